@@ -1,0 +1,3 @@
+namespace vantrel::standin {
+int placeholder() { return 0; }
+}
