@@ -2,8 +2,10 @@
 
 #include "main/start_page.h"
 #include "main/theme.h"
+#include "platform/device_info.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/key_value_store.h"
+#include "platform/package_info.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "platform/router.h"
@@ -52,6 +54,18 @@ private:
     PlatformServices *_services;
 };
 
+// What the backend learns of this installation with every call: written at
+// every start, before any call is made.
+void storeInstallationFacts(KeyValueStore *store, const PlatformServices &services)
+{
+    store->setValue(QStringLiteral("version"), services.packageInfo()->buildNumber().toStdString());
+    store->setValue(QStringLiteral("versionName"), services.packageInfo()->versionName().toStdString());
+    store->setValue(QStringLiteral("platform"), "mac");
+    store->setValue(QStringLiteral("platformVersion"), services.deviceInfo()->osVersion().toStdString());
+    store->setValue(QStringLiteral("arch"), services.deviceInfo()->architecture().toStdString());
+    store->save();
+}
+
 void setUpWindow(WindowControl *window)
 {
     window->setFrameless(true);
@@ -86,6 +100,7 @@ bool startApplication(QMainWindow *window, PlatformServices *services)
     KeyValueStore *store = services->preferenceStore();
     store->load();
     KeyValueStore::setShared(store);
+    storeInstallationFacts(store, *services);
     CredentialStore::setShared(new KeychainCredentialStore(session));
 
     WindowControl *windowControl = services->windowControl();

@@ -13,8 +13,6 @@ public:
     virtual QString osVersion() const = 0;
     // The processor architecture ("x86_64", "arm64").
     virtual QString architecture() const = 0;
-    // "mac" on macOS; the system's own name elsewhere ("linux", "windows").
-    virtual QString platformName() const = 0;
 };
 
 } // namespace vantrel

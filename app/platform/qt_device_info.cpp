@@ -32,13 +32,4 @@ QString QtDeviceInfo::osVersion() const
 
 QString QtDeviceInfo::architecture() const { return QSysInfo::currentCpuArchitecture(); }
 
-QString QtDeviceInfo::platformName() const
-{
-#if defined(Q_OS_MACOS)
-    return QStringLiteral("mac");
-#else
-    return QSysInfo::productType();
-#endif
-}
-
 } // namespace vantrel

@@ -119,7 +119,6 @@ void WindowControl::restore()
     if (!_window)
         return;
     _window->setWindowState(_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    _window->show();
 }
 
 void WindowControl::setFullScreen(bool fullScreen)
