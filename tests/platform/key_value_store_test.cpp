@@ -1,0 +1,184 @@
+#include "platform/key_value_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using vantrel::KeyValueStore;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class KeyValueStoreTest : public ::testing::Test
+{
+protected:
+    QString path() const { return _dir.filePath(QStringLiteral("data/store.json")); }
+
+    void writeFile(const QByteArray &content) const
+    {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static QByteArray readFile(const QString &filePath)
+    {
+        QFile file(filePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(KeyValueStoreTest, SavedEntriesComeBackWithTheirTypesAndOrder)
+{
+    KeyValueStore store(path());
+    ASSERT_TRUE(store.load()); // no file yet: an empty store
+    store.setValue(QStringLiteral("photog"), Json{{"id", 12}, {"name", "小林影像"}, {"tags", {1, 2}}});
+    store.setValue(QStringLiteral("taskNumSaveTime"), 5);
+    store.setValue(QStringLiteral("ratio"), 0.75);
+    store.setValue(QStringLiteral("isHomeDrawerOpen"), true);
+    store.setValue(QStringLiteral("lastLoginMobileNum"), "13800000000");
+    store.setValue(QStringLiteral("multi\nline"), "a \"quoted\"\nvalue");
+    ASSERT_TRUE(store.save()); // creates the missing folder
+    EXPECT_FALSE(store.hasUnsavedChanges());
+
+    KeyValueStore again(path());
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.keys(), store.keys());
+    EXPECT_EQ(again.value(QStringLiteral("photog")), store.value(QStringLiteral("photog")));
+    EXPECT_TRUE(again.value(QStringLiteral("taskNumSaveTime")).is_number_integer());
+    EXPECT_TRUE(again.value(QStringLiteral("ratio")).is_number_float());
+    EXPECT_EQ(again.value(QStringLiteral("isHomeDrawerOpen")), true);
+    EXPECT_EQ(again.stringValue(QStringLiteral("lastLoginMobileNum")), QStringLiteral("13800000000"));
+    EXPECT_EQ(again.stringValue(QStringLiteral("multi\nline")), QStringLiteral("a \"quoted\"\nvalue"));
+    EXPECT_EQ(again.value(QStringLiteral("photog"))["name"], "小林影像");
+}
+
+TEST_F(KeyValueStoreTest, ReadsAnswerFallbacksForAbsentOrOtherTypes)
+{
+    KeyValueStore store(path());
+    store.setValue(QStringLiteral("count"), 3);
+    EXPECT_TRUE(store.value(QStringLiteral("absent")).is_null());
+    EXPECT_FALSE(store.contains(QStringLiteral("absent")));
+    EXPECT_EQ(store.stringValue(QStringLiteral("absent"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(store.stringValue(QStringLiteral("count"), QStringLiteral("x")), QStringLiteral("x"));
+}
+
+TEST_F(KeyValueStoreTest, ChangedFiresOnRealChangesOnly)
+{
+    KeyValueStore store(path());
+    QSignalSpy spy(&store, &KeyValueStore::changed);
+    store.setValue(QStringLiteral("a"), 1);
+    store.setValue(QStringLiteral("a"), 1);
+    store.setValue(QStringLiteral("a"), 2);
+    store.remove(QStringLiteral("absent"));
+    store.remove(QStringLiteral("a"));
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(2).at(0).toString(), QStringLiteral("a"));
+}
+
+TEST_F(KeyValueStoreTest, SaveLeavesOnlyTheFinishedFile)
+{
+    KeyValueStore store(path());
+    store.setValue(QStringLiteral("a"), 1);
+    ASSERT_TRUE(store.save());
+    store.setValue(QStringLiteral("a"), 2);
+    ASSERT_TRUE(store.save());
+    const QDir folder(QFileInfo(path()).absolutePath());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("store.json")});
+    EXPECT_EQ(Json::parse(readFile(path()).toStdString()), Json({{"a", 2}}));
+}
+
+TEST_F(KeyValueStoreTest, FailedSaveKeepsEntriesInMemory)
+{
+    // The folder can't be made: a file stands where it should be.
+    QFile blocker(_dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    KeyValueStore store(path());
+    store.setValue(QStringLiteral("a"), 1);
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_EQ(store.value(QStringLiteral("a")), 1);
+}
+
+TEST_F(KeyValueStoreTest, TextThatIsNotUtf8IsSavedReplacedInsteadOfFailing)
+{
+    KeyValueStore store(path());
+    store.setValue(QStringLiteral("name"), std::string("ab\xff\xfe"));
+    store.setValue(QStringLiteral("other"), 7);
+    ASSERT_TRUE(store.save());
+    KeyValueStore again(path());
+    ASSERT_TRUE(again.load());
+    EXPECT_TRUE(again.stringValue(QStringLiteral("name")).startsWith(QStringLiteral("ab")));
+    EXPECT_EQ(again.value(QStringLiteral("other")), 7);
+}
+
+struct CorruptCase
+{
+    const char *name;
+    QByteArray content;
+};
+
+void PrintTo(const CorruptCase &c, std::ostream *os) { *os << c.name; }
+
+class KeyValueStoreCorruptTest : public KeyValueStoreTest,
+                                 public ::testing::WithParamInterface<CorruptCase>
+{
+};
+
+TEST_P(KeyValueStoreCorruptTest, StartsEmptyAndKeepsTheDamagedFileAside)
+{
+    writeFile(GetParam().content);
+    KeyValueStore store(path());
+    EXPECT_FALSE(store.load());
+    EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_EQ(readFile(path() + QStringLiteral(".unreadable")), GetParam().content);
+
+    // The store works on: the next save writes a sound file.
+    store.setValue(QStringLiteral("a"), 1);
+    ASSERT_TRUE(store.save());
+    KeyValueStore again(path());
+    EXPECT_TRUE(again.load());
+    EXPECT_EQ(again.value(QStringLiteral("a")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeyValueStoreCorruptTest,
+    ::testing::Values(CorruptCase{"Binary", QByteArray("\x00\xff\x13garbage", 10)},
+                      CorruptCase{"Empty", QByteArray()},
+                      CorruptCase{"NotAnObject", QByteArray("[1, 2, 3]")},
+                      CorruptCase{"Truncated", QByteArray("{\"a\": 1, \"b\": ")},
+                      CorruptCase{"InvalidUtf8", QByteArray("{\"a\": \"\xff\xfe\"}")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(KeyValueStoreTest, UnreadableEntryIsDroppedAndTheOthersKept)
+{
+    KeyValueStore store(path());
+    store.setValue(QStringLiteral("first"), "one");
+    store.setValue(QStringLiteral("photog"), Json{{"id", 1}});
+    store.setValue(QStringLiteral("last"), 3);
+    ASSERT_TRUE(store.save());
+
+    // Damage the middle entry only.
+    QByteArray content = readFile(path());
+    const int at = content.indexOf("\"photog\"");
+    ASSERT_GE(at, 0);
+    content.replace(at + 10, 4, "\x01{{{");
+    writeFile(content);
+
+    KeyValueStore again(path());
+    EXPECT_FALSE(again.load());
+    EXPECT_EQ(again.keys(), (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
+    EXPECT_EQ(again.stringValue(QStringLiteral("first")), QStringLiteral("one"));
+    EXPECT_EQ(again.value(QStringLiteral("last")), 3);
+    EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".unreadable")));
+    // What was read is written back in a sound form at the next save.
+    EXPECT_TRUE(again.hasUnsavedChanges());
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "platform/overlay_host.h"
+
+#include "main/theme.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using vantrel::OverlayHost;
+using vantrel::OverlayOptions;
+
+namespace {
+
+QWidget *makeDialog(const QString &name)
+{
+    auto *dialog = new QWidget;
+    dialog->setObjectName(name);
+    dialog->resize(200, 120);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *edit = new QLineEdit(dialog);
+    edit->setObjectName(name + QStringLiteral("Edit"));
+    layout->addWidget(edit);
+    return dialog;
+}
+
+class OverlayHostTest : public ::testing::Test
+{
+protected:
+    OverlayHostTest()
+    {
+        page.resize(800, 600);
+        button = new QPushButton(QStringLiteral("below"), &page);
+        button->setGeometry(10, 10, 100, 30);
+        host = OverlayHost::install(&page);
+        page.show();
+    }
+
+    void escapeOn(const QString &editName)
+    {
+        auto *edit = page.findChild<QLineEdit *>(editName);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
+
+    QWidget page;
+    QPushButton *button = nullptr;
+    OverlayHost *host = nullptr;
+};
+
+TEST_F(OverlayHostTest, DialogSitsCentredOverADarkBarrier)
+{
+    QWidget *dialog = makeDialog(QStringLiteral("a"));
+    const int handle = host->open(dialog);
+    ASSERT_GT(handle, 0);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->geometry(), page.rect());
+    EXPECT_EQ(dialog->geometry(), QRect(300, 240, 200, 120));
+
+    // Nothing below the barrier is reachable by the pointer.
+    EXPECT_NE(page.childAt(20, 20), button);
+    // Black at 80 % over the page.
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    page.setPalette(palette);
+    const QColor seen = page.grab().toImage().pixelColor(700, 50);
+    EXPECT_NEAR(seen.red(), 51, 2);
+    EXPECT_NEAR(seen.green(), 51, 2);
+    EXPECT_EQ(vantrel::Theme::barrier(), QColor(0, 0, 0, 204));
+}
+
+TEST_F(OverlayHostTest, HostFollowsThePageSize)
+{
+    QWidget *dialog = makeDialog(QStringLiteral("a"));
+    host->open(dialog);
+    page.resize(1000, 700);
+    EXPECT_EQ(host->geometry(), QRect(0, 0, 1000, 700));
+    EXPECT_EQ(dialog->geometry().center(), QRect(0, 0, 1000, 700).center());
+}
+
+TEST_F(OverlayHostTest, EscClosesTheTopmostOnlyWhenItIsDismissible)
+{
+    const int a = host->open(makeDialog(QStringLiteral("a")));
+    OverlayOptions fixed;
+    fixed.barrierDismissible = false;
+    const int b = host->open(makeDialog(QStringLiteral("b")), fixed);
+    EXPECT_EQ(host->topmost(), b);
+
+    escapeOn(QStringLiteral("bEdit"));
+    EXPECT_TRUE(host->isOpen(b));
+    EXPECT_TRUE(host->isOpen(a)); // the one below is not reached past b
+
+    host->close(b);
+    escapeOn(QStringLiteral("aEdit"));
+    EXPECT_FALSE(host->isOpen(a));
+    EXPECT_EQ(host->count(), 0);
+    EXPECT_FALSE(host->isVisible());
+}
+
+TEST_F(OverlayHostTest, EscClosesOneAtATime)
+{
+    const int a = host->open(makeDialog(QStringLiteral("a")));
+    const int b = host->open(makeDialog(QStringLiteral("b")));
+    escapeOn(QStringLiteral("bEdit"));
+    EXPECT_FALSE(host->isOpen(b));
+    EXPECT_TRUE(host->isOpen(a));
+}
+
+TEST_F(OverlayHostTest, ClickBesideTheDialogClosesOnlyADismissibleOne)
+{
+    OverlayOptions fixed;
+    fixed.barrierDismissible = false;
+    const int a = host->open(makeDialog(QStringLiteral("a")), fixed);
+    QWidget *barrier = host->dialog(a)->parentWidget();
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(host->isOpen(a));
+
+    const int b = host->open(makeDialog(QStringLiteral("b")));
+    QWidget *dialog = host->dialog(b);
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5)); // on the dialog itself
+    EXPECT_TRUE(host->isOpen(b));
+    QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(host->isOpen(b));
+    EXPECT_TRUE(host->isOpen(a));
+}
+
+TEST_F(OverlayHostTest, ClosingReportsTheResultAndDeletesTheDialog)
+{
+    QVariant heard;
+    OverlayOptions options;
+    options.onClosed = [&heard](const QVariant &result) { heard = result; };
+    QWidget *dialog = makeDialog(QStringLiteral("a"));
+    QPointer<QWidget> watch(dialog);
+    const int handle = host->open(dialog, options);
+    QSignalSpy closed(host, &OverlayHost::closed);
+
+    // A widget inside the dialog finds its host and closes its own dialog.
+    auto *edit = dialog->findChild<QLineEdit *>();
+    ASSERT_EQ(OverlayHost::of(edit), host);
+    EXPECT_TRUE(host->closeDialog(edit, QStringLiteral("ok")));
+    EXPECT_EQ(heard.toString(), QStringLiteral("ok"));
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.at(0).at(0).toInt(), handle);
+    EXPECT_FALSE(host->close(handle)); // already closed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(OverlayHostTest, OfFindsTheHostOfThePage)
+{
+    EXPECT_EQ(OverlayHost::of(button), host);
+    EXPECT_EQ(OverlayHost::of(&page), host);
+    EXPECT_EQ(OverlayHost::install(&page), host);
+    QWidget lonely;
+    EXPECT_EQ(OverlayHost::of(&lonely), nullptr);
+}
+
+TEST_F(OverlayHostTest, InfoBarsShowAboveDialogsAndLetClicksThroughElsewhere)
+{
+    QWidget *layer = host->infoBarLayer();
+    auto *bar = new QLabel(QStringLiteral("失败：网络错误"), layer);
+    bar->setGeometry(300, 20, 200, 40);
+    bar->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(page.childAt(350, 30), bar);
+    EXPECT_EQ(page.childAt(20, 20), button); // beside the bar the page is reached
+
+    host->open(makeDialog(QStringLiteral("a")));
+    EXPECT_EQ(page.childAt(350, 30), bar); // still above the barrier
+
+    bar->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(layer->isVisible());
+}
+
+TEST_F(OverlayHostTest, ContentAddedLaterStaysBelowOpenDialogs)
+{
+    host->open(makeDialog(QStringLiteral("a")));
+    auto *late = new QPushButton(QStringLiteral("late"), &page);
+    late->setGeometry(0, 0, 800, 600);
+    late->show();
+    EXPECT_NE(page.childAt(20, 20), late);
+}
+
+} // namespace
