@@ -275,6 +275,13 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
     if (watched == _page) {
         if (type == QEvent::Resize) {
             _layout();
+        } else if (type == QEvent::KeyPress && !_dialogs.empty()) {
+            // Esc pressed while the focus sits elsewhere on the page (an info bar).
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                _escape();
+                return true;
+            }
         } else if (type == QEvent::ChildAdded) {
             // Widgets the page adds later must stay below the dialogs.
             auto *child = static_cast<QChildEvent *>(event)->child();
