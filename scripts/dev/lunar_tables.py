@@ -31,10 +31,11 @@ From what
 
 Cross-checks (with --check)
   Compares every lunar year the Debian packages cover with python3-lunardate
-  (1900-2099) and the `lunar` command (1900-2049), compares the new moons and
-  principal terms with python3-ephem, lists the moments that fall within a few
-  minutes of a civil midnight, and checks the rows quoted in the design (the
-  'telling rows'). Install them with
+  (1900-2099) and the `lunar` command (1900-2049), builds the calendar again
+  from python3-ephem's new moons and solar positions, lists the moments that
+  fall within a few minutes of a civil midnight, checks the known rows (1888,
+  1889, 1890, 1900, 2023, 2024, 2033, 2099, 2111) and that each year ends where
+  the next begins. Install the packages with
       apt-get install -y python3-lunardate lunar python3-ephem
   and run with /usr/bin/python3 (Debian's interpreter).
 
@@ -500,7 +501,7 @@ def check_year(y, start, lengths, leap):
     assert all(n in (29, 30) for n in lengths), y
 
 
-TELLING = {
+KNOWN_ROWS = {
     "SOLAR": {1: 966732, 2: 967231, 136: 1035830, 137: 1036362, 224: 1080904},
     "LUNAR_MONTH_DAYS": {1: 5780, 3: 19157, 136: 18869, 137: 2412, 146: 92509, 224: 5548},
     "LUNAR_INFO": {1900: 8697535, 2023: 2415286, 2024: 308810, 2033: 11841215, 2099: 2986677},
@@ -670,11 +671,11 @@ def run_checks(years, computed):
     ok = True
     solar, month_days, info = tables(years)
     for name, table, offset in (("SOLAR", solar, 0), ("LUNAR_MONTH_DAYS", month_days, 0), ("LUNAR_INFO", info, 1900)):
-        for key, value in TELLING[name].items():
+        for key, value in KNOWN_ROWS[name].items():
             got = table[key - offset]
             if got != value:
                 ok = False
-                print(f"telling row {name}[{key}]: computed {got}, quoted {value}")
+                print(f"known row {name}[{key}]: computed {got}, known {value}")
     for y in range(FIRST_YEAR, LAST_YEAR):
         start, lengths, _ = years[y]
         if start + sum(lengths) != years[y + 1][0]:

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace vantrel {
@@ -130,6 +131,18 @@ TEST(LunarUtil, AnswersZerosOutsideTheTablesAndForImpossibleDates)
     EXPECT_EQ(LunarUtil::solarToLunar(2023, 13, 1), none);
     EXPECT_EQ(LunarUtil::solarToLunar(2023, 4, 0), none);
     EXPECT_EQ(LunarUtil::solarToLunar(2023, 4, 40), none);
+    EXPECT_EQ(LunarUtil::solarToLunar(std::numeric_limits<int>::max(), 1, 1), none);
+}
+
+TEST(LunarUtil, CountsDaysBetweenDates)
+{
+    EXPECT_EQ(LunarUtil::solarToInt(2024, 3, 1) - LunarUtil::solarToInt(2024, 2, 28), 2);
+    EXPECT_EQ(LunarUtil::solarToInt(2023, 3, 1) - LunarUtil::solarToInt(2023, 2, 28), 1);
+    EXPECT_EQ(LunarUtil::solarToInt(2000, 1, 1) - LunarUtil::solarToInt(1900, 1, 1), 36524);
+    EXPECT_EQ(LunarUtil::solarToInt(2112, 1, 28) - LunarUtil::solarToInt(1888, 2, 12),
+              QDate(1888, 2, 12).daysTo(QDate(2112, 1, 28)));
+    // Far years give far numbers, not an overflow.
+    EXPECT_GT(LunarUtil::solarToInt(std::numeric_limits<int>::max(), 12, 31), 0);
 }
 
 // Walks every day of the tables: the lunar day counts up within a month, a

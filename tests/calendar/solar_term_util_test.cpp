@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace vantrel {
@@ -134,6 +135,19 @@ TEST(SolarTermUtil, AgreesWithTheLunarTables)
         }
     }
     EXPECT_GT(leapDays, 0);
+}
+
+TEST(SolarTermUtil, GivesNoTermsFarOutsideItsSeries)
+{
+    EXPECT_EQ(SolarTermUtil::getSolarTerms(6000).size(), 24);
+    EXPECT_TRUE(SolarTermUtil::getSolarTerms(6001).isEmpty());
+    EXPECT_TRUE(SolarTermUtil::getSolarTerms(-4001).isEmpty());
+    EXPECT_TRUE(SolarTermUtil::getSolarTerms(std::numeric_limits<int>::min()).isEmpty());
+    EXPECT_TRUE(SolarTermUtil::getSolarTermsPreOffset(std::numeric_limits<int>::max()).isEmpty());
+    EXPECT_TRUE(SolarTermUtil::getSolarTermsNextOffset(std::numeric_limits<int>::max()).isEmpty());
+    EXPECT_EQ(LunarUtil::getSolarTerm(std::numeric_limits<int>::min(), 1, 1), QString());
+    EXPECT_EQ(SolarTermUtil::Time::doubleToString(std::nan("")), QString());
+    EXPECT_EQ(SolarTermUtil::Time::doubleToString(1e300), QString());
 }
 
 TEST(SolarTermUtil, ComputesTheSunsApparentLongitude)

@@ -68,10 +68,10 @@ const QStringList LunarUtil::SPECIAL_FESTIVAL_STR = {
     QStringLiteral("感恩节"),
 };
 
-int LunarUtil::solarToInt(int year, int month, int day)
+qint64 LunarUtil::solarToInt(int year, int month, int day)
 {
-    const int m = (month + 9) % 12;
-    const int y = year - m / 10;
+    const qint64 m = (static_cast<qint64>(month) + 9) % 12;
+    const qint64 y = year - m / 10;
     return 365 * y + y / 4 - y / 100 + y / 400 + (306 * m + 5) / 10 + day - 1;
 }
 
@@ -90,8 +90,9 @@ QList<int> LunarUtil::solarToLunar(int year, int month, int day)
         return noLunarDate();
 
     const int newYear = SOLAR[index];
-    int offset = solarToInt(year, month, day)
-                 - solarToInt(newYear >> 9, (newYear >> 5) & 0xF, newYear & 0x1F) + 1;
+    int offset = static_cast<int>(solarToInt(year, month, day)
+                                  - solarToInt(newYear >> 9, (newYear >> 5) & 0xF, newYear & 0x1F))
+                 + 1;
 
     const int info = LUNAR_MONTH_DAYS[index];
     const int leap = (info >> 13) & 0xF;

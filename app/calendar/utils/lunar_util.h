@@ -48,7 +48,7 @@ public:
     // The lunar date of a Gregorian date.
     static QList<int> solarToLunar(int year, int month, int day);
     // A day number; the difference of two is the number of days between them.
-    static int solarToInt(int year, int month, int day);
+    static qint64 solarToInt(int year, int month, int day);
 
     // The name of a lunar day: the month's name on day 1, else the day's.
     static QString numToChinese(int month, int day, int leap);

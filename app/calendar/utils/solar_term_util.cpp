@@ -10,6 +10,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kJ2000 = 2451545.0;
 constexpr int kDtsRows = 20;
+// The years the Earth's series and the Delta T table are made for; outside
+// them there is no meaningful answer (and far outside, no finite one).
+constexpr int kFirstYear = -4000;
+constexpr int kLastYear = 6000;
 
 // c0 + c1 x + c2 x^2 + ... for the coefficients given.
 double polynomial(std::span<const double> coefficients, double x)
@@ -33,12 +37,16 @@ const QStringList SolarTermUtil::SOLAR_TERMS = {
 
 QString SolarTermUtil::Time::doubleToString(double value)
 {
+    if (!std::isfinite(value) || std::abs(value) > 1e15)
+        return {};
     const QString digits = QString::number(static_cast<long long>(value));
     return value < 10 ? QStringLiteral("0") + digits : digits;
 }
 
 QStringList SolarTermUtil::getSolarTerms(int year)
 {
+    if (year < kFirstYear || year > kLastYear)
+        return {};
     QStringList terms = getSolarTermsPreOffset(year - 1);
     for (int i = 0; i <= 18; ++i)
         terms.append(_termText(year, i));
@@ -48,11 +56,15 @@ QStringList SolarTermUtil::getSolarTerms(int year)
 
 QStringList SolarTermUtil::getSolarTermsPreOffset(int y)
 {
+    if (y < kFirstYear - 1 || y > kLastYear - 1)
+        return {};
     return {_termText(y, 21), _termText(y, 22), _termText(y, 23)};
 }
 
 QStringList SolarTermUtil::getSolarTermsNextOffset(int y)
 {
+    if (y < kFirstYear - 1 || y > kLastYear - 1)
+        return {};
     return {_termText(y, 19), _termText(y, 20)};
 }
 

@@ -27,7 +27,8 @@ public:
         double month = 0;
         double day = 0;
 
-        // The number as an integer, with a leading "0" below 10.
+        // The number as an integer, with a leading "0" below 10; "" for a
+        // number that is not finite.
         static QString doubleToString(double value);
     };
 
@@ -73,7 +74,8 @@ public:
     static const std::array<double, 101> DTS;
 
     // The 24 terms of the Gregorian year, each "yyyyMMdd" followed by the
-    // name: 立春, 雨水, 惊蛰, 春分 to 冬至, then 小寒 and 大寒.
+    // name: 立春, 雨水, 惊蛰, 春分 to 冬至, then 小寒 and 大寒. Empty for a
+    // year outside -4000 to 6000, the span the series are made for.
     static QStringList getSolarTerms(int year);
     // 立春, 雨水 and 惊蛰 computed from base year y (they fall in year y + 1).
     static QStringList getSolarTermsPreOffset(int y);
