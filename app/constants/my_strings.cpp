@@ -1,6 +1,6 @@
 #include "constants/my_strings.h"
 
-#include "build_config.h"
+#include "platform/app_settings.h"
 
 #include <QUrl>
 
@@ -23,7 +23,7 @@ QString MyStrings::defaultImageQuality()
 
 QString MyStrings::_cdnFile(const QString &encodedPath)
 {
-    QString base = QString::fromUtf8(build::kCdnBaseUrl);
+    QString base = AppSettings::shared().cdnBaseUrl();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + QLatin1Char('/') + encodedPath;

@@ -1,4 +1,5 @@
 #include "constants/my_strings.h"
+#include "platform/app_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,16 @@ TEST(MyStrings, NamePatterns)
         EXPECT_FALSE(MyStrings::namePattern().match(good).hasMatch()) << good;
 }
 
-TEST(MyStrings, CdnAddresses)
+TEST(MyStrings, CdnAddressesFollowTheSetting)
 {
-    const QString watermark = MyStrings::defaultWatermark();
-    EXPECT_TRUE(watermark.endsWith("/image/default_watermark.png")) << watermark.toStdString();
-    EXPECT_FALSE(watermark.contains("//image")) << watermark.toStdString();
-    EXPECT_TRUE(MyStrings::loginCover().endsWith("/image/login.jpg"));
-    EXPECT_TRUE(MyStrings::customerBatchEnterTemplateFile().endsWith(
-        "/%E6%89%B9%E9%87%8F%E4%B8%8A%E4%BC%A0%E5%AE%A2%E6%88%B7%E6%A8%A1%E6%9D%BF.xlsx"));
-    EXPECT_TRUE(MyStrings::filterExampleTxt().endsWith(
-        "/%E5%88%86%E7%89%87%E7%A4%BA%E4%BE%8B%E6%96%87%E4%BB%B6.zip"));
+    ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl("https://cdn.example.com/"));
+    EXPECT_EQ(MyStrings::defaultWatermark(), "https://cdn.example.com/image/default_watermark.png");
+    EXPECT_EQ(MyStrings::loginCover(), "https://cdn.example.com/image/login.jpg");
+    EXPECT_EQ(MyStrings::customerBatchEnterTemplateFile(),
+              "https://cdn.example.com/"
+              "%E6%89%B9%E9%87%8F%E4%B8%8A%E4%BC%A0%E5%AE%A2%E6%88%B7%E6%A8%A1%E6%9D%BF.xlsx");
+    ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl("https://files.example.com"));
+    EXPECT_EQ(MyStrings::filterExampleTxt(),
+              "https://files.example.com/%E5%88%86%E7%89%87%E7%A4%BA%E4%BE%8B%E6%96%87%E4%BB%B6.zip");
+    AppSettings::shared().resetToDefaults();
 }
