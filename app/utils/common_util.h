@@ -2,15 +2,22 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace vantrel {
+
+class Photog;
 
 // Money, size, picture-address, file-name and phone-number helpers shared by
 // the screens of every feature.
 class CommonUtil
 {
 public:
+    // The signed-in account with its session token, or none. A stored
+    // account that cannot be read is removed.
+    static std::shared_ptr<Photog> getLocalPhotog();
+
     // Money. Amounts are integer cents; entered yuan become cents by decimal
     // rules, never through a binary floating-point product.
     static QString formatPrice(double yuan);
