@@ -125,19 +125,21 @@ void ApiSession::_writeToken(QObject *context, Done done, bool saved)
 QList<QPair<QByteArray, QByteArray>> ApiSession::headers()
 {
     _sync();
-    QByteArray gid;
-    QByteArray sid;
+    // Empty, not null: Qt leaves out a header whose value is null.
+    QByteArray gid("");
+    QByteArray sid("");
     if (_account) {
         gid = QByteArray::number(_account->id);
         if (_account->staff)
             sid = QByteArray::number(_account->staff->id);
     }
+    const auto text = [](const QByteArray &value) { return value.isNull() ? QByteArray("") : value; };
     return {
-        {"version", _version},
-        {"platform", _platform},
+        {"version", text(_version)},
+        {"platform", text(_platform)},
         {"gid", gid},
         {"sid", sid},
-        {"sessiontoken", _token.toUtf8()},
+        {"sessiontoken", text(_token.toUtf8())},
     };
 }
 
