@@ -153,6 +153,11 @@ RouteReply RouteHelpers::refused(const QString &message)
     return RouteReply::failure(QLatin1String(ApiCode::badParameter), message);
 }
 
+RouteReply RouteHelpers::busy()
+{
+    return RouteReply::failure(QLatin1String(ApiCode::busy), QStringLiteral("系统繁忙"));
+}
+
 std::optional<RouteReply> RouteHelpers::mainAccountOnly(const RouteRequest &request)
 {
     if (request.session && !request.session->isStaff())

@@ -93,6 +93,8 @@ public:
     // --- answers ------------------------------------------------------------
     // A failure the client caused, with the message the screens show.
     static RouteReply refused(const QString &message);
+    // The store failed: {"9999", "系统繁忙"}.
+    static RouteReply busy();
     // Staff sessions are turned away with "9992" (the main account's own
     // business, such as its merchant application).
     static std::optional<RouteReply> mainAccountOnly(const RouteRequest &request);
