@@ -18,14 +18,25 @@ EventBus::ListenerId EventBus::on(const EventKey &key, Listener listener, QObjec
     _lists[key].push_back(Entry{id, std::make_shared<Listener>(std::move(listener)), true});
     _keyOfId.insert(id, key);
     if (context) {
-        // The bus outlives every context, so capturing it is safe.
-        QObject::connect(context, &QObject::destroyed, [this, id] { off(id); });
+        _contextConnections.insert(
+            id, QObject::connect(context, &QObject::destroyed, [this, id] { off(id); }));
     }
     return id;
 }
 
+EventBus::~EventBus()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(_contextConnections))
+        QObject::disconnect(connection);
+}
+
 void EventBus::off(ListenerId id)
 {
+    if (const auto connection = _contextConnections.constFind(id);
+        connection != _contextConnections.constEnd()) {
+        QObject::disconnect(*connection);
+        _contextConnections.erase(connection);
+    }
     const auto keyIt = _keyOfId.constFind(id);
     if (keyIt == _keyOfId.constEnd())
         return;

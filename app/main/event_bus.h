@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 #include <QVariant>
 
@@ -52,6 +53,11 @@ public:
     using ListenerId = quint64;
     using Listener = std::function<void(const QVariant &)>;
 
+    EventBus() = default;
+    ~EventBus();
+    EventBus(const EventBus &) = delete;
+    EventBus &operator=(const EventBus &) = delete;
+
     // Registers a listener and answers the id that off takes. With a context,
     // the listener is also removed when the context is destroyed.
     ListenerId on(const EventKey &key, Listener listener, QObject *context = nullptr);
@@ -76,6 +82,7 @@ private:
 
     QHash<EventKey, std::vector<Entry>> _lists;
     QHash<ListenerId, EventKey> _keyOfId;
+    QHash<ListenerId, QMetaObject::Connection> _contextConnections;
     ListenerId _nextId = 1;
     int _emitDepth = 0;
     bool _hasDead = false;

@@ -76,27 +76,11 @@ void ApiSession::storeAccount(std::shared_ptr<Photog> account, QObject *context,
     ++_generation;
     _account = std::move(account);
     _token = _account->sessionToken.value_or(QString());
-    bool stored = false;
-    if (_store) {
-        _writing = true;
-        _store->setValue(kAccountKey, storedForm(*_account));
-        stored = _store->save();
-        _writing = false;
-    }
+    const Json stored = storedForm(*_account);
+    const bool saved = _writeStore([&](KeyValueStore &store) { store.setValue(kAccountKey, stored); });
     _setReady();
     emit accountChanged();
-
-    QObject *receiver = context ? context : this;
-    CredentialStore *credentials = CredentialStore::shared();
-    if (!credentials) {
-        QTimer::singleShot(0, receiver, [done, stored] { if (done) done(stored); });
-        return;
-    }
-    auto finished = [done, stored](bool ok) { if (done) done(stored && ok); };
-    if (_token.isEmpty())
-        credentials->remove(tokenKey(), receiver, finished);
-    else
-        credentials->write(tokenKey(), _token, receiver, finished);
+    _writeToken(context, std::move(done), saved);
 }
 
 void ApiSession::removeAccount(QObject *context, Done done)
@@ -105,44 +89,57 @@ void ApiSession::removeAccount(QObject *context, Done done)
     ++_generation;
     _account.reset();
     _token.clear();
-    bool removed = true;
-    if (_store) {
-        _writing = true;
-        _store->remove(kAccountKey);
-        removed = _store->save();
-        _writing = false;
-    }
+    const bool saved = _writeStore([](KeyValueStore &store) { store.remove(kAccountKey); });
     _setReady();
     emit accountChanged();
+    _writeToken(context, std::move(done), saved);
+}
 
+bool ApiSession::_writeStore(const std::function<void(KeyValueStore &)> &change)
+{
+    if (!_store)
+        return false;
+    _writing = true;
+    change(*_store);
+    const bool saved = _store->save();
+    _writing = false;
+    return saved;
+}
+
+void ApiSession::_writeToken(QObject *context, Done done, bool saved)
+{
     QObject *receiver = context ? context : this;
-    CredentialStore *credentials = CredentialStore::shared();
-    if (!credentials) {
-        QTimer::singleShot(0, receiver, [done, removed] { if (done) done(removed); });
-        return;
-    }
-    credentials->remove(tokenKey(), receiver, [done, removed](bool ok) {
+    auto finished = [done = std::move(done), saved](bool ok) {
         if (done)
-            done(removed && ok);
-    });
+            done(saved && ok);
+    };
+    CredentialStore *credentials = CredentialStore::shared();
+    if (!credentials)
+        QTimer::singleShot(0, receiver, [finished] { finished(true); });
+    else if (_token.isEmpty())
+        credentials->remove(tokenKey(), receiver, finished);
+    else
+        credentials->write(tokenKey(), _token, receiver, finished);
 }
 
 QList<QPair<QByteArray, QByteArray>> ApiSession::headers()
 {
     _sync();
-    QByteArray gid;
-    QByteArray sid;
+    // Empty, not null: Qt leaves out a header whose value is null.
+    QByteArray gid("");
+    QByteArray sid("");
     if (_account) {
         gid = QByteArray::number(_account->id);
         if (_account->staff)
             sid = QByteArray::number(_account->staff->id);
     }
+    const auto text = [](const QByteArray &value) { return value.isNull() ? QByteArray("") : value; };
     return {
-        {"version", _version},
-        {"platform", _platform},
+        {"version", text(_version)},
+        {"platform", text(_platform)},
         {"gid", gid},
         {"sid", sid},
-        {"sessiontoken", _token.toUtf8()},
+        {"sessiontoken", text(_token.toUtf8())},
     };
 }
 
@@ -245,12 +242,7 @@ void ApiSession::_setReady()
 
 void ApiSession::_dropStoredAccount()
 {
-    if (_store) {
-        _writing = true;
-        _store->remove(kAccountKey);
-        _store->save();
-        _writing = false;
-    }
+    _writeStore([](KeyValueStore &store) { store.remove(kAccountKey); });
     if (CredentialStore *credentials = CredentialStore::shared())
         credentials->remove(tokenKey(), this, [](bool) {});
 }

@@ -72,6 +72,8 @@ private:
     void _onStoreChanged(const QString &key);
     void _setReady();
     void _dropStoredAccount();
+    bool _writeStore(const std::function<void(KeyValueStore &)> &change);
+    void _writeToken(QObject *context, Done done, bool saved);
 
     QPointer<KeyValueStore> _store;
     bool _attached = false;

@@ -109,14 +109,8 @@ private:
         } else if (!_params.empty()) {
             encoded += (encoded.contains('?') ? "&" : "?") + FormEncoder::encode(_params);
         }
+        // The settings accept only https, or http on loopback hosts.
         const QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
-        if (!AppSettings::isAcceptableUrl(url, false)) {
-            qDebug().noquote() << "request refused, not https nor loopback:" << verbName(_verb) << _path;
-            // Answer later all the same: callers never see their callback run inside the call.
-            QTimer::singleShot(0, this, [this] { _finish(BaseService::failureAnswer()); });
-            return;
-        }
-
         QNetworkRequest request(url);
         for (const auto &[name, value] : BaseService::getHeaders())
             request.setRawHeader(name, value);

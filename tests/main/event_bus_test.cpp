@@ -183,3 +183,13 @@ TEST(GlobalBus, IsOneInstance)
 {
     EXPECT_EQ(&bus(), &bus());
 }
+
+TEST(EventBusLifetime, ContextMayOutliveABus)
+{
+    QObject context;
+    {
+        EventBus local;
+        local.on("k", [](const QVariant &) {}, &context);
+    }
+    SUCCEED() << "destroying the context after its bus touches nothing";
+}

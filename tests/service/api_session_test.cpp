@@ -6,6 +6,8 @@
 #include "platform/key_value_store.h"
 #include "platform/memory_credential_store.h"
 
+#include "local_account.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,44 +17,10 @@
 #include <memory>
 
 using namespace vantrel;
+using namespace vantrel::test_support;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-Json storedAccount(qint64 id, std::optional<qint64> staffId = std::nullopt)
-{
-    Json account = {
-        {"id", id},
-        {"mobileNum", "13800000000"},
-        {"avatar", "https://cdn.example/a.png"},
-        {"nickname", "光影工作室"},
-        {"infoCover", "https://cdn.example/c.png"},
-        {"platform", "mac"},
-        {"storage", 1048576},
-        {"storageUsed", 1024},
-        {"lastUpdateTime", 1700000000000LL},
-        {"createTime", "1690000000000"},
-        {"wallet", {{"photogId", id}, {"income", 0}, {"withdraw", 0}, {"balance", 0}, {"balanceFroze", 0}}},
-    };
-    if (staffId) {
-        account["staff"] = {{"id", *staffId}, {"gid", id}, {"mobileNum", "13900000000"},
-                            {"avatar", "https://cdn.example/s.png"}, {"nickname", "小王"},
-                            {"lastUpdateTime", 1700000000000LL}, {"createTime", 1690000000000LL}};
-    }
-    return account;
-}
-
-// A credential store that counts its reads.
-class CountingCredentialStore : public MemoryCredentialStore
-{
-public:
-    int reads = 0;
-    void read(const QString &key, QObject *context, ReadCallback callback) override
-    {
-        ++reads;
-        MemoryCredentialStore::read(key, context, std::move(callback));
-    }
-};
 
 QByteArray header(const BaseService::Headers &headers, const char *name)
 {
@@ -67,43 +35,19 @@ QByteArray header(const BaseService::Headers &headers, const char *name)
 // A fresh key-value store and credential store for every test.
 struct SessionFixture : ::testing::Test
 {
-    QTemporaryDir dir;
-    std::unique_ptr<KeyValueStore> store;
-    std::unique_ptr<CountingCredentialStore> credentials;
-    QObject owner;
+    LocalAccount local;
+    KeyValueStore *store = nullptr;
+    CountingCredentialStore *credentials = nullptr;
 
     void SetUp() override
     {
-        store = std::make_unique<KeyValueStore>(dir.filePath("store.json"));
-        store->setValue("version", 17);
-        store->setValue("platform", "mac");
-        credentials = std::make_unique<CountingCredentialStore>();
-        KeyValueStore::setShared(store.get());
-        CredentialStore::setShared(credentials.get());
+        local.install();
+        store = local.store.get();
+        credentials = local.credentials.get();
     }
-
-    void TearDown() override
-    {
-        ApiSession::shared().removeAccount(nullptr, nullptr);
-        QTest::qWait(10);
-        KeyValueStore::setShared(nullptr);
-        CredentialStore::setShared(nullptr);
-    }
-
-    // Stores an account as a previous run left it: the record and the token.
-    void leaveStoredAccount(const Json &account, const QString &token)
-    {
-        credentials->write(ApiSession::tokenKey(), token, &owner, [](bool) {});
-        store->setValue("photog", account);
-    }
-
-    void waitReady()
-    {
-        bool ready = false;
-        QObject context;
-        ApiSession::shared().whenReady(&context, [&] { ready = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ready, 2000);
-    }
+    void TearDown() override { local.uninstall(); }
+    void leaveStoredAccount(const Json &account, const QString &token) { local.leave(account, token); }
+    static void waitReady() { LocalAccount::waitReady(); }
 };
 
 TEST_F(SessionFixture, HeadersForNobodyTheMainAccountAndStaff)
@@ -213,7 +157,7 @@ TEST_F(SessionFixture, FollowsTheStoreWhenTheAccountChangesThere)
     waitReady();
     EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "1");
 
-    credentials->write(ApiSession::tokenKey(), "tok-2", &owner, [](bool) {});
+    credentials->write(ApiSession::tokenKey(), "tok-2", &local.owner, [](bool) {});
     store->setValue("photog", storedAccount(2, 5));
     waitReady();
     EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "2");
@@ -224,9 +168,9 @@ TEST_F(SessionFixture, FollowsTheStoreWhenTheAccountChangesThere)
     EXPECT_EQ(header(BaseService::getHeaders(), "version"), "18");
 
     // Another store installed: its account, not the old one.
-    KeyValueStore other(dir.filePath("other.json"));
+    KeyValueStore other(local.dir.filePath("other.json"));
     KeyValueStore::setShared(&other);
     EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "");
     EXPECT_EQ(header(BaseService::getHeaders(), "version"), "");
-    KeyValueStore::setShared(store.get());
+    KeyValueStore::setShared(store);
 }

@@ -1,0 +1,346 @@
+#include "service/api_session.h"
+#include "service/base_service.h"
+
+#include "platform/app_settings.h"
+#include "support/standin_fixture.h"
+
+#include "local_account.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace vantrel;
+using namespace vantrel::standin;
+using namespace vantrel::test_support;
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Debug lines written while it lives.
+class DebugCapture
+{
+public:
+    DebugCapture() { s_lines = &_lines; _previous = qInstallMessageHandler(&DebugCapture::handler); }
+    ~DebugCapture()
+    {
+        qInstallMessageHandler(_previous);
+        s_lines = nullptr;
+    }
+    bool contains(const QString &text) const
+    {
+        for (const QString &line : _lines)
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_lines)
+            s_lines->append(message);
+    }
+    static inline QStringList *s_lines = nullptr;
+    QStringList _lines;
+    QtMessageHandler _previous = nullptr;
+};
+
+} // namespace
+
+class BaseServiceTest : public StandInFixture
+{
+protected:
+    LocalAccount local;
+    BaseService service;
+
+    void SetUp() override
+    {
+        StandInFixture::SetUp();
+        local.install();
+        ASSERT_TRUE(AppSettings::shared().setApiBaseUrl(baseUrl().toString()));
+        BaseService::setRequestTimeout(400ms);
+        const auto echo = [](const RouteRequest &request) {
+            return RouteReply::success(Json{{"verb", request.raw.verb.toStdString()}});
+        };
+        for (const char *verb : {"GET", "POST", "DELETE"})
+            standIn().routes().addPublic(verb, "/t/echo", echo);
+        standIn().routes().addPublic("GET", "/t/list", [](const RouteRequest &) {
+            return RouteReply::json(200, Json::array({{{"code", "0000"}}}));
+        });
+        standIn().routes().addSigned("GET", "/t/signed", echo);
+        standIn().routes().addSigned("GET", "/t/locked", echo, "aKeyNoRoleHolds");
+        requestLog().clear();
+    }
+
+    void TearDown() override
+    {
+        BaseService::setRequestTimeout(60000ms);
+        AppSettings::shared().resetToDefaults();
+        local.uninstall();
+        StandInFixture::TearDown();
+    }
+
+    enum class Verb { Get, Post, Delete };
+
+    // One call through the base; waits for its answer.
+    Json call(Verb verb, const QString &path, const Json &params = Json::object(),
+              const CallOptions &options = {})
+    {
+        std::optional<Json> answer;
+        QObject context;
+        const auto done = [&](const Json &json) { answer = json; };
+        switch (verb) {
+        case Verb::Get:
+            service.getData(path, params, &context, done, options);
+            break;
+        case Verb::Post:
+            service.postData(path, params, &context, done, options);
+            break;
+        case Verb::Delete:
+            service.deleteData(path, params, &context, done, options);
+            break;
+        }
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 10000)) << path.toStdString();
+        return answer.value_or(Json());
+    }
+
+    void signIn(const DemoSession &session)
+    {
+        local.leave(storedAccount(session.gid, session.sid ? std::optional<qint64>(session.sid)
+                                                           : std::nullopt),
+                    session.token);
+        LocalAccount::waitReady();
+    }
+};
+
+TEST_F(BaseServiceTest, SendsTheFiveHeadersOfWhoeverIsSignedIn)
+{
+    const struct
+    {
+        const char *name;
+        const DemoSession *session;
+    } cases[] = {{"nobody", nullptr}, {"main account", &mainSession()}, {"staff member", &staffSession()}};
+    for (const auto &c : cases) {
+        local.store->remove("photog");
+        if (c.session)
+            signIn(*c.session);
+        requestLog().clear();
+        EXPECT_EQ(call(Verb::Get, "/t/signed")["code"], c.session ? "0000" : "0001") << c.name;
+        ASSERT_EQ(requestLog().size(), 1) << c.name;
+        const LoggedRequest &raw = requestLog().all().first();
+        EXPECT_EQ(raw.header("version"), "17") << c.name;
+        EXPECT_EQ(raw.header("platform"), "mac") << c.name;
+        for (const char *name : {"gid", "sid", "sessiontoken"})
+            EXPECT_TRUE(raw.hasHeader(name)) << c.name << " " << name;
+        EXPECT_EQ(raw.header("gid"), c.session ? QByteArray::number(c.session->gid) : "") << c.name;
+        EXPECT_EQ(raw.header("sid"), c.session && c.session->sid ? QByteArray::number(c.session->sid) : "")
+            << c.name;
+        EXPECT_EQ(raw.header("sessiontoken"), c.session ? c.session->token.toUtf8() : "") << c.name;
+    }
+}
+
+TEST_F(BaseServiceTest, FirstRequestWaitsForTheStoredToken)
+{
+    // As at start-up: the account is in the store, its token still being read.
+    local.leave(storedAccount(mainSession().gid), mainSession().token);
+    EXPECT_EQ(call(Verb::Get, "/t/signed")["code"], "0000");
+    ASSERT_EQ(requestLog().size(), 1);
+    EXPECT_EQ(requestLog().all().first().header("sessiontoken"), mainSession().token.toUtf8());
+}
+
+TEST_F(BaseServiceTest, FormBodiesAndQueryStringsByte_for_byte)
+{
+    Json params = Json::object();
+    params["title"] = "a b&c=d+e 中文";
+    params["pid"] = 12;
+    params["ratio"] = 1.0;
+    params["open"] = true;
+    params["keyword"] = nullptr;
+    params["ids"] = Json::array({3, 4});
+    const QByteArray expected =
+        "title=a+b%26c%3Dd%2Be+%E4%B8%AD%E6%96%87&pid=12&ratio=1.0&open=true&keyword=null"
+        "&ids=%5B3%2C+4%5D";
+
+    call(Verb::Post, "/t/echo", params);
+    call(Verb::Get, "/t/echo", params);
+    call(Verb::Delete, "/t/echo", params);
+    ASSERT_EQ(requestLog().size(), 3);
+    const LoggedRequest &post = requestLog().all()[0];
+    EXPECT_EQ(post.verb, "POST");
+    EXPECT_EQ(post.body, expected);
+    EXPECT_EQ(post.header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(post.query.isEmpty());
+    for (const LoggedRequest &raw : {requestLog().all()[1], requestLog().all()[2]}) {
+        EXPECT_EQ(raw.path, "/t/echo") << raw.verb.toStdString();
+        EXPECT_EQ(raw.query, expected) << raw.verb.toStdString();
+        EXPECT_TRUE(raw.body.isEmpty());
+    }
+    EXPECT_EQ(requestLog().all()[2].verb, "DELETE");
+}
+
+TEST_F(BaseServiceTest, JsonBodiesKeepTheirKinds)
+{
+    const Json body = Json::parse(R"({"id":7,"price":19.9,"tagsNew":[{"name":"精修"}],"pwd":null,"on":false})");
+    call(Verb::Post, "/t/echo", body, {.contentType = BaseService::kJsonContentType});
+    ASSERT_EQ(requestLog().size(), 1);
+    const LoggedRequest &raw = requestLog().all().first();
+    EXPECT_EQ(raw.header("content-type"), "application/json; charset=utf-8");
+    EXPECT_EQ(raw.json(), body);
+    EXPECT_EQ(raw.body, QByteArray::fromStdString(body.dump()));
+}
+
+// The repeat rule: what reaches the backend, and what the caller gets.
+TEST_F(BaseServiceTest, RepeatsOnlyWhatIsSafeToRepeat)
+{
+    const struct
+    {
+        const char *name;
+        Verb verb;
+        std::vector<Fault> faults;  // one per request, in order
+        bool isRetry;
+        int requests;
+        const char *code;
+    } cases[] = {
+        {"GET time-out then 200", Verb::Get, {Fault::silence()}, false, 2, "0000"},
+        {"GET two time-outs", Verb::Get, {Fault::silence(), Fault::silence()}, false, 2, "-1"},
+        {"GET 504 then 200", Verb::Get, {Fault::httpStatus(504)}, false, 2, "0000"},
+        {"GET 408 then 599", Verb::Get, {Fault::httpStatus(408), Fault::httpStatus(599)}, false, 2, "-1"},
+        {"GET 500", Verb::Get, {Fault::httpStatus(500)}, false, 1, "9999"},
+        {"GET 404", Verb::Get, {Fault::httpStatus(404)}, false, 1, "9999"},
+        {"GET 201", Verb::Get, {Fault::httpStatus(201)}, false, 1, "9999"},
+        {"GET time-out, repeat forbidden", Verb::Get, {Fault::silence()}, true, 1, "-1"},
+        {"DELETE time-out then 200", Verb::Delete, {Fault::silence()}, false, 2, "0000"},
+        {"POST time-out", Verb::Post, {Fault::silence()}, false, 1, "-1"},
+        {"POST 504", Verb::Post, {Fault::httpStatus(504)}, false, 1, "-1"},
+        {"POST 503", Verb::Post, {Fault::httpStatus(503)}, false, 1, "9999"},
+    };
+    for (const auto &c : cases) {
+        requestLog().clear();
+        faults().clear();
+        for (const Fault &fault : c.faults)
+            faults().add("/t/echo", fault);
+        Json params = Json::object();
+        params["pid"] = 5;
+        const Json answer = call(c.verb, "/t/echo", params, {.isRetry = c.isRetry});
+        EXPECT_EQ(answer["code"], c.code) << c.name;
+        ASSERT_EQ(requestLog().size(), c.requests) << c.name;
+        for (const LoggedRequest &raw : requestLog().all()) {
+            EXPECT_EQ(raw.verb, requestLog().all().first().verb) << c.name;
+            EXPECT_EQ(raw.query, requestLog().all().first().query) << c.name;
+            EXPECT_EQ(raw.body, requestLog().all().first().body) << c.name;
+        }
+        if (QString(c.code) == "-1")
+            EXPECT_EQ(answer, Json::parse(R"({"code":"-1","message":"网络不佳"})")) << c.name;
+        if (QString(c.code) == "9999")
+            EXPECT_EQ(answer, Json::parse(R"({"code":"9999","message":"系统繁忙"})")) << c.name;
+    }
+}
+
+TEST_F(BaseServiceTest, RepeatsARefusedConnectionOnceForEveryVerb)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ASSERT_TRUE(AppSettings::shared().setApiBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+
+    // Count the attempts at the client: a refused request never reaches a server.
+    call(Verb::Get, "/warm-up"); // makes the shared client
+    QNetworkAccessManager *client = nullptr;
+    for (QObject *child : QCoreApplication::instance()->children())
+        if (auto *manager = qobject_cast<QNetworkAccessManager *>(child))
+            client = manager;
+    ASSERT_TRUE(client);
+    for (const Verb verb : {Verb::Get, Verb::Post, Verb::Delete}) {
+        QSignalSpy attempts(client, &QNetworkAccessManager::finished);
+        EXPECT_EQ(call(verb, "/t/echo")["code"], "-1");
+        EXPECT_EQ(attempts.count(), 2) << "verb " << int(verb);
+    }
+}
+
+TEST_F(BaseServiceTest, AnswersThatAreNoEnvelope)
+{
+    faults().add("/t/echo", Fault::notJson());
+    EXPECT_EQ(call(Verb::Get, "/t/echo"), Json::parse(R"({"code":"9999","message":"系统繁忙"})"));
+    EXPECT_EQ(call(Verb::Get, "/t/list"), Json::parse(R"({"code":"9999","message":"系统繁忙"})"));
+    // A body the backend sends is handed on unchanged, also with other codes.
+    faults().add("/t/echo", Fault::bodyCode("1234", "标题重复"));
+    EXPECT_EQ(call(Verb::Post, "/t/echo"), Json::parse(R"({"code":"1234","message":"标题重复"})"));
+}
+
+TEST_F(BaseServiceTest, SessionEndOnlySignsOutWhereTheHomePageListens)
+{
+    // Nobody listening (no home page): the answer alone.
+    EXPECT_EQ(call(Verb::Get, "/t/signed")["code"], "0001");
+
+    QSignalSpy signOut(&ApiSession::shared(), &ApiSession::signOutRequested);
+    QSignalSpy notice(&ApiSession::shared(), &ApiSession::permissionNoticeRequested);
+    for (const Verb verb : {Verb::Get, Verb::Post, Verb::Delete}) {
+        signOut.clear();
+        faults().add("/t/echo", Fault::bodyCode("0001", "登录已失效"));
+        const Json answer = call(verb, "/t/echo");
+        EXPECT_EQ(answer["code"], "0001");
+        EXPECT_EQ(answer["message"], "登录已失效");
+        QTRY_COMPARE(signOut.count(), 1);
+    }
+    QTest::qWait(400);
+    EXPECT_EQ(notice.count(), 0);
+}
+
+TEST_F(BaseServiceTest, ChangedPermissionsSignOutOnReadsOnly)
+{
+    signIn(staffSession());
+    QSignalSpy signOut(&ApiSession::shared(), &ApiSession::signOutRequested);
+    QSignalSpy notice(&ApiSession::shared(), &ApiSession::permissionNoticeRequested);
+
+    {
+        DebugCapture debug;
+        faults().add("/t/echo", Fault::bodyCode("9992", "权限已变更"));
+        EXPECT_EQ(call(Verb::Post, "/t/echo")["code"], "9992");
+        faults().add("/t/echo", Fault::bodyCode("9992", "权限已变更"));
+        EXPECT_EQ(call(Verb::Delete, "/t/echo")["code"], "9992");
+        QTest::qWait(450);
+        EXPECT_TRUE(debug.contains("无权限(POST)：/t/echo"));
+        EXPECT_TRUE(debug.contains("无权限(DELETE)：/t/echo"));
+    }
+    EXPECT_EQ(signOut.count(), 0);
+    EXPECT_EQ(notice.count(), 0);
+
+    // The stand-in itself answers "9992" to a staff member without the key.
+    QElapsedTimer clock;
+    clock.start();
+    DebugCapture debug;
+    EXPECT_EQ(call(Verb::Get, "/t/locked")["code"], "9992");
+    EXPECT_TRUE(debug.contains("无权限(GET)：/t/locked"));
+    QTRY_COMPARE(signOut.count(), 1);
+    EXPECT_EQ(notice.count(), 0) << "the notice waits 300 ms";
+    QTRY_COMPARE_WITH_TIMEOUT(notice.count(), 1, 2000);
+    EXPECT_GE(clock.elapsed(), 300);
+}
+
+TEST_F(BaseServiceTest, NoCallbackOnceTheContextIsGone)
+{
+    BaseService::setRequestTimeout(5000ms);
+    faults().add("/t/echo", Fault::silence());
+    bool called = false;
+    auto context = std::make_unique<QObject>();
+    service.getData("/t/echo", Json::object(), context.get(), [&](const Json &) { called = true; });
+    ASSERT_TRUE(waitFor([&] { return requestLog().size() == 1; }));
+    context.reset();
+    QTest::qWait(300);
+    EXPECT_FALSE(called);
+
+    // A temporary service object does not take its call with it.
+    std::optional<Json> answer;
+    QObject owner;
+    BaseService().getData("/t/echo", Json::object(), &owner, [&](const Json &json) { answer = json; });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ((*answer)["code"], "0000");
+}
