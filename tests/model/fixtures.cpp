@@ -500,4 +500,9 @@ std::vector<ReaderCase> everyReader()
     };
 }
 
+void PrintTo(const ReaderCase &reader, std::ostream *out)
+{
+    *out << reader.name;
+}
+
 } // namespace vantrel::test

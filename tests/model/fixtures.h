@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,5 +64,8 @@ struct ReaderCase
 };
 
 std::vector<ReaderCase> everyReader();
+
+// How GoogleTest names a case in its output.
+void PrintTo(const ReaderCase &reader, std::ostream *out);
 
 } // namespace vantrel::test

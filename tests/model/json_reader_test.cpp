@@ -155,6 +155,11 @@ const KindCase kindCases[] = {
     {"optObject", "null", "absent"},
 };
 
+void PrintTo(const KindCase &c, std::ostream *out)
+{
+    *out << c.kind << " of " << (c.value ? c.value : "<missing>");
+}
+
 class KindsAndPresences : public testing::TestWithParam<KindCase>
 {
 };
