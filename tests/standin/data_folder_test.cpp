@@ -30,11 +30,13 @@ TEST(DataFolderTest, KeepsSessionsAndObjectsAndSeedsOnce)
     ASSERT_TRUE(root.isValid());
     const QString folder = root.filePath("standin");
     QString token;
+    int staff = 0;
     {
         StandInServer first;
         QString error;
         ASSERT_TRUE(first.start(inFolder(folder), &error)) << error.toStdString();
         token = first.accounts().openSession({DemoData::studioId, 0});
+        staff = first.database().scalar("SELECT COUNT(*) FROM staff")->toInt();
         ASSERT_TRUE(first.objects().put("../../escape.jpg", "bytes", &error));
     }
     StandInServer second;
@@ -43,7 +45,7 @@ TEST(DataFolderTest, KeepsSessionsAndObjectsAndSeedsOnce)
     const auto studios = second.database().scalar("SELECT COUNT(*) FROM studios");
     ASSERT_TRUE(studios);
     EXPECT_EQ(studios->toInt(), 1);
-    EXPECT_EQ(second.database().scalar("SELECT COUNT(*) FROM staff")->toInt(), 1);
+    EXPECT_EQ(second.database().scalar("SELECT COUNT(*) FROM staff")->toInt(), staff);
     const auto session = second.accounts().findSession(QByteArray::number(DemoData::studioId), "", token.toUtf8());
     ASSERT_TRUE(session);
     EXPECT_EQ(session->gid, DemoData::studioId);
