@@ -1,9 +1,12 @@
 #include "stand_in_modules.h"
 
 #include "account_store.h"
+#include "routes/auth_routes.h"
 #include "routes/cloud_routes.h"
 #include "routes/login_routes.h"
 #include "routes/photog_routes.h"
+#include "routes/small_routes.h"
+#include "routes/team_routes.h"
 
 namespace vantrel::standin {
 
@@ -11,6 +14,9 @@ QList<SchemaModule> StandInModules::schemas()
 {
     return {
         AccountStore::schema(),
+        TeamRoutes::schema(),
+        AuthRoutes::schema(),
+        SmallRoutes::schema(),
     };
 }
 
@@ -19,6 +25,9 @@ void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
     LoginRoutes::install(routes, context);
     PhotogRoutes::install(routes, context);
     CloudRoutes::install(routes, context);
+    TeamRoutes::install(routes, context);
+    AuthRoutes::install(routes, context);
+    SmallRoutes::install(routes, context);
 }
 
 } // namespace vantrel::standin

@@ -61,6 +61,24 @@ void ServiceFixture::signOut()
     waitFor([&] { return removed; });
 }
 
+void ServiceFixture::runContract(const QList<ContractRow> &rows)
+{
+    for (const ContractRow &row : rows) {
+        SCOPED_TRACE(row.method);
+        requestLog().clear();
+        const auto answered = call<bool>([&](QObject *c, Done<bool> done) {
+            row.start(c, [done](bool ok) { done(ok, CallStatus{}); });
+        });
+        ASSERT_TRUE(answered.arrived);
+        EXPECT_EQ(*answered.value, row.succeeds);
+        ASSERT_EQ(requestLog().size(), 1);
+        const LoggedRequest request = requestLog().all().first();
+        EXPECT_EQ(request.verb.toStdString(), row.verb);
+        EXPECT_EQ(request.path.toStdString(), row.path);
+        EXPECT_EQ(QString::fromUtf8(wire(request)).toStdString(), QString::fromUtf8(row.wire).toStdString());
+    }
+}
+
 LoggedRequest ServiceFixture::lastRequest(const QString &path)
 {
     const QList<LoggedRequest> requests = requestLog().forPath(path);

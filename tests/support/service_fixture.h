@@ -24,6 +24,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,25 @@ protected:
         waitFor([&out] { return out.arrived; }, timeoutMs);
         return out;
     }
+
+    // One row of a contract table: a call of one service method and what
+    // must reach the stand-in. `start` reports whether the call succeeded.
+    struct ContractRow
+    {
+        const char *method;
+        std::function<void(QObject *context, std::function<void(bool ok)> report)> start;
+        const char *verb;
+        const char *path;
+        QByteArray wire; // the exact query (GET, DELETE) or body (POST)
+        bool succeeds = true;
+    };
+    // A `Done` for a contract row: reports the status of the call.
+    template <class V> static Done<V> reportStatus(std::function<void(bool)> report)
+    {
+        return [report = std::move(report)](V, const CallStatus &status) { report(status.ok()); };
+    }
+    // Runs the rows in order, each after the one before has answered.
+    void runContract(const QList<ContractRow> &rows);
 
     // The last request to the path (an empty one when none came).
     LoggedRequest lastRequest(const QString &path);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/permission.h"
+#include "model/role.h"
+#include "service/base_service.h"
+#include "service/call_status.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vantrel {
+
+// The studio's roles and the permissions they hold. `permissionIds` is one
+// text of decimals joined by ","; a description of blanks only is left out.
+class RoleService : public BaseService
+{
+public:
+    void getList(QObject *context, Done<QList<Role>> done) const;
+    void getListByStaff(qint64 sid, QObject *context, Done<QList<Role>> done) const;
+    void getPermissionList(qint64 rid, QObject *context, Done<QList<Permission>> done) const;
+    // Creates a role. Not repeated after a time-out: the HTTP base never
+    // sends a POST twice once it may have reached the backend.
+    void create(const QString &title, const QString &permissionIds, const QString &desc, QObject *context,
+                Done<std::optional<Role>> done) const;
+    void update(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,
+                QObject *context, Done<std::optional<Role>> done) const;
+    void remove(qint64 rid, QObject *context, Done<bool> done) const;
+};
+
+} // namespace vantrel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/staff.h"
+#include "service/base_service.h"
+#include "service/call_status.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vantrel {
+
+// The studio's staff members. Role and permission ids travel as one text of
+// decimals joined by "," (ServiceRules::joinIds); the dialling prefix is
+// left out for "86".
+class StaffService : public BaseService
+{
+public:
+    void getList(QObject *context, Done<QList<Staff>> done) const;
+    void getListByRole(qint64 rid, QObject *context, Done<QList<Staff>> done) const;
+    // Creates a member. Not repeated after a time-out: the HTTP base never
+    // sends a POST twice once it may have reached the backend.
+    void create(const QString &mobileNum, const QString &name, const QString &roleIds, const QString &prefix,
+                QObject *context, Done<std::optional<Staff>> done) const;
+    // `roleIds`: the member's complete new set of roles.
+    void update(qint64 sid, const QString &mobileNum, const QString &name, const QString &roleIds,
+                const QString &prefix, QObject *context, Done<std::optional<Staff>> done) const;
+    void deleteStaff(qint64 sid, QObject *context, Done<bool> done) const;
+    void addRole(qint64 sid, qint64 rid, QObject *context, Done<bool> done) const;
+    // The signed-in member's own avatar: the object key of the uploaded image.
+    void updateInfo(const QString &avatar, QObject *context, Done<bool> done) const;
+};
+
+} // namespace vantrel

@@ -1,0 +1,325 @@
+#include "routes/small_routes.h"
+
+#include "clock.h"
+#include "database.h"
+#include "demo_data.h"
+#include "route_table.h"
+#include "routes/route_helpers.h"
+#include "stand_in_context.h"
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using H = RouteHelpers;
+using K = RouteHelpers::Kind;
+
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+
+const H::Columns kNoticeColumns = {
+    {"id", "id"}, {"title", "title", K::Text}, {"content", "content", K::Text}, {"url", "url", K::Text},
+    {"status", "status"}, {"pubTime", "pub_time"}, {"createTime", "create_time", K::NumericText},
+};
+
+const H::Columns kVersionColumns = {
+    {"id", "id"}, {"platform", "platform", K::Text}, {"version", "version"}, {"versionName", "version_name", K::Text},
+    {"desc", "\"desc\"", K::Text}, {"downUrl", "down_url", K::Text}, {"reviewStatus", "review_status"},
+    {"activeStatus", "active_status"},
+};
+
+const H::Columns kUserColumns = {
+    {"id", "u.id"}, {"avatar", "u.avatar", K::Text}, {"nickname", "u.nickname", K::Text}, {"gender", "u.gender"},
+    {"mobileNum", "u.mobile_num", K::Text},
+};
+
+// Object keys become addresses of this stand-in's CDN in each answer.
+void toObjectUrl(Json &record, const char *key, const RouteRequest &request, const StandInContext &context)
+{
+    if (record[key].is_string())
+        record[key] = H::objectUrl(request, context.cloud, QString::fromStdString(record[key].get<std::string>()))
+                          .toStdString();
+}
+
+Json user(const Database &db, qint64 uid, const RouteRequest &request, const StandInContext &context)
+{
+    Json record = H::selectOne(db, QStringLiteral("SELECT %1 FROM mp_users u WHERE u.id = ?").arg(H::select(kUserColumns)),
+                               {uid}, kUserColumns);
+    if (!record.is_discarded())
+        toObjectUrl(record, "avatar", request, context);
+    return record;
+}
+
+Json footprints(const StandInContext &context, const RouteRequest &request, const QString &where,
+                QVariantList values)
+{
+    const Database &db = context.database;
+    const auto page = H::offsetPage(request);
+    values << page.limit << page.offset;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT photog_id, uid, target_type, target, source, source_uid, create_time"
+                                             " FROM footprints WHERE %1 ORDER BY create_time DESC, id DESC"
+                                             " LIMIT ? OFFSET ?")
+                                  .arg(where),
+                              values);
+    Json list = Json::array();
+    while (query.next()) {
+        Json target = query.value(3).isNull() ? Json(nullptr)
+                                              : Json::parse(query.value(3).toString().toStdString(), nullptr, false);
+        if (target.is_object())
+            toObjectUrl(target, "cover", request, context);
+        Json item = {{"photogId", query.value(0).toLongLong()},
+                     {"user", user(db, query.value(1).toLongLong(), request, context)},
+                     {"targetType", query.value(2).toLongLong()},
+                     {"target", target.is_object() ? target : Json(nullptr)},
+                     {"source", query.value(4).toLongLong()},
+                     {"sourceUser", query.value(5).isNull() ? Json(nullptr)
+                                                             : user(db, query.value(5).toLongLong(), request, context)},
+                     {"createTime", QString::number(query.value(6).toLongLong()).toStdString()}};
+        list.push_back(item);
+    }
+    return list;
+}
+
+Json myPacks(const StandInContext &context, const RouteRequest &request)
+{
+    const auto page = H::offsetPage(request, 100);
+    QSqlQuery query = context.database.exec(
+        QStringLiteral("SELECT m.id, m.start_time, m.end_time, p.id, p.title, p.storage FROM my_storage_packs m"
+                       " JOIN storage_packs p ON p.id = m.pack_id WHERE m.gid = ? ORDER BY m.end_time DESC, m.id"
+                       " LIMIT ? OFFSET ?"),
+        {request.session->gid, page.limit, page.offset});
+    Json list = Json::array();
+    while (query.next()) {
+        list.push_back({{"id", query.value(0).toLongLong()},
+                        {"startTime", QString::number(query.value(1).toLongLong()).toStdString()},
+                        {"endTime", QString::number(query.value(2).toLongLong()).toStdString()},
+                        {"pack",
+                         {{"id", query.value(3).toLongLong()},
+                          {"title", query.value(4).toString().toStdString()},
+                          {"storage", query.value(5).toLongLong()}}}});
+    }
+    return list;
+}
+
+bool seed(StandInContext &context)
+{
+    Database &db = context.database;
+    const qint64 now = context.clock.nowMs();
+    const qint64 gid = DemoData::studioId;
+    bool ok = true;
+    const auto insert = [&](const QString &sql, const QVariantList &values) { ok = ok && db.insert(sql, values); };
+
+    insert(QStringLiteral("INSERT INTO notices (title, content, url, status, pub_time, create_time) VALUES (?, ?, ?, 1, ?, ?)"),
+           {QStringLiteral("欢迎使用 Vantrel"), QStringLiteral("在线选片、档期、橱窗与收入，一个工作台全部搞定。"), QVariant(),
+            now - 7 * kDayMs, now - 7 * kDayMs});
+    insert(QStringLiteral("INSERT INTO notices (title, content, url, status, pub_time, create_time) VALUES (?, ?, ?, 1, ?, ?)"),
+           {QStringLiteral("团体选片上线"), QStringLiteral("一次拍摄、多人选片：按人分片后，每位客户单独选片。"),
+            QStringLiteral("https://example.com/notice/group"), now - kDayMs, now - kDayMs});
+
+    insert(QStringLiteral("INSERT INTO versions (platform, version, version_name, \"desc\", down_url, review_status,"
+                          " active_status) VALUES ('mac', 1, '1.0.0', ?, ?, 1, 1)"),
+           {QStringLiteral("首个版本"), QStringLiteral("https://example.com/download/vantrel.dmg")});
+
+    struct Video
+    {
+        const char *group;
+        const char *title;
+    };
+    const Video videos[] = {{"快速上手", "创建第一个选片项目"}, {"快速上手", "上传底片与发送客户"},
+                            {"在线选片", "客户选片与分片"},    {"在线选片", "上传精修与交片"},
+                            {"橱窗管理", "装修小程序主页"}};
+    int order = 0;
+    for (const Video &v : videos) {
+        ++order;
+        insert(QStringLiteral("INSERT INTO teaching_videos (group_title, title, cover, url, order_num) VALUES (?, ?, ?, ?, ?)"),
+               {QString::fromUtf8(v.group), QString::fromUtf8(v.title), QStringLiteral("image/teaching/%1.jpg").arg(order),
+                QStringLiteral("video/teaching/%1.mp4").arg(order), order});
+    }
+
+    insert(QStringLiteral("INSERT INTO storage_packs (id, title, storage) VALUES (1, ?, 100)"), {QStringLiteral("100G 扩容包")});
+    insert(QStringLiteral("INSERT INTO storage_packs (id, title, storage) VALUES (2, ?, 500)"), {QStringLiteral("500G 扩容包")});
+    insert(QStringLiteral("INSERT INTO my_storage_packs (gid, pack_id, start_time, end_time) VALUES (?, 1, ?, ?)"),
+           {gid, now - 30 * kDayMs, now + 335 * kDayMs});
+    insert(QStringLiteral("INSERT INTO my_storage_packs (gid, pack_id, start_time, end_time) VALUES (?, 2, ?, ?)"),
+           {gid, now - 400 * kDayMs, now - 35 * kDayMs});
+
+    const char *music[] = {"轻快午后", "海边的风", "温柔时光", "旅行日记"};
+    int track = 0;
+    for (const char *title : music) {
+        ++track;
+        insert(QStringLiteral("INSERT INTO back_music (title, url, time) VALUES (?, ?, ?)"),
+               {QString::fromUtf8(title), QStringLiteral("music/%1.mp3").arg(track), 150 + track * 17});
+    }
+
+    struct Visitor
+    {
+        const char *nickname;
+        int gender;
+        const char *mobile;
+    };
+    const Visitor visitors[] = {{"小雨", 2, "13700000001"}, {"阿杰", 1, nullptr}, {"Momo", 0, "13700000003"},
+                                {"陈先生", 1, "13700000004"}, {"糖糖", 2, nullptr}};
+    int index = 0;
+    for (const Visitor &v : visitors) {
+        ++index;
+        insert(QStringLiteral("INSERT INTO mp_users (id, avatar, nickname, gender, mobile_num) VALUES (?, ?, ?, ?, ?)"),
+               {30000 + index, QStringLiteral("image/avatar/user-%1.png").arg(index), QString::fromUtf8(v.nickname),
+                v.gender, v.mobile ? QVariant(QString::fromLatin1(v.mobile)) : QVariant()});
+    }
+    // Visits of the last days: home page, packages, portfolios, lists,
+    // reservations and on-line picking, some through shares.
+    struct Visit
+    {
+        int user;
+        int targetType;
+        const char *target; // JSON text of the package or portfolio, or null
+        int source;
+        int sourceUser;
+        int hoursAgo;
+    };
+    const Visit visits[] = {
+        {1, 1, nullptr, 1, 0, 2},
+        {1, 2, R"({"id":1,"title":"森系写真","cover":"image/combo/1.jpg"})", 2, 0, 3},
+        {2, 3, R"({"id":1,"title":"海边婚纱","cover":"image/portfolio/1.jpg"})", 3, 1, 5},
+        {3, 4, nullptr, 1, 0, 20},
+        {3, 6, nullptr, 1, 0, 21},
+        {4, 5, nullptr, 2, 0, 30},
+        {5, 8, nullptr, 1, 0, 50},
+        {2, 7, nullptr, 1, 0, 70},
+        {4, 2, R"({"id":2,"title":"亲子套系","cover":"image/combo/2.jpg"})", 3, 3, 90},
+    };
+    for (const Visit &v : visits) {
+        insert(QStringLiteral("INSERT INTO footprints (photog_id, uid, target_type, target, source, source_uid, create_time)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {gid, 30000 + v.user, v.targetType, v.target ? QVariant(QString::fromUtf8(v.target)) : QVariant(), v.source,
+                v.sourceUser ? QVariant(30000 + v.sourceUser) : QVariant(), now - v.hoursAgo * 3600LL * 1000});
+    }
+    return ok;
+}
+
+} // namespace
+
+void SmallRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    Database &db = context.database;
+
+    routes.addSigned("GET", QStringLiteral("/notice/last"), [&db](const RouteRequest &) {
+        const Json notice = H::selectOne(
+            db, QStringLiteral("SELECT %1 FROM notices WHERE status = 1 ORDER BY pub_time DESC, id DESC LIMIT 1")
+                    .arg(H::select(kNoticeColumns)),
+            {}, kNoticeColumns);
+        return RouteReply::success(notice.is_discarded() ? Json(nullptr) : notice);
+    });
+
+    routes.addSigned("GET", QStringLiteral("/version/last"), [&db](const RouteRequest &request) {
+        QString platform = QString::fromLatin1(request.raw.header("platform"));
+        if (platform.isEmpty())
+            platform = QStringLiteral("mac");
+        const Json version = H::selectOne(
+            db, QStringLiteral("SELECT %1 FROM versions WHERE platform = ? AND active_status = 1 ORDER BY version DESC LIMIT 1")
+                    .arg(H::select(kVersionColumns)),
+            {platform}, kVersionColumns);
+        return RouteReply::success(version.is_discarded() ? Json(nullptr) : version);
+    });
+
+    routes.addSigned("GET", QStringLiteral("/teaching/video/list"), [&context, &db](const RouteRequest &request) {
+        const H::Columns columns = {{"id", "id"}, {"groupTitle", "group_title", K::Text}, {"title", "title", K::Text},
+                                    {"cover", "cover", K::Text}, {"url", "url", K::Text}, {"orderNum", "order_num"}};
+        Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM teaching_videos ORDER BY order_num, id").arg(H::select(columns)),
+                                  {}, columns);
+        for (Json &video : list) {
+            toObjectUrl(video, "cover", request, context);
+            toObjectUrl(video, "url", request, context);
+        }
+        return RouteReply::success(list);
+    });
+
+    routes.addSigned("GET", QStringLiteral("/storage/list/my"), [&context](const RouteRequest &request) {
+        return RouteReply::success(myPacks(context, request));
+    });
+
+    // Only an expired pack can be removed.
+    routes.addSigned("POST", QStringLiteral("/storage/my/remove"), [&context, &db](const RouteRequest &request) {
+        const auto id = H::integer(request, "myPackId");
+        const auto end = id ? db.scalar(QStringLiteral("SELECT end_time FROM my_storage_packs WHERE id = ? AND gid = ?"),
+                                        {*id, request.session->gid})
+                            : std::nullopt;
+        if (!end)
+            return H::refused(QStringLiteral("容量包不存在"));
+        if (end->toLongLong() > context.clock.nowMs())
+            return H::refused(QStringLiteral("容量包未过期，不能移除"));
+        const bool removed = db.exec(QStringLiteral("DELETE FROM my_storage_packs WHERE id = ?"), {*id}).isActive();
+        return RouteReply::success(removed);
+    });
+
+    routes.addSigned("GET", QStringLiteral("/music/list"), [&context, &db](const RouteRequest &request) {
+        const H::Columns columns = {{"id", "id"}, {"title", "title", K::Text}, {"url", "url", K::Text}, {"time", "time"}};
+        Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM back_music ORDER BY id").arg(H::select(columns)), {},
+                                  columns);
+        for (Json &music : list)
+            toObjectUrl(music, "url", request, context);
+        return RouteReply::success(list);
+    });
+
+    routes.addSigned("GET", QStringLiteral("/footprint/list"), [&context](const RouteRequest &request) {
+        return RouteReply::success(footprints(context, request, QStringLiteral("photog_id = ?"), {request.session->gid}));
+    });
+
+    routes.addSigned("GET", QStringLiteral("/footprint/list/user"), [&context](const RouteRequest &request) {
+        const auto uid = H::integer(request, "uid");
+        if (!uid)
+            return H::refused(QStringLiteral("用户不存在"));
+        return RouteReply::success(
+            footprints(context, request, QStringLiteral("photog_id = ? AND uid = ?"), {request.session->gid, *uid}));
+    });
+
+    // The latest distinct visitors, newest first.
+    routes.addSigned("GET", QStringLiteral("/footprint/users/last"), [&context, &db](const RouteRequest &request) {
+        const auto page = H::offsetPage(request, 3);
+        QSqlQuery query = db.exec(QStringLiteral("SELECT uid FROM footprints WHERE photog_id = ? GROUP BY uid"
+                                                 " ORDER BY MAX(create_time) DESC LIMIT ? OFFSET ?"),
+                                  {request.session->gid, page.limit, page.offset});
+        Json list = Json::array();
+        while (query.next()) {
+            const Json visitor = user(db, query.value(0).toLongLong(), request, context);
+            if (!visitor.is_discarded())
+                list.push_back(visitor);
+        }
+        return RouteReply::success(list);
+    });
+}
+
+SchemaModule SmallRoutes::schema()
+{
+    SchemaModule module;
+    module.name = QStringLiteral("small");
+    module.statements = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS notices (id INTEGER PRIMARY KEY, title TEXT NOT NULL,"
+                       " content TEXT NOT NULL, url TEXT, status INTEGER NOT NULL, pub_time INTEGER NOT NULL,"
+                       " create_time INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS versions (id INTEGER PRIMARY KEY, platform TEXT NOT NULL,"
+                       " version INTEGER NOT NULL, version_name TEXT NOT NULL, \"desc\" TEXT NOT NULL,"
+                       " down_url TEXT NOT NULL, review_status INTEGER NOT NULL, active_status INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS teaching_videos (id INTEGER PRIMARY KEY, group_title TEXT NOT NULL,"
+                       " title TEXT NOT NULL, cover TEXT NOT NULL, url TEXT NOT NULL, order_num INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS storage_packs (id INTEGER PRIMARY KEY, title TEXT NOT NULL,"
+                       " storage INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS my_storage_packs (id INTEGER PRIMARY KEY,"
+                       " gid INTEGER NOT NULL REFERENCES studios(id) ON DELETE CASCADE,"
+                       " pack_id INTEGER NOT NULL REFERENCES storage_packs(id),"
+                       " start_time INTEGER NOT NULL, end_time INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS back_music (id INTEGER PRIMARY KEY, title TEXT NOT NULL,"
+                       " url TEXT NOT NULL, time INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS mp_users (id INTEGER PRIMARY KEY, avatar TEXT NOT NULL,"
+                       " nickname TEXT NOT NULL, gender INTEGER, mobile_num TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS footprints (id INTEGER PRIMARY KEY,"
+                       " photog_id INTEGER NOT NULL REFERENCES studios(id) ON DELETE CASCADE,"
+                       " uid INTEGER NOT NULL REFERENCES mp_users(id),"
+                       " target_type INTEGER NOT NULL, target TEXT, source INTEGER NOT NULL,"
+                       " source_uid INTEGER REFERENCES mp_users(id), create_time INTEGER NOT NULL)"),
+    };
+    module.seed = &seed;
+    return module;
+}
+
+} // namespace vantrel::standin

@@ -1,0 +1,457 @@
+#include "routes/team_routes.h"
+
+#include "account_store.h"
+#include "clock.h"
+#include "database.h"
+#include "demo_data.h"
+#include "route_table.h"
+#include "routes/route_helpers.h"
+#include "stand_in_context.h"
+
+#include <QRegularExpression>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using H = RouteHelpers;
+using K = RouteHelpers::Kind;
+
+const QString kManageStaff = QStringLiteral("manageStaff");
+const QString kViewRole = QStringLiteral("viewRole");
+
+const H::Columns kRoleColumns = {
+    {"id", "r.id"},
+    {"gid", "r.gid"},
+    {"title", "r.title", K::Text},
+    {"desc", "r.\"desc\"", K::Text},
+    {"permissionCount", "(SELECT COUNT(*) FROM role_permissions rp WHERE rp.rid = r.id)"},
+    {"staffCount", "(SELECT COUNT(*) FROM staff_roles sr WHERE sr.rid = r.id)"},
+    {"lastUpdateTime", "r.last_update_time"},
+    {"createTime", "r.create_time", K::NumericText},
+};
+
+const H::Columns kPermissionColumns = {
+    {"id", "p.id"},
+    {"groupTitle", "p.group_title", K::Text},
+    {"groupId", "p.group_id"},
+    {"title", "p.title", K::Text},
+    {"desc", "p.\"desc\"", K::Text},
+    {"code", "p.code", K::Text},
+};
+
+Json roleRecord(const Database &db, qint64 rid)
+{
+    return H::selectOne(db, QStringLiteral("SELECT %1 FROM roles r WHERE r.id = ?").arg(H::select(kRoleColumns)),
+                        {rid}, kRoleColumns);
+}
+
+bool roleOfStudio(const Database &db, qint64 gid, qint64 rid)
+{
+    return H::count(db, QStringLiteral("SELECT COUNT(*) FROM roles WHERE id = ? AND gid = ?"), {rid, gid}) > 0;
+}
+
+bool staffOfStudio(const Database &db, qint64 gid, qint64 sid)
+{
+    return H::count(db, QStringLiteral("SELECT COUNT(*) FROM staff WHERE id = ? AND gid = ?"), {sid, gid}) > 0;
+}
+
+Json staffList(StandInContext &context, const QString &sql, const QVariantList &values)
+{
+    Json list = Json::array();
+    QSqlQuery query = context.database.exec(sql, values);
+    while (query.next())
+        list.push_back(context.accounts.staff(query.value(0).toLongLong()));
+    return list;
+}
+
+// The member's form: number, prefix, name and roles, checked.
+struct MemberForm
+{
+    QString mobileNum;
+    QString prefix;
+    QString name;
+    QList<qint64> roleIds;
+};
+
+std::optional<MemberForm> readMember(StandInContext &context, const RouteRequest &request, RouteReply *refusal)
+{
+    MemberForm form{H::text(request, "mobileNum").value_or(QString()).trimmed(),
+                    H::text(request, "mobileNumPrefix").value_or(QStringLiteral("86")).trimmed(),
+                    H::text(request, "name").value_or(QString()).trimmed(), {}};
+    static const QRegularExpression mainland(QStringLiteral("^1[3-9]\\d{9}$"));
+    static const QRegularExpression other(QStringLiteral("^\\d{4,15}$"));
+    static const QRegularExpression prefix(QStringLiteral("^\\d{1,4}$"));
+    if (form.mobileNum.isEmpty()) {
+        *refusal = H::refused(QStringLiteral("请填写手机号码"));
+        return std::nullopt;
+    }
+    if (!prefix.match(form.prefix).hasMatch()
+        || !(form.prefix == QLatin1String("86") ? mainland : other).match(form.mobileNum).hasMatch()) {
+        *refusal = H::refused(QStringLiteral("无效的手机号码"));
+        return std::nullopt;
+    }
+    if (form.name.isEmpty() || form.name.size() > 20) {
+        *refusal = H::refused(QStringLiteral("请填写1-20个字的成员姓名"));
+        return std::nullopt;
+    }
+    const auto roles = H::ids(request, "roleIds");
+    if (!roles || roles->isEmpty()) {
+        *refusal = H::refused(QStringLiteral("请选择角色"));
+        return std::nullopt;
+    }
+    for (qint64 rid : *roles) {
+        if (!roleOfStudio(context.database, request.session->gid, rid)) {
+            *refusal = H::refused(QStringLiteral("角色不存在"));
+            return std::nullopt;
+        }
+    }
+    form.roleIds = *roles;
+    return form;
+}
+
+bool setRoles(const Database &db, qint64 sid, const QList<qint64> &roleIds)
+{
+    if (!db.exec(QStringLiteral("DELETE FROM staff_roles WHERE sid = ?"), {sid}).isActive())
+        return false;
+    for (qint64 rid : roleIds) {
+        if (!db.insert(QStringLiteral("INSERT INTO staff_roles (sid, rid) VALUES (?, ?)"), {sid, rid}))
+            return false;
+    }
+    return true;
+}
+
+bool setPermissions(const Database &db, qint64 rid, const QList<qint64> &permissionIds)
+{
+    if (!db.exec(QStringLiteral("DELETE FROM role_permissions WHERE rid = ?"), {rid}).isActive())
+        return false;
+    for (qint64 pid : permissionIds) {
+        if (!db.insert(QStringLiteral("INSERT INTO role_permissions (rid, pid) VALUES (?, ?)"), {rid, pid}))
+            return false;
+    }
+    return true;
+}
+
+// The role's form: title, permissions and description, checked.
+struct RoleForm
+{
+    QString title;
+    QList<qint64> permissionIds;
+    std::optional<QString> desc;
+};
+
+std::optional<RoleForm> readRole(StandInContext &context, const RouteRequest &request, std::optional<qint64> rid,
+                                 RouteReply *refusal)
+{
+    RoleForm form{H::text(request, "title").value_or(QString()).trimmed(), {}, H::text(request, "desc")};
+    if (form.title.isEmpty() || form.title.size() > 20) {
+        *refusal = H::refused(QStringLiteral("请填写1-20个字的角色名称"));
+        return std::nullopt;
+    }
+    const qint64 gid = request.session->gid;
+    if (H::count(context.database, QStringLiteral("SELECT COUNT(*) FROM roles WHERE gid = ? AND title = ? AND id != ?"),
+                 {gid, form.title, rid.value_or(0)})
+        > 0) {
+        *refusal = H::refused(QStringLiteral("角色名称已存在"));
+        return std::nullopt;
+    }
+    const auto permissions = H::ids(request, "permissionIds");
+    if (!permissions || permissions->isEmpty()) {
+        *refusal = H::refused(QStringLiteral("请选择权限"));
+        return std::nullopt;
+    }
+    for (qint64 pid : *permissions) {
+        if (H::count(context.database, QStringLiteral("SELECT COUNT(*) FROM permissions WHERE id = ?"), {pid}) == 0) {
+            *refusal = H::refused(QStringLiteral("权限不存在"));
+            return std::nullopt;
+        }
+    }
+    form.permissionIds = *permissions;
+    return form;
+}
+
+void installStaff(RouteTable &routes, StandInContext &context)
+{
+    Database &db = context.database;
+
+    routes.addSigned("GET", QStringLiteral("/staff/list"), [&context](const RouteRequest &request) {
+        return RouteReply::success(
+            staffList(context, QStringLiteral("SELECT id FROM staff WHERE gid = ? ORDER BY id"), {request.session->gid}));
+    });
+
+    routes.addSigned(
+        "GET", QStringLiteral("/staff/list/role"),
+        [&context](const RouteRequest &request) {
+            const auto rid = H::integer(request, "rid");
+            if (!rid || !roleOfStudio(context.database, request.session->gid, *rid))
+                return H::refused(QStringLiteral("角色不存在"));
+            return RouteReply::success(staffList(
+                context, QStringLiteral("SELECT s.id FROM staff s JOIN staff_roles sr ON sr.sid = s.id"
+                                        " WHERE sr.rid = ? ORDER BY s.id"),
+                {*rid}));
+        },
+        kViewRole);
+
+    routes.addSigned(
+        "POST", QStringLiteral("/staff/create"),
+        [&context, &db](const RouteRequest &request) {
+            RouteReply refusal;
+            const auto form = readMember(context, request, &refusal);
+            if (!form)
+                return refusal;
+            const qint64 gid = request.session->gid;
+            if (context.accounts.findStaff(gid, form->prefix, form->mobileNum))
+                return H::refused(QStringLiteral("该手机号已是团队成员"));
+            QSqlDatabase handle = db.handle();
+            handle.transaction();
+            const auto sid = context.accounts.addStaff(gid, form->prefix, form->mobileNum, form->name, form->roleIds);
+            if (!sid) {
+                handle.rollback();
+                return H::busy();
+            }
+            handle.commit();
+            return RouteReply::success(context.accounts.staff(*sid));
+        },
+        kManageStaff);
+
+    routes.addSigned(
+        "POST", QStringLiteral("/staff/update"),
+        [&context, &db](const RouteRequest &request) {
+            const qint64 gid = request.session->gid;
+            const auto sid = H::integer(request, "sid");
+            if (!sid || !staffOfStudio(db, gid, *sid))
+                return H::refused(QStringLiteral("成员不存在"));
+            RouteReply refusal;
+            const auto form = readMember(context, request, &refusal);
+            if (!form)
+                return refusal;
+            const auto other = context.accounts.findStaff(gid, form->prefix, form->mobileNum);
+            if (other && *other != *sid)
+                return H::refused(QStringLiteral("该手机号已是团队成员"));
+            QSqlDatabase handle = db.handle();
+            handle.transaction();
+            const bool ok = db.exec(QStringLiteral("UPDATE staff SET mobile_num = ?, mobile_num_prefix = ?, nickname = ?,"
+                                                   " last_update_time = ? WHERE id = ?"),
+                                    {form->mobileNum, form->prefix, form->name, context.clock.nowMs(), *sid})
+                                .isActive()
+                            && setRoles(db, *sid, form->roleIds);
+            if (!ok) {
+                handle.rollback();
+                return H::busy();
+            }
+            handle.commit();
+            return RouteReply::success(context.accounts.staff(*sid));
+        },
+        kManageStaff);
+
+    routes.addSigned(
+        "POST", QStringLiteral("/staff/delete"),
+        [&db](const RouteRequest &request) {
+            const auto sid = H::integer(request, "sid");
+            if (!sid || !staffOfStudio(db, request.session->gid, *sid))
+                return H::refused(QStringLiteral("成员不存在"));
+            // The member's sessions end with it: they no longer match a member.
+            if (!db.exec(QStringLiteral("DELETE FROM staff WHERE id = ?"), {*sid}).isActive())
+                return H::busy();
+            db.exec(QStringLiteral("DELETE FROM sessions WHERE sid = ?"), {*sid});
+            return RouteReply::success(true);
+        },
+        kManageStaff);
+
+    routes.addSigned(
+        "POST", QStringLiteral("/staff/role/add"),
+        [&db](const RouteRequest &request) {
+            const qint64 gid = request.session->gid;
+            const auto rid = H::integer(request, "rid");
+            const auto sid = H::integer(request, "sid");
+            if (!rid || !roleOfStudio(db, gid, *rid))
+                return H::refused(QStringLiteral("角色不存在"));
+            if (!sid || !staffOfStudio(db, gid, *sid))
+                return H::refused(QStringLiteral("成员不存在"));
+            if (!db.exec(QStringLiteral("INSERT OR IGNORE INTO staff_roles (sid, rid) VALUES (?, ?)"), {*sid, *rid})
+                     .isActive())
+                return H::busy();
+            return RouteReply::success(true);
+        },
+        kViewRole);
+
+    routes.addSigned("POST", QStringLiteral("/staff/info/update"), [&context, &db](const RouteRequest &request) {
+        if (!request.session->isStaff())
+            return H::refused(QStringLiteral("仅团队成员可修改"));
+        const auto avatar = H::text(request, "avatar");
+        if (!avatar || avatar->trimmed().isEmpty())
+            return H::refused(QStringLiteral("请上传头像"));
+        if (!db.exec(QStringLiteral("UPDATE staff SET avatar = ?, last_update_time = ? WHERE id = ?"),
+                     {H::objectUrl(request, context.cloud, avatar->trimmed()), context.clock.nowMs(),
+                      request.session->sid})
+                 .isActive())
+            return H::busy();
+        return RouteReply::success(true);
+    });
+}
+
+void installRoles(RouteTable &routes, StandInContext &context)
+{
+    Database &db = context.database;
+
+    routes.addSigned(
+        "GET", QStringLiteral("/role/list"),
+        [&db](const RouteRequest &request) {
+            return RouteReply::success(H::selectList(
+                db, QStringLiteral("SELECT %1 FROM roles r WHERE r.gid = ? ORDER BY r.id").arg(H::select(kRoleColumns)),
+                {request.session->gid}, kRoleColumns));
+        },
+        kViewRole);
+
+    routes.addSigned(
+        "GET", QStringLiteral("/role/list/staff"),
+        [&db](const RouteRequest &request) {
+            const auto sid = H::integer(request, "sid");
+            if (!sid || !staffOfStudio(db, request.session->gid, *sid))
+                return H::refused(QStringLiteral("成员不存在"));
+            return RouteReply::success(
+                H::selectList(db,
+                              QStringLiteral("SELECT %1 FROM roles r JOIN staff_roles s ON s.rid = r.id"
+                                             " WHERE s.sid = ? ORDER BY r.id")
+                                  .arg(H::select(kRoleColumns)),
+                              {*sid}, kRoleColumns));
+        },
+        kViewRole);
+
+    routes.addSigned(
+        "GET", QStringLiteral("/role/permissions"),
+        [&db](const RouteRequest &request) {
+            const auto rid = H::integer(request, "rid");
+            if (!rid || !roleOfStudio(db, request.session->gid, *rid))
+                return H::refused(QStringLiteral("角色不存在"));
+            return RouteReply::success(
+                H::selectList(db,
+                              QStringLiteral("SELECT %1 FROM permissions p JOIN role_permissions rp ON rp.pid = p.id"
+                                             " WHERE rp.rid = ? ORDER BY p.id")
+                                  .arg(H::select(kPermissionColumns)),
+                              {*rid}, kPermissionColumns));
+        },
+        kViewRole);
+
+    routes.addSigned(
+        "GET", QStringLiteral("/permission/list"),
+        [&db](const RouteRequest &) {
+            return RouteReply::success(H::selectList(
+                db, QStringLiteral("SELECT %1 FROM permissions p ORDER BY p.id").arg(H::select(kPermissionColumns)), {},
+                kPermissionColumns));
+        },
+        kViewRole);
+
+    routes.addSigned(
+        "POST", QStringLiteral("/role/create"),
+        [&context, &db](const RouteRequest &request) {
+            RouteReply refusal;
+            const auto form = readRole(context, request, std::nullopt, &refusal);
+            if (!form)
+                return refusal;
+            const qint64 now = context.clock.nowMs();
+            QSqlDatabase handle = db.handle();
+            handle.transaction();
+            const auto rid = db.insert(QStringLiteral("INSERT INTO roles (gid, title, \"desc\", last_update_time,"
+                                                      " create_time) VALUES (?, ?, ?, ?, ?)"),
+                                       {request.session->gid, form->title,
+                                        form->desc ? QVariant(form->desc->trimmed()) : QVariant(), now, now});
+            if (!rid || !setPermissions(db, *rid, form->permissionIds)) {
+                handle.rollback();
+                return H::busy();
+            }
+            handle.commit();
+            return RouteReply::success(roleRecord(db, *rid));
+        },
+        kViewRole);
+
+    // The update carries the whole role: a description left out is cleared.
+    routes.addSigned(
+        "POST", QStringLiteral("/role/update"),
+        [&context, &db](const RouteRequest &request) {
+            const auto rid = H::integer(request, "rid");
+            if (!rid || !roleOfStudio(db, request.session->gid, *rid))
+                return H::refused(QStringLiteral("角色不存在"));
+            RouteReply refusal;
+            const auto form = readRole(context, request, rid, &refusal);
+            if (!form)
+                return refusal;
+            QSqlDatabase handle = db.handle();
+            handle.transaction();
+            const bool ok = db.exec(QStringLiteral("UPDATE roles SET title = ?, \"desc\" = ?, last_update_time = ?"
+                                                   " WHERE id = ?"),
+                                    {form->title, form->desc ? QVariant(form->desc->trimmed()) : QVariant(),
+                                     context.clock.nowMs(), *rid})
+                                .isActive()
+                            && setPermissions(db, *rid, form->permissionIds);
+            if (!ok) {
+                handle.rollback();
+                return H::busy();
+            }
+            handle.commit();
+            return RouteReply::success(roleRecord(db, *rid));
+        },
+        kViewRole);
+
+    // A role that members still hold stays: a member keeps at least one role.
+    routes.addSigned(
+        "POST", QStringLiteral("/role/delete"),
+        [&db](const RouteRequest &request) {
+            const auto rid = H::integer(request, "rid");
+            if (!rid || !roleOfStudio(db, request.session->gid, *rid))
+                return H::refused(QStringLiteral("角色不存在"));
+            if (H::count(db, QStringLiteral("SELECT COUNT(*) FROM staff_roles WHERE rid = ?"), {*rid}) > 0)
+                return H::refused(QStringLiteral("该角色下还有成员，请先移除成员"));
+            if (!db.exec(QStringLiteral("DELETE FROM roles WHERE id = ?"), {*rid}).isActive())
+                return H::busy();
+            return RouteReply::success(true);
+        },
+        kViewRole);
+}
+
+bool seedTeam(StandInContext &context)
+{
+    Database &db = context.database;
+    const qint64 gid = DemoData::studioId;
+    const auto roleId = [&](const char *title) {
+        const auto id = db.scalar(QStringLiteral("SELECT id FROM roles WHERE gid = ? AND title = ?"),
+                                  {gid, QString::fromUtf8(title)});
+        return id ? id->toLongLong() : 0;
+    };
+    const qint64 photographer = roleId(DemoData::staffRole);
+    const qint64 desk = roleId("前台");
+    if (!photographer || !desk)
+        return false;
+    db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QStringLiteral("拍摄、选片与交片"), photographer});
+    db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QStringLiteral("接待客户、处理预约"), desk});
+    const auto retoucher = context.accounts.addRole(
+        gid, QStringLiteral("修图师"), {"viewProjects", "viewProject", "manageFinal", "filterPhoto"});
+    if (!retoucher)
+        return false;
+    db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QStringLiteral("分片与上传精修"), *retoucher});
+    const QString prefix = QLatin1String(DemoData::prefix);
+    return context.accounts.addStaff(gid, prefix, QStringLiteral("13900000001"), QStringLiteral("林晓"), {desk})
+           && context.accounts.addStaff(gid, prefix, QStringLiteral("13900000002"), QStringLiteral("周一鸣"),
+                                        {*retoucher, photographer})
+           && context.accounts.addStaff(gid, QStringLiteral("852"), QStringLiteral("61234567"),
+                                        QStringLiteral("陈嘉欣"), {*retoucher});
+}
+
+} // namespace
+
+void TeamRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    installStaff(routes, context);
+    installRoles(routes, context);
+}
+
+SchemaModule TeamRoutes::schema()
+{
+    SchemaModule module;
+    module.name = QStringLiteral("team");
+    module.seed = &seedTeam;
+    return module;
+}
+
+} // namespace vantrel::standin

@@ -1,0 +1,84 @@
+#include "routes/route_helpers.h"
+
+#include "database.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel::standin;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct Params
+{
+    LoggedRequest raw;
+    RouteRequest request{raw, {}, {}, nullptr, std::nullopt};
+
+    explicit Params(FormItems form) { request.form = std::move(form); }
+};
+
+} // namespace
+
+TEST(RouteHelpers, ParametersInTheirTextForm)
+{
+    Params p({{"rid", "12"}, {"none", "null"}, {"bad", "12a"}, {"ids", "12,15,12"}, {"badIds", "1,x"}, {"empty", ""}});
+    EXPECT_EQ(RouteHelpers::integer(p.request, "rid"), 12);
+    EXPECT_FALSE(RouteHelpers::integer(p.request, "none"));
+    EXPECT_FALSE(RouteHelpers::integer(p.request, "bad"));
+    EXPECT_FALSE(RouteHelpers::text(p.request, "none"));
+    EXPECT_FALSE(RouteHelpers::isGiven(p.request, "missing"));
+    EXPECT_EQ(RouteHelpers::ids(p.request, "ids"), (QList<qint64>{12, 15}));
+    EXPECT_FALSE(RouteHelpers::ids(p.request, "badIds"));
+    EXPECT_EQ(RouteHelpers::ids(p.request, "empty"), QList<qint64>());
+}
+
+TEST(RouteHelpers, Paging)
+{
+    struct Row
+    {
+        FormItems form;
+        qint64 offset;
+        qint64 limit;
+    };
+    const Row rows[] = {
+        {{}, 0, 20},
+        {{{"offset", "40"}, {"limit", "20"}}, 40, 20},
+        {{{"offset", "-5"}, {"limit", "100000"}}, 0, 500},
+        {{{"pageNum", "3"}, {"pageSize", "10"}}, 20, 10},
+        {{{"pageNum", "0"}}, 0, 20},
+    };
+    for (const Row &row : rows) {
+        Params p(row.form);
+        const bool numbered = RouteHelpers::isGiven(p.request, "pageNum");
+        const auto page = numbered ? RouteHelpers::numberedPage(p.request) : RouteHelpers::offsetPage(p.request);
+        EXPECT_EQ(page.offset, row.offset);
+        EXPECT_EQ(page.limit, row.limit);
+    }
+}
+
+TEST(RouteHelpers, RecordsCarryTheKindsTheReadersWant)
+{
+    Database db;
+    QString error;
+    ASSERT_TRUE(db.open({}, &error)) << error.toStdString();
+    db.exec("CREATE TABLE t (id INTEGER, time INTEGER, price REAL, title TEXT, extra TEXT, gone TEXT)");
+    db.exec("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)",
+            {7, 1700000000000LL, 30.0, QStringLiteral("标题"), QStringLiteral("{\"a\":[1]}"), QVariant()});
+    using K = RouteHelpers::Kind;
+    const RouteHelpers::Columns columns = {{"id", "id"}, {"time", "time", K::NumericText}, {"price", "price", K::Real},
+                                           {"title", "title", K::Text}, {"extra", "extra", K::Json},
+                                           {"gone", "gone", K::Text}};
+    const Json record = RouteHelpers::selectOne(db, "SELECT " + RouteHelpers::select(columns) + " FROM t", {}, columns);
+    EXPECT_EQ(record.dump(),
+              R"({"id":7,"time":"1700000000000","price":30.0,"title":"标题","extra":{"a":[1]},"gone":null})");
+    EXPECT_TRUE(RouteHelpers::selectOne(db, "SELECT id FROM t WHERE id = ?", {8}, {{"id", "id"}}).is_discarded());
+}
+
+TEST(RouteHelpers, PictureCodesArePngDataUris)
+{
+    const QString a = RouteHelpers::pictureCode("a");
+    EXPECT_TRUE(a.startsWith("data:image/png;base64,"));
+    const QByteArray png = QByteArray::fromBase64(a.mid(a.indexOf(',') + 1).toLatin1());
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_NE(a, RouteHelpers::pictureCode("b"));
+}
