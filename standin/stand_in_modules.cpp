@@ -3,8 +3,11 @@
 #include "account_store.h"
 #include "routes/auth_routes.h"
 #include "routes/cloud_routes.h"
+#include "routes/home_routes.h"
 #include "routes/login_routes.h"
 #include "routes/photog_routes.h"
+#include "routes/showcase_routes.h"
+#include "routes/showcase_schema.h"
 #include "routes/small_routes.h"
 #include "routes/team_routes.h"
 
@@ -17,6 +20,7 @@ QList<SchemaModule> StandInModules::schemas()
         TeamRoutes::schema(),
         AuthRoutes::schema(),
         SmallRoutes::schema(),
+        ShowcaseSchema::schema(),
     };
 }
 
@@ -28,6 +32,8 @@ void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
     TeamRoutes::install(routes, context);
     AuthRoutes::install(routes, context);
     SmallRoutes::install(routes, context);
+    ShowcaseRoutes::install(routes, context);
+    HomeRoutes::install(routes, context);
 }
 
 } // namespace vantrel::standin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/home_member.h"
+#include "service/base_service.h"
+#include "service/call_status.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vantrel {
+
+// The team members shown on the studio's introduction.
+class HomeMemberService : public BaseService
+{
+public:
+    void getList(QObject *context, Done<QList<HomeMember>> done) const;
+    // A new member without `id` (not repeated after a time-out: the HTTP
+    // base never sends a POST twice once it may have reached the backend),
+    // or a change of an existing one. `cover`: the object key of a newly
+    // uploaded portrait; `title` the member's job title.
+    void save(std::optional<qint64> id, const std::optional<QString> &intro, const std::optional<QString> &cover,
+              const QString &name, const QString &title, QObject *context,
+              Done<std::optional<HomeMember>> done) const;
+    void remove(qint64 id, QObject *context, Done<bool> done) const;
+    void reorder(qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
+};
+
+} // namespace vantrel

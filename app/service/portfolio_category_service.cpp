@@ -1,0 +1,10 @@
+#include "service/portfolio_category_service.h"
+
+namespace vantrel {
+
+QString PortfolioCategoryPaths::root()
+{
+    return QStringLiteral("/portfolio/category");
+}
+
+} // namespace vantrel

@@ -1,0 +1,19 @@
+#include "routes/showcase_kind.h"
+
+namespace vantrel::standin {
+
+const ShowcaseKind &ShowcaseKind::combo()
+{
+    static const ShowcaseKind kind{"combo", "/combo", "/photo/combo", "comboId", "viewCombo", "manageCombo",
+                                   "套系不存在"};
+    return kind;
+}
+
+const ShowcaseKind &ShowcaseKind::portfolio()
+{
+    static const ShowcaseKind kind{"portfolio", "/portfolio", "/photo/port", "portId", "viewPortfolio",
+                                   "managePortfolio", "作品不存在"};
+    return kind;
+}
+
+} // namespace vantrel::standin

@@ -1,0 +1,391 @@
+#include "routes/showcase_schema.h"
+
+#include "clock.h"
+#include "database.h"
+#include "demo_data.h"
+#include "object_store.h"
+#include "stand_in_context.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QStringList kStatements = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS showcase_items ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, kind TEXT NOT NULL,"
+                   " title TEXT NOT NULL, cover TEXT NOT NULL DEFAULT '', \"desc\" TEXT,"
+                   " status INTEGER NOT NULL DEFAULT 1, read_count INTEGER NOT NULL DEFAULT 0,"
+                   " order_num INTEGER NOT NULL DEFAULT 0, watermark TEXT,"
+                   " watermark_type INTEGER NOT NULL DEFAULT 1, watermark_opacity INTEGER NOT NULL DEFAULT 50,"
+                   " status_capture INTEGER NOT NULL DEFAULT 0, display_mode INTEGER NOT NULL DEFAULT 1,"
+                   " is_public INTEGER NOT NULL DEFAULT 1, down_enable INTEGER NOT NULL DEFAULT 0,"
+                   " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL,"
+                   " is_multiple INTEGER NOT NULL DEFAULT 0, price INTEGER NOT NULL DEFAULT 0,"
+                   " price_discuss INTEGER NOT NULL DEFAULT 0, tips TEXT, hours INTEGER, duration TEXT,"
+                   " address TEXT, draft_count INTEGER NOT NULL DEFAULT 0, draft_free INTEGER NOT NULL DEFAULT 0,"
+                   " final_count INTEGER NOT NULL DEFAULT 0, is_offer_clothing INTEGER NOT NULL DEFAULT 0,"
+                   " clothing_num INTEGER, is_offer_make INTEGER NOT NULL DEFAULT 0,"
+                   " is_offer_album INTEGER NOT NULL DEFAULT 0, need_pay INTEGER NOT NULL DEFAULT 1,"
+                   " pay_rate INTEGER, deposit INTEGER)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS showcase_categories ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, kind TEXT NOT NULL,"
+                   " title TEXT NOT NULL, cover TEXT, order_num INTEGER NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS showcase_tags ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, kind TEXT NOT NULL,"
+                   " category_id INTEGER NOT NULL, title TEXT NOT NULL, order_num INTEGER NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS showcase_item_categories ("
+                   " item_id INTEGER NOT NULL, category_id INTEGER NOT NULL, PRIMARY KEY (item_id, category_id))"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS showcase_item_tags ("
+                   " item_id INTEGER NOT NULL, tag_id INTEGER NOT NULL, PRIMARY KEY (item_id, tag_id))"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS showcase_photos ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, kind TEXT NOT NULL,"
+                   " owner_id INTEGER NOT NULL, object_key TEXT NOT NULL, original_name TEXT NOT NULL,"
+                   " size INTEGER NOT NULL, exif TEXT NOT NULL, upload_time INTEGER NOT NULL,"
+                   " order_num INTEGER NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS showcase_settings ("
+                   " gid INTEGER NOT NULL, kind TEXT NOT NULL, watermark TEXT, watermark_type INTEGER,"
+                   " watermark_opacity INTEGER, status_capture INTEGER NOT NULL DEFAULT 0,"
+                   " need_pay INTEGER NOT NULL DEFAULT 1, pay_rate INTEGER,"
+                   " hidden_display INTEGER NOT NULL DEFAULT 1, hidden_password TEXT, PRIMARY KEY (gid, kind))"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS combo_specs ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, title TEXT NOT NULL,"
+                   " \"desc\" TEXT NOT NULL DEFAULT '', is_system INTEGER NOT NULL DEFAULT 0,"
+                   " is_photo_count INTEGER NOT NULL DEFAULT 0, is_must INTEGER NOT NULL DEFAULT 0,"
+                   " order_num INTEGER NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS combo_spec_values ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, spec_id INTEGER NOT NULL,"
+                   " content TEXT NOT NULL, cover TEXT)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS combo_skus ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, combo_id INTEGER NOT NULL, spec TEXT NOT NULL,"
+                   " price INTEGER NOT NULL, is_default INTEGER NOT NULL DEFAULT 0,"
+                   " status INTEGER NOT NULL DEFAULT 1)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS home_pages ("
+                   " gid INTEGER PRIMARY KEY, template INTEGER NOT NULL DEFAULT 1,"
+                   " template_combo INTEGER NOT NULL DEFAULT 1, template_portfolio INTEGER NOT NULL DEFAULT 1,"
+                   " reservable INTEGER NOT NULL DEFAULT 0, read_count INTEGER NOT NULL DEFAULT 0,"
+                   " combo_ids TEXT NOT NULL DEFAULT '[]', portfolio_ids TEXT NOT NULL DEFAULT '[]',"
+                   " tabs TEXT NOT NULL DEFAULT '[]')"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS home_swipers ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, cover TEXT NOT NULL,"
+                   " target_type INTEGER NOT NULL DEFAULT 0, target_id INTEGER,"
+                   " order_num INTEGER NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS home_members ("
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT, gid INTEGER NOT NULL, name TEXT NOT NULL,"
+                   " title TEXT NOT NULL, cover TEXT NOT NULL DEFAULT '', intro TEXT,"
+                   " order_num INTEGER NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS home_template_categories ("
+                   " id INTEGER PRIMARY KEY, title TEXT NOT NULL, order_num INTEGER NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS home_templates ("
+                   " id INTEGER PRIMARY KEY, cat_id INTEGER NOT NULL, name TEXT NOT NULL, cover TEXT NOT NULL,"
+                   " order_index INTEGER NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS home_cases ("
+                   " id INTEGER PRIMARY KEY, title TEXT NOT NULL, cover TEXT NOT NULL, code TEXT NOT NULL,"
+                   " order_num INTEGER NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS mp_bindings ("
+                   " gid INTEGER PRIMARY KEY, open_id TEXT NOT NULL, msg_open INTEGER NOT NULL DEFAULT 0)"),
+};
+
+// A small picture whose object key carries its pixel size between two "-",
+// as uploaded photos do.
+class Pictures
+{
+public:
+    explicit Pictures(ObjectStore &objects)
+        : _objects(objects)
+    {
+    }
+
+    std::optional<QString> make(const QString &name, QColor colour, int width = 240, int height = 160,
+                                qint64 *size = nullptr)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::white);
+            painter.drawRect(8, 8, width - 17, height - 17);
+            painter.drawLine(8, height - 9, width - 9, 8);
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 80);
+        const QString key = QStringLiteral("seed/%1-%2x%3-.jpg").arg(name).arg(width).arg(height);
+        QString error;
+        if (!_objects.put(key, jpeg, &error))
+            return std::nullopt;
+        if (size)
+            *size = jpeg.size();
+        return key;
+    }
+
+private:
+    ObjectStore &_objects;
+};
+
+struct Seeder
+{
+    StandInContext &context;
+    Database &db = context.database;
+    Pictures pictures{context.objects};
+    qint64 gid = DemoData::studioId;
+    qint64 now = context.clock.nowMs();
+    bool ok = true;
+
+    std::optional<qint64> insert(const QString &sql, const QVariantList &values)
+    {
+        const auto id = db.insert(sql, values);
+        ok = ok && id.has_value();
+        return id;
+    }
+
+    QVariant picture(const QString &name, QColor colour)
+    {
+        const auto key = pictures.make(name, colour);
+        ok = ok && key.has_value();
+        return key.value_or(QString());
+    }
+
+    qint64 category(const char *kind, const QString &title, int order, QColor colour)
+    {
+        return insert(QStringLiteral("INSERT INTO showcase_categories (gid, kind, title, cover, order_num)"
+                                     " VALUES (?, ?, ?, ?, ?)"),
+                      {gid, QLatin1String(kind), title, picture(QStringLiteral("%1-cat-%2").arg(kind).arg(order), colour),
+                       order})
+            .value_or(0);
+    }
+
+    qint64 tag(const char *kind, qint64 categoryId, const QString &title, int order)
+    {
+        return insert(QStringLiteral("INSERT INTO showcase_tags (gid, kind, category_id, title, order_num)"
+                                     " VALUES (?, ?, ?, ?, ?)"),
+                      {gid, QLatin1String(kind), categoryId, title, order})
+            .value_or(0);
+    }
+
+    void file(qint64 itemId, qint64 categoryId, qint64 tagId)
+    {
+        insert(QStringLiteral("INSERT INTO showcase_item_categories (item_id, category_id) VALUES (?, ?)"),
+               {itemId, categoryId});
+        if (tagId)
+            insert(QStringLiteral("INSERT INTO showcase_item_tags (item_id, tag_id) VALUES (?, ?)"), {itemId, tagId});
+    }
+
+    void photos(const char *kind, qint64 itemId, int count, QColor colour)
+    {
+        for (int i = 1; i <= count; ++i) {
+            qint64 size = 0;
+            const auto key = pictures.make(QStringLiteral("%1-%2-photo-%3").arg(kind).arg(itemId).arg(i),
+                                           colour.darker(100 + 15 * i), 320, 480, &size);
+            ok = ok && key.has_value();
+            insert(QStringLiteral("INSERT INTO showcase_photos (gid, kind, owner_id, object_key, original_name, size,"
+                                  " exif, upload_time, order_num) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {gid, QLatin1String(kind), itemId, key.value_or(QString()),
+                    QStringLiteral("IMG_%1%2.jpg").arg(itemId, 3, 10, QLatin1Char('0')).arg(i), size,
+                    QStringLiteral("{\"Model\":\"Demo Camera\",\"ISOSpeedRatings\":\"200\"}"), now - i * 60000, i});
+        }
+    }
+
+    struct ComboSeed
+    {
+        const char *title;
+        qint64 price;
+        int hours;
+        int drafts;
+        int finals;
+        int needPay;
+        QColor colour;
+    };
+
+    qint64 combo(const ComboSeed &seed, int order)
+    {
+        const QVariant cover = picture(QStringLiteral("combo-cover-%1").arg(order), seed.colour);
+        return insert(QStringLiteral("INSERT INTO showcase_items (gid, kind, title, cover, \"desc\", status, order_num,"
+                                     " create_time, update_time, price, hours, address, draft_count, final_count,"
+                                     " is_offer_clothing, clothing_num, is_offer_make, is_offer_album, need_pay,"
+                                     " pay_rate, tips, read_count)"
+                                     " VALUES (?, 'combo', ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1, 2, 1, ?, ?, ?, ?, ?)"),
+                      {gid, QString::fromUtf8(seed.title), cover,
+                       QStringLiteral("含精修与底片，拍摄当天可选服装造型。"), order, now - order * 86400000LL, now,
+                       seed.price, seed.hours, QStringLiteral("本店摄影棚"), seed.drafts, seed.finals,
+                       order % 2, seed.needPay, seed.needPay == 2 ? QVariant(20) : QVariant(),
+                       QStringLiteral("请提前一天确认拍摄时间。"), 40 * order})
+            .value_or(0);
+    }
+
+    qint64 portfolio(const QString &title, int order, QColor colour)
+    {
+        const QVariant cover = picture(QStringLiteral("portfolio-cover-%1").arg(order), colour);
+        return insert(QStringLiteral("INSERT INTO showcase_items (gid, kind, title, cover, \"desc\", status, order_num,"
+                                     " create_time, update_time, display_mode, read_count, is_public)"
+                                     " VALUES (?, 'portfolio', ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)"),
+                      {gid, title, cover, QStringLiteral("本店近期作品。"), order, now - order * 86400000LL, now,
+                       1 + order % 2, 120 * order, order == 4 ? 0 : 1})
+            .value_or(0);
+    }
+
+    qint64 spec(const QString &title, const QString &desc, int isPhotoCount, int order,
+                const QStringList &values)
+    {
+        const qint64 id = insert(QStringLiteral("INSERT INTO combo_specs (gid, title, \"desc\", is_system,"
+                                                " is_photo_count, is_must, order_num) VALUES (0, ?, ?, 1, ?, 0, ?)"),
+                                 {title, desc, isPhotoCount, order})
+                              .value_or(0);
+        for (const QString &value : values)
+            insert(QStringLiteral("INSERT INTO combo_spec_values (gid, spec_id, content) VALUES (0, ?, ?)"),
+                   {id, value});
+        return id;
+    }
+
+    void run()
+    {
+        // Packages.
+        const qint64 wedding = category("combo", QStringLiteral("婚纱照"), 1, QColor(0xB0, 0x60, 0x70));
+        const qint64 portrait = category("combo", QStringLiteral("个人写真"), 2, QColor(0x50, 0x70, 0xB0));
+        const qint64 family = category("combo", QStringLiteral("亲子全家福"), 3, QColor(0x60, 0xA0, 0x60));
+        const qint64 outdoor = tag("combo", wedding, QStringLiteral("外景"), 1);
+        tag("combo", wedding, QStringLiteral("内景"), 2);
+        const qint64 retro = tag("combo", portrait, QStringLiteral("复古"), 1);
+        tag("combo", portrait, QStringLiteral("清新"), 2);
+
+        const ComboSeed combos[] = {
+            {"浪漫外景婚纱套系", 599900, 6, 80, 30, 2, QColor(0xC0, 0x70, 0x80)},
+            {"复古港风写真", 129900, 2, 30, 9, 1, QColor(0x70, 0x60, 0xA0)},
+            {"温馨全家福", 89900, 2, 20, 6, 3, QColor(0x60, 0x90, 0x70)},
+            {"证件照精修", 9900, 1, 5, 2, 1, QColor(0x80, 0x80, 0x80)},
+        };
+        QList<qint64> comboIds;
+        for (int i = 0; i < 4; ++i)
+            comboIds << combo(combos[i], i + 1);
+        file(comboIds[0], wedding, outdoor);
+        file(comboIds[1], portrait, retro);
+        file(comboIds[2], family, 0);
+        file(comboIds[3], portrait, 0);
+        for (int i = 0; i < 4; ++i)
+            photos("combo", comboIds[i], 3, combos[i].colour);
+        db.exec(QStringLiteral("UPDATE showcase_items SET status = 0 WHERE id = ?"), {comboIds[3]});
+
+        const qint64 counts = spec(QStringLiteral("照片数量"), QStringLiteral("底片与精修张数"), 1, 1,
+                                   {QStringLiteral("30,9"), QStringLiteral("50,15")});
+        const qint64 outfits = spec(QStringLiteral("服装套数"), QStringLiteral("拍摄可换服装"), 0, 2,
+                                    {QStringLiteral("1套"), QStringLiteral("2套")});
+        // The portrait package comes in four priced variants.
+        db.exec(QStringLiteral("UPDATE showcase_items SET is_multiple = 1 WHERE id = ?"), {comboIds[1]});
+        const QStringList countValues{QStringLiteral("30,9"), QStringLiteral("50,15")};
+        const QStringList outfitValues{QStringLiteral("1套"), QStringLiteral("2套")};
+        qint64 price = 129900;
+        for (const QString &countValue : countValues) {
+            for (const QString &outfitValue : outfitValues) {
+                const Json items = Json::array({
+                    {{"specId", counts}, {"specTitle", "照片数量"}, {"isCount", 1}, {"isSystem", 1},
+                     {"val", countValue.toStdString()}, {"cover", nullptr}},
+                    {{"specId", outfits}, {"specTitle", "服装套数"}, {"isCount", 0}, {"isSystem", 1},
+                     {"val", outfitValue.toStdString()}, {"cover", nullptr}},
+                });
+                insert(QStringLiteral("INSERT INTO combo_skus (combo_id, spec, price, is_default, status)"
+                                      " VALUES (?, ?, ?, ?, 1)"),
+                       {comboIds[1], QString::fromStdString(items.dump()), price, price == 129900 ? 1 : 0});
+                price += 30000;
+            }
+        }
+
+        // Portfolios.
+        const qint64 weddingWorks = category("portfolio", QStringLiteral("婚纱"), 1, QColor(0xA0, 0x50, 0x60));
+        const qint64 portraitWorks = category("portfolio", QStringLiteral("个人写真"), 2, QColor(0x40, 0x60, 0xA0));
+        const qint64 kids = category("portfolio", QStringLiteral("儿童"), 3, QColor(0xA0, 0x90, 0x40));
+        const qint64 seaside = tag("portfolio", weddingWorks, QStringLiteral("海边"), 1);
+        tag("portfolio", weddingWorks, QStringLiteral("城市"), 2);
+        const qint64 film = tag("portfolio", portraitWorks, QStringLiteral("胶片感"), 1);
+        const QStringList titles{QStringLiteral("海边的誓言"), QStringLiteral("胶片里的夏天"),
+                                 QStringLiteral("周岁纪念"), QStringLiteral("城市漫步")};
+        const QColor colours[] = {QColor(0x40, 0x80, 0xB0), QColor(0xB0, 0x80, 0x40), QColor(0x90, 0xB0, 0x50),
+                                  QColor(0x60, 0x60, 0x90)};
+        QList<qint64> portfolioIds;
+        for (int i = 0; i < 4; ++i)
+            portfolioIds << portfolio(titles[i], i + 1, colours[i]);
+        file(portfolioIds[0], weddingWorks, seaside);
+        file(portfolioIds[1], portraitWorks, film);
+        file(portfolioIds[2], kids, 0);
+        file(portfolioIds[3], weddingWorks, 0);
+        for (int i = 0; i < 4; ++i)
+            photos("portfolio", portfolioIds[i], 4, colours[i]);
+
+        insert(QStringLiteral("INSERT INTO showcase_settings (gid, kind, watermark_type, watermark_opacity,"
+                              " status_capture, need_pay, pay_rate) VALUES (?, 'combo', 1, 50, 0, 1, NULL)"),
+               {gid});
+        insert(QStringLiteral("INSERT INTO showcase_settings (gid, kind, watermark_type, watermark_opacity,"
+                              " status_capture, hidden_display) VALUES (?, 'portfolio', 1, 50, 0, 1)"),
+               {gid});
+
+        // The home page.
+        const Json tabs = Json::array({{{"title", "首页"}, {"action", 1}},
+                                       {{"title", "套系"}, {"action", 2}},
+                                       {{"title", "作品"}, {"action", 3}},
+                                       {{"title", "关于我们"}, {"action", 4}}});
+        insert(QStringLiteral("INSERT INTO home_pages (gid, template, template_combo, template_portfolio,"
+                              " reservable, read_count, combo_ids, portfolio_ids, tabs)"
+                              " VALUES (?, 1, 2, 3, 1, 360, ?, ?, ?)"),
+               {gid, QString::fromStdString(Json::array({comboIds[0], comboIds[1]}).dump()),
+                QString::fromStdString(Json::array({portfolioIds[0], portfolioIds[1]}).dump()),
+                QString::fromStdString(tabs.dump())});
+        insert(QStringLiteral("INSERT INTO home_swipers (gid, cover, target_type, target_id, order_num)"
+                              " VALUES (?, ?, 1, ?, 1)"),
+               {gid, picture(QStringLiteral("swiper-1"), QColor(0xD0, 0x80, 0x60)), comboIds[0]});
+        insert(QStringLiteral("INSERT INTO home_swipers (gid, cover, target_type, target_id, order_num)"
+                              " VALUES (?, ?, 2, ?, 2)"),
+               {gid, picture(QStringLiteral("swiper-2"), QColor(0x60, 0x80, 0xD0)), portfolioIds[0]});
+        insert(QStringLiteral("INSERT INTO home_members (gid, name, title, cover, intro, order_num)"
+                              " VALUES (?, ?, ?, ?, ?, 1)"),
+               {gid, QStringLiteral("林摄影"), QStringLiteral("首席摄影师"),
+                picture(QStringLiteral("member-1"), QColor(0x70, 0x70, 0x70)),
+                QStringLiteral("十年婚纱与人像拍摄经验。")});
+        insert(QStringLiteral("INSERT INTO home_members (gid, name, title, cover, intro, order_num)"
+                              " VALUES (?, ?, ?, ?, NULL, 2)"),
+               {gid, QStringLiteral("周化妆"), QStringLiteral("造型师"),
+                picture(QStringLiteral("member-2"), QColor(0x90, 0x70, 0x80))});
+        insert(QStringLiteral("INSERT INTO mp_bindings (gid, open_id, msg_open) VALUES (?, ?, 0)"),
+               {gid, QStringLiteral("demo-open-id-%1").arg(gid)});
+
+        // What the backend offers every studio.
+        insert(QStringLiteral("INSERT INTO home_template_categories (id, title, order_num) VALUES (1, ?, 1)"),
+               {QStringLiteral("简约")});
+        insert(QStringLiteral("INSERT INTO home_template_categories (id, title, order_num) VALUES (2, ?, 2)"),
+               {QStringLiteral("时尚")});
+        const QStringList names{QStringLiteral("清爽白"), QStringLiteral("雅致灰"), QStringLiteral("活力橙"),
+                                QStringLiteral("深邃黑")};
+        for (int i = 0; i < 4; ++i) {
+            insert(QStringLiteral("INSERT INTO home_templates (id, cat_id, name, cover, order_index)"
+                                  " VALUES (?, ?, ?, ?, ?)"),
+                   {i + 1, 1 + i / 2, names[i],
+                    picture(QStringLiteral("template-%1").arg(i + 1), QColor::fromHsv(60 * i, 120, 200)), i + 1});
+        }
+        for (int i = 1; i <= 2; ++i) {
+            insert(QStringLiteral("INSERT INTO home_cases (id, title, cover, code, order_num) VALUES (?, ?, ?, ?, ?)"),
+                   {i, QStringLiteral("优秀案例 %1").arg(i),
+                    picture(QStringLiteral("case-%1").arg(i), QColor::fromHsv(200 + 40 * i, 100, 180)),
+                    picture(QStringLiteral("case-code-%1").arg(i), QColor(0x20, 0x20, 0x20)), i});
+        }
+    }
+};
+
+} // namespace
+
+SchemaModule ShowcaseSchema::schema()
+{
+    return {QStringLiteral("showcase"), kStatements, [](StandInContext &context) {
+                Seeder seeder{context};
+                seeder.run();
+                return seeder.ok;
+            }};
+}
+
+} // namespace vantrel::standin
