@@ -1,0 +1,140 @@
+#include "main/theme.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStyleFactory>
+
+namespace vantrel {
+
+namespace {
+
+QString rgba(const QColor &c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+QColor white(double opacity)
+{
+    QColor c(Qt::white);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+} // namespace
+
+QColor Theme::accent() { return QColor::fromRgba(0xFF00E64B); }
+QColor Theme::pageBackground() { return QColor::fromRgba(0xFF101012); }
+QColor Theme::paneBackground() { return QColor::fromRgba(0xFF18181A); }
+QColor Theme::surface() { return QColor::fromRgba(0xFF1E1E21); }
+QColor Theme::surfaceRaised() { return QColor::fromRgba(0xFF2A2A2E); }
+QColor Theme::barrier() { return QColor(0, 0, 0, 204); }
+QColor Theme::text() { return white(1.0); }
+QColor Theme::secondaryText() { return white(0.7); }
+QColor Theme::disabledText() { return white(0.3); }
+QColor Theme::divider() { return white(0.08); }
+QColor Theme::error() { return QColor::fromRgba(0xFFFF4D4F); }
+QColor Theme::warning() { return QColor::fromRgba(0xFFFFB020); }
+
+QString Theme::fontFamily()
+{
+    static const QString family = [] {
+        const QString preferred = QStringLiteral("Noto Sans CJK SC");
+        if (QFontDatabase::families().contains(preferred))
+            return preferred;
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QFont Theme::font(int pixelSize)
+{
+    QFont font(fontFamily());
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QPalette Theme::palette()
+{
+    QPalette p;
+    const auto both = [&p](QPalette::ColorRole role, const QColor &colour) {
+        p.setColor(QPalette::Active, role, colour);
+        p.setColor(QPalette::Inactive, role, colour);
+    };
+    both(QPalette::Window, pageBackground());
+    both(QPalette::WindowText, text());
+    both(QPalette::Base, surface());
+    both(QPalette::AlternateBase, paneBackground());
+    both(QPalette::Text, text());
+    both(QPalette::PlaceholderText, white(0.4));
+    both(QPalette::Button, surfaceRaised());
+    both(QPalette::ButtonText, text());
+    both(QPalette::BrightText, Qt::white);
+    both(QPalette::Highlight, accent());
+    both(QPalette::HighlightedText, Qt::black);
+    both(QPalette::ToolTipBase, surfaceRaised());
+    both(QPalette::ToolTipText, text());
+    both(QPalette::Link, accent());
+    both(QPalette::LinkVisited, accent());
+    both(QPalette::Light, white(0.16));
+    both(QPalette::Midlight, white(0.12));
+    both(QPalette::Mid, white(0.08));
+    both(QPalette::Dark, QColor::fromRgba(0xFF0A0A0B));
+    both(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Disabled, QPalette::Window, pageBackground());
+    p.setColor(QPalette::Disabled, QPalette::Base, surface());
+    p.setColor(QPalette::Disabled, QPalette::Button, surfaceRaised());
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText());
+    p.setColor(QPalette::Disabled, QPalette::Text, disabledText());
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText());
+    p.setColor(QPalette::Disabled, QPalette::Highlight, white(0.2));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, disabledText());
+    return p;
+}
+
+QString Theme::styleSheet()
+{
+    const QString radius = QString::number(buttonRadius());
+    const QString bar = QString::number(scrollBarWidth());
+    return QStringLiteral(
+               // Buttons: 4-point corners; property "primary" for the accent button.
+               "QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+               " padding: 6px 16px; }"
+               "QPushButton:hover { background: %4; }"
+               "QPushButton:pressed { background: %5; }"
+               "QPushButton:disabled { color: %6; }"
+               "QPushButton[primary=\"true\"] { background: %7; color: #000000; }"
+               "QPushButton[primary=\"true\"]:hover { background: %8; }"
+               "QPushButton[primary=\"true\"]:disabled { background: %9; color: %6; }"
+               // Thin scrollbars with square ends and no arrows.
+               "QScrollBar:vertical { width: %10px; background: transparent; margin: 0; }"
+               "QScrollBar:horizontal { height: %10px; background: transparent; margin: 0; }"
+               "QScrollBar::handle { background: %11; border-radius: 0; }"
+               "QScrollBar::handle:hover { background: %12; }"
+               "QScrollBar::handle:vertical { min-height: 24px; }"
+               "QScrollBar::handle:horizontal { min-width: 24px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
+               "QToolTip { background: %1; color: %2; border: none; padding: 4px 8px; }")
+        .arg(rgba(surfaceRaised()), rgba(text()), radius, rgba(QColor::fromRgba(0xFF36363B)),
+             rgba(QColor::fromRgba(0xFF222225)), rgba(disabledText()), rgba(accent()),
+             rgba(accent().lighter(115)), rgba(white(0.12)))
+        .arg(bar, rgba(white(0.25)), rgba(white(0.4)));
+}
+
+void Theme::apply(QApplication *app)
+{
+    if (!app)
+        return;
+    // Fusion draws from the palette alone, so the look is the same everywhere.
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setPalette(palette());
+    QApplication::setFont(font());
+    app->setStyleSheet(styleSheet());
+}
+
+} // namespace vantrel

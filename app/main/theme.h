@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+
+namespace vantrel {
+
+// The one look of the application: dark only. Custom-painted controls take
+// their colours from here; everything else follows the palette and the style
+// sheet that apply() installs.
+class Theme
+{
+public:
+    static QColor accent();            // 0xFF00E64B
+    static QColor pageBackground();    // 0xFF101012
+    static QColor paneBackground();    // 0xFF18181A, the navigation pane
+    static QColor surface();           // cards and dialogs
+    static QColor surfaceRaised();     // buttons, inputs
+    static QColor barrier();           // black at 80 %, behind dialogs
+    static QColor text();              // body text, white
+    static QColor secondaryText();     // white at 70 %
+    static QColor disabledText();      // white at 30 %
+    static QColor divider();
+    static QColor error();
+    static QColor warning();
+
+    static int buttonRadius() { return 4; }
+    static int scrollBarWidth() { return 6; }
+    // Body text size in pixels; navigation items use navigationFontSize().
+    static int bodyFontSize() { return 14; }
+    static int navigationFontSize() { return 13; }
+
+    // "Noto Sans CJK SC" when it is installed, else the system's font.
+    static QString fontFamily();
+    static QFont font(int pixelSize = bodyFontSize());
+
+    static QPalette palette();
+    static QString styleSheet();
+    // Installs the style, palette, style sheet and font on the application.
+    static void apply(QApplication *app);
+};
+
+} // namespace vantrel

@@ -1,0 +1,7 @@
+#include "platform/clipboard.h"
+
+namespace vantrel {
+
+Clipboard::~Clipboard() = default;
+
+} // namespace vantrel

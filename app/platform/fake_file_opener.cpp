@@ -1,0 +1,11 @@
+#include "platform/fake_file_opener.h"
+
+namespace vantrel {
+
+bool FakeFileOpener::launch(const QString &absolutePath)
+{
+    _opened << absolutePath;
+    return true;
+}
+
+} // namespace vantrel

@@ -1,0 +1,201 @@
+#include "platform/key_value_store.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vantrel {
+
+namespace {
+
+KeyValueStore *g_shared = nullptr;
+
+using Json = nlohmann::ordered_json;
+
+std::string keyOf(const QString &key) { return key.toStdString(); }
+
+// One entry per line, so that a damaged line costs only its own entry.
+QByteArray serialise(const Json &entries)
+{
+    QByteArray out("{\n");
+    bool first = true;
+    for (const auto &[key, value] : entries.items()) {
+        if (!first)
+            out += ",\n";
+        first = false;
+        Json one = Json::object();
+        one[key] = value;
+        const std::string text = one.dump(-1, ' ', false, Json::error_handler_t::replace);
+        // "{...}" without its braces: "key":value
+        out += QByteArray::fromStdString(text.substr(1, text.size() - 2));
+    }
+    out += "\n}\n";
+    return out;
+}
+
+// The entries of the lines that can still be read when the whole file can't.
+Json salvage(const QByteArray &content, int *droppedLines)
+{
+    Json entries = Json::object();
+    int dropped = 0;
+    const QList<QByteArray> lines = content.split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line == "{" || line == "}")
+            continue;
+        if (line.endsWith(','))
+            line.chop(1);
+        Json one = Json::parse("{" + line.toStdString() + "}", nullptr, false);
+        if (one.is_discarded() || !one.is_object() || one.size() != 1) {
+            ++dropped;
+            continue;
+        }
+        for (auto &[key, value] : one.items())
+            entries[key] = value;
+    }
+    *droppedLines = dropped;
+    return entries;
+}
+
+} // namespace
+
+KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
+    : QObject(parent), _filePath(filePath), _entries(Json::object())
+{
+}
+
+KeyValueStore::~KeyValueStore()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+QString KeyValueStore::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+           + QStringLiteral("/store.json");
+}
+
+KeyValueStore *KeyValueStore::shared() { return g_shared; }
+
+void KeyValueStore::setShared(KeyValueStore *store) { g_shared = store; }
+
+bool KeyValueStore::load()
+{
+    _entries = Json::object();
+    _dirty = false;
+    QFile file(_filePath);
+    if (!file.exists())
+        return true;
+
+    const auto setAside = [this](const QString &why) {
+        const QString aside = _filePath + QStringLiteral(".unreadable");
+        QFile::remove(aside);
+        const bool kept = QFile::rename(_filePath, aside);
+        qDebug().noquote() << "key-value store:" << _filePath << why
+                           << (kept ? QStringLiteral("- the file was kept as %1").arg(aside)
+                                    : QStringLiteral("- the file could not be set aside"));
+    };
+
+    if (!file.open(QIODevice::ReadOnly)) {
+        setAside(QStringLiteral("can't be read (%1); starting empty").arg(file.errorString()));
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+
+    Json parsed = Json::parse(content.constData(), content.constData() + content.size(), nullptr,
+                              false);
+    if (!parsed.is_discarded() && parsed.is_object()) {
+        _entries = std::move(parsed);
+        return true;
+    }
+    if (!parsed.is_discarded()) {
+        setAside(QStringLiteral("holds no JSON object; starting empty"));
+        return false;
+    }
+    int dropped = 0;
+    _entries = salvage(content, &dropped);
+    setAside(_entries.empty()
+                 ? QStringLiteral("is not readable JSON; starting empty")
+                 : QStringLiteral("is damaged; kept %1 entries, dropped %2 unreadable lines")
+                       .arg(_entries.size())
+                       .arg(dropped));
+    // What was salvaged goes back to disk in a readable form at the next save.
+    _dirty = !_entries.empty();
+    return false;
+}
+
+Json KeyValueStore::value(const QString &key) const
+{
+    const auto it = _entries.find(keyOf(key));
+    return it == _entries.end() ? Json() : *it;
+}
+
+QString KeyValueStore::stringValue(const QString &key, const QString &fallback) const
+{
+    const auto it = _entries.find(keyOf(key));
+    if (it == _entries.end() || !it->is_string())
+        return fallback;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+bool KeyValueStore::contains(const QString &key) const
+{
+    return _entries.contains(keyOf(key));
+}
+
+QStringList KeyValueStore::keys() const
+{
+    QStringList keys;
+    for (const auto &[key, value] : _entries.items())
+        keys << QString::fromStdString(key);
+    return keys;
+}
+
+void KeyValueStore::setValue(const QString &key, Json value)
+{
+    const std::string k = keyOf(key);
+    const auto it = _entries.find(k);
+    if (it != _entries.end() && *it == value)
+        return;
+    _entries[k] = std::move(value);
+    _dirty = true;
+    emit changed(key);
+}
+
+void KeyValueStore::remove(const QString &key)
+{
+    if (_entries.erase(keyOf(key)) == 0)
+        return;
+    _dirty = true;
+    emit changed(key);
+}
+
+bool KeyValueStore::save()
+{
+    const QFileInfo info(_filePath);
+    if (!QDir().mkpath(info.absolutePath())) {
+        qDebug().noquote() << "key-value store: can't create the folder" << info.absolutePath();
+        return false;
+    }
+    QSaveFile file(_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug().noquote() << "key-value store: can't write" << _filePath << "-" << file.errorString();
+        return false;
+    }
+    const QByteArray content = serialise(_entries);
+    if (file.write(content) != content.size() || !file.commit()) {
+        qDebug().noquote() << "key-value store: writing" << _filePath << "failed -"
+                           << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    _dirty = false;
+    return true;
+}
+
+} // namespace vantrel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel {
+
+// The application's persistent key-value store: one JSON object in one file.
+// Reads and writes happen in memory; save() writes the whole file atomically.
+// The file keeps one entry per line, so a damaged line costs only that entry.
+class KeyValueStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KeyValueStore(const QString &filePath, QObject *parent = nullptr);
+    ~KeyValueStore() override;
+
+    // "store.json" in the user's application data folder.
+    static QString defaultFilePath();
+
+    // The store the application installed at start (tests install their own).
+    // nullptr until one is installed.
+    static KeyValueStore *shared();
+    static void setShared(KeyValueStore *store);
+
+    QString filePath() const { return _filePath; }
+
+    // Reads the file. A missing file is an empty store (true). An unreadable or
+    // corrupt file, or one with unreadable entries, keeps what can be read, sets
+    // the damaged file aside as "<file>.unreadable", says so on the debug output
+    // and answers false.
+    bool load();
+
+    // Null json when absent.
+    nlohmann::ordered_json value(const QString &key) const;
+    // The entry when it holds text, else the fallback.
+    QString stringValue(const QString &key, const QString &fallback = {}) const;
+    bool contains(const QString &key) const;
+    QStringList keys() const;
+
+    // In memory only; changed() fires when the value really changes.
+    void setValue(const QString &key, nlohmann::ordered_json value);
+    void remove(const QString &key);
+
+    // Writes every entry atomically (creates the folder). False, with a debug
+    // line, when the file can't be written; the entries stay in memory.
+    bool save();
+    // True while there are in-memory changes not yet saved.
+    bool hasUnsavedChanges() const { return _dirty; }
+
+signals:
+    void changed(const QString &key);
+
+private:
+    QString _filePath;
+    nlohmann::ordered_json _entries;
+    bool _dirty = false;
+};
+
+} // namespace vantrel

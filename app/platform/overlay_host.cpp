@@ -1,0 +1,305 @@
+#include "platform/overlay_host.h"
+
+#include "main/theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <functional>
+
+namespace vantrel {
+
+namespace {
+
+// The dark area behind one dialog; it swallows the pointer so nothing below
+// reacts, and reports clicks beside the dialog and Esc to its host.
+class Barrier : public QWidget
+{
+public:
+    Barrier(QWidget *parent, QColor colour) : QWidget(parent), _colour(colour)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+    std::function<void()> onOutsideClick;
+    std::function<bool()> onEscape;
+    QPointer<QWidget> dialog;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), _colour);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        const QPoint pos = event->position().toPoint();
+        if (dialog && dialog->geometry().contains(pos))
+            return;
+        if (event->button() == Qt::LeftButton && onOutsideClick)
+            onOutsideClick();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onEscape) {
+            onEscape();
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    QColor _colour;
+};
+
+// requested: the size the dialog was given before it opened, if any.
+QRect centredGeometry(QWidget *dialog, const QSize &requested, const QSize &area)
+{
+    QSize size = requested.isValid() ? requested : dialog->sizeHint();
+    size = size.expandedTo(dialog->minimumSizeHint()).expandedTo(dialog->minimumSize());
+    size = size.boundedTo(dialog->maximumSize()).boundedTo(area);
+    return QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size);
+}
+
+} // namespace
+
+OverlayHost::OverlayHost(QWidget *page) : QWidget(page), _page(page)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+    _infoBarLayer = new QWidget(page);
+    _infoBarLayer->setObjectName(QStringLiteral("infoBarLayer"));
+    _infoBarLayer->hide();
+    _infoBarLayer->installEventFilter(this);
+    page->installEventFilter(this);
+    _layout();
+}
+
+OverlayHost::~OverlayHost()
+{
+    // The dialogs go with the host; their owners hear nothing more.
+    for (Open &open : _dialogs)
+        open.options.onClosed = nullptr;
+}
+
+OverlayHost *OverlayHost::install(QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    if (auto *existing = page->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new OverlayHost(page);
+}
+
+OverlayHost *OverlayHost::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *host = qobject_cast<const OverlayHost *>(w))
+            return const_cast<OverlayHost *>(host);
+        if (auto *host = w->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return nullptr;
+}
+
+int OverlayHost::open(QWidget *dialog, OverlayOptions options)
+{
+    if (!dialog)
+        return 0;
+    const QColor colour = options.barrierColor.isValid() ? options.barrierColor : Theme::barrier();
+    auto *barrier = new Barrier(this, colour);
+    barrier->dialog = dialog;
+    dialog->setParent(barrier);
+    dialog->installEventFilter(this);
+
+    const int handle = _nextHandle++;
+    barrier->onOutsideClick = [this, handle] {
+        const auto it = std::find_if(_dialogs.begin(), _dialogs.end(),
+                                     [handle](const Open &o) { return o.handle == handle; });
+        if (it != _dialogs.end() && it->options.barrierDismissible)
+            close(handle);
+    };
+    barrier->onEscape = [this] { return _escape(); };
+
+    const QSize requested = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : QSize();
+    _dialogs.push_back(
+        Open{handle, barrier, dialog, std::move(options), QApplication::focusWidget(), requested});
+    _layout();
+    show();
+    raise();
+    _infoBarLayer->raise();
+    barrier->show();
+    barrier->raise();
+    dialog->show();
+    barrier->setFocus(Qt::OtherFocusReason);
+    return handle;
+}
+
+bool OverlayHost::close(int handle, const QVariant &result)
+{
+    const auto it = std::find_if(_dialogs.begin(), _dialogs.end(),
+                                 [handle](const Open &o) { return o.handle == handle; });
+    if (it == _dialogs.end())
+        return false;
+    Open closing = std::move(*it);
+    _dialogs.erase(it);
+    if (closing.dialog)
+        closing.dialog->removeEventFilter(this);
+    if (closing.barrier) {
+        closing.barrier->hide();
+        closing.barrier->deleteLater();
+    }
+    if (_dialogs.empty()) {
+        hide();
+        if (closing.previousFocus)
+            closing.previousFocus->setFocus(Qt::OtherFocusReason);
+    } else if (_dialogs.back().barrier) {
+        _dialogs.back().barrier->setFocus(Qt::OtherFocusReason);
+    }
+    // Anything may happen in the handlers (even another dialog opening), so
+    // they run last.
+    emit closed(handle, result);
+    if (closing.options.onClosed)
+        closing.options.onClosed(result);
+    return true;
+}
+
+bool OverlayHost::closeDialog(const QWidget *dialogOrChild, const QVariant &result)
+{
+    const Open *open = _findContaining(dialogOrChild);
+    return open && close(open->handle, result);
+}
+
+void OverlayHost::closeAll()
+{
+    while (!_dialogs.empty())
+        close(_dialogs.back().handle);
+}
+
+bool OverlayHost::isOpen(int handle) const
+{
+    return std::any_of(_dialogs.begin(), _dialogs.end(),
+                       [handle](const Open &o) { return o.handle == handle; });
+}
+
+int OverlayHost::topmost() const { return _dialogs.empty() ? 0 : _dialogs.back().handle; }
+
+QWidget *OverlayHost::dialog(int handle) const
+{
+    for (const Open &open : _dialogs) {
+        if (open.handle == handle)
+            return open.dialog;
+    }
+    return nullptr;
+}
+
+const OverlayHost::Open *OverlayHost::_findContaining(const QWidget *widget) const
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        for (const Open &open : _dialogs) {
+            if (open.dialog == w)
+                return &open;
+        }
+    }
+    return nullptr;
+}
+
+bool OverlayHost::_escape()
+{
+    // Only the topmost dialog listens; one that is not dismissible keeps
+    // those below it open too.
+    if (_dialogs.empty() || !_dialogs.back().options.barrierDismissible)
+        return false;
+    return close(_dialogs.back().handle);
+}
+
+void OverlayHost::_layout()
+{
+    if (!_page)
+        return;
+    const QRect area = _page->rect();
+    setGeometry(area);
+    _infoBarLayer->setGeometry(area);
+    for (const Open &open : _dialogs) {
+        if (!open.barrier)
+            continue;
+        open.barrier->setGeometry(rect());
+        if (open.dialog)
+            open.dialog->setGeometry(centredGeometry(open.dialog, open.requestedSize, area.size()));
+    }
+}
+
+void OverlayHost::_scheduleInfoBarUpdate()
+{
+    if (_infoBarUpdatePending)
+        return;
+    _infoBarUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        _infoBarUpdatePending = false;
+        _updateInfoBarLayer();
+    });
+}
+
+void OverlayHost::_updateInfoBarLayer()
+{
+    QRegion shown;
+    for (QObject *child : _infoBarLayer->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && !w->isHidden())
+            shown += w->geometry();
+    }
+    if (shown.isEmpty()) {
+        _infoBarLayer->clearMask();
+        _infoBarLayer->hide();
+        return;
+    }
+    // Clicks beside the bars reach the page and the dialogs below.
+    _infoBarLayer->setMask(shown);
+    _infoBarLayer->show();
+    _infoBarLayer->raise();
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == _page) {
+        if (type == QEvent::Resize) {
+            _layout();
+        } else if (type == QEvent::ChildAdded) {
+            // Widgets the page adds later must stay below the dialogs.
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (child != this && child != _infoBarLayer && child->isWidgetType()) {
+                if (!isHidden())
+                    raise();
+                _infoBarLayer->raise();
+            }
+        }
+    } else if (watched == _infoBarLayer) {
+        if (type == QEvent::ChildAdded) {
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            _scheduleInfoBarUpdate();
+        } else if (type == QEvent::ChildRemoved) {
+            _scheduleInfoBarUpdate();
+        }
+    } else if (watched->parent() == _infoBarLayer) {
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent
+            || type == QEvent::HideToParent)
+            _scheduleInfoBarUpdate();
+    } else if (type == QEvent::LayoutRequest) {
+        // A dialog whose content changed size is centred again.
+        QTimer::singleShot(0, this, [this] { _layout(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vantrel

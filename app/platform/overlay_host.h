@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace vantrel {
+
+struct OverlayOptions
+{
+    // A click on the barrier or Esc closes the dialog (result: invalid QVariant).
+    bool barrierDismissible = true;
+    // Invalid: the theme's barrier (black at 80 %).
+    QColor barrierColor;
+    // Runs once when the dialog closes, with its result.
+    std::function<void(const QVariant &result)> onClosed;
+};
+
+// In-window dialogs of one page: a child that covers the page and shows each
+// open dialog centred over a barrier, the latest on top. Above the dialogs is
+// the info-bar layer, which lets clicks through wherever it shows nothing.
+class OverlayHost : public QWidget
+{
+    Q_OBJECT
+public:
+    // Covers the page and follows its size. Use install() to get one per page.
+    explicit OverlayHost(QWidget *page);
+    ~OverlayHost() override;
+
+    // The page's host, made when it has none.
+    static OverlayHost *install(QWidget *page);
+    // The host of the page that contains the widget (the widget may be a page,
+    // a widget on it, or a dialog in its host); nullptr when there is none.
+    static OverlayHost *of(const QWidget *widget);
+
+    // Shows the dialog (the host takes it over); answers its handle (> 0).
+    int open(QWidget *dialog, OverlayOptions options = {});
+    // Closes the dialog; false when the handle is not open. The dialog is
+    // deleted later.
+    bool close(int handle, const QVariant &result = {});
+    // Closes the dialog that is the widget or contains it.
+    bool closeDialog(const QWidget *dialogOrChild, const QVariant &result = {});
+    void closeAll();
+
+    bool isOpen(int handle) const;
+    int count() const { return int(_dialogs.size()); }
+    // 0 when none is open.
+    int topmost() const;
+    QWidget *dialog(int handle) const;
+
+    // Where info bars go: a widget covering the page, above every dialog.
+    QWidget *infoBarLayer() const { return _infoBarLayer; }
+
+signals:
+    void closed(int handle, const QVariant &result);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Open
+    {
+        int handle;
+        QPointer<QWidget> barrier;
+        QPointer<QWidget> dialog;
+        OverlayOptions options;
+        QPointer<QWidget> previousFocus;
+        QSize requestedSize;
+    };
+
+    void _layout();
+    void _scheduleInfoBarUpdate();
+    void _updateInfoBarLayer();
+    bool _escape();
+    const Open *_findContaining(const QWidget *widget) const;
+
+    QPointer<QWidget> _page;
+    QWidget *_infoBarLayer = nullptr;
+    std::vector<Open> _dialogs;
+    int _nextHandle = 1;
+    bool _infoBarUpdatePending = false;
+};
+
+} // namespace vantrel

@@ -1,0 +1,7 @@
+#include "platform/package_info.h"
+
+namespace vantrel {
+
+PackageInfo::~PackageInfo() = default;
+
+} // namespace vantrel

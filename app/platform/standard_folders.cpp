@@ -1,0 +1,7 @@
+#include "platform/standard_folders.h"
+
+namespace vantrel {
+
+StandardFolders::~StandardFolders() = default;
+
+} // namespace vantrel
