@@ -1,0 +1,91 @@
+#include "widget/cached_image/custom_cache_manager.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+TEST(CachedImageTest, ThumbnailAddressIsCappedAtThePicturesOwnWidth)
+{
+    const QString photo = QStringLiteral("https://cdn.example.com/draft/p1-abc-4000x3000-1.jpg");
+    const struct { QString url; std::optional<qreal> width; QString address; } cases[] = {
+        {photo, 450, photo + QStringLiteral("?imageView2/2/w/450/q/90!/format/webp")},
+        {photo, 6000, photo + QStringLiteral("?imageView2/2/w/4000/q/90!/format/webp")},
+        {photo, 450.7, photo + QStringLiteral("?imageView2/2/w/450/q/90!/format/webp")},
+        {QStringLiteral("https://cdn.example.com/a.jpg"), 200,
+         QStringLiteral("https://cdn.example.com/a.jpg?imageView2/2/w/200/q/90!/format/webp")},
+        // A part that is no number gives no own width.
+        {QStringLiteral("https://cdn.example.com/a-bxc-1.jpg"), 300,
+         QStringLiteral("https://cdn.example.com/a-bxc-1.jpg?imageView2/2/w/300/q/90!/format/webp")},
+        {photo, std::nullopt, photo},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CustomCachedNetworkImage::addressFor(c.url, c.width), c.address) << c.address.toStdString();
+    EXPECT_EQ(CustomCachedNetworkImage::ownWidthOf(photo), 4000);
+    EXPECT_EQ(CustomCachedNetworkImage::ownWidthOf(QStringLiteral("https://x/a-0x0-b.jpg")), std::nullopt);
+}
+
+TEST(CachedImageTest, FilesAreNamedByHashAndOnlyWebAddressesAreFetched)
+{
+    QTemporaryDir dir;
+    CustomCacheManager cache(CustomCacheConfig{dir.path()});
+    const QString url = QStringLiteral("https://cdn.example.com/../../etc/passwd?x=1");
+    const QString path = cache.filePathFor(url);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QFileInfo(path).fileName().size(), 64);
+
+    for (const char *bad : {"file:///etc/passwd", "ftp://cdn.example.com/a.jpg", "", "javascript:alert(1)"}) {
+        std::optional<CachedFile> answer;
+        QObject context;
+        cache.getFile(QString::fromLatin1(bad), &context, [&](const CachedFile &f) { answer = f; });
+        QTRY_VERIFY(answer.has_value());
+        EXPECT_FALSE(answer->ok()) << bad;
+        EXPECT_EQ(cache.activeDownloads(), 0);
+    }
+}
+
+TEST(CachedImageTest, StaleAfterSevenDaysAndLeastRecentlyUsedGoBeyondTheLimit)
+{
+    QTemporaryDir dir;
+    QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+    CustomCacheConfig config{dir.path(), 3};
+    config.now = [&] { return now; };
+    QStringList urls;
+    {
+        CustomCacheManager first(config);
+        for (int i = 0; i < 5; ++i) {
+            const QString url = QStringLiteral("https://cdn.example.com/p%1.jpg").arg(i);
+            urls << url;
+            QFile file(first.filePathFor(url));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+    }
+    // Files found without a record count as fetched when written; the two
+    // oldest beyond the limit of three go.
+    CustomCacheManager cache(config);
+    EXPECT_EQ(cache.entryCount(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))).size(), 3);
+    int fresh = 0;
+    for (const QString &url : urls)
+        fresh += cache.containsFresh(url) ? 1 : 0;
+    EXPECT_EQ(fresh, 3);
+    const QString kept = [&] {
+        for (const QString &url : urls)
+            if (cache.containsFresh(url))
+                return url;
+        return QString();
+    }();
+    now = QDateTime::currentDateTimeUtc().addSecs(604800 - 60);
+    EXPECT_TRUE(cache.containsFresh(kept));
+    now = QDateTime::currentDateTimeUtc().addSecs(604800 + 60);
+    EXPECT_FALSE(cache.containsFresh(kept));
+}
+
+} // namespace
+} // namespace vantrel
