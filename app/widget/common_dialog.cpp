@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -56,6 +55,26 @@ protected:
     }
 };
 
+// Holds the panel and paints its soft shadow in the margin around it.
+class ShadowFrame : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QWidget *panel = findChild<DialogPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!panel)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF r = QRectF(panel->geometry()).translated(0, 4);
+        for (int i = kShadow; i > 0; i -= 2) {
+            p.setBrush(QColor(0, 0, 0, 10));
+            p.drawRoundedRect(r.adjusted(-i, -i, i, i), 8 + i, 8 + i);
+        }
+    }
+};
+
 // The title strip: rounded top corners (the panel's mask gives them) in
 // its own colour, the title bar at the left and the title centred.
 class TitleStrip : public QWidget
@@ -77,7 +96,7 @@ private:
 } // namespace
 
 CommonDialog::CommonDialog(QWidget *body, CommonDialogOptions options, QWidget *parent)
-    : MyFloatingDialog(new QWidget, false, parent), _options(std::move(options))
+    : MyFloatingDialog(new ShadowFrame, false, parent), _options(std::move(options))
 {
     QWidget *frame = content();
     auto *frameColumn = new QVBoxLayout(frame);
@@ -88,11 +107,6 @@ CommonDialog::CommonDialog(QWidget *body, CommonDialogOptions options, QWidget *
     _panel->setBackground(_options.backgroundColor);
     _panel->setBorder(_options.border);
     _panel->setMaximumSize(int(std::floor(_options.maxWidth)), int(std::floor(_options.maxHeight)));
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 140));
-    _panel->setGraphicsEffect(shadow);
 
     auto *column = new QVBoxLayout(_panel);
     column->setContentsMargins(0, 0, 0, 0);

@@ -21,11 +21,25 @@ MyFloatingDialog::MyFloatingDialog(QWidget *content, bool fadeWhileDragging, QWi
     _effect = new QGraphicsOpacityEffect(this);
     _effect->setOpacity(0.0);
     setGraphicsEffect(_effect);
-    _fadeBack = new QPropertyAnimation(_effect, "opacity", this);
+    _fadeBack = new QPropertyAnimation(this);
+    _fadeBack->setPropertyName("opacity");
+    connect(_fadeBack, &QPropertyAnimation::finished, this, [this] {
+        if (_effect && _effect->opacity() >= 1.0)
+            _dropEffect();
+    });
     _pin = new PinnedPosition(this, [this](const QPoint &wanted) { return _bounded(wanted); });
 }
 
-qreal MyFloatingDialog::opacity() const { return _effect->opacity(); }
+qreal MyFloatingDialog::opacity() const { return _effect ? _effect->opacity() : 1.0; }
+
+void MyFloatingDialog::_dropEffect()
+{
+    // Fully opaque: no effect at all, so the dialog draws (and renders
+    // into pictures) like any other widget.
+    _fadeBack->setTargetObject(nullptr);
+    setGraphicsEffect(nullptr);
+    _effect = nullptr;
+}
 
 QSize MyFloatingDialog::areaSize() const
 {
@@ -69,10 +83,21 @@ QPoint MyFloatingDialog::_bounded(const QPoint &wanted) const
 void MyFloatingDialog::_setOpacity(qreal opacity, int milliseconds)
 {
     _fadeBack->stop();
+    if (milliseconds <= 0 && opacity >= 1.0) {
+        if (_effect)
+            _dropEffect();
+        return;
+    }
+    if (!_effect) {
+        _effect = new QGraphicsOpacityEffect(this);
+        _effect->setOpacity(1.0);
+        setGraphicsEffect(_effect);
+    }
     if (milliseconds <= 0) {
         _effect->setOpacity(opacity);
         return;
     }
+    _fadeBack->setTargetObject(_effect);
     _fadeBack->setDuration(milliseconds);
     _fadeBack->setStartValue(_effect->opacity());
     _fadeBack->setEndValue(opacity);

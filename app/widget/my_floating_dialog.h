@@ -47,6 +47,7 @@ private:
     void _afterFirstFrame();
     QPoint _bounded(const QPoint &wanted) const;
     void _setOpacity(qreal opacity, int milliseconds);
+    void _dropEffect();
 
     QWidget *_content;
     bool _fade;

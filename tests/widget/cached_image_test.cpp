@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "look.h"
+
 namespace vantrel {
 namespace {
 
@@ -43,7 +45,7 @@ TEST(CachedImageTest, FilesAreNamedByHashAndOnlyWebAddressesAreFetched)
         std::optional<CachedFile> answer;
         QObject context;
         cache.getFile(QString::fromLatin1(bad), &context, [&](const CachedFile &f) { answer = f; });
-        QTRY_VERIFY(answer.has_value());
+        EXPECT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
         EXPECT_FALSE(answer->ok()) << bad;
         EXPECT_EQ(cache.activeDownloads(), 0);
     }

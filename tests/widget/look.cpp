@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 
 namespace vantrel::test {
@@ -38,6 +39,17 @@ QImage saveShot(QWidget *widget, const QString &name)
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     image.save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
     return image;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 } // namespace vantrel::test

@@ -4,6 +4,8 @@
 // controls as PNG files under the build folder for checking by eye.
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class QImage;
 
@@ -14,5 +16,7 @@ void applyDarkTheme();
 // and answers the picture.
 QImage saveShot(QWidget *widget, const QString &name);
 QString outputDir();
+// Runs the event loop until the condition holds; false when it did not in time.
+bool waitUntil(const std::function<bool()> &condition, int milliseconds = 3000);
 
 } // namespace vantrel::test

@@ -55,14 +55,24 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
-    // Press at `from` on the widget, move by delta in steps, release.
+    static void sendGlobal(QWidget *target, QEvent::Type type, QPoint global, Qt::MouseButton button,
+                           Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // Press at `from` on the widget, move the pointer by delta in steps (the
+    // widget may move under it), release.
     static void drag(QWidget *target, QPoint from, QPoint delta, bool release = true)
     {
-        send(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        const QPoint origin = target->mapToGlobal(from);
+        sendGlobal(target, QEvent::MouseButtonPress, origin, Qt::LeftButton, Qt::LeftButton);
         for (int i = 1; i <= 4; ++i)
-            send(target, QEvent::MouseMove, from + delta * i / 4, Qt::NoButton, Qt::LeftButton);
+            sendGlobal(target, QEvent::MouseMove, origin + delta * i / 4, Qt::NoButton, Qt::LeftButton);
         if (release)
-            send(target, QEvent::MouseButtonRelease, from + delta, Qt::LeftButton, Qt::NoButton);
+            sendGlobal(target, QEvent::MouseButtonRelease, origin + delta, Qt::LeftButton, Qt::NoButton);
     }
 
     // A click on the barrier of the topmost dialog, beside the dialog.

@@ -128,7 +128,7 @@ TEST(MeasureSizeTest, ReportsOnlyWhenTheSizeChanged)
     MeasureSize measure(content, [&](const QSize &s) { reports << s; });
     measure.resize(200, 50);
     measure.show();
-    QTRY_COMPARE(reports.size(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return reports.size() == 1; }));
     EXPECT_EQ(reports.last(), QSize(200, 50));
 
     // A new layout pass with the same size reports nothing.
@@ -139,7 +139,7 @@ TEST(MeasureSizeTest, ReportsOnlyWhenTheSizeChanged)
     EXPECT_EQ(reports.size(), 1);
 
     measure.resize(260, 80);
-    QTRY_COMPARE(reports.size(), 2);
+    EXPECT_TRUE(test::waitUntil([&] { return reports.size() == 2; }));
     EXPECT_EQ(reports.last(), QSize(260, 80));
 }
 
@@ -166,7 +166,7 @@ TEST(MeasureSizeTest, OwnerThatRebuildsOnTheReportDoesNotLoop)
     QSize emptySize(-1, -1);
     MeasureSize nothing(nullptr, [&](const QSize &s) { ++empty; emptySize = s; });
     nothing.show();
-    QTRY_COMPARE(empty, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return empty == 1; }));
     EXPECT_EQ(emptySize, QSize(0, 0));
 }
 

@@ -29,7 +29,7 @@ TEST_F(ViewUtilTest, GlobalInfoBarShowsTitleAndEmptyContentLowInThePageForTwoSec
     EXPECT_EQ(g.top(), int((720 - g.height()) * 0.85));
     QTest::qWait(1500);
     EXPECT_TRUE(bar && bar->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!bar, 1500);
+    EXPECT_TRUE(test::waitUntil([&] { return !bar; }, 1500));
 }
 
 TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)
