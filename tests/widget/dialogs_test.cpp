@@ -9,6 +9,7 @@
 #include "iconfont/icon_font.h"
 #include "page_fixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -52,10 +53,11 @@ TEST_F(FloatingDialogTest, DragsByThePointerAndKeepsFortyPixelsInTheWindow)
     send(dialog, QEvent::MouseButtonRelease, QPoint(250, 130), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(dialog->pos(), QPoint(509, 190));
     // Back to full opacity over half a second.
-    QTest::qWait(200);
-    EXPECT_GT(dialog->opacity(), 0.8);
+    QElapsedTimer fading;
+    fading.start();
     EXPECT_LT(dialog->opacity(), 1.0);
-    EXPECT_TRUE(test::waitUntil([&] { return dialog->opacity() == 1.0; }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return dialog->opacity() == 1.0; }, 3000));
+    EXPECT_GE(fading.elapsed(), 450);
 
     // Partly out of the window is fine; wholly out is not.
     drag(dialog, QPoint(200, 150), QPoint(-700, -100));

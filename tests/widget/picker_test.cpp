@@ -228,8 +228,7 @@ TEST_F(PickerTest, MinuteRowsFollowTheChosenHourWithinTheBounds)
     EXPECT_EQ(picker->hourWheel()->rows().last(), QStringLiteral("17时"));
     EXPECT_EQ(rows(picker->minuteWheel()).first(), QStringLiteral("30分"));
     picker->hourWheel()->animateTo(1); // 10时
-    QTest::qWait(20);
-    EXPECT_EQ(picker->minuteWheel()->rowCount(), 60);
+    EXPECT_TRUE(test::waitUntil([&] { return picker->minuteWheel()->rowCount() == 60; }));
     picker->minuteWheel()->animateTo(5);
     QTest::mouseClick(picker->popup()->acceptButton(), Qt::LeftButton);
     EXPECT_EQ(accepted.time(), QTime(10, 5, 7));
@@ -239,7 +238,7 @@ TEST_F(PickerTest, MinuteRowsFollowTheChosenHourWithinTheBounds)
     auto *second = place<MyTimePicker>(options);
     second->open();
     second->hourWheel()->animateTo(0);
-    QTest::qWait(20);
+    EXPECT_TRUE(test::waitUntil([&] { return second->minuteWheel()->rowCount() == 30; }));
     EXPECT_EQ(second->editedTime()->time().minute(), 30);
     EXPECT_EQ(rows(second->minuteWheel()).at(second->minuteWheel()->current()), QStringLiteral("30分"));
 }

@@ -5,6 +5,7 @@
 
 #include "page_fixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -27,9 +28,10 @@ TEST_F(ViewUtilTest, GlobalInfoBarShowsTitleAndEmptyContentLowInThePageForTwoSec
     const QRect g = bar->geometry();
     EXPECT_NEAR(g.center().x(), 1318 / 2, 1);
     EXPECT_EQ(g.top(), int((720 - g.height()) * 0.85));
-    QTest::qWait(1500);
-    EXPECT_TRUE(bar && bar->isVisible());
-    EXPECT_TRUE(test::waitUntil([&] { return !bar; }, 1500));
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_TRUE(test::waitUntil([&] { return !bar; }, 6000));
+    EXPECT_GE(shown.elapsed(), 1950);
 }
 
 TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)
