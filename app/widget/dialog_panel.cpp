@@ -34,6 +34,18 @@ void DialogPanel::resizeEvent(QResizeEvent *event)
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+void DialogPanel::paintFlyoutSurface(QPainter &p, const QRectF &box)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.fillPath(path, QColor::fromRgba(0xFF2C2C30));
+    p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+    p.drawPath(path);
+    p.restore();
+}
+
 void DialogPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 namespace vantrel {
 
 // The dark rounded panel of the application's dialogs, optionally with a
@@ -21,6 +23,9 @@ public:
     void setBorder(bool border);
     bool hasBorder() const { return _border; }
     void setRadius(qreal radius);
+
+    // The raised surface of flyouts and pickers: rounded, with a faint edge.
+    static void paintFlyoutSurface(QPainter &painter, const QRectF &box);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

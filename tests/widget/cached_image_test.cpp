@@ -91,3 +91,96 @@ TEST(CachedImageTest, StaleAfterSevenDaysAndLeastRecentlyUsedGoBeyondTheLimit)
 
 } // namespace
 } // namespace vantrel
+
+#include "picture_server.h"
+
+namespace vantrel {
+namespace {
+
+TEST(CachedImageDownloadTest, AtMostTenDownloadsAtATimeAndEachAddressOnce)
+{
+    test::PictureServer server(150);
+    QTemporaryDir dir;
+    CustomCacheManager cache(CustomCacheConfig{dir.path()});
+    QObject context;
+    int answered = 0, ok = 0;
+    for (int i = 0; i < 25; ++i) {
+        const QString url = server.url(QStringLiteral("/photo/p%1-abc-640x480-1.png").arg(i));
+        cache.getFile(url, &context, [&](const CachedFile &f) { ++answered; ok += f.ok() ? 1 : 0; });
+        if (i == 3) // the same address twice: one download, two answers
+            cache.getFile(url, &context, [&](const CachedFile &f) { ++answered; ok += f.ok() ? 1 : 0; });
+    }
+    EXPECT_EQ(cache.activeDownloads(), 10);
+    EXPECT_EQ(cache.queuedDownloads(), 15);
+    EXPECT_TRUE(test::waitUntil([&] { return answered == 26; }, 20000));
+    EXPECT_EQ(ok, 26);
+    EXPECT_EQ(server.requests(), 25);
+    EXPECT_LE(server.peakInFlight(), 10);
+    EXPECT_EQ(cache.peakDownloads(), 10);
+    EXPECT_EQ(cache.entryCount(), 25);
+}
+
+TEST(CachedImageDownloadTest, CachedFilesAreServedFromDiskUntilStaleAndFailuresAreNotKept)
+{
+    test::PictureServer server;
+    QTemporaryDir dir;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    CustomCacheConfig config{dir.path()};
+    config.now = [&] { return now; };
+    CustomCacheManager cache(config);
+    const QString url = server.url(QStringLiteral("/cover/c-1-800x600-2.png"));
+    std::optional<CachedFile> answer;
+    QObject context;
+    cache.getFile(url, &context, [&](const CachedFile &f) { answer = f; });
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->bytes, server.picture());
+    EXPECT_EQ(QFile(answer->path).size(), server.picture().size());
+
+    answer.reset();
+    cache.getFile(url, &context, [&](const CachedFile &f) { answer = f; });
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(answer->bytes.isEmpty()); // from disk
+    EXPECT_EQ(server.requests(), 1);
+
+    now = now.addDays(8);
+    answer.reset();
+    cache.getFile(url, &context, [&](const CachedFile &f) { answer = f; });
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(server.requests(), 2);
+
+    answer.reset();
+    const QString missing = server.url(QStringLiteral("/missing.png"));
+    cache.getFile(missing, &context, [&](const CachedFile &f) { answer = f; });
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->ok());
+    EXPECT_FALSE(cache.containsFresh(missing));
+}
+
+TEST(CachedImageDownloadTest, NoAnswerOnceTheContextIsGoneAndTheViewDecodesOffTheUiThread)
+{
+    test::PictureServer server(100);
+    QTemporaryDir dir;
+    CustomCacheManager cache(CustomCacheConfig{dir.path()});
+    bool called = false;
+    {
+        QObject context;
+        cache.getFile(server.url(QStringLiteral("/a.png")), &context, [&](const CachedFile &) { called = true; });
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return cache.activeDownloads() == 0; }));
+    QTest::qWait(20);
+    EXPECT_FALSE(called);
+
+    CachedImageOptions options;
+    options.url = server.url(QStringLiteral("/photo/p-x-64x48-1.png"));
+    options.requestWidth = 200; // capped at the picture's own 64
+    options.width = 64;
+    options.height = 48;
+    CustomCachedNetworkImage view(options, nullptr, &cache);
+    EXPECT_TRUE(view.address().contains(QStringLiteral("imageView2/2/w/64/")));
+    EXPECT_TRUE(test::waitUntil([&] { return view.isLoaded(); }));
+    EXPECT_EQ(view.image().size(), QSize(64, 48));
+    EXPECT_EQ(server.requestsFor(QStringLiteral("/photo/p-x-64x48-1.png?imageView2/2/w/64/q/90!/format/webp")), 1);
+}
+
+} // namespace
+} // namespace vantrel

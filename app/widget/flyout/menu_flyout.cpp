@@ -1,6 +1,7 @@
 #include "widget/flyout/menu_flyout.h"
 
 #include "main/theme.h"
+#include "widget/dialog_panel.h"
 #include "widget/chevron.h"
 #include "widget/flyout/flyout.h"
 
@@ -165,11 +166,7 @@ void MenuFlyout::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(path, QColor::fromRgba(0xFF2C2C30));
-    p.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    p.drawPath(path);
+    DialogPanel::paintFlyoutSurface(p, rect());
 }
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "widget/picker/picker_popup_frame.h"
 
 #include "main/theme.h"
+#include "widget/dialog_panel.h"
 #include "widget/pinned_position.h"
 #include "widget/picker/picker_wheel.h"
 #include "widget/view_util.h"
@@ -77,11 +78,7 @@ void PickerPopupFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(path, QColor::fromRgba(0xFF2C2C30));
-    p.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    p.drawPath(path);
+    DialogPanel::paintFlyoutSurface(p, rect());
     // The band behind the middle row.
     const int wheelsHeight = height() - kActionsHeight - 3;
     const QRectF band(5, 1 + (wheelsHeight - PickerWheel::kRowHeight) / 2.0, width() - 10, PickerWheel::kRowHeight);
