@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
@@ -89,6 +91,8 @@ InfoBar::InfoBar(const QString &title, const QString &content, InfoBarSeverity s
                  QPointF alignment, QWidget *layer)
     : QWidget(layer), _severity(severity), _duration(milliseconds), _alignment(alignment)
 {
+    static quint64 created = 0;
+    _sequence = ++created;
     setAttribute(Qt::WA_StyledBackground, false);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 10, 12);
@@ -150,11 +154,15 @@ void InfoBar::dismiss()
 void InfoBar::_relayout(QWidget *layer)
 {
     // Bars sharing an alignment stack upwards, the oldest at its place.
-    QHash<QString, int> rise;
+    QList<InfoBar *> bars;
     for (QObject *child : layer->children()) {
         auto *bar = qobject_cast<InfoBar *>(child);
-        if (!bar || bar->_dismissed)
-            continue;
+        if (bar && !bar->_dismissed)
+            bars << bar;
+    }
+    std::sort(bars.begin(), bars.end(), [](const InfoBar *a, const InfoBar *b) { return a->_sequence < b->_sequence; });
+    QHash<QString, int> rise;
+    for (InfoBar *bar : bars) {
         const QSize size = bar->sizeHint().boundedTo(layer->size() - QSize(32, 0));
         const QString key = QStringLiteral("%1,%2").arg(bar->_alignment.x()).arg(bar->_alignment.y());
         const qreal fx = (1 + bar->_alignment.x()) / 2;
@@ -163,7 +171,6 @@ void InfoBar::_relayout(QWidget *layer)
         const int y = int((layer->height() - size.height()) * fy) - rise.value(key);
         rise[key] += size.height() + kStackGap;
         bar->setGeometry(QRect(QPoint(x, y), size));
-        bar->raise();
     }
 }
 

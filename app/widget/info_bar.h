@@ -46,6 +46,7 @@ private:
     QLabel *_content;
     QWidget *_close;
     bool _dismissed = false;
+    quint64 _sequence = 0;
 };
 
 } // namespace vantrel
