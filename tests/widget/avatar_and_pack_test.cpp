@@ -33,11 +33,11 @@ TEST(AvatarTest, InitialsByWholeCharacters)
 TEST(AvatarTest, DefaultPicturesAndMissingAddressesShowInitials)
 {
     const struct { const char *url; bool picture; } cases[] = {
-        // Loopback with nothing listening: no picture ever arrives, quickly.
+        // file: addresses are never fetched, so nothing leaves the machine here.
         {"", false},
-        {"http://127.0.0.1:9/avatar/default_1.png", false},
-        {"http://127.0.0.1:9/avatar/default1-200x200-a.png", true},
-        {"http://127.0.0.1:9/avatar/me-200x200-a.png", true},
+        {"file:///avatar/default_1.png", false},
+        {"file:///avatar/default1-200x200-a.png", true},
+        {"file:///avatar/me-200x200-a.png", true},
     };
     for (const auto &c : cases) {
         CharAvatar avatar(QString::fromLatin1(c.url), QStringLiteral("李四"), 40);
@@ -45,11 +45,11 @@ TEST(AvatarTest, DefaultPicturesAndMissingAddressesShowInitials)
         EXPECT_EQ(avatar.findChild<CustomCachedNetworkImage *>() != nullptr, c.picture) << c.url;
     }
     Staff staff;
-    staff.avatar = QStringLiteral("http://127.0.0.1:9/avatar/me-640x640-a.jpg");
+    staff.avatar = QStringLiteral("file:///avatar/me-640x640-a.jpg");
     staff.nickname = QStringLiteral("Anna");
     StaffAvatar withPicture(staff, 40);
     EXPECT_TRUE(withPicture.address().endsWith(QStringLiteral("?imageView2/2/w/80/q/90!/format/webp")));
-    staff.avatar = QStringLiteral("http://127.0.0.1:9/avatar/default_staff.png");
+    staff.avatar = QStringLiteral("file:///avatar/default_staff.png");
     StaffAvatar initials(staff, 40);
     EXPECT_FALSE(initials.showsPicture());
     EXPECT_EQ(initials.findChild<AvatarInitials *>()->initials(), QStringLiteral("An"));

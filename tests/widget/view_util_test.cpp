@@ -40,7 +40,7 @@ TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)
                                                   InfoBarSeverity::success, 5);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->duration(), 5000);
-    QPointer<InfoBar> second = ViewUtil::showInfoBar(page.get(), QStringLiteral("提示"));
+    QPointer<InfoBar> second = ViewUtil::showInfoBar(page.get(), QStringLiteral("提示"), {}, InfoBarSeverity::error, 30);
     // Bars at one place stack rather than cover each other.
     EXPECT_LT(second->geometry().bottom(), bar->geometry().top());
     ViewUtil::showInfoBar(page.get(), QStringLiteral("注意"), QStringLiteral("存储空间即将用完"), InfoBarSeverity::warning);

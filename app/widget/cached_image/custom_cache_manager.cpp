@@ -45,8 +45,12 @@ CustomCacheManager::~CustomCacheManager()
 CustomCacheManager &CustomCacheManager::instance()
 {
     static QPointer<CustomCacheManager> shared;
-    if (!shared)
+    if (!shared) {
         shared = new CustomCacheManager({}, QCoreApplication::instance());
+        // Gone (downloads aborted, index written) before the application's
+        // own teardown reaches the network stack.
+        qAddPostRoutine([] { delete shared.data(); });
+    }
     return *shared;
 }
 
