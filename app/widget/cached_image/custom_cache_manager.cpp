@@ -1,0 +1,239 @@
+#include "widget/cached_image/custom_cache_manager.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kTransferTimeoutMs = 30000;
+const QString kIndexName = QStringLiteral("index.json");
+
+} // namespace
+
+CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent)
+    : QObject(parent), _config(std::move(config)), _network(new QNetworkAccessManager(this))
+{
+    _folder = _config.folder.isEmpty() ? QDir(QDir::tempPath()).filePath(QString::fromLatin1(kCacheKey))
+                                       : _config.folder;
+    QDir().mkpath(_folder);
+    _saveTimer.setSingleShot(true);
+    _saveTimer.setInterval(500);
+    connect(&_saveTimer, &QTimer::timeout, this, &CustomCacheManager::flush);
+    _load();
+}
+
+CustomCacheManager::~CustomCacheManager()
+{
+    if (_saveTimer.isActive())
+        flush();
+}
+
+CustomCacheManager &CustomCacheManager::instance()
+{
+    static QPointer<CustomCacheManager> shared;
+    if (!shared) {
+        shared = new CustomCacheManager({}, QCoreApplication::instance());
+        // Gone (downloads aborted, index written) before the application's
+        // own teardown reaches the network stack.
+        qAddPostRoutine([] { delete shared.data(); });
+    }
+    return *shared;
+}
+
+QString CustomCacheManager::_keyOf(const QString &url)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString CustomCacheManager::filePathFor(const QString &url) const { return QDir(_folder).filePath(_keyOf(url)); }
+
+qint64 CustomCacheManager::_nowMs() const
+{
+    return (_config.now ? _config.now() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch();
+}
+
+bool CustomCacheManager::containsFresh(const QString &url) const
+{
+    const auto it = _entries.constFind(_keyOf(url));
+    return it != _entries.constEnd() && _nowMs() - it->fetched < _config.staleAfterSeconds * 1000
+           && QFileInfo::exists(filePathFor(url));
+}
+
+void CustomCacheManager::_load()
+{
+    QFile index(QDir(_folder).filePath(kIndexName));
+    QJsonObject entries;
+    if (index.open(QIODevice::ReadOnly))
+        entries = QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("entries")).toObject();
+    // The index is only a record of the files; a file it lacks counts as
+    // fetched when it was written.
+    const QDir dir(_folder);
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
+        const QString key = file.fileName();
+        if (key == kIndexName || key.size() != 64)
+            continue;
+        Entry entry;
+        const QJsonObject stored = entries.value(key).toObject();
+        const qint64 written = file.lastModified().toMSecsSinceEpoch();
+        entry.fetched = qint64(stored.value(QStringLiteral("fetched")).toDouble(double(written)));
+        entry.used = qint64(stored.value(QStringLiteral("used")).toDouble(double(entry.fetched)));
+        _entries.insert(key, entry);
+    }
+    _evict();
+}
+
+void CustomCacheManager::flush()
+{
+    _saveTimer.stop();
+    QJsonObject entries;
+    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
+        entries.insert(it.key(), QJsonObject{{QStringLiteral("fetched"), double(it->fetched)},
+                                             {QStringLiteral("used"), double(it->used)}});
+    QSaveFile index(QDir(_folder).filePath(kIndexName));
+    if (!index.open(QIODevice::WriteOnly))
+        return;
+    index.write(QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}}).toJson(QJsonDocument::Compact));
+    if (!index.commit())
+        qDebug("图片缓存索引写入失败");
+}
+
+void CustomCacheManager::_scheduleSave()
+{
+    if (!_saveTimer.isActive())
+        _saveTimer.start();
+}
+
+void CustomCacheManager::clear()
+{
+    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
+        QFile::remove(QDir(_folder).filePath(it.key()));
+    _entries.clear();
+    flush();
+}
+
+void CustomCacheManager::getFile(const QString &url, QObject *context, Done done)
+{
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || parsed.host().isEmpty()) {
+        CachedFile failed;
+        failed.error = QStringLiteral("图片地址无效");
+        // Answered on the next turn, like every other answer.
+        QTimer::singleShot(0, context ? context : this, [done = std::move(done), failed] { done(failed); });
+        return;
+    }
+    const QString key = _keyOf(url);
+    if (containsFresh(url)) {
+        _entries[key].used = _nowMs();
+        _scheduleSave();
+        CachedFile hit;
+        hit.path = filePathFor(url);
+        QTimer::singleShot(0, context ? context : this, [done = std::move(done), hit] { done(hit); });
+        return;
+    }
+    auto &waiters = _waiting[url];
+    waiters.push_back(Waiter{context, context != nullptr, std::move(done)});
+    if (waiters.size() > 1)
+        return; // already on its way
+    _queue.push_back(url);
+    _startQueued();
+}
+
+void CustomCacheManager::_startQueued()
+{
+    while (_active < _config.maxConcurrentDownloads && !_queue.empty()) {
+        const QString url = _queue.front();
+        _queue.pop_front();
+        _start(url);
+    }
+}
+
+void CustomCacheManager::_start(const QString &url)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkReply *reply = _network->get(request);
+    ++_active;
+    _peak = std::max(_peak, _active);
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { _finished(url, reply); });
+}
+
+void CustomCacheManager::_finished(const QString &url, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    --_active;
+    CachedFile file;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl finalUrl = reply->url();
+    const QString scheme = finalUrl.scheme().toLower();
+    if (reply->error() != QNetworkReply::NoError) {
+        file.error = QStringLiteral("图片下载失败：%1").arg(reply->errorString());
+    } else if (status != 200) {
+        file.error = QStringLiteral("图片下载失败：HTTP %1").arg(status);
+    } else if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        file.error = QStringLiteral("图片地址无效");
+    } else {
+        file.bytes = reply->readAll();
+        if (file.bytes.isEmpty()) {
+            file.error = QStringLiteral("图片为空");
+        } else {
+            QSaveFile out(filePathFor(url));
+            if (out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size() && out.commit()) {
+                const qint64 now = _nowMs();
+                _entries.insert(_keyOf(url), Entry{now, now});
+                file.path = filePathFor(url);
+                _evict();
+                _scheduleSave();
+            }
+            // A disk that can't take it still shows the picture this time.
+        }
+    }
+    _deliver(url, file);
+    _startQueued();
+}
+
+void CustomCacheManager::_deliver(const QString &url, const CachedFile &file)
+{
+    std::vector<Waiter> waiters = _waiting.take(url);
+    for (Waiter &waiter : waiters) {
+        if (waiter.hasContext && !waiter.context)
+            continue;
+        if (waiter.done)
+            waiter.done(file);
+    }
+}
+
+void CustomCacheManager::_evict()
+{
+    const int excess = int(_entries.size()) - _config.maxEntries;
+    if (excess <= 0)
+        return;
+    std::vector<std::pair<qint64, QString>> byUse;
+    byUse.reserve(_entries.size());
+    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
+        byUse.emplace_back(it->used, it.key());
+    std::sort(byUse.begin(), byUse.end());
+    for (int i = 0; i < excess; ++i) {
+        QFile::remove(QDir(_folder).filePath(byUse[std::size_t(i)].second));
+        _entries.remove(byUse[std::size_t(i)].second);
+    }
+    _scheduleSave();
+}
+
+} // namespace vantrel

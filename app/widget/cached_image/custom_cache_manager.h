@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace vantrel {
+
+struct CustomCacheConfig
+{
+    // Where the files lie; empty: "customCacheKey" under the system's temporary folder.
+    QString folder;
+    int maxEntries = 1000;
+    qint64 staleAfterSeconds = 604800; // 7 days after the fetch
+    int maxConcurrentDownloads = 10;
+    // The clock; the system's when empty.
+    std::function<QDateTime()> now;
+};
+
+// What a look-up gives: the cached file and, right after a download, its
+// bytes; or the reason it failed.
+struct CachedFile
+{
+    QString path;
+    QByteArray bytes;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The one disk cache of network pictures. Files are named by the SHA-256 of
+// their address; only http and https addresses are fetched. A file is
+// fetched again 7 days after it was fetched; beyond 1000 files the least
+// recently used go; at most 10 downloads run at a time and one address is
+// downloaded once however many ask for it at the same time.
+class CustomCacheManager : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kCacheKey = "customCacheKey";
+
+    explicit CustomCacheManager(CustomCacheConfig config = {}, QObject *parent = nullptr);
+    ~CustomCacheManager() override;
+
+    // The application's cache, made at first use and kept for the run.
+    static CustomCacheManager &instance();
+
+    using Done = std::function<void(const CachedFile &)>;
+    // Calls done on the UI thread, never once the context is gone.
+    void getFile(const QString &url, QObject *context, Done done);
+
+    QString folder() const { return _folder; }
+    QString filePathFor(const QString &url) const;
+    bool containsFresh(const QString &url) const;
+    int entryCount() const { return int(_entries.size()); }
+    int activeDownloads() const { return _active; }
+    int peakDownloads() const { return _peak; }
+    int queuedDownloads() const { return int(_queue.size()); }
+    // Writes the index now (it is otherwise written shortly after a change).
+    void flush();
+    void clear();
+
+private:
+    struct Entry
+    {
+        qint64 fetched = 0; // ms since the epoch
+        qint64 used = 0;
+    };
+    struct Waiter
+    {
+        QPointer<QObject> context;
+        bool hasContext;
+        Done done;
+    };
+
+    static QString _keyOf(const QString &url);
+    qint64 _nowMs() const;
+    void _load();
+    void _scheduleSave();
+    void _startQueued();
+    void _start(const QString &url);
+    void _finished(const QString &url, QNetworkReply *reply);
+    void _deliver(const QString &url, const CachedFile &file);
+    void _evict();
+
+    CustomCacheConfig _config;
+    QString _folder;
+    QNetworkAccessManager *_network;
+    QHash<QString, Entry> _entries; // by key
+    QHash<QString, std::vector<Waiter>> _waiting; // by address
+    std::deque<QString> _queue;
+    int _active = 0;
+    int _peak = 0;
+    QTimer _saveTimer;
+};
+
+} // namespace vantrel

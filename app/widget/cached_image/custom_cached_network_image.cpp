@@ -1,0 +1,200 @@
+#include "widget/cached_image/custom_cached_network_image.h"
+
+#include "utils/common_util.h"
+#include "widget/cached_image/custom_cache_manager.h"
+
+#include <QCache>
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QImageReader>
+#include <QBuffer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+// Decoded pictures by address, about 64 MB of them.
+QCache<QString, QImage> &decodedCache()
+{
+    static QCache<QString, QImage> cache(64 * 1024);
+    return cache;
+}
+
+int costOf(const QImage &image) { return std::max(1, int(image.sizeInBytes() / 1024)); }
+
+QImage decode(const QString &path, const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    if (data.isEmpty() && !path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            data = file.readAll();
+    }
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+} // namespace
+
+std::optional<int> CustomCachedNetworkImage::ownWidthOf(const QString &url)
+{
+    const QStringList parts = url.split(QLatin1Char('-'));
+    if (parts.size() < 2)
+        return std::nullopt;
+    const QString first = parts.at(parts.size() - 2).split(QLatin1Char('x')).first();
+    bool ok = false;
+    const int width = first.toInt(&ok, 10);
+    // A width of 0 or less is no size at all: never ask for such a thumbnail.
+    if (!ok || width <= 0)
+        return std::nullopt;
+    return width;
+}
+
+QString CustomCachedNetworkImage::addressFor(const QString &url, std::optional<qreal> requestWidth)
+{
+    if (!requestWidth)
+        return url;
+    qreal width = *requestWidth;
+    if (const auto own = ownWidthOf(url); own && *own < width)
+        width = *own;
+    return CommonUtil::scaleImage(url, width);
+}
+
+CustomCachedNetworkImage::CustomCachedNetworkImage(CachedImageOptions options, QWidget *parent,
+                                                   CustomCacheManager *cache)
+    : QWidget(parent), _options(std::move(options)), _cache(cache ? cache : &CustomCacheManager::instance())
+{
+    _address = addressFor(_options.url, _options.requestWidth);
+    if (_options.width && _options.height)
+        setFixedSize(int(std::round(*_options.width)), int(std::round(*_options.height)));
+    else if (_options.width)
+        setFixedWidth(int(std::round(*_options.width)));
+    else if (_options.height)
+        setFixedHeight(int(std::round(*_options.height)));
+    if (_options.placeholder) {
+        _placeholder = _options.placeholder;
+        _placeholder->setParent(this);
+        _placeholder->setGeometry(rect());
+        _placeholder->show();
+    }
+    _load();
+}
+
+CustomCachedNetworkImage::~CustomCachedNetworkImage()
+{
+    if (_watcher)
+        _watcher->cancel();
+}
+
+QSize CustomCachedNetworkImage::sizeHint() const
+{
+    return QSize(_options.width ? int(*_options.width) : 100, _options.height ? int(*_options.height) : 100);
+}
+
+void CustomCachedNetworkImage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (_placeholder)
+        _placeholder->setGeometry(rect());
+}
+
+void CustomCachedNetworkImage::_load()
+{
+    if (const QImage *decoded = decodedCache().object(_address)) {
+        _show(*decoded);
+        return;
+    }
+    _cache->getFile(_address, this, [this](const CachedFile &file) {
+        if (!file.ok()) {
+            _fail(file.error);
+            return;
+        }
+        _decode(file.path, file.bytes);
+    });
+}
+
+void CustomCachedNetworkImage::_decode(const QString &path, const QByteArray &bytes)
+{
+    _watcher = new QFutureWatcher<QImage>(this);
+    connect(_watcher, &QFutureWatcher<QImage>::finished, this, [this] {
+        const QImage image = _watcher->isCanceled() ? QImage() : _watcher->result();
+        _watcher->deleteLater();
+        _watcher = nullptr;
+        if (image.isNull()) {
+            _fail(QStringLiteral("图片无法解码"));
+            return;
+        }
+        decodedCache().insert(_address, new QImage(image), costOf(image));
+        _show(image);
+    });
+    _watcher->setFuture(QtConcurrent::run(decode, path, bytes));
+}
+
+void CustomCachedNetworkImage::_show(const QImage &image)
+{
+    _image = image;
+    _error.clear();
+    update();
+    if (_placeholder) {
+        if (_options.fadeOutMs > 0) {
+            auto *effect = new QGraphicsOpacityEffect(_placeholder);
+            _placeholder->setGraphicsEffect(effect);
+            auto *fade = new QPropertyAnimation(effect, "opacity", _placeholder);
+            fade->setDuration(_options.fadeOutMs);
+            fade->setStartValue(1.0);
+            fade->setEndValue(0.0);
+            connect(fade, &QPropertyAnimation::finished, _placeholder, &QWidget::deleteLater);
+            fade->start();
+        } else {
+            _placeholder->deleteLater();
+        }
+    }
+    emit loaded();
+}
+
+void CustomCachedNetworkImage::_fail(const QString &error)
+{
+    _error = error;
+    emit failed(error);
+}
+
+void CustomCachedNetworkImage::paintEvent(QPaintEvent *)
+{
+    if (_image.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    if (_options.circular) {
+        QPainterPath clip;
+        clip.addEllipse(box);
+        p.setClipPath(clip);
+    }
+    const QSizeF picture = _image.size();
+    QRectF source(QPointF(0, 0), picture);
+    QRectF target = box;
+    if (_options.fit == BoxFit::contain) {
+        const QSizeF scaled = picture.scaled(box.size(), Qt::KeepAspectRatio);
+        target = QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+    } else if (_options.fit == BoxFit::cover) {
+        const QSizeF shown = box.size().scaled(picture, Qt::KeepAspectRatio);
+        source = QRectF(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2),
+                        shown);
+    }
+    p.drawImage(target, _image, source);
+}
+
+} // namespace vantrel

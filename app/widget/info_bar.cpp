@@ -1,0 +1,197 @@
+#include "widget/info_bar.h"
+
+#include "main/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kIconSize = 16;
+constexpr int kStackGap = 8;
+
+QColor backgroundOf(InfoBarSeverity severity)
+{
+    switch (severity) {
+    case InfoBarSeverity::success: return QColor::fromRgba(0xFF1E3326);
+    case InfoBarSeverity::warning: return QColor::fromRgba(0xFF3A3019);
+    case InfoBarSeverity::error: return QColor::fromRgba(0xFF3F2426);
+    case InfoBarSeverity::info: break;
+    }
+    return QColor::fromRgba(0xFF2B2B30);
+}
+
+// The round severity mark: a filled circle with its glyph cut in dark.
+class SeverityIcon : public QWidget
+{
+public:
+    SeverityIcon(InfoBarSeverity severity, QWidget *parent) : QWidget(parent), _severity(severity)
+    {
+        setFixedSize(kIconSize, kIconSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(InfoBar::accentOf(_severity));
+        p.drawEllipse(rect());
+        QPen pen(QColor(0x10, 0x10, 0x12), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        const qreal s = kIconSize;
+        switch (_severity) {
+        case InfoBarSeverity::success:
+            p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68),
+                                      QPointF(s * 0.72, s * 0.36)}));
+            break;
+        case InfoBarSeverity::error:
+            p.drawLine(QPointF(s * 0.34, s * 0.34), QPointF(s * 0.66, s * 0.66));
+            p.drawLine(QPointF(s * 0.66, s * 0.34), QPointF(s * 0.34, s * 0.66));
+            break;
+        case InfoBarSeverity::warning:
+            p.drawLine(QPointF(s / 2, s * 0.26), QPointF(s / 2, s * 0.56));
+            p.drawPoint(QPointF(s / 2, s * 0.74));
+            break;
+        case InfoBarSeverity::info:
+            p.drawLine(QPointF(s / 2, s * 0.44), QPointF(s / 2, s * 0.74));
+            p.drawPoint(QPointF(s / 2, s * 0.27));
+            break;
+        }
+    }
+
+private:
+    InfoBarSeverity _severity;
+};
+
+} // namespace
+
+QColor InfoBar::accentOf(InfoBarSeverity severity)
+{
+    switch (severity) {
+    case InfoBarSeverity::success: return Theme::accent();
+    case InfoBarSeverity::warning: return Theme::warning();
+    case InfoBarSeverity::error: return Theme::error();
+    case InfoBarSeverity::info: break;
+    }
+    return QColor::fromRgba(0xFF60CDFF);
+}
+
+InfoBar::InfoBar(const QString &title, const QString &content, InfoBarSeverity severity, int milliseconds,
+                 QPointF alignment, QWidget *layer)
+    : QWidget(layer), _severity(severity), _duration(milliseconds), _alignment(alignment)
+{
+    static quint64 created = 0;
+    _sequence = ++created;
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 10, 12);
+    row->setSpacing(12);
+    row->addWidget(new SeverityIcon(severity, this), 0, Qt::AlignTop);
+
+    _title = new QLabel(title, this);
+    QFont titleFont = Theme::font(14);
+    titleFont.setWeight(QFont::DemiBold);
+    _title->setFont(titleFont);
+    _title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    _content = new QLabel(content, this);
+    _content->setFont(Theme::font(14));
+    _content->setWordWrap(true);
+    _content->setMaximumWidth(520);
+    _content->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    row->addWidget(_title, 0, Qt::AlignTop);
+    row->addWidget(_content, 1, Qt::AlignTop);
+    _title->setVisible(!title.isEmpty());
+    _content->setVisible(!content.isEmpty());
+
+    auto *close = new QToolButton(this);
+    close->setFixedSize(24, 24);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("关闭"));
+    close->setStyleSheet(QStringLiteral(
+        "QToolButton { border: none; border-radius: 4px; color: rgba(255,255,255,0.7); background: transparent; }"
+        "QToolButton:hover { background: rgba(255,255,255,0.08); color: white; }"));
+    connect(close, &QToolButton::clicked, this, &InfoBar::dismiss);
+    row->addWidget(close, 0, Qt::AlignTop);
+    _close = close;
+
+    adjustSize();
+    if (layer) {
+        layer->installEventFilter(this);
+        show();
+        _relayout(layer);
+    }
+    if (milliseconds > 0)
+        QTimer::singleShot(milliseconds, this, &InfoBar::dismiss);
+}
+
+QString InfoBar::title() const { return _title->text(); }
+QString InfoBar::content() const { return _content->text(); }
+
+void InfoBar::dismiss()
+{
+    if (_dismissed)
+        return;
+    _dismissed = true;
+    hide();
+    QWidget *layer = parentWidget();
+    if (layer)
+        _relayout(layer);
+    deleteLater();
+}
+
+void InfoBar::_relayout(QWidget *layer)
+{
+    // Bars sharing an alignment stack upwards, the oldest at its place.
+    QList<InfoBar *> bars;
+    for (QObject *child : layer->children()) {
+        auto *bar = qobject_cast<InfoBar *>(child);
+        if (bar && !bar->_dismissed)
+            bars << bar;
+    }
+    std::sort(bars.begin(), bars.end(), [](const InfoBar *a, const InfoBar *b) { return a->_sequence < b->_sequence; });
+    QHash<QString, int> rise;
+    for (InfoBar *bar : bars) {
+        const QSize size = bar->sizeHint().boundedTo(layer->size() - QSize(32, 0));
+        const QString key = QStringLiteral("%1,%2").arg(bar->_alignment.x()).arg(bar->_alignment.y());
+        const qreal fx = (1 + bar->_alignment.x()) / 2;
+        const qreal fy = (1 + bar->_alignment.y()) / 2;
+        const int x = int((layer->width() - size.width()) * fx);
+        const int y = int((layer->height() - size.height()) * fy) - rise.value(key);
+        rise[key] += size.height() + kStackGap;
+        bar->setGeometry(QRect(QPoint(x, y), size));
+    }
+}
+
+bool InfoBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        _relayout(parentWidget());
+    return QWidget::eventFilter(watched, event);
+}
+
+void InfoBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.fillPath(path, backgroundOf(_severity));
+    QColor edge = accentOf(_severity);
+    edge.setAlphaF(0.35f);
+    p.setPen(QPen(edge, 1));
+    p.drawPath(path);
+}
+
+} // namespace vantrel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointF>
+#include <QWidget>
+
+class QLabel;
+
+namespace vantrel {
+
+enum class InfoBarSeverity { info, success, warning, error };
+
+// A short notice over a page: the severity's icon, the title, the content
+// and a cross that removes it at once; otherwise it goes by itself when its
+// time runs out. It sits at an alignment of its layer in -1..1 coordinates
+// ((0, 0.7): centred, low in the page); bars at one place stack upwards.
+class InfoBar : public QWidget
+{
+    Q_OBJECT
+public:
+    InfoBar(const QString &title, const QString &content, InfoBarSeverity severity, int milliseconds,
+            QPointF alignment, QWidget *layer);
+
+    QString title() const;
+    QString content() const;
+    InfoBarSeverity severity() const { return _severity; }
+    int duration() const { return _duration; }
+    QPointF alignment() const { return _alignment; }
+    QWidget *closeButton() const { return _close; }
+
+    // Removes the bar now.
+    void dismiss();
+
+    static QColor accentOf(InfoBarSeverity severity);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static void _relayout(QWidget *layer);
+
+    InfoBarSeverity _severity;
+    int _duration;
+    QPointF _alignment;
+    QLabel *_title;
+    QLabel *_content;
+    QWidget *_close;
+    bool _dismissed = false;
+    quint64 _sequence = 0;
+};
+
+} // namespace vantrel

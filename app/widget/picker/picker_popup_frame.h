@@ -1,0 +1,52 @@
+#pragma once
+
+#include "widget/dialog_handle.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace vantrel {
+
+class PickerWheel;
+
+// The pop-up of the pickers: wheel columns side by side with dividers over a
+// highlight band for the middle row, and below them the accept and cancel
+// row. 400 high. It opens over its field; a click beside it closes it.
+class PickerPopupFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 400;
+    static constexpr int kActionsHeight = 40;
+
+    explicit PickerPopupFrame(QWidget *parent = nullptr);
+
+    void addColumn(PickerWheel *wheel);
+    QList<PickerWheel *> columns() const { return _columns; }
+    QPushButton *acceptButton() const { return _accept; }
+    QPushButton *cancelButton() const { return _cancel; }
+
+    // Opens the frame over the field (the frame is taken over); onClosed
+    // runs when it has closed, however that happened.
+    static DialogHandle openOver(QWidget *field, PickerPopupFrame *frame, std::function<void()> onClosed);
+
+signals:
+    void accepted();
+    void cancelled();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QHBoxLayout *_row;
+    QList<PickerWheel *> _columns;
+    QPushButton *_accept;
+    QPushButton *_cancel;
+};
+
+} // namespace vantrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace vantrel {
+
+// An indeterminate progress ring in the accent colour.
+class ProgressRing : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProgressRing(int diameter = 36, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QVariantAnimation *_spin;
+    qreal _phase = 0;
+};
+
+} // namespace vantrel

@@ -1,0 +1,214 @@
+#include "widget/view_util.h"
+
+#include "platform/router.h"
+#include "widget/loading_dialog.h"
+#include "widget/message_dialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace vantrel {
+
+namespace {
+
+QPointer<QWidget> &globalPage()
+{
+    static QPointer<QWidget> page;
+    return page;
+}
+
+// Keeps the keyboard with the dialog (a click beside it would give the
+// focus to the barrier) and decides Esc: close when dismissWithEsc, and never
+// let the host close it otherwise.
+class RouteKeeper : public QObject
+{
+public:
+    RouteKeeper(QWidget *dialog, DialogHandle handle, bool ownEscape, bool closesOnEscape)
+        : QObject(dialog), _dialog(dialog), _handle(handle), _ownEscape(ownEscape), _closes(closesOnEscape)
+    {
+        dialog->installEventFilter(this);
+        if (QWidget *barrier = dialog->parentWidget()) {
+            barrier->installEventFilter(this);
+            _barrier = barrier;
+        }
+    }
+    ~RouteKeeper() override
+    {
+        if (_barrier)
+            _barrier->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched == _barrier && _dialog
+            && _dialog->focusPolicy() != Qt::NoFocus) {
+            _dialog->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        if (!_ownEscape || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (_closes && _handle.host && _handle.host->topmost() == _handle.id)
+            _handle.close();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> _dialog;
+    DialogHandle _handle;
+    bool _ownEscape;
+    bool _closes;
+    QPointer<QWidget> _barrier;
+};
+
+} // namespace
+
+void ViewUtil::setGlobalContext(QWidget *page) { globalPage() = page; }
+
+QWidget *ViewUtil::globalContext()
+{
+    if (globalPage())
+        return globalPage();
+    if (Router *router = Router::shared()) {
+        if (QWidget *page = router->currentPage())
+            return page;
+    }
+    return QApplication::activeWindow();
+}
+
+OverlayHost *ViewUtil::hostFor(QWidget *context)
+{
+    if (!context)
+        return nullptr;
+    if (OverlayHost *host = OverlayHost::of(context))
+        return host;
+    return OverlayHost::install(context->window());
+}
+
+InfoBar *ViewUtil::showGlobalInfoBar(const QString &title, const QString &content, InfoBarSeverity severity,
+                                     QPointF alignment)
+{
+    OverlayHost *host = hostFor(globalContext());
+    if (!host)
+        return nullptr;
+    return new InfoBar(title, content, severity, 2000, alignment, host->infoBarLayer());
+}
+
+InfoBar *ViewUtil::showInfoBar(QWidget *context, const QString &title, const QString &content,
+                               InfoBarSeverity severity, int seconds)
+{
+    OverlayHost *host = hostFor(context);
+    if (!host)
+        return nullptr;
+    return new InfoBar(title, content, severity, seconds * 1000, QPointF(0, 0.7), host->infoBarLayer());
+}
+
+DialogHandle ViewUtil::showLoading(const QString &msg)
+{
+    QWidget *context = globalContext();
+    if (!context)
+        return {};
+    return showMyDialog(context, new LoadingDialog(msg));
+}
+
+void ViewUtil::hideLoading(const DialogHandle &handle) { handle.close(); }
+
+DialogHandle ViewUtil::showLoadingDialog(QWidget *context) { return showMyDialog(context, new LoadingDialog); }
+
+void ViewUtil::hideLoadingDialog(const DialogHandle &handle) { handle.close(); }
+
+DialogHandle ViewUtil::showConfirmDialog(QWidget *context, const QString &title, ConfirmDialogOptions options)
+{
+    OverlayHost *host = hostFor(context);
+    if (!host) {
+        delete options.contentWidget;
+        return {};
+    }
+    auto handle = std::make_shared<DialogHandle>();
+    MessageDialog::Options o;
+    o.kind = MessageDialog::Kind::confirm;
+    o.title = title;
+    o.content = options.content;
+    o.contentWidget = options.contentWidget;
+    o.cancelText = options.cancelText;
+    o.confirmText = options.confirmText;
+    o.titleSize = options.titleSize;
+    o.onConfirm = options.callback;
+    o.onCancel = options.cancelCallback;
+    o.close = [handle] { handle->close(); };
+    auto *dialog = new MessageDialog(std::move(o));
+    MyDialogOptions route;
+    route.barrierDismissible = true;
+    route.onClosed = [finished = options.finished](const QVariant &) {
+        if (finished)
+            finished();
+    };
+    *handle = showMyDialog(context, dialog, std::move(route));
+    dialog->setFocus(Qt::OtherFocusReason);
+    return *handle;
+}
+
+DialogHandle ViewUtil::showAlertDialog(QWidget *context, const QString &title, AlertDialogOptions options)
+{
+    OverlayHost *host = hostFor(context);
+    if (!host) {
+        delete options.contentWidget;
+        return {};
+    }
+    auto handle = std::make_shared<DialogHandle>();
+    MessageDialog::Options o;
+    o.kind = MessageDialog::Kind::alert;
+    o.title = title;
+    o.content = options.content;
+    o.contentWidget = options.contentWidget;
+    o.confirmText = options.confirmText;
+    o.close = [handle] { handle->close(); };
+    auto *dialog = new MessageDialog(std::move(o));
+    MyDialogOptions route;
+    route.onClosed = [finished = options.finished](const QVariant &) {
+        if (finished)
+            finished();
+    };
+    *handle = showMyDialog(context, dialog, std::move(route));
+    dialog->setFocus(Qt::OtherFocusReason);
+    return *handle;
+}
+
+qreal ViewUtil::getPxRatio(const QWidget *context)
+{
+    const qreal ratio = context ? context->devicePixelRatioF() : qApp->devicePixelRatio();
+    return ratio + 0.3;
+}
+
+DialogHandle ViewUtil::showMyDialog(QWidget *context, QWidget *dialog, MyDialogOptions options)
+{
+    OverlayHost *host = hostFor(context);
+    if (!host || !dialog) {
+        delete dialog;
+        return {};
+    }
+    if (!options.routeSettings.isEmpty())
+        dialog->setProperty("routeSettings", options.routeSettings);
+    OverlayOptions overlay;
+    overlay.barrierDismissible = options.barrierDismissible;
+    overlay.barrierColor = options.barrierColor;
+    overlay.onClosed = std::move(options.onClosed);
+    DialogHandle handle{host, host->open(dialog, std::move(overlay))};
+    // The host lets Esc close only what a click beside it closes; this
+    // dialog decides for itself.
+    if (handle.id > 0) {
+        if (dialog->focusPolicy() == Qt::NoFocus)
+            dialog->setFocusPolicy(Qt::ClickFocus);
+        new RouteKeeper(dialog, handle, options.dismissWithEsc != options.barrierDismissible, options.dismissWithEsc);
+        if (!dialog->isAncestorOf(QApplication::focusWidget()))
+            dialog->setFocus(Qt::OtherFocusReason);
+    }
+    return handle;
+}
+
+} // namespace vantrel

@@ -1,0 +1,207 @@
+#include "widget/common_button.h"
+#include "widget/common_dialog.h"
+#include "widget/dialog_panel.h"
+#include "widget/home_btn.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/my_floating_dialog.h"
+#include "widget/my_title_bar.h"
+
+#include "iconfont/icon_font.h"
+#include "page_fixture.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+using test::PageFixture;
+using FloatingDialogTest = PageFixture;
+using CommonDialogTest = PageFixture;
+
+QWidget *box(int w, int h)
+{
+    auto *content = new QWidget;
+    content->setFixedSize(w, h);
+    return content;
+}
+
+TEST_F(FloatingDialogTest, PlacedInTheMiddleAfterItsFirstFrameAndInvisibleBefore)
+{
+    auto *dialog = new MyFloatingDialog(box(400, 300));
+    const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+    EXPECT_FALSE(dialog->isPlaced());
+    EXPECT_EQ(dialog->opacity(), 0.0);
+    settle();
+    EXPECT_TRUE(dialog->isPlaced());
+    EXPECT_EQ(dialog->position(), QPoint(459, 210));
+    EXPECT_EQ(dialog->pos(), QPoint(459, 210));
+    EXPECT_EQ(dialog->opacity(), 1.0);
+    handle.close();
+}
+
+TEST_F(FloatingDialogTest, DragsByThePointerAndKeepsFortyPixelsInTheWindow)
+{
+    auto *dialog = new MyFloatingDialog(box(400, 300), true);
+    ViewUtil::showMyDialog(page.get(), dialog);
+    settle();
+    drag(dialog, QPoint(200, 150), QPoint(50, -20), false);
+    EXPECT_TRUE(dialog->isDragging());
+    EXPECT_DOUBLE_EQ(dialog->opacity(), 0.8);
+    send(dialog, QEvent::MouseButtonRelease, QPoint(250, 130), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dialog->pos(), QPoint(509, 190));
+    // Back to full opacity over half a second.
+    QElapsedTimer fading;
+    fading.start();
+    EXPECT_LT(dialog->opacity(), 1.0);
+    EXPECT_TRUE(test::waitUntil([&] { return dialog->opacity() == 1.0; }, 3000));
+    EXPECT_GE(fading.elapsed(), 450);
+
+    // Partly out of the window is fine; wholly out is not.
+    drag(dialog, QPoint(200, 150), QPoint(-700, -100));
+    EXPECT_EQ(dialog->pos(), QPoint(-191, 90));
+    drag(dialog, QPoint(200, 150), QPoint(-5000, 5000));
+    EXPECT_EQ(dialog->pos(), QPoint(40 - 400, 720 - 40));
+    drag(dialog, QPoint(200, 150), QPoint(9000, -9000));
+    EXPECT_EQ(dialog->pos(), QPoint(1318 - 40, 40 - 300));
+    // The host's own layout passes do not move it back to the middle.
+    page->resize(1300, 700);
+    settle();
+    EXPECT_EQ(dialog->pos(), QPoint(1300 - 40, 40 - 300));
+}
+
+TEST_F(FloatingDialogTest, NeverFadesWhenFadingIsOff)
+{
+    auto *dialog = new MyFloatingDialog(box(300, 200), false);
+    ViewUtil::showMyDialog(page.get(), dialog);
+    settle();
+    drag(dialog, QPoint(100, 100), QPoint(30, 30), false);
+    EXPECT_EQ(dialog->opacity(), 1.0);
+    send(dialog, QEvent::MouseButtonRelease, QPoint(130, 130), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dialog->opacity(), 1.0);
+}
+
+TEST_F(FloatingDialogTest, DragToMoveAreaAsksForAWindowDragAndLetsClicksThrough)
+{
+    auto *button = new QPushButton(QStringLiteral("确定"));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->addWidget(new QLabel(QStringLiteral("拖动此处")));
+    column->addWidget(button);
+    MyDragToMoveArea area(content, page.get());
+    area.setGeometry(0, 0, 300, 200);
+    area.show();
+    QSignalSpy started(&area, &MyDragToMoveArea::windowDragStarted);
+    drag(&area, QPoint(5, 5), QPoint(30, 0));
+    EXPECT_EQ(started.count(), 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(started.count(), 1);
+}
+
+TEST_F(CommonDialogTest, CloseButtonsCloseTheDialogOrRunTheCloseAction)
+{
+    for (const bool withAction : {false, true}) {
+        for (const bool corner : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "action " << withAction << " corner " << corner);
+            int actions = 0;
+            CommonDialogOptions options;
+            options.title = QStringLiteral("项目设置");
+            options.showTitleBar = !corner;
+            options.showCloseButton = corner;
+            if (withAction)
+                options.onClose = [&] { ++actions; };
+            auto *dialog = new CommonDialog(box(300, 200), options);
+            const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+            settle();
+            EXPECT_EQ(dialog->titleBar() != nullptr, !corner);
+            ASSERT_EQ(dialog->cornerCloseButton() != nullptr, corner);
+            QWidget *close = corner ? dialog->cornerCloseButton() : dialog->titleBar()->closeButton();
+            if (corner) {
+                const QPoint topRight = close->mapTo(dialog->panel(), QPoint(close->width(), 0));
+                EXPECT_EQ(topRight, QPoint(dialog->panel()->width(), 0));
+                EXPECT_EQ(close->size(), QSize(40, 40));
+            }
+            QTest::mouseClick(close, Qt::LeftButton);
+            EXPECT_EQ(handle.isOpen(), withAction);
+            EXPECT_EQ(actions, withAction ? 1 : 0);
+            handle.close();
+            settle();
+        }
+    }
+}
+
+TEST_F(CommonDialogTest, PanelKeepsItsMaximumAndTheTitleBarShowsItsCrossOnHover)
+{
+    CommonDialogOptions options;
+    options.maxWidth = 360;
+    options.maxHeight = 240;
+    options.title = QStringLiteral("新建项目");
+    options.border = true;
+    options.below = new QLabel(QStringLiteral("面板下方的说明"));
+    auto *body = new QLabel(QStringLiteral("正文内容"));
+    body->setMinimumSize(300, 120);
+    body->setAlignment(Qt::AlignCenter);
+    auto *dialog = new CommonDialog(body, options);
+    ViewUtil::showMyDialog(page.get(), dialog);
+    settle();
+    EXPECT_EQ(dialog->pos(), QPoint((1318 - dialog->width()) / 2, (720 - dialog->height()) / 2)) << dialog->width() << "x" << dialog->height();
+    EXPECT_LE(dialog->panel()->width(), 360);
+    EXPECT_LE(dialog->panel()->height(), 240);
+    EXPECT_TRUE(dialog->panel()->hasBorder());
+    EXPECT_EQ(dialog->title(), QStringLiteral("新建项目"));
+    EXPECT_FALSE(dialog->fadesWhileDragging());
+    EXPECT_FALSE(dialog->titleBar()->isHovered());
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QApplication::sendEvent(dialog->titleBar(), &enter);
+    EXPECT_TRUE(dialog->titleBar()->isHovered());
+    test::saveShot(page.get(), QStringLiteral("common_dialog"));
+}
+
+TEST_F(CommonDialogTest, HomeButtonClosesTheTopmostRouteAndCommonButtonShowsItsLabel)
+{
+    auto *pane = new QWidget;
+    pane->resize(600, 400);
+    auto *home = new HomeBtn(pane);
+    home->setGeometry(0, 0, 60, 44);
+    const DialogHandle handle = ViewUtil::showMyDialog(page.get(), pane);
+    QTest::mouseClick(home, Qt::LeftButton);
+    EXPECT_FALSE(handle.isOpen());
+
+    int presses = 0;
+    CommonButton refresh(QStringLiteral("刷新"), new IconFont(IconNames::sousuo, 14, QStringLiteral("#FFFFFF")),
+                         [&] { ++presses; });
+    EXPECT_EQ(refresh.height(), 38);
+    EXPECT_EQ(refresh.toolTip(), QStringLiteral("刷新"));
+    refresh.show();
+    QTest::mouseClick(&refresh, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    CommonButton share(QStringLiteral("分享"), nullptr, nullptr, 32, QStringLiteral("分享给客户"));
+    EXPECT_EQ(share.toolTip(), QStringLiteral("分享给客户"));
+}
+
+TEST_F(CommonDialogTest, LookOfButtonsAndTitleBar)
+{
+    QWidget sheet;
+    auto *row = new QHBoxLayout(&sheet);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->addWidget(new CommonButton(QStringLiteral("刷新"), new IconFont(IconNames::sousuo, 14, QStringLiteral("#FFFFFF")), nullptr));
+    row->addWidget(new CommonButton(QStringLiteral("分享"), new IconFont(IconNames::kefu, 14, QStringLiteral("#FFFFFF")), nullptr));
+    auto *home = new HomeBtn;
+    home->setFixedHeight(44);
+    row->addWidget(home);
+    auto *bar = new MyTitleBar({});
+    bar->setFixedWidth(80);
+    row->addWidget(bar);
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QApplication::sendEvent(bar, &enter);
+    sheet.resize(sheet.sizeHint());
+    test::saveShot(&sheet, QStringLiteral("buttons_and_title_bar"));
+}
+
+} // namespace
+} // namespace vantrel

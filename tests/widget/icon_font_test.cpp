@@ -1,0 +1,195 @@
+#include "iconfont/icon_font.h"
+
+#include "look.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+QImage render(IconNames name, qreal size, const QString &colour, qreal ratio = 1.0)
+{
+    return IconFont::pixmap(name, size, colour, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Bounds of the pixels that are drawn at all.
+QRect drawnBounds(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+struct ArtRow
+{
+    const char *name;
+    int width;
+    QStringList fills;    // own colours, in path order; empty: any
+    QStringList tones;    // per path: "" or "opacity=.345" / "fill-opacity=.488"
+    int paths;
+};
+
+// What the art must carry: view box, number of paths, own colours and tones.
+const ArtRow kArt[] = {
+    {"ostrand_1", 4512, {"#FFFFFF", "#FFFFFF", "#00E64B", "#FFFFFF"}, {}, 4},
+    {"kouhao", 3056, {"#FFFFFF", "#00E64B", "#FFFFFF"}, {}, 3},
+    {"zuopin", 1136, {}, {}, 1},
+    {"fenpian_tool", 1024, {}, {"opacity=.345", ""}, 2},
+    {"yasuo_tool", 1387, {}, {"opacity=.345", ""}, 2},
+    {"shuiyin_1", 1024, {}, {"", "fill-opacity=.488", ""}, 3},
+    {"function_tool", 1117, {}, {"opacity=.504", ""}, 2},
+    {"zhaopianzhengli", 1121, {}, {"", "opacity=.603", "opacity=.301"}, 3},
+    {"baocunkuaizhao", 1228, {}, {}, 1},
+    {"sousuofangda", 1024, {}, {}, 2},
+    {"sousuobianxiao", 1024, {}, {}, 2},
+    {"icon_question", 1024, {}, {}, 3},
+    {"luanxu", 1280, {"#FFFFFF"}, {}, 1},
+    {"xuanzeduozhang", 1024, {"#757575", "#D8D8D8", "#FFFFFF"}, {"opacity=.302", "opacity=.302", "opacity=.302"}, 3},
+    {"zhaopian", 1024, {"#4FC275", "#FFFFFF", "#8AE8A8", "#FFFFFF"}, {}, 4},
+    {"dakaiwenjianjia", 1304, {"#00E64B", "#00E64B", "#232325", "#232325"}, {"opacity=.481", "", "", ""}, 4},
+    {"xiangmuwenjianjiabeifen", 1260, {"#00E64B", "#00E64B"}, {"opacity=.481", ""}, 2},
+    {"zhifubao", 1024, {"#06B4FD"}, {}, 1},
+    {"weixin", 1024, {"#28C445", "#28C445"}, {}, 2},
+    {"guanbi", 1024, {}, {}, 1},
+    {"lightningbshandian", 1024, {}, {}, 1},
+};
+
+TEST(IconFontTest, EveryIconHasValidArtWithItsViewBoxPathsColoursAndTones)
+{
+    for (int i = 0; i <= int(IconNames::weixin); ++i) {
+        const auto name = IconNames(i);
+        const QString text = IconFont::nameOf(name);
+        ASSERT_FALSE(text.isEmpty()) << i;
+        EXPECT_EQ(IconFont::getIconNames(text), name) << text.toStdString();
+        QSvgRenderer renderer(IconFont::svgFor(name));
+        EXPECT_TRUE(renderer.isValid()) << text.toStdString();
+        EXPECT_EQ(renderer.viewBoxF().height(), 1024) << text.toStdString();
+        EXPECT_EQ(renderer.viewBoxF().topLeft(), QPointF(0, 0)) << text.toStdString();
+    }
+    for (const ArtRow &row : kArt) {
+        SCOPED_TRACE(row.name);
+        const auto name = IconFont::getIconNames(QString::fromLatin1(row.name));
+        ASSERT_TRUE(name);
+        const QString svg = QString::fromUtf8(IconFont::svgFor(*name));
+        EXPECT_EQ(QSvgRenderer(svg.toUtf8()).viewBoxF().width(), row.width);
+        static const QRegularExpression pathRe(QStringLiteral("<path\\b[^>]*>"));
+        QStringList paths;
+        for (auto it = pathRe.globalMatch(svg); it.hasNext();)
+            paths << it.next().captured();
+        ASSERT_EQ(paths.size(), row.paths);
+        for (int p = 0; p < row.fills.size(); ++p)
+            EXPECT_TRUE(paths[p].contains(QStringLiteral("fill=\"%1\"").arg(row.fills[p]))) << p;
+        for (int p = 0; p < row.tones.size(); ++p) {
+            if (row.tones[p].isEmpty()) {
+                EXPECT_FALSE(paths[p].contains(QStringLiteral("opacity="))) << p;
+            } else {
+                const QStringList kv = row.tones[p].split(QLatin1Char('='));
+                EXPECT_TRUE(paths[p].contains(QStringLiteral(" %1=\"%2\"").arg(kv[0], kv[1]))) << p;
+            }
+        }
+    }
+}
+
+TEST(IconFontTest, NamesAreExactAndColoursFallBackToTheirOwn)
+{
+    EXPECT_FALSE(IconFont::getIconNames(QStringLiteral("Guanbi")));
+    EXPECT_FALSE(IconFont::getIconNames(QStringLiteral("guanbi ")));
+    EXPECT_EQ(IconFont::getIconNames(IconNames::kefu), IconNames::kefu);
+    EXPECT_EQ(IconFont::getColor(QString(), QStringLiteral("#123456")), QStringLiteral("#123456"));
+    EXPECT_EQ(IconFont::getColor(QStringLiteral("white"), QStringLiteral("#123456")), QStringLiteral("white"));
+}
+
+TEST(IconFontTest, GivenColourFillsEveryPathAndKeepsTheirTones)
+{
+    // The three paths of this icon lie side by side: sample the middle of each.
+    const qreal size = 112.1; // 0.1 px per unit of the 1121 wide view box
+    const QImage image = render(IconNames::zhaopianzhengli, size, QStringLiteral("#FF0000"));
+    const qreal top = (image.height() - 102.4) / 2;
+    const struct { qreal x, y; int alpha; } spots[] = {{29, 58, 255}, {70.5, 53, 154}, {98, 48, 77}};
+    for (const auto &spot : spots) {
+        const QRgb px = image.pixel(int(spot.x), int(top + spot.y));
+        EXPECT_NEAR(qAlpha(px), spot.alpha, 3) << spot.x;
+        EXPECT_EQ(qRed(px), 255) << spot.x;
+        EXPECT_EQ(qGreen(px), 0) << spot.x;
+        EXPECT_EQ(qBlue(px), 0) << spot.x;
+    }
+}
+
+TEST(IconFontTest, ColourTextsOfEveryFormDrawAlike)
+{
+    const QImage own = render(IconNames::zhaopian, 40, QString());
+    // An empty text is no colour: the icon's own colours.
+    EXPECT_EQ(render(IconNames::zhaopian, 40, QStringLiteral("")), own);
+    // The first path keeps its own green where nothing lies over it.
+    const QRgb corner = own.pixel(6, 20);
+    EXPECT_EQ(qGreen(corner), 0xC2);
+    EXPECT_EQ(qRed(corner), 0x4F);
+
+    const QImage hexLong = render(IconNames::sousuo, 40, QStringLiteral("#FFFFFF"));
+    for (const char *same : {"#FFF", "white", "rgba(255,255,255,1)", "rgb(255, 255, 255)"})
+        EXPECT_EQ(render(IconNames::sousuo, 40, QString::fromLatin1(same)), hexLong) << same;
+
+    // Fully transparent: nothing at all is drawn.
+    EXPECT_TRUE(drawnBounds(render(IconNames::guanbi, 24, QStringLiteral("rgba(0,0,0,0.0)"))).isEmpty());
+    // Half transparent halves every pixel.
+    const QImage half = render(IconNames::lightningbshandian, 40, QStringLiteral("rgba(255,255,255,0.5)"));
+    EXPECT_NEAR(qAlpha(half.pixel(20, 20)), 128, 2);
+}
+
+TEST(IconFontTest, WideArtFitsTheBoxWidthAndIsCentredVertically)
+{
+    // At size 18 the wordmark is 18 wide and about 4.1 high; drawn at 4x.
+    const QImage image = render(IconNames::ostrand_1, 18, QString(), 4.0);
+    ASSERT_EQ(image.size(), QSize(72, 72));
+    const QRect drawn = drawnBounds(image);
+    ASSERT_FALSE(drawn.isEmpty());
+    const qreal artHeight = 72.0 * 1024 / 4512;
+    const qreal artTop = (72 - artHeight) / 2;
+    EXPECT_GE(drawn.top(), int(artTop));
+    EXPECT_LE(drawn.bottom(), int(artTop + artHeight) + 1);
+    EXPECT_NEAR((drawn.top() + drawn.bottom()) / 2.0, 36, 3);
+    EXPECT_GT(drawn.width(), 60);
+
+    IconFont view(IconNames::ostrand_1, 18);
+    EXPECT_EQ(view.size(), QSize(18, 18));
+}
+
+TEST(IconFontTest, LookOfTheWholeSet)
+{
+    test::applyDarkTheme();
+    QWidget sheet;
+    auto *grid = new QHBoxLayout(&sheet);
+    grid->setSpacing(10);
+    grid->setContentsMargins(12, 12, 12, 12);
+    auto *plain = new QWidget;
+    auto *rows = new QVBoxLayout(plain);
+    QHBoxLayout *row = nullptr;
+    for (int i = 0; i <= int(IconNames::weixin); ++i) {
+        if (i % 10 == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(14);
+            rows->addLayout(row);
+        }
+        const auto name = IconNames(i);
+        const bool ownColours = name == IconNames::ostrand_1 || name == IconNames::kouhao
+                                || name == IconNames::luanxu || name == IconNames::xuanzeduozhang
+                                || name == IconNames::zhaopian || name == IconNames::dakaiwenjianjia
+                                || name == IconNames::xiangmuwenjianjiabeifen || name == IconNames::zhifubao
+                                || name == IconNames::weixin;
+        row->addWidget(new IconFont(name, 40, ownColours ? QString() : QStringLiteral("#FFFFFF")));
+    }
+    grid->addWidget(plain);
+    sheet.resize(sheet.sizeHint());
+    test::saveShot(&sheet, QStringLiteral("icon_font_set"));
+}
+
+} // namespace
+} // namespace vantrel

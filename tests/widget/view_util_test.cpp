@@ -1,0 +1,206 @@
+#include "widget/view_util.h"
+
+#include "widget/loading_dialog.h"
+#include "widget/message_dialog.h"
+
+#include "page_fixture.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace vantrel {
+namespace {
+
+using test::PageFixture;
+using ViewUtilTest = PageFixture;
+
+TEST_F(ViewUtilTest, GlobalInfoBarShowsTitleAndEmptyContentLowInThePageForTwoSeconds)
+{
+    QPointer<InfoBar> bar = ViewUtil::showGlobalInfoBar(QStringLiteral("失败："));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->parentWidget(), host->infoBarLayer());
+    EXPECT_EQ(bar->title(), QStringLiteral("失败："));
+    EXPECT_EQ(bar->content(), QString());
+    EXPECT_EQ(bar->severity(), InfoBarSeverity::error);
+    EXPECT_EQ(bar->duration(), 2000);
+    const QRect g = bar->geometry();
+    EXPECT_NEAR(g.center().x(), 1318 / 2, 1);
+    EXPECT_EQ(g.top(), int((720 - g.height()) * 0.85));
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_TRUE(test::waitUntil([&] { return !bar; }, 6000));
+    EXPECT_GE(shown.elapsed(), 1800); // the bar's clock started a moment earlier
+}
+
+TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)
+{
+    QPointer<InfoBar> bar = ViewUtil::showInfoBar(page.get(), QStringLiteral("已复制"), QStringLiteral("链接已复制"),
+                                                  InfoBarSeverity::success, 5);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->duration(), 5000);
+    QPointer<InfoBar> second = ViewUtil::showInfoBar(page.get(), QStringLiteral("提示"), {}, InfoBarSeverity::error, 30);
+    // Bars at one place stack rather than cover each other.
+    EXPECT_LT(second->geometry().bottom(), bar->geometry().top());
+    ViewUtil::showInfoBar(page.get(), QStringLiteral("注意"), QStringLiteral("存储空间即将用完"), InfoBarSeverity::warning);
+    ViewUtil::showInfoBar(page.get(), QStringLiteral("失败："), QStringLiteral("网络连接失败"), InfoBarSeverity::error);
+    test::saveShot(page.get(), QStringLiteral("info_bars"));
+    QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+    settle();
+    EXPECT_FALSE(bar);
+    EXPECT_TRUE(second);
+}
+
+TEST_F(ViewUtilTest, EnterConfirmsOnceAndCloses)
+{
+    int confirmed = 0, cancelled = 0, finished = 0;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("删除后不可恢复");
+    options.callback = [&] { ++confirmed; };
+    options.cancelCallback = [&] { ++cancelled; };
+    options.finished = [&] { ++finished; };
+    const DialogHandle handle = ViewUtil::showConfirmDialog(page.get(), QStringLiteral("确定删除吗？"), options);
+    ASSERT_TRUE(handle.isOpen());
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return, true);
+    pressKey(Qt::Key_Enter);
+    EXPECT_FALSE(handle.isOpen());
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(ViewUtilTest, ConfirmDialogClosesBesideItAndByEscWithoutActing)
+{
+    for (const bool byBarrier : {true, false}) {
+        int ran = 0, finished = 0;
+        ConfirmDialogOptions options;
+        options.callback = [&] { ++ran; };
+        options.cancelCallback = [&] { ++ran; };
+        options.finished = [&] { ++finished; };
+        const DialogHandle handle = ViewUtil::showConfirmDialog(page.get(), QStringLiteral("确定吗？"), options);
+        if (byBarrier)
+            clickBarrier();
+        else
+            pressKey(Qt::Key_Escape);
+        EXPECT_FALSE(handle.isOpen()) << byBarrier;
+        EXPECT_EQ(ran, 0) << byBarrier;
+        EXPECT_EQ(finished, 1) << byBarrier;
+        settle();
+    }
+}
+
+TEST_F(ViewUtilTest, ConfirmDialogButtonsAndContentView)
+{
+    int confirmed = 0, cancelled = 0;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("不应显示的文字");
+    auto *view = new QLabel(QStringLiteral("自定义内容"));
+    QPointer<QLabel> guard = view;
+    options.contentWidget = view;
+    options.cancelText = QStringLiteral("取消");
+    options.callback = [&] { ++confirmed; };
+    options.cancelCallback = [&] { ++cancelled; };
+    const DialogHandle handle = ViewUtil::showConfirmDialog(page.get(), QStringLiteral("标题"), options);
+    auto *dialog = qobject_cast<MessageDialog *>(handle.dialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("不应显示"))) << label->text().toStdString();
+    EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("取消"));
+    EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(dialog->cancelButton()->height(), 40);
+    EXPECT_EQ(dialog->confirmButton()->height(), 38);
+    test::saveShot(page.get(), QStringLiteral("confirm_dialog"));
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(handle.isOpen());
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(confirmed, 0);
+}
+
+TEST_F(ViewUtilTest, AlertClosesByEnterButtonAndEscButNotBesideIt)
+{
+    AlertDialogOptions options;
+    options.content = QStringLiteral("当前项目已锁定，无法继续选片。");
+    DialogHandle handle = ViewUtil::showAlertDialog(page.get(), QStringLiteral("提示"), options);
+    auto *dialog = qobject_cast<MessageDialog *>(handle.dialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->cancelButton(), nullptr);
+    EXPECT_EQ(dialog->confirmButton()->size(), QSize(160, 38));
+    test::saveShot(page.get(), QStringLiteral("alert_dialog"));
+    clickBarrier();
+    EXPECT_TRUE(handle.isOpen());
+    pressKey(Qt::Key_Return);
+    EXPECT_FALSE(handle.isOpen());
+    settle();
+
+    handle = ViewUtil::showAlertDialog(page.get(), QStringLiteral("提示"));
+    pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(handle.isOpen());
+}
+
+TEST_F(ViewUtilTest, HideLoadingClosesItsOwnDialogAndNothingElse)
+{
+    const DialogHandle loading = ViewUtil::showLoading(QStringLiteral("正在上传…"));
+    ASSERT_TRUE(loading.isOpen());
+    auto *dialog = qobject_cast<LoadingDialog *>(loading.dialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->message(), QStringLiteral("正在上传…"));
+    test::saveShot(page.get(), QStringLiteral("loading_dialog"));
+
+    // Another dialog opens over it; hiding the loading must not close that one.
+    const DialogHandle other = ViewUtil::showAlertDialog(page.get(), QStringLiteral("提示"));
+    ViewUtil::hideLoading(loading);
+    EXPECT_FALSE(loading.isOpen());
+    EXPECT_TRUE(other.isOpen());
+    other.close();
+
+    // The user closed it with Esc already: a late hide closes nothing else.
+    const DialogHandle again = ViewUtil::showLoadingDialog(page.get());
+    clickBarrier();
+    EXPECT_TRUE(again.isOpen());
+    pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(again.isOpen());
+    const DialogHandle later = ViewUtil::showAlertDialog(page.get(), QStringLiteral("提示"));
+    ViewUtil::hideLoadingDialog(again);
+    EXPECT_TRUE(later.isOpen());
+}
+
+TEST_F(ViewUtilTest, MyDialogAnswersItsResultAndHonoursItsDismissFlags)
+{
+    QVariant result = QStringLiteral("unset");
+    MyDialogOptions options;
+    options.onClosed = [&](const QVariant &r) { result = r; };
+    auto *dialog = new QWidget;
+    dialog->resize(300, 200);
+    const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog, options);
+    clickBarrier(); // not dismissible by default
+    EXPECT_TRUE(handle.isOpen());
+    host->closeDialog(dialog, 42);
+    EXPECT_EQ(result, QVariant(42));
+    settle();
+
+    MyDialogOptions sticky;
+    sticky.barrierDismissible = true;
+    sticky.dismissWithEsc = false;
+    const DialogHandle second = ViewUtil::showMyDialog(page.get(), new QWidget, sticky);
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(second.isOpen());
+    clickBarrier();
+    EXPECT_FALSE(second.isOpen());
+}
+
+TEST_F(ViewUtilTest, PixelRatioAddsAThirdOfAPixelAndNoContextShowsNothing)
+{
+    EXPECT_DOUBLE_EQ(ViewUtil::getPxRatio(page.get()), page->devicePixelRatioF() + 0.3);
+    ViewUtil::setGlobalContext(nullptr);
+    QApplication::setActiveWindow(nullptr);
+    // Nothing to show on: no crash, nothing opened on the old page.
+    ViewUtil::showGlobalInfoBar(QStringLiteral("无处显示"));
+    EXPECT_EQ(host->count(), 0);
+}
+
+} // namespace
+} // namespace vantrel
