@@ -4,6 +4,11 @@
 #include "routes/cloud_routes.h"
 #include "routes/login_routes.h"
 #include "routes/photog_routes.h"
+#include "routes/project_group_routes.h"
+#include "routes/project_order_routes.h"
+#include "routes/project_photo_routes.h"
+#include "routes/project_records.h"
+#include "routes/project_routes.h"
 
 namespace vantrel::standin {
 
@@ -11,6 +16,7 @@ QList<SchemaModule> StandInModules::schemas()
 {
     return {
         AccountStore::schema(),
+        ProjectRecords::schema(),
     };
 }
 
@@ -19,6 +25,10 @@ void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
     LoginRoutes::install(routes, context);
     PhotogRoutes::install(routes, context);
     CloudRoutes::install(routes, context);
+    ProjectRoutes::install(routes, context);
+    ProjectPhotoRoutes::install(routes, context);
+    ProjectGroupRoutes::install(routes, context);
+    ProjectOrderRoutes::install(routes, context);
 }
 
 } // namespace vantrel::standin
