@@ -10,6 +10,11 @@
 #include "routes/showcase_schema.h"
 #include "routes/small_routes.h"
 #include "routes/team_routes.h"
+#include "routes/project_group_routes.h"
+#include "routes/project_order_routes.h"
+#include "routes/project_photo_routes.h"
+#include "routes/project_records.h"
+#include "routes/project_routes.h"
 
 namespace vantrel::standin {
 
@@ -21,6 +26,7 @@ QList<SchemaModule> StandInModules::schemas()
         AuthRoutes::schema(),
         SmallRoutes::schema(),
         ShowcaseSchema::schema(),
+        ProjectRecords::schema(),
     };
 }
 
@@ -34,6 +40,10 @@ void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
     SmallRoutes::install(routes, context);
     ShowcaseRoutes::install(routes, context);
     HomeRoutes::install(routes, context);
+    ProjectRoutes::install(routes, context);
+    ProjectPhotoRoutes::install(routes, context);
+    ProjectGroupRoutes::install(routes, context);
+    ProjectOrderRoutes::install(routes, context);
 }
 
 } // namespace vantrel::standin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "service/base_service.h"
+#include "service/call_status.h"
+
+#include <QtGlobal>
+
+namespace vantrel {
+
+// The order of the member projects inside a group.
+class ProjectExtService : public BaseService
+{
+public:
+    // Moves member project oldId to the place of newId in group pgid.
+    void reorder(qint64 pgid, qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
+};
+
+} // namespace vantrel

@@ -1,0 +1,82 @@
+#include "service/project_order_service.h"
+
+#include "model/json_reader.h"
+#include "model/json_writer.h"
+#include "service/call_forms.h"
+#include "service/service_rules.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel {
+
+namespace {
+
+// Today's income: a numeric text (an integer also does); any other text
+// counts as 0.
+qint64 incomeOf(const Json &data)
+{
+    if (data.is_string()) {
+        bool ok = false;
+        const qint64 value = QString::fromStdString(data.get<std::string>()).trimmed().toLongLong(&ok);
+        return ok ? value : 0;
+    }
+    return JsonReader::asInteger(data);
+}
+
+} // namespace
+
+void ProjectOrderService::getList(qint64 pageNum, qint64 size, const Filter &filter, QObject *context,
+                                  Done<Json> done) const
+{
+    postData(QStringLiteral("/project/order/list"),
+             JsonWriter()
+                 .add("pageNum", pageNum)
+                 .add("size", size)
+                 .addIfPresent("statusWithdraw", filter.statusWithdraw)
+                 .addIfPresent("startTime", filter.startTime)
+                 .addIfPresent("endTime", filter.endTime)
+                 .take(),
+             context,
+             ServiceRules::rawOr<Json>(AnswerReader::object(), Json{{"total", 0}, {"list", Json::array()}},
+                                       std::move(done)));
+}
+
+void ProjectOrderService::getListByProject(qint64 pid, QObject *context, Done<QList<ProjectOrder>> done) const
+{
+    postData(QStringLiteral("/project/order/list/pid"), JsonWriter().add("pid", pid).take(), context,
+             ServiceRules::list<ProjectOrder>(std::move(done)));
+}
+
+void ProjectOrderService::getListByGroup(qint64 pgid, QObject *context, Done<QList<ProjectOrder>> done) const
+{
+    postData(QStringLiteral("/project/order/list/group"), JsonWriter().add("pgid", pgid).take(), context,
+             ServiceRules::list<ProjectOrder>(std::move(done)));
+}
+
+void ProjectOrderService::sumToday(QObject *context, Done<qint64> done) const
+{
+    // `count` with the text converted: 0 without data and on any failure.
+    getData(QStringLiteral("/project/order/today"), Json::object(), context,
+            ServiceRules::quietRecordOr<qint64>(&incomeOf, 0, std::move(done)));
+}
+
+void ProjectOrderService::preWithdraw(const QString &orderId, QObject *context, Done<std::optional<Json>> done) const
+{
+    getData(QStringLiteral("/project/order/withdraw/pre"), JsonWriter().add("orderId", orderId).take(), context,
+            ServiceRules::raw<Json>(AnswerReader::object(), std::move(done)));
+}
+
+void ProjectOrderService::withdraw(const QString &orderId, qint64 payWay, QObject *context, Done<bool> done) const
+{
+    postData(QStringLiteral("/project/order/withdraw"),
+             JsonWriter().add("orderId", orderId).add("payWay", payWay).take(), context,
+             ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("提现失败："))), CallForms::once());
+}
+
+void ProjectOrderService::refund(const QString &orderId, QObject *context, Done<bool> done) const
+{
+    postData(QStringLiteral("/project/order/refund"), JsonWriter().add("orderId", orderId).take(), context,
+             ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("退款失败："))), CallForms::once());
+}
+
+} // namespace vantrel

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/json.h"
+#include "model/project.h"
+#include "model/project_log.h"
+#include "model/user_project.h"
+#include "service/base_service.h"
+#include "service/call_status.h"
+#include "service/result.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace vantrel {
+
+// Photo projects: one project, the lists, search and counts, creation and
+// copies, settings, status moves, the trailer switch, the cover, locks after
+// screenshots, the recycle bin, plans, the customers on a project, the log,
+// the mini-program code and the extraction notice.
+class ProjectService : public BaseService
+{
+public:
+    // The filters of the project lists: project type (1 standard, 3 fast),
+    // status (0 all, 1 to 6), author (0 all, 1 created by the signed-in
+    // account) and project tag (0 none).
+    struct Filter
+    {
+        qint64 type = 1;
+        qint64 status = 0;
+        qint64 authorStatus = 0;
+        qint64 tagId = 0;
+    };
+
+    // What a new project is made for besides its title and preset.
+    struct Creation
+    {
+        qint64 type = 1;
+        std::optional<qint64> planId;
+        // A member project of this group; it then carries no tags.
+        std::optional<qint64> groupId;
+        // The project tags of a project outside a group; none travels as null.
+        std::optional<QList<qint64>> tagIds;
+    };
+
+    // Reads; none shows a bar.
+    void getInfo(qint64 id, QObject *context, Done<std::optional<Project>> done) const;
+    void search(const QString &keyword, qint64 offset, const Filter &filter, QObject *context,
+                Done<QList<Project>> done) const;
+    // The titles of every project of the list's current filters (tag ignored).
+    void getAllProjectNames(const Filter &filter, QObject *context, Done<QList<QString>> done) const;
+    void getListIgnoreType(qint64 offset, qint64 status, qint64 authorStatus, QObject *context,
+                           Done<QList<Project>> done) const;
+    void getListByRecent(QObject *context, Done<QList<Project>> done) const;
+    void getListByRemoved(qint64 offset, QObject *context, Done<QList<Project>> done) const;
+    void getLastLocked(QObject *context, Done<std::optional<Project>> done) const;
+    void getCount(QObject *context, Done<qint64> done) const;
+    // One object a status: "status" (1 to 6) and "total".
+    void getCountGroupByStatus(QObject *context, Done<QList<Json>> done) const;
+    void getSelectUsers(qint64 id, QObject *context, Done<QList<UserProject>> done) const;
+    void getLogList(qint64 id, qint64 offset, QObject *context, Done<QList<ProjectLog>> done) const;
+
+    // Writes; a failure shows the error bar "失败：" unless said otherwise.
+    // Creates a record: not repeated after a time-out.
+    void create(const QString &title, qint64 settingId, const Creation &creation, QObject *context,
+                Done<std::optional<Project>> done) const;
+    // Creates a record: not repeated after a time-out.
+    void copy(qint64 pid, const QString &title, QObject *context, Done<std::optional<Project>> done) const;
+    void rename(qint64 id, const QString &title, QObject *context, Done<std::optional<Project>> done) const;
+    // Sends the map of the project setting screen unchanged.
+    void updateSetting(const Json &setting, QObject *context, Done<std::optional<Project>> done) const;
+    void submitStatus(qint64 pid, QObject *context, Done<bool> done) const;
+    // holdOn keeps the customer's earlier picks selected, lock keeps them as must-pick.
+    void resetStatus(qint64 pid, bool holdOn, bool lock, QObject *context, Done<bool> done) const;
+    void submitFinal(qint64 pid, QObject *context, Done<bool> done) const;
+    void resetFinal(qint64 pid, QObject *context, Done<bool> done) const;
+    void addTrailer(qint64 id, QObject *context, Done<bool> done) const;
+    void setTrailerStatus(qint64 id, qint64 saveStatus, QObject *context, Done<bool> done) const;
+    void setCover(qint64 pid, const QString &cover, QObject *context, Done<bool> done) const;
+    void changeRecommendTop(qint64 pid, qint64 topStatus, QObject *context, Done<bool> done) const;
+    void changeOrderType(qint64 pid, qint64 orderType, bool force, QObject *context, Done<bool> done) const;
+    void unlock(qint64 id, QObject *context, Done<bool> done) const;
+    // No bar, also on a failure.
+    void ignoreLocked(qint64 id, QObject *context, Done<bool> done) const;
+    void removeProject(qint64 id, QObject *context, Done<std::optional<Project>> done) const;
+    void unRemoveProject(qint64 id, QObject *context, Done<std::optional<Project>> done) const;
+    void removeProjectForever(qint64 id, QObject *context, Done<bool> done) const;
+    void removeAllProjectForever(QObject *context, Done<bool> done) const;
+    void bindPlan(qint64 id, qint64 planId, QObject *context, Done<bool> done) const;
+    void unBindPlan(qint64 id, qint64 planId, QObject *context, Done<bool> done) const;
+    void setChief(qint64 pid, qint64 uid, QObject *context, Done<bool> done) const;
+    void removeUser(qint64 pid, qint64 uid, QObject *context, Done<bool> done) const;
+    // The object whose "mini" holds the code as a PNG data URL.
+    void getMiniCode(qint64 id, qint64 width, std::optional<qint64> basicServiceNum, QObject *context,
+                     Done<std::optional<Json>> done) const;
+    // Tells the backend that the picked files were extracted; the whole answer.
+    void doFilter(qint64 id, QObject *context, Done<Result<Json>> done) const;
+};
+
+} // namespace vantrel

@@ -1,0 +1,332 @@
+#include "routes/project_group_routes.h"
+
+#include "routes/project_route_kit.h"
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = ProjectRecords::Json;
+using P = ProjectPermission;
+
+qint64 jsonInteger(const Json &body, const char *key, qint64 fallback = 0)
+{
+    return body.is_object() && body.contains(key) && body[key].is_number_integer() ? body[key].get<qint64>() : fallback;
+}
+
+QString likeOf(const QString &keyword)
+{
+    QString text = keyword;
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+bool hasKeyword(const QString &keyword)
+{
+    return !keyword.isEmpty() && keyword != QLatin1String("null");
+}
+
+RouteReply groupAfter(ProjectRecords &r, qint64 id, const QString &assignments, QVariantList values)
+{
+    if (!r.group(id))
+        return ProjectRouteKit::notFound();
+    values << r.now() << id;
+    r.exec(QStringLiteral("UPDATE project_groups SET ") + assignments
+               + QStringLiteral(", last_update_time = ? WHERE id = ?"),
+           values);
+    return ProjectRouteKit::recordOr(r.group(id));
+}
+
+// Files a group (pgid) or a project (pid) under a tag; false when the
+// target or the tag is not the studio's.
+bool fileUnder(ProjectRecords &r, qint64 tagId, qint64 pgid, qint64 pid)
+{
+    if (!r.tag(tagId) || (pgid > 0) == (pid > 0))
+        return false;
+    if ((pgid > 0 && !r.group(pgid)) || (pid > 0 && !r.project(pid)))
+        return false;
+    r.exec(QStringLiteral("INSERT OR IGNORE INTO project_tag_maps (tag_id, pgid, pid) VALUES (?, ?, ?)"),
+           {tagId, pgid, pid});
+    r.exec(QStringLiteral("UPDATE project_tags SET use_time = ? WHERE id = ?"), {r.now(), tagId});
+    return true;
+}
+
+} // namespace
+
+void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    ProjectRouteKit kit(routes, context);
+
+    kit.get(QStringLiteral("/project/group/list/search"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+        QString where = QStringLiteral("gid = ? AND status_removed = 0");
+        QVariantList values{r.gid()};
+        if (const QString keyword = q.text(QStringLiteral("keyword")); hasKeyword(keyword)) {
+            where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
+            values << likeOf(keyword);
+        }
+        if (const qint64 status = ProjectRecords::integer(q, "status"); status > 0) {
+            where += QStringLiteral(" AND status = ?");
+            values << status;
+        }
+        if (ProjectRecords::integer(q, "authorStatus") == 1) {
+            const auto staff = r.staffId();
+            where += staff ? QStringLiteral(" AND staff_id = ?") : QStringLiteral(" AND staff_id IS NULL");
+            if (staff)
+                values << *staff;
+        }
+        if (const qint64 tag = ProjectRecords::integer(q, "tagId"); tag > 0) {
+            where += QStringLiteral(" AND id IN (SELECT pgid FROM project_tag_maps WHERE tag_id = ?)");
+            values << tag;
+        }
+        const QString sql = QStringLiteral("SELECT id FROM project_groups WHERE ") + where
+                            + QStringLiteral(" ORDER BY last_update_time DESC, id DESC") + ProjectRouteKit::page(q, values);
+        return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.group(id.toLongLong()); }));
+    });
+    kit.get(QStringLiteral("/project/group/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        return ProjectRouteKit::recordOr(r.group(ProjectRecords::integer(q, "id")));
+    });
+    kit.get(QStringLiteral("/project/group/project/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        QString where = QStringLiteral("gid = ? AND group_id = ? AND status_removed = 0");
+        QVariantList values{r.gid(), ProjectRecords::integer(q, "groupId")};
+        if (const QString keyword = q.text(QStringLiteral("keyword")); hasKeyword(keyword)) {
+            where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
+            values << likeOf(keyword);
+        }
+        if (const auto status = ProjectRecords::optInteger(q, "status"); status && *status > 0) {
+            where += QStringLiteral(" AND status = ?");
+            values << *status;
+        }
+        return RouteReply::success(r.list(QStringLiteral("SELECT id FROM projects WHERE ") + where
+                                              + QStringLiteral(" ORDER BY sort_num, id"),
+                                          values, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
+    });
+    kit.get(QStringLiteral("/project/group/sub/project/list"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+        QVariantList values{r.gid(), likeOf(q.text(QStringLiteral("keyword")))};
+        const QString sql = QStringLiteral("SELECT id FROM projects WHERE gid = ? AND group_id IS NOT NULL"
+                                           " AND status_removed = 0 AND title LIKE ? ESCAPE '\\' ORDER BY group_id, sort_num, id")
+                            + ProjectRouteKit::page(q, values);
+        return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
+    });
+    kit.get(QStringLiteral("/project/group/export/data"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (!r.group(id))
+            return ProjectRouteKit::notFound();
+        Json projects = Json::array();
+        Json orders = Json::array();
+        Json picks = Json::array();
+        auto rows = r.exec(QStringLiteral("SELECT id FROM projects WHERE group_id = ? AND status_removed = 0"
+                                          " ORDER BY sort_num, id"),
+                           {id});
+        while (rows.next()) {
+            const auto p = r.project(rows.value(0).toLongLong());
+            if (!p)
+                continue;
+            projects.push_back({{"id", (*p)["id"]}, {"title", (*p)["title"]}, {"draftPhotoCount", (*p)["draftPhotoCount"]},
+                                {"finalPhotoCount", (*p)["finalPhotoCount"]}, {"status", (*p)["status"]},
+                                {"staff", (*p)["staff"]}});
+            auto orderRows = r.exec(QStringLiteral("SELECT id FROM project_orders WHERE project_id = ?"), {(*p)["id"].get<qint64>()});
+            while (orderRows.next())
+                if (const auto o = r.order(orderRows.value(0).toString()))
+                    orders.push_back({{"id", (*o)["id"]}, {"projectId", (*o)["projectId"]}, {"amount", (*o)["amount"]},
+                                      {"addServicePrice", (*o)["addServicePrice"]}});
+            auto pickRows = r.exec(QStringLiteral("SELECT id, tags FROM project_photos WHERE project_id = ? AND kind = 1"
+                                                  " AND status = 1 ORDER BY id"),
+                                   {(*p)["id"].get<qint64>()});
+            while (pickRows.next())
+                picks.push_back({{"id", pickRows.value(0).toLongLong()}, {"projectId", (*p)["id"]},
+                                 {"tags", pickRows.value(1).isNull() ? Json(nullptr)
+                                                                     : Json(pickRows.value(1).toString().toStdString())}});
+        }
+        return RouteReply::success(
+            Json{{"projectList", projects}, {"orderList", orders}, {"selectedSimpleHasTagList", picks}});
+    });
+
+    kit.post(QStringLiteral("/project/group/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const Json &body = q.json;
+        if (!body.is_object() || !body.value("title", Json()).is_string() || body["title"].get<std::string>().empty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+        Json settings = ProjectRecords::defaultSettings();
+        if (const auto preset = r.preset(jsonInteger(body, "settingId")))
+            for (const auto &[key, value] : preset->items())
+                if (settings.contains(key))
+                    settings[key] = value;
+        const auto staff = r.staffId();
+        const qint64 plan = jsonInteger(body, "planId");
+        const auto id = r.insert(QStringLiteral("INSERT INTO project_groups (gid, title, settings, staff_id, plan_id,"
+                                                " create_time, last_update_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                 {r.gid(), QString::fromStdString(body["title"].get<std::string>()),
+                                  QString::fromStdString(settings.dump()), staff ? QVariant(*staff) : QVariant(),
+                                  plan > 0 ? QVariant(plan) : QVariant(), r.now(), r.now()});
+        if (!id)
+            return ProjectRouteKit::refused(QStringLiteral("创建失败"));
+        if (body.value("tagIds", Json()).is_array())
+            for (const Json &tag : body["tagIds"])
+                if (tag.is_number_integer())
+                    fileUnder(r, tag.get<qint64>(), *id, 0);
+        return ProjectRouteKit::recordOr(r.group(*id));
+    });
+    kit.post(QStringLiteral("/project/group/create/batch"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        const auto group = r.group(id);
+        if (!group)
+            return ProjectRouteKit::notFound();
+        const QStringList titles = q.text(QStringLiteral("titles")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (titles.isEmpty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+        Json settings = ProjectRecords::defaultSettings();
+        for (const auto &[key, value] : group->items())
+            if (settings.contains(key))
+                settings[key] = value;
+        Json created = Json::array();
+        qint64 sort = r.count(QStringLiteral("SELECT COALESCE(MAX(sort_num), 0) FROM projects WHERE group_id = ?"), {id});
+        const auto staff = r.staffId();
+        for (const QString &title : titles) {
+            const auto pid = r.insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, settings,"
+                                                     " staff_id, sort_num, create_time, last_update_time)"
+                                                     " VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                      {r.gid(), id, title.trimmed(), (*group)["status"].get<qint64>(),
+                                       QString::fromStdString(settings.dump()), staff ? QVariant(*staff) : QVariant(),
+                                       ++sort, r.now(), r.now()});
+            if (!pid)
+                continue;
+            created.push_back({{"id", *pid}, {"title", title.trimmed().toStdString()}, {"cover", ""},
+                               {"status", (*group)["status"]}, {"statusRemoved", 0}, {"groupId", id}});
+        }
+        return RouteReply::success(created);
+    });
+    kit.post(QStringLiteral("/project/group/rename"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const QString title = q.text(QStringLiteral("title"));
+        if (title.isEmpty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+        return groupAfter(r, ProjectRecords::integer(q, "id"), QStringLiteral("title = ?"), {title});
+    });
+    kit.post(QStringLiteral("/project/group/setting/save"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = jsonInteger(q.json, "id");
+        auto row = r.exec(QStringLiteral("SELECT settings FROM project_groups WHERE id = ? AND gid = ?"), {id, r.gid()});
+        if (!row.next())
+            return ProjectRouteKit::notFound();
+        Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
+        if (!settings.is_object())
+            settings = ProjectRecords::defaultSettings();
+        ProjectRecords::applySettingSave(settings, q.json);
+        const QString text = QString::fromStdString(settings.dump());
+        // The members pick by the group's settings.
+        r.exec(QStringLiteral("UPDATE projects SET settings = ? WHERE group_id = ?"), {text, id});
+        return groupAfter(r, id, QStringLiteral("settings = ?"), {text});
+    });
+    kit.post(QStringLiteral("/project/group/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        const RouteReply answer = groupAfter(r, id, QStringLiteral("status_removed = 1"), {});
+        r.exec(QStringLiteral("UPDATE projects SET status_removed = 1 WHERE group_id = ? AND gid = ?"), {id, r.gid()});
+        return answer;
+    });
+    kit.post(QStringLiteral("/project/group/qr/code"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        if (!r.group(ProjectRecords::integer(q, "id")))
+            return ProjectRouteKit::notFound();
+        return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
+    });
+    kit.post(QStringLiteral("/project/group/qr/code/assist/name"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        if (!r.group(ProjectRecords::integer(q, "id")))
+            return ProjectRouteKit::notFound();
+        return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
+    });
+    kit.post(QStringLiteral("/project/group/change/name-check-enter"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const QString flag = q.text(QStringLiteral("flag"));
+        if (flag != QLatin1String("true") && flag != QLatin1String("false"))
+            return ProjectRouteKit::refused(QStringLiteral("参数错误"));
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (!r.group(id))
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("UPDATE project_groups SET name_check_enter = ? WHERE id = ?"),
+               {flag == QLatin1String("true") ? 1 : 0, id});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/group/filter/do"), P::filter(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (!r.group(id))
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("UPDATE project_groups SET filtered = 1 WHERE id = ?"), {id});
+        r.exec(QStringLiteral("UPDATE projects SET filtered = 1, status = MAX(status, 4) WHERE group_id = ? AND status >= 3"),
+               {id});
+        return RouteReply::success();
+    });
+
+    // Project tags.
+    const auto tags = [](ProjectRecords &r, const QString &order) {
+        return RouteReply::success(r.list(QStringLiteral("SELECT id FROM project_tags WHERE gid = ? ORDER BY ") + order,
+                                          {r.gid()}, [&r](const QVariant &id) { return r.tag(id.toLongLong()); }));
+    };
+    kit.get(QStringLiteral("/project/group/tag/list"), P::viewList(), [tags](ProjectRecords &r, const RouteRequest &) {
+        return tags(r, QStringLiteral("order_num, id"));
+    });
+    kit.get(QStringLiteral("/project/group/tag/list/use"), P::viewList(), [tags](ProjectRecords &r, const RouteRequest &) {
+        return tags(r, QStringLiteral("use_time DESC, order_num, id"));
+    });
+    kit.post(QStringLiteral("/project/group/tag/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const QString title = q.text(QStringLiteral("title")).trimmed();
+        if (title.isEmpty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入栏目名称"));
+        if (r.count(QStringLiteral("SELECT COUNT(*) FROM project_tags WHERE gid = ? AND title = ?"), {r.gid(), title}) > 0)
+            return ProjectRouteKit::refused(QStringLiteral("栏目名称已存在"));
+        const qint64 order = r.count(QStringLiteral("SELECT COALESCE(MAX(order_num), 0) + 1 FROM project_tags WHERE gid = ?"),
+                                     {r.gid()});
+        const auto id = r.insert(QStringLiteral("INSERT INTO project_tags (gid, title, order_num) VALUES (?, ?, ?)"),
+                                 {r.gid(), title, order});
+        if (!id)
+            return ProjectRouteKit::refused(QStringLiteral("创建失败"));
+        const qint64 pgid = ProjectRecords::integer(q, "pgid");
+        const qint64 pid = ProjectRecords::integer(q, "pid");
+        if (pgid > 0 || pid > 0)
+            fileUnder(r, *id, pgid, pid);
+        return ProjectRouteKit::recordOr(r.tag(*id));
+    });
+    kit.post(QStringLiteral("/project/group/tag/update"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        const QString title = q.text(QStringLiteral("title")).trimmed();
+        if (title.isEmpty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入栏目名称"));
+        r.exec(QStringLiteral("UPDATE project_tags SET title = ? WHERE id = ? AND gid = ?"), {title, id, r.gid()});
+        return ProjectRouteKit::recordOr(r.tag(id));
+    });
+    kit.post(QStringLiteral("/project/group/tag/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (!r.tag(id))
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE tag_id = ?"), {id});
+        r.exec(QStringLiteral("DELETE FROM project_tags WHERE id = ?"), {id});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/group/tag/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const auto moved = r.tag(ProjectRecords::integer(q, "oldId"));
+        const auto target = r.tag(ProjectRecords::integer(q, "newId"));
+        if (!moved || !target)
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("UPDATE project_tags SET order_num = ? WHERE id = ?"),
+               {(*target)["orderNum"].get<qint64>(), (*moved)["id"].get<qint64>()});
+        r.exec(QStringLiteral("UPDATE project_tags SET order_num = ? WHERE id = ?"),
+               {(*moved)["orderNum"].get<qint64>(), (*target)["id"].get<qint64>()});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/group/tag/map/add/v2"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 pgid = jsonInteger(q.json, "pgid");
+        const qint64 pid = jsonInteger(q.json, "pid");
+        if (!q.json.is_object() || !q.json.value("ids", Json()).is_array())
+            return ProjectRouteKit::refused(QStringLiteral("参数错误"));
+        for (const Json &tag : q.json["ids"])
+            if (!tag.is_number_integer() || !fileUnder(r, tag.get<qint64>(), pgid, pid))
+                return ProjectRouteKit::notFound();
+        return RouteReply::success();
+    });
+    kit.remove(QStringLiteral("/project/group/tag/remove/map"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (!r.tag(id))
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE tag_id = ? AND pgid = ? AND pid = ?"),
+               {id, ProjectRecords::integer(q, "pgid"), ProjectRecords::integer(q, "pid")});
+        return RouteReply::success();
+    });
+}
+
+} // namespace vantrel::standin

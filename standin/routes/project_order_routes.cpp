@@ -1,0 +1,172 @@
+#include "routes/project_order_routes.h"
+
+#include "routes/project_route_kit.h"
+
+#include <QDateTime>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = ProjectRecords::Json;
+using P = ProjectPermission;
+
+Json ordersWhere(ProjectRecords &r, const QString &where, const QVariantList &values)
+{
+    return r.list(QStringLiteral("SELECT o.id FROM project_orders o JOIN projects p ON p.id = o.project_id WHERE o.gid = ? AND ")
+                      + where + QStringLiteral(" ORDER BY o.pay_time DESC"),
+                  QVariantList{r.gid()} + values, [&r](const QVariant &id) { return r.order(id.toString()); });
+}
+
+} // namespace
+
+void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    ProjectRouteKit kit(routes, context);
+
+    kit.post(QStringLiteral("/project/order/list"), P::viewWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+        QString where = QStringLiteral("1 = 1");
+        QVariantList values;
+        if (const auto withdrawn = ProjectRecords::optInteger(q, "statusWithdraw")) {
+            where += QStringLiteral(" AND o.status_withdraw = ?");
+            values << *withdrawn;
+        }
+        if (const auto start = ProjectRecords::optInteger(q, "startTime")) {
+            where += QStringLiteral(" AND o.pay_time >= ?");
+            values << *start;
+        }
+        if (const auto end = ProjectRecords::optInteger(q, "endTime")) {
+            where += QStringLiteral(" AND o.pay_time <= ?");
+            values << *end;
+        }
+        const qint64 size = qBound(qint64(1), ProjectRecords::integer(q, "size", 20), qint64(99999));
+        const qint64 pageNum = qMax<qint64>(1, ProjectRecords::integer(q, "pageNum", 1));
+        const Json all = ordersWhere(r, where, values);
+        Json list = Json::array();
+        for (qint64 i = (pageNum - 1) * size; i < qint64(all.size()) && i < pageNum * size; ++i)
+            list.push_back(all[size_t(i)]);
+        return RouteReply::success(Json{{"total", all.size()}, {"list", list}});
+    });
+    kit.post(QStringLiteral("/project/order/list/pid"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        return RouteReply::success(ordersWhere(r, QStringLiteral("o.project_id = ?"), {ProjectRecords::integer(q, "pid")}));
+    });
+    kit.post(QStringLiteral("/project/order/list/group"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        return RouteReply::success(ordersWhere(r, QStringLiteral("p.group_id = ?"), {ProjectRecords::integer(q, "pgid")}));
+    });
+    kit.get(QStringLiteral("/project/order/today"), P::viewWallet(), [](ProjectRecords &r, const RouteRequest &) {
+        const QDateTime midnight(QDateTime::fromMSecsSinceEpoch(r.now()).date(), QTime(0, 0));
+        const qint64 sum = r.count(QStringLiteral("SELECT COALESCE(SUM(amount - COALESCE(refund_amount, 0)), 0)"
+                                                  " FROM project_orders WHERE gid = ? AND pay_time >= ?"),
+                                   {r.gid(), midnight.toMSecsSinceEpoch()});
+        // The backend writes this sum as text.
+        return RouteReply::success(std::to_string(sum));
+    });
+    kit.get(QStringLiteral("/project/order/withdraw/pre"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+        const auto order = r.order(q.text(QStringLiteral("orderId")));
+        if (!order)
+            return ProjectRouteKit::notFound();
+        const bool open = (*order)["statusWithdraw"] == 0 && (*order)["refundAmount"].is_null();
+        return RouteReply::success(Json{{"ali", {{"able", open}, {"msg", open ? "" : "该订单不可提现"}}}});
+    });
+    kit.post(QStringLiteral("/project/order/withdraw"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+        const QString id = q.text(QStringLiteral("orderId"));
+        const auto order = r.order(id);
+        if (!order)
+            return ProjectRouteKit::notFound();
+        if ((*order)["statusWithdraw"] != 0 || !(*order)["refundAmount"].is_null())
+            return ProjectRouteKit::refused(QStringLiteral("该订单不可提现"));
+        // Only the first of two identical requests pays out.
+        const int changed = r.exec(QStringLiteral("UPDATE project_orders SET status_withdraw = 1, withdraw_time = ?"
+                                                  " WHERE id = ? AND status_withdraw = 0"),
+                                   {r.now(), id})
+                                .numRowsAffected();
+        return changed == 1 ? RouteReply::success(true) : ProjectRouteKit::refused(QStringLiteral("该订单不可提现"));
+    });
+    kit.post(QStringLiteral("/project/order/refund"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+        const QString id = q.text(QStringLiteral("orderId"));
+        const auto order = r.order(id);
+        if (!order)
+            return ProjectRouteKit::notFound();
+        const int changed = r.exec(QStringLiteral("UPDATE project_orders SET refund_amount = amount, status = 2"
+                                                  " WHERE id = ? AND refund_amount IS NULL AND status_withdraw = 0"),
+                                   {id})
+                                .numRowsAffected();
+        return changed == 1 ? RouteReply::success(true) : ProjectRouteKit::refused(QStringLiteral("该订单已退款或已提现"));
+    });
+
+    kit.get(QStringLiteral("/project/settings"), P::viewList(), [](ProjectRecords &r, const RouteRequest &) {
+        return RouteReply::success(r.list(QStringLiteral("SELECT id FROM project_presets WHERE gid = ?"
+                                                         " ORDER BY is_default DESC, id"),
+                                          {r.gid()}, [&r](const QVariant &id) { return r.preset(id.toLongLong()); }));
+    });
+    kit.get(QStringLiteral("/project/settings/configs"), QString(), [](ProjectRecords &, const RouteRequest &) {
+        const Json defaults = ProjectRecords::defaultSettings();
+        Json tags = Json::array();
+        for (const Json &tag : defaults["tagsNew"])
+            tags.push_back(tag["name"]);
+        return RouteReply::success(Json{{"tagsNew", defaults["tagsNew"]}, {"tags", tags}});
+    });
+    kit.post(QStringLiteral("/project/settings/save/v2"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const Json &body = q.json;
+        if (!body.is_object() || !body.value("title", Json()).is_string() || body["title"].get<std::string>().empty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入模板名称"));
+        const QString title = QString::fromStdString(body["title"].get<std::string>());
+        const qint64 id = body.value("id", Json()).is_number_integer() ? body["id"].get<qint64>() : 0;
+        Json settings = ProjectRecords::defaultSettings();
+        if (id > 0) {
+            auto row = r.exec(QStringLiteral("SELECT settings FROM project_presets WHERE id = ? AND gid = ?"), {id, r.gid()});
+            if (!row.next())
+                return ProjectRouteKit::notFound();
+            const Json stored = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
+            if (stored.is_object())
+                settings = stored;
+        }
+        ProjectRecords::applySettingSave(settings, body);
+        const QString text = QString::fromStdString(settings.dump());
+        if (id > 0) {
+            r.exec(QStringLiteral("UPDATE project_presets SET title = ?, settings = ? WHERE id = ?"), {title, text, id});
+            return ProjectRouteKit::recordOr(r.preset(id));
+        }
+        const auto created = r.insert(QStringLiteral("INSERT INTO project_presets (gid, title, settings) VALUES (?, ?, ?)"),
+                                      {r.gid(), title, text});
+        return ProjectRouteKit::recordOr(created ? r.preset(*created) : std::nullopt);
+    });
+    kit.post(QStringLiteral("/project/settings/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const auto preset = r.preset(ProjectRecords::integer(q, "id"));
+        if (!preset)
+            return ProjectRouteKit::notFound();
+        // The default preset stays: the backend answers false for it.
+        if ((*preset)["isDefault"] == 1)
+            return RouteReply::success(false);
+        r.exec(QStringLiteral("DELETE FROM project_presets WHERE id = ?"), {(*preset)["id"].get<qint64>()});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/settings/default/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (!r.preset(id))
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("UPDATE project_presets SET is_default = (id = ?) WHERE gid = ?"), {id, r.gid()});
+        return RouteReply::success(true);
+    });
+
+    kit.post(QStringLiteral("/project/ext/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 pgid = ProjectRecords::integer(q, "pgid");
+        const qint64 oldId = ProjectRecords::integer(q, "oldId");
+        const qint64 newId = ProjectRecords::integer(q, "newId");
+        auto rows = r.exec(QStringLiteral("SELECT id FROM projects WHERE group_id = ? AND gid = ? ORDER BY sort_num, id"),
+                           {pgid, r.gid()});
+        QList<qint64> order;
+        while (rows.next())
+            order << rows.value(0).toLongLong();
+        const qsizetype from = order.indexOf(oldId);
+        const qsizetype to = order.indexOf(newId);
+        if (from < 0 || to < 0)
+            return ProjectRouteKit::notFound();
+        order.move(from, to);
+        for (qsizetype i = 0; i < order.size(); ++i)
+            r.exec(QStringLiteral("UPDATE projects SET sort_num = ? WHERE id = ?"), {i + 1, order[i]});
+        return RouteReply::success();
+    });
+}
+
+} // namespace vantrel::standin

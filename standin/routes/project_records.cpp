@@ -1,0 +1,811 @@
+#include "routes/project_records.h"
+
+#include "clock.h"
+#include "cloud_settings.h"
+#include "database.h"
+#include "demo_data.h"
+#include "object_store.h"
+#include "route_request.h"
+#include "stand_in_context.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QVariant>
+
+#include <cmath>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = ProjectRecords::Json;
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+Json textOrNull(const QVariant &value)
+{
+    return value.isNull() ? Json(nullptr) : Json(utf8(value.toString()));
+}
+
+Json intOrNull(const QVariant &value)
+{
+    return value.isNull() ? Json(nullptr) : Json(value.toLongLong());
+}
+
+Json parsed(const QVariant &text)
+{
+    Json value = Json::parse(text.toString().toStdString(), nullptr, false);
+    return value.is_discarded() ? Json::object() : value;
+}
+
+// A whole number from a save, which may write it as a real (money typed in
+// yuan times 100) or as a numeric text.
+Json wholeOrNull(const Json &value)
+{
+    if (value.is_number_integer())
+        return value;
+    if (value.is_number())
+        return Json(qint64(std::llround(value.get<double>())));
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 number = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        return ok ? Json(number) : Json(nullptr);
+    }
+    return nullptr;
+}
+
+bool isOn(const Json &save, const char *key)
+{
+    const auto it = save.find(key);
+    if (it == save.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    return wholeOrNull(*it).is_number_integer() && wholeOrNull(*it).get<qint64>() != 0;
+}
+
+const char *const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS projects ("
+    " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, type INTEGER NOT NULL DEFAULT 1,"
+    " group_id INTEGER, title TEXT NOT NULL, status INTEGER NOT NULL DEFAULT 1,"
+    " status_removed INTEGER NOT NULL DEFAULT 0, settings TEXT NOT NULL,"
+    " staff_id INTEGER, plan_id INTEGER, cover TEXT,"
+    " has_trailer INTEGER NOT NULL DEFAULT 0, trailer_save INTEGER NOT NULL DEFAULT 0,"
+    " order_type INTEGER NOT NULL DEFAULT 1, recommend_top INTEGER NOT NULL DEFAULT 0,"
+    " status_locked INTEGER NOT NULL DEFAULT 0, lock_ignored INTEGER NOT NULL DEFAULT 0,"
+    " sort_num INTEGER NOT NULL DEFAULT 0, filtered INTEGER NOT NULL DEFAULT 0,"
+    " create_time INTEGER NOT NULL, last_update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS project_groups ("
+    " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, title TEXT NOT NULL,"
+    " status INTEGER NOT NULL DEFAULT 1, status_removed INTEGER NOT NULL DEFAULT 0,"
+    " settings TEXT NOT NULL, staff_id INTEGER, plan_id INTEGER,"
+    " name_check_enter INTEGER NOT NULL DEFAULT 0, filtered INTEGER NOT NULL DEFAULT 0,"
+    " create_time INTEGER NOT NULL, last_update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS project_tags ("
+    " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, title TEXT NOT NULL,"
+    " order_num INTEGER NOT NULL, use_time INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS project_tag_maps ("
+    " tag_id INTEGER NOT NULL REFERENCES project_tags(id) ON DELETE CASCADE,"
+    " pgid INTEGER NOT NULL DEFAULT 0, pid INTEGER NOT NULL DEFAULT 0,"
+    " UNIQUE (tag_id, pgid, pid))",
+    "CREATE TABLE IF NOT EXISTS project_photos ("
+    " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, project_id INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL, folder_id INTEGER, object_key TEXT NOT NULL, name TEXT NOT NULL,"
+    " size INTEGER NOT NULL, exif TEXT NOT NULL, score INTEGER NOT NULL DEFAULT 0,"
+    " shooting_time INTEGER, upload_time INTEGER NOT NULL,"
+    " status INTEGER NOT NULL DEFAULT 0, lock_status INTEGER NOT NULL DEFAULT 0,"
+    " is_recommend INTEGER NOT NULL DEFAULT 0, tags TEXT, remark TEXT,"
+    " select_user_id INTEGER, select_time INTEGER)",
+    "CREATE TABLE IF NOT EXISTS project_draft_folders ("
+    " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, project_id INTEGER NOT NULL,"
+    " title TEXT NOT NULL, order_num INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS project_logs ("
+    " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, project_id INTEGER NOT NULL,"
+    " title TEXT NOT NULL, detail TEXT NOT NULL, staff_id INTEGER, create_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS project_customers ("
+    " project_id INTEGER NOT NULL, gid INTEGER NOT NULL, user_id INTEGER NOT NULL,"
+    " nickname TEXT NOT NULL, avatar TEXT NOT NULL DEFAULT '', gender INTEGER, mobile_num TEXT,"
+    " is_chief INTEGER NOT NULL DEFAULT 0, alias TEXT, PRIMARY KEY (project_id, user_id))",
+    "CREATE TABLE IF NOT EXISTS project_orders ("
+    " id TEXT PRIMARY KEY, gid INTEGER NOT NULL, project_id INTEGER NOT NULL,"
+    " amount INTEGER NOT NULL, pay_way INTEGER NOT NULL DEFAULT 1, status INTEGER NOT NULL DEFAULT 1,"
+    " pay_time INTEGER NOT NULL, status_withdraw INTEGER NOT NULL DEFAULT 0, withdraw_time INTEGER,"
+    " type INTEGER NOT NULL DEFAULT 1, add_service_price TEXT, refund_amount INTEGER, staff_id INTEGER)",
+    "CREATE TABLE IF NOT EXISTS project_presets ("
+    " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, title TEXT NOT NULL,"
+    " is_default INTEGER NOT NULL DEFAULT 0, settings TEXT NOT NULL)",
+};
+
+// ---- demo data -------------------------------------------------------------
+
+// A small generated picture, so that seeded photos have something to show.
+QByteArray demoPicture(int width, int height, int hue, QByteArray *format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor::fromHsv(hue, 80 + 120 * x / width, 120 + 100 * y / height));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.save(&buffer, "JPG", 85)) {
+        *format = "jpg";
+        return bytes;
+    }
+    bytes.clear();
+    buffer.seek(0);
+    image.save(&buffer, "PNG");
+    *format = "png";
+    return bytes;
+}
+
+struct Seeder
+{
+    StandInContext &context;
+    const Database &db;
+    qint64 gid;
+    qint64 now;
+    int pictures = 0;
+
+    std::optional<qint64> project(qint64 type, const QString &title, qint64 status, std::optional<qint64> groupId,
+                                  std::optional<qint64> staffId, qint64 removed = 0)
+    {
+        return db.insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, status_removed,"
+                                        " settings, staff_id, create_time, last_update_time)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {gid, type, groupId ? QVariant(*groupId) : QVariant(), title, status, removed,
+                          QString::fromStdString(ProjectRecords::defaultSettings().dump()),
+                          staffId ? QVariant(*staffId) : QVariant(), now - status * 86400000LL, now});
+    }
+
+    bool photos(qint64 pid, int kind, int count, int picked)
+    {
+        static const char *const kinds[] = {"trailer", "draft", "final"};
+        for (int i = 0; i < count; ++i) {
+            const int width = i % 2 ? 120 : 160;
+            const int height = i % 2 ? 160 : 107;
+            QByteArray format;
+            const QByteArray bytes = demoPicture(width, height, (pid * 47 + i * 29) % 360, &format);
+            const QString key = QStringLiteral("%1/%2/demo%3-%4x%5-.%6")
+                                    .arg(QLatin1String(kinds[kind]))
+                                    .arg(pid)
+                                    .arg(++pictures)
+                                    .arg(width)
+                                    .arg(height)
+                                    .arg(QLatin1String(format));
+            QString error;
+            if (!context.objects.put(key, bytes, &error))
+                return false;
+            const QString exif = QStringLiteral(
+                R"({"Model":"Canon EOS R5","ExposureTime":"1/200","FNumber":"2.8","ISOSpeedRatings":"200","Rating":"%1"})")
+                                     .arg(i % 6);
+            const bool isPicked = kind == ProjectRecords::Draft && i < picked;
+            if (!db.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size,"
+                                          " exif, score, shooting_time, upload_time, status, lock_status, is_recommend,"
+                                          " tags, select_user_id, select_time)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {gid, pid, kind, key, QStringLiteral("IMG_%1.JPG").arg(1000 + i), bytes.size(), exif, i % 6,
+                            now - 3 * 86400000LL + i * 60000, now - 86400000LL + i * 1000, isPicked ? 1 : 0,
+                            kind == ProjectRecords::Draft && i == 0 ? 1 : 0,
+                            kind == ProjectRecords::Draft && i == 1 ? 1 : 0,
+                            isPicked && i % 2 ? QVariant(QStringLiteral("精修,放大")) : QVariant(),
+                            isPicked ? QVariant(30001) : QVariant(), isPicked ? QVariant(now - 3600000) : QVariant()}))
+                return false;
+        }
+        if (kind == ProjectRecords::Draft && count > 0) {
+            const auto cover = db.scalar(QStringLiteral("SELECT object_key FROM project_photos WHERE project_id = ?"
+                                                        " AND kind = 1 ORDER BY id LIMIT 1"),
+                                         {pid});
+            db.exec(QStringLiteral("UPDATE projects SET cover = ? WHERE id = ?"), {cover ? *cover : QVariant(), pid});
+        }
+        return true;
+    }
+
+    bool customer(qint64 pid, qint64 uid, const QString &name, bool chief)
+    {
+        return db
+            .insert(QStringLiteral("INSERT INTO project_customers (project_id, gid, user_id, nickname, gender,"
+                                   " mobile_num, is_chief, alias) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {pid, gid, uid, name, 2, QStringLiteral("1370000%1").arg(uid % 10000, 4, 10, QLatin1Char('0')),
+                     chief ? 1 : 0, chief ? QVariant(name + QStringLiteral("（主选）")) : QVariant()})
+            .has_value();
+    }
+
+    bool log(qint64 pid, const QString &title, const QString &detail)
+    {
+        return db
+            .insert(QStringLiteral("INSERT INTO project_logs (gid, project_id, title, detail, create_time)"
+                                   " VALUES (?, ?, ?, ?, ?)"),
+                    {gid, pid, title, detail, now - 7200000})
+            .has_value();
+    }
+
+    bool order(const QString &id, qint64 pid, qint64 amount, const QString &packs, qint64 withdrawn, qint64 ageMs)
+    {
+        return db
+            .exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_time,"
+                                 " status_withdraw, type, add_service_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {id, gid, pid, amount, now - ageMs, withdrawn, packs.isEmpty() ? 2 : 1,
+                   packs.isEmpty() ? QVariant() : QVariant(packs)})
+            .isActive();
+    }
+
+    bool run()
+    {
+        // Tags ("栏目").
+        const auto wedding = db.insert(QStringLiteral("INSERT INTO project_tags (gid, title, order_num) VALUES (?, ?, 1)"),
+                                       {gid, QStringLiteral("婚纱")});
+        const auto family = db.insert(QStringLiteral("INSERT INTO project_tags (gid, title, order_num) VALUES (?, ?, 2)"),
+                                      {gid, QStringLiteral("亲子")});
+        const auto school = db.insert(QStringLiteral("INSERT INTO project_tags (gid, title, order_num) VALUES (?, ?, 3)"),
+                                      {gid, QStringLiteral("毕业照")});
+        if (!wedding || !family || !school)
+            return false;
+
+        // Presets.
+        Json standard = ProjectRecords::defaultSettings();
+        standard["basicServiceNum"] = 30;
+        if (!db.insert(QStringLiteral("INSERT INTO project_presets (gid, title, is_default, settings) VALUES (?, ?, 1, ?)"),
+                       {gid, QStringLiteral("标准套餐（30张）"), QString::fromStdString(standard.dump())}))
+            return false;
+        Json wide = ProjectRecords::defaultSettings();
+        wide["basicServiceNum"] = 60;
+        wide["addServiceType"] = 3;
+        wide["addServicePrice"] = "加10张-10-10000,加20张-20-18000";
+        if (!db.insert(QStringLiteral("INSERT INTO project_presets (gid, title, is_default, settings) VALUES (?, ?, 0, ?)"),
+                       {gid, QStringLiteral("婚纱全套（60张）"), QString::fromStdString(wide.dump())}))
+            return false;
+
+        // Standard projects of every status, a few fast ones and one in the recycle bin.
+        static const char *const titles[] = {"张先生 & 李小姐 婚纱照", "王女士 亲子写真", "陈同学 个人写真",
+                                             "赵家 全家福", "刘先生 商务形象照", "周小姐 闺蜜照"};
+        for (int status = 1; status <= 6; ++status) {
+            const auto pid = project(1, QString::fromUtf8(titles[status - 1]), status, std::nullopt,
+                                     status == 3 ? std::optional<qint64>(DemoData::staffId) : std::nullopt);
+            if (!pid)
+                return false;
+            const int drafts = status == 1 ? 0 : 8;
+            if (!photos(*pid, ProjectRecords::Draft, drafts, status >= 3 ? 4 : 0))
+                return false;
+            if (status >= 5 && !photos(*pid, ProjectRecords::Final, 3, 0))
+                return false;
+            if (status == 2) {
+                db.exec(QStringLiteral("UPDATE projects SET has_trailer = 1, trailer_save = 1 WHERE id = ?"), {*pid});
+                if (!photos(*pid, ProjectRecords::Trailer, 3, 0))
+                    return false;
+            }
+            if (status == 4)
+                db.exec(QStringLiteral("UPDATE projects SET status_locked = 1 WHERE id = ?"), {*pid});
+            db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
+                    {status % 2 ? *wedding : *family, *pid});
+            if (status >= 2 && (!customer(*pid, 30000 + status, QStringLiteral("客户%1").arg(status), true)
+                                || !log(*pid, QStringLiteral("发送选片"), QStringLiteral("项目已发送给客户选片"))))
+                return false;
+            if (status >= 3 && !customer(*pid, 30001, QStringLiteral("小美"), false))
+                return false;
+            if (status >= 3
+                && !order(QStringLiteral("VT%1%2").arg(now / 1000).arg(status), *pid, 5000 * status,
+                          status % 2 ? QStringLiteral("加10张-10-10000") : QString(), status == 6 ? 1 : 0,
+                          status == 3 ? 3600000 : 86400000LL * status))
+                return false;
+        }
+        for (int status : {2, 3}) {
+            const auto fast = project(3, QStringLiteral("极速选片 %1").arg(status == 2 ? QStringLiteral("活动跟拍") : QStringLiteral("证件照")),
+                                      status, std::nullopt, std::nullopt);
+            if (!fast || !photos(*fast, ProjectRecords::Draft, 6, status == 3 ? 2 : 0))
+                return false;
+        }
+        const auto removed = project(1, QStringLiteral("已删除的样片"), 2, std::nullopt, std::nullopt, 1);
+        if (!removed)
+            return false;
+
+        // A group project with member projects.
+        const auto group = db.insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, settings,"
+                                                    " create_time, last_update_time) VALUES (?, ?, 2, ?, ?, ?)"),
+                                     {gid, QStringLiteral("2026届 三年二班 毕业照"),
+                                      QString::fromStdString(ProjectRecords::defaultSettings().dump()), now - 86400000LL,
+                                      now});
+        if (!group)
+            return false;
+        db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pgid) VALUES (?, ?)"), {*school, *group});
+        static const char *const members[] = {"李同学", "王同学", "张同学", "刘同学"};
+        int place = 0;
+        for (const char *member : members) {
+            const auto pid = project(1, QString::fromUtf8(member), place < 2 ? 3 : 2, *group, std::nullopt);
+            if (!pid || !photos(*pid, ProjectRecords::Draft, 4, place < 2 ? 2 : 0))
+                return false;
+            db.exec(QStringLiteral("UPDATE projects SET sort_num = ? WHERE id = ?"), {++place, *pid});
+            if (!customer(*pid, 31000 + place, QString::fromUtf8(member), true))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+SchemaModule ProjectRecords::schema()
+{
+    SchemaModule module;
+    module.name = QStringLiteral("projects");
+    for (const char *statement : kSchema)
+        module.statements << QString::fromLatin1(statement);
+    module.seed = [](StandInContext &context) {
+        const auto gid = context.database.scalar(QStringLiteral("SELECT id FROM studios WHERE id = ?"),
+                                                 {DemoData::studioId});
+        if (!gid)
+            return true; // no demo studio: nothing to show
+        Seeder seeder{context, context.database, gid->toLongLong(), context.clock.nowMs()};
+        return seeder.run();
+    };
+    return module;
+}
+
+Json ProjectRecords::defaultSettings()
+{
+    return Json{
+        {"password", nullptr}, {"watermarkType", 1}, {"watermarkOpacity", 50}, {"watermark", nullptr},
+        {"statusCapture", 1}, {"statusRemark", 1}, {"tagsNew", Json::array({{{"name", "精修"}, {"count", 10}},
+                                                                              {{"name", "放大"}, {"count", nullptr}}})},
+        {"statusTags", 1}, {"basicServiceNum", 30}, {"packMultiple", 0}, {"addServiceType", nullptr},
+        {"addServicePrice", nullptr}, {"downEnable", 0}, {"negativeDnWay", 1}, {"negativeDnLimit", 1},
+        {"negativeDnCount", nullptr}, {"negativeDnPhotoPrice", nullptr}, {"music", nullptr}, {"negativePwd", nullptr},
+        {"negativePrice", nullptr}, {"finalPrice", nullptr}, {"negativeDnWhichStatus", 6}, {"finalDnWhichStatus", 6},
+        {"limit", nullptr}, {"timeLimitCheck", 0}, {"submitWho", 0}, {"canApplyOwner", 0}, {"finalContrast", 0},
+        {"negativeDnUrl", nullptr}, {"timeLimit", nullptr}, {"mode", 0}, {"pwdCheck", 0}, {"timeLimitDays", nullptr},
+    };
+}
+
+void ProjectRecords::applySettingSave(Json &stored, const Json &save)
+{
+    if (!save.is_object())
+        return;
+    // Keys the records carry under the same name, as whole numbers.
+    static const char *const numbers[] = {"mode", "packMultiple", "downEnable", "negativeDnWhichStatus",
+                                          "negativeDnWay", "negativeDnLimit", "finalDnWhichStatus", "timeLimitCheck",
+                                          "submitWho", "canApplyOwner", "finalContrast", "finalPrice",
+                                          "negativePrice", "negativeDnCount", "negativeDnPhotoPrice", "limit",
+                                          "basicServiceNum", "addServiceType", "watermarkType", "watermarkOpacity",
+                                          "timeLimitDays", "pwdCheck"};
+    for (const char *key : numbers)
+        if (save.contains(key))
+            stored[key] = wholeOrNull(save[key]);
+    static const char *const texts[] = {"addServicePrice", "watermark", "music", "negativePwd", "negativeDnUrl"};
+    for (const char *key : texts)
+        if (save.contains(key))
+            stored[key] = save[key].is_string() ? save[key] : Json(nullptr);
+    static const std::pair<const char *, const char *> switches[] = {
+        {"captureCheck", "statusCapture"}, {"remarkCheck", "statusRemark"}, {"tagsCheck", "statusTags"}};
+    for (const auto &[from, to] : switches)
+        if (save.contains(from))
+            stored[to] = isOn(save, from) ? 1 : 0;
+    if (save.contains("tagsNew") && save["tagsNew"].is_array())
+        stored["tagsNew"] = save["tagsNew"];
+    if (save.contains("pwd"))
+        stored["password"] = save["pwd"].is_string() ? save["pwd"] : Json(nullptr);
+    if (save.contains("timeLimit")) {
+        const Json limit = wholeOrNull(save["timeLimit"]);
+        stored["timeLimit"] = limit.is_null() ? Json(nullptr) : Json(std::to_string(limit.get<qint64>()));
+    }
+    // A switch that is off clears what it governs.
+    if (save.contains("watermarkCheck") && !isOn(save, "watermarkCheck"))
+        stored["watermark"] = nullptr;
+    if (save.contains("addSettingOpen") && !isOn(save, "addSettingOpen")) {
+        stored["addServiceType"] = nullptr;
+        stored["addServicePrice"] = nullptr;
+    }
+    if (save.contains("musicCheck") && !isOn(save, "musicCheck"))
+        stored["music"] = nullptr;
+    if (save.contains("limitCheck") && !isOn(save, "limitCheck"))
+        stored["limit"] = nullptr;
+}
+
+ProjectRecords::ProjectRecords(StandInContext &context, const RouteRequest &request)
+    : _context(context), _db(context.database), _request(request), _session(request.session.value_or(Session{}))
+{
+}
+
+qint64 ProjectRecords::integer(const RouteRequest &request, const char *key, qint64 fallback)
+{
+    return optInteger(request, key).value_or(fallback);
+}
+
+std::optional<qint64> ProjectRecords::optInteger(const RouteRequest &request, const char *key)
+{
+    const auto text = request.value(QLatin1String(key));
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text->toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QVariantList ProjectRecords::idList(const QString &text)
+{
+    QVariantList ids;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+QString ProjectRecords::placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+std::optional<qint64> ProjectRecords::staffId() const
+{
+    return _session.isStaff() ? std::optional<qint64>(_session.sid) : std::nullopt;
+}
+
+qint64 ProjectRecords::now() const
+{
+    return _context.clock.nowMs();
+}
+
+QSqlQuery ProjectRecords::exec(const QString &sql, const QVariantList &values) const
+{
+    return _db.exec(sql, values);
+}
+
+std::optional<qint64> ProjectRecords::insert(const QString &sql, const QVariantList &values) const
+{
+    return _db.insert(sql, values);
+}
+
+qint64 ProjectRecords::count(const QString &sql, const QVariantList &values) const
+{
+    const auto value = _db.scalar(sql, values);
+    return value ? value->toLongLong() : 0;
+}
+
+QString ProjectRecords::objectUrl(const QString &key) const
+{
+    if (key.isEmpty() || key.startsWith(QLatin1String("http")))
+        return key;
+    QString host = QString::fromLatin1(_request.raw.header("host"));
+    if (host.isEmpty())
+        host = QStringLiteral("127.0.0.1");
+    return QStringLiteral("http://") + host + _context.cloud.cdnPrefix + key;
+}
+
+QString ProjectRecords::keyOfUrl(const QString &url) const
+{
+    const QString prefix = objectUrl(QStringLiteral("k")).chopped(1);
+    return url.startsWith(prefix) ? url.mid(prefix.size()) : url;
+}
+
+QString ProjectRecords::miniCode()
+{
+    // A round code of squares, drawn without fonts.
+    QImage image(96, 96, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const int dx = x - 48;
+            const int dy = y - 48;
+            if (dx * dx + dy * dy < 44 * 44 && ((x / 8 + y / 8) * 7 + x / 8 * y / 8) % 3 == 0)
+                image.setPixelColor(x, y, Qt::black);
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+void ProjectRecords::addLog(qint64 pid, const QString &title, const QString &detail) const
+{
+    const auto staff = staffId();
+    _db.insert(QStringLiteral("INSERT INTO project_logs (gid, project_id, title, detail, staff_id, create_time)"
+                              " VALUES (?, ?, ?, ?, ?, ?)"),
+               {gid(), pid, title, detail, staff ? QVariant(*staff) : QVariant(), now()});
+}
+
+std::optional<Json> ProjectRecords::staffSimple(const QVariant &staffId) const
+{
+    if (staffId.isNull())
+        return std::nullopt;
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT id, mobile_num, avatar, nickname FROM staff WHERE id = ?"),
+                           {staffId});
+    if (!q.next())
+        return std::nullopt;
+    return Json{{"id", q.value(0).toLongLong()},
+                {"mobileNum", utf8(q.value(1).toString())},
+                {"avatar", utf8(q.value(2).toString())},
+                {"nickname", utf8(q.value(3).toString())}};
+}
+
+Json ProjectRecords::tagsOf(const QString &column, qint64 id) const
+{
+    return list(QStringLiteral("SELECT t.id FROM project_tags t JOIN project_tag_maps m ON m.tag_id = t.id"
+                               " WHERE m.%1 = ? AND t.gid = ? ORDER BY t.order_num")
+                    .arg(column),
+                {id, gid()}, [this](const QVariant &tagId) { return tag(tagId.toLongLong()); });
+}
+
+std::optional<Json> ProjectRecords::tag(qint64 id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT id, title, order_num FROM project_tags WHERE id = ? AND gid = ?"),
+                           {id, gid()});
+    if (!q.next())
+        return std::nullopt;
+    const auto projects = [&](const char *where) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM project_tag_maps m JOIN projects p ON p.id = m.pid"
+                                    " WHERE m.tag_id = ? AND p.status_removed = 0 AND %1")
+                         .arg(QLatin1String(where)),
+                     {id});
+    };
+    return Json{{"id", id},
+                {"photogId", gid()},
+                {"title", utf8(q.value(1).toString())},
+                {"groupProjectCount",
+                 count(QStringLiteral("SELECT COUNT(*) FROM project_tag_maps m JOIN project_groups g ON g.id = m.pgid"
+                                      " WHERE m.tag_id = ? AND g.status_removed = 0"),
+                       {id})},
+                {"fastProjectCount", projects("p.type = 3")},
+                {"projectCount", projects("p.type = 1")},
+                {"orderNum", q.value(2).toLongLong()}};
+}
+
+std::optional<Json> ProjectRecords::project(qint64 id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT id, type, group_id, title, status, status_removed, settings,"
+                                          " staff_id, cover, has_trailer, trailer_save, order_type, recommend_top,"
+                                          " status_locked, create_time, last_update_time"
+                                          " FROM projects WHERE id = ? AND gid = ?"),
+                           {id, gid()});
+    if (!q.next())
+        return std::nullopt;
+    const Json settings = parsed(q.value(6));
+    const auto photos = [&](const char *where) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE project_id = ? AND %1")
+                         .arg(QLatin1String(where)),
+                     {id});
+    };
+    const qint64 bytes = count(QStringLiteral("SELECT COALESCE(SUM(size), 0) FROM project_photos WHERE project_id = ?"),
+                               {id});
+    Json p{{"id", id}, {"photogId", gid()}, {"title", utf8(q.value(3).toString())}};
+    for (const char *key : {"password", "watermarkType", "watermarkOpacity", "watermark", "statusCapture",
+                            "statusRemark", "tagsNew", "statusTags", "basicServiceNum", "packMultiple",
+                            "addServiceType", "addServicePrice", "downEnable", "negativeDnWay", "negativeDnLimit",
+                            "negativeDnCount", "negativeDnPhotoPrice", "music", "negativePwd", "negativePrice",
+                            "finalPrice", "negativeDnWhichStatus", "finalDnWhichStatus", "limit", "timeLimitCheck",
+                            "submitWho", "canApplyOwner", "finalContrast", "negativeDnUrl", "timeLimit", "mode"})
+        p[key] = settings.contains(key) ? settings[key] : defaultSettings()[key];
+    p["status"] = q.value(4).toLongLong();
+    p["statusRemoved"] = q.value(5).toLongLong();
+    p["lastUpdateTime"] = q.value(15).toLongLong();
+    p["createTime"] = q.value(14).toLongLong();
+    p["staff"] = staffSimple(q.value(7)).value_or(Json(nullptr));
+    p["groupTags"] = tagsOf(QStringLiteral("pid"), id);
+    p["type"] = q.value(1).toLongLong();
+    p["groupId"] = intOrNull(q.value(2));
+    p["trailerPhotoCount"] = photos("kind = 0");
+    p["draftPhotoCount"] = photos("kind = 1");
+    p["draftPhotoSelectCount"] = photos("kind = 1 AND status = 1");
+    p["finalPhotoCount"] = photos("kind = 2");
+    p["size"] = (bytes + 1023) / 1024;
+    p["cover"] = utf8(objectUrl(q.value(8).toString()));
+    p["hasTrailer"] = q.value(9).toLongLong();
+    p["trailerSave"] = q.value(10).toLongLong();
+    p["orderType"] = q.value(11).toLongLong();
+    p["recommendTop"] = q.value(12).toLongLong();
+    p["statusLocked"] = q.value(13).toLongLong();
+    p["statusNegative"] = 0;
+    p["statusFinal"] = q.value(4).toLongLong() >= 5 ? 1 : 0;
+    p["captureTimes"] = q.value(13).toLongLong();
+    p["projectGroup"] = nullptr;
+    if (!q.value(2).isNull()) {
+        if (const auto g = _db.scalar(QStringLiteral("SELECT title FROM project_groups WHERE id = ?"), {q.value(2)}))
+            p["projectGroup"] = Json{{"id", q.value(2).toLongLong()}, {"title", utf8(g->toString())}};
+    }
+    return p;
+}
+
+Json ProjectRecords::projectSimple(qint64 id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT title, cover, status, status_removed, group_id FROM projects"
+                                          " WHERE id = ?"),
+                           {id});
+    if (!q.next())
+        return Json{{"id", id}, {"title", ""}, {"cover", ""}, {"status", nullptr}, {"statusRemoved", 1},
+                    {"groupId", nullptr}};
+    return Json{{"id", id},
+                {"title", utf8(q.value(0).toString())},
+                {"cover", utf8(objectUrl(q.value(1).toString()))},
+                {"status", q.value(2).toLongLong()},
+                {"statusRemoved", q.value(3).toLongLong()},
+                {"groupId", intOrNull(q.value(4))}};
+}
+
+std::optional<Json> ProjectRecords::group(qint64 id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT title, status, status_removed, settings, staff_id,"
+                                          " name_check_enter, create_time, last_update_time"
+                                          " FROM project_groups WHERE id = ? AND gid = ?"),
+                           {id, gid()});
+    if (!q.next())
+        return std::nullopt;
+    const Json settings = parsed(q.value(3));
+    Json g{{"id", id}, {"photogId", gid()}, {"title", utf8(q.value(0).toString())}};
+    for (const char *key : {"password", "watermarkType", "watermarkOpacity", "watermark", "statusCapture",
+                            "statusRemark", "tagsNew", "statusTags", "basicServiceNum", "packMultiple",
+                            "addServiceType", "addServicePrice", "downEnable", "negativeDnWay", "negativeDnLimit",
+                            "negativeDnCount", "negativeDnPhotoPrice", "music", "negativePwd", "negativePrice",
+                            "finalPrice", "negativeDnWhichStatus", "finalDnWhichStatus", "limit", "timeLimitCheck",
+                            "submitWho", "canApplyOwner", "finalContrast", "negativeDnUrl", "timeLimit"})
+        g[key] = settings.contains(key) ? settings[key] : defaultSettings()[key];
+    g["status"] = q.value(1).toLongLong();
+    g["statusRemoved"] = q.value(2).toLongLong();
+    g["lastUpdateTime"] = q.value(7).toLongLong();
+    g["createTime"] = q.value(6).toLongLong();
+    g["staff"] = staffSimple(q.value(4)).value_or(Json(nullptr));
+    g["groupTags"] = tagsOf(QStringLiteral("pgid"), id);
+    const auto cover = _db.scalar(QStringLiteral("SELECT cover FROM projects WHERE group_id = ? AND cover IS NOT NULL"
+                                                 " AND status_removed = 0 ORDER BY sort_num, id LIMIT 1"),
+                                  {id});
+    g["cover"] = cover ? Json(utf8(objectUrl(cover->toString()))) : Json(nullptr);
+    g["projectCount"] = count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE group_id = ? AND status_removed = 0"),
+                              {id});
+    g["nameCheckEnter"] = q.value(5).toLongLong();
+    return g;
+}
+
+std::optional<Json> ProjectRecords::photo(qint64 id, int kind) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT project_id, object_key, name, size, exif, shooting_time,"
+                                          " upload_time, folder_id, is_recommend, status, lock_status, score,"
+                                          " remark, tags, select_user_id, select_time"
+                                          " FROM project_photos WHERE id = ? AND kind = ? AND gid = ?"),
+                           {id, kind, gid()});
+    if (!q.next())
+        return std::nullopt;
+    Json p{{"id", id},
+           {"url", utf8(objectUrl(q.value(1).toString()))},
+           {"originalName", utf8(q.value(2).toString())},
+           {"size", q.value(3).toLongLong()},
+           {"uploadTime", q.value(6).toLongLong()},
+           {"projectId", q.value(0).toLongLong()},
+           {"exif", utf8(q.value(4).toString())},
+           {"shootingTime", intOrNull(q.value(5))}};
+    if (kind == Final) {
+        p["remark"] = textOrNull(q.value(12));
+    } else if (kind == Trailer) {
+        p["score"] = q.value(11).toLongLong();
+    } else {
+        p["folderId"] = intOrNull(q.value(7));
+        p["isRecommend"] = q.value(8).toLongLong();
+        p["status"] = q.value(9).toLongLong();
+        p["lockStatus"] = q.value(10).toLongLong();
+        p["dnCheck"] = 0;
+        p["dnStatus"] = 0;
+        p["score"] = q.value(11).toLongLong();
+        p["remark"] = textOrNull(q.value(12));
+        p["tags"] = textOrNull(q.value(13));
+        p["selectTime"] = intOrNull(q.value(15));
+        p["selectUser"] = nullptr;
+        if (!q.value(14).isNull()) {
+            QSqlQuery u = _db.exec(QStringLiteral("SELECT nickname, avatar, gender, mobile_num FROM project_customers"
+                                                  " WHERE user_id = ? AND gid = ? LIMIT 1"),
+                                   {q.value(14), gid()});
+            if (u.next())
+                p["selectUser"] = Json{{"id", q.value(14).toLongLong()},
+                                       {"avatar", utf8(u.value(1).toString())},
+                                       {"nickname", utf8(u.value(0).toString())},
+                                       {"gender", intOrNull(u.value(2))},
+                                       {"mobileNum", textOrNull(u.value(3))}};
+        }
+        p["project"] = projectSimple(q.value(0).toLongLong());
+    }
+    return p;
+}
+
+std::optional<Json> ProjectRecords::folder(qint64 id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT project_id, title, order_num FROM project_draft_folders"
+                                          " WHERE id = ? AND gid = ?"),
+                           {id, gid()});
+    if (!q.next())
+        return std::nullopt;
+    const auto cover = _db.scalar(QStringLiteral("SELECT object_key FROM project_photos WHERE folder_id = ? AND kind = 1"
+                                                 " ORDER BY id LIMIT 1"),
+                                  {id});
+    return Json{{"id", id},
+                {"projectId", q.value(0).toLongLong()},
+                {"title", utf8(q.value(1).toString())},
+                {"cover", utf8(cover ? objectUrl(cover->toString()) : QString())},
+                {"photoCount", count(QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE folder_id = ? AND kind = 1"),
+                                     {id})},
+                {"orderNum", q.value(2).toLongLong()}};
+}
+
+std::optional<Json> ProjectRecords::preset(qint64 id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT title, is_default, settings FROM project_presets WHERE id = ? AND gid = ?"),
+                           {id, gid()});
+    if (!q.next())
+        return std::nullopt;
+    const Json settings = parsed(q.value(2));
+    Json s{{"id", id}, {"photogId", gid()}, {"title", utf8(q.value(0).toString())}};
+    for (const char *key : {"watermarkType", "watermarkOpacity", "watermark", "statusCapture", "statusRemark",
+                            "tagsNew", "statusTags", "basicServiceNum", "packMultiple", "addServiceType",
+                            "addServicePrice", "downEnable", "negativeDnWay", "negativeDnLimit", "negativeDnCount",
+                            "negativeDnPhotoPrice", "music", "negativePwd", "negativePrice", "finalPrice",
+                            "negativeDnWhichStatus", "finalDnWhichStatus", "limit", "timeLimitCheck", "submitWho",
+                            "canApplyOwner", "finalContrast", "pwdCheck", "timeLimitDays"})
+        s[key] = settings.contains(key) ? settings[key] : defaultSettings()[key];
+    s["isDefault"] = q.value(1).toLongLong();
+    return s;
+}
+
+std::optional<Json> ProjectRecords::order(const QString &id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT project_id, amount, pay_way, status, pay_time, status_withdraw,"
+                                          " withdraw_time, type, add_service_price, refund_amount, staff_id"
+                                          " FROM project_orders WHERE id = ? AND gid = ?"),
+                           {id, gid()});
+    if (!q.next())
+        return std::nullopt;
+    return Json{{"id", utf8(id)},
+                {"projectId", q.value(0).toLongLong()},
+                {"amount", q.value(1).toLongLong()},
+                {"payWay", q.value(2).toLongLong()},
+                {"payChannel", 1},
+                {"subMchid", nullptr},
+                {"refundAmount", intOrNull(q.value(9))},
+                {"status", q.value(3).toLongLong()},
+                {"payTime", std::to_string(q.value(4).toLongLong())},
+                {"statusWithdraw", q.value(5).toLongLong()},
+                {"withdrawTime", q.value(6).isNull() ? Json(nullptr) : Json(std::to_string(q.value(6).toLongLong()))},
+                {"type", std::to_string(q.value(7).toLongLong())},
+                {"addServicePrice", textOrNull(q.value(8))},
+                {"project", projectSimple(q.value(0).toLongLong())},
+                {"staff", staffSimple(q.value(10)).value_or(Json(nullptr))}};
+}
+
+std::optional<Json> ProjectRecords::log(qint64 id) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT project_id, title, detail, staff_id, create_time FROM project_logs"
+                                          " WHERE id = ? AND gid = ?"),
+                           {id, gid()});
+    if (!q.next())
+        return std::nullopt;
+    return Json{{"id", id},
+                {"projectId", q.value(0).toLongLong()},
+                {"title", utf8(q.value(1).toString())},
+                {"detail", utf8(q.value(2).toString())},
+                {"createTime", q.value(4).toLongLong()},
+                {"staff", staffSimple(q.value(3)).value_or(Json(nullptr))}};
+}
+
+std::optional<Json> ProjectRecords::customer(qint64 pid, qint64 uid) const
+{
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT nickname, avatar, gender, mobile_num, is_chief, alias"
+                                          " FROM project_customers WHERE project_id = ? AND user_id = ? AND gid = ?"),
+                           {pid, uid, gid()});
+    if (!q.next())
+        return std::nullopt;
+    return Json{{"isChief", q.value(4).toLongLong()},
+                {"alias", textOrNull(q.value(5))},
+                {"user", Json{{"id", uid},
+                              {"avatar", utf8(q.value(1).toString())},
+                              {"nickname", utf8(q.value(0).toString())},
+                              {"gender", intOrNull(q.value(2))},
+                              {"mobileNum", textOrNull(q.value(3))}}}};
+}
+
+} // namespace vantrel::standin

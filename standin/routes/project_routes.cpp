@@ -1,0 +1,406 @@
+#include "routes/project_routes.h"
+
+#include "routes/project_route_kit.h"
+
+#include <QByteArray>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = ProjectRecords::Json;
+using P = ProjectPermission;
+
+Json projects(ProjectRecords &r, const QString &where, QVariantList values, const RouteRequest &request)
+{
+    const QString sql = QStringLiteral("SELECT id FROM projects WHERE gid = ? AND ") + where
+                        + QStringLiteral(" ORDER BY last_update_time DESC, id DESC") + ProjectRouteKit::page(request, values);
+    values.prepend(r.gid());
+    return r.list(sql, values, [&r](const QVariant &id) { return r.project(id.toLongLong()); });
+}
+
+// The list filters: status (0 all), author (1 created by the caller).
+QString filtered(ProjectRecords &r, const RouteRequest &request, QVariantList &values)
+{
+    QString where = QStringLiteral("status_removed = 0 AND group_id IS NULL");
+    if (const qint64 status = ProjectRecords::integer(request, "status"); status > 0) {
+        where += QStringLiteral(" AND status = ?");
+        values << status;
+    }
+    if (ProjectRecords::integer(request, "authorStatus") == 1) {
+        const auto staff = r.staffId();
+        where += staff ? QStringLiteral(" AND staff_id = ?") : QStringLiteral(" AND staff_id IS NULL");
+        if (staff)
+            values << *staff;
+    }
+    return where;
+}
+
+QString escapedLike(const QString &keyword)
+{
+    QString text = keyword;
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+bool owns(ProjectRecords &r, qint64 id)
+{
+    return r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ?"), {id, r.gid()}) > 0;
+}
+
+// An update of one of the studio's projects; false when it is not one.
+bool update(ProjectRecords &r, qint64 id, const QString &assignments, QVariantList values)
+{
+    if (!owns(r, id))
+        return false;
+    values << r.now() << id;
+    r.exec(QStringLiteral("UPDATE projects SET ") + assignments + QStringLiteral(", last_update_time = ? WHERE id = ?"),
+           values);
+    return true;
+}
+
+// The same, answering true or "not found".
+RouteReply setColumns(ProjectRecords &r, qint64 id, const QString &assignments, QVariantList values)
+{
+    return update(r, id, assignments, std::move(values)) ? RouteReply::success(true) : ProjectRouteKit::notFound();
+}
+
+// The same, answering the project as it is now.
+RouteReply setAndAnswer(ProjectRecords &r, qint64 id, const QString &assignments, QVariantList values = {})
+{
+    return update(r, id, assignments, std::move(values)) ? ProjectRouteKit::recordOr(r.project(id))
+                                                         : ProjectRouteKit::notFound();
+}
+
+// The status moves: from which statuses, to which one, and the log line.
+RouteReply moveStatus(ProjectRecords &r, qint64 id, QList<qint64> from, qint64 to, const QString &log)
+{
+    const auto project = r.project(id);
+    if (!project)
+        return ProjectRouteKit::notFound();
+    if (!from.contains((*project)["status"].get<qint64>()))
+        return ProjectRouteKit::refused(QStringLiteral("项目当前状态不能进行此操作"));
+    if (to == 2 && (*project)["draftPhotoCount"].get<qint64>() == 0)
+        return ProjectRouteKit::refused(QStringLiteral("请先上传底片"));
+    if (to == 6 && (*project)["finalPhotoCount"].get<qint64>() == 0)
+        return ProjectRouteKit::refused(QStringLiteral("请先上传精修片"));
+    r.addLog(id, log, QString::fromStdString((*project)["title"].get<std::string>()));
+    return setColumns(r, id, QStringLiteral("status = ?"), {to});
+}
+
+qint64 newProject(ProjectRecords &r, const Json &body, qint64 type, const QString &title,
+                  const std::optional<qint64> &groupId)
+{
+    Json settings = ProjectRecords::defaultSettings();
+    const qint64 settingId = body.value("settingId", Json(0)).is_number_integer() ? body.value("settingId", 0LL) : 0;
+    if (const auto preset = r.preset(settingId))
+        for (const auto &[key, value] : preset->items())
+            if (settings.contains(key))
+                settings[key] = value;
+    if (groupId) {
+        const auto group = r.group(*groupId);
+        if (group)
+            for (const auto &[key, value] : group->items())
+                if (settings.contains(key))
+                    settings[key] = value;
+    }
+    const auto staff = r.staffId();
+    const qint64 sort = groupId ? r.count(QStringLiteral("SELECT COALESCE(MAX(sort_num), 0) + 1 FROM projects"
+                                                         " WHERE group_id = ?"),
+                                          {*groupId})
+                                : 0;
+    const auto planId = body.value("planId", Json(nullptr));
+    const auto id = r.insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, settings, staff_id,"
+                                            " plan_id, sort_num, create_time, last_update_time)"
+                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {r.gid(), type, groupId ? QVariant(*groupId) : QVariant(), title,
+                              QString::fromStdString(settings.dump()), staff ? QVariant(*staff) : QVariant(),
+                              planId.is_number_integer() ? QVariant(planId.get<qint64>()) : QVariant(), sort, r.now(),
+                              r.now()});
+    if (!id)
+        return 0;
+    r.addLog(*id, QStringLiteral("创建项目"), title);
+    return *id;
+}
+
+} // namespace
+
+void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    ProjectRouteKit kit(routes, context);
+
+    kit.get(QStringLiteral("/project/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        return ProjectRouteKit::recordOr(r.project(ProjectRecords::integer(q, "id")));
+    });
+    kit.get(QStringLiteral("/project/list/search"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+        QVariantList values;
+        QString where = filtered(r, q, values) + QStringLiteral(" AND type = ?");
+        values << ProjectRecords::integer(q, "type", 1);
+        if (const QString keyword = q.text(QStringLiteral("keyword")); !keyword.isEmpty() && keyword != "null") {
+            where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
+            values << escapedLike(keyword);
+        }
+        if (const qint64 tag = ProjectRecords::integer(q, "tagId"); tag > 0) {
+            where += QStringLiteral(" AND id IN (SELECT pid FROM project_tag_maps WHERE tag_id = ?)");
+            values << tag;
+        }
+        return RouteReply::success(projects(r, where, values, q));
+    });
+    kit.get(QStringLiteral("/project/names"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+        QVariantList values{r.gid()};
+        const QString where = filtered(r, q, values);
+        values << ProjectRecords::integer(q, "type", 1);
+        Json names = Json::array();
+        auto rows = r.exec(QStringLiteral("SELECT title FROM projects WHERE gid = ? AND ") + where
+                               + QStringLiteral(" AND type = ? ORDER BY id"),
+                           values);
+        while (rows.next())
+            names.push_back(rows.value(0).toString().toStdString());
+        return RouteReply::success(names);
+    });
+    kit.get(QStringLiteral("/project/list/ignore"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+        QVariantList values;
+        QString where = filtered(r, q, values);
+        where.replace(QStringLiteral(" AND group_id IS NULL"), QString());
+        return RouteReply::success(projects(r, where, values, q));
+    });
+    kit.get(QStringLiteral("/project/list/recent"), P::viewList(), [](ProjectRecords &r, const RouteRequest &) {
+        return RouteReply::success(r.list(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_removed = 0"
+                                                         " AND group_id IS NULL ORDER BY last_update_time DESC, id DESC"
+                                                         " LIMIT 10"),
+                                          {r.gid()}, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
+    });
+    kit.get(QStringLiteral("/project/list/removed"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+        return RouteReply::success(projects(r, QStringLiteral("status_removed = 1"), {}, q));
+    });
+    kit.get(QStringLiteral("/project/locked/last"), P::view(), [](ProjectRecords &r, const RouteRequest &) {
+        QSqlQuery row = r.exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_locked > 0"
+                                              " AND lock_ignored = 0 AND status_removed = 0"
+                                              " ORDER BY last_update_time DESC LIMIT 1"),
+                               {r.gid()});
+        return RouteReply::success(row.next() ? r.project(row.value(0).toLongLong()).value_or(Json(nullptr))
+                                              : Json(nullptr));
+    });
+    kit.get(QStringLiteral("/project/count"), QString(), [](ProjectRecords &r, const RouteRequest &) {
+        return RouteReply::success(
+            r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE gid = ? AND status_removed = 0"), {r.gid()}));
+    });
+    kit.get(QStringLiteral("/project/count/status"), P::viewList(), [](ProjectRecords &r, const RouteRequest &) {
+        Json counts = Json::array();
+        for (qint64 status = 1; status <= 6; ++status)
+            counts.push_back({{"status", status},
+                              {"total", r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE gid = ?"
+                                                               " AND status_removed = 0 AND status = ?"),
+                                                {r.gid(), status})}});
+        return RouteReply::success(counts);
+    });
+    kit.get(QStringLiteral("/project/users"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 pid = ProjectRecords::integer(q, "id");
+        return RouteReply::success(r.list(QStringLiteral("SELECT user_id FROM project_customers WHERE project_id = ?"
+                                                         " AND gid = ? ORDER BY is_chief DESC, user_id"),
+                                          {pid, r.gid()},
+                                          [&](const QVariant &uid) { return r.customer(pid, uid.toLongLong()); }));
+    });
+    kit.get(QStringLiteral("/project/logs"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        QVariantList values{ProjectRecords::integer(q, "id"), r.gid()};
+        const QString sql = QStringLiteral("SELECT id FROM project_logs WHERE project_id = ? AND gid = ?"
+                                           " ORDER BY create_time DESC, id DESC")
+                            + ProjectRouteKit::page(q, values);
+        return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.log(id.toLongLong()); }));
+    });
+
+    kit.post(QStringLiteral("/project/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const Json &body = q.json;
+        if (!body.is_object() || !body.value("title", Json()).is_string()
+            || body["title"].get<std::string>().empty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+        const auto group = body.value("groupId", Json(nullptr));
+        std::optional<qint64> groupId;
+        if (group.is_number_integer()) {
+            if (!r.group(group.get<qint64>()))
+                return ProjectRouteKit::notFound();
+            groupId = group.get<qint64>();
+        }
+        const qint64 type = body.value("type", Json(1)).is_number_integer() ? body.value("type", 1LL) : 1;
+        if (type != 1 && type != 3)
+            return ProjectRouteKit::refused(QStringLiteral("项目类型不正确"));
+        const qint64 id = newProject(r, body, type, QString::fromStdString(body["title"].get<std::string>()), groupId);
+        if (id == 0)
+            return ProjectRouteKit::refused(QStringLiteral("创建失败"));
+        if (!groupId && body.value("tagIds", Json()).is_array())
+            for (const Json &tag : body["tagIds"])
+                if (tag.is_number_integer() && r.tag(tag.get<qint64>()))
+                    r.exec(QStringLiteral("INSERT OR IGNORE INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
+                           {tag.get<qint64>(), id});
+        return ProjectRouteKit::recordOr(r.project(id));
+    });
+    kit.post(QStringLiteral("/project/copy"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const QString title = q.text(QStringLiteral("title"));
+        if (title.isEmpty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+        auto source = r.exec(QStringLiteral("SELECT type, settings FROM projects WHERE id = ? AND gid = ?"),
+                             {pid, r.gid()});
+        if (!source.next())
+            return ProjectRouteKit::notFound();
+        const auto staff = r.staffId();
+        const auto id = r.insert(QStringLiteral("INSERT INTO projects (gid, type, title, settings, staff_id,"
+                                                " create_time, last_update_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                 {r.gid(), source.value(0), title, source.value(1),
+                                  staff ? QVariant(*staff) : QVariant(), r.now(), r.now()});
+        if (!id)
+            return ProjectRouteKit::refused(QStringLiteral("复制失败"));
+        r.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) SELECT tag_id, ? FROM project_tag_maps"
+                              " WHERE pid = ?"),
+               {*id, pid});
+        r.addLog(*id, QStringLiteral("复制项目"), title);
+        return ProjectRouteKit::recordOr(r.project(*id));
+    });
+    kit.post(QStringLiteral("/project/rename"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        const QString title = q.text(QStringLiteral("title"));
+        if (title.isEmpty())
+            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+        return setAndAnswer(r, id, QStringLiteral("title = ?"), {title});
+    });
+    kit.post(QStringLiteral("/project/setting/save"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = q.json.is_object() && q.json.value("id", Json()).is_number_integer() ? q.json["id"].get<qint64>() : 0;
+        auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ? AND gid = ?"), {id, r.gid()});
+        if (!row.next())
+            return ProjectRouteKit::notFound();
+        Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
+        if (!settings.is_object())
+            settings = ProjectRecords::defaultSettings();
+        ProjectRecords::applySettingSave(settings, q.json);
+        r.addLog(id, QStringLiteral("修改设置"), QStringLiteral("项目设置已保存"));
+        return setAndAnswer(r, id, QStringLiteral("settings = ?"), {QString::fromStdString(settings.dump())});
+    });
+
+    kit.post(QStringLiteral("/project/status/submit"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+        return moveStatus(r, ProjectRecords::integer(q, "pid"), {1}, 2, QStringLiteral("发送选片"));
+    });
+    kit.post(QStringLiteral("/project/status/reset"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const bool movable = r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ?"
+                                                    " AND status IN (3, 4)"),
+                                     {pid, r.gid()})
+                             > 0;
+        const RouteReply moved = moveStatus(r, pid, {3, 4}, 2, QStringLiteral("重新选片"));
+        if (movable) {
+            if (ProjectRecords::integer(q, "lock") == 1)
+                r.exec(QStringLiteral("UPDATE project_photos SET lock_status = 1 WHERE project_id = ? AND kind = 1"
+                                      " AND status = 1"),
+                       {pid});
+            if (ProjectRecords::integer(q, "holdOn") != 1)
+                r.exec(QStringLiteral("UPDATE project_photos SET status = 0, select_user_id = NULL, select_time = NULL"
+                                      " WHERE project_id = ? AND kind = 1"),
+                       {pid});
+        }
+        return moved;
+    });
+    kit.post(QStringLiteral("/project/status/final/submit"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+        return moveStatus(r, ProjectRecords::integer(q, "pid"), {3, 4, 5}, 6, QStringLiteral("交付精修"));
+    });
+    kit.post(QStringLiteral("/project/status/final/reset"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+        return moveStatus(r, ProjectRecords::integer(q, "pid"), {6}, 5, QStringLiteral("撤回交片"));
+    });
+    kit.post(QStringLiteral("/project/trailer/add"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("has_trailer = 1"), {});
+    });
+    kit.post(QStringLiteral("/project/trailer/status/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("trailer_save = ?"),
+                          {ProjectRecords::integer(q, "saveStatus") ? 1 : 0});
+    });
+    kit.post(QStringLiteral("/project/cover/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setColumns(r, ProjectRecords::integer(q, "pid"), QStringLiteral("cover = ?"),
+                          {r.keyOfUrl(q.text(QStringLiteral("cover")))});
+    });
+    kit.post(QStringLiteral("/project/recommend/top"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setColumns(r, ProjectRecords::integer(q, "pid"), QStringLiteral("recommend_top = ?"),
+                          {ProjectRecords::integer(q, "topStatus") ? 1 : 0});
+    });
+    kit.post(QStringLiteral("/project/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 orderType = ProjectRecords::integer(q, "orderType");
+        if (orderType < 1 || orderType > 3)
+            return ProjectRouteKit::refused(QStringLiteral("排序方式不正确"));
+        return setColumns(r, ProjectRecords::integer(q, "pid"), QStringLiteral("order_type = ?"), {orderType});
+    });
+    kit.post(QStringLiteral("/project/unlock"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("status_locked = 0, lock_ignored = 0"), {});
+    });
+    kit.post(QStringLiteral("/project/locked/ignore"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        return update(r, ProjectRecords::integer(q, "id"), QStringLiteral("lock_ignored = 1"), {})
+                   ? RouteReply::success()
+                   : ProjectRouteKit::notFound();
+    });
+    kit.post(QStringLiteral("/project/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setAndAnswer(r, ProjectRecords::integer(q, "id"), QStringLiteral("status_removed = 1"));
+    });
+    kit.post(QStringLiteral("/project/remove/undo"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setAndAnswer(r, ProjectRecords::integer(q, "id"), QStringLiteral("status_removed = 0"));
+    });
+    kit.post(QStringLiteral("/project/remove/forever"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status_removed = 1"),
+                    {id, r.gid()})
+            == 0)
+            return ProjectRouteKit::refused(QStringLiteral("只能彻底删除回收站中的项目"));
+        for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
+            r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id = ?").arg(QLatin1String(table)), {id});
+        r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE pid = ?"), {id});
+        r.exec(QStringLiteral("DELETE FROM projects WHERE id = ?"), {id});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/remove/all/forever"), P::manage(), [](ProjectRecords &r, const RouteRequest &) {
+        const QString removed = QStringLiteral("(SELECT id FROM projects WHERE gid = ? AND status_removed = 1)");
+        for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
+            r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id IN ").arg(QLatin1String(table)) + removed, {r.gid()});
+        r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE pid IN ") + removed, {r.gid()});
+        r.exec(QStringLiteral("DELETE FROM projects WHERE gid = ? AND status_removed = 1"), {r.gid()});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/plan/bind"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("plan_id = ?"),
+                          {ProjectRecords::integer(q, "planId")});
+    });
+    kit.post(QStringLiteral("/project/plan/bind/undo"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND plan_id = ?"),
+                    {id, ProjectRecords::integer(q, "planId")})
+            == 0)
+            return ProjectRouteKit::refused(QStringLiteral("项目未绑定该计划"));
+        return setColumns(r, id, QStringLiteral("plan_id = NULL"), {});
+    });
+    kit.post(QStringLiteral("/project/chief/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 uid = ProjectRecords::integer(q, "uid");
+        if (!r.customer(pid, uid))
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("UPDATE project_customers SET is_chief = (user_id = ?) WHERE project_id = ?"), {uid, pid});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/user/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 uid = ProjectRecords::integer(q, "uid");
+        if (!r.customer(pid, uid))
+            return ProjectRouteKit::notFound();
+        r.exec(QStringLiteral("DELETE FROM project_customers WHERE project_id = ? AND user_id = ?"), {pid, uid});
+        return RouteReply::success(true);
+    });
+    kit.post(QStringLiteral("/project/qr/code/v2"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+        if (!r.project(ProjectRecords::integer(q, "id")))
+            return ProjectRouteKit::notFound();
+        return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
+    });
+    kit.post(QStringLiteral("/project/filter/do"), P::filter(), [](ProjectRecords &r, const RouteRequest &q) {
+        const qint64 id = ProjectRecords::integer(q, "id");
+        if (!update(r, id, QStringLiteral("filtered = 1, status = MAX(status, 4)"), {}))
+            return ProjectRouteKit::notFound();
+        r.addLog(id, QStringLiteral("分片"), QStringLiteral("已按客户选片提取原片"));
+        return RouteReply::success();
+    });
+}
+
+} // namespace vantrel::standin
