@@ -1,0 +1,112 @@
+// How the project services and the stand-in behave beyond the wire: the
+// refusal of titles that would split, the staff permission keys, paging and
+// status counts of the seeded studio, and the records it answers.
+#include "support/service_fixture.h"
+
+#include "service/photo_draft_service.h"
+#include "service/project_group_service.h"
+#include "service/project_order_service.h"
+#include "service/project_service.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace vantrel;
+using namespace vantrel::standin;
+
+namespace {
+
+class ProjectsBehaviour : public ServiceFixture
+{
+};
+
+TEST_F(ProjectsBehaviour, MemberTitlesHoldingACommaAreRefusedBeforeAnyRequest)
+{
+    signInAsMain();
+    requestLog().clear();
+    auto answer = call<QList<ProjectSimple>>([](QObject *c, auto done) {
+        ProjectGroupService().createProjects(1, {QStringLiteral("张三"), QStringLiteral("李四,王五")}, c, done);
+    });
+    ASSERT_TRUE(answer.arrived);
+    EXPECT_TRUE(answer.value->isEmpty());
+    EXPECT_EQ(answer.status.code, QString::fromLatin1(ProjectGroupService::kRefusedCode));
+    EXPECT_TRUE(lastRequest(QStringLiteral("/project/group/create/batch")).path.isEmpty());
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars[0].content, ProjectGroupService::commaInTitleMessage());
+
+    // Titles without one make exactly that many member projects.
+    auto made = call<QList<ProjectSimple>>([](QObject *c, auto done) {
+        ProjectGroupService().createProjects(1, {QStringLiteral("张三"), QStringLiteral("李四")}, c, done);
+    });
+    ASSERT_TRUE(made.status.ok());
+    ASSERT_EQ(made.value->size(), 2);
+    EXPECT_EQ((*made.value)[1].title, QStringLiteral("李四"));
+    EXPECT_EQ((*made.value)[1].groupId, 1);
+}
+
+TEST_F(ProjectsBehaviour, StaffWithoutWalletKeysIsRefusedMoneyPaths)
+{
+    signInAsStaff();
+    auto refund = call<bool>([](QObject *c, auto done) { ProjectOrderService().refund(QStringLiteral("VT1"), c, done); });
+    EXPECT_FALSE(*refund.value);
+    EXPECT_EQ(refund.status.code, QStringLiteral("9992"));
+    ASSERT_FALSE(bars.isEmpty());
+    EXPECT_EQ(bars.last().title, QStringLiteral("退款失败："));
+}
+
+TEST_F(ProjectsBehaviour, SeededStudioPagesAndCountsByStatus)
+{
+    signInAsMain();
+    auto counts = call<QList<Json>>([](QObject *c, auto done) { ProjectService().getCountGroupByStatus(c, done); });
+    ASSERT_EQ(counts.value->size(), 6);
+    for (const Json &count : *counts.value)
+        EXPECT_GE(count["total"].get<qint64>(), 1) << count.dump();
+
+    auto first = call<QList<Project>>([](QObject *c, auto done) { ProjectService().getListIgnoreType(0, 0, 0, c, done); });
+    ASSERT_TRUE(first.status.ok());
+    const auto total = call<qint64>([](QObject *c, auto done) { ProjectService().getCount(c, done); });
+    EXPECT_EQ(first.value->size(), std::min<qint64>(20, *total.value));
+
+    auto sent = call<QList<Project>>([](QObject *c, auto done) {
+        ProjectService().search(QString(), 0, {.status = 2}, c, done);
+    });
+    ASSERT_FALSE(sent.value->isEmpty());
+    for (const Project &p : *sent.value)
+        EXPECT_EQ(p.status, 2);
+
+    auto removed = call<QList<Project>>([](QObject *c, auto done) { ProjectService().getListByRemoved(0, c, done); });
+    ASSERT_EQ(removed.value->size(), 1);
+    EXPECT_EQ((*removed.value)[0].statusRemoved, 1);
+}
+
+TEST_F(ProjectsBehaviour, PicksAndTheirPhotosAreServed)
+{
+    signInAsMain();
+    auto picks = call<QList<PhotoDraft>>([](QObject *c, auto done) {
+        PhotoDraftService().getListBySelect(3, 0, 50, std::nullopt, c, done);
+    });
+    ASSERT_TRUE(picks.status.ok()) << picks.status.message.toStdString();
+    ASSERT_FALSE(picks.value->isEmpty());
+    const HttpAnswer image = get(QUrl((*picks.value)[0].url).path());
+    EXPECT_EQ(image.status, 200);
+    EXPECT_FALSE(image.body.isEmpty());
+
+    // "checkAll" twice: the second has nothing left to pick.
+    auto all = call<bool>([](QObject *c, auto done) { PhotoDraftService().checkAll(3, c, done); });
+    EXPECT_TRUE(*all.value);
+    auto again = call<bool>([](QObject *c, auto done) { PhotoDraftService().checkAll(3, c, done); });
+    EXPECT_FALSE(*again.value);
+    EXPECT_TRUE(again.status.ok());
+}
+
+TEST_F(ProjectsBehaviour, TodayIncomeArrivesAsTextAndIsReadAsCents)
+{
+    signInAsMain();
+    auto today = call<qint64>([](QObject *c, auto done) { ProjectOrderService().sumToday(c, done); });
+    ASSERT_TRUE(today.status.ok());
+    EXPECT_EQ(*today.value, 15000); // the seeded order of the last hour
+}
+
+} // namespace
