@@ -22,6 +22,7 @@ public:
     HostProvider *hostProvider() const { return _hostProvider.get(); }
     DefaultHostProvider *defaultHostProvider() const { return _hostProvider.get(); }
     CacheProvider *cacheProvider() const { return _cacheProvider.get(); }
+    DefaultCacheProvider *defaultCacheProvider() const { return _cacheProvider.get(); }
     QNetworkAccessManager *httpClientAdapter() const { return _transport.get(); }
     int retryLimit() const { return kRetryLimit; }
 
