@@ -165,7 +165,7 @@ void HttpClient::send(HttpRequest request, QObject *context, Done done) const
             token->removeListener(flight->cancelListener);
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-        const QByteArray body = reply->readAll();
+        const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
         if (flight->cancelled) {
             done(Outcome<HttpResponse>::failure(std::make_shared<TransportError>(
                 TransportError::Failure::Cancel, url, 0, QByteArray(), QStringLiteral("cancelled"))));
