@@ -303,6 +303,20 @@ TEST(SinglePutTest, ChoiceOfMethodBySize)
     }
 }
 
+TEST(SinglePutTest, PutWithoutAControllerStillRuns)
+{
+    CloudFixture cloud;
+    auto storage = cloud.makeStorage();
+    std::optional<Outcome<PutResponse>> answer;
+    QObject context;
+    storage->putBytes("x", test::uploadToken(), test::options("k", true, nullptr), &context,
+                      [&](const Outcome<PutResponse> &outcome) { answer = outcome; });
+    EXPECT_FALSE(answer); // never before the call returns
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(answer->ok());
+    EXPECT_EQ(answer->value().key, QString("k"));
+}
+
 TEST(SinglePutTest, FileThatCannotBeMeasuredFailsAtOnceWithoutStatus)
 {
     CloudFixture cloud;
