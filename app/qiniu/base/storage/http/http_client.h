@@ -1,0 +1,45 @@
+#pragma once
+
+#include "qiniu/base/storage/http/http_request.h"
+#include "qiniu/base/storage/http/http_response.h"
+#include "qiniu/base/storage/outcome.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace vantrel {
+
+// Sends the upload client's requests over a shared transport. An answer
+// outside 2xx, a time-out, a connection failure or a cancellation comes back
+// as a TransportError. A request that transfers nothing for the idle time
+// (no connection, no bytes sent or received) is abandoned as a time-out.
+// Redirects are not followed.
+class HttpClient
+{
+public:
+    using RequestHook = std::function<void(HttpRequest &)>;
+    using Done = std::function<void(Outcome<HttpResponse>)>;
+
+    static constexpr int kDefaultIdleTimeoutMs = 30000;
+
+    void setTransport(QNetworkAccessManager *transport) { _transport = transport; }
+    QNetworkAccessManager *transport() const { return _transport; }
+    // Runs before every request this client sends.
+    void setRequestHook(RequestHook hook) { _hook = std::move(hook); }
+    void setIdleTimeout(int ms) { _idleTimeoutMs = ms; }
+    int idleTimeout() const { return _idleTimeoutMs; }
+
+    // done runs on the event loop, never before send returns, and never once
+    // context is gone; destroying the context aborts the request.
+    void send(HttpRequest request, QObject *context, Done done) const;
+
+private:
+    QNetworkAccessManager *_transport = nullptr;
+    RequestHook _hook;
+    int _idleTimeoutMs = kDefaultIdleTimeoutMs;
+};
+
+} // namespace vantrel

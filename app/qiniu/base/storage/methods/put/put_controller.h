@@ -1,0 +1,12 @@
+#pragma once
+
+#include "qiniu/base/storage/task/request_task_controller.h"
+
+namespace vantrel {
+
+// The controller of a put (and of each step of a multipart put).
+class PutController : public RequestTaskController
+{
+};
+
+} // namespace vantrel

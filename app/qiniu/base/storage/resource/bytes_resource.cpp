@@ -1,0 +1,23 @@
+#include "qiniu/base/storage/resource/bytes_resource.h"
+
+#include <QCryptographicHash>
+
+namespace vantrel {
+
+BytesResource::BytesResource(QByteArray bytes, std::optional<QString> name, qint64 chunkSize)
+    : Resource(std::move(name), bytes.size(), chunkSize,
+               QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())),
+      _bytes(std::move(bytes))
+{
+}
+
+QString BytesResource::toString() const { return QStringLiteral("bytes@") + id(); }
+
+Outcome<QByteArray> BytesResource::read(qint64 offset, qint64 size, bool)
+{
+    if (offset == 0 && size == _bytes.size())
+        return Outcome<QByteArray>::success(_bytes);
+    return Outcome<QByteArray>::success(_bytes.mid(offset, size));
+}
+
+} // namespace vantrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "qiniu/base/storage/resource/resource.h"
+
+namespace vantrel {
+
+// Bytes in memory, shared with the caller (not copied); identified by
+// their MD5 digest.
+class BytesResource : public Resource
+{
+public:
+    BytesResource(QByteArray bytes, std::optional<QString> name, qint64 chunkSize);
+    QString toString() const override; // "bytes@" + id
+
+protected:
+    Outcome<QByteArray> read(qint64 offset, qint64 size, bool last) override;
+
+private:
+    QByteArray _bytes;
+};
+
+} // namespace vantrel

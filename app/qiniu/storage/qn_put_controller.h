@@ -1,0 +1,13 @@
+#pragma once
+
+#include "qiniu/base/storage/methods/put/put_controller.h"
+
+namespace vantrel {
+
+// The application's put controller: what an upload item keeps to follow and
+// cancel its put.
+class QnPutController : public PutController
+{
+};
+
+} // namespace vantrel

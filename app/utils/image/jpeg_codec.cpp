@@ -1,0 +1,148 @@
+#include "utils/image/jpeg_codec.h"
+
+#include <QLoggingCategory>
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace vantrel {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcJpeg, "vantrel.jpeg", QtWarningMsg)
+
+struct HandleCloser
+{
+    void operator()(void *handle) const
+    {
+        if (handle)
+            tjDestroy(handle);
+    }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+const unsigned char *data(const QByteArray &bytes)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
+struct RawHeader
+{
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+};
+
+std::optional<RawHeader> rawHeader(tjhandle handle, const QByteArray &bytes)
+{
+    if (!handle || bytes.size() < 4)
+        return std::nullopt;
+    RawHeader header;
+    if (tjDecompressHeader3(handle, data(bytes), static_cast<unsigned long>(bytes.size()), &header.width,
+                            &header.height, &header.subsampling, &header.colorspace)
+        != 0)
+        return std::nullopt;
+    if (header.width <= 0 || header.height <= 0)
+        return std::nullopt;
+    return header;
+}
+
+// The smallest scaling factor of at most 1 whose result covers the minimum.
+tjscalingfactor pickScale(int width, int height, int minWidth, int minHeight)
+{
+    tjscalingfactor best{1, 1};
+    if (minWidth <= 0 || minHeight <= 0)
+        return best;
+    int count = 0;
+    const tjscalingfactor *factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        if (f.num > f.denom)
+            continue;
+        if (TJSCALED(width, f) < minWidth || TJSCALED(height, f) < minHeight)
+            continue;
+        // f smaller than best?
+        if (qint64(f.num) * best.denom < qint64(best.num) * f.denom)
+            best = f;
+    }
+    return best;
+}
+
+} // namespace
+
+std::optional<JpegCodec::Header> JpegCodec::readHeader(const QByteArray &bytes)
+{
+    Handle handle(tjInitDecompress());
+    const std::optional<RawHeader> raw = rawHeader(handle.get(), bytes);
+    if (!raw)
+        return std::nullopt;
+    return Header{raw->width, raw->height, raw->colorspace == TJCS_GRAY};
+}
+
+JpegCodec::Header JpegCodec::scaledSize(const Header &header, int minWidth, int minHeight)
+{
+    const tjscalingfactor f = pickScale(header.width, header.height, minWidth, minHeight);
+    return Header{TJSCALED(header.width, f), TJSCALED(header.height, f), header.grey};
+}
+
+std::optional<DecodedImage> JpegCodec::decode(const QByteArray &bytes, int minWidth, int minHeight)
+{
+    Handle handle(tjInitDecompress());
+    const std::optional<RawHeader> raw = rawHeader(handle.get(), bytes);
+    if (!raw)
+        return std::nullopt;
+    if (raw->colorspace == TJCS_CMYK || raw->colorspace == TJCS_YCCK) {
+        qCDebug(lcJpeg) << "CMYK JPEG not decoded";
+        return std::nullopt;
+    }
+    const bool grey = raw->colorspace == TJCS_GRAY;
+    const Header scaled = scaledSize(Header{raw->width, raw->height, grey}, minWidth, minHeight);
+    DecodedImage image;
+    image.width = scaled.width;
+    image.height = scaled.height;
+    image.channels = grey ? 1 : 3;
+    const qint64 byteCount = qint64(image.width) * image.height * image.channels;
+    if (byteCount <= 0 || byteCount > kMaxDecodedBytes) {
+        qCDebug(lcJpeg) << "JPEG too large to decode:" << raw->width << "x" << raw->height;
+        return std::nullopt;
+    }
+    image.pixels = QByteArray(qsizetype(byteCount), Qt::Uninitialized);
+    const int result = tjDecompress2(handle.get(), data(bytes), static_cast<unsigned long>(bytes.size()),
+                                     reinterpret_cast<unsigned char *>(image.pixels.data()), image.width, 0,
+                                     image.height, grey ? TJPF_GRAY : TJPF_RGB, TJFLAG_ACCURATEDCT);
+    if (result != 0) {
+        qCDebug(lcJpeg) << "JPEG not decoded:" << tjGetErrorStr2(handle.get());
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<QByteArray> JpegCodec::encode(const DecodedImage &image, int quality)
+{
+    if (image.isNull() || (image.channels != 1 && image.channels != 3)
+        || image.pixels.size() < image.stride() * image.height)
+        return std::nullopt;
+    Handle handle(tjInitCompress());
+    if (!handle)
+        return std::nullopt;
+    const bool grey = image.channels == 1;
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    const int result = tjCompress2(handle.get(), reinterpret_cast<const unsigned char *>(image.pixels.constData()),
+                                   image.width, 0, image.height, grey ? TJPF_GRAY : TJPF_RGB, &out, &outSize,
+                                   grey ? TJSAMP_GRAY : TJSAMP_444, std::clamp(quality, 1, 100),
+                                   TJFLAG_ACCURATEDCT);
+    std::optional<QByteArray> encoded;
+    if (result == 0 && out && outSize > 0)
+        encoded = QByteArray(reinterpret_cast<const char *>(out), qsizetype(outSize));
+    else
+        qCDebug(lcJpeg) << "JPEG not encoded:" << tjGetErrorStr2(handle.get());
+    if (out)
+        tjFree(out);
+    return encoded;
+}
+
+} // namespace vantrel

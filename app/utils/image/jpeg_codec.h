@@ -1,0 +1,40 @@
+#pragma once
+
+#include "utils/image/decoded_image.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace vantrel {
+
+// JPEG decoding and encoding through libjpeg-turbo.
+class JpegCodec
+{
+public:
+    struct Header
+    {
+        int width = 0;  // as stored, before any orientation
+        int height = 0;
+        bool grey = false;
+    };
+
+    static std::optional<Header> readHeader(const QByteArray &bytes);
+
+    // Decodes the stored frame (no orientation applied). With a minimum
+    // size, the decoder scales down in the DCT to the smallest of its scales
+    // that still covers minWidth x minHeight (stored orientation), which is
+    // both faster and smoother than decoding at full size and sampling down.
+    // Grey photos decode to one channel, every other to RGB. Nothing on any
+    // failure or warning (a truncated file is not a photo to re-encode).
+    static std::optional<DecodedImage> decode(const QByteArray &bytes, int minWidth = 0, int minHeight = 0);
+
+    // The decoded size that decode() would produce for that minimum.
+    static Header scaledSize(const Header &header, int minWidth, int minHeight);
+
+    // Baseline JPEG at quality (1 to 100) without chroma subsampling; a grey
+    // image stays grey. Nothing for channel counts other than 1 and 3.
+    static std::optional<QByteArray> encode(const DecodedImage &image, int quality);
+};
+
+} // namespace vantrel
