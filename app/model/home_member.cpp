@@ -1,0 +1,19 @@
+#include "model/home_member.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+HomeMember HomeMember::fromJson(const Json &json)
+{
+    const JsonReader r(json);
+    HomeMember m;
+    m.id = r.integer("id");
+    m.name = r.text("name");
+    m.title = r.text("title");
+    m.cover = r.text("cover");
+    m.intro = r.optText("intro");
+    return m;
+}
+
+} // namespace vantrel

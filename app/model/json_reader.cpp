@@ -1,0 +1,223 @@
+#include "model/json_reader.h"
+
+#include "model/decimal_text.h"
+
+#include <limits>
+
+namespace vantrel {
+
+namespace {
+
+[[noreturn]] void fail(std::string reason)
+{
+    throw RecordError({}, std::move(reason));
+}
+
+QString toQString(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+qint64 parsedText(const Json &value)
+{
+    const auto &text = value.get_ref<const std::string &>();
+    const std::optional<qint64> number = DecimalText::toInteger(text);
+    if (!number)
+        fail("expected a text holding a decimal integer");
+    return *number;
+}
+
+} // namespace
+
+JsonReader::JsonReader(const Json &json)
+    : _object(json.get_ptr<const Json::object_t *>())
+{
+    if (!_object)
+        fail("expected an object");
+}
+
+const Json *JsonReader::find(std::string_view key) const
+{
+    const size_t count = _object->size();
+    for (size_t step = 0; step < count; ++step) {
+        const size_t index = (_cursor + step) % count;
+        const auto &entry = *(_object->begin() + std::ptrdiff_t(index));
+        if (entry.first == key) {
+            _cursor = index + 1;
+            return entry.second.is_null() ? nullptr : &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+const Json &JsonReader::required(std::string_view key) const
+{
+    const Json *value = find(key);
+    if (!value)
+        throw RecordError(std::string(key), "missing");
+    return *value;
+}
+
+qint64 JsonReader::asInteger(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<quint64>();
+        if (number > quint64(std::numeric_limits<qint64>::max()))
+            fail("integer out of range");
+        return qint64(number);
+    }
+    if (!value.is_number_integer())
+        fail("expected an integer");
+    return value.get<qint64>();
+}
+
+double JsonReader::asReal(const Json &value)
+{
+    if (!value.is_number_float())
+        fail("expected a real number");
+    return value.get<double>();
+}
+
+QString JsonReader::asText(const Json &value)
+{
+    if (!value.is_string())
+        fail("expected a text");
+    return toQString(value.get_ref<const std::string &>());
+}
+
+bool JsonReader::asBool(const Json &value)
+{
+    if (!value.is_boolean())
+        fail("expected a boolean");
+    return value.get<bool>();
+}
+
+qint64 JsonReader::asIntOrText(const Json &value)
+{
+    if (value.is_string())
+        return parsedText(value);
+    if (!value.is_number_integer())
+        fail("expected an integer or a text holding one");
+    return asInteger(value);
+}
+
+qint64 JsonReader::asNumericText(const Json &value)
+{
+    if (!value.is_string())
+        fail("expected a text holding a decimal integer");
+    return parsedText(value);
+}
+
+Json JsonReader::asObjectText(const Json &value)
+{
+    if (!value.is_string())
+        fail("expected the JSON text of an object");
+    Json decoded = Json::parse(value.get_ref<const std::string &>(), nullptr, false);
+    if (!decoded.is_object())
+        fail("expected the JSON text of an object");
+    return decoded;
+}
+
+void JsonReader::requireArray(const Json &value)
+{
+    if (!value.is_array())
+        fail("expected an array");
+}
+
+std::string JsonReader::indexKey(size_t index)
+{
+    return '[' + std::to_string(index) + ']';
+}
+
+qint64 JsonReader::integer(std::string_view key) const
+{
+    return requiredValue(key, asInteger);
+}
+
+std::optional<qint64> JsonReader::optInteger(std::string_view key) const
+{
+    return optionalValue(key, asInteger);
+}
+
+qint64 JsonReader::integerOr(std::string_view key, qint64 fallback) const
+{
+    return optInteger(key).value_or(fallback);
+}
+
+double JsonReader::real(std::string_view key) const
+{
+    return requiredValue(key, asReal);
+}
+
+std::optional<double> JsonReader::optReal(std::string_view key) const
+{
+    return optionalValue(key, asReal);
+}
+
+double JsonReader::realOrInteger(std::string_view key) const
+{
+    return requiredValue(key, [](const Json &value) {
+        return value.is_number_integer() ? double(asInteger(value)) : asReal(value);
+    });
+}
+
+QString JsonReader::text(std::string_view key) const
+{
+    return requiredValue(key, asText);
+}
+
+std::optional<QString> JsonReader::optText(std::string_view key) const
+{
+    return optionalValue(key, asText);
+}
+
+QString JsonReader::textOr(std::string_view key, const QString &fallback) const
+{
+    return optText(key).value_or(fallback);
+}
+
+qint64 JsonReader::intOrText(std::string_view key) const
+{
+    return requiredValue(key, asIntOrText);
+}
+
+std::optional<qint64> JsonReader::optIntOrText(std::string_view key) const
+{
+    return optionalValue(key, asIntOrText);
+}
+
+std::optional<qint64> JsonReader::optIntOrLooseText(std::string_view key) const
+{
+    const auto loose = [](const Json &value) -> std::optional<qint64> {
+        if (value.is_string())
+            return DecimalText::toInteger(value.get_ref<const std::string &>());
+        return asIntOrText(value);
+    };
+    return optionalValue(key, loose).value_or(std::nullopt);
+}
+
+qint64 JsonReader::numericText(std::string_view key) const
+{
+    return requiredValue(key, asNumericText);
+}
+
+std::optional<qint64> JsonReader::optNumericText(std::string_view key) const
+{
+    return optionalValue(key, asNumericText);
+}
+
+Json JsonReader::objectText(std::string_view key) const
+{
+    return requiredValue(key, asObjectText);
+}
+
+std::optional<Json> JsonReader::optObject(std::string_view key) const
+{
+    return optionalValue(key, [](const Json &value) {
+        if (!value.is_object())
+            fail("expected an object");
+        return value;
+    });
+}
+
+} // namespace vantrel

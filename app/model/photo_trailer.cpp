@@ -1,0 +1,16 @@
+#include "model/photo_trailer.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+PhotoTrailer PhotoTrailer::fromJson(const Json &json)
+{
+    const JsonReader r(json);
+    PhotoTrailer p;
+    p.readProjectPhoto(r);
+    p.score = r.integer("score");
+    return p;
+}
+
+} // namespace vantrel

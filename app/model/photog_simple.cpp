@@ -1,0 +1,18 @@
+#include "model/photog_simple.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+PhotogSimple PhotogSimple::fromJson(const Json &json)
+{
+    const JsonReader r(json);
+    PhotogSimple p;
+    p.id = r.integer("id");
+    p.avatar = r.text("avatar");
+    p.nickname = r.text("nickname");
+    p.mobileNum = r.optText("mobileNum");
+    return p;
+}
+
+} // namespace vantrel

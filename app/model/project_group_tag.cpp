@@ -1,0 +1,22 @@
+#include "model/project_group_tag.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+ProjectGroupTag ProjectGroupTag::fromJson(const Json &json)
+{
+    // "useTime" comes in many forms and is never used, so it is not read.
+    const JsonReader r(json);
+    ProjectGroupTag t;
+    t.id = r.integer("id");
+    r.integer("photogId"); // checked, not kept
+    t.title = r.text("title");
+    t.groupProjectCount = r.integer("groupProjectCount");
+    t.fastProjectCount = r.integer("fastProjectCount");
+    t.projectCount = r.integer("projectCount");
+    t.orderNum = r.integer("orderNum");
+    return t;
+}
+
+} // namespace vantrel

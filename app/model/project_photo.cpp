@@ -1,0 +1,15 @@
+#include "model/project_photo.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+void ProjectPhoto::readProjectPhoto(const JsonReader &r)
+{
+    readPhoto(r);
+    projectId = r.integer("projectId");
+    exif = r.objectText("exif");
+    r.optIntOrText("shootingTime"); // checked, not kept
+}
+
+} // namespace vantrel

@@ -1,0 +1,17 @@
+#include "model/storage_pack.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+StoragePack StoragePack::fromJson(const Json &json)
+{
+    const JsonReader r(json);
+    StoragePack p;
+    p.id = r.integer("id");
+    p.title = r.text("title");
+    p.storage = r.integer("storage");
+    return p;
+}
+
+} // namespace vantrel

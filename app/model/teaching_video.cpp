@@ -1,0 +1,20 @@
+#include "model/teaching_video.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+TeachingVideo TeachingVideo::fromJson(const Json &json)
+{
+    const JsonReader r(json);
+    TeachingVideo v;
+    v.id = r.integer("id");
+    v.groupTitle = r.text("groupTitle");
+    v.title = r.text("title");
+    v.cover = r.text("cover");
+    v.url = r.text("url");
+    r.integer("orderNum"); // checked, not kept
+    return v;
+}
+
+} // namespace vantrel

@@ -1,0 +1,17 @@
+#include "model/user_project.h"
+
+#include "model/json_reader.h"
+
+namespace vantrel {
+
+UserProject UserProject::fromJson(const Json &json)
+{
+    const JsonReader r(json);
+    UserProject u;
+    u.isChief = r.integer("isChief");
+    u.alias = r.optText("alias");
+    u.user = r.record<User>("user");
+    return u;
+}
+
+} // namespace vantrel

@@ -1,0 +1,303 @@
+#include "service/base_service.h"
+
+#include "platform/app_settings.h"
+#include "service/api_session.h"
+#include "service/form_encoder.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <exception>
+
+namespace vantrel {
+
+namespace {
+
+using Json = BaseService::Json;
+
+std::chrono::milliseconds g_timeout{60000};
+
+enum class Verb { Get, Post, Delete };
+
+const char *verbName(Verb verb)
+{
+    switch (verb) {
+    case Verb::Get:
+        return "GET";
+    case Verb::Post:
+        return "POST";
+    case Verb::Delete:
+        return "DELETE";
+    }
+    return "";
+}
+
+// One client for every service object: requests outlive the (often
+// temporary) service objects that started them, and connections are reused.
+QNetworkAccessManager *client()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return manager;
+}
+
+Json answer(const char *code, const char *message)
+{
+    Json json = Json::object();
+    json["code"] = code;
+    json["message"] = message;
+    return json;
+}
+
+// One call: at most two attempts, then the answer to the caller. A child of
+// the caller's context, so it goes (aborting its request) with it.
+class PendingCall : public QObject
+{
+public:
+    PendingCall(Verb verb, QString path, Json params, BaseService::Options options,
+                BaseService::Callback callback, QObject *context)
+        : QObject(context ? context : client()),
+          _verb(verb),
+          _path(std::move(path)),
+          _params(std::move(params)),
+          _options(std::move(options)),
+          _callback(std::move(callback))
+    {
+        if (!_params.is_object())
+            _params = Json::object();
+        // The whole request, not only a silence, is bounded.
+        _timer.setSingleShot(true);
+        connect(&_timer, &QTimer::timeout, this, [this] {
+            _timedOut = true;
+            if (_reply)
+                _reply->abort();
+        });
+    }
+
+    ~PendingCall() override { _dropReply(); }
+
+    void start()
+    {
+        // The stored account and its token are read once, asynchronously; the
+        // first requests wait for them.
+        ApiSession::shared().whenReady(this, [this] { _send(); });
+    }
+
+private:
+    void _send()
+    {
+        QString base = AppSettings::shared().apiBaseUrl();
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        QByteArray encoded = QUrl(base).toEncoded() + _path.toUtf8();
+        QByteArray body;
+        const bool json = _verb == Verb::Post
+                          && _options.contentType != QLatin1String(BaseService::kFormContentType);
+        if (_verb == Verb::Post) {
+            body = json ? QByteArray::fromStdString(
+                              _params.dump(-1, ' ', false, Json::error_handler_t::replace))
+                        : FormEncoder::encode(_params);
+        } else if (!_params.empty()) {
+            encoded += (encoded.contains('?') ? "&" : "?") + FormEncoder::encode(_params);
+        }
+        const QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
+        if (!AppSettings::isAcceptableUrl(url, false)) {
+            qDebug().noquote() << "request refused, not https nor loopback:" << verbName(_verb) << _path;
+            // Answer later all the same: callers never see their callback run inside the call.
+            QTimer::singleShot(0, this, [this] { _finish(BaseService::failureAnswer()); });
+            return;
+        }
+
+        QNetworkRequest request(url);
+        for (const auto &[name, value] : BaseService::getHeaders())
+            request.setRawHeader(name, value);
+        if (_verb == Verb::Post)
+            request.setHeader(QNetworkRequest::ContentTypeHeader, _options.contentType);
+
+        _timedOut = false;
+        switch (_verb) {
+        case Verb::Get:
+            _reply = client()->get(request);
+            break;
+        case Verb::Post:
+            _reply = client()->post(request, body);
+            break;
+        case Verb::Delete:
+            _reply = client()->deleteResource(request);
+            break;
+        }
+        connect(_reply, &QNetworkReply::finished, this, &PendingCall::_onFinished);
+        _timer.start(BaseService::requestTimeout());
+    }
+
+    void _onFinished()
+    {
+        _timer.stop();
+        QNetworkReply *reply = _reply;
+        if (!reply)
+            return;
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = _timedOut || !statusAttribute.isValid() ? 0 : statusAttribute.toInt();
+        const QNetworkReply::NetworkError error = reply->error();
+        const QByteArray content = status == 200 ? reply->readAll() : QByteArray();
+        _dropReply();
+
+        if (status == 200) {
+            _finish(_readBody(content));
+            return;
+        }
+        if (!BaseService::isTimeOut(status)) {
+            _finish(BaseService::failureAnswer());
+            return;
+        }
+        // Only a request that never reached the backend, or one that reads or
+        // deletes, may be sent again: a repeated POST could act twice.
+        const bool neverLeft = !_timedOut
+                               && (error == QNetworkReply::ConnectionRefusedError
+                                   || error == QNetworkReply::HostNotFoundError);
+        if (!_options.isRetry && (_verb != Verb::Post || neverLeft)) {
+            _options.isRetry = true;
+            _send();
+            return;
+        }
+        _finish(BaseService::slowNetworkAnswer());
+    }
+
+    Json _readBody(const QByteArray &content) const
+    {
+        Json body = Json::parse(content.constBegin(), content.constEnd(), nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            qDebug().noquote() << "answer is not a JSON object:" << verbName(_verb) << _path;
+            return BaseService::failureAnswer();
+        }
+        const auto code = body.find("code");
+        if (code != body.end() && code->is_string()) {
+            const std::string &text = code->get_ref<const std::string &>();
+            if (text == "0001") {
+                BaseService::logout();
+            } else if (text == "9992") {
+                qDebug().noquote() << QStringLiteral("无权限(%1)：").arg(QLatin1String(verbName(_verb)))
+                                          + _path;
+                if (_verb == Verb::Get) {
+                    BaseService::logout();
+                    ApiSession::shared().requestPermissionNotice();
+                }
+            }
+        }
+        return body;
+    }
+
+    void _finish(const Json &result)
+    {
+        // The callback may destroy the context and with it this object: touch
+        // nothing after it.
+        BaseService::Callback callback = std::move(_callback);
+        const QString path = _path;
+        deleteLater();
+        if (!callback)
+            return;
+        try {
+            callback(result);
+        } catch (const std::exception &e) {
+            qWarning() << "service callback failed:" << path << e.what();
+        } catch (...) {
+            qWarning() << "service callback failed:" << path;
+        }
+    }
+
+    void _dropReply()
+    {
+        if (!_reply)
+            return;
+        QNetworkReply *reply = _reply;
+        _reply = nullptr;
+        reply->disconnect(this);
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    }
+
+    Verb _verb;
+    QString _path;
+    Json _params;
+    BaseService::Options _options;
+    BaseService::Callback _callback;
+    QPointer<QNetworkReply> _reply;
+    QTimer _timer{this};
+    bool _timedOut = false;
+};
+
+void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,
+               BaseService::Callback callback, QObject *context)
+{
+    (new PendingCall(verb, path, params, options, std::move(callback), context))->start();
+}
+
+} // namespace
+
+BaseService::BaseService() = default;
+BaseService::~BaseService() = default;
+
+void BaseService::getData(const QString &path, const Json &query, QObject *context, Callback callback,
+                          const Options &options) const
+{
+    startCall(Verb::Get, path, query, options, std::move(callback), context);
+}
+
+void BaseService::postData(const QString &path, const Json &body, QObject *context, Callback callback,
+                           const Options &options) const
+{
+    startCall(Verb::Post, path, body, options, std::move(callback), context);
+}
+
+void BaseService::deleteData(const QString &path, const Json &query, QObject *context,
+                             Callback callback, const Options &options) const
+{
+    startCall(Verb::Delete, path, query, options, std::move(callback), context);
+}
+
+BaseService::Headers BaseService::getHeaders()
+{
+    return ApiSession::shared().headers();
+}
+
+bool BaseService::isTimeOut(int httpStatus)
+{
+    return httpStatus <= 0 || httpStatus == 408 || httpStatus == 504 || httpStatus == 599;
+}
+
+void BaseService::logout()
+{
+    ApiSession::shared().requestSignOut();
+}
+
+std::chrono::milliseconds BaseService::requestTimeout()
+{
+    return g_timeout;
+}
+
+void BaseService::setRequestTimeout(std::chrono::milliseconds timeout)
+{
+    g_timeout = timeout;
+}
+
+Json BaseService::failureAnswer()
+{
+    return answer("9999", "系统繁忙");
+}
+
+Json BaseService::slowNetworkAnswer()
+{
+    return answer("-1", "网络不佳");
+}
+
+} // namespace vantrel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+
+class QObject;
+
+namespace vantrel {
+
+// The named arguments of a call.
+struct CallOptions
+{
+    // True forbids the repeat: the first time-out answers "-1".
+    bool isRetry = false;
+    // POST only: the form content type (the default), or another one, such
+    // as "application/json; charset=utf-8", for a JSON body.
+    QString contentType = QStringLiteral("application/x-www-form-urlencoded");
+};
+
+// Base of every API service. Each call sends one request to the backend's
+// HTTP API (the base URL of the settings, the path appended unchanged) with
+// the headers of the signed-in account, and always answers a JSON object with
+// at least "code" and "message": the backend's body for a 200, or a failure
+// answer made here ({"9999", "系统繁忙"}, {"-1", "网络不佳"}).
+//
+// A time-out (no answer, or status 408, 504 or 599) is sent once more only
+// for GET and DELETE, or when the request never left the machine (connection
+// refused, host not found); a POST that may have reached the backend is never
+// sent twice.
+//
+// The callback runs on the UI thread, never once the context is gone; the
+// request is aborted with its context.
+class BaseService
+{
+public:
+    using Json = nlohmann::ordered_json;
+    using Callback = std::function<void(const Json &answer)>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    static constexpr const char *kFormContentType = "application/x-www-form-urlencoded";
+    static constexpr const char *kJsonContentType = "application/json; charset=utf-8";
+
+    using Options = CallOptions;
+
+    BaseService();
+    virtual ~BaseService();
+
+    // GET with the query map as query string (values in their text form).
+    void getData(const QString &path, const Json &query, QObject *context, Callback callback,
+                 const Options &options = {}) const;
+    // POST with the body map form-encoded, or as JSON text for another content type.
+    void postData(const QString &path, const Json &body, QObject *context, Callback callback,
+                  const Options &options = {}) const;
+    // DELETE with the query map as query string.
+    void deleteData(const QString &path, const Json &query, QObject *context, Callback callback,
+                    const Options &options = {}) const;
+
+    // "version", "platform", "gid", "sid" and "sessiontoken", in this order.
+    static Headers getHeaders();
+    // No status (no answer arrived), or 408, 504 or 599.
+    static bool isTimeOut(int httpStatus);
+    // Asks the home page to end the sign-in, without waiting for it.
+    static void logout();
+
+    // The time-out of a whole request: 60 s. Tests shorten it.
+    static std::chrono::milliseconds requestTimeout();
+    static void setRequestTimeout(std::chrono::milliseconds timeout);
+
+    // The failure answers made here.
+    static Json failureAnswer();   // {"9999", "系统繁忙"}
+    static Json slowNetworkAnswer(); // {"-1", "网络不佳"}
+};
+
+} // namespace vantrel

@@ -1,0 +1,113 @@
+#include "utils/date_format_util.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QStringList hoursMinutes()
+{
+    return {QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")};
+}
+
+} // namespace
+
+QStringList DateFormatUtil::defaultFormats()
+{
+    return {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"), QStringLiteral("-"),
+            QStringLiteral("dd")};
+}
+
+QString DateFormatUtil::_format(const QDateTime &local, const QStringList &formats)
+{
+    const QDate date = local.date();
+    const QTime time = local.time();
+    QString text;
+    for (const QString &piece : formats) {
+        if (piece == QLatin1String("yyyy"))
+            text += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+        else if (piece == QLatin1String("mm"))
+            text += twoDigits(date.month());
+        else if (piece == QLatin1String("dd"))
+            text += twoDigits(date.day());
+        else if (piece == QLatin1String("HH"))
+            text += twoDigits(time.hour());
+        else if (piece == QLatin1String("nn"))
+            text += twoDigits(time.minute());
+        else
+            text += piece;
+    }
+    return text;
+}
+
+QString DateFormatUtil::format(qint64 timeMs)
+{
+    return format(timeMs, QDateTime::currentDateTime());
+}
+
+QString DateFormatUtil::format(qint64 timeMs, const QDateTime &now)
+{
+    if (timeMs == 0)
+        return QString();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(timeMs);
+    const QDateTime nowLocal = now.toLocalTime();
+    const QDate day = local.date();
+    if (day == nowLocal.date()) {
+        const qint64 d = now.toMSecsSinceEpoch() - timeMs;
+        if (d < 60000) {
+            const double s = double(d) / 1000;
+            return s >= 3 ? QString::number(qint64(s)) + QStringLiteral("秒前") : QStringLiteral("刚刚");
+        }
+        if (d >= 3600000) {
+            const double h = double(d) / 3600000;
+            return QString::number(qint64(std::max(h, 1.0))) + QStringLiteral("小时前");
+        }
+        const double m = double(d) / 60000;
+        return QString::number(qint64(std::max(m, 1.0))) + QStringLiteral("分钟前");
+    }
+    if (day == nowLocal.addSecs(-86400).date())
+        return QStringLiteral("昨天 ") + _format(local, hoursMinutes());
+    if (day == nowLocal.addSecs(-172800).date())
+        return QStringLiteral("前天 ") + _format(local, hoursMinutes());
+    if (day.year() == nowLocal.date().year()) {
+        return _format(local, {QStringLiteral("mm"), QStringLiteral("月"), QStringLiteral("dd"),
+                               QStringLiteral("日 ")});
+    }
+    return _format(local, {QStringLiteral("yyyy"), QStringLiteral("年"), QStringLiteral("mm"),
+                           QStringLiteral("月"), QStringLiteral("dd"), QStringLiteral("日 ")});
+}
+
+QString DateFormatUtil::formatSimple(qint64 timeMs, const QStringList &formats)
+{
+    return _format(QDateTime::fromMSecsSinceEpoch(timeMs), formats);
+}
+
+QString DateFormatUtil::formatHours(qint64 timeMs)
+{
+    return _format(QDateTime::fromMSecsSinceEpoch(timeMs), hoursMinutes());
+}
+
+double DateFormatUtil::toMinutes(qint64 durationMs)
+{
+    return double(durationMs) / 1000 / 60;
+}
+
+double DateFormatUtil::toHours(qint64 durationMs)
+{
+    return toMinutes(durationMs) / 60;
+}
+
+bool DateFormatUtil::isMidnight(qint64 timeMs)
+{
+    const QTime time = QDateTime::fromMSecsSinceEpoch(timeMs).time();
+    return time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+}
+
+} // namespace vantrel

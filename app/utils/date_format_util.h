@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace vantrel {
+
+// Texts of times (epoch milliseconds) in the computer's local time zone.
+class DateFormatUtil
+{
+public:
+    // The relative text of a list item: "刚刚", "12秒前", "3分钟前", "2小时前",
+    // "昨天 08:05", "前天 21:30", "03月04日 ", "2023年03月04日 "; "" for 0.
+    static QString format(qint64 timeMs);
+    static QString format(qint64 timeMs, const QDateTime &now);
+
+    // The pieces "yyyy", "mm", "dd", "HH" and "nn" become the local date's
+    // fields; every other piece is copied.
+    static QString formatSimple(qint64 timeMs, const QStringList &formats = defaultFormats());
+    static QString formatHours(qint64 timeMs);
+
+    static double toMinutes(qint64 durationMs);
+    static double toHours(qint64 durationMs);
+    static bool isMidnight(qint64 timeMs);
+
+    static QStringList defaultFormats();
+
+private:
+    static QString _format(const QDateTime &local, const QStringList &formats);
+};
+
+} // namespace vantrel

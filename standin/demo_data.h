@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace vantrel::standin {
+
+// The accounts that a fresh data folder starts with, so that a new user can
+// sign in at once: the studio's main account and one staff member.
+struct DemoData
+{
+    static constexpr const char *prefix = "86";
+    static constexpr qint64 studioId = 10001;
+    static constexpr const char *studioMobile = "13800000000";
+    static constexpr const char *studioName = "Vantrel 演示影楼";
+    static constexpr qint64 staffId = 20001;
+    static constexpr const char *staffMobile = "13900000000";
+    static constexpr const char *staffName = "演示员工";
+    // The staff member's role and the permission keys it holds.
+    static constexpr const char *staffRole = "摄影师";
+};
+
+} // namespace vantrel::standin

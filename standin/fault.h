@@ -1,0 +1,35 @@
+#pragma once
+
+#include "route_reply.h"
+
+#include <QString>
+
+namespace vantrel::standin {
+
+// One scripted failure that replaces the normal answer of a path.
+struct Fault
+{
+    enum class Kind {
+        HttpStatus,  // the status with a short text body (503, 612, 400 ...)
+        Silence,     // no answer at all; the client must give up by itself
+        BodyCode,    // status 200 with the envelope {code, message}, e.g. "0001" or "9992"
+        NotJson,     // status 200 with a body that is not JSON
+        Close,       // the connection is dropped without an answer (Qt's client
+                     // may resend once before it reports the failure)
+    };
+
+    Kind kind = Kind::HttpStatus;
+    int status = 0;
+    QString code;
+    QString message;
+
+    static Fault httpStatus(int status);
+    static Fault silence();
+    static Fault bodyCode(const QString &code, const QString &message = {});
+    static Fault notJson();
+    static Fault closeConnection();
+
+    RouteReply reply() const;
+};
+
+} // namespace vantrel::standin

@@ -1,0 +1,33 @@
+#include "fault_script.h"
+
+namespace vantrel::standin {
+
+void FaultScript::add(const QString &path, const Fault &fault, int times)
+{
+    if (times > 0)
+        _byPath[path].append({fault, times});
+}
+
+std::optional<Fault> FaultScript::take(const QString &path)
+{
+    auto it = _byPath.find(path);
+    if (it == _byPath.end() || it->isEmpty())
+        return std::nullopt;
+    Entry &entry = it->first();
+    const Fault fault = entry.fault;
+    if (--entry.remaining <= 0)
+        it->removeFirst();
+    if (it->isEmpty())
+        _byPath.erase(it);
+    return fault;
+}
+
+int FaultScript::pending(const QString &path) const
+{
+    int total = 0;
+    for (const Entry &entry : _byPath.value(path))
+        total += entry.remaining;
+    return total;
+}
+
+} // namespace vantrel::standin

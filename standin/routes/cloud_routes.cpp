@@ -1,0 +1,118 @@
+#include "routes/cloud_routes.h"
+
+#include "clock.h"
+#include "cloud_settings.h"
+#include "multipart_form.h"
+#include "object_store.h"
+#include "route_table.h"
+#include "stand_in_context.h"
+#include "upload_tokens.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFileInfo>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The vendor's limit on the length of an object key, in UTF-8 bytes.
+constexpr qsizetype maxKeyBytes = 750;
+
+RouteReply storageError(int status, const char *message)
+{
+    return RouteReply::json(status, {{"error", message}});
+}
+
+QByteArray contentTypeOf(const QString &key)
+{
+    const QString suffix = QFileInfo(key).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return "image/jpeg";
+    if (suffix == QLatin1String("png"))
+        return "image/png";
+    return "application/octet-stream";
+}
+
+RouteReply upload(StandInContext &context, const RouteRequest &request)
+{
+    const auto form = MultipartForm::parse(request.raw.header("content-type"), request.raw.body);
+    if (!form)
+        return storageError(400, "invalid multipart form");
+    const MultipartForm::Part *file = form->part("file");
+    const MultipartForm::Part *token = form->part("token");
+    if (!file)
+        return storageError(400, "file is missing");
+    if (!token)
+        return storageError(401, "token is missing");
+
+    QString reason;
+    const auto grant = context.uploadTokens.verify(QString::fromUtf8(token->data), context.clock.nowSeconds(), &reason);
+    if (!grant)
+        return storageError(401, reason.toUtf8().constData());
+    if (grant->bucket != context.cloud.bucket)
+        return storageError(631, "no such bucket");
+
+    const MultipartForm::Part *keyPart = form->part("key");
+    const QByteArray hash = CloudRoutes::contentHash(file->data);
+    QString key;
+    if (keyPart) {
+        key = QString::fromUtf8(keyPart->data);
+        if (grant->key && *grant->key != key)
+            return storageError(403, "key doesn't match with scope");
+    } else {
+        // Without a key the scope's key is used, else the content hash.
+        key = grant->key.value_or(QString::fromLatin1(hash));
+    }
+    if (key.isEmpty() || key.toUtf8().size() > maxKeyBytes)
+        return storageError(400, "invalid key");
+
+    QString error;
+    if (!context.objects.put(key, file->data, &error)) {
+        qWarning().noquote() << "standin: cannot store an object:" << error;
+        return storageError(500, "cannot store the object");
+    }
+    return RouteReply::json(200, {{"key", key.toStdString()}, {"hash", hash.toStdString()}});
+}
+
+} // namespace
+
+QByteArray CloudRoutes::contentHash(const QByteArray &bytes)
+{
+    return (QByteArray(1, '\x16') + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1))
+        .toBase64(QByteArray::Base64UrlEncoding);
+}
+
+void CloudRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    routes.addSigned("GET", QStringLiteral("/qiniu/token"), [&context](const RouteRequest &) {
+        const qint64 deadline = context.clock.nowSeconds() + context.cloud.tokenLifetimeSeconds;
+        return RouteReply::success(context.uploadTokens.issue(context.cloud.bucket, deadline).toStdString());
+    });
+
+    routes.addPublic("GET", context.cloud.regionQueryPath, [&context](const RouteRequest &request) {
+        if (request.text(QStringLiteral("ak")) != context.uploadTokens.accessKey()
+            || request.text(QStringLiteral("bucket")) != context.cloud.bucket)
+            return storageError(631, "no such bucket");
+        Json domains = Json::array();
+        for (const QString &domain : std::as_const(context.cloud.uploadDomains))
+            domains.push_back(domain.toStdString());
+        return RouteReply::json(
+            200, {{"hosts", Json::array({{{"region", "z0"}, {"ttl", 86400}, {"up", {{"domains", domains}}}}})}});
+    });
+
+    routes.addPublic("POST", context.cloud.uploadPath,
+                     [&context](const RouteRequest &request) { return upload(context, request); });
+
+    routes.addPublicPrefix("GET", context.cloud.cdnPrefix, [&context](const RouteRequest &request) {
+        const QString key = request.raw.path.mid(context.cloud.cdnPrefix.size());
+        const auto bytes = key.isEmpty() ? std::nullopt : context.objects.get(key);
+        if (!bytes)
+            return storageError(404, "no such file or directory");
+        return RouteReply::bytes(200, contentTypeOf(key), *bytes);
+    });
+}
+
+} // namespace vantrel::standin

@@ -1,0 +1,158 @@
+#include "routes/login_routes.h"
+
+#include "account_store.h"
+#include "api_code.h"
+#include "route_table.h"
+#include "sign_in_codes.h"
+#include "stand_in_context.h"
+
+#include <QRegularExpression>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Kind = SignInCodes::Kind;
+
+// Who a sign-in request is for: the dialling prefix ("86" when the client
+// leaves it out, as it does for mainland China) and the mobile number.
+struct Caller
+{
+    QString prefix;
+    QString mobileNum;
+};
+
+std::optional<Caller> readCaller(const RouteRequest &request, RouteReply *refusal)
+{
+    Caller caller{request.text(QStringLiteral("mobileNumPrefix")).trimmed(),
+                  request.text(QStringLiteral("mobileNum")).trimmed()};
+    if (caller.prefix.isEmpty())
+        caller.prefix = QStringLiteral("86");
+    if (caller.mobileNum.isEmpty()) {
+        *refusal = RouteReply::failure(ApiCode::badParameter, QStringLiteral("请填写手机号码"));
+        return std::nullopt;
+    }
+    static const QRegularExpression prefixPattern(QStringLiteral("^\\d{1,4}$"));
+    static const QRegularExpression mainlandPattern(QStringLiteral("^1[3-9]\\d{9}$"));
+    static const QRegularExpression otherPattern(QStringLiteral("^\\d{4,15}$"));
+    const QRegularExpression &numberPattern =
+        caller.prefix == QLatin1String("86") ? mainlandPattern : otherPattern;
+    if (!prefixPattern.match(caller.prefix).hasMatch() || !numberPattern.match(caller.mobileNum).hasMatch()) {
+        *refusal = RouteReply::failure(ApiCode::badParameter, QStringLiteral("无效的手机号码"));
+        return std::nullopt;
+    }
+    return caller;
+}
+
+// The caller of a sign-in with a code that checks out; else the refusal.
+std::optional<Caller> readSignIn(StandInContext &context, Kind kind, const RouteRequest &request,
+                                 RouteReply *refusal)
+{
+    const auto caller = readCaller(request, refusal);
+    if (!caller)
+        return std::nullopt;
+    const QString code = request.text(QStringLiteral("code")).trimmed();
+    if (code.isEmpty()) {
+        *refusal = RouteReply::failure(ApiCode::badParameter, QStringLiteral("请填写验证码"));
+        return std::nullopt;
+    }
+    switch (context.signInCodes.check(kind, caller->prefix, caller->mobileNum, code)) {
+    case SignInCodes::Check::Valid:
+        return caller;
+    case SignInCodes::Check::Expired:
+        *refusal = RouteReply::failure(ApiCode::codeExpired, QStringLiteral("验证码已过期，请重新获取"));
+        return std::nullopt;
+    case SignInCodes::Check::Missing:
+        *refusal = RouteReply::failure(ApiCode::wrongCode, QStringLiteral("请先获取验证码"));
+        return std::nullopt;
+    case SignInCodes::Check::Wrong:
+        break;
+    }
+    *refusal = RouteReply::failure(ApiCode::wrongCode, QStringLiteral("验证码错误"));
+    return std::nullopt;
+}
+
+RouteReply openSession(StandInContext &context, Kind kind, const Caller &caller, const Session &session)
+{
+    const QString token = context.accounts.openSession(session);
+    if (token.isEmpty())
+        return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
+    context.signInCodes.discard(kind, caller.prefix, caller.mobileNum);
+    return RouteReply::success(context.accounts.photog(session, token));
+}
+
+RouteHandler requestCode(StandInContext &context, Kind kind)
+{
+    return [&context, kind](const RouteRequest &request) {
+        RouteReply refusal;
+        const auto caller = readCaller(request, &refusal);
+        if (!caller)
+            return refusal;
+        context.signInCodes.issue(kind, caller->prefix, caller->mobileNum);
+        return RouteReply::success();
+    };
+}
+
+} // namespace
+
+void LoginRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    routes.addPublic("POST", QStringLiteral("/login/code/get"), requestCode(context, Kind::MainAccount));
+    routes.addPublic("POST", QStringLiteral("/login/staff/code/get"), requestCode(context, Kind::Staff));
+
+    // The main account needs no registration: the first sign-in of a number
+    // creates its studio.
+    routes.addPublic("POST", QStringLiteral("/login/code"), [&context](const RouteRequest &request) {
+        RouteReply refusal;
+        const auto caller = readSignIn(context, Kind::MainAccount, request, &refusal);
+        if (!caller)
+            return refusal;
+        auto gid = context.accounts.findStudio(caller->prefix, caller->mobileNum);
+        if (!gid)
+            gid = context.accounts.createStudio(caller->prefix, caller->mobileNum,
+                                                QStringLiteral("影楼%1").arg(caller->mobileNum.right(4)));
+        if (!gid)
+            return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
+        return openSession(context, Kind::MainAccount, *caller, {*gid, 0});
+    });
+
+    routes.addPublic("POST", QStringLiteral("/login/list"), [&context](const RouteRequest &request) {
+        RouteReply refusal;
+        const auto caller = readSignIn(context, Kind::Staff, request, &refusal);
+        if (!caller)
+            return refusal;
+        Json studios = Json::array();
+        for (qint64 gid : context.accounts.studiosOfStaff(caller->prefix, caller->mobileNum))
+            studios.push_back(context.accounts.studioChoice(gid));
+        return RouteReply::success(studios);
+    });
+
+    routes.addPublic("POST", QStringLiteral("/login/staff/code"), [&context](const RouteRequest &request) {
+        RouteReply refusal;
+        const auto caller = readSignIn(context, Kind::Staff, request, &refusal);
+        if (!caller)
+            return refusal;
+        bool numeric = false;
+        const qint64 gid = request.text(QStringLiteral("gid")).toLongLong(&numeric);
+        const auto sid = numeric ? context.accounts.findStaff(gid, caller->prefix, caller->mobileNum) : std::nullopt;
+        if (!sid)
+            return RouteReply::failure(ApiCode::noAccount, QStringLiteral("账号不存在"));
+        return openSession(context, Kind::Staff, *caller, {gid, *sid});
+    });
+
+    routes.addPublic("GET", QStringLiteral("/login/prefix/list"), [](const RouteRequest &) {
+        return RouteReply::success(Json::array({
+            {{"prefix", "86"}, {"name", "中国大陆"}},
+            {{"prefix", "852"}, {"name", "中国香港"}},
+            {{"prefix", "853"}, {"name", "中国澳门"}},
+            {{"prefix", "886"}, {"name", "中国台湾"}},
+        }));
+    });
+
+    routes.addSigned("GET", QStringLiteral("/login/permissions"), [&context](const RouteRequest &request) {
+        return RouteReply::success(context.accounts.permissions(*request.session));
+    });
+}
+
+} // namespace vantrel::standin

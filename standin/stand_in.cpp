@@ -1,3 +1,0 @@
-namespace vantrel::standin {
-int placeholder() { return 0; }
-}

@@ -1,0 +1,24 @@
+#include "stand_in_modules.h"
+
+#include "account_store.h"
+#include "routes/cloud_routes.h"
+#include "routes/login_routes.h"
+#include "routes/photog_routes.h"
+
+namespace vantrel::standin {
+
+QList<SchemaModule> StandInModules::schemas()
+{
+    return {
+        AccountStore::schema(),
+    };
+}
+
+void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
+{
+    LoginRoutes::install(routes, context);
+    PhotogRoutes::install(routes, context);
+    CloudRoutes::install(routes, context);
+}
+
+} // namespace vantrel::standin

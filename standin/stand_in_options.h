@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vantrel::standin {
+
+// How a stand-in runs: its port on 127.0.0.1 (0 picks a free one) and where
+// it keeps its data (a folder with the SQLite file and the stored objects,
+// or memory only).
+struct StandInOptions
+{
+    quint16 port = 0;
+    bool inMemory = true;
+    QString dataDir;
+    // The raw-request log is for tests; the program turns it off.
+    bool keepRequestLog = true;
+
+    // The program's command line: --port N (default VANTREL_STANDIN_DEFAULT_PORT),
+    // --data DIR (default: the user's data folder of "vantrel-standin"),
+    // --memory. Nothing, with the reason, when the line is not understood;
+    // `helpText` is set instead when --help was asked.
+    static std::optional<StandInOptions> fromArguments(const QStringList &arguments, QString *error,
+                                                       QString *helpText);
+};
+
+} // namespace vantrel::standin

@@ -1,0 +1,213 @@
+#include "stand_in_server.h"
+
+#include "api_code.h"
+#include "stand_in_modules.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <exception>
+
+namespace vantrel::standin {
+
+namespace {
+
+QByteArray verbOf(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+    }
+}
+
+LoggedRequest logged(const QHttpServerRequest &request)
+{
+    LoggedRequest entry;
+    entry.verb = verbOf(request.method());
+    entry.path = request.url().path(QUrl::FullyDecoded);
+    entry.query = request.url().query(QUrl::FullyEncoded).toUtf8();
+    for (const auto &[name, value] : request.headers())
+        entry.headers.append({name.toLower(), value});
+    entry.body = request.body();
+    entry.timeMs = QDateTime::currentMSecsSinceEpoch();
+    return entry;
+}
+
+RouteReply noRoute(int status, const LoggedRequest &raw)
+{
+    return RouteReply::json(status, {{"error", (raw.verb + ' ' + raw.path.toUtf8()).toStdString()
+                                                   + (status == 405 ? ": wrong method" : ": no such path")}});
+}
+
+} // namespace
+
+StandInServer::StandInServer(QObject *parent)
+    : QAbstractHttpServer(parent),
+      _accounts(_database, _clock),
+      _signInCodes(_clock),
+      _uploadTokens(_cloud.accessKey),
+      _live(_accounts),
+      _context{_database, _clock, _accounts, _signInCodes, _uploadTokens, _objects, _live, _cloud}
+{
+    _live.attach(this);
+}
+
+StandInServer::~StandInServer() = default;
+
+bool StandInServer::start(const StandInOptions &options, QString *error)
+{
+    if (_started) {
+        *error = QStringLiteral("the stand-in is already running");
+        return false;
+    }
+    _log.setEnabled(options.keepRequestLog);
+    if (!_openStore(options, error))
+        return false;
+    StandInModules::installRoutes(_routes, _context);
+
+    auto *tcp = new QTcpServer(this);
+    if (!tcp->listen(QHostAddress::LocalHost, options.port)) {
+        *error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(options.port).arg(tcp->errorString());
+        delete tcp;
+        return false;
+    }
+    bind(tcp);
+    _port = tcp->serverPort();
+    _cloud.uploadDomains = {QStringLiteral("127.0.0.1:%1%2").arg(_port).arg(_cloud.uploadPath)};
+    _started = true;
+    return true;
+}
+
+bool StandInServer::_openStore(const StandInOptions &options, QString *error)
+{
+    QString reason;
+    if (options.inMemory) {
+        if (!_database.open(QString(), &reason)) {
+            *error = QStringLiteral("cannot open the in-memory store: %1").arg(reason);
+            return false;
+        }
+    } else {
+        const QString folder = QDir(options.dataDir).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("cannot create the data folder %1").arg(folder);
+            return false;
+        }
+        if (!_database.open(QDir(folder).filePath(QStringLiteral("standin.sqlite")), &reason)
+            || !_objects.useFolder(QDir(folder).filePath(QStringLiteral("objects")), &reason)) {
+            *error = QStringLiteral("cannot write the data folder %1: %2").arg(folder, reason);
+            return false;
+        }
+    }
+    if (!_database.install(StandInModules::schemas(), _context, &reason)) {
+        *error = QStringLiteral("cannot set up the store: %1").arg(reason);
+        return false;
+    }
+    return true;
+}
+
+QUrl StandInServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_port));
+}
+
+QUrl StandInServer::webSocketUrl() const
+{
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(_port));
+}
+
+QString StandInServer::lastSignInCode(const QString &mobileNum, const QString &prefix) const
+{
+    return _signInCodes.lastCode(mobileNum, prefix);
+}
+
+bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RouteReply reply;
+    try {
+        const LoggedRequest raw = logged(request);
+        _log.add(raw);
+        if (raw.header("upgrade").toLower() == "websocket") {
+            // Answering true without writing lets QAbstractHttpServer upgrade
+            // the connection; false sends it to missingHandler, which refuses.
+            const auto fault = _faults.take(raw.path);
+            if (!fault && _live.sessionOf(raw.path, raw.query))
+                return true;
+            _refusal = fault ? fault->reply() : RouteReply::json(401, {{"error", "not signed in"}});
+            return false;
+        }
+        reply = _dispatch(raw);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "standin: a route failed:" << e.what();
+        reply = RouteReply::json(500, {{"error", "internal error"}});
+    }
+    _send(request, socket, reply);
+    return true;
+}
+
+void StandInServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const RouteReply reply = _refusal.value_or(noRoute(404, logged(request)));
+    _refusal.reset();
+    _send(request, socket, reply);
+}
+
+RouteReply StandInServer::_dispatch(const LoggedRequest &raw)
+{
+    if (const auto fault = _faults.take(raw.path))
+        return fault->reply();
+
+    RouteTable::Match match = RouteTable::Match::NoPath;
+    const Route *route = _routes.find(raw.verb, raw.path, &match);
+    if (!route)
+        return noRoute(match == RouteTable::Match::WrongVerb ? 405 : 404, raw);
+
+    RouteRequest request{raw, raw.queryItems(), {}, nullptr, std::nullopt};
+    const QByteArray contentType = raw.header("content-type").toLower();
+    if (contentType.startsWith("application/x-www-form-urlencoded")) {
+        request.form = raw.formItems();
+    } else if (contentType.startsWith("application/json")) {
+        request.json = raw.json();
+        if (request.json.is_discarded())
+            return RouteReply::json(400, {{"code", ApiCode::badParameter}, {"message", "请求内容不是JSON"}});
+    }
+
+    if (route->access == Route::Access::Signed) {
+        request.session = _accounts.findSession(raw.header("gid"), raw.header("sid"), raw.header("sessiontoken"));
+        if (!request.session)
+            return RouteReply::failure(ApiCode::signedOut, QString::fromUtf8(ApiCode::signedOutMessage));
+        if (!route->permission.isEmpty() && !_accounts.hasPermission(*request.session, route->permission))
+            return RouteReply::failure(ApiCode::noPermission, QString::fromUtf8(ApiCode::noPermissionMessage));
+    }
+    return route->handler(request);
+}
+
+void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket, const RouteReply &reply)
+{
+    switch (reply.kind) {
+    case RouteReply::Kind::Silence:
+        // The request stays unanswered; the client's own time-out ends it.
+        return;
+    case RouteReply::Kind::Close:
+        socket->abort();
+        return;
+    case RouteReply::Kind::Answer:
+        break;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+}
+
+} // namespace vantrel::standin

@@ -1,0 +1,185 @@
+#include "main/event_bus.h"
+
+#include <QObject>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+enum class TagEvent { created, updated };
+enum class OtherEvent { first, second };
+
+// A bus with a call log: each listener appends its name when called.
+struct BusFixture : ::testing::Test
+{
+    EventBus bus;
+    std::vector<QString> calls;
+
+    EventBus::ListenerId add(const EventKey &key, const QString &name)
+    {
+        return bus.on(key, [this, name](const QVariant &) { calls.push_back(name); });
+    }
+};
+
+} // namespace
+
+TEST_F(BusFixture, CallsLastRegisteredFirstWithTheArgument)
+{
+    std::vector<QVariant> seen;
+    add("projectUpdated", "A");
+    add("projectUpdated", "B");
+    bus.on("projectUpdated", [&](const QVariant &arg) { seen.push_back(arg); calls.push_back("C"); });
+    bus.emitEvent("projectUpdated", QVariantMap{{"value", 7}});
+    EXPECT_EQ(calls, (std::vector<QString>{"C", "B", "A"}));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].toMap().value("value").toInt(), 7);
+
+    bus.emitEvent("projectUpdated");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[1].isValid()) << "an emission without argument passes an absent value";
+}
+
+TEST_F(BusFixture, UnknownKeysAndIdsDoNothing)
+{
+    add("a", "A");
+    bus.emitEvent("nobody");
+    bus.off(12345);
+    bus.emitEvent("a");
+    EXPECT_EQ(calls, (std::vector<QString>{"A"}));
+}
+
+TEST_F(BusFixture, EachRegistrationIsOneOccurrence)
+{
+    int count = 0;
+    const auto listener = [&](const QVariant &) { ++count; };
+    const auto first = bus.on("storageUpdated", listener);
+    bus.on("storageUpdated", listener);
+    bus.emitEvent("storageUpdated");
+    EXPECT_EQ(count, 2);
+    bus.off(first);
+    bus.emitEvent("storageUpdated");
+    EXPECT_EQ(count, 3);
+    bus.off(first); // a second off of the same id removes nothing more
+    bus.emitEvent("storageUpdated");
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(BusFixture, EnumerationKeysAreTheirOwn)
+{
+    add(TagEvent::created, "tag created");
+    add(OtherEvent::first, "other first");
+    add("0", "text zero");
+    bus.emitEvent(TagEvent::created);
+    bus.emitEvent(TagEvent::updated);
+    EXPECT_EQ(calls, (std::vector<QString>{"tag created"}));
+}
+
+// Changes to the list while it is being walked: who is called.
+struct RemovalCase
+{
+    const char *name;
+    // Which listener (0 = A, 1 = B, 2 = C) acts, and on whom, during the emission.
+    int actor;
+    int removed;
+    std::vector<QString> expected;
+};
+
+class RemovalDuringEmit : public BusFixture, public ::testing::WithParamInterface<RemovalCase>
+{
+};
+
+TEST_P(RemovalDuringEmit, RemovedListenersAreSkippedOthersRunOnce)
+{
+    const RemovalCase &c = GetParam();
+    const QString names[] = {"A", "B", "C"};
+    EventBus::ListenerId ids[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ids[i] = bus.on("k", [this, i, &c, &ids, &names](const QVariant &) {
+            calls.push_back(names[i]);
+            if (i == c.actor)
+                bus.off(ids[c.removed]);
+        });
+    }
+    bus.emitEvent("k");
+    EXPECT_EQ(calls, c.expected);
+
+    calls.clear();
+    bus.emitEvent("k");
+    std::vector<QString> after;
+    for (int i = 2; i >= 0; --i)
+        if (i != c.removed)
+            after.push_back(names[i]);
+    EXPECT_EQ(calls, after) << "the removal holds for the next emission";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemovalDuringEmit,
+    ::testing::Values(RemovalCase{"CRemovesItself", 2, 2, {"C", "B", "A"}},
+                      RemovalCase{"BRemovesItself", 1, 1, {"C", "B", "A"}},
+                      RemovalCase{"CRemovesA", 2, 0, {"C", "B"}},
+                      RemovalCase{"CRemovesB", 2, 1, {"C", "A"}},
+                      RemovalCase{"ARemovesC", 0, 2, {"C", "B", "A"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BusFixture, ListenerAddedDuringEmitWaitsForTheNextEmission)
+{
+    bool added = false;
+    bus.on("k", [&](const QVariant &) {
+        calls.push_back("A");
+        if (!added) {
+            added = true;
+            add("k", "late");
+            add("another key", "x"); // may move the table under the walk
+        }
+    });
+    bus.emitEvent("k");
+    EXPECT_EQ(calls, (std::vector<QString>{"A"}));
+    calls.clear();
+    bus.emitEvent("k");
+    EXPECT_EQ(calls, (std::vector<QString>{"late", "A"}));
+}
+
+TEST_F(BusFixture, NestedEmissionWithRemovalKeepsTheOuterWalk)
+{
+    EventBus::ListenerId inner = 0;
+    add("k", "A");
+    inner = bus.on("k", [&](const QVariant &arg) {
+        calls.push_back("B" + arg.toString());
+        if (arg.toString() == "1") {
+            bus.off(inner);
+            bus.emitEvent("k", "2");
+        }
+    });
+    bus.emitEvent("k", "1");
+    // Outer: B1 (removes itself, emits inner: A), then A.
+    EXPECT_EQ(calls, (std::vector<QString>{"B1", "A", "A"}));
+    EXPECT_EQ(bus.listenerCount("k"), 1);
+}
+
+TEST_F(BusFixture, ListenerGoesWithItsContext)
+{
+    auto context = std::make_unique<QObject>();
+    bus.on("k", [this](const QVariant &) { calls.push_back("guarded"); }, context.get());
+    add("k", "plain");
+    context.reset();
+    bus.emitEvent("k");
+    EXPECT_EQ(calls, (std::vector<QString>{"plain"}));
+}
+
+TEST_F(BusFixture, FailingListenerDoesNotStopTheOthers)
+{
+    add("k", "A");
+    bus.on("k", [](const QVariant &) { throw std::runtime_error("broken view"); });
+    bus.emitEvent("k");
+    EXPECT_EQ(calls, (std::vector<QString>{"A"}));
+}
+
+TEST(GlobalBus, IsOneInstance)
+{
+    EXPECT_EQ(&bus(), &bus());
+}
