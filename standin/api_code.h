@@ -2,9 +2,11 @@
 
 namespace vantrel::standin {
 
-// Codes of the backend's envelope {code, message, data}. The first three are
-// the ones the application acts on; the others are this stand-in's own
-// failure codes, passed through to the screens with their messages.
+// Codes of the backend's envelope {code, message, data}. The application acts
+// on "0000" (success), "0001" (signed out) and "9992" (no permission, which
+// it takes as changed permissions); "9999" is the busy answer it also makes
+// itself; the "10xx" codes are this stand-in's own failures, which reach the
+// screens with their messages.
 struct ApiCode
 {
     static constexpr const char *success = "0000";

@@ -40,10 +40,13 @@ bool Database::open(const QString &fileName, QString *error)
             *error = db.lastError().text();
         return false;
     }
-    // A new file is created lazily; writing the seed table proves that the
-    // folder really takes writes.
+    // SQLite falls back to reading when a file can't be written, and creates
+    // a new file lazily: only a real write proves that the store takes
+    // writes. Writing the schema version back unchanged is one.
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !query.exec(QLatin1String(seedTable))) {
+    const bool writable = query.exec(QStringLiteral("PRAGMA user_version")) && query.next()
+                          && query.exec(QStringLiteral("PRAGMA user_version = %1").arg(query.value(0).toInt()));
+    if (!writable || !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !query.exec(QLatin1String(seedTable))) {
         if (error)
             *error = query.lastError().text();
         db.close();

@@ -15,7 +15,8 @@ struct DemoData
     static constexpr qint64 staffId = 20001;
     static constexpr const char *staffMobile = "13900000000";
     static constexpr const char *staffName = "演示员工";
-    // The staff member's role and the permission keys it holds.
+    // The staff member's role; its permission keys are seeded with the
+    // accounts.
     static constexpr const char *staffRole = "摄影师";
 };
 

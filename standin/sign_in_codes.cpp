@@ -29,7 +29,7 @@ SignInCodes::SignInCodes(const Clock &clock)
 {
 }
 
-QString SignInCodes::keyOf(Kind kind, const QString &prefix, const QString &mobileNum)
+QString SignInCodes::_keyOf(Kind kind, const QString &prefix, const QString &mobileNum)
 {
     return (kind == Kind::Staff ? QStringLiteral("staff ") : QStringLiteral("main ")) + numberKey(prefix, mobileNum);
 }
@@ -38,7 +38,7 @@ QString SignInCodes::issue(Kind kind, const QString &prefix, const QString &mobi
 {
     const QString code =
         QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
-    _issued.insert(keyOf(kind, prefix, mobileNum), {code, _clock.nowMs() + lifetimeMs, 0});
+    _issued.insert(_keyOf(kind, prefix, mobileNum), {code, _clock.nowMs() + lifetimeMs, 0});
     _lastByNumber.insert(numberKey(prefix, mobileNum), code);
     // Numbers of mainland China are shown as typed; others with their prefix.
     const QString shown =
@@ -51,7 +51,7 @@ QString SignInCodes::issue(Kind kind, const QString &prefix, const QString &mobi
 SignInCodes::Check SignInCodes::check(Kind kind, const QString &prefix, const QString &mobileNum,
                                       const QString &code)
 {
-    const auto it = _issued.find(keyOf(kind, prefix, mobileNum));
+    const auto it = _issued.find(_keyOf(kind, prefix, mobileNum));
     if (it == _issued.end())
         return Check::Missing;
     if (_clock.nowMs() >= it->expiresMs) {
@@ -68,7 +68,7 @@ SignInCodes::Check SignInCodes::check(Kind kind, const QString &prefix, const QS
 
 void SignInCodes::discard(Kind kind, const QString &prefix, const QString &mobileNum)
 {
-    _issued.remove(keyOf(kind, prefix, mobileNum));
+    _issued.remove(_keyOf(kind, prefix, mobileNum));
 }
 
 QString SignInCodes::lastCode(const QString &mobileNum, const QString &prefix) const

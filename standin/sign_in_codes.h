@@ -44,7 +44,7 @@ private:
         qint64 expiresMs = 0;
         int wrongTries = 0;
     };
-    static QString keyOf(Kind kind, const QString &prefix, const QString &mobileNum);
+    static QString _keyOf(Kind kind, const QString &prefix, const QString &mobileNum);
 
     const Clock &_clock;
     std::function<void(const QString &)> _sink;

@@ -1,0 +1,57 @@
+#include "service/error_bar.h"
+
+#include <QDebug>
+
+namespace vantrel {
+
+namespace {
+
+ErrorBar::Hook &currentHook()
+{
+    static ErrorBar::Hook hook;
+    return hook;
+}
+
+} // namespace
+
+void ErrorBar::setHook(Hook hook)
+{
+    currentHook() = std::move(hook);
+}
+
+ErrorBar::Hook ErrorBar::hook()
+{
+    return currentHook();
+}
+
+ErrorBar ErrorBar::standard()
+{
+    return {};
+}
+
+ErrorBar ErrorBar::titled(const QString &title)
+{
+    ErrorBar bar;
+    bar._title = title;
+    return bar;
+}
+
+ErrorBar ErrorBar::messageAsTitle()
+{
+    ErrorBar bar;
+    bar._messageAsTitle = true;
+    return bar;
+}
+
+void ErrorBar::show(const QString &message) const
+{
+    const QString title = _messageAsTitle ? message : _title;
+    const QString content = _messageAsTitle ? QString() : message;
+    if (const Hook &hook = currentHook()) {
+        hook(title, content);
+        return;
+    }
+    qDebug().noquote() << "error bar:" << title << content;
+}
+
+} // namespace vantrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vantrel {
+
+// The error info bar a failed write shows: titled "失败：" by default, or the
+// method's own title, or the backend's message as the title without content.
+class ErrorBar
+{
+public:
+    // Where the bar goes: the view utilities plug in the global info bar of
+    // the home page; until then (and in tests that capture it) a debug line.
+    using Hook = std::function<void(const QString &title, const QString &content)>;
+    static void setHook(Hook hook);
+    static Hook hook();
+
+    static ErrorBar standard();
+    static ErrorBar titled(const QString &title);
+    static ErrorBar messageAsTitle();
+
+    // Shows the bar for a failed call with the given message.
+    void show(const QString &message) const;
+
+    ErrorBar() = default;
+
+private:
+    QString _title = QStringLiteral("失败：");
+    bool _messageAsTitle = false;
+};
+
+} // namespace vantrel

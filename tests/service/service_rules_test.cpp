@@ -1,0 +1,315 @@
+#include "support/service_fixture.h"
+
+#include "model/mobile_num_prefix.h"
+#include "service/base_service.h"
+#include "service/service_rules.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+using namespace vantrel;
+using namespace vantrel::standin;
+
+namespace {
+
+const QString kPath = QStringLiteral("/test/rule");
+
+// The answers the stand-in is scripted to give.
+enum class Answer {
+    Ok,              // "0000" with the rule's usual data
+    OkFalse,         // "0000" with the data false
+    NoData,          // "0000" with "data": null
+    Failure,         // a failure code with its message, no data
+    FailureWithData, // a failure code that still carries a record
+    WrongKind,       // "0000" with data of the wrong kind
+    NoEnvelope,      // a JSON object without a text "code"
+    TimeOut,         // no answer, twice (the call and its repeat)
+};
+
+// A rule as the test drives it: how to call it and its value as text.
+using Report = std::function<void(QString value, const CallStatus &status)>;
+struct Rule
+{
+    const char *name;
+    Json okData;
+    std::function<void(QObject *, Report)> start;
+};
+
+QString prefixOf(const std::optional<MobileNumPrefix> &record)
+{
+    return record ? record->prefix : QStringLiteral("none");
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void callRule(QObject *context, ServiceRules::Callback callback)
+{
+    BaseService().getData(kPath, Json::object(), context, std::move(callback));
+}
+
+const Json kPrefixRecord = {{"prefix", "852"}, {"name", "中国香港"}};
+
+std::map<std::string, Rule> rules()
+{
+    std::map<std::string, Rule> all;
+    auto add = [&](Rule rule) { all.emplace(rule.name, std::move(rule)); };
+    add({"list", Json::array({kPrefixRecord, {{"prefix", "86"}, {"name", "中国大陆"}}}),
+         [](QObject *c, Report report) {
+             callRule(c, ServiceRules::list<MobileNumPrefix>([report](QList<MobileNumPrefix> items, const CallStatus &s) {
+                     report(QString::number(items.size()), s);
+                 }));
+         }});
+    add({"raw", kPrefixRecord, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::raw<MobileNumPrefix>([report](std::optional<MobileNumPrefix> r, const CallStatus &s) {
+                     report(prefixOf(r), s);
+                 }));
+         }});
+    add({"count", 7, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::count([report](qint64 n, const CallStatus &s) { report(QString::number(n), s); }));
+         }});
+    add({"flag", true, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::flag([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
+         }});
+    add({"data flag", true, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::dataFlag([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
+         }});
+    add({"success", true, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::success([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
+         }});
+    add({"quiet success", true, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::quietSuccess([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
+         }});
+    add({"record", kPrefixRecord, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::record<MobileNumPrefix>(
+                        [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); }));
+         }});
+    add({"record titled", kPrefixRecord, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::record<MobileNumPrefix>(
+                        [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); },
+                        ErrorBar::titled(QStringLiteral("删除失败："))));
+         }});
+    add({"record message as title", kPrefixRecord, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::record<MobileNumPrefix>(
+                        [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); },
+                        ErrorBar::messageAsTitle()));
+         }});
+    add({"record or fallback", kPrefixRecord, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::recordOr<QList<MobileNumPrefix>>(
+                        AnswerReader::list<MobileNumPrefix>(), {},
+                        [report](QList<MobileNumPrefix> items, const CallStatus &s) {
+                            report(QString::number(items.size()), s);
+                        }));
+         }});
+    add({"quiet record", kPrefixRecord, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::quietRecord<MobileNumPrefix>(
+                        [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); }));
+         }});
+    add({"quiet record or text", "tok", [](QObject *c, Report report) {
+             callRule(c, ServiceRules::quietRecordOr<QString>(AnswerReader::text(), QString(),
+                                                          [report](QString t, const CallStatus &s) {
+                                                              report(QStringLiteral("[%1]").arg(t), s);
+                                                          }));
+         }});
+    add({"result", kPrefixRecord, [](QObject *c, Report report) {
+             callRule(c, ServiceRules::result<MobileNumPrefix>([report](Result<MobileNumPrefix> r, const CallStatus &s) {
+                     report(r.code + QLatin1Char(' ') + prefixOf(r.data), s);
+                 }));
+         }});
+    return all;
+}
+
+struct Case
+{
+    const char *rule;
+    Answer answer;
+    const char *value;
+    const char *code;
+    const char *barTitle; // nullptr: no bar
+    const char *barContent = "";
+};
+
+// One row per rule and answer that tells it apart. The failure message is
+// "名称重复"; "0000" answers carry "成功".
+const Case kCases[] = {
+    {"list", Answer::Ok, "2", "0000", nullptr},
+    {"list", Answer::NoData, "0", "0000", nullptr},
+    {"list", Answer::Failure, "0", "1002", nullptr},
+    {"list", Answer::WrongKind, "0", "9999", nullptr},
+    {"list", Answer::TimeOut, "0", "-1", nullptr},
+
+    {"raw", Answer::Ok, "852", "0000", nullptr},
+    {"raw", Answer::NoData, "none", "0000", nullptr},
+    {"raw", Answer::FailureWithData, "852", "1002", nullptr},
+    {"raw", Answer::WrongKind, "none", "9999", nullptr},
+    {"raw", Answer::TimeOut, "none", "-1", nullptr},
+
+    {"count", Answer::Ok, "7", "0000", nullptr},
+    {"count", Answer::NoData, "0", "0000", nullptr},
+    {"count", Answer::Failure, "0", "1002", nullptr},
+    {"count", Answer::TimeOut, "0", "-1", nullptr},
+
+    {"flag", Answer::Ok, "true", "0000", nullptr},
+    {"flag", Answer::OkFalse, "false", "0000", "失败：", "成功"},
+    {"flag", Answer::NoData, "false", "0000", "失败：", "成功"},
+    {"flag", Answer::Failure, "false", "1002", "失败：", "名称重复"},
+    {"flag", Answer::WrongKind, "false", "9999", "失败：", "系统繁忙"},
+    {"flag", Answer::TimeOut, "false", "-1", "失败：", "网络不佳"},
+
+    {"data flag", Answer::Ok, "true", "0000", nullptr},
+    {"data flag", Answer::OkFalse, "false", "0000", nullptr},
+    {"data flag", Answer::NoData, "false", "0000", nullptr},
+    {"data flag", Answer::Failure, "false", "1002", "失败：", "名称重复"},
+
+    {"success", Answer::Ok, "true", "0000", nullptr},
+    {"success", Answer::OkFalse, "true", "0000", nullptr},
+    {"success", Answer::NoData, "true", "0000", nullptr},
+    {"success", Answer::Failure, "false", "1002", "失败：", "名称重复"},
+    {"success", Answer::NoEnvelope, "false", "9999", "失败：", "系统繁忙"},
+    {"success", Answer::TimeOut, "false", "-1", "失败：", "网络不佳"},
+
+    {"quiet success", Answer::Ok, "true", "0000", nullptr},
+    {"quiet success", Answer::Failure, "false", "1002", nullptr},
+    {"quiet success", Answer::TimeOut, "false", "-1", nullptr},
+
+    {"record", Answer::Ok, "852", "0000", nullptr},
+    {"record", Answer::NoData, "none", "0000", nullptr},
+    {"record", Answer::Failure, "none", "1002", "失败：", "名称重复"},
+    {"record", Answer::FailureWithData, "none", "1002", "失败：", "名称重复"},
+    {"record", Answer::WrongKind, "none", "9999", "失败：", "系统繁忙"},
+    {"record", Answer::TimeOut, "none", "-1", "失败：", "网络不佳"},
+    {"record titled", Answer::Failure, "none", "1002", "删除失败：", "名称重复"},
+    {"record message as title", Answer::Failure, "none", "1002", "名称重复", ""},
+    {"record or fallback", Answer::NoData, "0", "0000", nullptr},
+    {"record or fallback", Answer::Failure, "0", "1002", "失败：", "名称重复"},
+
+    {"quiet record", Answer::Ok, "852", "0000", nullptr},
+    {"quiet record", Answer::NoData, "none", "0000", nullptr},
+    {"quiet record", Answer::FailureWithData, "none", "1002", nullptr},
+    {"quiet record", Answer::TimeOut, "none", "-1", nullptr},
+    {"quiet record or text", Answer::Ok, "[tok]", "0000", nullptr},
+    {"quiet record or text", Answer::NoData, "[]", "0000", nullptr},
+    {"quiet record or text", Answer::TimeOut, "[]", "-1", nullptr},
+
+    {"result", Answer::Ok, "0000 852", "0000", nullptr},
+    {"result", Answer::FailureWithData, "1002 852", "1002", nullptr},
+    {"result", Answer::WrongKind, "9999 none", "9999", nullptr},
+    {"result", Answer::TimeOut, "-1 none", "-1", nullptr},
+};
+
+const char *answerName(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok: return "ok";
+    case Answer::OkFalse: return "ok-false";
+    case Answer::NoData: return "no-data";
+    case Answer::Failure: return "failure";
+    case Answer::FailureWithData: return "failure-with-data";
+    case Answer::WrongKind: return "wrong-kind";
+    case Answer::NoEnvelope: return "no-envelope";
+    case Answer::TimeOut: return "time-out";
+    }
+    return "";
+}
+
+class ServiceRulesTest : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        standIn().routes().addPublic("GET", kPath, [this](const RouteRequest &) {
+            return RouteReply::json(200, _body);
+        });
+        BaseService::setRequestTimeout(std::chrono::milliseconds(150));
+    }
+
+    void script(Answer answer, const Json &okData)
+    {
+        faults().clear();
+        const Json failure = {{"code", "1002"}, {"message", "名称重复"}};
+        switch (answer) {
+        case Answer::Ok: _body = {{"code", "0000"}, {"message", "成功"}, {"data", okData}}; break;
+        case Answer::OkFalse: _body = {{"code", "0000"}, {"message", "成功"}, {"data", false}}; break;
+        case Answer::NoData: _body = {{"code", "0000"}, {"message", "成功"}, {"data", nullptr}}; break;
+        case Answer::Failure: _body = failure; break;
+        case Answer::FailureWithData:
+            _body = failure;
+            _body["data"] = kPrefixRecord;
+            break;
+        case Answer::WrongKind: _body = {{"code", "0000"}, {"message", "成功"}, {"data", Json::array({1})}}; break;
+        case Answer::NoEnvelope: _body = {{"code", 0}, {"message", "成功"}}; break;
+        case Answer::TimeOut: faults().add(kPath, Fault::silence(), 2); break;
+        }
+    }
+
+    Json _body;
+};
+
+} // namespace
+
+TEST_F(ServiceRulesTest, EachRuleAgainstScriptedAnswers)
+{
+    const auto all = rules();
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(std::string(c.rule) + " / " + answerName(c.answer));
+        const Rule &rule = all.at(c.rule);
+        script(c.answer, rule.okData);
+        bars.clear();
+        const auto answered = call<QString>([&](QObject *context, Done<QString> done) {
+            rule.start(context, [done](QString value, const CallStatus &status) { done(value, status); });
+        });
+        ASSERT_TRUE(answered.arrived);
+        EXPECT_EQ(answered.value->toStdString(), c.value);
+        EXPECT_EQ(answered.status.code.toStdString(), c.code);
+        EXPECT_EQ(answered.status.malformed, c.answer == Answer::WrongKind || c.answer == Answer::NoEnvelope);
+        if (c.barTitle) {
+            ASSERT_EQ(bars.size(), 1);
+            EXPECT_EQ(bars[0].title.toStdString(), c.barTitle);
+            EXPECT_EQ(bars[0].content.toStdString(), c.barContent);
+        } else {
+            EXPECT_TRUE(bars.isEmpty());
+        }
+    }
+}
+
+// A list read that failed is told from a real empty list by its status only.
+TEST_F(ServiceRulesTest, FailedListAndEmptyListDifferOnlyInStatus)
+{
+    script(Answer::Ok, Json::array());
+    auto empty = call<QList<MobileNumPrefix>>([](QObject *c, auto done) { callRule(c, ServiceRules::list<MobileNumPrefix>(done)); });
+    script(Answer::Failure, {});
+    auto failed = call<QList<MobileNumPrefix>>([](QObject *c, auto done) { callRule(c, ServiceRules::list<MobileNumPrefix>(done)); });
+    ASSERT_TRUE(empty.arrived && failed.arrived);
+    EXPECT_TRUE(empty.value->isEmpty());
+    EXPECT_TRUE(failed.value->isEmpty());
+    EXPECT_TRUE(empty.status.ok());
+    EXPECT_FALSE(failed.status.ok());
+    EXPECT_EQ(failed.status.message, QStringLiteral("名称重复"));
+}
+
+TEST_F(ServiceRulesTest, NothingRunsOnceTheContextIsGone)
+{
+    script(Answer::TimeOut, {});
+    bool ran = false;
+    auto context = std::make_unique<QObject>();
+    callRule(context.get(), ServiceRules::flag([&](bool, const CallStatus &) { ran = true; }));
+    QTest::qWait(100);
+    context.reset();
+    QTest::qWait(900);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(bars.isEmpty());
+}
+
+TEST(ServiceRulesIds, JoinedByCommas)
+{
+    EXPECT_EQ(ServiceRules::joinIds({12, 15}), QStringLiteral("12,15"));
+    EXPECT_EQ(ServiceRules::joinIds({}), QString());
+}

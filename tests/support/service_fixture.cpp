@@ -1,0 +1,75 @@
+#include "support/service_fixture.h"
+
+#include "model/photog.h"
+#include "platform/app_settings.h"
+#include "platform/key_value_store.h"
+#include "platform/memory_credential_store.h"
+#include "service/api_session.h"
+#include "service/base_service.h"
+#include "service/error_bar.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel::standin {
+
+void ServiceFixture::SetUp()
+{
+    StandInFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(_dir.isValid());
+    _store = std::make_unique<KeyValueStore>(_dir.filePath(QStringLiteral("store.json")));
+    _store->setValue(QStringLiteral("version"), 1);
+    _store->setValue(QStringLiteral("platform"), "mac");
+    _credentials = std::make_unique<MemoryCredentialStore>();
+    KeyValueStore::setShared(_store.get());
+    CredentialStore::setShared(_credentials.get());
+    ASSERT_TRUE(AppSettings::shared().setApiBaseUrl(baseUrl().toString()));
+    _context = std::make_unique<QObject>();
+    ErrorBar::setHook([this](const QString &title, const QString &content) { bars.append({title, content}); });
+    signOut();
+    requestLog().clear();
+}
+
+void ServiceFixture::TearDown()
+{
+    signOut();
+    _context.reset();
+    ErrorBar::setHook({});
+    BaseService::setRequestTimeout(std::chrono::seconds(60));
+    AppSettings::shared().resetToDefaults();
+    KeyValueStore::setShared(nullptr);
+    CredentialStore::setShared(nullptr);
+    _credentials.reset();
+    _store.reset();
+    StandInFixture::TearDown();
+}
+
+void ServiceFixture::signIn(const DemoSession &session)
+{
+    const auto record = standIn().accounts().photog({session.gid, session.sid}, session.token);
+    auto account = std::make_shared<Photog>(Photog::fromJson(record));
+    bool stored = false;
+    ApiSession::shared().storeAccount(account, _context.get(), [&](bool) { stored = true; });
+    ASSERT_TRUE(waitFor([&] { return stored; }));
+}
+
+void ServiceFixture::signOut()
+{
+    bool removed = false;
+    ApiSession::shared().removeAccount(_context.get(), [&](bool) { removed = true; });
+    waitFor([&] { return removed; });
+}
+
+LoggedRequest ServiceFixture::lastRequest(const QString &path)
+{
+    const QList<LoggedRequest> requests = requestLog().forPath(path);
+    return requests.isEmpty() ? LoggedRequest{} : requests.last();
+}
+
+QByteArray ServiceFixture::wire(const LoggedRequest &request)
+{
+    return request.verb == "POST" ? request.body : request.query;
+}
+
+} // namespace vantrel::standin

@@ -1,0 +1,90 @@
+#pragma once
+
+// A fixture for service tests: the stand-in in-process (StandInFixture),
+// the HTTP base pointed at it, a fresh key-value store and credential store,
+// and the error bars the rules show captured instead of shown.
+//
+//   TEST_F(ServiceFixture, Something)
+//   {
+//       signInAsMain();
+//       auto answer = call<QList<Staff>>([](QObject *c, auto done) { StaffService().getList(c, done); });
+//       EXPECT_TRUE(answer.status.ok());
+//       EXPECT_EQ(wire(lastRequest("/staff/list")), "");
+//   }
+
+#include "support/standin_fixture.h"
+
+#include "platform/key_value_store.h"
+#include "platform/memory_credential_store.h"
+#include "service/call_status.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace vantrel::standin {
+
+class ServiceFixture : public StandInFixture
+{
+protected:
+    struct Bar
+    {
+        QString title;
+        QString content;
+        bool operator==(const Bar &) const = default;
+    };
+
+    template <class V> struct Answered
+    {
+        bool arrived = false;
+        std::optional<V> value;
+        CallStatus status;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stores the session's account as the sign-in would (record and token).
+    void signIn(const DemoSession &session);
+    void signInAsMain() { signIn(mainSession()); }
+    void signInAsStaff() { signIn(staffSession()); }
+    void signOut();
+
+    // Starts one service call with a context of the fixture and waits for
+    // its `Done`.
+    template <class V, class Start> Answered<V> call(Start start, int timeoutMs = 10000)
+    {
+        Answered<V> out;
+        start(_context.get(), Done<V>([&out](V value, const CallStatus &status) {
+                  out.value = std::move(value);
+                  out.status = status;
+                  out.arrived = true;
+              }));
+        waitFor([&out] { return out.arrived; }, timeoutMs);
+        return out;
+    }
+
+    // The last request to the path (an empty one when none came).
+    LoggedRequest lastRequest(const QString &path);
+    // What a request carried: the query for GET and DELETE, the body for POST.
+    static QByteArray wire(const LoggedRequest &request);
+
+    // Error bars shown since the test began, oldest first.
+    QList<Bar> bars;
+
+    QObject *context() const { return _context.get(); }
+    KeyValueStore &store() { return *_store; }
+
+private:
+    QTemporaryDir _dir;
+    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<MemoryCredentialStore> _credentials;
+    std::unique_ptr<QObject> _context;
+};
+
+} // namespace vantrel::standin
