@@ -3,18 +3,23 @@
 #include "account_store.h"
 #include "routes/auth_routes.h"
 #include "routes/cloud_routes.h"
+#include "routes/customer_records.h"
+#include "routes/customer_routes.h"
 #include "routes/home_routes.h"
 #include "routes/login_routes.h"
 #include "routes/photog_routes.h"
-#include "routes/showcase_routes.h"
-#include "routes/showcase_schema.h"
-#include "routes/small_routes.h"
-#include "routes/team_routes.h"
 #include "routes/project_group_routes.h"
 #include "routes/project_order_routes.h"
 #include "routes/project_photo_routes.h"
 #include "routes/project_records.h"
 #include "routes/project_routes.h"
+#include "routes/reservation_routes.h"
+#include "routes/schedule_records.h"
+#include "routes/schedule_routes.h"
+#include "routes/showcase_routes.h"
+#include "routes/showcase_schema.h"
+#include "routes/small_routes.h"
+#include "routes/team_routes.h"
 
 namespace vantrel::standin {
 
@@ -27,6 +32,8 @@ QList<SchemaModule> StandInModules::schemas()
         SmallRoutes::schema(),
         ShowcaseSchema::schema(),
         ProjectRecords::schema(),
+        CustomerRecords::schema(),
+        ScheduleRecords::schema(),
     };
 }
 
@@ -44,6 +51,9 @@ void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
     ProjectPhotoRoutes::install(routes, context);
     ProjectGroupRoutes::install(routes, context);
     ProjectOrderRoutes::install(routes, context);
+    CustomerRoutes::install(routes, context);
+    ScheduleRoutes::install(routes, context);
+    ReservationRoutes::install(routes, context);
 }
 
 } // namespace vantrel::standin

@@ -1,0 +1,95 @@
+#include "service/reservation_service.h"
+
+#include "model/json_reader.h"
+#include "model/json_writer.h"
+#include "service/answer_reader.h"
+#include "service/service_rules.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel {
+
+void ReservationService::getList(qint64 status, qint64 offset, qint64 limit, QObject *context,
+                                 Done<QList<Reservation>> done, const std::optional<QString> &keyword,
+                                 std::optional<qint64> searchType) const
+{
+    getData(QStringLiteral("/reservation/list/v2"),
+            JsonWriter()
+                .add("status", status)
+                .add("offset", offset)
+                .add("limit", limit)
+                .add("searchType", searchType.value_or(1))
+                .add("keyword", keyword.value_or(QString()))
+                .take(),
+            context, ServiceRules::list<Reservation>(std::move(done)));
+}
+
+void ReservationService::getListByTime(qint64 status, qint64 start, qint64 end, QObject *context,
+                                       Done<QList<Reservation>> done) const
+{
+    getData(QStringLiteral("/reservation/list/time"),
+            JsonWriter().add("start", start).add("end", end).add("status", status).take(), context,
+            ServiceRules::list<Reservation>(std::move(done)));
+}
+
+void ReservationService::getInfo(qint64 id, QObject *context, Done<std::optional<Reservation>> done) const
+{
+    getData(QStringLiteral("/reservation/info"), JsonWriter().add("id", id).take(), context,
+            ServiceRules::quietRecord<Reservation>(std::move(done)));
+}
+
+void ReservationService::getCount(QObject *context, Done<qint64> done) const
+{
+    getData(QStringLiteral("/reservation/count"), JsonWriter().add("status", 0).take(), context,
+            ServiceRules::count(std::move(done)));
+}
+
+void ReservationService::getCountGroup(QObject *context, Done<QList<Json>> done) const
+{
+    getData(QStringLiteral("/reservation/count/group"), Json::object(), context,
+            ServiceRules::list<Json>(AnswerReader::objects(), std::move(done)));
+}
+
+void ReservationService::handle(qint64 id, qint64 status, QObject *context, Done<bool> done) const
+{
+    postData(QStringLiteral("/reservation/handle"), JsonWriter().add("id", id).add("status", status).take(), context,
+             ServiceRules::flag(std::move(done)));
+}
+
+void ReservationService::getOrderList(qint64 pageNum, qint64 size, QObject *context, Done<Json> done,
+                                      std::optional<qint64> startTime, std::optional<qint64> endTime,
+                                      std::optional<qint64> statusWithdraw) const
+{
+    const Json form = JsonWriter()
+                          .add("pageNum", pageNum)
+                          .add("size", size)
+                          .addIfPresent("statusWithdraw", statusWithdraw)
+                          .addIfPresent("startTime", startTime)
+                          .addIfPresent("endTime", endTime)
+                          .take();
+    postData(QStringLiteral("/reservation/order/list"), form, context,
+             ServiceRules::rawOr<Json>(AnswerReader::object(), Json{{"total", 0}, {"list", Json::array()}},
+                                       std::move(done)));
+}
+
+void ReservationService::sumToday(QObject *context, Done<qint64> done) const
+{
+    // The data is a decimal text; one that is no integer reads as 0.
+    const AnswerReader::Reader<qint64> reader = [](const Json &data) {
+        bool numeric = false;
+        const qint64 value = JsonReader::asText(data).trimmed().toLongLong(&numeric);
+        return numeric ? value : 0;
+    };
+    getData(QStringLiteral("/reservation/order/today"), Json::object(), context,
+            ServiceRules::rawOr<qint64>(reader, 0, [done = std::move(done)](qint64 value, const CallStatus &status) {
+                done(status.ok() ? value : 0, status);
+            }));
+}
+
+void ReservationService::refund(qint64 id, bool force, QObject *context, Done<bool> done) const
+{
+    postData(QStringLiteral("/reservation/order/refund"), JsonWriter().add("id", id).add("force", force ? 1 : 0).take(),
+             context, ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("退款失败："))));
+}
+
+} // namespace vantrel

@@ -1,0 +1,185 @@
+#include "routes/reservation_routes.h"
+
+#include "api_code.h"
+#include "clock.h"
+#include "database.h"
+#include "routes/route_params.h"
+#include "routes/schedule_records.h"
+#include "stand_in_context.h"
+
+#include <QDateTime>
+
+namespace vantrel::standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using P = RouteParams;
+using R = ScheduleRecords;
+
+const QString kView = QStringLiteral("viewReservation");
+const QString kByCreation = QStringLiteral("r.create_time DESC, r.id DESC");
+// A reservation's payment that reached the studio, refunded or not.
+const QString kPaid = QStringLiteral("r.pay_status IN (1, 2, 3) AND r.amount > 0");
+
+// "status": one of the reservation states, or 99 for all of them.
+QString statusCondition(const RouteRequest &r, QVariantList &values)
+{
+    const qint64 status = P::oneOf(r, QStringLiteral("status"), {-1, 0, 1, 2, 99});
+    if (status == 99)
+        return QStringLiteral("1");
+    values << status;
+    return QStringLiteral("r.status = ?");
+}
+
+std::optional<qint64> statusOf(const Database &db, qint64 gid, qint64 id, const char *column)
+{
+    const auto value = db.scalar(QStringLiteral("SELECT %1 FROM reservations WHERE gid = ? AND id = ?")
+                                     .arg(QLatin1String(column)),
+                                 {gid, id});
+    if (!value)
+        return std::nullopt;
+    return value->toLongLong();
+}
+
+} // namespace
+
+void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
+{
+    Database &db = context.database;
+    Clock &clock = context.clock;
+
+    routes.addSigned("GET", QStringLiteral("/reservation/list/v2"), P::guarded([&db](const RouteRequest &r) {
+        QVariantList values;
+        QString condition = statusCondition(r, values);
+        const QString keyword = P::optText(r, QStringLiteral("keyword")).value_or(QString()).trimmed();
+        if (!keyword.isEmpty()) {
+            condition += P::integerOr(r, QStringLiteral("searchType"), 1) == 2
+                             ? QStringLiteral(" AND r.mobile LIKE ? ESCAPE '\\'")
+                             : QStringLiteral(" AND r.name LIKE ? ESCAPE '\\'");
+            values << P::likeContains(keyword);
+        }
+        const auto page = P::page(r);
+        return RouteReply::success(R::reservations(db, r.session->gid, condition, values, kByCreation, page.offset,
+                                                   page.limit));
+    }), kView);
+
+    routes.addSigned("GET", QStringLiteral("/reservation/list/time"), P::guarded([&db](const RouteRequest &r) {
+        QVariantList values{P::integer(r, QStringLiteral("start")), P::integer(r, QStringLiteral("end"))};
+        const QString condition = QStringLiteral("r.time >= ? AND r.time <= ? AND ") + statusCondition(r, values);
+        return RouteReply::success(R::reservations(db, r.session->gid, condition, values,
+                                                   QStringLiteral("r.time, r.id")));
+    }), kView);
+
+    routes.addSigned("GET", QStringLiteral("/reservation/info"), P::guarded([&db](const RouteRequest &r) {
+        const Json reservation = R::reservation(db, r.session->gid, P::integer(r, QStringLiteral("id")));
+        if (reservation.is_null())
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("预约不存在"));
+        return RouteReply::success(reservation);
+    }), kView);
+
+    routes.addSigned("GET", QStringLiteral("/reservation/count"), P::guarded([&db](const RouteRequest &r) {
+        QVariantList values{r.session->gid};
+        const QString condition = statusCondition(r, values);
+        return RouteReply::success(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM reservations r WHERE r.gid = ? AND ") + condition, values)
+                .value_or(0)
+                .toLongLong());
+    }), kView);
+
+    routes.addSigned("GET", QStringLiteral("/reservation/count/group"), P::guarded([&db](const RouteRequest &r) {
+        Json groups = Json::array();
+        for (qint64 status : {0, 1, 2, -1}) {
+            groups.push_back({{"status", status},
+                              {"total", db.scalar(QStringLiteral("SELECT COUNT(*) FROM reservations WHERE gid = ?"
+                                                                 " AND status = ?"),
+                                                  {r.session->gid, status})
+                                            .value_or(0)
+                                            .toLongLong()}});
+        }
+        return RouteReply::success(groups);
+    }), kView);
+
+    routes.addSigned("POST", QStringLiteral("/reservation/handle"), P::guarded([&db](const RouteRequest &r) {
+        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 status = P::oneOf(r, QStringLiteral("status"), {1, 2});
+        const auto current = statusOf(db, r.session->gid, id, "status");
+        if (!current)
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("预约不存在"));
+        if (*current != 0)
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约已处理"));
+        db.exec(QStringLiteral("UPDATE reservations SET status = ? WHERE gid = ? AND id = ?"), {status, r.session->gid, id});
+        return RouteReply::success(true);
+    }), kView);
+
+    routes.addSigned("POST", QStringLiteral("/reservation/order/list"), P::guarded([&db](const RouteRequest &r) {
+        const qint64 pageNum = P::integer(r, QStringLiteral("pageNum"));
+        const qint64 size = P::integer(r, QStringLiteral("size"));
+        if (pageNum < 1 || size < 1 || size > 100000)
+            throw ParamError(QStringLiteral("参数错误：pageNum"));
+        QString condition = kPaid;
+        QVariantList values;
+        if (const auto withdrawn = P::optInteger(r, QStringLiteral("statusWithdraw"))) {
+            condition += QStringLiteral(" AND r.withdrawn = ?");
+            values << (*withdrawn == 1 ? 1 : 0);
+        }
+        if (const auto start = P::optInteger(r, QStringLiteral("startTime"))) {
+            condition += QStringLiteral(" AND r.pay_time >= ?");
+            values << *start;
+        }
+        if (const auto end = P::optInteger(r, QStringLiteral("endTime"))) {
+            condition += QStringLiteral(" AND r.pay_time <= ?");
+            values << *end;
+        }
+        QVariantList countValues{r.session->gid};
+        countValues += values;
+        const qint64 total =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM reservations r WHERE r.gid = ? AND ") + condition, countValues)
+                .value_or(0)
+                .toLongLong();
+        return RouteReply::success(
+            {{"total", total},
+             {"list", R::reservations(db, r.session->gid, condition, values, QStringLiteral("r.pay_time DESC, r.id DESC"),
+                                      (pageNum - 1) * size, size)}});
+    }), QStringLiteral("viewWallet"));
+
+    routes.addSigned("GET", QStringLiteral("/reservation/order/today"), P::guarded([&db, &clock](const RouteRequest &r) {
+        const qint64 today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().startOfDay().toMSecsSinceEpoch();
+        const qint64 sum = db.scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM reservations"
+                                                    " WHERE gid = ? AND pay_status IN (1, 2) AND pay_time >= ?"
+                                                    " AND pay_time < ?"),
+                                     {r.session->gid, today, R::nextDay(today)})
+                               .value_or(0)
+                               .toLongLong();
+        return RouteReply::success(QString::number(sum).toStdString());
+    }), QStringLiteral("viewWallet"));
+
+    // A refund gives back a payment once; with "force" 1 the plan made from
+    // the reservation goes as well.
+    routes.addSigned("POST", QStringLiteral("/reservation/order/refund"), P::guarded([&db](const RouteRequest &r) {
+        const qint64 gid = r.session->gid;
+        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 force = P::oneOf(r, QStringLiteral("force"), {0, 1});
+        const auto payStatus = statusOf(db, gid, id, "pay_status");
+        if (!payStatus)
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("预约不存在"));
+        if (*payStatus == 3)
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约已退款"));
+        if (*payStatus != 1 && *payStatus != 2)
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约没有可退的款项"));
+        if (statusOf(db, gid, id, "withdrawn") == 1)
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("款项已提现，无法退款"));
+        QSqlDatabase handle = db.handle();
+        handle.transaction();
+        const auto planId = db.scalar(QStringLiteral("SELECT plan_id FROM reservations WHERE id = ?"), {id});
+        db.exec(QStringLiteral("UPDATE reservations SET pay_status = 3 WHERE gid = ? AND id = ?"), {gid, id});
+        if (force == 1 && planId && !planId->isNull()) {
+            db.exec(QStringLiteral("UPDATE reservations SET plan_id = NULL WHERE gid = ? AND id = ?"), {gid, id});
+            db.exec(QStringLiteral("DELETE FROM plans WHERE gid = ? AND id = ?"), {gid, *planId});
+        }
+        handle.commit();
+        return RouteReply::success(true);
+    }), QStringLiteral("manageWallet"));
+}
+
+} // namespace vantrel::standin

@@ -1,0 +1,124 @@
+#include "routes/schedule_seed.h"
+
+#include "clock.h"
+#include "database.h"
+#include "demo_data.h"
+#include "routes/schedule_records.h"
+#include "stand_in_context.h"
+
+#include <QDateTime>
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel::standin {
+
+namespace {
+
+const char *const kPlanNames[] = {"林小雨", "陈思远", "王梓涵", "张一诺", "刘嘉怡", "赵子墨", "黄诗琪",
+                                  "周沐阳", "吴欣然", "徐浩然", "孙雨桐", "马若曦", "朱晨曦", "胡可欣"};
+const char *const kReservationNames[] = {"苏小晴", "叶知秋", "江一帆", "沈梦瑶", "白子轩", "顾念", "秦雨萱", "陆星辰"};
+
+} // namespace
+
+bool ScheduleSeed::seed(StandInContext &context)
+{
+    const Database &db = context.database;
+    const qint64 gid = DemoData::studioId;
+    const qint64 now = context.clock.nowMs();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    const QDate first(today.year(), today.month(), 1);
+    const QVariant noInteger(QMetaType(QMetaType::LongLong));
+    const QVariant noText(QMetaType(QMetaType::QString));
+
+    const struct
+    {
+        qint64 id;
+        const char *title;
+        qint64 price;
+    } combos[] = {{1, "人像写真套系", 59900}, {2, "亲子全家福", 89900}, {3, "婚纱照旗舰套系", 599900}};
+    for (const auto &c : combos) {
+        if (!db.insert(QStringLiteral("INSERT INTO plan_combos (id, gid, title, price) VALUES (?, ?, ?, ?)"),
+                       {c.id, gid, QString::fromUtf8(c.title), c.price}))
+            return false;
+    }
+
+    const nlohmann::ordered_json slotList = {
+        {{"startTime", ScheduleRecords::timeOfDay(9, 0)}, {"endTime", ScheduleRecords::timeOfDay(12, 0)}, {"planLimit", 3}},
+        {{"startTime", ScheduleRecords::timeOfDay(13, 30)}, {"endTime", ScheduleRecords::timeOfDay(17, 30)}, {"planLimit", 3}},
+        {{"startTime", ScheduleRecords::timeOfDay(18, 30)}, {"endTime", ScheduleRecords::timeOfDay(20, 30)}, {"planLimit", 2}},
+    };
+    const QString slotText = QString::fromStdString(slotList.dump());
+    // Closed on Mondays.
+    if (!db.insert(QStringLiteral("INSERT INTO schedule_settings (gid, reservable, plan_limit, open_days, open_type,"
+                                  " remind_time, open_times) VALUES (?, 1, 8, '0,2,3,4,5,6', 2, 24, ?)"),
+                   {gid, slotText}))
+        return false;
+    // A holiday closed in the middle of the month, and one busy Monday opened.
+    db.exec(QStringLiteral("INSERT INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
+                           " VALUES (?, ?, 8, 2, 0, ?)"),
+            {gid, first.addDays(14).startOfDay().toMSecsSinceEpoch(), slotText});
+    QDate monday = first;
+    while (monday.dayOfWeek() != Qt::Monday)
+        monday = monday.addDays(1);
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
+                           " VALUES (?, ?, 4, 1, 1, NULL)"),
+            {gid, monday.addDays(7).startOfDay().toMSecsSinceEpoch()});
+
+    const int days = first.daysInMonth();
+    const int planCount = int(std::size(kPlanNames));
+    for (int i = 0; i < planCount; ++i) {
+        const QDate day = first.addDays((i * 5 + 2) % days);
+        const bool pending = i >= planCount - 3; // no time fixed yet
+        const QTime at = i % 3 == 0 ? QTime(9, 30) : i % 3 == 1 ? QTime(14, 0) : QTime(19, 0);
+        const qint64 time = QDateTime(day, at).toMSecsSinceEpoch();
+        const bool past = !pending && time < now;
+        const qint64 price = combos[i % 3].price;
+        const qint64 payStatus = i % 3;
+        const auto customerId = db.scalar(QStringLiteral("SELECT id FROM customers WHERE gid = ? AND nickname = ?"),
+                                          {gid, QString::fromUtf8(kPlanNames[i])});
+        const auto id = db.insert(
+            QStringLiteral("INSERT INTO plans (gid, name, mobile, time, price, address, status, pay_status, pay_amount,"
+                           " remark, create_time, combo_id, customer_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {gid, QString::fromUtf8(kPlanNames[i]), QStringLiteral("1390013%1").arg(1000 + i * 37),
+             pending ? noInteger : QVariant(time), price,
+             i % 4 == 0 ? QVariant(QStringLiteral("一号棚")) : noText, past ? (i % 2 == 0 ? 2 : 1) : 0, payStatus,
+             payStatus == 0 ? noInteger : QVariant(payStatus == 1 ? price / 5 : price),
+             i % 5 == 0 ? QVariant(QStringLiteral("客户希望多拍外景")) : noText, now - qint64(30 - i) * 86400000,
+             combos[i % 3].id, customerId ? customerId->toLongLong() : noInteger});
+        if (!id)
+            return false;
+        db.exec(QStringLiteral("INSERT INTO plan_participants (plan_id, staff_id, is_main, is_head, position)"
+                               " VALUES (?, ?, 1, ?, 0)"),
+                {*id, gid, i % 2 == 0 ? 1 : 0});
+        if (i % 2 == 1 || i % 3 == 0)
+            db.exec(QStringLiteral("INSERT INTO plan_participants (plan_id, staff_id, is_main, is_head, position)"
+                                   " VALUES (?, ?, 0, ?, 1)"),
+                    {*id, DemoData::staffId, i % 2 == 1 ? 1 : 0});
+    }
+
+    const int reservationCount = int(std::size(kReservationNames));
+    for (int i = 0; i < reservationCount; ++i) {
+        const QDate day = today.addDays(i - 2);
+        const nlohmann::ordered_json &slot = slotList.at(size_t(i % 3));
+        const QTime start = QDateTime::fromMSecsSinceEpoch(slot["startTime"].get<qint64>()).time();
+        const qint64 status = i < 3 ? 0 : i < 5 ? 1 : i == 5 ? 2 : -1;
+        const qint64 payStatus = i % 4 == 0 ? -1 : i % 4 == 1 ? 1 : i % 4 == 2 ? 2 : 0;
+        const qint64 amount = payStatus == 1 ? 10000 : payStatus == 2 ? 59900 : 0;
+        const qint64 created = now - qint64(reservationCount - i) * 5 * 3600000;
+        const QVariant paid = amount > 0 ? QVariant(created + 60000) : noInteger;
+        if (!db.insert(QStringLiteral("INSERT INTO reservations (gid, order_id, user_id, name, mobile, time, slot_start,"
+                                      " slot_end, slot_limit, status, pay_status, amount, pay_time, remark, combo_id,"
+                                      " create_time, withdrawn) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {gid, amount > 0 ? QVariant(QStringLiteral("VT%1%2").arg(created).arg(i)) : noText,
+                        qint64(50001 + i), QString::fromUtf8(kReservationNames[i]),
+                        QStringLiteral("1360013%1").arg(2000 + i * 41), QDateTime(day, start).toMSecsSinceEpoch(),
+                        slot["startTime"].get<qint64>(), slot["endTime"].get<qint64>(), slot["planLimit"].get<qint64>(),
+                        status, payStatus, amount > 0 ? QVariant(amount) : noInteger, paid,
+                        i % 3 == 0 ? QVariant(QStringLiteral("想拍汉服主题")) : noText, combos[i % 3].id, created,
+                        i == 1 ? 1 : 0}))
+            return false;
+    }
+    return true;
+}
+
+} // namespace vantrel::standin
