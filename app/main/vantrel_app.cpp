@@ -1,6 +1,9 @@
 #include "main/vantrel_app.h"
 
+#include "controller/main/main_controller.h"
 #include "main/start_page.h"
+#include "page/home/home_page.h"
+#include "page/login/login_page.h"
 #include "main/theme.h"
 #include "platform/device_info.h"
 #include "platform/keychain_credential_store.h"
@@ -112,6 +115,11 @@ bool startApplication(QMainWindow *window, PlatformServices *services)
     Router::setShared(router);
     router->addRoute(QStringLiteral("splash"), QStringLiteral("/"),
                      [](const QVariantMap &) { return new StartPage; });
+    router->addRoute(QStringLiteral("home"), QStringLiteral("/home"),
+                     [](const QVariantMap &) { return new HomePage; });
+    router->addRoute(QStringLiteral("login"), QStringLiteral("/login"),
+                     [](const QVariantMap &) { return new LoginPage; });
+    Registry::shared().emplace<MainController>();
     router->push(QStringLiteral("/"));
 
     windowControl->show();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/permission.h"
+#include "platform/controller.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace vantrel {
+
+// The one controller that lives for the whole run: the permission test used
+// everywhere, the navigation groups and entries the signed-in user may see,
+// and the window's full-screen flag.
+class MainController : public Controller
+{
+    Q_OBJECT
+public:
+    explicit MainController(QObject *parent = nullptr);
+    ~MainController() override;
+
+    // The registered one, or nullptr before start-up registered it.
+    static MainController *find();
+
+    // False without a signed-in account; true for the main account; for a
+    // staff member, whether one of the listed permissions has this code.
+    bool hasPermission(const QString &key) const;
+    // Same rule for a navigation group's title.
+    bool showMenu(const QString &groupTitle) const;
+
+    // Reads the permissions (staff only) and rebuilds the groups and labels;
+    // `done` runs on the UI thread once they are set (never after `context`
+    // is gone).
+    void setPermissions(QObject *context, std::function<void()> done = {});
+
+    const QList<Permission> &permissions() const { return _permissions; }
+    const QStringList &groupTitles() const { return _groupTitles; }
+    // The navigation entries in pane order; a navigation index is a
+    // position in this list.
+    const QStringList &menuLabels() const { return _menuLabels; }
+
+    bool isFullScreen() const { return _isFullScreen; }
+    void setFullScreen(bool on);
+
+signals:
+    void changed();
+
+private:
+    QList<Permission> _permissions;
+    QStringList _groupTitles;
+    QStringList _menuLabels;
+    bool _isFullScreen = false;
+};
+
+} // namespace vantrel
