@@ -1,0 +1,30 @@
+#include "page/dialog/pre_setting.h"
+
+#include "widget/view_util.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+PreSetting::PreSetting(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addStretch(1);
+    for (const QString &title : {QStringLiteral("选片预设"), QStringLiteral("套系预设"), QStringLiteral("作品预设")}) {
+        auto *button = new QPushButton(title);
+        button->setFixedSize(160, 36);
+        button->setCursor(Qt::PointingHandCursor);
+        // The preset screens come with the projects and showcase features.
+        connect(button, &QPushButton::clicked, this, [title] {
+            ViewUtil::showGlobalInfoBar(title, QStringLiteral("暂未开放，敬请期待"), InfoBarSeverity::info);
+        });
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        _buttons.append(button);
+    }
+    column->addStretch(1);
+}
+
+} // namespace vantrel
