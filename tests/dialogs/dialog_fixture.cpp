@@ -31,8 +31,7 @@ void DialogFixture::SetUp()
     requestLog().clear();
 
     page = std::make_unique<QWidget>();
-    page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::pageBackground().name()));
+    page->setAutoFillBackground(true);
     page->resize(1318, 720);
     host = OverlayHost::install(page.get());
     page->show();

@@ -32,6 +32,15 @@ UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
     _row = new QHBoxLayout;
     _row->setSpacing(16);
     _row->addWidget(text(QStringLiteral("同时上传任务数"), 14, Theme::text()));
+    // The drop-down sits in a framed field, like an input.
+    auto *field = new QWidget;
+    field->setObjectName(QStringLiteral("numberField"));
+    field->setAttribute(Qt::WA_StyledBackground);
+    field->setStyleSheet(QStringLiteral("#numberField { border: 1px solid rgba(255, 255, 255, 40);"
+                                        " border-radius: 4px; background: rgba(255, 255, 255, 8); }"));
+    _field = new QHBoxLayout(field);
+    _field->setContentsMargins(12, 6, 10, 6);
+    _row->addWidget(field);
     _row->addStretch(1);
     column->addLayout(_row);
     column->addWidget(text(QStringLiteral("同时上传任务数越大，对电脑的性能要求越高"), 12, Theme::secondaryText()));
@@ -88,11 +97,11 @@ void UploadSetting::_redraw()
     title->setMinimumWidth(60);
     auto *chooser = new MyDropDownButton(title, items);
     if (_chooser) {
-        delete _row->replaceWidget(_chooser, chooser);
+        delete _field->replaceWidget(_chooser, chooser);
         _chooser->hide();
         _chooser->deleteLater();
     } else {
-        _row->insertWidget(1, chooser);
+        _field->addWidget(chooser);
     }
     _chooser = chooser;
 }

@@ -43,6 +43,7 @@ private:
 
     int _current = kDefault;
     QHBoxLayout *_row = nullptr;
+    QHBoxLayout *_field = nullptr;
     MyDropDownButton *_chooser = nullptr;
 };
 
