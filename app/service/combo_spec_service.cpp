@@ -1,6 +1,7 @@
 #include "service/combo_spec_service.h"
 
 #include "model/json_writer.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -24,7 +25,8 @@ void ComboSpecService::save(const QString &title, std::optional<qint64> id, QObj
                  [done = std::move(done)](std::optional<Json> data, const CallStatus &status) {
                      done(data.has_value(), status);
                  },
-                 ErrorBar::messageAsTitle()));
+                 ErrorBar::messageAsTitle()),
+             CallForms::once());
 }
 
 void ComboSpecService::remove(qint64 id, QObject *context, Done<bool> done) const

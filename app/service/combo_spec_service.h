@@ -17,9 +17,8 @@ class ComboSpecService : public BaseService
 {
 public:
     void getList(QObject *context, Done<QList<ComboSpec>> done) const;
-    // A new specification without `id` (not repeated after a time-out: the
-    // HTTP base never sends a POST twice once it may have reached the
-    // backend), or the new name of an existing one. True only for a success
+    // A new specification without `id` (not repeated after a time-out), or
+    // the new name of an existing one. True only for a success
     // that carries data; a success without data answers false, without a bar.
     void save(const QString &title, std::optional<qint64> id, QObject *context, Done<bool> done) const;
     // The boolean in the data of a success (false without a bar).

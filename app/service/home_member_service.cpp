@@ -1,6 +1,7 @@
 #include "service/home_member_service.h"
 
 #include "model/json_writer.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,7 @@ void HomeMemberService::save(std::optional<qint64> id, const std::optional<QStri
                  .addIfPresent("cover", cover)
                  .addIfPresent("intro", intro)
                  .take(),
-             context, ServiceRules::record<HomeMember>(std::move(done)));
+             context, ServiceRules::record<HomeMember>(std::move(done)), CallForms::once());
 }
 
 void HomeMemberService::remove(qint64 id, QObject *context, Done<bool> done) const

@@ -16,9 +16,7 @@ class HomeMemberService : public BaseService
 {
 public:
     void getList(QObject *context, Done<QList<HomeMember>> done) const;
-    // A new member without `id` (not repeated after a time-out: the HTTP
-    // base never sends a POST twice once it may have reached the backend),
-    // or a change of an existing one. `cover`: the object key of a newly
+    // A new member without `id` (not repeated after a time-out), or a change of an existing one. `cover`: the object key of a newly
     // uploaded portrait; `title` the member's job title.
     void save(std::optional<qint64> id, const std::optional<QString> &intro, const std::optional<QString> &cover,
               const QString &name, const QString &title, QObject *context,

@@ -1,6 +1,7 @@
 #include "service/home_swiper_service.h"
 
 #include "model/json_writer.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -24,7 +25,7 @@ void HomeSwiperService::save(std::optional<qint64> id, const std::optional<QStri
                  .addIfPresent("cover", cover)
                  .addIfPresent("targetId", targetId)
                  .take(),
-             context, ServiceRules::record<HomeSwiper>(std::move(done)));
+             context, ServiceRules::record<HomeSwiper>(std::move(done)), CallForms::once());
 }
 
 void HomeSwiperService::remove(qint64 id, QObject *context, Done<bool> done) const

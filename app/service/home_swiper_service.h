@@ -16,9 +16,7 @@ class HomeSwiperService : public BaseService
 {
 public:
     void getList(QObject *context, Done<QList<HomeSwiper>> done) const;
-    // A new banner without `id` (not repeated after a time-out: the HTTP
-    // base never sends a POST twice once it may have reached the backend),
-    // or a change of an existing one. `cover`: the object key of a newly
+    // A new banner without `id` (not repeated after a time-out), or a change of an existing one. `cover`: the object key of a newly
     // uploaded image; `targetType` 0 nothing, 1 a package, 2 a portfolio,
     // with `targetId` the package's or portfolio's id.
     void save(std::optional<qint64> id, const std::optional<QString> &cover, std::optional<qint64> targetId,

@@ -1,7 +1,7 @@
 #include "service/photo_draft_service.h"
 
 #include "model/json_writer.h"
-#include "service/call_forms.h"
+#include "service/photo_calls.h"
 #include "service/service_rules.h"
 #include "service/warning_bar.h"
 
@@ -11,9 +11,14 @@ namespace vantrel {
 
 namespace {
 
-Json pidAndIds(qint64 pid, const QString &ids)
+// Where a new draft goes: "folderId", "isMultiple", "isCopy".
+Json placementKeys(const DraftPlacement &placement)
 {
-    return JsonWriter().add("pid", pid).add("ids", ids).take();
+    return JsonWriter()
+        .add("folderId", placement.folderId)
+        .add("isMultiple", placement.isMultiple ? 1 : 0)
+        .add("isCopy", placement.isCopy ? 1 : 0)
+        .take();
 }
 
 Json pidAndStars(qint64 pid, const QString &stars)
@@ -41,18 +46,19 @@ BaseService::Callback flagOrNothingToDo(const QString &nothingToDo, Done<bool> d
 void PhotoDraftService::getList(qint64 pid, qint64 offset, qint64 limit, qint64 folderId, QObject *context,
                                 Done<QList<PhotoDraft>> done) const
 {
-    getData(QStringLiteral("/photo/draft/list/all"),
-            JsonWriter().add("pid", pid).add("offset", offset).add("limit", limit).add("folderId", folderId).take(),
-            context, ServiceRules::list<PhotoDraft>(std::move(done)));
+    Json query = PhotoCalls::page(pid, offset, limit);
+    query["folderId"] = folderId;
+    getData(QStringLiteral("/photo/draft/list/all"), query, context, ServiceRules::list<PhotoDraft>(std::move(done)));
 }
 
 void PhotoDraftService::getListBySelect(qint64 pid, qint64 offset, qint64 limit,
                                         const std::optional<QString> &tagName, QObject *context,
                                         Done<QList<PhotoDraft>> done) const
 {
-    getData(QStringLiteral("/photo/draft/list/select"),
-            JsonWriter().add("pid", pid).add("offset", offset).add("limit", limit).add("tagName", tagName).take(),
-            context, ServiceRules::list<PhotoDraft>(std::move(done)));
+    Json query = PhotoCalls::page(pid, offset, limit);
+    query.update(JsonWriter().add("tagName", tagName).take());
+    getData(QStringLiteral("/photo/draft/list/select"), query, context,
+            ServiceRules::list<PhotoDraft>(std::move(done)));
 }
 
 void PhotoDraftService::getListBySelectAndGroup(qint64 groupId, QObject *context, Done<QList<PhotoDraft>> done) const
@@ -84,56 +90,41 @@ void PhotoDraftService::getInfo(qint64 pid, qint64 id, QObject *context, Done<st
 void PhotoDraftService::preCreate(qint64 pid, const QString &name, const DraftPlacement &placement,
                                   QObject *context, Done<Result<Json>> done) const
 {
-    postData(QStringLiteral("/photo/draft/create/pre"),
-             JsonWriter()
-                 .add("pid", pid)
-                 .add("name", name)
-                 .add("folderId", placement.folderId)
-                 .add("isMultiple", placement.isMultiple ? 1 : 0)
-                 .add("isCopy", placement.isCopy ? 1 : 0)
-                 .take(),
-             context, ServiceRules::result<Json>(AnswerReader::any(), std::move(done)));
+    Json body = JsonWriter().add("pid", pid).add("name", name).take();
+    body.update(placementKeys(placement));
+    PhotoCalls::preCreate(*this, QStringLiteral("/photo/draft/create/pre"), body, context, std::move(done));
 }
 
 void PhotoDraftService::create(const PhotoRegistration &photo, const DraftPlacement &placement, QObject *context,
                                Done<Result<PhotoDraft>> done) const
 {
-    postData(QStringLiteral("/photo/draft/create"),
-             JsonWriter()
-                 .add("pid", photo.pid)
-                 .add("key", photo.key)
-                 .add("name", photo.name)
-                 .add("size", photo.size)
-                 .add("exif", photo.exif)
-                 .add("score", photo.score)
-                 .add("folderId", placement.folderId)
-                 .add("isMultiple", placement.isMultiple ? 1 : 0)
-                 .add("isCopy", placement.isCopy ? 1 : 0)
-                 .addIfPresent("shootingTime", photo.shootingTime)
-                 .take(),
-             context, ServiceRules::result<PhotoDraft>(std::move(done)), CallForms::once());
+    Json kindKeys = JsonWriter().add("score", photo.score).take();
+    kindKeys.update(placementKeys(placement));
+    PhotoCalls::create<PhotoDraft>(*this, QStringLiteral("/photo/draft/create"),
+                                   PhotoCalls::registration(photo, kindKeys), context, std::move(done));
 }
 
 void PhotoDraftService::lock(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const
 {
-    postData(QStringLiteral("/photo/draft/lock"), pidAndIds(pid, ids), context, ServiceRules::flag(std::move(done)));
+    postData(QStringLiteral("/photo/draft/lock"), PhotoCalls::pidAndIds(pid, ids), context,
+             ServiceRules::flag(std::move(done)));
 }
 
 void PhotoDraftService::unLock(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const
 {
-    postData(QStringLiteral("/photo/draft/lock/undo"), pidAndIds(pid, ids), context,
+    postData(QStringLiteral("/photo/draft/lock/undo"), PhotoCalls::pidAndIds(pid, ids), context,
              ServiceRules::flag(std::move(done)));
 }
 
 void PhotoDraftService::recommend(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const
 {
-    postData(QStringLiteral("/photo/draft/recommend"), pidAndIds(pid, ids), context,
+    postData(QStringLiteral("/photo/draft/recommend"), PhotoCalls::pidAndIds(pid, ids), context,
              ServiceRules::flag(std::move(done)));
 }
 
 void PhotoDraftService::unRecommend(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const
 {
-    postData(QStringLiteral("/photo/draft/recommend/undo"), pidAndIds(pid, ids), context,
+    postData(QStringLiteral("/photo/draft/recommend/undo"), PhotoCalls::pidAndIds(pid, ids), context,
              ServiceRules::flag(std::move(done)));
 }
 
@@ -166,8 +157,7 @@ void PhotoDraftService::remarkAndTag(const PhotoDraft &draft, const QString &tag
 
 void PhotoDraftService::remove(qint64 pid, const QString &ids, QObject *context, Done<Result<bool>> done) const
 {
-    postData(QStringLiteral("/photo/draft/remove"), pidAndIds(pid, ids), context,
-             ServiceRules::result<bool>(AnswerReader::boolean(), std::move(done)));
+    PhotoCalls::remove(*this, QStringLiteral("/photo/draft/remove"), pid, ids, context, std::move(done));
 }
 
 void PhotoDraftService::fastRemove(qint64 pid, const QString &stars, QObject *context, Done<Result<bool>> done) const

@@ -3,6 +3,7 @@
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "service/answer_reader.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -89,7 +90,8 @@ void ReservationService::sumToday(QObject *context, Done<qint64> done) const
 void ReservationService::refund(qint64 id, bool force, QObject *context, Done<bool> done) const
 {
     postData(QStringLiteral("/reservation/order/refund"), JsonWriter().add("id", id).add("force", force ? 1 : 0).take(),
-             context, ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("退款失败："))));
+             context, ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("退款失败："))),
+             CallForms::once());
 }
 
 } // namespace vantrel

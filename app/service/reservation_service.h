@@ -37,9 +37,8 @@ public:
     // is no integer.
     void sumToday(QObject *context, Done<qint64> done) const;
     // Refunds the reservation's payment; with `force` also deletes the plan
-    // made from it and its picking project. Moves money: never sent a second
-    // time after a time-out (the HTTP base does not repeat a POST that may
-    // have reached the backend), so a slow answer cannot refund twice.
+    // made from it and its picking project. Moves money: not repeated after
+    // a time-out, so a slow answer cannot refund twice.
     void refund(qint64 id, bool force, QObject *context, Done<bool> done) const;
 };
 

@@ -1,6 +1,7 @@
 #include "service/role_service.h"
 
 #include "model/json_writer.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -40,7 +41,8 @@ void RoleService::create(const QString &title, const QString &permissionIds, con
     JsonWriter form;
     form.add("title", title).add("permissionIds", permissionIds);
     addDesc(form, desc);
-    postData(QStringLiteral("/role/create"), form.take(), context, ServiceRules::record<Role>(std::move(done)));
+    postData(QStringLiteral("/role/create"), form.take(), context, ServiceRules::record<Role>(std::move(done)),
+             CallForms::once());
 }
 
 void RoleService::update(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,

@@ -20,8 +20,7 @@ public:
     void getList(QObject *context, Done<QList<Role>> done) const;
     void getListByStaff(qint64 sid, QObject *context, Done<QList<Role>> done) const;
     void getPermissionList(qint64 rid, QObject *context, Done<QList<Permission>> done) const;
-    // Creates a role. Not repeated after a time-out: the HTTP base never
-    // sends a POST twice once it may have reached the backend.
+    // Creates a role: not repeated after a time-out.
     void create(const QString &title, const QString &permissionIds, const QString &desc, QObject *context,
                 Done<std::optional<Role>> done) const;
     void update(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,

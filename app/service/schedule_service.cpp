@@ -1,6 +1,7 @@
 #include "service/schedule_service.h"
 
 #include "model/json_writer.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,8 @@ void ScheduleService::getPlanListByDay(qint64 day, QObject *context, Done<QList<
 
 void ScheduleService::savePlan(const Json &map, QObject *context, Done<std::optional<Plan>> done) const
 {
-    postData(QStringLiteral("/plan/save"), map, context, ServiceRules::record<Plan>(std::move(done)));
+    postData(QStringLiteral("/plan/save"), map, context, ServiceRules::record<Plan>(std::move(done)),
+             CallForms::once());
 }
 
 void ScheduleService::deletePlan(qint64 id, qint64 action, QObject *context, Done<bool> done) const

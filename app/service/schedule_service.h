@@ -23,9 +23,8 @@ public:
     void getPlanList(qint64 month, qint64 optionStatus, QObject *context, Done<QList<Plan>> done) const;
     // The day's plans of everyone ("optionStatus" 0).
     void getPlanListByDay(qint64 day, QObject *context, Done<QList<Plan>> done) const;
-    // Creates a plan, or changes the one the map's "id" names. Never sent a
-    // second time after a time-out (a POST that may have reached the
-    // backend): a repeat could create the plan twice.
+    // Creates a plan, or changes the one the map's "id" names: not repeated
+    // after a time-out, which could create the plan twice.
     void savePlan(const Json &map, QObject *context, Done<std::optional<Plan>> done) const;
     // `action` 1 deletes the plan, 2 also its bound project.
     void deletePlan(qint64 id, qint64 action, QObject *context, Done<bool> done) const;

@@ -3,6 +3,7 @@
 #include "model/json_writer.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <QList>
@@ -26,13 +27,12 @@ public:
     }
 
     // Creates a category; `cover` is the object key of an uploaded image.
-    // Not repeated after a time-out: the HTTP base never sends a POST twice
-    // once it may have reached the backend.
+    // Creates a record: not repeated after a time-out.
     void create(const QString &title, const std::optional<QString> &cover, QObject *context,
                 Done<std::optional<Category>> done) const
     {
         postData(path("/create"), JsonWriter().add("title", title).addIfPresent("cover", cover).take(), context,
-                 ServiceRules::record<Category>(std::move(done)));
+                 ServiceRules::record<Category>(std::move(done)), CallForms::once());
     }
 
     void update(qint64 id, const QString &title, const std::optional<QString> &cover, QObject *context,

@@ -3,7 +3,9 @@
 #include "model/json_writer.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
+#include "service/photo_calls.h"
 #include "service/result.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <QList>
@@ -20,15 +22,14 @@ public:
 
     void getList(qint64 pid, qint64 offset, qint64 limit, QObject *context, Done<QList<Photo>> done) const
     {
-        getData(path("/list"), JsonWriter().add("pid", pid).add("offset", offset).add("limit", limit).take(),
-                context, ServiceRules::list<Photo>(std::move(done)));
+        getData(path("/list"), PhotoCalls::page(pid, offset, limit), context,
+                ServiceRules::list<Photo>(std::move(done)));
     }
 
     // Registers a photo already put into cloud storage under `key`; `exif` is
     // the JSON text of its EXIF map, `size` its bytes. The upload queue reads
-    // the whole Result. Not repeated after a time-out: the HTTP base never
-    // sends a POST twice once it may have reached the backend, so a photo is
-    // never registered twice.
+    // the whole Result. Creates a record: not repeated after a time-out, so a
+    // photo is never registered twice.
     void create(const QString &exif, const QString &key, const QString &name, qint64 pid, qint64 size,
                 QObject *context, Done<Result<Photo>> done) const
     {
@@ -40,7 +41,7 @@ public:
                      .add("size", size)
                      .add("exif", exif)
                      .take(),
-                 context, ServiceRules::result<Photo>(std::move(done)));
+                 context, ServiceRules::result<Photo>(std::move(done)), CallForms::once());
     }
 
     void remove(qint64 pid, const QList<qint64> &ids, QObject *context, Done<bool> done) const

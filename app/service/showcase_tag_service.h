@@ -3,6 +3,7 @@
 #include "model/json_writer.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <QList>
@@ -37,12 +38,11 @@ public:
                 ServiceRules::list<Tag>(std::move(done)));
     }
 
-    // Creates a tag in the category. Not repeated after a time-out: the HTTP
-    // base never sends a POST twice once it may have reached the backend.
+    // Creates a tag in the category: not repeated after a time-out.
     void create(qint64 cid, const QString &title, QObject *context, Done<std::optional<Tag>> done) const
     {
         postData(path("/create"), JsonWriter().add("cid", cid).add("title", title).take(), context,
-                 ServiceRules::record<Tag>(std::move(done)));
+                 ServiceRules::record<Tag>(std::move(done)), CallForms::once());
     }
 
     void update(qint64 id, const QString &title, QObject *context, Done<std::optional<Tag>> done) const

@@ -2,6 +2,7 @@
 
 #include "model/json_writer.h"
 #include "service/mobile_prefix_param.h"
+#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,8 @@ void StaffService::create(const QString &mobileNum, const QString &name, const Q
     JsonWriter form;
     form.add("mobileNum", mobileNum).add("name", name).add("roleIds", roleIds);
     MobilePrefixParam::add(form, prefix);
-    postData(QStringLiteral("/staff/create"), form.take(), context, ServiceRules::record<Staff>(std::move(done)));
+    postData(QStringLiteral("/staff/create"), form.take(), context, ServiceRules::record<Staff>(std::move(done)),
+             CallForms::once());
 }
 
 void StaffService::update(qint64 sid, const QString &mobileNum, const QString &name, const QString &roleIds,

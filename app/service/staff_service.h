@@ -19,8 +19,7 @@ class StaffService : public BaseService
 public:
     void getList(QObject *context, Done<QList<Staff>> done) const;
     void getListByRole(qint64 rid, QObject *context, Done<QList<Staff>> done) const;
-    // Creates a member. Not repeated after a time-out: the HTTP base never
-    // sends a POST twice once it may have reached the backend.
+    // Creates a member: not repeated after a time-out.
     void create(const QString &mobileNum, const QString &name, const QString &roleIds, const QString &prefix,
                 QObject *context, Done<std::optional<Staff>> done) const;
     // `roleIds`: the member's complete new set of roles.

@@ -1,7 +1,7 @@
 #include "routes/customer_records.h"
 
 #include "database.h"
-#include "routes/route_params.h"
+#include "routes/route_helpers.h"
 #include "routes/customer_seed.h"
 
 #include <QDateTime>
@@ -18,13 +18,13 @@ Json dicFromQuery(const QSqlQuery &q, int first, bool withValue)
     entry["id"] = q.value(first).toLongLong();
     entry["type"] = q.value(first + 1).toLongLong();
     entry["name"] = q.value(first + 2).toString().toStdString();
-    entry["form"] = RouteParams::textOrNull(q.value(first + 3));
+    entry["form"] = RouteHelpers::textOrNull(q.value(first + 3));
     entry["sortNo"] = q.value(first + 4).toLongLong();
     entry["isUse"] = q.value(first + 5).toLongLong();
     entry["isShow"] = q.value(first + 6).toLongLong();
     entry["isDeleted"] = q.value(first + 7).toLongLong();
     if (withValue)
-        entry["value"] = RouteParams::textOrNull(q.value(first + 8));
+        entry["value"] = RouteHelpers::textOrNull(q.value(first + 8));
     return entry;
 }
 
@@ -74,8 +74,8 @@ void CustomerRecords::Filter::addIn(const QString &column, const QList<qint64> &
 {
     if (ids.isEmpty())
         return;
-    add(column + QStringLiteral(" IN (") + RouteParams::placeholders(ids.size()) + QLatin1Char(')'),
-        RouteParams::variants(ids));
+    add(column + QStringLiteral(" IN (") + RouteHelpers::placeholders(ids.size()) + QLatin1Char(')'),
+        RouteHelpers::variants(ids));
 }
 
 SchemaModule CustomerRecords::schema()
@@ -180,11 +180,11 @@ Json CustomerRecords::customers(const Database &db, qint64 gid, const Filter &fi
         Json c = Json::object();
         c["id"] = id;
         c["nickname"] = q.value(1).toString().toStdString();
-        c["mobileNum"] = RouteParams::textOrNull(q.value(2));
-        c["avatar"] = RouteParams::textOrNull(q.value(3));
-        c["gender"] = RouteParams::integerOrNull(q.value(4));
+        c["mobileNum"] = RouteHelpers::textOrNull(q.value(2));
+        c["avatar"] = RouteHelpers::textOrNull(q.value(3));
+        c["gender"] = RouteHelpers::integerOrNull(q.value(4));
         c["genderStr"] = genderText(gender).toStdString();
-        c["birthday"] = RouteParams::integerOrNull(q.value(5));
+        c["birthday"] = RouteHelpers::integerOrNull(q.value(5));
         c["birthdayStr"] = q.value(5).isNull()
                                ? Json(nullptr)
                                : Json(QDateTime::fromMSecsSinceEpoch(q.value(5).toLongLong())
@@ -196,15 +196,15 @@ Json CustomerRecords::customers(const Database &db, qint64 gid, const Filter &fi
         const bool channel = !q.value(9).isNull();
         const bool level = !q.value(11).isNull();
         const bool mark = !q.value(13).isNull();
-        c["sourceChannel"] = channel ? RouteParams::integerOrNull(q.value(8)) : Json(nullptr);
-        c["sourceChannelName"] = RouteParams::textOrNull(q.value(9));
-        c["vipLevel"] = level ? RouteParams::integerOrNull(q.value(10)) : Json(nullptr);
-        c["vipLevelName"] = RouteParams::textOrNull(q.value(11));
-        c["colorMark"] = mark ? RouteParams::integerOrNull(q.value(12)) : Json(nullptr);
-        c["colorMarkColor"] = RouteParams::textOrNull(q.value(13));
+        c["sourceChannel"] = channel ? RouteHelpers::integerOrNull(q.value(8)) : Json(nullptr);
+        c["sourceChannelName"] = RouteHelpers::textOrNull(q.value(9));
+        c["vipLevel"] = level ? RouteHelpers::integerOrNull(q.value(10)) : Json(nullptr);
+        c["vipLevelName"] = RouteHelpers::textOrNull(q.value(11));
+        c["colorMark"] = mark ? RouteHelpers::integerOrNull(q.value(12)) : Json(nullptr);
+        c["colorMarkColor"] = RouteHelpers::textOrNull(q.value(13));
         c["tags"] = tagsOf(db, id);
         c["extFields"] = fieldsOf(db, id);
-        c["status"] = RouteParams::integerOrNull(q.value(14));
+        c["status"] = RouteHelpers::integerOrNull(q.value(14));
         c["updateTime"] = q.value(15).toLongLong();
         list.push_back(std::move(c));
     }
@@ -266,12 +266,12 @@ Json CustomerRecords::consumeRecord(const Database &db, qint64 gid, qint64 id)
         return nullptr;
     Json record = Json::object();
     record["id"] = q.value(0).toLongLong();
-    record["title"] = RouteParams::textOrNull(q.value(1));
+    record["title"] = RouteHelpers::textOrNull(q.value(1));
     record["consumeWay"] = q.value(2).toLongLong();
-    record["consumeType"] = RouteParams::integerOrNull(q.value(3));
-    record["consumeTypeName"] = RouteParams::textOrNull(q.value(4));
-    record["amount"] = RouteParams::integerOrNull(q.value(5));
-    record["consumeTime"] = RouteParams::integerOrNull(q.value(6));
+    record["consumeType"] = RouteHelpers::integerOrNull(q.value(3));
+    record["consumeTypeName"] = RouteHelpers::textOrNull(q.value(4));
+    record["amount"] = RouteHelpers::integerOrNull(q.value(5));
+    record["consumeTime"] = RouteHelpers::integerOrNull(q.value(6));
     record["updateTime"] = q.value(7).toLongLong();
     return record;
 }
@@ -286,8 +286,8 @@ Json CustomerRecords::userOf(const Database &db, qint64 gid, qint64 customerId)
     return {{"id", q.value(0).toLongLong()},
             {"avatar", q.value(1).toString().toStdString()},
             {"nickname", q.value(2).toString().toStdString()},
-            {"gender", RouteParams::integerOrNull(q.value(3))},
-            {"mobileNum", RouteParams::textOrNull(q.value(4))}};
+            {"gender", RouteHelpers::integerOrNull(q.value(3))},
+            {"mobileNum", RouteHelpers::textOrNull(q.value(4))}};
 }
 
 QString CustomerRecords::genderText(const std::optional<qint64> &gender)

@@ -5,7 +5,7 @@
 #include "database.h"
 #include "routes/customer_import_check.h"
 #include "routes/customer_records.h"
-#include "routes/route_params.h"
+#include "routes/route_helpers.h"
 #include "stand_in_context.h"
 
 namespace vantrel::standin {
@@ -13,7 +13,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using P = RouteParams;
+using P = RouteHelpers;
 using Filter = CustomerRecords::Filter;
 
 const QString kPermission = QStringLiteral("viewCustomer");
@@ -23,19 +23,14 @@ Json succeed(bool value = true)
     return {{"succeed", value}};
 }
 
-RouteReply notFound(const QString &what)
-{
-    return RouteReply::failure(ApiCode::badParameter, what + QStringLiteral("不存在"));
-}
-
 // The criteria of the customer list and search.
 Filter searchFilter(const RouteRequest &request)
 {
     Filter f;
     f.addIn(QStringLiteral("c.id"), P::idList(request, QStringLiteral("ids")));
-    if (const auto name = P::optText(request, QStringLiteral("nickname")); name && !name->trimmed().isEmpty())
+    if (const auto name = P::text(request, QStringLiteral("nickname")); name && !name->trimmed().isEmpty())
         f.add(QStringLiteral("c.nickname LIKE ? ESCAPE '\\'"), {P::likeContains(name->trimmed())});
-    if (const auto mobile = P::optText(request, QStringLiteral("mobileNum")); mobile && !mobile->trimmed().isEmpty())
+    if (const auto mobile = P::text(request, QStringLiteral("mobileNum")); mobile && !mobile->trimmed().isEmpty())
         f.add(QStringLiteral("c.mobile_num LIKE ? ESCAPE '\\'"), {P::likeContains(mobile->trimmed())});
     const QList<qint64> genders = P::idList(request, QStringLiteral("genders"));
     if (!genders.isEmpty()) {
@@ -44,13 +39,13 @@ Filter searchFilter(const RouteRequest &request)
                                                    : QStringLiteral("c.gender");
         f.addIn(column, genders);
     }
-    if (const auto begin = P::optInteger(request, QStringLiteral("enterTimeBegin")))
+    if (const auto begin = P::checkedInteger(request, QStringLiteral("enterTimeBegin")))
         f.add(QStringLiteral("c.enter_time >= ?"), {*begin});
-    if (const auto end = P::optInteger(request, QStringLiteral("enterTimeEnd")))
+    if (const auto end = P::checkedInteger(request, QStringLiteral("enterTimeEnd")))
         f.add(QStringLiteral("c.enter_time < ? + 86400000"), {*end});
-    if (const auto begin = P::optInteger(request, QStringLiteral("birthdayTimeBegin")))
+    if (const auto begin = P::checkedInteger(request, QStringLiteral("birthdayTimeBegin")))
         f.add(QStringLiteral("c.birthday >= ?"), {*begin});
-    if (const auto end = P::optInteger(request, QStringLiteral("birthdayTimeEnd")))
+    if (const auto end = P::checkedInteger(request, QStringLiteral("birthdayTimeEnd")))
         f.add(QStringLiteral("c.birthday < ? + 86400000"), {*end});
     f.addIn(QStringLiteral("c.source_channel"), P::idList(request, QStringLiteral("sourceChannels")));
     f.addIn(QStringLiteral("c.color_mark"), P::idList(request, QStringLiteral("colorMarks")));
@@ -69,7 +64,7 @@ Filter searchFilter(const RouteRequest &request)
 
     QStringList order;
     const auto direction = [&](const QString &key, const QString &expression) {
-        const auto sort = P::optInteger(request, key);
+        const auto sort = P::checkedInteger(request, key);
         if (sort == 1 || sort == -1)
             order.append(expression + (sort == 1 ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     };
@@ -259,7 +254,7 @@ void installDictionary(RouteTable &routes, StandInContext &context)
         const DicFields d = readDic(*entry);
         const qint64 gid = r.session->gid;
         if (!id || CustomerRecords::dataDic(db, gid, *id).is_null())
-            return notFound(QStringLiteral("字典项"));
+            return P::notFound(QStringLiteral("字典项"));
         db.exec(QStringLiteral("UPDATE customer_dics SET name = COALESCE(?, name),"
                                " form = CASE WHEN type = 4 THEN COALESCE(?, form) ELSE form END,"
                                " sort_no = COALESCE(?, sort_no), is_use = COALESCE(?, is_use),"
@@ -270,9 +265,9 @@ void installDictionary(RouteTable &routes, StandInContext &context)
     }), kPermission);
 
     routes.addSigned("DELETE", QStringLiteral("/customer/data/dic/del"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 id = P::required(r, QStringLiteral("id"));
         if (CustomerRecords::dataDic(db, r.session->gid, id).is_null())
-            return notFound(QStringLiteral("字典项"));
+            return P::notFound(QStringLiteral("字典项"));
         db.exec(QStringLiteral("UPDATE customer_dics SET is_deleted = 1 WHERE gid = ? AND id = ?"), {r.session->gid, id});
         return RouteReply::success(succeed());
     }), kPermission);
@@ -325,13 +320,13 @@ void installCustomers(RouteTable &routes, StandInContext &context)
     Clock &clock = context.clock;
 
     routes.addSigned("GET", QStringLiteral("/customer/list"), P::guarded([&db](const RouteRequest &r) {
-        const auto page = P::page(r, 50);
+        const auto page = P::checkedPage(r, 50);
         return RouteReply::success(
             CustomerRecords::customers(db, r.session->gid, searchFilter(r), page.offset, page.limit));
     }), kPermission);
 
     routes.addSigned("GET", QStringLiteral("/customer/search"), P::guarded([&db](const RouteRequest &r) {
-        const auto page = P::page(r, 50);
+        const auto page = P::checkedPage(r, 50);
         const Filter filter = searchFilter(r);
         return RouteReply::success(
             {{"total", CustomerRecords::countCustomers(db, r.session->gid, filter)},
@@ -339,8 +334,8 @@ void installCustomers(RouteTable &routes, StandInContext &context)
     }), kPermission);
 
     routes.addSigned("GET", QStringLiteral("/customer/detail"), P::guarded([&db](const RouteRequest &r) {
-        const Json customer = CustomerRecords::customer(db, r.session->gid, P::integer(r, QStringLiteral("id")));
-        return customer.is_null() ? notFound(QStringLiteral("客户")) : RouteReply::success(customer);
+        const Json customer = CustomerRecords::customer(db, r.session->gid, P::required(r, QStringLiteral("id")));
+        return customer.is_null() ? P::notFound(QStringLiteral("客户")) : RouteReply::success(customer);
     }), kPermission);
 
     routes.addSigned("GET", QStringLiteral("/customer/summary"), P::guarded([&db, &clock](const RouteRequest &r) {
@@ -417,7 +412,7 @@ void installCustomers(RouteTable &routes, StandInContext &context)
         const Json &body = P::body(r);
         const auto id = P::jsonInteger(body, "id");
         if (!id || !customerExists(db, gid, *id))
-            return notFound(QStringLiteral("客户"));
+            return P::notFound(QStringLiteral("客户"));
         const CustomerFields c = readCustomer(db, gid, body);
         db.exec(QStringLiteral("UPDATE customers SET nickname = ?, mobile_num = ?, avatar = ?, gender = ?, birthday = ?,"
                                " source_channel = ?, vip_level = ?, color_mark = ?, status = COALESCE(?, status),"
@@ -429,9 +424,9 @@ void installCustomers(RouteTable &routes, StandInContext &context)
     }), kPermission);
 
     routes.addSigned("DELETE", QStringLiteral("/customer/delete"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 id = P::required(r, QStringLiteral("id"));
         if (!customerExists(db, r.session->gid, id))
-            return notFound(QStringLiteral("客户"));
+            return P::notFound(QStringLiteral("客户"));
         // Plans keep their name and number; only the link to the register goes.
         if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'plans'")))
             db.exec(QStringLiteral("UPDATE plans SET customer_id = NULL WHERE gid = ? AND customer_id = ?"),
@@ -442,12 +437,12 @@ void installCustomers(RouteTable &routes, StandInContext &context)
 
     routes.addSigned("POST", QStringLiteral("/customer/merge"), P::guarded([&db, &clock](const RouteRequest &r) {
         const qint64 gid = r.session->gid;
-        const qint64 src = P::integer(r, QStringLiteral("srcId"));
-        const qint64 target = P::integer(r, QStringLiteral("targetId"));
+        const qint64 src = P::required(r, QStringLiteral("srcId"));
+        const qint64 target = P::required(r, QStringLiteral("targetId"));
         if (src == target)
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("不能与自己合并"));
         if (!customerExists(db, gid, src) || !customerExists(db, gid, target))
-            return notFound(QStringLiteral("客户"));
+            return P::notFound(QStringLiteral("客户"));
         QSqlDatabase handle = db.handle();
         handle.transaction();
         for (const char *table : {"customer_consumes", "customer_footprints"})
@@ -468,10 +463,10 @@ void installCustomers(RouteTable &routes, StandInContext &context)
     }), kPermission);
 
     routes.addSigned("GET", QStringLiteral("/customer/for/merge/list"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 src = P::integer(r, QStringLiteral("srcCustomerId"));
+        const qint64 src = P::required(r, QStringLiteral("srcCustomerId"));
         Filter f;
         f.add(QStringLiteral("c.id <> ?"), {src});
-        const QString word = P::optText(r, QStringLiteral("word")).value_or(QString()).trimmed();
+        const QString word = P::text(r, QStringLiteral("word")).value_or(QString()).trimmed();
         if (!word.isEmpty())
             f.add(QStringLiteral("c.nickname LIKE ? ESCAPE '\\' OR c.mobile_num LIKE ? ESCAPE '\\'"),
                   {P::likeContains(word), P::likeContains(word)});
@@ -480,8 +475,8 @@ void installCustomers(RouteTable &routes, StandInContext &context)
 
     routes.addSigned("GET", QStringLiteral("/customer/export/enter/list"), P::guarded([&db](const RouteRequest &r) {
         Filter f;
-        f.add(QStringLiteral("c.enter_time >= ?"), {P::integer(r, QStringLiteral("enterTimeBegin"))});
-        f.add(QStringLiteral("c.enter_time <= ?"), {P::integer(r, QStringLiteral("enterTimeEnd"))});
+        f.add(QStringLiteral("c.enter_time >= ?"), {P::required(r, QStringLiteral("enterTimeBegin"))});
+        f.add(QStringLiteral("c.enter_time <= ?"), {P::required(r, QStringLiteral("enterTimeEnd"))});
         f.order = QStringLiteral("c.enter_time, c.id");
         return RouteReply::success(CustomerRecords::customers(db, r.session->gid, f));
     }), kPermission);
@@ -504,10 +499,10 @@ void installRecords(RouteTable &routes, StandInContext &context)
     Clock &clock = context.clock;
 
     routes.addSigned("GET", QStringLiteral("/customer/consume/record/list"), P::guarded([&db](const RouteRequest &r) {
-        const auto page = P::page(r);
+        const auto page = P::checkedPage(r);
         QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM customer_consumes WHERE gid = ? AND customer_id = ?"
                                              " ORDER BY consume_time DESC, id DESC LIMIT ? OFFSET ?"),
-                              {r.session->gid, P::integer(r, QStringLiteral("customerId")), page.limit, page.offset});
+                              {r.session->gid, P::required(r, QStringLiteral("customerId")), page.limit, page.offset});
         Json list = Json::array();
         while (q.next())
             list.push_back(CustomerRecords::consumeRecord(db, r.session->gid, q.value(0).toLongLong()));
@@ -520,7 +515,7 @@ void installRecords(RouteTable &routes, StandInContext &context)
         const qint64 gid = r.session->gid;
         const auto customerId = P::jsonInteger(body, "customerId");
         if (!customerId || !customerExists(db, gid, *customerId))
-            return notFound(QStringLiteral("客户"));
+            return P::notFound(QStringLiteral("客户"));
         const auto amount = P::jsonInteger(body, "amount");
         if (!amount || *amount < 0)
             throw ParamError(QStringLiteral("请填写消费金额"));
@@ -539,13 +534,13 @@ void installRecords(RouteTable &routes, StandInContext &context)
     }), kPermission);
 
     routes.addSigned("DELETE", QStringLiteral("/customer/consume/record/del/manual"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 customerId = P::integer(r, QStringLiteral("customerId"));
-        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 customerId = P::required(r, QStringLiteral("customerId"));
+        const qint64 id = P::required(r, QStringLiteral("id"));
         const auto way = db.scalar(QStringLiteral("SELECT consume_way FROM customer_consumes"
                                                   " WHERE gid = ? AND customer_id = ? AND id = ?"),
                                    {r.session->gid, customerId, id});
         if (!way)
-            return notFound(QStringLiteral("消费记录"));
+            return P::notFound(QStringLiteral("消费记录"));
         if (way->toLongLong() != 2)
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("只能删除手动录入的消费记录"));
         db.exec(QStringLiteral("DELETE FROM customer_consumes WHERE id = ?"), {id});
@@ -553,9 +548,9 @@ void installRecords(RouteTable &routes, StandInContext &context)
     }), kPermission);
 
     routes.addSigned("GET", QStringLiteral("/customer/user/footprint/list"), P::guarded([&db](const RouteRequest &r) {
-        const auto page = P::page(r);
+        const auto page = P::checkedPage(r);
         const qint64 gid = r.session->gid;
-        const qint64 customerId = P::integer(r, QStringLiteral("customerId"));
+        const qint64 customerId = P::required(r, QStringLiteral("customerId"));
         const Json user = CustomerRecords::userOf(db, gid, customerId);
         Json list = Json::array();
         if (user.is_null())
@@ -576,7 +571,7 @@ void installVisitors(RouteTable &routes, StandInContext &context)
     Clock &clock = context.clock;
 
     routes.addSigned("GET", QStringLiteral("/customer/source/customer/list"), P::guarded([&db](const RouteRequest &r) {
-        const auto page = P::page(r, 50);
+        const auto page = P::checkedPage(r, 50);
         QSqlQuery q = db.exec(QStringLiteral("SELECT id, nickname, avatar, mobile_num, last_action_time, target_type,"
                                              " target_id, target_title, source FROM source_customers WHERE gid = ?"
                                              " ORDER BY last_action_time DESC, id DESC LIMIT ? OFFSET ?"),
@@ -608,7 +603,7 @@ void installVisitors(RouteTable &routes, StandInContext &context)
                                              " WHERE gid = ? AND id = ?"),
                               {gid, *sourceId});
         if (!q.next())
-            return notFound(QStringLiteral("访客"));
+            return P::notFound(QStringLiteral("访客"));
         const qint64 now = clock.nowMs();
         QSqlDatabase handle = db.handle();
         handle.transaction();
@@ -625,9 +620,9 @@ void installVisitors(RouteTable &routes, StandInContext &context)
     }), kPermission);
 
     routes.addSigned("DELETE", QStringLiteral("/customer/source/customer/del"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 id = P::required(r, QStringLiteral("id"));
         if (!db.scalar(QStringLiteral("SELECT 1 FROM source_customers WHERE gid = ? AND id = ?"), {r.session->gid, id}))
-            return notFound(QStringLiteral("访客"));
+            return P::notFound(QStringLiteral("访客"));
         db.exec(QStringLiteral("DELETE FROM source_customers WHERE gid = ? AND id = ?"), {r.session->gid, id});
         return RouteReply::success(succeed());
     }), kPermission);

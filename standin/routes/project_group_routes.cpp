@@ -1,6 +1,7 @@
 #include "routes/project_group_routes.h"
 
 #include "routes/project_route_kit.h"
+#include "routes/route_helpers.h"
 
 namespace vantrel::standin {
 
@@ -31,12 +32,12 @@ bool hasKeyword(const QString &keyword)
 RouteReply groupAfter(ProjectRecords &r, qint64 id, const QString &assignments, QVariantList values)
 {
     if (!r.group(id))
-        return ProjectRouteKit::notFound();
+        return RouteHelpers::notFound();
     values << r.now() << id;
     r.exec(QStringLiteral("UPDATE project_groups SET ") + assignments
                + QStringLiteral(", last_update_time = ? WHERE id = ?"),
            values);
-    return ProjectRouteKit::recordOr(r.group(id));
+    return RouteHelpers::recordOr(r.group(id));
 }
 
 // Files a group (pgid) or a project (pid) under a tag; false when the
@@ -66,17 +67,17 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
             where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
             values << likeOf(keyword);
         }
-        if (const qint64 status = ProjectRecords::integer(q, "status"); status > 0) {
+        if (const qint64 status = RouteHelpers::integerOr(q, "status", 0); status > 0) {
             where += QStringLiteral(" AND status = ?");
             values << status;
         }
-        if (ProjectRecords::integer(q, "authorStatus") == 1) {
+        if (RouteHelpers::integerOr(q, "authorStatus", 0) == 1) {
             const auto staff = r.staffId();
             where += staff ? QStringLiteral(" AND staff_id = ?") : QStringLiteral(" AND staff_id IS NULL");
             if (staff)
                 values << *staff;
         }
-        if (const qint64 tag = ProjectRecords::integer(q, "tagId"); tag > 0) {
+        if (const qint64 tag = RouteHelpers::integerOr(q, "tagId", 0); tag > 0) {
             where += QStringLiteral(" AND id IN (SELECT pgid FROM project_tag_maps WHERE tag_id = ?)");
             values << tag;
         }
@@ -85,16 +86,16 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.group(id.toLongLong()); }));
     });
     kit.get(QStringLiteral("/project/group/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        return ProjectRouteKit::recordOr(r.group(ProjectRecords::integer(q, "id")));
+        return RouteHelpers::recordOr(r.group(RouteHelpers::integerOr(q, "id", 0)));
     });
     kit.get(QStringLiteral("/project/group/project/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("gid = ? AND group_id = ? AND status_removed = 0");
-        QVariantList values{r.gid(), ProjectRecords::integer(q, "groupId")};
+        QVariantList values{r.gid(), RouteHelpers::integerOr(q, "groupId", 0)};
         if (const QString keyword = q.text(QStringLiteral("keyword")); hasKeyword(keyword)) {
             where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
             values << likeOf(keyword);
         }
-        if (const auto status = ProjectRecords::optInteger(q, "status"); status && *status > 0) {
+        if (const auto status = RouteHelpers::integer(q, "status"); status && *status > 0) {
             where += QStringLiteral(" AND status = ?");
             values << *status;
         }
@@ -110,9 +111,9 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
     });
     kit.get(QStringLiteral("/project/group/export/data"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.group(id))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         Json projects = Json::array();
         Json orders = Json::array();
         Json picks = Json::array();
@@ -146,7 +147,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
     kit.post(QStringLiteral("/project/group/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const Json &body = q.json;
         if (!body.is_object() || !body.value("title", Json()).is_string() || body["title"].get<std::string>().empty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
         Json settings = ProjectRecords::defaultSettings();
         if (const auto preset = r.preset(jsonInteger(body, "settingId")))
             for (const auto &[key, value] : preset->items())
@@ -160,21 +161,21 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                                   QString::fromStdString(settings.dump()), staff ? QVariant(*staff) : QVariant(),
                                   plan > 0 ? QVariant(plan) : QVariant(), r.now(), r.now()});
         if (!id)
-            return ProjectRouteKit::refused(QStringLiteral("创建失败"));
+            return RouteHelpers::refused(QStringLiteral("创建失败"));
         if (body.value("tagIds", Json()).is_array())
             for (const Json &tag : body["tagIds"])
                 if (tag.is_number_integer())
                     fileUnder(r, tag.get<qint64>(), *id, 0);
-        return ProjectRouteKit::recordOr(r.group(*id));
+        return RouteHelpers::recordOr(r.group(*id));
     });
     kit.post(QStringLiteral("/project/group/create/batch"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const auto group = r.group(id);
         if (!group)
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         const QStringList titles = q.text(QStringLiteral("titles")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (titles.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
         Json settings = ProjectRecords::defaultSettings();
         for (const auto &[key, value] : group->items())
             if (settings.contains(key))
@@ -199,14 +200,14 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
     kit.post(QStringLiteral("/project/group/rename"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
-        return groupAfter(r, ProjectRecords::integer(q, "id"), QStringLiteral("title = ?"), {title});
+            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
+        return groupAfter(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("title = ?"), {title});
     });
     kit.post(QStringLiteral("/project/group/setting/save"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = jsonInteger(q.json, "id");
         auto row = r.exec(QStringLiteral("SELECT settings FROM project_groups WHERE id = ? AND gid = ?"), {id, r.gid()});
         if (!row.next())
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
         if (!settings.is_object())
             settings = ProjectRecords::defaultSettings();
@@ -217,36 +218,36 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         return groupAfter(r, id, QStringLiteral("settings = ?"), {text});
     });
     kit.post(QStringLiteral("/project/group/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const RouteReply answer = groupAfter(r, id, QStringLiteral("status_removed = 1"), {});
         r.exec(QStringLiteral("UPDATE projects SET status_removed = 1 WHERE group_id = ? AND gid = ?"), {id, r.gid()});
         return answer;
     });
     kit.post(QStringLiteral("/project/group/qr/code"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        if (!r.group(ProjectRecords::integer(q, "id")))
-            return ProjectRouteKit::notFound();
+        if (!r.group(RouteHelpers::integerOr(q, "id", 0)))
+            return RouteHelpers::notFound();
         return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
     });
     kit.post(QStringLiteral("/project/group/qr/code/assist/name"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        if (!r.group(ProjectRecords::integer(q, "id")))
-            return ProjectRouteKit::notFound();
+        if (!r.group(RouteHelpers::integerOr(q, "id", 0)))
+            return RouteHelpers::notFound();
         return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
     });
     kit.post(QStringLiteral("/project/group/change/name-check-enter"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString flag = q.text(QStringLiteral("flag"));
         if (flag != QLatin1String("true") && flag != QLatin1String("false"))
-            return ProjectRouteKit::refused(QStringLiteral("参数错误"));
-        const qint64 id = ProjectRecords::integer(q, "id");
+            return RouteHelpers::refused(QStringLiteral("参数错误"));
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.group(id))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("UPDATE project_groups SET name_check_enter = ? WHERE id = ?"),
                {flag == QLatin1String("true") ? 1 : 0, id});
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/group/filter/do"), P::filter(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.group(id))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("UPDATE project_groups SET filtered = 1 WHERE id = ?"), {id});
         r.exec(QStringLiteral("UPDATE projects SET filtered = 1, status = MAX(status, 4) WHERE group_id = ? AND status >= 3"),
                {id});
@@ -267,42 +268,42 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
     kit.post(QStringLiteral("/project/group/tag/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString title = q.text(QStringLiteral("title")).trimmed();
         if (title.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入栏目名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入栏目名称"));
         if (r.count(QStringLiteral("SELECT COUNT(*) FROM project_tags WHERE gid = ? AND title = ?"), {r.gid(), title}) > 0)
-            return ProjectRouteKit::refused(QStringLiteral("栏目名称已存在"));
+            return RouteHelpers::refused(QStringLiteral("栏目名称已存在"));
         const qint64 order = r.count(QStringLiteral("SELECT COALESCE(MAX(order_num), 0) + 1 FROM project_tags WHERE gid = ?"),
                                      {r.gid()});
         const auto id = r.insert(QStringLiteral("INSERT INTO project_tags (gid, title, order_num) VALUES (?, ?, ?)"),
                                  {r.gid(), title, order});
         if (!id)
-            return ProjectRouteKit::refused(QStringLiteral("创建失败"));
-        const qint64 pgid = ProjectRecords::integer(q, "pgid");
-        const qint64 pid = ProjectRecords::integer(q, "pid");
+            return RouteHelpers::refused(QStringLiteral("创建失败"));
+        const qint64 pgid = RouteHelpers::integerOr(q, "pgid", 0);
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         if (pgid > 0 || pid > 0)
             fileUnder(r, *id, pgid, pid);
-        return ProjectRouteKit::recordOr(r.tag(*id));
+        return RouteHelpers::recordOr(r.tag(*id));
     });
     kit.post(QStringLiteral("/project/group/tag/update"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const QString title = q.text(QStringLiteral("title")).trimmed();
         if (title.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入栏目名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入栏目名称"));
         r.exec(QStringLiteral("UPDATE project_tags SET title = ? WHERE id = ? AND gid = ?"), {title, id, r.gid()});
-        return ProjectRouteKit::recordOr(r.tag(id));
+        return RouteHelpers::recordOr(r.tag(id));
     });
     kit.post(QStringLiteral("/project/group/tag/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.tag(id))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE tag_id = ?"), {id});
         r.exec(QStringLiteral("DELETE FROM project_tags WHERE id = ?"), {id});
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/group/tag/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const auto moved = r.tag(ProjectRecords::integer(q, "oldId"));
-        const auto target = r.tag(ProjectRecords::integer(q, "newId"));
+        const auto moved = r.tag(RouteHelpers::integerOr(q, "oldId", 0));
+        const auto target = r.tag(RouteHelpers::integerOr(q, "newId", 0));
         if (!moved || !target)
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("UPDATE project_tags SET order_num = ? WHERE id = ?"),
                {(*target)["orderNum"].get<qint64>(), (*moved)["id"].get<qint64>()});
         r.exec(QStringLiteral("UPDATE project_tags SET order_num = ? WHERE id = ?"),
@@ -313,18 +314,18 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         const qint64 pgid = jsonInteger(q.json, "pgid");
         const qint64 pid = jsonInteger(q.json, "pid");
         if (!q.json.is_object() || !q.json.value("ids", Json()).is_array())
-            return ProjectRouteKit::refused(QStringLiteral("参数错误"));
+            return RouteHelpers::refused(QStringLiteral("参数错误"));
         for (const Json &tag : q.json["ids"])
             if (!tag.is_number_integer() || !fileUnder(r, tag.get<qint64>(), pgid, pid))
-                return ProjectRouteKit::notFound();
+                return RouteHelpers::notFound();
         return RouteReply::success();
     });
     kit.remove(QStringLiteral("/project/group/tag/remove/map"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.tag(id))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE tag_id = ? AND pgid = ? AND pid = ?"),
-               {id, ProjectRecords::integer(q, "pgid"), ProjectRecords::integer(q, "pid")});
+               {id, RouteHelpers::integerOr(q, "pgid", 0), RouteHelpers::integerOr(q, "pid", 0)});
         return RouteReply::success();
     });
 }

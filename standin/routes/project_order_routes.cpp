@@ -1,6 +1,7 @@
 #include "routes/project_order_routes.h"
 
 #include "routes/project_route_kit.h"
+#include "routes/route_helpers.h"
 
 #include <QDateTime>
 
@@ -27,20 +28,20 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
     kit.post(QStringLiteral("/project/order/list"), P::viewWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("1 = 1");
         QVariantList values;
-        if (const auto withdrawn = ProjectRecords::optInteger(q, "statusWithdraw")) {
+        if (const auto withdrawn = RouteHelpers::integer(q, "statusWithdraw")) {
             where += QStringLiteral(" AND o.status_withdraw = ?");
             values << *withdrawn;
         }
-        if (const auto start = ProjectRecords::optInteger(q, "startTime")) {
+        if (const auto start = RouteHelpers::integer(q, "startTime")) {
             where += QStringLiteral(" AND o.pay_time >= ?");
             values << *start;
         }
-        if (const auto end = ProjectRecords::optInteger(q, "endTime")) {
+        if (const auto end = RouteHelpers::integer(q, "endTime")) {
             where += QStringLiteral(" AND o.pay_time <= ?");
             values << *end;
         }
-        const qint64 size = qBound(qint64(1), ProjectRecords::integer(q, "size", 20), qint64(99999));
-        const qint64 pageNum = qMax<qint64>(1, ProjectRecords::integer(q, "pageNum", 1));
+        const qint64 size = qBound(qint64(1), RouteHelpers::integerOr(q, "size", 20), qint64(99999));
+        const qint64 pageNum = qMax<qint64>(1, RouteHelpers::integerOr(q, "pageNum", 1));
         const Json all = ordersWhere(r, where, values);
         Json list = Json::array();
         for (qint64 i = (pageNum - 1) * size; i < qint64(all.size()) && i < pageNum * size; ++i)
@@ -48,10 +49,10 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(Json{{"total", all.size()}, {"list", list}});
     });
     kit.post(QStringLiteral("/project/order/list/pid"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        return RouteReply::success(ordersWhere(r, QStringLiteral("o.project_id = ?"), {ProjectRecords::integer(q, "pid")}));
+        return RouteReply::success(ordersWhere(r, QStringLiteral("o.project_id = ?"), {RouteHelpers::integerOr(q, "pid", 0)}));
     });
     kit.post(QStringLiteral("/project/order/list/group"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        return RouteReply::success(ordersWhere(r, QStringLiteral("p.group_id = ?"), {ProjectRecords::integer(q, "pgid")}));
+        return RouteReply::success(ordersWhere(r, QStringLiteral("p.group_id = ?"), {RouteHelpers::integerOr(q, "pgid", 0)}));
     });
     kit.get(QStringLiteral("/project/order/today"), P::viewWallet(), [](ProjectRecords &r, const RouteRequest &) {
         const QDateTime midnight(QDateTime::fromMSecsSinceEpoch(r.now()).date(), QTime(0, 0));
@@ -64,7 +65,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
     kit.get(QStringLiteral("/project/order/withdraw/pre"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         const auto order = r.order(q.text(QStringLiteral("orderId")));
         if (!order)
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         const bool open = (*order)["statusWithdraw"] == 0 && (*order)["refundAmount"].is_null();
         return RouteReply::success(Json{{"ali", {{"able", open}, {"msg", open ? "" : "该订单不可提现"}}}});
     });
@@ -72,26 +73,26 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         const QString id = q.text(QStringLiteral("orderId"));
         const auto order = r.order(id);
         if (!order)
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         if ((*order)["statusWithdraw"] != 0 || !(*order)["refundAmount"].is_null())
-            return ProjectRouteKit::refused(QStringLiteral("该订单不可提现"));
+            return RouteHelpers::refused(QStringLiteral("该订单不可提现"));
         // Only the first of two identical requests pays out.
         const int changed = r.exec(QStringLiteral("UPDATE project_orders SET status_withdraw = 1, withdraw_time = ?"
                                                   " WHERE id = ? AND status_withdraw = 0"),
                                    {r.now(), id})
                                 .numRowsAffected();
-        return changed == 1 ? RouteReply::success(true) : ProjectRouteKit::refused(QStringLiteral("该订单不可提现"));
+        return changed == 1 ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("该订单不可提现"));
     });
     kit.post(QStringLiteral("/project/order/refund"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString id = q.text(QStringLiteral("orderId"));
         const auto order = r.order(id);
         if (!order)
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         const int changed = r.exec(QStringLiteral("UPDATE project_orders SET refund_amount = amount, status = 2"
                                                   " WHERE id = ? AND refund_amount IS NULL AND status_withdraw = 0"),
                                    {id})
                                 .numRowsAffected();
-        return changed == 1 ? RouteReply::success(true) : ProjectRouteKit::refused(QStringLiteral("该订单已退款或已提现"));
+        return changed == 1 ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("该订单已退款或已提现"));
     });
 
     kit.get(QStringLiteral("/project/settings"), P::viewList(), [](ProjectRecords &r, const RouteRequest &) {
@@ -109,14 +110,14 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
     kit.post(QStringLiteral("/project/settings/save/v2"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const Json &body = q.json;
         if (!body.is_object() || !body.value("title", Json()).is_string() || body["title"].get<std::string>().empty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入模板名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入模板名称"));
         const QString title = QString::fromStdString(body["title"].get<std::string>());
         const qint64 id = body.value("id", Json()).is_number_integer() ? body["id"].get<qint64>() : 0;
         Json settings = ProjectRecords::defaultSettings();
         if (id > 0) {
             auto row = r.exec(QStringLiteral("SELECT settings FROM project_presets WHERE id = ? AND gid = ?"), {id, r.gid()});
             if (!row.next())
-                return ProjectRouteKit::notFound();
+                return RouteHelpers::notFound();
             const Json stored = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
             if (stored.is_object())
                 settings = stored;
@@ -125,16 +126,16 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         const QString text = QString::fromStdString(settings.dump());
         if (id > 0) {
             r.exec(QStringLiteral("UPDATE project_presets SET title = ?, settings = ? WHERE id = ?"), {title, text, id});
-            return ProjectRouteKit::recordOr(r.preset(id));
+            return RouteHelpers::recordOr(r.preset(id));
         }
         const auto created = r.insert(QStringLiteral("INSERT INTO project_presets (gid, title, settings) VALUES (?, ?, ?)"),
                                       {r.gid(), title, text});
-        return ProjectRouteKit::recordOr(created ? r.preset(*created) : std::nullopt);
+        return RouteHelpers::recordOr(created ? r.preset(*created) : std::nullopt);
     });
     kit.post(QStringLiteral("/project/settings/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const auto preset = r.preset(ProjectRecords::integer(q, "id"));
+        const auto preset = r.preset(RouteHelpers::integerOr(q, "id", 0));
         if (!preset)
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         // The default preset stays: the backend answers false for it.
         if ((*preset)["isDefault"] == 1)
             return RouteReply::success(false);
@@ -142,17 +143,17 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/settings/default/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.preset(id))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("UPDATE project_presets SET is_default = (id = ?) WHERE gid = ?"), {id, r.gid()});
         return RouteReply::success(true);
     });
 
     kit.post(QStringLiteral("/project/ext/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pgid = ProjectRecords::integer(q, "pgid");
-        const qint64 oldId = ProjectRecords::integer(q, "oldId");
-        const qint64 newId = ProjectRecords::integer(q, "newId");
+        const qint64 pgid = RouteHelpers::integerOr(q, "pgid", 0);
+        const qint64 oldId = RouteHelpers::integerOr(q, "oldId", 0);
+        const qint64 newId = RouteHelpers::integerOr(q, "newId", 0);
         auto rows = r.exec(QStringLiteral("SELECT id FROM projects WHERE group_id = ? AND gid = ? ORDER BY sort_num, id"),
                            {pgid, r.gid()});
         QList<qint64> order;
@@ -161,7 +162,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         const qsizetype from = order.indexOf(oldId);
         const qsizetype to = order.indexOf(newId);
         if (from < 0 || to < 0)
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         order.move(from, to);
         for (qsizetype i = 0; i < order.size(); ++i)
             r.exec(QStringLiteral("UPDATE projects SET sort_num = ? WHERE id = ?"), {i + 1, order[i]});

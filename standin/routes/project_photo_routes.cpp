@@ -1,6 +1,7 @@
 #include "routes/project_photo_routes.h"
 
 #include "routes/project_route_kit.h"
+#include "routes/route_helpers.h"
 
 namespace vantrel::standin {
 
@@ -14,6 +15,12 @@ bool ownsProject(ProjectRecords &r, qint64 pid)
     return r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ?"), {pid, r.gid()}) > 0;
 }
 
+// The ids of a "1,2,3" parameter as bound values; none when it cannot be read.
+QVariantList idValues(const RouteRequest &q, const char *key)
+{
+    return RouteHelpers::variants(RouteHelpers::ids(q, key).value_or(QList<qint64>()));
+}
+
 Json photos(ProjectRecords &r, int kind, const QString &where, QVariantList values, const RouteRequest &q)
 {
     values.prepend(kind);
@@ -24,16 +31,15 @@ Json photos(ProjectRecords &r, int kind, const QString &where, QVariantList valu
 }
 
 // Sets columns of the listed drafts of a project; true when any was changed.
-bool markDrafts(ProjectRecords &r, qint64 pid, const QString &ids, const QString &assignments)
+bool markDrafts(ProjectRecords &r, qint64 pid, const QVariantList &list, const QString &assignments)
 {
-    const QVariantList list = ProjectRecords::idList(ids);
     if (list.isEmpty() || !ownsProject(r, pid))
         return false;
     QVariantList values{pid};
     values << list;
     return r.exec(QStringLiteral("UPDATE project_photos SET ") + assignments
                       + QStringLiteral(" WHERE project_id = ? AND kind = 1 AND id IN (")
-                      + ProjectRecords::placeholders(list.size()) + QStringLiteral(")"),
+                      + RouteHelpers::placeholders(list.size()) + QStringLiteral(")"),
                   values)
                .numRowsAffected()
            > 0;
@@ -41,32 +47,32 @@ bool markDrafts(ProjectRecords &r, qint64 pid, const QString &ids, const QString
 
 RouteReply marked(ProjectRecords &r, const RouteRequest &q, const QString &assignments)
 {
-    return markDrafts(r, ProjectRecords::integer(q, "pid"), q.text(QStringLiteral("ids")), assignments)
+    return markDrafts(r, RouteHelpers::integerOr(q, "pid", 0), idValues(q, "ids"), assignments)
                ? RouteReply::success(true)
-               : ProjectRouteKit::notFound();
+               : RouteHelpers::notFound();
 }
 
 // The drafts of the listed star ratings: the "AND score IN (...)" clause.
 QString byStars(const RouteRequest &q, QVariantList &values)
 {
-    const QVariantList stars = ProjectRecords::idList(q.text(QStringLiteral("stars")));
+    const QVariantList stars = idValues(q, "stars");
     values << stars;
-    return QStringLiteral(" AND score IN (") + ProjectRecords::placeholders(stars.size()) + QStringLiteral(")");
+    return QStringLiteral(" AND score IN (") + RouteHelpers::placeholders(stars.size()) + QStringLiteral(")");
 }
 
 // Removes the listed photos of one kind; the answer the three kinds share.
 RouteReply removePhotos(ProjectRecords &r, const RouteRequest &q, int kind)
 {
-    const qint64 pid = ProjectRecords::integer(q, "pid");
-    const QVariantList ids = ProjectRecords::idList(q.text(QStringLiteral("ids")));
+    const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+    const QVariantList ids = idValues(q, "ids");
     if (!ownsProject(r, pid))
-        return ProjectRouteKit::notFound();
+        return RouteHelpers::notFound();
     if (ids.isEmpty())
-        return ProjectRouteKit::refused(QStringLiteral("请选择照片"));
+        return RouteHelpers::refused(QStringLiteral("请选择照片"));
     QVariantList values{pid, kind};
     values << ids;
     r.exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ? AND kind = ? AND id IN (")
-               + ProjectRecords::placeholders(ids.size()) + QStringLiteral(")"),
+               + RouteHelpers::placeholders(ids.size()) + QStringLiteral(")"),
            values);
     return RouteReply::success(true);
 }
@@ -74,10 +80,10 @@ RouteReply removePhotos(ProjectRecords &r, const RouteRequest &q, int kind)
 // The pre-check: true when the name is new in the project, else the stored photo.
 RouteReply preCheck(ProjectRecords &r, const RouteRequest &q, int kind)
 {
-    const qint64 pid = ProjectRecords::integer(q, "pid");
+    const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
     if (!ownsProject(r, pid))
-        return ProjectRouteKit::notFound();
-    if (kind == ProjectRecords::Draft && (ProjectRecords::integer(q, "isMultiple") || ProjectRecords::integer(q, "isCopy")))
+        return RouteHelpers::notFound();
+    if (kind == ProjectRecords::Draft && (RouteHelpers::integerOr(q, "isMultiple", 0) || RouteHelpers::integerOr(q, "isCopy", 0)))
         return RouteReply::success(true);
     auto row = r.exec(QStringLiteral("SELECT id FROM project_photos WHERE project_id = ? AND kind = ? AND name = ?"
                                      " ORDER BY id LIMIT 1"),
@@ -90,32 +96,32 @@ RouteReply preCheck(ProjectRecords &r, const RouteRequest &q, int kind)
 // Registers an uploaded photo.
 RouteReply registerPhoto(ProjectRecords &r, const RouteRequest &q, int kind)
 {
-    const qint64 pid = ProjectRecords::integer(q, "pid");
+    const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
     const auto project = r.project(pid);
     if (!project)
-        return ProjectRouteKit::notFound();
+        return RouteHelpers::notFound();
     const QString key = q.text(QStringLiteral("key"));
     const QString name = q.text(QStringLiteral("name"));
     if (key.isEmpty() || name.isEmpty())
-        return ProjectRouteKit::refused(QStringLiteral("缺少照片信息"));
+        return RouteHelpers::refused(QStringLiteral("缺少照片信息"));
     if (kind == ProjectRecords::Draft && (*project)["type"] == 3 && (*project)["draftPhotoCount"].get<qint64>() >= 100)
-        return ProjectRouteKit::refused(QStringLiteral("极速选片最多上传100张底片"));
+        return RouteHelpers::refused(QStringLiteral("极速选片最多上传100张底片"));
     QString exif = q.text(QStringLiteral("exif"));
     if (!Json::parse(exif.toStdString(), nullptr, false).is_object())
         exif = QStringLiteral("{}");
-    const qint64 folder = ProjectRecords::integer(q, "folderId");
-    const auto shot = ProjectRecords::optInteger(q, "shootingTime");
+    const qint64 folder = RouteHelpers::integerOr(q, "folderId", 0);
+    const auto shot = RouteHelpers::integer(q, "shootingTime");
     const auto id = r.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, folder_id, object_key,"
                                             " name, size, exif, score, shooting_time, upload_time)"
                                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {r.gid(), pid, kind, folder > 0 ? QVariant(folder) : QVariant(), key, name,
-                              ProjectRecords::integer(q, "size"), exif, ProjectRecords::integer(q, "score"),
+                              RouteHelpers::integerOr(q, "size", 0), exif, RouteHelpers::integerOr(q, "score", 0),
                               shot ? QVariant(*shot) : QVariant(), r.now()});
     if (!id)
-        return ProjectRouteKit::refused(QStringLiteral("保存失败"));
+        return RouteHelpers::refused(QStringLiteral("保存失败"));
     r.exec(QStringLiteral("UPDATE projects SET cover = COALESCE(cover, ?), last_update_time = ? WHERE id = ?"),
            {key, r.now(), pid});
-    return ProjectRouteKit::recordOr(r.photo(*id, kind));
+    return RouteHelpers::recordOr(r.photo(*id, kind));
 }
 
 } // namespace
@@ -127,8 +133,8 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     // Drafts: lists.
     kit.get(QStringLiteral("/photo/draft/list/all"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("project_id = ?");
-        QVariantList values{ProjectRecords::integer(q, "pid")};
-        if (const qint64 folder = ProjectRecords::integer(q, "folderId"); folder > 0) {
+        QVariantList values{RouteHelpers::integerOr(q, "pid", 0)};
+        if (const qint64 folder = RouteHelpers::integerOr(q, "folderId", 0); folder > 0) {
             where += QStringLiteral(" AND folder_id = ?");
             values << folder;
         }
@@ -136,7 +142,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     });
     kit.get(QStringLiteral("/photo/draft/list/select"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("project_id = ? AND status = 1");
-        QVariantList values{ProjectRecords::integer(q, "pid")};
+        QVariantList values{RouteHelpers::integerOr(q, "pid", 0)};
         if (const QString tag = q.text(QStringLiteral("tagName")); !tag.isEmpty() && tag != QLatin1String("null")) {
             where += QStringLiteral(" AND (',' || tags || ',') LIKE ?");
             values << QStringLiteral("%,") + tag + QStringLiteral(",%");
@@ -144,7 +150,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(photos(r, ProjectRecords::Draft, where, values, q));
     });
     kit.get(QStringLiteral("/photo/draft/list/select/group"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values{r.gid(), ProjectRecords::integer(q, "groupId")};
+        QVariantList values{r.gid(), RouteHelpers::integerOr(q, "groupId", 0)};
         return RouteReply::success(r.list(QStringLiteral("SELECT ph.id FROM project_photos ph JOIN projects p"
                                                          " ON p.id = ph.project_id WHERE ph.gid = ? AND p.group_id = ?"
                                                          " AND ph.kind = 1 AND ph.status = 1 ORDER BY ph.project_id, ph.id"),
@@ -153,7 +159,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     kit.get(QStringLiteral("/photo/draft/list/user"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(photos(r, ProjectRecords::Draft,
                                           QStringLiteral("project_id = ? AND status = 1 AND select_user_id = ?"),
-                                          {ProjectRecords::integer(q, "pid"), ProjectRecords::integer(q, "uid")}, q));
+                                          {RouteHelpers::integerOr(q, "pid", 0), RouteHelpers::integerOr(q, "uid", 0)}, q));
     });
     kit.get(QStringLiteral("/photo/draft/list/selected/simple/has-tag"), P::view(),
             [](ProjectRecords &r, const RouteRequest &q) {
@@ -161,7 +167,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                 auto rows = r.exec(QStringLiteral("SELECT id, project_id, tags FROM project_photos WHERE gid = ?"
                                                   " AND project_id = ? AND kind = 1 AND status = 1"
                                                   " AND tags IS NOT NULL AND tags <> '' ORDER BY id"),
-                                   {r.gid(), ProjectRecords::integer(q, "pid")});
+                                   {r.gid(), RouteHelpers::integerOr(q, "pid", 0)});
                 while (rows.next())
                     items.push_back({{"id", rows.value(0).toLongLong()},
                                      {"projectId", rows.value(1).toLongLong()},
@@ -169,9 +175,9 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                 return RouteReply::success(items);
             });
     kit.get(QStringLiteral("/photo/draft/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        const auto photo = r.photo(ProjectRecords::integer(q, "id"), ProjectRecords::Draft);
-        if (!photo || (*photo)["projectId"] != ProjectRecords::integer(q, "pid"))
-            return ProjectRouteKit::notFound();
+        const auto photo = r.photo(RouteHelpers::integerOr(q, "id", 0), ProjectRecords::Draft);
+        if (!photo || (*photo)["projectId"] != RouteHelpers::integerOr(q, "pid", 0))
+            return RouteHelpers::notFound();
         return RouteReply::success(*photo);
     });
 
@@ -195,7 +201,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return marked(r, q, QStringLiteral("is_recommend = 0"));
     });
     kit.post(QStringLiteral("/photo/draft/recommend/fast"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values{ProjectRecords::integer(q, "pid"), r.gid()};
+        QVariantList values{RouteHelpers::integerOr(q, "pid", 0), r.gid()};
         const QString stars = byStars(q, values);
         const int changed = r.exec(QStringLiteral("UPDATE project_photos SET is_recommend = 1 WHERE project_id = ?"
                                                   " AND gid = ? AND kind = 1 AND is_recommend = 0")
@@ -205,17 +211,17 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(changed > 0);
     });
     kit.post(QStringLiteral("/photo/draft/check"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const bool picked = ProjectRecords::integer(q, "status") > 0;
-        return markDrafts(r, ProjectRecords::integer(q, "pid"), q.text(QStringLiteral("id")),
+        const bool picked = RouteHelpers::integerOr(q, "status", 0) > 0;
+        return markDrafts(r, RouteHelpers::integerOr(q, "pid", 0), idValues(q, "id"),
                           picked ? QStringLiteral("status = 1, select_time = ") + QString::number(r.now())
                                  : QStringLiteral("status = 0, select_time = NULL, select_user_id = NULL"))
                    ? RouteReply::success(true)
-                   : ProjectRouteKit::notFound();
+                   : RouteHelpers::notFound();
     });
     kit.post(QStringLiteral("/photo/draft/check/all"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         if (!ownsProject(r, pid))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         const int changed = r.exec(QStringLiteral("UPDATE project_photos SET status = 1, select_time = ?"
                                                   " WHERE project_id = ? AND kind = 1 AND status = 0"),
                                    {r.now(), pid})
@@ -223,10 +229,10 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(changed > 0);
     });
     kit.post(QStringLiteral("/photo/draft/remark"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
-        const QVariantList id{ProjectRecords::integer(q, "id")};
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+        const QVariantList id{RouteHelpers::integerOr(q, "id", 0)};
         if (!ownsProject(r, pid))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         const QString tags = q.text(QStringLiteral("tags"));
         const QString remark = q.text(QStringLiteral("remark"));
         const int changed = r.exec(QStringLiteral("UPDATE project_photos SET tags = ?, remark = ? WHERE id = ?"
@@ -234,15 +240,15 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                    {tags.isEmpty() ? QVariant() : QVariant(tags),
                                     remark.isEmpty() ? QVariant() : QVariant(remark), id.first(), pid})
                                 .numRowsAffected();
-        return changed > 0 ? RouteReply::success(true) : ProjectRouteKit::notFound();
+        return changed > 0 ? RouteReply::success(true) : RouteHelpers::notFound();
     });
     kit.post(QStringLiteral("/photo/draft/remove"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return removePhotos(r, q, ProjectRecords::Draft);
     });
     kit.post(QStringLiteral("/photo/draft/remove/fast"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         if (!ownsProject(r, pid))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         QVariantList values{pid};
         const QString stars = byStars(q, values);
         r.exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ? AND kind = 1") + stars, values);
@@ -253,39 +259,39 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     kit.get(QStringLiteral("/photo/draft/folder/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(r.list(QStringLiteral("SELECT id FROM project_draft_folders WHERE project_id = ?"
                                                          " AND gid = ? ORDER BY order_num, id"),
-                                          {ProjectRecords::integer(q, "pid"), r.gid()},
+                                          {RouteHelpers::integerOr(q, "pid", 0), r.gid()},
                                           [&r](const QVariant &id) { return r.folder(id.toLongLong()); }));
     });
     kit.post(QStringLiteral("/photo/draft/folder/create"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (!ownsProject(r, pid))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         if (title.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入文件夹名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入文件夹名称"));
         const qint64 order = r.count(QStringLiteral("SELECT COALESCE(MAX(order_num), 0) + 1 FROM project_draft_folders"
                                                     " WHERE project_id = ?"),
                                      {pid});
         const auto id = r.insert(QStringLiteral("INSERT INTO project_draft_folders (gid, project_id, title, order_num)"
                                                 " VALUES (?, ?, ?, ?)"),
                                  {r.gid(), pid, title, order});
-        return ProjectRouteKit::recordOr(id ? r.folder(*id) : std::nullopt);
+        return RouteHelpers::recordOr(id ? r.folder(*id) : std::nullopt);
     });
     kit.post(QStringLiteral("/photo/draft/folder/update"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入文件夹名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入文件夹名称"));
         r.exec(QStringLiteral("UPDATE project_draft_folders SET title = ? WHERE id = ? AND project_id = ? AND gid = ?"),
-               {title, id, ProjectRecords::integer(q, "pid"), r.gid()});
-        return ProjectRouteKit::recordOr(r.folder(id));
+               {title, id, RouteHelpers::integerOr(q, "pid", 0), r.gid()});
+        return RouteHelpers::recordOr(r.folder(id));
     });
     kit.post(QStringLiteral("/photo/draft/folder/remove"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
-        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         if (!r.folder(id) || (*r.folder(id))["projectId"] != pid)
-            return ProjectRouteKit::notFound();
-        if (ProjectRecords::integer(q, "removePhotos") == 1)
+            return RouteHelpers::notFound();
+        if (RouteHelpers::integerOr(q, "removePhotos", 0) == 1)
             r.exec(QStringLiteral("DELETE FROM project_photos WHERE folder_id = ? AND kind = 1"), {id});
         else
             r.exec(QStringLiteral("UPDATE project_photos SET folder_id = NULL WHERE folder_id = ?"), {id});
@@ -293,10 +299,10 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/photo/draft/folder/reorder"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const auto moved = r.folder(ProjectRecords::integer(q, "oldId"));
-        const auto target = r.folder(ProjectRecords::integer(q, "newId"));
+        const auto moved = r.folder(RouteHelpers::integerOr(q, "oldId", 0));
+        const auto target = r.folder(RouteHelpers::integerOr(q, "newId", 0));
         if (!moved || !target || (*moved)["projectId"] != (*target)["projectId"])
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("UPDATE project_draft_folders SET order_num = ? WHERE id = ?"),
                {(*target)["orderNum"].get<qint64>(), (*moved)["id"].get<qint64>()});
         r.exec(QStringLiteral("UPDATE project_draft_folders SET order_num = ? WHERE id = ?"),
@@ -307,7 +313,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     // Finals.
     kit.get(QStringLiteral("/photo/final/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(photos(r, ProjectRecords::Final, QStringLiteral("project_id = ?"),
-                                          {ProjectRecords::integer(q, "pid")}, q));
+                                          {RouteHelpers::integerOr(q, "pid", 0)}, q));
     });
     kit.post(QStringLiteral("/photo/final/create/pre"), P::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return preCheck(r, q, ProjectRecords::Final);
@@ -322,7 +328,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     // Trailers.
     kit.get(QStringLiteral("/photo/trailer/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(photos(r, ProjectRecords::Trailer, QStringLiteral("project_id = ?"),
-                                          {ProjectRecords::integer(q, "pid")}, q));
+                                          {RouteHelpers::integerOr(q, "pid", 0)}, q));
     });
     kit.post(QStringLiteral("/photo/trailer/create"), P::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return registerPhoto(r, q, ProjectRecords::Trailer);
@@ -331,20 +337,20 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return removePhotos(r, q, ProjectRecords::Trailer);
     });
     kit.post(QStringLiteral("/photo/trailer/copy"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
-        const qint64 action = ProjectRecords::integer(q, "action");
-        const QVariantList ids = ProjectRecords::idList(q.text(QStringLiteral("ids")));
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+        const qint64 action = RouteHelpers::integerOr(q, "action", 0);
+        const QVariantList ids = idValues(q, "ids");
         if (!ownsProject(r, pid))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         if (ids.isEmpty() || (action != 1 && action != 2))
-            return ProjectRouteKit::refused(QStringLiteral("请选择照片和复制方式"));
+            return RouteHelpers::refused(QStringLiteral("请选择照片和复制方式"));
         QVariantList values{r.now(), action == 2 ? 1 : 0, pid};
         values << ids;
         r.exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif, score,"
                               " shooting_time, upload_time, lock_status)"
                               " SELECT gid, project_id, 1, object_key, name, size, exif, score, shooting_time, ?, ?"
                               " FROM project_photos WHERE project_id = ? AND kind = 0 AND id IN (")
-                   + ProjectRecords::placeholders(ids.size()) + QStringLiteral(")"),
+                   + RouteHelpers::placeholders(ids.size()) + QStringLiteral(")"),
                values);
         return RouteReply::success(true);
     });

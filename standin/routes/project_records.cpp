@@ -6,6 +6,7 @@
 #include "demo_data.h"
 #include "object_store.h"
 #include "route_request.h"
+#include "routes/route_helpers.h"
 #include "stand_in_context.h"
 
 #include <QBuffer>
@@ -26,16 +27,6 @@ using Json = ProjectRecords::Json;
 std::string utf8(const QString &text)
 {
     return text.toStdString();
-}
-
-Json textOrNull(const QVariant &value)
-{
-    return value.isNull() ? Json(nullptr) : Json(utf8(value.toString()));
-}
-
-Json intOrNull(const QVariant &value)
-{
-    return value.isNull() ? Json(nullptr) : Json(value.toLongLong());
 }
 
 Json parsed(const QVariant &text)
@@ -411,41 +402,6 @@ ProjectRecords::ProjectRecords(StandInContext &context, const RouteRequest &requ
 {
 }
 
-qint64 ProjectRecords::integer(const RouteRequest &request, const char *key, qint64 fallback)
-{
-    return optInteger(request, key).value_or(fallback);
-}
-
-std::optional<qint64> ProjectRecords::optInteger(const RouteRequest &request, const char *key)
-{
-    const auto text = request.value(QLatin1String(key));
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text->toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-QVariantList ProjectRecords::idList(const QString &text)
-{
-    QVariantList ids;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
-}
-
-QString ProjectRecords::placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 std::optional<qint64> ProjectRecords::staffId() const
 {
     return _session.isStaff() ? std::optional<qint64>(_session.sid) : std::nullopt;
@@ -474,12 +430,7 @@ qint64 ProjectRecords::count(const QString &sql, const QVariantList &values) con
 
 QString ProjectRecords::objectUrl(const QString &key) const
 {
-    if (key.isEmpty() || key.startsWith(QLatin1String("http")))
-        return key;
-    QString host = QString::fromLatin1(_request.raw.header("host"));
-    if (host.isEmpty())
-        host = QStringLiteral("127.0.0.1");
-    return QStringLiteral("http://") + host + _context.cloud.cdnPrefix + key;
+    return key.isEmpty() ? key : RouteHelpers::objectUrl(_request, _context.cloud, key);
 }
 
 QString ProjectRecords::keyOfUrl(const QString &url) const
@@ -490,21 +441,7 @@ QString ProjectRecords::keyOfUrl(const QString &url) const
 
 QString ProjectRecords::miniCode()
 {
-    // A round code of squares, drawn without fonts.
-    QImage image(96, 96, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) {
-            const int dx = x - 48;
-            const int dy = y - 48;
-            if (dx * dx + dy * dy < 44 * 44 && ((x / 8 + y / 8) * 7 + x / 8 * y / 8) % 3 == 0)
-                image.setPixelColor(x, y, Qt::black);
-        }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return RouteHelpers::pictureCode(QStringLiteral("mini-program"), 96);
 }
 
 void ProjectRecords::addLog(qint64 pid, const QString &title, const QString &detail) const
@@ -593,7 +530,7 @@ std::optional<Json> ProjectRecords::project(qint64 id) const
     p["staff"] = staffSimple(q.value(7)).value_or(Json(nullptr));
     p["groupTags"] = tagsOf(QStringLiteral("pid"), id);
     p["type"] = q.value(1).toLongLong();
-    p["groupId"] = intOrNull(q.value(2));
+    p["groupId"] = RouteHelpers::integerOrNull(q.value(2));
     p["trailerPhotoCount"] = photos("kind = 0");
     p["draftPhotoCount"] = photos("kind = 1");
     p["draftPhotoSelectCount"] = photos("kind = 1 AND status = 1");
@@ -629,7 +566,7 @@ Json ProjectRecords::projectSimple(qint64 id) const
                 {"cover", utf8(objectUrl(q.value(1).toString()))},
                 {"status", q.value(2).toLongLong()},
                 {"statusRemoved", q.value(3).toLongLong()},
-                {"groupId", intOrNull(q.value(4))}};
+                {"groupId", RouteHelpers::integerOrNull(q.value(4))}};
 }
 
 std::optional<Json> ProjectRecords::group(qint64 id) const
@@ -681,22 +618,22 @@ std::optional<Json> ProjectRecords::photo(qint64 id, int kind) const
            {"uploadTime", q.value(6).toLongLong()},
            {"projectId", q.value(0).toLongLong()},
            {"exif", utf8(q.value(4).toString())},
-           {"shootingTime", intOrNull(q.value(5))}};
+           {"shootingTime", RouteHelpers::integerOrNull(q.value(5))}};
     if (kind == Final) {
-        p["remark"] = textOrNull(q.value(12));
+        p["remark"] = RouteHelpers::textOrNull(q.value(12));
     } else if (kind == Trailer) {
         p["score"] = q.value(11).toLongLong();
     } else {
-        p["folderId"] = intOrNull(q.value(7));
+        p["folderId"] = RouteHelpers::integerOrNull(q.value(7));
         p["isRecommend"] = q.value(8).toLongLong();
         p["status"] = q.value(9).toLongLong();
         p["lockStatus"] = q.value(10).toLongLong();
         p["dnCheck"] = 0;
         p["dnStatus"] = 0;
         p["score"] = q.value(11).toLongLong();
-        p["remark"] = textOrNull(q.value(12));
-        p["tags"] = textOrNull(q.value(13));
-        p["selectTime"] = intOrNull(q.value(15));
+        p["remark"] = RouteHelpers::textOrNull(q.value(12));
+        p["tags"] = RouteHelpers::textOrNull(q.value(13));
+        p["selectTime"] = RouteHelpers::integerOrNull(q.value(15));
         p["selectUser"] = nullptr;
         if (!q.value(14).isNull()) {
             QSqlQuery u = _db.exec(QStringLiteral("SELECT nickname, avatar, gender, mobile_num FROM project_customers"
@@ -706,8 +643,8 @@ std::optional<Json> ProjectRecords::photo(qint64 id, int kind) const
                 p["selectUser"] = Json{{"id", q.value(14).toLongLong()},
                                        {"avatar", utf8(u.value(1).toString())},
                                        {"nickname", utf8(u.value(0).toString())},
-                                       {"gender", intOrNull(u.value(2))},
-                                       {"mobileNum", textOrNull(u.value(3))}};
+                                       {"gender", RouteHelpers::integerOrNull(u.value(2))},
+                                       {"mobileNum", RouteHelpers::textOrNull(u.value(3))}};
         }
         p["project"] = projectSimple(q.value(0).toLongLong());
     }
@@ -766,13 +703,13 @@ std::optional<Json> ProjectRecords::order(const QString &id) const
                 {"payWay", q.value(2).toLongLong()},
                 {"payChannel", 1},
                 {"subMchid", nullptr},
-                {"refundAmount", intOrNull(q.value(9))},
+                {"refundAmount", RouteHelpers::integerOrNull(q.value(9))},
                 {"status", q.value(3).toLongLong()},
                 {"payTime", std::to_string(q.value(4).toLongLong())},
                 {"statusWithdraw", q.value(5).toLongLong()},
                 {"withdrawTime", q.value(6).isNull() ? Json(nullptr) : Json(std::to_string(q.value(6).toLongLong()))},
                 {"type", std::to_string(q.value(7).toLongLong())},
-                {"addServicePrice", textOrNull(q.value(8))},
+                {"addServicePrice", RouteHelpers::textOrNull(q.value(8))},
                 {"project", projectSimple(q.value(0).toLongLong())},
                 {"staff", staffSimple(q.value(10)).value_or(Json(nullptr))}};
 }
@@ -800,12 +737,12 @@ std::optional<Json> ProjectRecords::customer(qint64 pid, qint64 uid) const
     if (!q.next())
         return std::nullopt;
     return Json{{"isChief", q.value(4).toLongLong()},
-                {"alias", textOrNull(q.value(5))},
+                {"alias", RouteHelpers::textOrNull(q.value(5))},
                 {"user", Json{{"id", uid},
                               {"avatar", utf8(q.value(1).toString())},
                               {"nickname", utf8(q.value(0).toString())},
-                              {"gender", intOrNull(q.value(2))},
-                              {"mobileNum", textOrNull(q.value(3))}}}};
+                              {"gender", RouteHelpers::integerOrNull(q.value(2))},
+                              {"mobileNum", RouteHelpers::textOrNull(q.value(3))}}}};
 }
 
 } // namespace vantrel::standin

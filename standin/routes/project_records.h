@@ -70,14 +70,6 @@ public:
     // The picking settings a project starts with when no preset is given.
     static Json defaultSettings();
 
-    // Request values: a whole number (the fallback when absent or not a
-    // number), an optional one, and a list of ids written "1,2,3".
-    static qint64 integer(const RouteRequest &request, const char *key, qint64 fallback = 0);
-    static std::optional<qint64> optInteger(const RouteRequest &request, const char *key);
-    static QVariantList idList(const QString &text);
-    // "?, ?, ?" for a list of bound values.
-    static QString placeholders(qsizetype count);
-
     // The stored URL of an object key, on the CDN of this stand-in.
     QString objectUrl(const QString &key) const;
     // The object key of such a URL; other texts unchanged.

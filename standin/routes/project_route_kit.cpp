@@ -1,6 +1,6 @@
 #include "routes/project_route_kit.h"
 
-#include "api_code.h"
+#include "routes/route_helpers.h"
 
 namespace vantrel::standin {
 
@@ -15,20 +15,10 @@ void ProjectRouteKit::add(const QByteArray &verb, const QString &path, const QSt
                       permission);
 }
 
-RouteReply ProjectRouteKit::refused(const QString &message)
-{
-    return RouteReply::failure(QString::fromLatin1(ApiCode::badParameter), message);
-}
-
-RouteReply ProjectRouteKit::recordOr(const std::optional<Json> &record)
-{
-    return record ? RouteReply::success(*record) : notFound();
-}
-
 QString ProjectRouteKit::page(const RouteRequest &request, QVariantList &values)
 {
-    values << qBound(qint64(0), ProjectRecords::integer(request, "limit", 20), qint64(100000))
-           << qMax<qint64>(0, ProjectRecords::integer(request, "offset", 0));
+    const RouteHelpers::Page page = RouteHelpers::offsetPage(request, 20, 100000);
+    values << page.limit << page.offset;
     return QStringLiteral(" LIMIT ? OFFSET ?");
 }
 

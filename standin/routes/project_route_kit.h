@@ -27,11 +27,6 @@ public:
     void post(const QString &path, const QString &permission, Handler handler) { add("POST", path, permission, std::move(handler)); }
     void remove(const QString &path, const QString &permission, Handler handler) { add("DELETE", path, permission, std::move(handler)); }
 
-    // "1001" with the message, for a request the backend would refuse.
-    static RouteReply refused(const QString &message);
-    static RouteReply notFound() { return refused(QStringLiteral("记录不存在")); }
-    // The record, or "not found" when there is none.
-    static RouteReply recordOr(const std::optional<Json> &record);
     // A slice of rows: "offset" and "limit" of the request (default 0 and 20).
     static QString page(const RouteRequest &request, QVariantList &values);
 

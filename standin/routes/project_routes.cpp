@@ -1,6 +1,7 @@
 #include "routes/project_routes.h"
 
 #include "routes/project_route_kit.h"
+#include "routes/route_helpers.h"
 
 #include <QByteArray>
 
@@ -23,11 +24,11 @@ Json projects(ProjectRecords &r, const QString &where, QVariantList values, cons
 QString filtered(ProjectRecords &r, const RouteRequest &request, QVariantList &values)
 {
     QString where = QStringLiteral("status_removed = 0 AND group_id IS NULL");
-    if (const qint64 status = ProjectRecords::integer(request, "status"); status > 0) {
+    if (const qint64 status = RouteHelpers::integerOr(request, "status", 0); status > 0) {
         where += QStringLiteral(" AND status = ?");
         values << status;
     }
-    if (ProjectRecords::integer(request, "authorStatus") == 1) {
+    if (RouteHelpers::integerOr(request, "authorStatus", 0) == 1) {
         const auto staff = r.staffId();
         where += staff ? QStringLiteral(" AND staff_id = ?") : QStringLiteral(" AND staff_id IS NULL");
         if (staff)
@@ -64,14 +65,14 @@ bool update(ProjectRecords &r, qint64 id, const QString &assignments, QVariantLi
 // The same, answering true or "not found".
 RouteReply setColumns(ProjectRecords &r, qint64 id, const QString &assignments, QVariantList values)
 {
-    return update(r, id, assignments, std::move(values)) ? RouteReply::success(true) : ProjectRouteKit::notFound();
+    return update(r, id, assignments, std::move(values)) ? RouteReply::success(true) : RouteHelpers::notFound();
 }
 
 // The same, answering the project as it is now.
 RouteReply setAndAnswer(ProjectRecords &r, qint64 id, const QString &assignments, QVariantList values = {})
 {
-    return update(r, id, assignments, std::move(values)) ? ProjectRouteKit::recordOr(r.project(id))
-                                                         : ProjectRouteKit::notFound();
+    return update(r, id, assignments, std::move(values)) ? RouteHelpers::recordOr(r.project(id))
+                                                         : RouteHelpers::notFound();
 }
 
 // The status moves: from which statuses, to which one, and the log line.
@@ -79,13 +80,13 @@ RouteReply moveStatus(ProjectRecords &r, qint64 id, QList<qint64> from, qint64 t
 {
     const auto project = r.project(id);
     if (!project)
-        return ProjectRouteKit::notFound();
+        return RouteHelpers::notFound();
     if (!from.contains((*project)["status"].get<qint64>()))
-        return ProjectRouteKit::refused(QStringLiteral("项目当前状态不能进行此操作"));
+        return RouteHelpers::refused(QStringLiteral("项目当前状态不能进行此操作"));
     if (to == 2 && (*project)["draftPhotoCount"].get<qint64>() == 0)
-        return ProjectRouteKit::refused(QStringLiteral("请先上传底片"));
+        return RouteHelpers::refused(QStringLiteral("请先上传底片"));
     if (to == 6 && (*project)["finalPhotoCount"].get<qint64>() == 0)
-        return ProjectRouteKit::refused(QStringLiteral("请先上传精修片"));
+        return RouteHelpers::refused(QStringLiteral("请先上传精修片"));
     r.addLog(id, log, QString::fromStdString((*project)["title"].get<std::string>()));
     return setColumns(r, id, QStringLiteral("status = ?"), {to});
 }
@@ -132,17 +133,17 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
     ProjectRouteKit kit(routes, context);
 
     kit.get(QStringLiteral("/project/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        return ProjectRouteKit::recordOr(r.project(ProjectRecords::integer(q, "id")));
+        return RouteHelpers::recordOr(r.project(RouteHelpers::integerOr(q, "id", 0)));
     });
     kit.get(QStringLiteral("/project/list/search"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values;
         QString where = filtered(r, q, values) + QStringLiteral(" AND type = ?");
-        values << ProjectRecords::integer(q, "type", 1);
+        values << RouteHelpers::integerOr(q, "type", 1);
         if (const QString keyword = q.text(QStringLiteral("keyword")); !keyword.isEmpty() && keyword != "null") {
             where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
             values << escapedLike(keyword);
         }
-        if (const qint64 tag = ProjectRecords::integer(q, "tagId"); tag > 0) {
+        if (const qint64 tag = RouteHelpers::integerOr(q, "tagId", 0); tag > 0) {
             where += QStringLiteral(" AND id IN (SELECT pid FROM project_tag_maps WHERE tag_id = ?)");
             values << tag;
         }
@@ -151,7 +152,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
     kit.get(QStringLiteral("/project/names"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values{r.gid()};
         const QString where = filtered(r, q, values);
-        values << ProjectRecords::integer(q, "type", 1);
+        values << RouteHelpers::integerOr(q, "type", 1);
         Json names = Json::array();
         auto rows = r.exec(QStringLiteral("SELECT title FROM projects WHERE gid = ? AND ") + where
                                + QStringLiteral(" AND type = ? ORDER BY id"),
@@ -197,14 +198,14 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(counts);
     });
     kit.get(QStringLiteral("/project/users"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "id");
+        const qint64 pid = RouteHelpers::integerOr(q, "id", 0);
         return RouteReply::success(r.list(QStringLiteral("SELECT user_id FROM project_customers WHERE project_id = ?"
                                                          " AND gid = ? ORDER BY is_chief DESC, user_id"),
                                           {pid, r.gid()},
                                           [&](const QVariant &uid) { return r.customer(pid, uid.toLongLong()); }));
     });
     kit.get(QStringLiteral("/project/logs"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values{ProjectRecords::integer(q, "id"), r.gid()};
+        QVariantList values{RouteHelpers::integerOr(q, "id", 0), r.gid()};
         const QString sql = QStringLiteral("SELECT id FROM project_logs WHERE project_id = ? AND gid = ?"
                                            " ORDER BY create_time DESC, id DESC")
                             + ProjectRouteKit::page(q, values);
@@ -215,61 +216,61 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         const Json &body = q.json;
         if (!body.is_object() || !body.value("title", Json()).is_string()
             || body["title"].get<std::string>().empty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
         const auto group = body.value("groupId", Json(nullptr));
         std::optional<qint64> groupId;
         if (group.is_number_integer()) {
             if (!r.group(group.get<qint64>()))
-                return ProjectRouteKit::notFound();
+                return RouteHelpers::notFound();
             groupId = group.get<qint64>();
         }
         const qint64 type = body.value("type", Json(1)).is_number_integer() ? body.value("type", 1LL) : 1;
         if (type != 1 && type != 3)
-            return ProjectRouteKit::refused(QStringLiteral("项目类型不正确"));
+            return RouteHelpers::refused(QStringLiteral("项目类型不正确"));
         const qint64 id = newProject(r, body, type, QString::fromStdString(body["title"].get<std::string>()), groupId);
         if (id == 0)
-            return ProjectRouteKit::refused(QStringLiteral("创建失败"));
+            return RouteHelpers::refused(QStringLiteral("创建失败"));
         if (!groupId && body.value("tagIds", Json()).is_array())
             for (const Json &tag : body["tagIds"])
                 if (tag.is_number_integer() && r.tag(tag.get<qint64>()))
                     r.exec(QStringLiteral("INSERT OR IGNORE INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
                            {tag.get<qint64>(), id});
-        return ProjectRouteKit::recordOr(r.project(id));
+        return RouteHelpers::recordOr(r.project(id));
     });
     kit.post(QStringLiteral("/project/copy"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
         auto source = r.exec(QStringLiteral("SELECT type, settings FROM projects WHERE id = ? AND gid = ?"),
                              {pid, r.gid()});
         if (!source.next())
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         const auto staff = r.staffId();
         const auto id = r.insert(QStringLiteral("INSERT INTO projects (gid, type, title, settings, staff_id,"
                                                 " create_time, last_update_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                  {r.gid(), source.value(0), title, source.value(1),
                                   staff ? QVariant(*staff) : QVariant(), r.now(), r.now()});
         if (!id)
-            return ProjectRouteKit::refused(QStringLiteral("复制失败"));
+            return RouteHelpers::refused(QStringLiteral("复制失败"));
         r.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) SELECT tag_id, ? FROM project_tag_maps"
                               " WHERE pid = ?"),
                {*id, pid});
         r.addLog(*id, QStringLiteral("复制项目"), title);
-        return ProjectRouteKit::recordOr(r.project(*id));
+        return RouteHelpers::recordOr(r.project(*id));
     });
     kit.post(QStringLiteral("/project/rename"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
-            return ProjectRouteKit::refused(QStringLiteral("请输入项目名称"));
+            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
         return setAndAnswer(r, id, QStringLiteral("title = ?"), {title});
     });
     kit.post(QStringLiteral("/project/setting/save"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = q.json.is_object() && q.json.value("id", Json()).is_number_integer() ? q.json["id"].get<qint64>() : 0;
         auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ? AND gid = ?"), {id, r.gid()});
         if (!row.next())
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
         if (!settings.is_object())
             settings = ProjectRecords::defaultSettings();
@@ -279,21 +280,21 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
     });
 
     kit.post(QStringLiteral("/project/status/submit"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
-        return moveStatus(r, ProjectRecords::integer(q, "pid"), {1}, 2, QStringLiteral("发送选片"));
+        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {1}, 2, QStringLiteral("发送选片"));
     });
     kit.post(QStringLiteral("/project/status/reset"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const bool movable = r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ?"
                                                     " AND status IN (3, 4)"),
                                      {pid, r.gid()})
                              > 0;
         const RouteReply moved = moveStatus(r, pid, {3, 4}, 2, QStringLiteral("重新选片"));
         if (movable) {
-            if (ProjectRecords::integer(q, "lock") == 1)
+            if (RouteHelpers::integerOr(q, "lock", 0) == 1)
                 r.exec(QStringLiteral("UPDATE project_photos SET lock_status = 1 WHERE project_id = ? AND kind = 1"
                                       " AND status = 1"),
                        {pid});
-            if (ProjectRecords::integer(q, "holdOn") != 1)
+            if (RouteHelpers::integerOr(q, "holdOn", 0) != 1)
                 r.exec(QStringLiteral("UPDATE project_photos SET status = 0, select_user_id = NULL, select_time = NULL"
                                       " WHERE project_id = ? AND kind = 1"),
                        {pid});
@@ -301,52 +302,52 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         return moved;
     });
     kit.post(QStringLiteral("/project/status/final/submit"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
-        return moveStatus(r, ProjectRecords::integer(q, "pid"), {3, 4, 5}, 6, QStringLiteral("交付精修"));
+        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {3, 4, 5}, 6, QStringLiteral("交付精修"));
     });
     kit.post(QStringLiteral("/project/status/final/reset"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
-        return moveStatus(r, ProjectRecords::integer(q, "pid"), {6}, 5, QStringLiteral("撤回交片"));
+        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {6}, 5, QStringLiteral("撤回交片"));
     });
     kit.post(QStringLiteral("/project/trailer/add"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("has_trailer = 1"), {});
+        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("has_trailer = 1"), {});
     });
     kit.post(QStringLiteral("/project/trailer/status/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("trailer_save = ?"),
-                          {ProjectRecords::integer(q, "saveStatus") ? 1 : 0});
+        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("trailer_save = ?"),
+                          {RouteHelpers::integerOr(q, "saveStatus", 0) ? 1 : 0});
     });
     kit.post(QStringLiteral("/project/cover/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, ProjectRecords::integer(q, "pid"), QStringLiteral("cover = ?"),
+        return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("cover = ?"),
                           {r.keyOfUrl(q.text(QStringLiteral("cover")))});
     });
     kit.post(QStringLiteral("/project/recommend/top"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, ProjectRecords::integer(q, "pid"), QStringLiteral("recommend_top = ?"),
-                          {ProjectRecords::integer(q, "topStatus") ? 1 : 0});
+        return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("recommend_top = ?"),
+                          {RouteHelpers::integerOr(q, "topStatus", 0) ? 1 : 0});
     });
     kit.post(QStringLiteral("/project/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 orderType = ProjectRecords::integer(q, "orderType");
+        const qint64 orderType = RouteHelpers::integerOr(q, "orderType", 0);
         if (orderType < 1 || orderType > 3)
-            return ProjectRouteKit::refused(QStringLiteral("排序方式不正确"));
-        return setColumns(r, ProjectRecords::integer(q, "pid"), QStringLiteral("order_type = ?"), {orderType});
+            return RouteHelpers::refused(QStringLiteral("排序方式不正确"));
+        return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("order_type = ?"), {orderType});
     });
     kit.post(QStringLiteral("/project/unlock"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("status_locked = 0, lock_ignored = 0"), {});
+        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_locked = 0, lock_ignored = 0"), {});
     });
     kit.post(QStringLiteral("/project/locked/ignore"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        return update(r, ProjectRecords::integer(q, "id"), QStringLiteral("lock_ignored = 1"), {})
+        return update(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("lock_ignored = 1"), {})
                    ? RouteReply::success()
-                   : ProjectRouteKit::notFound();
+                   : RouteHelpers::notFound();
     });
     kit.post(QStringLiteral("/project/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setAndAnswer(r, ProjectRecords::integer(q, "id"), QStringLiteral("status_removed = 1"));
+        return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 1"));
     });
     kit.post(QStringLiteral("/project/remove/undo"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setAndAnswer(r, ProjectRecords::integer(q, "id"), QStringLiteral("status_removed = 0"));
+        return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 0"));
     });
     kit.post(QStringLiteral("/project/remove/forever"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status_removed = 1"),
                     {id, r.gid()})
             == 0)
-            return ProjectRouteKit::refused(QStringLiteral("只能彻底删除回收站中的项目"));
+            return RouteHelpers::refused(QStringLiteral("只能彻底删除回收站中的项目"));
         for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
             r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id = ?").arg(QLatin1String(table)), {id});
         r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE pid = ?"), {id});
@@ -362,42 +363,42 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/plan/bind"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, ProjectRecords::integer(q, "id"), QStringLiteral("plan_id = ?"),
-                          {ProjectRecords::integer(q, "planId")});
+        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("plan_id = ?"),
+                          {RouteHelpers::integerOr(q, "planId", 0)});
     });
     kit.post(QStringLiteral("/project/plan/bind/undo"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND plan_id = ?"),
-                    {id, ProjectRecords::integer(q, "planId")})
+                    {id, RouteHelpers::integerOr(q, "planId", 0)})
             == 0)
-            return ProjectRouteKit::refused(QStringLiteral("项目未绑定该计划"));
+            return RouteHelpers::refused(QStringLiteral("项目未绑定该计划"));
         return setColumns(r, id, QStringLiteral("plan_id = NULL"), {});
     });
     kit.post(QStringLiteral("/project/chief/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
-        const qint64 uid = ProjectRecords::integer(q, "uid");
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+        const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
         if (!r.customer(pid, uid))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("UPDATE project_customers SET is_chief = (user_id = ?) WHERE project_id = ?"), {uid, pid});
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/user/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = ProjectRecords::integer(q, "pid");
-        const qint64 uid = ProjectRecords::integer(q, "uid");
+        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+        const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
         if (!r.customer(pid, uid))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.exec(QStringLiteral("DELETE FROM project_customers WHERE project_id = ? AND user_id = ?"), {pid, uid});
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/qr/code/v2"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        if (!r.project(ProjectRecords::integer(q, "id")))
-            return ProjectRouteKit::notFound();
+        if (!r.project(RouteHelpers::integerOr(q, "id", 0)))
+            return RouteHelpers::notFound();
         return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
     });
     kit.post(QStringLiteral("/project/filter/do"), P::filter(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = ProjectRecords::integer(q, "id");
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!update(r, id, QStringLiteral("filtered = 1, status = MAX(status, 4)"), {}))
-            return ProjectRouteKit::notFound();
+            return RouteHelpers::notFound();
         r.addLog(id, QStringLiteral("分片"), QStringLiteral("已按客户选片提取原片"));
         return RouteReply::success();
     });

@@ -3,7 +3,7 @@
 #include "api_code.h"
 #include "clock.h"
 #include "database.h"
-#include "routes/route_params.h"
+#include "routes/route_helpers.h"
 #include "routes/schedule_records.h"
 #include "stand_in_context.h"
 
@@ -14,7 +14,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using P = RouteParams;
+using P = RouteHelpers;
 using R = ScheduleRecords;
 
 const QString kView = QStringLiteral("viewReservation");
@@ -52,27 +52,27 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
     routes.addSigned("GET", QStringLiteral("/reservation/list/v2"), P::guarded([&db](const RouteRequest &r) {
         QVariantList values;
         QString condition = statusCondition(r, values);
-        const QString keyword = P::optText(r, QStringLiteral("keyword")).value_or(QString()).trimmed();
+        const QString keyword = P::text(r, QStringLiteral("keyword")).value_or(QString()).trimmed();
         if (!keyword.isEmpty()) {
-            condition += P::integerOr(r, QStringLiteral("searchType"), 1) == 2
+            condition += P::checkedIntegerOr(r, QStringLiteral("searchType"), 1) == 2
                              ? QStringLiteral(" AND r.mobile LIKE ? ESCAPE '\\'")
                              : QStringLiteral(" AND r.name LIKE ? ESCAPE '\\'");
             values << P::likeContains(keyword);
         }
-        const auto page = P::page(r);
+        const auto page = P::checkedPage(r);
         return RouteReply::success(R::reservations(db, r.session->gid, condition, values, kByCreation, page.offset,
                                                    page.limit));
     }), kView);
 
     routes.addSigned("GET", QStringLiteral("/reservation/list/time"), P::guarded([&db](const RouteRequest &r) {
-        QVariantList values{P::integer(r, QStringLiteral("start")), P::integer(r, QStringLiteral("end"))};
+        QVariantList values{P::required(r, QStringLiteral("start")), P::required(r, QStringLiteral("end"))};
         const QString condition = QStringLiteral("r.time >= ? AND r.time <= ? AND ") + statusCondition(r, values);
         return RouteReply::success(R::reservations(db, r.session->gid, condition, values,
                                                    QStringLiteral("r.time, r.id")));
     }), kView);
 
     routes.addSigned("GET", QStringLiteral("/reservation/info"), P::guarded([&db](const RouteRequest &r) {
-        const Json reservation = R::reservation(db, r.session->gid, P::integer(r, QStringLiteral("id")));
+        const Json reservation = R::reservation(db, r.session->gid, P::required(r, QStringLiteral("id")));
         if (reservation.is_null())
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("预约不存在"));
         return RouteReply::success(reservation);
@@ -101,7 +101,7 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
     }), kView);
 
     routes.addSigned("POST", QStringLiteral("/reservation/handle"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 id = P::required(r, QStringLiteral("id"));
         const qint64 status = P::oneOf(r, QStringLiteral("status"), {1, 2});
         const auto current = statusOf(db, r.session->gid, id, "status");
         if (!current)
@@ -113,21 +113,21 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
     }), kView);
 
     routes.addSigned("POST", QStringLiteral("/reservation/order/list"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 pageNum = P::integer(r, QStringLiteral("pageNum"));
-        const qint64 size = P::integer(r, QStringLiteral("size"));
+        const qint64 pageNum = P::required(r, QStringLiteral("pageNum"));
+        const qint64 size = P::required(r, QStringLiteral("size"));
         if (pageNum < 1 || size < 1 || size > 100000)
             throw ParamError(QStringLiteral("参数错误：pageNum"));
         QString condition = kPaid;
         QVariantList values;
-        if (const auto withdrawn = P::optInteger(r, QStringLiteral("statusWithdraw"))) {
+        if (const auto withdrawn = P::checkedInteger(r, QStringLiteral("statusWithdraw"))) {
             condition += QStringLiteral(" AND r.withdrawn = ?");
             values << (*withdrawn == 1 ? 1 : 0);
         }
-        if (const auto start = P::optInteger(r, QStringLiteral("startTime"))) {
+        if (const auto start = P::checkedInteger(r, QStringLiteral("startTime"))) {
             condition += QStringLiteral(" AND r.pay_time >= ?");
             values << *start;
         }
-        if (const auto end = P::optInteger(r, QStringLiteral("endTime"))) {
+        if (const auto end = P::checkedInteger(r, QStringLiteral("endTime"))) {
             condition += QStringLiteral(" AND r.pay_time <= ?");
             values << *end;
         }
@@ -158,7 +158,7 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
     // the reservation goes as well.
     routes.addSigned("POST", QStringLiteral("/reservation/order/refund"), P::guarded([&db](const RouteRequest &r) {
         const qint64 gid = r.session->gid;
-        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 id = P::required(r, QStringLiteral("id"));
         const qint64 force = P::oneOf(r, QStringLiteral("force"), {0, 1});
         const auto payStatus = statusOf(db, gid, id, "pay_status");
         if (!payStatus)

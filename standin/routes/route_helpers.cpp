@@ -26,28 +26,38 @@ std::optional<qint64> decimal(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+ParamError badValue(QAnyStringView key)
+{
+    return ParamError(QStringLiteral("参数错误：%1").arg(key.toString()));
+}
+
 } // namespace
 
-std::optional<QString> RouteHelpers::text(const RouteRequest &request, const char *key)
+std::optional<QString> RouteHelpers::text(const RouteRequest &request, QAnyStringView key)
 {
-    auto value = request.value(QLatin1String(key));
+    auto value = request.value(key.toString());
     if (!value || *value == QLatin1String("null"))
         return std::nullopt;
     return value;
 }
 
-std::optional<qint64> RouteHelpers::integer(const RouteRequest &request, const char *key)
+std::optional<qint64> RouteHelpers::integer(const RouteRequest &request, QAnyStringView key)
 {
     const auto value = text(request, key);
     return value ? decimal(*value) : std::nullopt;
 }
 
-bool RouteHelpers::isGiven(const RouteRequest &request, const char *key)
+qint64 RouteHelpers::integerOr(const RouteRequest &request, QAnyStringView key, qint64 fallback)
+{
+    return integer(request, key).value_or(fallback);
+}
+
+bool RouteHelpers::isGiven(const RouteRequest &request, QAnyStringView key)
 {
     return text(request, key).has_value();
 }
 
-std::optional<QList<qint64>> RouteHelpers::ids(const RouteRequest &request, const char *key)
+std::optional<QList<qint64>> RouteHelpers::ids(const RouteRequest &request, QAnyStringView key)
 {
     const auto value = text(request, key);
     QList<qint64> out;
@@ -63,20 +73,163 @@ std::optional<QList<qint64>> RouteHelpers::ids(const RouteRequest &request, cons
     return out;
 }
 
-RouteHelpers::Page RouteHelpers::offsetPage(const RouteRequest &request, qint64 defaultLimit)
+RouteHelpers::Page RouteHelpers::offsetPage(const RouteRequest &request, qint64 defaultLimit, qint64 maxLimit)
 {
     Page page;
     page.offset = qMax<qint64>(0, integer(request, "offset").value_or(0));
-    page.limit = qBound<qint64>(0, integer(request, "limit").value_or(defaultLimit), kMaxLimit);
+    page.limit = qBound<qint64>(0, integer(request, "limit").value_or(defaultLimit), maxLimit);
     return page;
 }
 
-RouteHelpers::Page RouteHelpers::numberedPage(const RouteRequest &request, const char *numberKey,
-                                              const char *sizeKey, qint64 defaultSize)
+RouteHelpers::Page RouteHelpers::numberedPage(const RouteRequest &request, QAnyStringView numberKey,
+                                              QAnyStringView sizeKey, qint64 defaultSize)
 {
     const qint64 number = qMax<qint64>(1, integer(request, numberKey).value_or(1));
     const qint64 size = qBound<qint64>(0, integer(request, sizeKey).value_or(defaultSize), kMaxLimit);
     return {(number - 1) * size, size};
+}
+
+RouteHandler RouteHelpers::guarded(Handler handler)
+{
+    return [handler = std::move(handler)](const RouteRequest &request) {
+        try {
+            return handler(request);
+        } catch (const ParamError &error) {
+            return RouteReply::failure(QLatin1String(ApiCode::badParameter), error.message());
+        }
+    };
+}
+
+std::optional<qint64> RouteHelpers::checkedInteger(const RouteRequest &request, QAnyStringView key)
+{
+    const auto value = text(request, key);
+    if (!value || value->trimmed().isEmpty())
+        return std::nullopt;
+    const auto number = decimal(*value);
+    if (!number)
+        throw badValue(key);
+    return number;
+}
+
+qint64 RouteHelpers::required(const RouteRequest &request, QAnyStringView key)
+{
+    const auto value = checkedInteger(request, key);
+    if (!value)
+        throw ParamError(QStringLiteral("缺少参数：%1").arg(key.toString()));
+    return *value;
+}
+
+qint64 RouteHelpers::checkedIntegerOr(const RouteRequest &request, QAnyStringView key, qint64 fallback)
+{
+    return checkedInteger(request, key).value_or(fallback);
+}
+
+qint64 RouteHelpers::oneOf(const RouteRequest &request, QAnyStringView key, const QList<qint64> &allowed)
+{
+    const qint64 value = required(request, key);
+    if (!allowed.contains(value))
+        throw badValue(key);
+    return value;
+}
+
+QList<qint64> RouteHelpers::idList(const RouteRequest &request, QAnyStringView key)
+{
+    QList<qint64> ids;
+    const auto value = text(request, key);
+    if (!value)
+        return ids;
+    QString list = value->trimmed();
+    if (list.startsWith(QLatin1Char('[')) && list.endsWith(QLatin1Char(']')))
+        list = list.mid(1, list.size() - 2);
+    for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto id = decimal(part);
+        if (!id)
+            throw badValue(key);
+        ids.append(*id);
+    }
+    return ids;
+}
+
+RouteHelpers::Page RouteHelpers::checkedPage(const RouteRequest &request, qint64 defaultLimit)
+{
+    Page page{checkedIntegerOr(request, "offset", 0), checkedIntegerOr(request, "limit", defaultLimit)};
+    if (page.offset < 0)
+        throw badValue("offset");
+    if (page.limit < 1 || page.limit > 1000)
+        throw badValue("limit");
+    return page;
+}
+
+const RouteHelpers::Json &RouteHelpers::body(const RouteRequest &request)
+{
+    if (!request.json.is_object())
+        throw ParamError(QStringLiteral("请求体不是JSON对象"));
+    return request.json;
+}
+
+std::optional<qint64> RouteHelpers::jsonInteger(const Json &object, const char *key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return std::nullopt;
+    if (found->is_number_integer())
+        return found->get<qint64>();
+    if (found->is_string()) {
+        if (const auto number = decimal(QString::fromStdString(found->get<std::string>())))
+            return number;
+    }
+    throw badValue(key);
+}
+
+std::optional<QString> RouteHelpers::jsonText(const Json &object, const char *key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_string())
+        throw badValue(key);
+    return QString::fromStdString(found->get<std::string>());
+}
+
+QList<qint64> RouteHelpers::jsonIdList(const Json &object, const char *key)
+{
+    QList<qint64> ids;
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return ids;
+    if (!found->is_array())
+        throw badValue(key);
+    for (const Json &item : *found) {
+        if (!item.is_number_integer())
+            throw badValue(key);
+        ids.append(item.get<qint64>());
+    }
+    return ids;
+}
+
+QString RouteHelpers::likeContains(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString RouteHelpers::placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList RouteHelpers::variants(const QList<qint64> &values)
+{
+    QVariantList list;
+    for (qint64 value : values)
+        list.append(value);
+    return list;
 }
 
 QString RouteHelpers::select(const Columns &columns)
@@ -87,39 +240,33 @@ QString RouteHelpers::select(const Columns &columns)
     return names.join(QStringLiteral(", "));
 }
 
+RouteHelpers::Json RouteHelpers::valueOf(const QVariant &value, Kind kind)
+{
+    if (value.isNull())
+        return nullptr;
+    switch (kind) {
+    case Kind::Integer:
+        return value.toLongLong();
+    case Kind::Text:
+        return value.toString().toStdString();
+    case Kind::NumericText:
+        return QString::number(value.toLongLong()).toStdString();
+    case Kind::Real:
+        // Written with a fraction even when whole, as the readers want.
+        return value.toDouble();
+    case Kind::Json: {
+        Json parsed = Json::parse(value.toString().toStdString(), nullptr, false);
+        return parsed.is_discarded() ? Json(nullptr) : parsed;
+    }
+    }
+    return nullptr;
+}
+
 RouteHelpers::Json RouteHelpers::record(const QSqlQuery &query, const Columns &columns)
 {
     Json out = Json::object();
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const Column &column = columns[i];
-        const QVariant value = query.value(int(i));
-        if (value.isNull()) {
-            out[column.key] = nullptr;
-            continue;
-        }
-        switch (column.kind) {
-        case Kind::Integer:
-            out[column.key] = value.toLongLong();
-            break;
-        case Kind::Text:
-            out[column.key] = value.toString().toStdString();
-            break;
-        case Kind::NumericText:
-            out[column.key] = QString::number(value.toLongLong()).toStdString();
-            break;
-        case Kind::Real: {
-            // Written with a fraction even when whole, as the readers want.
-            out[column.key] = value.toDouble();
-            break;
-        }
-        case Kind::Json: {
-            const std::string text = value.toString().toStdString();
-            Json parsed = Json::parse(text, nullptr, false);
-            out[column.key] = parsed.is_discarded() ? Json(nullptr) : parsed;
-            break;
-        }
-        }
-    }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        out[columns[i].key] = valueOf(query.value(int(i)), columns[i].kind);
     return out;
 }
 
@@ -151,6 +298,16 @@ qint64 RouteHelpers::count(const Database &db, const QString &sql, const QVarian
 RouteReply RouteHelpers::refused(const QString &message)
 {
     return RouteReply::failure(QLatin1String(ApiCode::badParameter), message);
+}
+
+RouteReply RouteHelpers::notFound(const QString &what)
+{
+    return refused(what + QStringLiteral("不存在"));
+}
+
+RouteReply RouteHelpers::recordOr(const std::optional<Json> &record)
+{
+    return record ? RouteReply::success(*record) : notFound();
 }
 
 RouteReply RouteHelpers::busy()

@@ -6,6 +6,11 @@
 // records with exactly the value kinds the application's readers expect,
 // and the usual refusals.
 //
+// The readers come in two forms: the lenient ones answer nothing for a
+// value that cannot be read and leave the answer to the handler; the
+// checked ones throw a ParamError, which a handler wrapped by `guarded`
+// answers as "1001" with the parameter's name.
+//
 //   const auto rid = RouteHelpers::integer(request, "rid");
 //   if (!rid)
 //       return RouteHelpers::refused("角色不存在");
@@ -21,6 +26,10 @@
 #include "database.h"
 #include "route_reply.h"
 #include "route_request.h"
+#include "route_table.h"
+#include "routes/param_error.h"
+
+#include <QAnyStringView>
 
 #include <QList>
 #include <QSqlQuery>
@@ -30,6 +39,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 namespace vantrel::standin {
@@ -41,25 +51,54 @@ public:
 
     // --- parameters ---------------------------------------------------------
     // The text of a key; nothing when absent or sent as "null".
-    static std::optional<QString> text(const RouteRequest &request, const char *key);
+    static std::optional<QString> text(const RouteRequest &request, QAnyStringView key);
     // A decimal integer; nothing when absent, "null", empty or not decimal.
-    static std::optional<qint64> integer(const RouteRequest &request, const char *key);
+    static std::optional<qint64> integer(const RouteRequest &request, QAnyStringView key);
+    static qint64 integerOr(const RouteRequest &request, QAnyStringView key, qint64 fallback);
     // The key is there with a value other than "null".
-    static bool isGiven(const RouteRequest &request, const char *key);
+    static bool isGiven(const RouteRequest &request, QAnyStringView key);
     // Ids sent as one text of decimals joined by ","; nothing when any part
     // is not a decimal (an empty text gives an empty list).
-    static std::optional<QList<qint64>> ids(const RouteRequest &request, const char *key);
+    static std::optional<QList<qint64>> ids(const RouteRequest &request, QAnyStringView key);
 
     struct Page
     {
         qint64 offset = 0;
         qint64 limit = 20;
     };
-    // "offset" and "limit" (or the given default); limits above 500 are cut.
-    static Page offsetPage(const RouteRequest &request, qint64 defaultLimit = 20);
+    // "offset" and "limit" (or the given default); limits above the maximum are cut.
+    static Page offsetPage(const RouteRequest &request, qint64 defaultLimit = 20, qint64 maxLimit = 500);
     // A page number from 1 and a page size, as an offset and a limit.
-    static Page numberedPage(const RouteRequest &request, const char *numberKey = "pageNum",
-                             const char *sizeKey = "pageSize", qint64 defaultSize = 20);
+    static Page numberedPage(const RouteRequest &request, QAnyStringView numberKey = "pageNum",
+                             QAnyStringView sizeKey = "pageSize", qint64 defaultSize = 20);
+
+    // --- checked parameters (ParamError) -------------------------------------
+    using Handler = std::function<RouteReply(const RouteRequest &)>;
+    // The handler, with every ParamError answered as "1001".
+    static RouteHandler guarded(Handler handler);
+    // A decimal integer that must be there.
+    static qint64 required(const RouteRequest &request, QAnyStringView key);
+    // Nothing when absent, "null" or empty; a ParamError when not decimal.
+    static std::optional<qint64> checkedInteger(const RouteRequest &request, QAnyStringView key);
+    static qint64 checkedIntegerOr(const RouteRequest &request, QAnyStringView key, qint64 fallback);
+    // One of the given values.
+    static qint64 oneOf(const RouteRequest &request, QAnyStringView key, const QList<qint64> &allowed);
+    // The list forms the application writes: "[3, 5]", "3,5", "[]".
+    static QList<qint64> idList(const RouteRequest &request, QAnyStringView key);
+    // "offset" (0 or more) and "limit" (1 to 1000).
+    static Page checkedPage(const RouteRequest &request, qint64 defaultLimit = 20);
+    // JSON body members. Null counts as not given.
+    static const Json &body(const RouteRequest &request);
+    static std::optional<qint64> jsonInteger(const Json &object, const char *key);
+    static std::optional<QString> jsonText(const Json &object, const char *key);
+    static QList<qint64> jsonIdList(const Json &object, const char *key);
+
+    // --- SQL -----------------------------------------------------------------
+    // A value for a LIKE pattern with "\" as escape: the text is matched as it is.
+    static QString likeContains(const QString &text);
+    // "?, ?, ?" for an IN list of n values.
+    static QString placeholders(qsizetype n);
+    static QVariantList variants(const QList<qint64> &values);
 
     // --- records ------------------------------------------------------------
     enum class Kind {
@@ -77,6 +116,11 @@ public:
     };
     using Columns = QList<Column>;
 
+    // A store value as an answer value of the kind; NULL gives null.
+    static Json valueOf(const QVariant &value, Kind kind);
+    static Json integerOrNull(const QVariant &value) { return valueOf(value, Kind::Integer); }
+    static Json textOrNull(const QVariant &value) { return valueOf(value, Kind::Text); }
+
     // "a, b, c" of the columns, for a SELECT.
     static QString select(const Columns &columns);
     // The record of the current row of a query selected with `select`; a
@@ -93,6 +137,10 @@ public:
     // --- answers ------------------------------------------------------------
     // A failure the client caused, with the message the screens show.
     static RouteReply refused(const QString &message);
+    // "1001" "<what>不存在".
+    static RouteReply notFound(const QString &what = QStringLiteral("记录"));
+    // The record, or "not found" when there is none.
+    static RouteReply recordOr(const std::optional<Json> &record);
     // The store failed: {"9999", "系统繁忙"}.
     static RouteReply busy();
     // Staff sessions are turned away with "9992" (the main account's own

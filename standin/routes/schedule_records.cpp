@@ -2,7 +2,7 @@
 
 #include "database.h"
 #include "routes/customer_records.h"
-#include "routes/route_params.h"
+#include "routes/route_helpers.h"
 #include "routes/schedule_seed.h"
 #include "session.h"
 
@@ -13,7 +13,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = ScheduleRecords::Json;
-using P = RouteParams;
+using P = RouteHelpers;
 
 Json comboOf(const Database &db, const QVariant &comboId)
 {
@@ -68,13 +68,6 @@ Json slotOf(const QSqlQuery &q, int first)
     return {{"startTime", q.value(first).toLongLong()},
             {"endTime", q.value(first + 1).toLongLong()},
             {"planLimit", q.value(first + 2).toLongLong()}};
-}
-
-Json numericTextOrNull(const QVariant &value)
-{
-    if (value.isNull())
-        return nullptr;
-    return QString::number(value.toLongLong()).toStdString();
 }
 
 } // namespace
@@ -269,11 +262,11 @@ Json ScheduleRecords::reservations(const Database &db, qint64 gid, const QString
         r["name"] = q.value(3).toString().toStdString();
         r["openTime"] = slotOf(q, 4);
         r["mobile"] = q.value(7).toString().toStdString();
-        r["time"] = numericTextOrNull(q.value(8));
+        r["time"] = P::valueOf(q.value(8), P::Kind::NumericText);
         r["status"] = q.value(9).toLongLong();
         r["payStatus"] = q.value(10).toLongLong();
         r["amount"] = P::integerOrNull(q.value(11));
-        r["payTime"] = numericTextOrNull(q.value(12));
+        r["payTime"] = P::valueOf(q.value(12), P::Kind::NumericText);
         r["remark"] = P::textOrNull(q.value(13));
         r["combo"] = comboOf(db, q.value(14));
         r["comboSku"] = nullptr;

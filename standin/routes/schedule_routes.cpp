@@ -3,7 +3,7 @@
 #include "api_code.h"
 #include "clock.h"
 #include "database.h"
-#include "routes/route_params.h"
+#include "routes/route_helpers.h"
 #include "routes/schedule_records.h"
 #include "stand_in_context.h"
 
@@ -15,17 +15,12 @@ namespace vantrel::standin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using P = RouteParams;
+using P = RouteHelpers;
 using R = ScheduleRecords;
 
 const QString kView = QStringLiteral("viewSchedule");
 const QString kManage = QStringLiteral("managePlan");
 const QString kByTime = QStringLiteral("p.time IS NULL, p.time, p.id");
-
-RouteReply notFound(const QString &what)
-{
-    return RouteReply::failure(ApiCode::badParameter, what + QStringLiteral("不存在"));
-}
 
 QVariant nullInteger()
 {
@@ -48,7 +43,7 @@ QVariant optionalText(const std::optional<QString> &value)
 // plan limit of at least 1. The normalised JSON text, or a null value.
 QVariant readSlots(const RouteRequest &request)
 {
-    const auto text = P::optText(request, QStringLiteral("openTimes"));
+    const auto text = P::text(request, QStringLiteral("openTimes"));
     if (!text)
         return QVariant(QMetaType(QMetaType::QString));
     const Json slotList = Json::parse(text->toStdString(), nullptr, false);
@@ -70,7 +65,7 @@ QVariant readSlots(const RouteRequest &request)
 
 qint64 planLimitOf(const RouteRequest &request)
 {
-    const qint64 limit = P::integer(request, QStringLiteral("planLimit"));
+    const qint64 limit = P::required(request, QStringLiteral("planLimit"));
     if (limit < 0 || limit > 1000)
         throw ParamError(QStringLiteral("参数错误：planLimit"));
     return limit;
@@ -93,7 +88,7 @@ struct Participant
 QList<Participant> readParticipants(const Database &db, qint64 gid, const RouteRequest &request)
 {
     QList<Participant> list;
-    const auto text = P::optText(request, QStringLiteral("participants"));
+    const auto text = P::text(request, QStringLiteral("participants"));
     if (!text)
         return list;
     const Json items = Json::parse(text->toStdString(), nullptr, false);
@@ -127,35 +122,35 @@ QList<Participant> readParticipants(const Database &db, qint64 gid, const RouteR
 RouteReply savePlan(const Database &db, const Clock &clock, const RouteRequest &r)
 {
     const qint64 gid = r.session->gid;
-    const QString name = P::optText(r, QStringLiteral("name")).value_or(QString()).trimmed();
+    const QString name = P::text(r, QStringLiteral("name")).value_or(QString()).trimmed();
     if (name.isEmpty())
         throw ParamError(QStringLiteral("请填写客户姓名"));
-    const QString mobile = P::optText(r, QStringLiteral("mobile")).value_or(QString()).trimmed();
+    const QString mobile = P::text(r, QStringLiteral("mobile")).value_or(QString()).trimmed();
     const qint64 payStatus = P::oneOf(r, QStringLiteral("payStatus"), {0, 1, 2});
-    const auto id = P::optInteger(r, QStringLiteral("id"));
+    const auto id = P::checkedInteger(r, QStringLiteral("id"));
     if (id && !planExists(db, gid, *id))
-        return notFound(QStringLiteral("计划"));
-    const auto reservationId = P::optInteger(r, QStringLiteral("reservationId"));
+        return P::notFound(QStringLiteral("计划"));
+    const auto reservationId = P::checkedInteger(r, QStringLiteral("reservationId"));
     if (reservationId
         && !db.scalar(QStringLiteral("SELECT 1 FROM reservations WHERE gid = ? AND id = ?"), {gid, *reservationId}))
-        return notFound(QStringLiteral("预约"));
-    const auto customerId = P::optInteger(r, QStringLiteral("customerId"));
+        return P::notFound(QStringLiteral("预约"));
+    const auto customerId = P::checkedInteger(r, QStringLiteral("customerId"));
     if (customerId && !db.scalar(QStringLiteral("SELECT 1 FROM customers WHERE gid = ? AND id = ?"), {gid, *customerId}))
-        return notFound(QStringLiteral("客户"));
-    const auto comboId = P::optInteger(r, QStringLiteral("comboId"));
-    const auto price = P::optInteger(r, QStringLiteral("price"));
-    const auto payAmount = P::optInteger(r, QStringLiteral("payAmount"));
+        return P::notFound(QStringLiteral("客户"));
+    const auto comboId = P::checkedInteger(r, QStringLiteral("comboId"));
+    const auto price = P::checkedInteger(r, QStringLiteral("price"));
+    const auto payAmount = P::checkedInteger(r, QStringLiteral("payAmount"));
     if ((price && *price < 0) || (payAmount && *payAmount < 0))
         throw ParamError(QStringLiteral("金额不能为负数"));
     const QList<Participant> participants = readParticipants(db, gid, r);
     const QVariantList fields{name,
                               mobile,
-                              optional(P::optInteger(r, QStringLiteral("time"))),
+                              optional(P::checkedInteger(r, QStringLiteral("time"))),
                               optional(price),
-                              optionalText(P::optText(r, QStringLiteral("address"))),
+                              optionalText(P::text(r, QStringLiteral("address"))),
                               payStatus,
                               optional(payAmount),
-                              optionalText(P::optText(r, QStringLiteral("remark"))),
+                              optionalText(P::text(r, QStringLiteral("remark"))),
                               optional(comboId),
                               optional(customerId)};
 
@@ -206,17 +201,17 @@ RouteHandler planList(const Database &db, PlanQuery query, qint64 defaultLimit =
     return P::guarded([&db, query = std::move(query), defaultLimit, order](const RouteRequest &r) {
         QVariantList values;
         const QString condition = query(r, values);
-        const auto page = P::page(r, defaultLimit);
+        const auto page = P::checkedPage(r, defaultLimit);
         return RouteReply::success(R::plans(db, r.session->gid, condition, values, order, page.offset, page.limit));
     });
 }
 
 QString dayCondition(const RouteRequest &r, QVariantList &values)
 {
-    const qint64 day = P::integer(r, QStringLiteral("dayTime"));
+    const qint64 day = P::required(r, QStringLiteral("dayTime"));
     values << day << R::nextDay(day);
     QString condition = QStringLiteral("p.time >= ? AND p.time < ?");
-    if (const auto option = P::optInteger(r, QStringLiteral("optionStatus")))
+    if (const auto option = P::checkedInteger(r, QStringLiteral("optionStatus")))
         condition += QStringLiteral(" AND ") + R::optionCondition(*option, *r.session, values);
     return condition;
 }
@@ -224,10 +219,10 @@ QString dayCondition(const RouteRequest &r, QVariantList &values)
 // "keyword" matched against the name ("searchType" 1) or the number (2).
 QString searchCondition(const RouteRequest &r, QVariantList &values)
 {
-    QString condition = R::optionCondition(P::integerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
-    const QString keyword = P::optText(r, QStringLiteral("keyword")).value_or(QString()).trimmed();
+    QString condition = R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
+    const QString keyword = P::text(r, QStringLiteral("keyword")).value_or(QString()).trimmed();
     if (!keyword.isEmpty()) {
-        const qint64 type = P::integerOr(r, QStringLiteral("searchType"), 1);
+        const qint64 type = P::checkedIntegerOr(r, QStringLiteral("searchType"), 1);
         condition += type == 2 ? QStringLiteral(" AND p.mobile LIKE ? ESCAPE '\\'")
                                : QStringLiteral(" AND p.name LIKE ? ESCAPE '\\'");
         values << P::likeContains(keyword);
@@ -241,28 +236,28 @@ void installPlans(RouteTable &routes, StandInContext &context)
     Clock &clock = context.clock;
 
     routes.addSigned("GET", QStringLiteral("/plan/info"), P::guarded([&db](const RouteRequest &r) {
-        const Json plan = R::plan(db, r.session->gid, P::integer(r, QStringLiteral("id")));
-        return plan.is_null() ? notFound(QStringLiteral("计划")) : RouteReply::success(plan);
+        const Json plan = R::plan(db, r.session->gid, P::required(r, QStringLiteral("id")));
+        return plan.is_null() ? P::notFound(QStringLiteral("计划")) : RouteReply::success(plan);
     }), kView);
 
     // A project without a plan is answered without data.
     routes.addSigned("GET", QStringLiteral("/plan/info/project"), P::guarded([&db](const RouteRequest &r) {
         const Json list = R::plans(db, r.session->gid, QStringLiteral("p.project_id = ?"),
-                                   {P::integer(r, QStringLiteral("projectId"))}, QStringLiteral("p.id"), 0, 1);
+                                   {P::required(r, QStringLiteral("projectId"))}, QStringLiteral("p.id"), 0, 1);
         return RouteReply::success(list.empty() ? Json(nullptr) : list.front());
     }), kView);
 
     routes.addSigned("GET", QStringLiteral("/plan/list"), planList(db, [](const RouteRequest &r, QVariantList &values) {
-        const qint64 month = P::integer(r, QStringLiteral("startTime"));
+        const qint64 month = P::required(r, QStringLiteral("startTime"));
         values << month << R::nextMonth(month);
         return QStringLiteral("p.time >= ? AND p.time < ? AND ")
-               + R::optionCondition(P::integerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
+               + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
     }), kView);
 
     routes.addSigned("GET", QStringLiteral("/plan/list/day"), planList(db, dayCondition), kView);
 
     routes.addSigned("GET", QStringLiteral("/plan/list/customer"), planList(db, [](const RouteRequest &r, QVariantList &values) {
-        values << P::integer(r, QStringLiteral("customerId"));
+        values << P::required(r, QStringLiteral("customerId"));
         return QStringLiteral("p.customer_id = ?");
     }, 1000, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kView);
 
@@ -277,11 +272,11 @@ void installPlans(RouteTable &routes, StandInContext &context)
     routes.addSigned("GET", QStringLiteral("/plan/list/status"), planList(db, [](const RouteRequest &r, QVariantList &values) {
         values << P::oneOf(r, QStringLiteral("status"), {0, 1, 2});
         return QStringLiteral("p.status = ? AND ")
-               + R::optionCondition(P::integerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
+               + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
     }, 100, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kView);
 
     routes.addSigned("GET", QStringLiteral("/plan/count/customer"), P::guarded([&db, &clock](const RouteRequest &r) {
-        const qint64 customerId = P::integer(r, QStringLiteral("customerId"));
+        const qint64 customerId = P::required(r, QStringLiteral("customerId"));
         const qint64 today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().startOfDay().toMSecsSinceEpoch();
         const auto count = [&](const QString &extra, QVariantList values) {
             values.prepend(customerId);
@@ -309,10 +304,10 @@ void installPlans(RouteTable &routes, StandInContext &context)
     // Action 2 also deletes the bound picking project; the projects live in
     // their own area, so here the binding goes with the plan.
     routes.addSigned("POST", QStringLiteral("/plan/delete"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 id = P::integer(r, QStringLiteral("id"));
+        const qint64 id = P::required(r, QStringLiteral("id"));
         P::oneOf(r, QStringLiteral("action"), {1, 2});
         if (!planExists(db, r.session->gid, id))
-            return notFound(QStringLiteral("计划"));
+            return P::notFound(QStringLiteral("计划"));
         db.exec(QStringLiteral("UPDATE reservations SET plan_id = NULL WHERE gid = ? AND plan_id = ?"), {r.session->gid, id});
         db.exec(QStringLiteral("DELETE FROM plans WHERE gid = ? AND id = ?"), {r.session->gid, id});
         return RouteReply::success(true);
@@ -320,10 +315,10 @@ void installPlans(RouteTable &routes, StandInContext &context)
 
     const auto change = [&db](const char *column) {
         return P::guarded([&db, column](const RouteRequest &r) {
-            const qint64 id = P::integer(r, QStringLiteral("id"));
+            const qint64 id = P::required(r, QStringLiteral("id"));
             const qint64 status = P::oneOf(r, QStringLiteral("status"), {0, 1, 2});
             if (!planExists(db, r.session->gid, id))
-                return notFound(QStringLiteral("计划"));
+                return P::notFound(QStringLiteral("计划"));
             db.exec(QStringLiteral("UPDATE plans SET %1 = ? WHERE gid = ? AND id = ?").arg(QLatin1String(column)),
                     {status, r.session->gid, id});
             return RouteReply::success(true);
@@ -344,11 +339,11 @@ void installSchedule(RouteTable &routes, StandInContext &context)
     routes.addSigned("POST", QStringLiteral("/schedule/setting/save/v2"), P::guarded([&db](const RouteRequest &r) {
         const qint64 reservable = P::oneOf(r, QStringLiteral("reservable"), {0, 1});
         const qint64 openType = P::oneOf(r, QStringLiteral("openType"), {1, 2});
-        const QString openDays = P::optText(r, QStringLiteral("openDays")).value_or(QString()).trimmed();
+        const QString openDays = P::text(r, QStringLiteral("openDays")).value_or(QString()).trimmed();
         static const QRegularExpression daysPattern(QStringLiteral("^([0-6](,[0-6])*)?$"));
         if (!daysPattern.match(openDays).hasMatch())
             throw ParamError(QStringLiteral("参数错误：openDays"));
-        const auto remind = P::optInteger(r, QStringLiteral("remindTime"));
+        const auto remind = P::checkedInteger(r, QStringLiteral("remindTime"));
         if (remind && *remind < 0)
             throw ParamError(QStringLiteral("参数错误：remindTime"));
         const QVariant slotList = readSlots(r);
@@ -359,7 +354,7 @@ void installSchedule(RouteTable &routes, StandInContext &context)
     }), kManage);
 
     routes.addSigned("GET", QStringLiteral("/schedule/day/list"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 month = P::integer(r, QStringLiteral("startTime"));
+        const qint64 month = P::required(r, QStringLiteral("startTime"));
         QSqlQuery q = db.exec(QStringLiteral("SELECT time FROM schedule_days WHERE gid = ? AND time >= ? AND time < ?"
                                              " ORDER BY time"),
                               {r.session->gid, month, R::nextMonth(month)});
@@ -370,7 +365,7 @@ void installSchedule(RouteTable &routes, StandInContext &context)
     }), kView);
 
     routes.addSigned("GET", QStringLiteral("/schedule/day/info"), P::guarded([&db](const RouteRequest &r) {
-        return RouteReply::success(R::day(db, r.session->gid, P::integer(r, QStringLiteral("time"))));
+        return RouteReply::success(R::day(db, r.session->gid, P::required(r, QStringLiteral("time"))));
     }), kView);
 
     // The day setting dialog sends the whole day; the calendar's day menu
@@ -378,7 +373,7 @@ void installSchedule(RouteTable &routes, StandInContext &context)
     // setting has it otherwise.
     routes.addSigned("POST", QStringLiteral("/schedule/day/save/v2"), P::guarded([&db](const RouteRequest &r) {
         const qint64 gid = r.session->gid;
-        const qint64 time = P::integer(r, QStringLiteral("time"));
+        const qint64 time = P::required(r, QStringLiteral("time"));
         const qint64 isOpen = P::oneOf(r, QStringLiteral("isOpen"), {0, 1});
         if (QDateTime::fromMSecsSinceEpoch(time).time() != QTime(0, 0))
             throw ParamError(QStringLiteral("参数错误：time"));
@@ -409,7 +404,7 @@ void installSchedule(RouteTable &routes, StandInContext &context)
 
     routes.addSigned("POST", QStringLiteral("/schedule/day/delete"), P::guarded([&db](const RouteRequest &r) {
         db.exec(QStringLiteral("DELETE FROM schedule_days WHERE gid = ? AND time = ?"),
-                {r.session->gid, P::integer(r, QStringLiteral("time"))});
+                {r.session->gid, P::required(r, QStringLiteral("time"))});
         return RouteReply::success(true);
     }), kManage);
 }

@@ -1,4 +1,4 @@
-#include "support/standin_fixture.h"
+#include "route_test.h"
 
 #include "model/combo.h"
 #include "model/combo_sku.h"
@@ -18,14 +18,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-class ShowcaseRoutesTest : public StandInFixture
+class ShowcaseRoutesTest : public RouteTest
 {
-protected:
-    Json okData(const HttpAnswer &answer)
-    {
-        EXPECT_EQ(answer.code().toStdString(), "0000") << answer.body.toStdString();
-        return answer.json().value("data", Json());
-    }
 };
 
 } // namespace

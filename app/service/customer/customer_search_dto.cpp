@@ -2,21 +2,11 @@
 
 #include "model/json_writer.h"
 #include "service/form_encoder.h"
+#include "service/id_array.h"
 
 #include <nlohmann/json.hpp>
 
-#include <vector>
-
 namespace vantrel {
-
-namespace {
-
-Json idArray(const QList<qint64> &ids)
-{
-    return Json(std::vector<qint64>(ids.cbegin(), ids.cend()));
-}
-
-} // namespace
 
 Json CustomerSearchDTO::toJson() const
 {

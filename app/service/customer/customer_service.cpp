@@ -3,25 +3,19 @@
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "service/answer_reader.h"
+#include "service/call_forms.h"
+#include "service/id_array.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <vector>
 
 namespace vantrel {
 
 namespace {
 
 constexpr qint64 kRecordPage = 20;
-
-const CallOptions kOnce{true};
-
-Json idArray(const QList<qint64> &ids)
-{
-    return Json(std::vector<qint64>(ids.cbegin(), ids.cend()));
-}
 
 // The data object's "succeed": a boolean, or nothing when the key is absent.
 std::optional<bool> readSucceed(const Json &data)
@@ -77,13 +71,6 @@ UserFootprint readCompletedFootprint(const Json &element)
 }
 
 } // namespace
-
-void CustomerService::_postJson(const QString &path, const Json &body, QObject *context, Callback callback,
-                                bool once) const
-{
-    CallOptions options{once, QString::fromLatin1(kJsonContentType)};
-    postData(path, body, context, std::move(callback), options);
-}
 
 void CustomerService::getList(qint64 offset, const CustomerSearchDTO &criteria, QObject *context,
                               Done<QList<Customer>> done) const
@@ -147,17 +134,17 @@ void CustomerService::getDataDicTypeGroup(QObject *context, Done<DataDicGroups> 
 void CustomerService::createDataDic(const QList<CustomerDataDic> &entries, QObject *context,
                                     Done<Result<QList<CustomerDataDic>>> done) const
 {
-    _postJson(QStringLiteral("/customer/data/dic/create"),
-              customerBody(JsonWriter().add("dataDics", JsonWriter::arrayOf(entries)).take()), context,
-              ServiceRules::result<QList<CustomerDataDic>>(AnswerReader::list<CustomerDataDic>(), std::move(done)),
-              true);
+    postData(QStringLiteral("/customer/data/dic/create"),
+             customerBody(JsonWriter().add("dataDics", JsonWriter::arrayOf(entries)).take()), context,
+             ServiceRules::result<QList<CustomerDataDic>>(AnswerReader::list<CustomerDataDic>(), std::move(done)),
+             CallForms::jsonOnce());
 }
 
 void CustomerService::updateDataDic(const CustomerDataDic &entry, QObject *context,
                                     Done<Result<CustomerDataDic>> done) const
 {
-    _postJson(QStringLiteral("/customer/data/dic/update"), customerBody(JsonWriter().add("dataDic", entry).take()),
-              context, ServiceRules::result<CustomerDataDic>(std::move(done)), true);
+    postData(QStringLiteral("/customer/data/dic/update"), customerBody(JsonWriter().add("dataDic", entry).take()),
+             context, ServiceRules::result<CustomerDataDic>(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::deleteDataDic(qint64 id, QObject *context, Done<Result<bool>> done) const
@@ -168,53 +155,53 @@ void CustomerService::deleteDataDic(qint64 id, QObject *context, Done<Result<boo
 
 void CustomerService::sortDataDics(const QList<qint64> &ids, QObject *context, Done<Result<bool>> done) const
 {
-    _postJson(QStringLiteral("/customer/data/dic/sort"), JsonWriter().add("ids", idArray(ids)).take(), context,
-              succeedResult(std::move(done)), false);
+    postData(QStringLiteral("/customer/data/dic/sort"), JsonWriter().add("ids", idArray(ids)).take(), context,
+             succeedResult(std::move(done)), CallForms::json());
 }
 
 void CustomerService::useDataDics(qint64 type, const QList<CustomerDataDic> &entries, QObject *context,
                                   Done<Result<bool>> done) const
 {
-    _postJson(QStringLiteral("/customer/data/dic/use"),
-              JsonWriter().add("type", type).add("arr", JsonWriter::arrayOf(entries)).take(), context,
-              succeedResult(std::move(done)), false);
+    postData(QStringLiteral("/customer/data/dic/use"),
+             JsonWriter().add("type", type).add("arr", JsonWriter::arrayOf(entries)).take(), context,
+             succeedResult(std::move(done)), CallForms::json());
 }
 
 void CustomerService::unuseDataDics(qint64 type, const QList<qint64> &ids, QObject *context,
                                     Done<Result<bool>> done) const
 {
-    _postJson(QStringLiteral("/customer/data/dic/unuse"), JsonWriter().add("type", type).add("ids", idArray(ids)).take(),
-              context, succeedResult(std::move(done)), false);
+    postData(QStringLiteral("/customer/data/dic/unuse"), JsonWriter().add("type", type).add("ids", idArray(ids)).take(),
+             context, succeedResult(std::move(done)), CallForms::json());
 }
 
 void CustomerService::createCustomer(const Customer &customer, QObject *context, Done<Result<Customer>> done) const
 {
-    _postJson(QStringLiteral("/customer/create"), customerBody(customer.toJson()), context,
-              ServiceRules::result<Customer>(std::move(done)), true);
+    postData(QStringLiteral("/customer/create"), customerBody(customer.toJson()), context,
+             ServiceRules::result<Customer>(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::createCustomer(const CustomerExt &customer, QObject *context, Done<Result<Customer>> done) const
 {
-    _postJson(QStringLiteral("/customer/create"), customerBody(customer.toJson()), context,
-              ServiceRules::result<Customer>(std::move(done)), true);
+    postData(QStringLiteral("/customer/create"), customerBody(customer.toJson()), context,
+             ServiceRules::result<Customer>(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::updateCustomer(const Customer &customer, QObject *context, Done<Result<Customer>> done) const
 {
-    _postJson(QStringLiteral("/customer/update"), customerBody(customer.toJson()), context,
-              ServiceRules::result<Customer>(std::move(done)), true);
+    postData(QStringLiteral("/customer/update"), customerBody(customer.toJson()), context,
+             ServiceRules::result<Customer>(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::updateCustomer(const CustomerExt &customer, QObject *context, Done<Result<Customer>> done) const
 {
-    _postJson(QStringLiteral("/customer/update"), customerBody(customer.toJson()), context,
-              ServiceRules::result<Customer>(std::move(done)), true);
+    postData(QStringLiteral("/customer/update"), customerBody(customer.toJson()), context,
+             ServiceRules::result<Customer>(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::deleteCustomer(qint64 id, QObject *context, Done<Result<bool>> done) const
 {
     deleteData(QStringLiteral("/customer/delete"), JsonWriter().add("id", id).take(), context,
-               succeedResult(std::move(done)), kOnce);
+               succeedResult(std::move(done)), CallForms::once());
 }
 
 void CustomerService::merge(qint64 srcId, qint64 targetId, QObject *context, Done<Result<bool>> done) const
@@ -227,7 +214,7 @@ void CustomerService::merge(qint64 srcId, qint64 targetId, QObject *context, Don
         return *value;
     };
     postData(QStringLiteral("/customer/merge"), JsonWriter().add("srcId", srcId).add("targetId", targetId).take(),
-             context, ServiceRules::result<bool>(reader, std::move(done)), kOnce);
+             context, ServiceRules::result<bool>(reader, std::move(done)), CallForms::once());
 }
 
 void CustomerService::getListForMerge(qint64 srcCustomerId, const QString &word, QObject *context,
@@ -253,8 +240,8 @@ void CustomerService::createConsumeRecordManual(qint64 customerId, const Custome
     const Json recordJson = record.toJson();
     for (const auto &[key, value] : recordJson.items())
         body[key] = value;
-    _postJson(QStringLiteral("/customer/consume/record/create/manual"), body, context,
-              ServiceRules::result<CustomerConsumeRecord>(std::move(done)), true);
+    postData(QStringLiteral("/customer/consume/record/create/manual"), body, context,
+             ServiceRules::result<CustomerConsumeRecord>(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::deleteConsumeRecordManual(qint64 customerId, qint64 id, QObject *context,
@@ -262,7 +249,7 @@ void CustomerService::deleteConsumeRecordManual(qint64 customerId, qint64 id, QO
 {
     deleteData(QStringLiteral("/customer/consume/record/del/manual"),
                JsonWriter().add("customerId", customerId).add("id", id).take(), context,
-               succeedResult(std::move(done)), kOnce);
+               succeedResult(std::move(done)), CallForms::once());
 }
 
 void CustomerService::getCustomerUserFootprintList(qint64 customerId, qint64 offset, QObject *context,
@@ -288,14 +275,14 @@ void CustomerService::getSourceCustomerList(qint64 offset, QObject *context, Don
 
 void CustomerService::enter(qint64 sourceCustomerId, QObject *context, Done<Result<Customer>> done) const
 {
-    _postJson(QStringLiteral("/customer/enter"), JsonWriter().add("sourceCustomerId", sourceCustomerId).take(),
-              context, ServiceRules::result<Customer>(std::move(done)), true);
+    postData(QStringLiteral("/customer/enter"), JsonWriter().add("sourceCustomerId", sourceCustomerId).take(),
+             context, ServiceRules::result<Customer>(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::deleteSourceCustomer(qint64 id, QObject *context, Done<Result<bool>> done) const
 {
     deleteData(QStringLiteral("/customer/source/customer/del"), JsonWriter().add("id", id).take(), context,
-               succeedResult(std::move(done)), kOnce);
+               succeedResult(std::move(done)), CallForms::once());
 }
 
 void CustomerService::batchDeleteSourceCustomer(const QSet<qint64> &ids, QObject *context,
@@ -303,16 +290,18 @@ void CustomerService::batchDeleteSourceCustomer(const QSet<qint64> &ids, QObject
 {
     QList<qint64> sorted(ids.cbegin(), ids.cend());
     std::sort(sorted.begin(), sorted.end());
-    _postJson(QStringLiteral("/customer/source/customer/batch/del"), JsonWriter().add("ids", idArray(sorted)).take(), context,
-              succeedResult(std::move(done)), true);
+    postData(QStringLiteral("/customer/source/customer/batch/del"), JsonWriter().add("ids", idArray(sorted)).take(),
+             context,
+             succeedResult(std::move(done)), CallForms::jsonOnce());
 }
 
 void CustomerService::batchEnterPreCheck(const QList<CustomerExt> &rows, QObject *context,
                                          Done<Result<QList<CustomerExt>>> done) const
 {
-    _postJson(QStringLiteral("/customer/pre/check/by/list"),
-              customerBody(JsonWriter().add("customers", JsonWriter::arrayOf(rows)).take()), context,
-              ServiceRules::result<QList<CustomerExt>>(AnswerReader::list<CustomerExt>(), std::move(done)), false);
+    postData(QStringLiteral("/customer/pre/check/by/list"),
+             customerBody(JsonWriter().add("customers", JsonWriter::arrayOf(rows)).take()), context,
+             ServiceRules::result<QList<CustomerExt>>(AnswerReader::list<CustomerExt>(), std::move(done)),
+             CallForms::json());
 }
 
 void CustomerService::getExportEnterList(qint64 enterTimeBegin, qint64 enterTimeEnd, QObject *context,

@@ -100,9 +100,6 @@ public:
     // Removes, in place and at every depth of nested maps and of maps inside
     // lists, every entry whose value is null. Emptied maps and lists stay.
     static void deleteNullFields(Json &map);
-
-private:
-    void _postJson(const QString &path, const Json &body, QObject *context, Callback callback, bool once) const;
 };
 
 } // namespace vantrel
