@@ -9,6 +9,7 @@
 #include "widget/info_bar.h"
 
 #include <QWidget>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -16,6 +17,13 @@ using namespace vantrel::standin;
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+QStringList g_debugLines;
+
+void captureDebugLine(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_debugLines.append(text);
+}
 
 class LiveLinkTest : public HomeFixture
 {
@@ -271,6 +279,31 @@ TEST_F(LiveLinkTest, VersionMessageOpensTheDialogAndSignOutMessageEndsTheSignIn)
     EXPECT_EQ(router->depth(), 1);
     settle(150);
     EXPECT_EQ(standIn().live().linkCount(), 0);
+}
+
+TEST_F(LiveLinkTest, TokenNeverReachesTheDebugOutput)
+{
+    signInAsStaff();
+    g_debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebugLine);
+    HomeController *home = openHome();
+    const bool linked = waitForLink(home);
+    standIn().live().dropAll();
+    const bool relinked = waitFor([&] { return framesReceived(QStringLiteral("connect")) == 2; }) && waitForLink(home);
+    standIn().live().push(Json{{"type", 4}, {"action", 1}});
+    settle(100);
+    home->logout();
+    waitFor([] { return HomeController::find() == nullptr; });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(linked);
+    ASSERT_TRUE(relinked);
+    // The link's own lines were written, none of them with the address.
+    EXPECT_TRUE(g_debugLines.contains(QStringLiteral("###########WS连接成功")));
+    EXPECT_TRUE(g_debugLines.contains(QStringLiteral("###########WS连接已被手动关闭")));
+    for (const QString &line : std::as_const(g_debugLines)) {
+        EXPECT_FALSE(line.contains(staffSession().token)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("token="))) << line.toStdString();
+    }
 }
 
 } // namespace
