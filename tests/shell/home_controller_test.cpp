@@ -255,9 +255,8 @@ TEST_F(HomeControllerTest, ToWalletNeedsTheIncomeEntry)
         bool set = false;
         MainController::find()->setPermissions(context(), [&] { set = true; });
         ASSERT_TRUE(waitFor([&] { return set; }));
-        const bool hasWallet = MainController::find()->menuLabels().contains(QStringLiteral("我的收入"));
-        if (!row.main && hasWallet)
-            GTEST_SKIP() << "the demo staff member may see the wallet";
+        // The demo staff member's role has no "viewWallet".
+        ASSERT_EQ(MainController::find()->menuLabels().contains(QStringLiteral("我的收入")), row.main);
         HomeController *home = openHome();
         ASSERT_TRUE(waitForReads());
         ViewUtil::showMyDialog(page, new QWidget);
