@@ -1,9 +1,12 @@
 #include "main_window.h"
+#include "paint_reporter.h"
 
 #include "main/vantrel_app.h"
 #include "platform/platform_services.h"
+#include "platform/router.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -36,7 +39,9 @@ void quitOnTerminationSignals(QApplication &app)
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
         notifier->setEnabled(false);
-        QCoreApplication::quit();
+        // exit, not quit: quit asks the windows first, and the main window
+        // answers a close request with the confirmation.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -50,6 +55,8 @@ void quitOnTerminationSignals(QApplication &app)
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setQuitOnLastWindowClosed(true);
@@ -62,5 +69,8 @@ int main(int argc, char **argv)
     window.registerPlatformServices(services);
     if (!vantrel::startApplication(&window, &services))
         return 1;
+    // The start-up benchmark's marks; off unless asked for.
+    if (qEnvironmentVariable("VANTREL_REPORT_PAINT") == QLatin1String("1") && vantrel::Router::shared())
+        new vantrel::PaintReporter(vantrel::Router::shared(), sinceStart, &window);
     return app.exec();
 }

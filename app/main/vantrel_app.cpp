@@ -1,17 +1,12 @@
 #include "main/vantrel_app.h"
 
-#include "controller/main/main_controller.h"
-#include "main/start_page.h"
-#include "page/home/home_page.h"
-#include "page/login/login_page.h"
+#include "main/my_app.h"
 #include "main/theme.h"
 #include "platform/device_info.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/key_value_store.h"
 #include "platform/package_info.h"
 #include "platform/platform_services.h"
-#include "platform/registry.h"
-#include "platform/router.h"
 #include "platform/window_control.h"
 #include "platform/window_size_limits.h"
 
@@ -19,7 +14,6 @@
 #include <QDebug>
 #include <QLocale>
 #include <QMainWindow>
-#include <QStackedWidget>
 
 namespace vantrel {
 
@@ -27,38 +21,8 @@ namespace {
 
 const QSize kWindowSize(1318, 720);
 
-// What the application holds for as long as its window lives. The first
-// child of the window, so it goes before the pages do: controllers are closed
-// while their screens still exist.
-class AppSession : public QObject
-{
-public:
-    AppSession(QMainWindow *window, PlatformServices *services)
-        : QObject(window), _services(services)
-    {
-    }
-
-    ~AppSession() override
-    {
-        Registry::shared().removeAll();
-        if (KeyValueStore *store = _services->preferenceStore()) {
-            if (store->hasUnsavedChanges())
-                store->save();
-            if (KeyValueStore::shared() == store)
-                KeyValueStore::setShared(nullptr);
-        }
-        if (PlatformServices::shared() == _services)
-            PlatformServices::setShared(nullptr);
-        // The router and the credential store are children: they reset their
-        // shared pointers themselves.
-    }
-
-private:
-    PlatformServices *_services;
-};
-
-// What the backend learns of this installation with every call: written at
-// every start, before any call is made.
+// What the backend learns of this installation with every call: written in
+// memory, then saved once, at every start before any call is made.
 void storeInstallationFacts(KeyValueStore *store, const PlatformServices &services)
 {
     store->setValue(QStringLiteral("version"), services.packageInfo()->buildNumber().toStdString());
@@ -69,6 +33,7 @@ void storeInstallationFacts(KeyValueStore *store, const PlatformServices &servic
     store->save();
 }
 
+// The window options, in the order the window manager is given them.
 void setUpWindow(WindowControl *window)
 {
     window->setFrameless(true);
@@ -94,9 +59,9 @@ bool startApplication(QMainWindow *window, PlatformServices *services)
         qDebug().noquote() << "start: platform services not registered:" << missing.join(QStringLiteral(", "));
         return false;
     }
-    auto *session = new AppSession(window, services);
+    // The application object is the window's first child (see MyApp).
+    auto *app = new MyApp(window, services);
     PlatformServices::setShared(services);
-
     Theme::apply(qApp);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
@@ -104,29 +69,17 @@ bool startApplication(QMainWindow *window, PlatformServices *services)
     store->load();
     KeyValueStore::setShared(store);
     storeInstallationFacts(store, *services);
-    CredentialStore::setShared(new KeychainCredentialStore(session));
+    CredentialStore::setShared(new KeychainCredentialStore(app));
 
     WindowControl *windowControl = services->windowControl();
     setUpWindow(windowControl);
-
-    auto *stack = new QStackedWidget(window);
-    window->setCentralWidget(stack);
-    auto *router = new Router(stack, session);
-    Router::setShared(router);
-    router->addRoute(QStringLiteral("splash"), QStringLiteral("/"),
-                     [](const QVariantMap &) { return new StartPage; });
-    router->addRoute(QStringLiteral("home"), QStringLiteral("/home"),
-                     [](const QVariantMap &) { return new HomePage; });
-    router->addRoute(QStringLiteral("login"), QStringLiteral("/login"),
-                     [](const QVariantMap &) { return new LoginPage; });
-    Registry::shared().emplace<MainController>();
-    router->push(QStringLiteral("/"));
-
     windowControl->show();
     windowControl->focus();
     // The application's own title bars move the window.
     windowControl->setMovable(false);
     services->windowSizeLimits()->setMinimumSize(kWindowSize);
+
+    app->run();
     return true;
 }
 

@@ -1,8 +1,12 @@
 // The application library started in-process on the offscreen platform, as
 // the runner starts it, with the system services that can't act here faked.
-#include "main/start_page.h"
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "main/my_app.h"
+#include "main/splash_page.h"
 #include "main/theme.h"
 #include "main/vantrel_app.h"
+#include "platform/app_settings.h"
 #include "platform/credential_store.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/fake_file_opener.h"
@@ -19,13 +23,21 @@
 #include "platform/router.h"
 #include "platform/window_control.h"
 #include "platform/window_size_limits.h"
+#include "model/photog.h"
+#include "service/api_session.h"
+#include "widget/message_dialog.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/progress_ring.h"
+#include "platform/overlay_host.h"
 
 #include "build_config.h"
+#include "support/standin_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -36,9 +48,16 @@ using namespace vantrel;
 
 namespace {
 
-class AppStartTest : public ::testing::Test
+class AppStartTest : public standin::StandInFixture
 {
 protected:
+    void SetUp() override
+    {
+        StandInFixture::SetUp();
+        ASSERT_TRUE(AppSettings::shared().setApiBaseUrl(baseUrl().toString()));
+        ASSERT_TRUE(AppSettings::shared().setWsUrl(webSocketUrl().toString()));
+    }
+
     QString storePath() const { return _dir.filePath(QStringLiteral("app/store.json")); }
 
     void registerServices()
@@ -57,7 +76,45 @@ protected:
         services.registerWindowSizeLimits(std::make_unique<WindowSizeLimits>(window));
     }
 
-    void TearDown() override { delete window; }
+    void TearDown() override
+    {
+        delete window;
+        AppSettings::shared().resetToDefaults();
+        StandInFixture::TearDown();
+    }
+
+    // The demo studio's account record as the sign-in stores it.
+    std::shared_ptr<Photog> mainAccount()
+    {
+        const auto &session = mainSession();
+        return std::make_shared<Photog>(
+            Photog::fromJson(standIn().accounts().photog({session.gid, session.sid}, session.token)));
+    }
+
+    // The account stored before the application starts, as a past run left it.
+    void storeAccountBeforeStart()
+    {
+        KeyValueStore before(storePath());
+        before.setValue(QStringLiteral("photog"), mainAccount()->toJson());
+        ASSERT_TRUE(before.save());
+    }
+
+    void signInNow()
+    {
+        bool stored = false;
+        ApiSession::shared().storeAccount(mainAccount(), window, [&](bool) { stored = true; });
+        ASSERT_TRUE(waitFor([&] { return stored; }));
+    }
+
+    WindowControl *windowControl() { return services.windowControl(); }
+
+    // The open close confirmation, or nullptr.
+    MessageDialog *closeDialog()
+    {
+        MyApp *app = MyApp::instance();
+        return app ? qobject_cast<MessageDialog *>(app->closeConfirmation().dialog()) : nullptr;
+    }
+
 
     QTemporaryDir _dir;
     // The services outlive the window, as in the runner.
@@ -76,7 +133,7 @@ private:
     bool *_closed;
 };
 
-TEST_F(AppStartTest, ShowsTheFirstScreenInTheDarkLook)
+TEST_F(AppStartTest, EmptyStoreShowsTheLoginPageInTheDarkLook)
 {
     registerServices();
     ASSERT_TRUE(startApplication(window, &services));
@@ -88,10 +145,10 @@ TEST_F(AppStartTest, ShowsTheFirstScreenInTheDarkLook)
     EXPECT_EQ(window->minimumSize(), QSize(1318, 720));
     EXPECT_EQ(QLocale().name(), QStringLiteral("zh_CN"));
     ASSERT_NE(Router::shared(), nullptr);
-    EXPECT_EQ(Router::shared()->currentName(), QStringLiteral("splash"));
-    auto *page = qobject_cast<StartPage *>(Router::shared()->currentPage());
-    ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->isVisible());
+    // "/" is asked for first; without a stored account it leads to the login page.
+    EXPECT_EQ(Router::shared()->currentName(), QStringLiteral("login"));
+    EXPECT_EQ(Router::shared()->depth(), 1);
+    EXPECT_NE(MainController::find(), nullptr);
     ASSERT_NE(CredentialStore::shared(), nullptr);
     EXPECT_EQ(PlatformServices::shared(), &services);
 
@@ -102,19 +159,8 @@ TEST_F(AppStartTest, ShowsTheFirstScreenInTheDarkLook)
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();
     QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
-    const QString file = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/start_page.png");
+    const QString file = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/start_login.png");
     ASSERT_TRUE(shot.save(file, "PNG")) << file.toStdString();
-    EXPECT_EQ(shot.pixelColor(5, 5), Theme::pageBackground());
-
-    // The progress text is drawn: its area holds more than the background.
-    auto *progress = page->findChild<QLabel *>(QStringLiteral("startProgress"));
-    ASSERT_NE(progress, nullptr);
-    const QRect area(progress->mapTo(window, QPoint(0, 0)), progress->size());
-    int lit = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            lit += shot.pixelColor(x, y).lightness() > 80 ? 1 : 0;
-    EXPECT_GT(lit, 50);
 }
 
 TEST_F(AppStartTest, StoresTheInstallationFactsAtStart)
@@ -171,6 +217,132 @@ TEST_F(AppStartTest, RefusesToStartWithoutEveryService)
     EXPECT_FALSE(startApplication(window, &services));
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(startApplication(window, nullptr));
+}
+
+TEST_F(AppStartTest, StoredAccountPassesTheSplashPageToHome)
+{
+    storeAccountBeforeStart();
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    Router *router = Router::shared();
+    ASSERT_EQ(router->currentName(), QStringLiteral("splash"));
+    auto *splash = qobject_cast<SplashPage *>(router->currentPage());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(splash->findChild<ProgressRing *>(), nullptr);
+    EXPECT_NE(splash->findChild<MyDragToMoveArea *>(), nullptr);
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+    const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/splash_page.png"), "PNG"));
+    EXPECT_EQ(shot.pixelColor(5, 5), Theme::pageBackground());
+
+    ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
+    // Nothing to go back to.
+    EXPECT_EQ(router->depth(), 1);
+    EXPECT_FALSE(router->canPop());
+    EXPECT_EQ(MainController::find()->menuLabels().size(), 18);
+}
+
+TEST_F(AppStartTest, CloseAsksOnTheHomeOrLoginPageOnly)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    MyApp *app = MyApp::instance();
+    ASSERT_NE(app, nullptr);
+    QWidget *page = Router::shared()->currentPage();
+
+    // Neither page has registered itself: the request is ignored.
+    windowControl()->requestClose();
+    EXPECT_EQ(closeDialog(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+
+    struct Row
+    {
+        const char *name;
+        std::function<void()> setUp;
+        std::function<void()> tearDown;
+    };
+    const QList<Row> rows = {
+        {"login page", [&] { MyApp::setLoginContext(page); }, [] { MyApp::setLoginContext(nullptr); }},
+        {"home page",
+         [&] {
+             signInNow();
+             Registry::shared().emplace<HomeController>(page, 0);
+         },
+         [] { Registry::shared().remove<HomeController>(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.setUp();
+        for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::MetaModifier}) {
+            QTest::keyClick(window, Qt::Key_Q, modifier);
+            MessageDialog *dialog = closeDialog();
+            ASSERT_NE(dialog, nullptr);
+            QStringList texts;
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                texts.append(label->text());
+            EXPECT_TRUE(texts.contains(QStringLiteral("确定要退出Vantrel吗？"))) << texts.join('|').toStdString();
+            EXPECT_TRUE(texts.join('|').contains(QStringLiteral("期待下次再见~")));
+            EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("点错了"));
+            EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("确定"));
+            // A second request while it is open opens no second one.
+            windowControl()->requestClose();
+            EXPECT_EQ(OverlayHost::of(page)->count(), 1);
+            dialog->cancelButton()->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(closeDialog(), nullptr);
+            EXPECT_TRUE(window->isVisible());
+        }
+        row.tearDown();
+    }
+
+    MyApp::setLoginContext(page);
+    windowControl()->requestClose();
+    ASSERT_NE(closeDialog(), nullptr);
+    closeDialog()->confirmButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+    MyApp::setLoginContext(nullptr);
+}
+
+TEST_F(AppStartTest, ShortcutsMinimiseLater)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    MyApp::instance()->setMinimizeDelay(60);
+    struct Row
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool minimises;
+    };
+    const QList<Row> rows = {
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, true},
+        {"Meta+W", Qt::Key_W, Qt::MetaModifier, true},
+        {"W alone", Qt::Key_W, Qt::NoModifier, false},
+        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        windowControl()->restore();
+        windowControl()->show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(windowControl()->isMinimized());
+        QTest::keyClick(window, row.key, row.modifiers);
+        EXPECT_FALSE(windowControl()->isMinimized());
+        EXPECT_EQ(waitFor([&] { return windowControl()->isMinimized(); }, 400), row.minimises);
+    }
+}
+
+TEST_F(AppStartTest, FullScreenFlagFollowsTheWindow)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    MainController *main = MainController::find();
+    ASSERT_NE(main, nullptr);
+    windowControl()->setFullScreen(true);
+    ASSERT_TRUE(waitFor([&] { return main->isFullScreen(); }));
+    windowControl()->setFullScreen(false);
+    ASSERT_TRUE(waitFor([&] { return !main->isFullScreen(); }));
 }
 
 } // namespace

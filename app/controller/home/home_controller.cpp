@@ -1,24 +1,177 @@
 #include "controller/home/home_controller.h"
 
+#include "controller/home/ws_message_util.h"
+#include "controller/main/main_controller.h"
+#include "model/json.h"
+#include "model/ws_message.h"
+#include "page/dialog/version_dialog.h"
+#include "page/upload/upload_overlay.h"
+#include "platform/app_settings.h"
+#include "platform/key_value_store.h"
+#include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "platform/router.h"
+#include "service/api_session.h"
+#include "service/auth_service.h"
+#include "service/photog_mp_service.h"
+#include "service/photog_service.h"
+#include "service/project_service.h"
+#include "service/version_service.h"
+#include "utils/common_util.h"
+#include "widget/view_util.h"
+
+#include <QDebug>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <exception>
 
 namespace vantrel {
+
+namespace {
+
+// A stored value as text (a number in decimal).
+QString storedText(const QString &key)
+{
+    KeyValueStore *store = KeyValueStore::shared();
+    if (!store)
+        return {};
+    const Json stored = store->value(key);
+    if (stored.is_number_integer())
+        return QString::number(stored.get<qint64>());
+    return store->stringValue(key);
+}
+
+// The link's address: the endpoint with the signed-in account's query. It
+// carries the session token, so it is never written to the debug output.
+QUrl webSocketAddress(const Photog &account)
+{
+    const auto value = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    const QString platform = storedText(QStringLiteral("platform"));
+    const QString version = storedText(QStringLiteral("version"));
+    QString query = QStringLiteral("gid=") + QString::number(account.id) + QStringLiteral("&token=")
+                    + value(account.sessionToken.value_or(QString())) + QStringLiteral("&platform=")
+                    + value(platform) + QStringLiteral("&version=") + value(version);
+    if (account.staff)
+        query += QStringLiteral("&sid=") + QString::number(account.staff->id);
+    QUrl url(AppSettings::shared().wsUrl());
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+
+// The running build, as stored at start (text; a number is read as well).
+qint64 runningBuild()
+{
+    bool ok = false;
+    const qint64 build = storedText(QStringLiteral("version")).toLongLong(&ok);
+    return ok ? build : 0;
+}
+
+} // namespace
 
 HomeController::HomeController(QWidget *context, int index, QObject *parent)
     : Controller(parent), _context(context), _index(index)
 {
+    _pingTimer.setParent(this);
+    _reconnectTimer.setParent(this);
+    _reconnectTimer.setSingleShot(true);
+    _versionTimer.setParent(this);
+    connect(&_pingTimer, &QTimer::timeout, this, [this] {
+        if (_ws)
+            _ws->sendTextMessage(QStringLiteral("ping"));
+    });
+    connect(&_reconnectTimer, &QTimer::timeout, this, [this] {
+        // The sign-in may have ended while the retry waited.
+        if (_isManualClose || !CommonUtil::getLocalPhotog())
+            return;
+        connectWebSocket();
+    });
+    connect(&_versionTimer, &QTimer::timeout, this, &HomeController::loadVersion);
 }
 
-HomeController::~HomeController() = default;
+HomeController::~HomeController()
+{
+    _dropSocket();
+}
 
 HomeController *HomeController::find()
 {
     return Registry::shared().find<HomeController>();
 }
 
-void HomeController::onInit() {}
-void HomeController::onReady() {}
-void HomeController::onClose() {}
+void HomeController::onInit()
+{
+    if (_context)
+        ViewUtil::setGlobalContext(_context);
+    connect(&ApiSession::shared(), &ApiSession::signOutRequested, this, &HomeController::logout);
+
+    EventBus &events = bus();
+    const auto readAccount = [this](const QVariant &) {
+        _readAccount([this](std::optional<Photog> account) {
+            // A failed read keeps the account shown so far.
+            if (!account)
+                return;
+            _photog = std::make_shared<Photog>(std::move(*account));
+            emit changed();
+        });
+    };
+    _listeners.push_back(events.on("photogUpdated", readAccount, this));
+    _listeners.push_back(events.on("staffRoleUpdated", readAccount, this));
+    _listeners.push_back(events.on(
+        "storageUpdated",
+        [this](const QVariant &) {
+            _readAccount([this](std::optional<Photog> account) {
+                if (account)
+                    _setStorage(*account);
+            });
+        },
+        this));
+    const auto countAgain = [this](const QVariant &) { loadProjectCount(); };
+    _listeners.push_back(events.on("projectCreated", countAgain, this));
+    _listeners.push_back(events.on("projectDeleted", countAgain, this));
+    _listeners.push_back(events.on("projectUnDeleted", countAgain, this));
+    _listeners.push_back(events.on("authUpdated", [this](const QVariant &) { loadAuthStatus(); }, this));
+
+    loadPhotog();
+    loadProjectCount();
+    loadAuthStatus();
+    checkVersion(true);
+
+    _versionTimer.start(_timing.versionReloadMs);
+}
+
+void HomeController::onReady()
+{
+    initDrawerOpen();
+    if (_uploadOverlay || _uploadOverlayScheduled)
+        return;
+    _uploadOverlayScheduled = true;
+    QTimer::singleShot(_timing.uploadOverlayMs, this, [this] { _showUploadOverlay(); });
+}
+
+void HomeController::_showUploadOverlay()
+{
+    if (!_context || _uploadOverlay)
+        return;
+    // Over every dialog of the page; it places itself at the window's edge.
+    auto *overlay = new UploadOverlay(_context);
+    _uploadOverlay = overlay;
+    overlay->show();
+    overlay->raise();
+}
+
+void HomeController::onClose()
+{
+    for (EventBus::ListenerId id : _listeners)
+        bus().off(id);
+    _listeners.clear();
+    delete _uploadOverlay.data();
+    closeWebSocket();
+    _versionTimer.stop();
+    disconnect(&ApiSession::shared(), nullptr, this, nullptr);
+    if (ViewUtil::globalContext() == _context.data())
+        ViewUtil::setGlobalContext(nullptr);
+}
 
 void HomeController::changeIndex(int index)
 {
@@ -38,17 +191,221 @@ void HomeController::setDrawerExpanded(bool expanded)
     emit changed();
 }
 
-void HomeController::initDrawerOpen() {}
-void HomeController::loadPhotog() {}
-void HomeController::loadProjectCount() {}
-void HomeController::loadAuthStatus() {}
-void HomeController::loadMp() {}
-void HomeController::loadVersion() {}
-void HomeController::checkVersion(bool) {}
-void HomeController::toWallet() {}
-void HomeController::logout() {}
-void HomeController::connectWebSocket() {}
-void HomeController::closeWebSocket() {}
-void HomeController::onWsMessage(const QString &) {}
+void HomeController::initDrawerOpen()
+{
+    KeyValueStore *store = KeyValueStore::shared();
+    const Json stored = store ? store->value(QStringLiteral("isHomeDrawerOpen")) : Json();
+    const bool open = stored.is_boolean() ? stored.get<bool>() : true;
+    _isDrawerOpen = open;
+    _isDrawerExpanded = open;
+    emit changed();
+}
+
+void HomeController::_readAccount(std::function<void(std::optional<Photog>)> then)
+{
+    PhotogService().getInfo(this, [then = std::move(then)](std::optional<Photog> account, const CallStatus &) {
+        then(std::move(account));
+    });
+}
+
+void HomeController::_setStorage(const Photog &account)
+{
+    _storage = account.storage;
+    _storageUsed = account.storageUsed;
+    emit storageChanged();
+}
+
+void HomeController::loadPhotog()
+{
+    _readAccount([this](std::optional<Photog> account) {
+        if (!account) {
+            // The first read failed: the stored sign-in is no longer good.
+            if (!_photog)
+                logout();
+            return;
+        }
+        _photog = std::make_shared<Photog>(std::move(*account));
+        _setStorage(*_photog);
+        loadMp();
+        emit changed();
+        connectWebSocket();
+    });
+}
+
+void HomeController::loadProjectCount()
+{
+    ProjectService().getCount(this, [this](qint64 count, const CallStatus &) {
+        _projectCount = int(count);
+        emit changed();
+    });
+}
+
+void HomeController::loadAuthStatus()
+{
+    AuthService().getLastInfo(this, [this](std::optional<AuthApplyment> applyment, const CallStatus &) {
+        _authApplyment = std::move(applyment);
+        emit changed();
+    });
+}
+
+void HomeController::loadMp()
+{
+    PhotogMpService().getInfo(this, [this](std::optional<PhotogMp> mp, const CallStatus &) {
+        _photogMp = std::move(mp);
+        emit changed();
+    });
+}
+
+void HomeController::_readVersion(std::function<void()> then)
+{
+    VersionService().getLastVersion(this, [this, then = std::move(then)](std::optional<Version> version,
+                                                                          const CallStatus &) {
+        _version = std::move(version);
+        emit changed();
+        if (then)
+            then();
+    });
+}
+
+void HomeController::loadVersion()
+{
+    _readVersion({});
+}
+
+void HomeController::checkVersion(bool silent)
+{
+    _readVersion([this, silent] {
+        if (!_context)
+            return;
+        if (_version && runningBuild() < _version->version) {
+            ViewUtil::showMyDialog(_context, new VersionDialog);
+            return;
+        }
+        if (!silent)
+            ViewUtil::showInfoBar(_context, QString(), QStringLiteral("当前已经是最新版本"), InfoBarSeverity::success);
+    });
+}
+
+void HomeController::toWallet()
+{
+    const QString wallet = QStringLiteral("我的收入");
+    MainController *main = MainController::find();
+    const int position = main ? int(main->menuLabels().indexOf(wallet)) : -1;
+    if (position < 0) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("没有相关权限，请联系管理员"));
+        return;
+    }
+    // The dialog that asked goes first.
+    if (OverlayHost *host = _context ? OverlayHost::of(_context) : nullptr) {
+        if (const int top = host->topmost())
+            host->close(top);
+    }
+    changeIndex(position);
+}
+
+void HomeController::logout()
+{
+    if (_loggingOut)
+        return;
+    _loggingOut = true;
+    closeWebSocket();
+    ApiSession::shared().removeAccount(this, [this](bool) {
+        const bool pageShown = _context != nullptr;
+        if (pageShown) {
+            if (Router *router = Router::shared())
+                router->clearAndReplace(QStringLiteral("login"));
+        }
+        // Deletes this controller: nothing may touch it afterwards.
+        Registry::shared().remove<HomeController>();
+    });
+}
+
+void HomeController::connectWebSocket()
+{
+    if (_ws)
+        return;
+    const auto account = CommonUtil::getLocalPhotog();
+    if (!account)
+        return;
+    _reconnectTimer.stop();
+    _ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QWebSocket *socket = _ws;
+    connect(socket, &QWebSocket::connected, this, [this, socket] {
+        if (socket != _ws)
+            return;
+        socket->sendTextMessage(QStringLiteral("connect"));
+        _pingTimer.start(_timing.pingMs);
+    });
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
+        if (socket == _ws)
+            _onWsFrame(text);
+    });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket] {
+        if (socket == _ws)
+            _onWsFailure(true);
+    });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        if (socket == _ws)
+            _onWsFailure(false);
+    });
+    socket->open(webSocketAddress(*account));
+}
+
+void HomeController::_onWsFrame(const QString &text)
+{
+    if (text == QLatin1String("pong"))
+        return;
+    if (text == QLatin1String("connected")) {
+        _isManualClose = false;
+        qDebug().noquote() << QStringLiteral("###########WS连接成功");
+        return;
+    }
+    onWsMessage(text);
+}
+
+void HomeController::_onWsFailure(bool error)
+{
+    qDebug().noquote() << (error ? QStringLiteral("###########WS连接发生错误，正在重连...")
+                                 : QStringLiteral("###########WS连接已关闭， 正在重连..."));
+    _pingTimer.stop();
+    _dropSocket();
+    if (!_isManualClose)
+        _reconnectTimer.start(_timing.reconnectMs);
+}
+
+void HomeController::_dropSocket()
+{
+    if (!_ws)
+        return;
+    QWebSocket *socket = _ws;
+    _ws = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void HomeController::closeWebSocket()
+{
+    qDebug().noquote() << QStringLiteral("###########WS连接已被手动关闭");
+    _isManualClose = true;
+    _pingTimer.stop();
+    _reconnectTimer.stop();
+    _dropSocket();
+}
+
+void HomeController::onWsMessage(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return;
+    WsMessage message;
+    try {
+        message = WsMessage::fromJson(json);
+    } catch (const std::exception &) {
+        return;
+    }
+    WsMessageUtil::handle(_context, message);
+}
 
 } // namespace vantrel

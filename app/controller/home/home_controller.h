@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/event_bus.h"
 #include "model/auth_applyment.h"
 #include "model/photog.h"
 #include "model/photog_mp.h"
@@ -7,10 +8,15 @@
 #include "platform/controller.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QWebSocket;
 
 namespace vantrel {
 
@@ -23,11 +29,24 @@ class HomeController : public Controller
 {
     Q_OBJECT
 public:
+    // The delays and periods of the controller; tests shorten them before
+    // the controller is registered.
+    struct Timing
+    {
+        int pingMs = 2000;            // "ping" while the link is open
+        int reconnectMs = 2000;       // a new link after a failed one
+        int versionReloadMs = 300000; // the latest version read again
+        int uploadOverlayMs = 2000;   // the task-centre tab after the page is ready
+    };
+
     HomeController(QWidget *context, int index, QObject *parent = nullptr);
     ~HomeController() override;
 
     // The registered one, or nullptr when nobody is signed in.
     static HomeController *find();
+
+    void setTiming(const Timing &timing) { _timing = timing; }
+    const Timing &timing() const { return _timing; }
 
     void onInit() override;
     void onReady() override;
@@ -50,20 +69,37 @@ public:
     bool isDrawerExpanded() const { return _isDrawerExpanded; }
     void setDrawerOpen(bool open);
     void setDrawerExpanded(bool expanded);
+    // Both flags from "isHomeDrawerOpen" (true when missing).
     void initDrawerOpen();
 
+    // Reads the account; a first read that fails ends the sign-in, a later
+    // one keeps what was read. Each successful read opens the live link
+    // unless it is open.
     void loadPhotog();
     void loadProjectCount();
     void loadAuthStatus();
     void loadMp();
     void loadVersion();
+    // Reads the latest version; opens the version dialog when it is newer
+    // than the running build, else (unless silent) says it is the latest.
     void checkVersion(bool silent);
+    // Selects the income pane from a dialog over the home page, when the
+    // navigation has one.
     void toWallet();
+    // Closes the link, removes the stored account, shows the login page
+    // alone and removes this controller.
     void logout();
 
+    // The live link to the backend: "connect" once open, "ping" every 2 s,
+    // a new link 2 s after a failure unless it was closed here.
     void connectWebSocket();
     void closeWebSocket();
     void onWsMessage(const QString &text);
+    bool isWebSocketOpen() const { return _ws != nullptr; }
+    bool isReconnectPending() const { return _reconnectTimer.isActive(); }
+    bool isManualClose() const { return _isManualClose; }
+    bool isVersionReloadRunning() const { return _versionTimer.isActive(); }
+    QWidget *uploadOverlay() const { return _uploadOverlay; }
 
 signals:
     // Any field changed; views read what they show again.
@@ -71,8 +107,17 @@ signals:
     void storageChanged();
 
 private:
+    void _readAccount(std::function<void(std::optional<Photog>)> then);
+    void _setStorage(const Photog &account);
+    void _readVersion(std::function<void()> then);
+    void _onWsFrame(const QString &text);
+    void _onWsFailure(bool error);
+    void _dropSocket();
+    void _showUploadOverlay();
+
     QPointer<QWidget> _context;
     int _index = 0;
+    Timing _timing;
     std::shared_ptr<Photog> _photog;
     qint64 _storage = 0;
     qint64 _storageUsed = 0;
@@ -82,6 +127,17 @@ private:
     int _projectCount = 0;
     bool _isDrawerOpen = true;
     bool _isDrawerExpanded = true;
+
+    std::vector<EventBus::ListenerId> _listeners;
+    QTimer _versionTimer;
+    QPointer<QWidget> _uploadOverlay;
+    bool _uploadOverlayScheduled = false;
+    bool _loggingOut = false;
+
+    QWebSocket *_ws = nullptr;
+    QTimer _pingTimer;
+    QTimer _reconnectTimer;
+    bool _isManualClose = false;
 };
 
 } // namespace vantrel

@@ -1,8 +1,60 @@
 #include "controller/main/main_controller.h"
 
+#include "controller/home/home_controller.h"
+#include "model/photog.h"
 #include "platform/registry.h"
+#include "service/login_service.h"
+#include "utils/common_util.h"
+
+#include <QPointer>
 
 namespace vantrel {
+
+namespace {
+
+// One entry of the navigation: shown to a staff member when the group (if
+// any) is among the staff member's groups and the key (if any) is held.
+struct MenuEntry
+{
+    const char *label;
+    const char *group;
+    const char *key;
+};
+
+// The navigation in pane order, as the main account sees it.
+constexpr MenuEntry kMenu[] = {
+    {"工作台", nullptr, nullptr},
+    {"在线选片", "在线选片", "viewProjects"},
+    {"标准选片", "在线选片", "viewProjects"},
+    {"极速选片", "在线选片", "viewProjects"},
+    {"团体选片", "在线选片", "viewProjects"},
+    {"橱窗管理", "橱窗管理", nullptr},
+    {"橱窗装修", "橱窗管理", "viewShowcase"},
+    {"套系管理", "橱窗管理", "viewCombo"},
+    {"作品管理", "橱窗管理", "viewPortfolio"},
+    {"我的收入", "我的收入", "viewWallet"},
+    {"档期管理", "档期管理", "viewSchedule"},
+    {"预约管理", "预约管理", "viewReservation"},
+    {"团队管理", "团队管理", nullptr},
+    {"权限管理", "团队管理", "viewRole"},
+    {"客资管理", "客资管理", "viewCustomer"},
+    {"容量管理", nullptr, nullptr},
+    {"回收站", "在线选片", "viewProjects"},
+    {"使用教程", nullptr, nullptr},
+};
+
+constexpr const char *kMainGroups[] = {"工作台", "在线选片", "我的收入", "橱窗管理",
+                                       "档期管理", "预约管理", "团队管理", "客资管理"};
+
+bool holds(const QList<Permission> &permissions, const QString &key)
+{
+    for (const Permission &permission : permissions)
+        if (permission.code == key)
+            return true;
+    return false;
+}
+
+} // namespace
 
 MainController::MainController(QObject *parent)
     : Controller(parent)
@@ -16,20 +68,99 @@ MainController *MainController::find()
     return Registry::shared().find<MainController>();
 }
 
-bool MainController::hasPermission(const QString &) const
+bool MainController::hasPermission(const QString &key) const
 {
-    return false;
+    const auto account = CommonUtil::getLocalPhotog();
+    if (!account)
+        return false;
+    if (!account->staff)
+        return true;
+    return holds(_permissions, key);
 }
 
-bool MainController::showMenu(const QString &) const
+bool MainController::showMenu(const QString &groupTitle) const
 {
-    return false;
+    const auto account = CommonUtil::getLocalPhotog();
+    if (!account)
+        return false;
+    if (!account->staff)
+        return true;
+    return _groupTitles.contains(groupTitle);
+}
+
+QStringList MainController::mainGroupTitles()
+{
+    QStringList titles;
+    for (const char *title : kMainGroups)
+        titles.append(QString::fromUtf8(title));
+    return titles;
+}
+
+QStringList MainController::allMenuLabels()
+{
+    QStringList labels;
+    for (const MenuEntry &entry : kMenu)
+        labels.append(QString::fromUtf8(entry.label));
+    return labels;
+}
+
+QStringList MainController::labelsFor(const QList<Permission> &permissions, const QStringList &groupTitles)
+{
+    QStringList labels;
+    for (const MenuEntry &entry : kMenu) {
+        const bool always = !entry.group && !entry.key;
+        const bool groupOk = !entry.group || groupTitles.contains(QString::fromUtf8(entry.group));
+        const bool keyOk = !entry.key || holds(permissions, QString::fromUtf8(entry.key));
+        if (always || (groupOk && keyOk))
+            labels.append(QString::fromUtf8(entry.label));
+    }
+    return labels;
+}
+
+QStringList MainController::groupTitlesOf(const QList<Permission> &permissions)
+{
+    QStringList titles;
+    for (const Permission &permission : permissions) {
+        if (permission.groupTitle && !permission.groupTitle->isEmpty() && !titles.contains(*permission.groupTitle))
+            titles.append(*permission.groupTitle);
+    }
+    return titles;
 }
 
 void MainController::setPermissions(QObject *context, std::function<void()> done)
 {
-    if (done && context)
-        done();
+    QPointer<QObject> guard(context);
+    const auto finish = [guard, done = std::move(done)] {
+        if (done && guard)
+            done();
+    };
+
+    const auto account = CommonUtil::getLocalPhotog();
+    if (!account) {
+        _groupTitles.clear();
+        _menuLabels.clear();
+        emit changed();
+        finish();
+        return;
+    }
+    if (!account->staff) {
+        _groupTitles = mainGroupTitles();
+        _menuLabels = allMenuLabels();
+        emit changed();
+        finish();
+        return;
+    }
+    LoginService().getPermissions(this, [this, finish](QList<Permission> permissions, const CallStatus &) {
+        // Each answer replaces the lists as a whole: overlapping reads never mix.
+        const QStringList groups = groupTitlesOf(permissions);
+        _menuLabels = labelsFor(permissions, groups);
+        _groupTitles = groups;
+        _permissions = std::move(permissions);
+        if (HomeController *home = HomeController::find())
+            home->changeIndex(0);
+        emit changed();
+        finish();
+    });
 }
 
 void MainController::setFullScreen(bool on)

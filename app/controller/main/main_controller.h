@@ -40,6 +40,16 @@ public:
     // position in this list.
     const QStringList &menuLabels() const { return _menuLabels; }
 
+    // The eight groups and eighteen entries of the main account.
+    static QStringList mainGroupTitles();
+    static QStringList allMenuLabels();
+    // A staff member's groups: the distinct group titles of the permissions
+    // in the order they first occur.
+    static QStringList groupTitlesOf(const QList<Permission> &permissions);
+    // A staff member's entries: "工作台", then every entry whose group is
+    // among the groups and whose key is held, in pane order.
+    static QStringList labelsFor(const QList<Permission> &permissions, const QStringList &groupTitles);
+
     bool isFullScreen() const { return _isFullScreen; }
     void setFullScreen(bool on);
 

@@ -1,0 +1,143 @@
+#include "main/my_app.h"
+
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "main/routes.h"
+#include "platform/key_value_store.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "platform/window_control.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace vantrel {
+
+namespace {
+
+MyApp *g_instance = nullptr;
+
+QPointer<QWidget> &loginPage()
+{
+    static QPointer<QWidget> page;
+    return page;
+}
+
+} // namespace
+
+MyApp::MyApp(QMainWindow *window, PlatformServices *services)
+    : QObject(window), _window(window), _services(services), _windowControl(services->windowControl())
+{
+    g_instance = this;
+    // Prevent-close: a close request comes here first.
+    _windowControl->setCloseHandler([this] { return onWindowClose(); });
+    connect(_windowControl, &WindowControl::fullScreenChanged, this, [](bool fullScreen) {
+        if (MainController *main = MainController::find())
+            main->setFullScreen(fullScreen);
+    });
+    qApp->installEventFilter(this);
+}
+
+MyApp::~MyApp()
+{
+    qApp->removeEventFilter(this);
+    Registry::shared().removeAll();
+    if (_windowControl)
+        _windowControl->setCloseHandler({});
+    if (KeyValueStore *store = _services->preferenceStore()) {
+        if (store->hasUnsavedChanges())
+            store->save();
+        if (KeyValueStore::shared() == store)
+            KeyValueStore::setShared(nullptr);
+    }
+    if (PlatformServices::shared() == _services)
+        PlatformServices::setShared(nullptr);
+    if (g_instance == this)
+        g_instance = nullptr;
+    // The router and the credential store are children: they reset their
+    // shared pointers themselves.
+}
+
+MyApp *MyApp::instance() { return g_instance; }
+
+void MyApp::setLoginContext(QWidget *context) { loginPage() = context; }
+
+QWidget *MyApp::loginContext() { return loginPage(); }
+
+void MyApp::run()
+{
+    // Registered once for the whole run; a second run keeps the first one.
+    Registry::shared().emplace<MainController>();
+
+    auto *stack = new QStackedWidget(_window);
+    _window->setCentralWidget(stack);
+    auto *router = new Router(stack, this);
+    Router::setShared(router);
+    Routes::install(router);
+    router->push(QStringLiteral("/"));
+    // The window is already shown: show the first page now, not on the next turn.
+    stack->show();
+}
+
+bool MyApp::onWindowClose()
+{
+    QWidget *context = nullptr;
+    if (HomeController *home = HomeController::find())
+        context = home->context();
+    else
+        context = loginContext();
+    if (!context || !context->isVisible())
+        return false;
+    if (_closeConfirmation.isOpen())
+        return false;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("期待下次再见~");
+    options.cancelText = QStringLiteral("点错了");
+    options.confirmText = QStringLiteral("确定");
+    QPointer<WindowControl> window(_windowControl);
+    options.callback = [window] {
+        if (window)
+            window->closeWithoutAsking();
+    };
+    _closeConfirmation = ViewUtil::showConfirmDialog(context, QStringLiteral("确定要退出Vantrel吗？"), options);
+    return false;
+}
+
+bool MyApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *widget = static_cast<QWidget *>(watched);
+    if (key->isAutoRepeat() || widget->window() != _window.data())
+        return false;
+    // Qt can't tell the left modifier from the right one portably: either
+    // side's Control (Command on macOS) or Meta (Control on macOS) counts.
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    return _onShortcut(key->key());
+}
+
+bool MyApp::_onShortcut(int key)
+{
+    if (key == Qt::Key_Q) {
+        _windowControl->requestClose();
+        return true;
+    }
+    if (key == Qt::Key_W) {
+        QPointer<WindowControl> window(_windowControl);
+        QTimer::singleShot(_minimizeDelayMs, this, [window] {
+            if (window)
+                window->minimize();
+        });
+        return true;
+    }
+    return false;
+}
+
+} // namespace vantrel

@@ -1,0 +1,30 @@
+#include "main/routes.h"
+
+#include "main/splash_page.h"
+#include "page/home/home_page.h"
+#include "page/login/login_page.h"
+#include "platform/router.h"
+#include "utils/common_util.h"
+
+namespace vantrel {
+
+void Routes::install(Router *router)
+{
+    router->addRoute(QStringLiteral("splash"), QStringLiteral("/"),
+                     [](const QVariantMap &) { return new SplashPage; });
+    router->addRoute(QStringLiteral("home"), QStringLiteral("/home"),
+                     [](const QVariantMap &) { return new HomePage; });
+    router->addRoute(QStringLiteral("login"), QStringLiteral("/login"),
+                     [](const QVariantMap &) { return new LoginPage; });
+    router->setRedirectGuard(&Routes::redirect);
+}
+
+std::optional<QString> Routes::redirect(const QString &path)
+{
+    const QString login = QStringLiteral("/login");
+    if (path == login || CommonUtil::getLocalPhotog())
+        return std::nullopt;
+    return login;
+}
+
+} // namespace vantrel
