@@ -230,13 +230,17 @@ TEST_F(HomePageTest, ScreensAtBothSizes)
     signInAsMain();
     loadPermissions();
     HomePage *page = openHome();
+    // Past the page's own maximising.
+    QTest::qWait(150);
     for (QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
-        page->resize(size);
+        windowControl()->unmaximize();
+        window->setMenuWidget(nullptr);
+        window->resize(size);
         settle();
         saveShot(page, QStringLiteral("home_page_%1x%2").arg(size.width()).arg(size.height()));
     }
     page->switchSidebar();
-    page->resize(1318, 720);
+    window->resize(1318, 720);
     settle();
     saveShot(page, QStringLiteral("home_page_compact"));
 }

@@ -43,12 +43,12 @@ public:
         _label->setFont(Theme::font(13));
         _label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(_label);
-        setText(text);
+        setAccessibleName(text);
     }
     void setLabel(const QString &text)
     {
         _label->setText(text);
-        setText(text);
+        setAccessibleName(text);
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
 

@@ -15,7 +15,7 @@ class NoIconButton : public PaneHoverBox
 public:
     explicit NoIconButton(const MyPaneItemNoIcon &item) : PaneHoverBox(nullptr, true), _item(item)
     {
-        setFixedHeight(40);
+        setFixedHeight(36);
         setText(item.title());
         setToolTip(item.title());
         setMarkedSelected(item.selected());

@@ -16,7 +16,7 @@ public:
         : PaneHoverBox(nullptr, true), _glyph(entry.glyph()), _title(entry.title()), _group(entry.isGroup()),
           _compact(context.compact), _selected(context.selected), _expanded(context.expanded)
     {
-        setFixedHeight(40);
+        setFixedHeight(36);
         setText(_title);
         setToolTip(_title);
     }
