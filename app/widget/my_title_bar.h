@@ -6,10 +6,15 @@
 
 namespace vantrel {
 
-// The application's title bar. This form serves dialogs: one round red
-// close button at the left (12 across), its cross shown only while the
-// pointer is over the row, running the close action or, without one,
-// closing the dialog (or page) that holds the bar.
+class MacButtons;
+class MyMoveWindow;
+class WindowButtons;
+
+// The application's own title bar: a row of window buttons and, when asked,
+// an area that drags the window. In the macOS style the three circles sit at
+// the left; in the Windows style three cells sit at the right. In dialog
+// mode only the close button remains, and it closes the dialog (or the page)
+// that holds the bar instead of the window.
 class MyTitleBar : public QWidget
 {
     Q_OBJECT
@@ -19,13 +24,19 @@ public:
         bool isDialog = true;
         bool isWindowsStyle = false;
         bool showMoveArea = false;
+        // Replaces the default close action.
         std::function<void()> onClose;
     };
 
     explicit MyTitleBar(Options options, QWidget *parent = nullptr);
 
-    QWidget *closeButton() const { return _close; }
-    bool isHovered() const { return _hovered; }
+    QWidget *closeButton() const;
+    // Whether the buttons show their glyphs (the pointer is over them).
+    bool isHovered() const;
+    MacButtons *macButtons() const { return _mac; }
+    WindowButtons *windowButtons() const { return _windows; }
+    // nullptr without a drag area.
+    MyMoveWindow *moveArea() const { return _moveArea; }
 
     // What the close button does.
     void close();
@@ -36,8 +47,9 @@ protected:
 
 private:
     Options _options;
-    QWidget *_close;
-    bool _hovered = false;
+    MacButtons *_mac = nullptr;
+    WindowButtons *_windows = nullptr;
+    MyMoveWindow *_moveArea = nullptr;
 };
 
 } // namespace vantrel

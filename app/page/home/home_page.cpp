@@ -1,12 +1,300 @@
 #include "page/home/home_page.h"
 
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "main/theme.h"
+#include "page/dashboard/dashboard_pane.h"
+#include "page/dialog/setting_dialog.h"
+#include "page/dialog/version_dialog.h"
+#include "page/home/account_card.h"
+#include "page/home/empty_pane.h"
+#include "page/home/home_links.h"
+#include "page/home/home_menu_bar.h"
+#include "page/home/home_navigation.h"
+#include "page/home/home_title_bar.h"
+#include "page/home/qr_code_view.h"
+#include "page/home/user_menu.h"
+#include "page/pane/helper/helper_controller.h"
+#include "page/pane/helper/helper_pane.h"
+#include "page/pane/storage/storage_bar.h"
+#include "page/pane/storage/storage_pane.h"
+#include "page/widget/pane/my_navigation_pane.h"
+#include "platform/key_value_store.h"
+#include "platform/registry.h"
+#include "utils/common_util.h"
+#include "widget/common_dialog.h"
+#include "widget/flyout/flyout.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/view_util.h"
+#include "widget/window_buttons/window_actions.h"
+
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace vantrel {
 
-HomePage::HomePage(QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+const QString kDrawerKey = QStringLiteral("isHomeDrawerOpen");
+
+// The build number the running application stored at start.
+qint64 storedBuildNumber()
 {
+    KeyValueStore *store = KeyValueStore::shared();
+    if (!store)
+        return 0;
+    const auto value = store->value(QStringLiteral("version"));
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    bool ok = false;
+    const qint64 number = store->stringValue(QStringLiteral("version")).toLongLong(&ok);
+    return ok ? number : 0;
 }
 
-HomePage::~HomePage() = default;
+} // namespace
+
+HomePage::HomePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("homePage"));
+    // The session's controller; the page is its context for global bars.
+    _controller = HomeController::find();
+    if (!_controller)
+        _controller = Registry::shared().emplace<HomeController>(this, 0);
+    ViewUtil::setGlobalContext(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _titleBar = new HomeTitleBar(this);
+    column->addWidget(_titleBar);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    _pane = new MyNavigationPane(this);
+    row->addWidget(_pane);
+    _body = new QStackedWidget(this);
+    row->addWidget(_body, 1);
+    column->addLayout(row, 1);
+
+    connect(_pane, &MyNavigationPane::itemInvoked, this, &HomePage::_choose);
+    connect(_titleBar, &HomeTitleBar::sidebarSwitched, this, &HomePage::switchSidebar);
+    connect(_titleBar, &HomeTitleBar::updatePressed, this,
+            [this] { ViewUtil::showMyDialog(this, new VersionDialog); });
+    connect(_titleBar, &HomeTitleBar::servicePressed, this,
+            [] { HomeLinks::open(HomeLinks::shared().customerService()); });
+    connect(_titleBar, &HomeTitleBar::mobilePressed, this, &HomePage::_openMobileQr);
+    connect(_titleBar, &HomeTitleBar::settingsPressed, this,
+            [this] { ViewUtil::showMyDialog(this, new SettingDialog); });
+
+    if (_controller)
+        connect(_controller, &HomeController::changed, this, &HomePage::_refresh);
+    if (MainController *main = MainController::find())
+        connect(main, &MainController::changed, this, &HomePage::_refresh);
+    _refresh();
+}
+
+HomePage::~HomePage()
+{
+    // The controllers of the panes go with the page; the session's
+    // controller stays until sign-out.
+    Registry::shared().remove<HelperController>();
+    if (ViewUtil::globalContext() == this)
+        ViewUtil::setGlobalContext(nullptr);
+    if (auto *main = qobject_cast<QMainWindow *>(window()); main && _menuBar && main->menuWidget() == _menuBar)
+        main->setMenuWidget(nullptr);
+}
+
+void HomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_opened)
+        return;
+    _opened = true;
+    _installMenuBar();
+    QTimer::singleShot(100, this, [this] { WindowActions::maximize(this); });
+}
+
+QWidget *HomePage::currentPane() const
+{
+    return _body->currentWidget();
+}
+
+QWidget *HomePage::menuBar() const
+{
+    return _menuBar;
+}
+
+void HomePage::_installMenuBar()
+{
+    auto *main = qobject_cast<QMainWindow *>(window());
+    if (!main || _menuBar)
+        return;
+    auto *bar = new HomeMenuBar(this, [this](const QString &title) { _openPlaceholderDialog(title); });
+    main->setMenuWidget(bar);
+    _menuBar = bar;
+}
+
+void HomePage::_refresh()
+{
+    if (_controller) {
+        _titleBar->setDrawerOpen(_controller->isDrawerOpen());
+        const auto &version = _controller->version();
+        _titleBar->setUpdate(version && version->version > storedBuildNumber(),
+                             version ? version->versionName : QString());
+    }
+    _refreshNavigation();
+    _showSelected();
+}
+
+void HomePage::_refreshNavigation()
+{
+    const MainController *main = MainController::find();
+    HomeNavigation::Input input;
+    input.labels = main ? main->menuLabels() : QStringList();
+    const bool open = !_controller || _controller->isDrawerOpen();
+    input.expanded = _controller && _controller->isDrawerExpanded();
+    input.showStorage = _controller && _controller->photog() && _controller->storageUsed() > 0;
+    input.accountCard = [this](bool) { return _accountCard(false); };
+    input.storageBar = [this] { return _storageBar(); };
+    HomeNavigation::Items items = HomeNavigation::build(input);
+    _pane->setDisplayMode(open ? MyNavigationPane::DisplayMode::open : MyNavigationPane::DisplayMode::compact);
+    _pane->setSelectedIndex(_controller ? _controller->index() : 0);
+    _pane->setItems(std::move(items.body), std::move(items.footer));
+}
+
+void HomePage::_showSelected()
+{
+    const MainController *main = MainController::find();
+    if (!main || !_controller)
+        return;
+    const QString label = main->menuLabels().value(_controller->index());
+    if (label.isEmpty() || HomeNavigation::isGroupHeader(label))
+        return;
+    QWidget *pane = _panes.value(label);
+    if (!pane) {
+        pane = _makePane(label);
+        _panes.insert(label, pane);
+        _body->addWidget(pane);
+    }
+    _body->setCurrentWidget(pane);
+}
+
+void HomePage::_choose(int index)
+{
+    const MainController *main = MainController::find();
+    if (!main || !_controller)
+        return;
+    const QString label = main->menuLabels().value(index);
+    // A group's header opens and closes its group; the body stays.
+    if (label.isEmpty() || HomeNavigation::isGroupHeader(label))
+        return;
+    _controller->changeIndex(index);
+}
+
+QWidget *HomePage::_makePane(const QString &label)
+{
+    if (label == HomeNavigation::dashboard)
+        return new DashboardPane;
+    if (label == HomeNavigation::storage)
+        return new StoragePane;
+    if (label == HomeNavigation::tutorial)
+        return new HelperPane;
+    return new EmptyPane(label);
+}
+
+QWidget *HomePage::_accountCard(bool)
+{
+    const bool expanded = _controller && _controller->isDrawerExpanded();
+    AccountCard::Actions actions;
+    actions.userMenu = [this](QWidget *target) { showUserMenu(target); };
+    actions.staffInfo = [this] { _openPlaceholderDialog(QStringLiteral("账号信息")); };
+    return new AccountCard(_controller ? _controller->photog() : nullptr, expanded, actions);
+}
+
+QWidget *HomePage::_storageBar()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(14, 8, 14, 10);
+    StorageBar::Options options;
+    options.textSize = 11;
+    auto *bar = new StorageBar(options, box);
+    bar->follow(_controller);
+    layout->addWidget(bar);
+    return box;
+}
+
+void HomePage::showUserMenu(QWidget *target)
+{
+    if (_userMenu && _userMenu->isOpen())
+        return;
+    const std::shared_ptr<Photog> stored = CommonUtil::getLocalPhotog();
+    UserMenu::Actions actions;
+    actions.editProfile = [this] { _openPlaceholderDialog(QStringLiteral("编辑资料")); };
+    actions.merchantVerification = [this] { _openPlaceholderDialog(QStringLiteral("商户认证")); };
+    actions.accountInfo = [this] { _openPlaceholderDialog(QStringLiteral("账号信息")); };
+    actions.signOut = [this] {
+        if (_controller)
+            _controller->logout();
+    };
+    auto *menu = new MenuFlyout(UserMenu::items(stored.get(), actions));
+    FlyoutOptions options;
+    options.placement = FlyoutPlacement::bottomLeft;
+    options.dismissOnPointerMoveAway = false;
+    _userMenu = Flyout::show(target, menu, options);
+    if (_userMenu)
+        menu->setFlyout(_userMenu);
+}
+
+void HomePage::switchSidebar()
+{
+    if (!_controller)
+        return;
+    const bool open = !_controller->isDrawerOpen();
+    const int generation = ++_expandGeneration;
+    _controller->setDrawerOpen(open);
+    if (KeyValueStore *store = KeyValueStore::shared()) {
+        store->setValue(kDrawerKey, open);
+        store->save();
+    }
+    if (!open) {
+        _controller->setDrawerExpanded(false);
+        return;
+    }
+    // The wide card and storage bar wait for the pane to have opened; a
+    // press in between cancels the wait.
+    QTimer::singleShot(200, this, [this, generation] {
+        if (generation == _expandGeneration && _controller && _controller->isDrawerOpen())
+            _controller->setDrawerExpanded(true);
+    });
+}
+
+void HomePage::_openPlaceholderDialog(const QString &title)
+{
+    CommonDialogOptions options;
+    options.title = title;
+    options.maxWidth = 480;
+    options.maxHeight = 320;
+    auto *body = new EmptyPane(title);
+    body->setMinimumSize(400, 200);
+    ViewUtil::showMyDialog(this, new CommonDialog(body, options));
+}
+
+void HomePage::_openMobileQr()
+{
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(40, 10, 40, 40);
+    layout->addWidget(new QrCodeView(HomeLinks::shared().productSite(), 200, body), 0, Qt::AlignHCenter);
+    CommonDialogOptions options;
+    options.title = QStringLiteral("扫码下载APP");
+    options.maxWidth = 320;
+    MyDialogOptions dialogOptions;
+    dialogOptions.barrierDismissible = true;
+    ViewUtil::showMyDialog(this, new CommonDialog(body, options), dialogOptions);
+}
 
 } // namespace vantrel

@@ -1,8 +1,19 @@
 #pragma once
 
+#include "controller/home/home_controller.h"
+#include "page/home/home_menu_bar.h"
+#include "widget/flyout/flyout.h"
+
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
+class QStackedWidget;
+
 namespace vantrel {
+
+class HomeTitleBar;
+class MyNavigationPane;
 
 // The signed-in studio's page: title bar, navigation pane and the selected pane.
 class HomePage : public QWidget
@@ -11,6 +22,45 @@ class HomePage : public QWidget
 public:
     explicit HomePage(QWidget *parent = nullptr);
     ~HomePage() override;
+
+    HomeTitleBar *titleBar() const { return _titleBar; }
+    MyNavigationPane *navigationPane() const { return _pane; }
+    // The pane shown now; nullptr while none is.
+    QWidget *currentPane() const;
+    // The pane made for a label, if it was shown once.
+    QWidget *paneFor(const QString &label) const { return _panes.value(label); }
+    QWidget *menuBar() const;
+
+    // The account card's menu next to the target.
+    void showUserMenu(QWidget *target);
+    Flyout *userMenuFlyout() const { return _userMenu; }
+    // The side-pane switcher: open or compact, remembered for the next start.
+    void switchSidebar();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void _refresh();
+    void _refreshNavigation();
+    void _showSelected();
+    void _choose(int index);
+    QWidget *_makePane(const QString &label);
+    QWidget *_accountCard(bool compact);
+    QWidget *_storageBar();
+    void _openPlaceholderDialog(const QString &title);
+    void _openMobileQr();
+    void _installMenuBar();
+
+    QPointer<HomeController> _controller;
+    HomeTitleBar *_titleBar;
+    MyNavigationPane *_pane;
+    QStackedWidget *_body;
+    QHash<QString, QWidget *> _panes;
+    QPointer<Flyout> _userMenu;
+    QPointer<HomeMenuBar> _menuBar;
+    int _expandGeneration = 0;
+    bool _opened = false;
 };
 
 } // namespace vantrel

@@ -1,0 +1,34 @@
+#include "page/home/home_links.h"
+
+#include "platform/platform_services.h"
+#include "platform/url_opener.h"
+
+namespace vantrel {
+
+HomeLinks::HomeLinks()
+{
+    resetToDefaults();
+}
+
+HomeLinks &HomeLinks::shared()
+{
+    static HomeLinks links;
+    return links;
+}
+
+void HomeLinks::resetToDefaults()
+{
+    _productSite = QStringLiteral("https://www.vantrel.com");
+    _helpCentre = QStringLiteral("https://help.vantrel.com");
+    _customerService = QStringLiteral("https://www.vantrel.com/service");
+    _functionManual = QStringLiteral("https://help.vantrel.com/manual");
+}
+
+void HomeLinks::open(const QString &url)
+{
+    PlatformServices *services = PlatformServices::shared();
+    if (UrlOpener *opener = services ? services->urlOpener() : nullptr)
+        opener->openUrl(QUrl(url));
+}
+
+} // namespace vantrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace vantrel {
+
+// The outside addresses the home page and its help pane open: the product
+// web site, the help centre, the customer-service chat and the function
+// manual. Settings with built-in defaults, declared once here.
+class HomeLinks
+{
+public:
+    static HomeLinks &shared();
+
+    QString productSite() const { return _productSite; }
+    QString helpCentre() const { return _helpCentre; }
+    QString customerService() const { return _customerService; }
+    QString functionManual() const { return _functionManual; }
+
+    void setProductSite(const QString &url) { _productSite = url; }
+    void setHelpCentre(const QString &url) { _helpCentre = url; }
+    void setCustomerService(const QString &url) { _customerService = url; }
+    void setFunctionManual(const QString &url) { _functionManual = url; }
+    void resetToDefaults();
+
+    // Opens the address with the system's default handler (http and https
+    // only); a failure shows nothing.
+    static void open(const QString &url);
+
+private:
+    HomeLinks();
+
+    QString _productSite;
+    QString _helpCentre;
+    QString _customerService;
+    QString _functionManual;
+};
+
+} // namespace vantrel

@@ -1,0 +1,93 @@
+#include "page/pane/helper/helper_pane.h"
+
+#include "iconfont/icon_font.h"
+#include "main/theme.h"
+#include "page/home/home_links.h"
+#include "page/pane/helper/helper_controller.h"
+#include "page/pane/helper/tile_flow_layout.h"
+#include "page/pane/helper/video_tile.h"
+#include "platform/registry.h"
+#include "widget/common_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QFont mediumFont(int size)
+{
+    QFont font = Theme::font(size);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+} // namespace
+
+HelperPane::HelperPane(QWidget *parent) : QWidget(parent)
+{
+    // Registered once per home page: later showings reuse what was read.
+    _controller = Registry::shared().find<HelperController>();
+    if (!_controller)
+        _controller = Registry::shared().emplace<HelperController>();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 24, 0, 0);
+    column->setSpacing(20);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(30, 0, 30, 0);
+    auto *title = new QLabel(QStringLiteral("使用教程"), this);
+    title->setFont(mediumFont(18));
+    header->addWidget(title);
+    header->addStretch(1);
+    const QString white = Theme::text().name();
+    _manual = new CommonButton(QStringLiteral("功能手册"), new IconFont(IconNames::icon_question, 14, white),
+                               [] { HomeLinks::open(HomeLinks::shared().functionManual()); });
+    _service = new CommonButton(QStringLiteral("联系客服"), new IconFont(IconNames::kefu, 14, white),
+                                [] { HomeLinks::open(HomeLinks::shared().customerService()); });
+    header->addWidget(_manual);
+    header->addSpacing(12);
+    header->addWidget(_service);
+    column->addLayout(header);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    _scrollColumn = new QVBoxLayout(content);
+    _scrollColumn->setContentsMargins(30, 0, 30, 0);
+    _scrollColumn->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    connect(_controller, &HelperController::changed, this, &HelperPane::_rebuildGroups);
+    _rebuildGroups();
+}
+
+void HelperPane::_rebuildGroups()
+{
+    if (_groupsBox)
+        _groupsBox->deleteLater();
+    _groupsBox = new QWidget;
+    auto *groups = new QVBoxLayout(_groupsBox);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(0);
+    for (const HelperController::VideoGroup &group : _controller->groups()) {
+        auto *title = new QLabel(group.title, _groupsBox);
+        title->setFont(mediumFont(15));
+        groups->addWidget(title);
+        groups->addSpacing(16);
+        auto *tiles = new QWidget(_groupsBox);
+        auto *flow = new TileFlowLayout(30, 30, tiles);
+        for (const TeachingVideo &video : group.videos)
+            flow->addWidget(new VideoTile(video, tiles));
+        groups->addWidget(tiles);
+        groups->addSpacing(30);
+    }
+    _scrollColumn->insertWidget(0, _groupsBox);
+}
+
+} // namespace vantrel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace vantrel {
+
+class WindowControl;
+
+// What the application's own window buttons do to the window that holds
+// them. They go through the platform's window control when it drives that
+// window, and straight to the widget's window otherwise (windows of tests
+// and tools).
+class WindowActions
+{
+public:
+    // The platform's control when it drives the widget's window, else nullptr.
+    static WindowControl *controlFor(const QWidget *widget);
+
+    // The close button's action. In a dialog: `onClose` when given, else the
+    // dialog (or the page) that holds the widget closes. Otherwise: `onClose`
+    // when given, else the window is asked to close (its close confirmation
+    // follows).
+    static void close(QWidget *widget, bool isDialog, const std::function<void()> &onClose);
+
+    static void minimize(QWidget *widget);
+    static void setFullScreen(QWidget *widget, bool fullScreen);
+    static void maximize(QWidget *widget);
+    static void unmaximize(QWidget *widget);
+    static bool isMaximized(const QWidget *widget);
+    // Whether the window itself is in full screen now.
+    static bool isWindowFullScreen(const QWidget *widget);
+    // Whether the application counts the window as in full screen (the
+    // flag the main controller keeps; false before it is registered).
+    static bool isFullScreen();
+};
+
+} // namespace vantrel

@@ -1,0 +1,249 @@
+// The home page: which pane each entry shows for the account signed in,
+// group headers, the side-pane switcher and its stored state, the user
+// menu, the menu bar's window items, and what goes with the page.
+#include "home_fixture.h"
+
+#include "controller/home/home_controller.h"
+#include "model/photog.h"
+#include "page/dashboard/dashboard_pane.h"
+#include "page/home/empty_pane.h"
+#include "page/home/home_menu_bar.h"
+#include "page/home/home_navigation.h"
+#include "page/home/home_page.h"
+#include "page/home/home_title_bar.h"
+#include "page/home/user_menu.h"
+#include "page/pane/helper/helper_controller.h"
+#include "page/pane/helper/helper_pane.h"
+#include "page/pane/storage/storage_pane.h"
+#include "page/widget/pane/my_navigation_pane.h"
+#include "platform/key_value_store.h"
+#include "platform/registry.h"
+#include "widget/view_util.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+namespace vantrel::test {
+namespace {
+
+class HomePageTest : public HomeFixture
+{
+protected:
+    HomePage *openHome()
+    {
+        auto *page = new HomePage;
+        window->setCentralWidget(page);
+        windowControl()->show();
+        settle();
+        return page;
+    }
+
+    HomeController *home() const { return HomeController::find(); }
+
+    // What the body shows for the label: the pane's kind and title.
+    static QString shown(HomePage *page)
+    {
+        QWidget *pane = page->currentPane();
+        if (qobject_cast<DashboardPane *>(pane))
+            return QStringLiteral("dashboard");
+        if (qobject_cast<StoragePane *>(pane))
+            return QStringLiteral("storage");
+        if (qobject_cast<HelperPane *>(pane))
+            return QStringLiteral("tutorial");
+        if (auto *empty = qobject_cast<EmptyPane *>(pane))
+            return QStringLiteral("empty ") + empty->title();
+        return QStringLiteral("none");
+    }
+
+    // Chooses the entry of the label as a click on the pane does (the
+    // storage entry, absent until the account's storage is read, through
+    // the controller).
+    void choose(HomePage *page, int index)
+    {
+        if (QWidget *view = page->navigationPane()->viewAt(index)) {
+            auto *button = qobject_cast<QAbstractButton *>(view);
+            if (!button)
+                button = view->findChild<QAbstractButton *>();
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            home()->changeIndex(index);
+        }
+        settle();
+    }
+
+    void checkEveryEntry(HomePage *page)
+    {
+        const QStringList labels = main()->menuLabels();
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(shown(page), QStringLiteral("dashboard"));
+        for (int i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i].toStdString());
+            const QString before = shown(page);
+            choose(page, i);
+            if (HomeNavigation::isGroupHeader(labels[i])) {
+                EXPECT_EQ(shown(page), before);
+                continue;
+            }
+            EXPECT_EQ(home()->index(), i);
+            QString expected = QStringLiteral("empty ") + labels[i];
+            if (labels[i] == HomeNavigation::dashboard)
+                expected = QStringLiteral("dashboard");
+            else if (labels[i] == HomeNavigation::storage)
+                expected = QStringLiteral("storage");
+            else if (labels[i] == HomeNavigation::tutorial)
+                expected = QStringLiteral("tutorial");
+            EXPECT_EQ(shown(page), expected);
+        }
+    }
+};
+
+TEST_F(HomePageTest, EveryEntryOfTheMainAccountShowsItsPane)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    ASSERT_NE(home(), nullptr);
+    EXPECT_EQ(home()->context(), page);
+    EXPECT_EQ(ViewUtil::globalContext(), page);
+    checkEveryEntry(page);
+
+    // Panes are made once and kept.
+    QWidget *tutorial = page->paneFor(HomeNavigation::tutorial);
+    choose(page, 0);
+    choose(page, int(main()->menuLabels().indexOf(HomeNavigation::tutorial)));
+    EXPECT_EQ(page->currentPane(), tutorial);
+}
+
+TEST_F(HomePageTest, EveryEntryOfAStaffMemberShowsItsPane)
+{
+    signInAsStaff();
+    loadPermissions();
+    ASSERT_LT(main()->menuLabels().size(), MainController::allMenuLabels().size());
+    HomePage *page = openHome();
+    checkEveryEntry(page);
+}
+
+TEST_F(HomePageTest, SidebarSwitcherIsRememberedAndWidensOnlyAfterThePaneOpened)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    MyNavigationPane *pane = page->navigationPane();
+    EXPECT_EQ(pane->displayMode(), MyNavigationPane::DisplayMode::open);
+
+    QTest::mouseClick(page->titleBar()->sidebarSwitcher(), Qt::LeftButton);
+    EXPECT_FALSE(home()->isDrawerOpen());
+    EXPECT_FALSE(home()->isDrawerExpanded());
+    EXPECT_EQ(pane->displayMode(), MyNavigationPane::DisplayMode::compact);
+    EXPECT_FALSE(page->titleBar()->showsDrawerOpen());
+    EXPECT_EQ(store().value(QStringLiteral("isHomeDrawerOpen")), false);
+
+    QTest::mouseClick(page->titleBar()->sidebarSwitcher(), Qt::LeftButton);
+    EXPECT_TRUE(home()->isDrawerOpen());
+    EXPECT_FALSE(home()->isDrawerExpanded());
+    EXPECT_EQ(store().value(QStringLiteral("isHomeDrawerOpen")), true);
+    EXPECT_TRUE(waitUntil([&] { return home()->isDrawerExpanded(); }, 1000));
+
+    // Opened and closed again within the delay: the wide card never shows
+    // in the compact pane.
+    page->switchSidebar();
+    page->switchSidebar();
+    page->switchSidebar();
+    QTest::qWait(350);
+    EXPECT_FALSE(home()->isDrawerOpen());
+    EXPECT_FALSE(home()->isDrawerExpanded());
+}
+
+TEST_F(HomePageTest, UserMenuPerStoredAccount)
+{
+    auto texts = [](const QList<MenuFlyoutItem> &items) {
+        QStringList out;
+        for (const MenuFlyoutItem &item : items)
+            out << (item.kind == MenuFlyoutItem::Kind::separator ? QStringLiteral("—") : item.text);
+        return out;
+    };
+    Photog studio;
+    Photog member;
+    member.staff = Staff();
+    const QStringList mainMenu = {"编辑资料", "商户认证", "—", "退出登录"};
+    EXPECT_EQ(texts(UserMenu::items(nullptr, {})), mainMenu);
+    EXPECT_EQ(texts(UserMenu::items(&studio, {})), mainMenu);
+    EXPECT_EQ(texts(UserMenu::items(&member, {})), (QStringList{"账号信息", "—", "退出登录"}));
+
+    int signedOut = 0;
+    UserMenu::Actions actions;
+    actions.signOut = [&signedOut] { ++signedOut; };
+    const auto items = UserMenu::items(&member, actions);
+    items.last().onPressed();
+    EXPECT_EQ(signedOut, 1);
+}
+
+TEST_F(HomePageTest, MenuBarWindowItems)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    auto *bar = qobject_cast<HomeMenuBar *>(page->menuBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(window->menuWidget(), bar);
+    for (const auto &[menu, item] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"Vantrel", "关于我们"}, {"Vantrel", "退出"}, {"窗口", "最大化"}, {"窗口", "最小化"}, {"窗口", "全屏"},
+             {"窗口", "退出全屏"}, {"预设", "选片预设"}, {"预设", "套系预设"}, {"预设", "作品预设"},
+             {"帮助", "帮助中心"}, {"帮助", "意见反馈"}, {"帮助", "联系客服"}})
+        EXPECT_NE(bar->item(QString::fromUtf8(menu), QString::fromUtf8(item)), nullptr) << menu << " " << item;
+
+    // The page maximises the window once it is up.
+    EXPECT_TRUE(waitUntil([&] { return windowControl()->isMaximized(); }));
+    bar->item(QStringLiteral("窗口"), QStringLiteral("最大化"))->trigger();
+    EXPECT_TRUE(waitUntil([&] { return windowControl()->isMaximized(); }));
+
+    bar->item(QStringLiteral("窗口"), QStringLiteral("全屏"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return windowControl()->isFullScreen(); }));
+    bar->item(QStringLiteral("窗口"), QStringLiteral("最小化"))->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !windowControl()->isFullScreen(); }));
+    EXPECT_FALSE(windowControl()->isMinimized());
+    bar->item(QStringLiteral("窗口"), QStringLiteral("最小化"))->trigger();
+    EXPECT_TRUE(waitUntil([&] { return windowControl()->isMinimized(); }));
+
+    bar->item(QStringLiteral("帮助"), QStringLiteral("意见反馈"))->trigger();
+    ASSERT_FALSE(openedUrls().isEmpty());
+    EXPECT_TRUE(openedUrls().last().toString().endsWith(QStringLiteral("/#index=4")));
+}
+
+TEST_F(HomePageTest, PaneControllersGoWithThePageAndTheSessionStays)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    choose(page, int(main()->menuLabels().indexOf(HomeNavigation::tutorial)));
+    ASSERT_NE(Registry::shared().find<HelperController>(), nullptr);
+    window->setCentralWidget(new QWidget);
+    settle();
+    EXPECT_EQ(Registry::shared().find<HelperController>(), nullptr);
+    EXPECT_NE(HomeController::find(), nullptr);
+    EXPECT_EQ(window->menuWidget(), nullptr);
+}
+
+TEST_F(HomePageTest, ScreensAtBothSizes)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    // Past the page's own maximising.
+    QTest::qWait(150);
+    for (QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        windowControl()->unmaximize();
+        window->setMenuWidget(nullptr);
+        window->resize(size);
+        settle();
+        saveShot(page, QStringLiteral("home_page_%1x%2").arg(size.width()).arg(size.height()));
+    }
+    page->switchSidebar();
+    window->resize(1318, 720);
+    settle();
+    saveShot(page, QStringLiteral("home_page_compact"));
+}
+
+} // namespace
+} // namespace vantrel::test

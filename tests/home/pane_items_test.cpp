@@ -1,0 +1,147 @@
+// The navigation pane and its item kinds: defaults, which kinds count for
+// the selected index, the count of text items, groups, and presses.
+#include "page/widget/pane/my_navigation_pane.h"
+#include "page/widget/pane/my_pane_item.h"
+#include "page/widget/pane/my_pane_item_action.h"
+#include "page/widget/pane/my_pane_item_blank.h"
+#include "page/widget/pane/my_pane_item_group.h"
+#include "page/widget/pane/my_pane_item_no_icon.h"
+#include "page/widget/pane/my_pane_item_separator.h"
+#include "page/widget/pane/pane_entry.h"
+#include "page/widget/pane/pane_hover_box.h"
+
+#include "pointer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+using test::hover;
+
+template <class T, class... A> std::shared_ptr<PaneItem> make(A &&...args)
+{
+    return std::make_shared<T>(std::forward<A>(args)...);
+}
+
+
+TEST(PaneItems, OptionalValuesDefaultToEightAndTwenty)
+{
+    EXPECT_EQ(MyPaneItemBlank().height(), 8);
+    EXPECT_EQ(MyPaneItemGroup(QStringLiteral("项目文件夹")).top(), 20);
+    std::unique_ptr<QWidget> gap(MyPaneItemBlank().build({}));
+    EXPECT_EQ(gap->height(), 8);
+    std::unique_ptr<QWidget> tall(MyPaneItemBlank(30).build({}));
+    EXPECT_EQ(tall->minimumHeight(), 30);
+
+    int made = 0;
+    MyPaneItemGroup group(QStringLiteral("项目文件夹"), [&made] {
+        ++made;
+        return new QLabel(QStringLiteral("+"));
+    });
+    std::unique_ptr<QWidget> caption(group.build({}));
+    EXPECT_EQ(caption->layout()->contentsMargins().top(), 20);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(caption->findChild<QLabel *>(QStringLiteral("paneGroupTitle"))->text(), QStringLiteral("项目文件夹"));
+}
+
+TEST(PaneItems, OnlySelectableKindsCountForTheSelectedIndex)
+{
+    MyNavigationPane pane;
+    QSignalSpy invoked(&pane, &MyNavigationPane::itemInvoked);
+    pane.setItems({make<MyPaneItemBlank>(), make<MyPaneItemGroup>(QStringLiteral("项目文件夹")),
+                   make<MyPaneItemNoIcon>(3, false, QStringLiteral("正在上传")), make<MyPaneItemSeparator>(),
+                   make<MyPaneItemAction>([](bool) { return new QLabel(QStringLiteral("卡片")); }),
+                   make<MyPaneItem>([] { return new QLabel(QStringLiteral("容量")); }, QMargins(), QStringLiteral("\u2601")),
+                   make<MyPaneItemNoIcon>(0, false, QStringLiteral("上传失败"))},
+                  {make<PaneEntry>(QStringLiteral("\u24D8"), QStringLiteral("使用教程"))});
+    EXPECT_EQ(pane.indexes(), (QList<int>{0, 1, 2, 3}));
+    pane.show();
+    QTest::mouseClick(pane.viewAt(1)->findChild<PaneHoverBox *>(), Qt::LeftButton);
+    QTest::mouseClick(pane.viewAt(3), Qt::LeftButton);
+    ASSERT_EQ(invoked.count(), 2);
+    EXPECT_EQ(invoked.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(invoked.at(1).at(0).toInt(), 3);
+    // The pane reports; the owner selects.
+    EXPECT_EQ(pane.selectedIndex(), -1);
+
+    // Items given an index of their own keep it.
+    auto tutorial = make<PaneEntry>(QStringLiteral("\u24D8"), QStringLiteral("使用教程"));
+    tutorial->setIndex(17);
+    pane.setItems({make<MyPaneItemNoIcon>(1, false, QStringLiteral("已完成"))}, {tutorial});
+    EXPECT_EQ(pane.indexes(), (QList<int>{0, 17}));
+}
+
+TEST(PaneItems, TextItemCountAndColoursByState)
+{
+    const QColor red(0xFF, 0x4D, 0x4F);
+    MyPaneItemNoIcon plain(2, false, QStringLiteral("已完成"));
+    MyPaneItemNoIcon failed(5, false, QStringLiteral("上传失败"), red);
+    for (bool lit : {false, true}) {
+        EXPECT_EQ(failed.countColor(lit), red) << lit;
+        EXPECT_EQ(plain.countColor(lit), MyPaneItemNoIcon::titleColor(lit));
+    }
+    EXPECT_NEAR(MyPaneItemNoIcon::titleColor(false).alphaF(), 0.5, 0.01);
+    EXPECT_DOUBLE_EQ(MyPaneItemNoIcon::titleColor(true).alphaF(), 1.0);
+
+    // Marked selected, it looks hovered without the pointer; otherwise it
+    // follows the pointer.
+    std::unique_ptr<QWidget> selected(MyPaneItemNoIcon(0, true, QStringLiteral("正在上传")).build({}));
+    auto *box = qobject_cast<PaneHoverBox *>(selected.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->background(), PaneHoverBox::hoveredColor());
+    EXPECT_TRUE(box->isLit());
+    std::unique_ptr<QWidget> other(plain.build({}));
+    auto *otherBox = qobject_cast<PaneHoverBox *>(other.get());
+    EXPECT_EQ(otherBox->background(), PaneHoverBox::restColor());
+    hover(otherBox, true);
+    EXPECT_EQ(otherBox->background(), PaneHoverBox::hoveredColor());
+    hover(otherBox, false);
+    EXPECT_FALSE(otherBox->isLit());
+}
+
+TEST(PaneItems, GroupHeaderReportsItsIndexAndFoldsItsChildren)
+{
+    MyNavigationPane pane;
+    QSignalSpy invoked(&pane, &MyNavigationPane::itemInvoked);
+    PaneItems children = {make<PaneEntry>(QString(), QStringLiteral("标准选片")),
+                          make<PaneEntry>(QString(), QStringLiteral("极速选片"))};
+    auto header = make<PaneEntry>(QStringLiteral("\u25A3"), QStringLiteral("在线选片"), children);
+    pane.setItems({make<PaneEntry>(QStringLiteral("\u2302"), QStringLiteral("工作台")), header,
+                   make<PaneEntry>(QStringLiteral("\u00A5"), QStringLiteral("我的收入"))},
+                  {});
+    pane.show();
+    EXPECT_EQ(pane.indexes(), (QList<int>{0, 1, 2, 3, 4}));
+    QTest::mouseClick(pane.viewAt(1), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(invoked.count(), 1);
+    EXPECT_EQ(invoked.at(0).at(0).toInt(), 1);
+    // Folded: the children are gone but keep their places in the count.
+    EXPECT_FALSE(pane.isExpanded(header.get()));
+    EXPECT_EQ(pane.indexes(), (QList<int>{0, 1, 4}));
+    // The state outlives new descriptions of the same group.
+    pane.setItems({make<PaneEntry>(QStringLiteral("\u25A3"), QStringLiteral("在线选片"), children)}, {});
+    EXPECT_EQ(pane.indexes(), (QList<int>{0}));
+    QTest::mouseClick(pane.viewAt(0), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(pane.indexes(), (QList<int>{0, 1, 2}));
+}
+
+TEST(PaneItems, CompactPaneIsNarrowAndOpenPaneIs235Wide)
+{
+    MyNavigationPane pane;
+    EXPECT_EQ(pane.width(), 235);
+    pane.setDisplayMode(MyNavigationPane::DisplayMode::compact);
+    EXPECT_LT(pane.width(), 80);
+    pane.setDisplayMode(MyNavigationPane::DisplayMode::open);
+    EXPECT_EQ(pane.width(), 235);
+}
+
+} // namespace
+} // namespace vantrel

@@ -1,0 +1,103 @@
+// The storage figures: the bar's share and colour, the usage line, and the
+// pane's note on what takes storage.
+#include "home_fixture.h"
+
+#include "controller/home/home_controller.h"
+#include "main/theme.h"
+#include "page/pane/storage/storage_bar.h"
+#include "page/pane/storage/storage_pane.h"
+#include "platform/overlay_host.h"
+#include "platform/registry.h"
+#include "widget/common_dialog.h"
+#include "widget/view_util.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+
+namespace vantrel::test {
+namespace {
+
+TEST(StorageBarFigures, ShareIsCappedAndNeedsAQuota)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 used;
+        qint64 quota;
+        double percent;
+        bool red;
+    };
+    const Case cases[] = {
+        {"500 MB of 10 GB", 512000, 10485760, 4.8828125, false},
+        {"exactly 80 %", 80, 100, 80, false},
+        {"80.5 %", 805, 1000, 80.5, true},
+        {"more used than the quota", 300, 200, 100, true},
+        {"a quota of 0 with storage in use", 1024, 0, 0, false},
+        {"nothing at all", 0, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(StorageBar::percent(c.used, c.quota), c.percent);
+        StorageBar bar({});
+        bar.setFigures(c.used, c.quota);
+        EXPECT_EQ(bar.barColor(), c.red ? Theme::error() : Theme::accent());
+    }
+}
+
+TEST(StorageBarFigures, UsageLineInTheUnitsOfTheSize)
+{
+    EXPECT_EQ(StorageBar::usageText(512000, 10485760), QStringLiteral("已用 500.0MB / 共 10.0GB"));
+    EXPECT_TRUE(StorageBar::usageText(0, 2147483648LL).endsWith(QStringLiteral("TB")));
+}
+
+class StoragePaneTest : public HomeFixture
+{
+};
+
+TEST_F(StoragePaneTest, FollowsTheControllerAndExplainsWhatCounts)
+{
+    auto *page = new QWidget;
+    window->setCentralWidget(page);
+    auto *home = Registry::shared().emplace<HomeController>(page, 15);
+    auto *pane = new StoragePane(page);
+    pane->resize(1318 - 235, 720 - 50);
+    windowControl()->show();
+    settle();
+    EXPECT_EQ(pane->bar()->text(), StorageBar::usageText(home->storageUsed(), home->storage()));
+
+    QTest::mouseClick(pane->detailLink(), Qt::LeftButton);
+    settle();
+    OverlayHost *host = ViewUtil::hostFor(pane);
+    ASSERT_EQ(host->count(), 1);
+    auto *dialog = qobject_cast<CommonDialog *>(host->dialog(host->topmost()));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("哪些内容会占用存储空间？"));
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("我知道了"))
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    saveShot(window, QStringLiteral("storage_detail"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host->count(), 0);
+}
+
+TEST_F(StoragePaneTest, ScreensAtBothSizes)
+{
+    auto *page = new QWidget;
+    window->setCentralWidget(page);
+    Registry::shared().emplace<HomeController>(page, 15);
+    auto *pane = new StoragePane(page);
+    pane->bar()->setFigures(512000, 10485760);
+    windowControl()->show();
+    for (QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        pane->resize(size);
+        settle();
+        saveShot(pane, QStringLiteral("storage_pane_%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+} // namespace
+} // namespace vantrel::test
