@@ -1,0 +1,125 @@
+#pragma once
+
+#include "model/mobile_num_prefix.h"
+#include "model/photog.h"
+#include "model/photog_simple.h"
+#include "platform/controller.h"
+#include "service/call_status.h"
+#include "service/result.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QVariantAnimation;
+
+namespace vantrel {
+
+// The state of the login page and the sign-in by text-message code, as the
+// studio's main account (login type 1) or as a staff member (login type 2).
+// A staff number that belongs to several studios chooses one first. The
+// last number, prefix and login type are remembered for the next start.
+//
+// The login form creates it with its own widget as context and registers
+// it; the window's close confirmation looks it up for its context.
+class LoginController : public Controller
+{
+    Q_OBJECT
+public:
+    static constexpr int mainAccount = 1;
+    static constexpr int staffAccount = 2;
+    static constexpr int countdownSeconds = 60;
+
+    explicit LoginController(QWidget *context, QObject *parent = nullptr);
+    ~LoginController() override;
+
+    // The registered one, or nullptr while no login page is shown.
+    static LoginController *find();
+
+    void onInit() override;
+    void onReady() override;
+    void onClose() override;
+
+    // The login form; nullptr once it is gone.
+    QWidget *context() const { return _context; }
+
+    int loginType() const { return _loginType; }
+    void changeLoginType(int type);
+
+    bool isCountingDown() const { return _isCountingDown; }
+    bool isSendingCode() const { return _isSendingCode; }
+    bool isLoggingIn() const { return _isLoggingIn; }
+    int countdown() const { return _countdown; }
+
+    bool isAgreed() const { return _isAgreed; }
+    void setAgreed(bool agreed);
+
+    // The texts of the number and code boxes.
+    QString mobileNum() const { return _mobileNum; }
+    void setMobileNum(const QString &text);
+    QString code() const { return _code; }
+    void setCode(const QString &text);
+
+    const QList<MobileNumPrefix> &prefixList() const { return _prefixList; }
+    QString mobileNumPrefix() const { return _mobileNumPrefix; }
+    void setMobileNumPrefix(const QString &prefix);
+
+    // The agreement row's shake: runs from 0 to 1 in 500 ms, then rests at 0.
+    QVariantAnimation *shakeAnimation() const { return _shake; }
+    qreal shakeValue() const;
+
+    // Asks the backend to text a code to the number, then counts down.
+    void getValidateCode();
+    // Signs in; `done` gets true once the account is stored and the
+    // permissions are set (never after the controller is gone).
+    void login(std::function<void(bool signedIn)> done = {});
+    void loadPrefixList();
+    // The warning after a sign-out caused by changed permissions.
+    void showNoPermissionTips();
+
+    // How long one countdown step takes (1 s; tests shorten it).
+    void setCountdownTickInterval(int milliseconds) { _countdownTimer.setInterval(milliseconds); }
+    bool isCountdownTimerActive() const { return _countdownTimer.isActive(); }
+
+signals:
+    // Any field changed: the views read what they show again.
+    void changed();
+    // The code was sent: the code box takes the focus.
+    void codeFocusRequested();
+
+private:
+    bool _checkNumber(bool errorWhenEmpty);
+    void _rememberNumber();
+    void _rememberLoginType();
+    void _onCodeRequested(const CallStatus &status);
+    void _tick();
+    void _loginStaff(std::function<void(bool)> done);
+    void _chooseStudio(const QList<PhotogSimple> &studios, std::function<void(bool)> done);
+    void _loginStaffTo(qint64 gid, std::function<void(bool)> done);
+    void _onSignedIn(const Result<Photog> &result, std::function<void(bool)> done);
+    void _signInFailed(const QString &message, std::function<void(bool)> done);
+    void _warn(const QString &content);
+    void _error(const QString &title, const QString &content);
+    bool _isShown() const;
+
+    QPointer<QWidget> _context;
+    int _loginType = mainAccount;
+    bool _isCountingDown = false;
+    bool _isSendingCode = false;
+    bool _isAgreed = false;
+    bool _isLoggingIn = false;
+    int _countdown = countdownSeconds;
+    QString _mobileNum;
+    QString _code;
+    QTimer _countdownTimer;
+    QVariantAnimation *_shake;
+    QList<MobileNumPrefix> _prefixList;
+    QString _mobileNumPrefix = QStringLiteral("86");
+};
+
+} // namespace vantrel

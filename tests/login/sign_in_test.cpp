@@ -1,0 +1,211 @@
+// Sign-in end to end against the stand-in: the main account, a staff member
+// with one and with several studios, and the failures on the way.
+#include "login_fixture.h"
+
+#include "model/photog.h"
+#include "page/login/select_photog_account_dialog.h"
+#include "platform/credential_store.h"
+#include "platform/key_value_store.h"
+#include "platform/router.h"
+#include "service/api_session.h"
+#include "widget/progress_ring.h"
+
+#include "account_store.h"
+#include "demo_data.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel::standin {
+
+namespace {
+
+class SignInTest : public LoginFixture
+{
+protected:
+    // Number, code request and code typed, agreement ticked.
+    void prepare(int loginType, const QString &number)
+    {
+        openLoginPage();
+        chooseLoginType(loginType);
+        tickAgreement();
+        typeNumber(number);
+        clickCodeButton();
+        ASSERT_TRUE(controller()->isCountingDown());
+        typeCode(textedCode(number));
+    }
+
+    bool reachedHome()
+    {
+        return waitFor([this] { return router()->currentName() == QLatin1String("home"); });
+    }
+
+    std::optional<QString> storedToken()
+    {
+        std::optional<QString> token;
+        bool read = false;
+        CredentialStore::shared()->read(ApiSession::tokenKey(), context(), [&](std::optional<QString> value) {
+            token = value;
+            read = true;
+        });
+        waitFor([&] { return read; });
+        return token;
+    }
+
+    nlohmann::ordered_json storedAccount() { return store().value(QStringLiteral("photog")); }
+};
+
+TEST_F(SignInTest, MainAccountSignsInStoresTheAccountWithoutSecretsAndGoesHome)
+{
+    prepare(LoginController::mainAccount, QString::fromLatin1(DemoData::studioMobile));
+    clickSignIn();
+    ASSERT_TRUE(reachedHome());
+    EXPECT_EQ(router()->depth(), 1);
+
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/login/code/get"))), "mobileNum=13800000000");
+    EXPECT_TRUE(wire(lastRequest(QStringLiteral("/login/code"))).startsWith("mobileNum=13800000000&code="));
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/login/list")).isEmpty());
+
+    const auto account = storedAccount();
+    ASSERT_TRUE(account.is_object());
+    EXPECT_EQ(account.value("id", 0), DemoData::studioId);
+    EXPECT_TRUE(account.value("staff", nlohmann::ordered_json()).is_null());
+
+    // The token is in the credential store only, and it opens a session.
+    const auto token = storedToken();
+    ASSERT_TRUE(token && !token->isEmpty());
+    EXPECT_TRUE(standIn().accounts().findSession(QByteArray::number(DemoData::studioId), "", token->toUtf8()));
+    ASSERT_TRUE(store().save());
+    QFile file(store().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = file.readAll();
+    EXPECT_FALSE(onDisk.contains(token->toUtf8()));
+    EXPECT_FALSE(onDisk.contains("sessionToken"));
+    EXPECT_FALSE(onDisk.contains("password"));
+    EXPECT_TRUE(onDisk.contains("\"photog\""));
+}
+
+TEST_F(SignInTest, StaffWithOneStudioSignsInToItWithoutAChoice)
+{
+    prepare(LoginController::staffAccount, QString::fromLatin1(DemoData::staffMobile));
+    clickSignIn();
+    ASSERT_TRUE(reachedHome());
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/login/staff/code/get"))), "mobileNum=13900000000");
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/login/code/get")).isEmpty());
+    EXPECT_TRUE(wire(lastRequest(QStringLiteral("/login/staff/code"))).startsWith("gid=10001&mobileNum=13900000000&code="));
+    const auto account = storedAccount();
+    EXPECT_EQ(account.value("id", 0), DemoData::studioId);
+    ASSERT_TRUE(account.contains("staff"));
+    EXPECT_EQ(account["staff"].value("id", 0), DemoData::staffId);
+    EXPECT_EQ(store().value(QStringLiteral("lastLoginType")), 2);
+}
+
+TEST_F(SignInTest, StaffWithThreeStudiosChoosesOneInTheDialog)
+{
+    const QString number = QStringLiteral("13600000000");
+    const QList<qint64> studios = seedStaffStudios(number, 3);
+    ASSERT_EQ(studios.size(), 3);
+    prepare(LoginController::staffAccount, number);
+    clickSignIn();
+    ASSERT_TRUE(waitFor([this] { return qobject_cast<SelectPhotogAccountDialog *>(topDialog()) != nullptr; }));
+    auto *dialog = qobject_cast<SelectPhotogAccountDialog *>(topDialog());
+    ASSERT_EQ(dialog->rows().size(), 3);
+    EXPECT_TRUE(controller()->isLoggingIn());
+    // Numbers are shown masked, never in full.
+    const auto *mobile = dialog->rows()[1]->findChild<QLabel *>(QStringLiteral("studioMobile"));
+    EXPECT_EQ(mobile->text(), QStringLiteral("137****0002"));
+
+    QTest::mouseClick(dialog->rows()[1], Qt::LeftButton);
+    ASSERT_TRUE(reachedHome());
+    EXPECT_TRUE(wire(lastRequest(QStringLiteral("/login/staff/code")))
+                    .startsWith(QStringLiteral("gid=%1&").arg(studios[1]).toUtf8()));
+    EXPECT_EQ(storedAccount().value("id", qint64(0)), studios[1]);
+}
+
+TEST_F(SignInTest, ClosingTheStudioChoiceLeavesTheFormReady)
+{
+    const QString number = QStringLiteral("13600000000");
+    ASSERT_EQ(seedStaffStudios(number, 3).size(), 3);
+    prepare(LoginController::staffAccount, number);
+    clickSignIn();
+    ASSERT_TRUE(waitFor([this] { return qobject_cast<SelectPhotogAccountDialog *>(topDialog()) != nullptr; }));
+    QTest::keyClick(topDialog(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
+    EXPECT_TRUE(form()->loginButton()->isEnabled());
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/login/staff/code")).isEmpty());
+    EXPECT_TRUE(storedAccount().is_null());
+    EXPECT_EQ(router()->currentName(), QStringLiteral("login"));
+}
+
+TEST_F(SignInTest, StaffNumberOfNoStudioIsRefused)
+{
+    prepare(LoginController::staffAccount, QStringLiteral("13512345678"));
+    clickSignIn();
+    ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
+    EXPECT_TRUE(infoBars().contains(QStringLiteral("|账号不存在")));
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/login/staff/code")).isEmpty());
+    EXPECT_TRUE(storedAccount().is_null());
+}
+
+TEST_F(SignInTest, WrongCodeEmptiesTheCodeBoxAndShowsTheBackendsMessage)
+{
+    struct Row
+    {
+        const char *name;
+        int loginType;
+        const char *number;
+    };
+    const Row rows[] = {
+        {"main account", LoginController::mainAccount, DemoData::studioMobile},
+        {"staff", LoginController::staffAccount, DemoData::staffMobile},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        prepare(row.loginType, QString::fromLatin1(row.number));
+        const QString right = textedCode(QString::fromLatin1(row.number));
+        typeCode(right == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
+        clearInfoBars();
+        clickSignIn();
+        // While the sign-in runs the button is disabled and shows its ring.
+        EXPECT_FALSE(form()->loginButton()->isEnabled());
+        EXPECT_TRUE(form()->loginRing()->isVisibleTo(form()));
+        ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
+        EXPECT_TRUE(form()->loginButton()->isEnabled());
+        EXPECT_FALSE(form()->loginRing()->isVisibleTo(form()));
+        EXPECT_EQ(form()->codeBox()->text(), QString());
+        EXPECT_EQ(form()->mobileBox()->text(), QString::fromLatin1(row.number));
+        EXPECT_EQ(infoBars(), QStringList{QStringLiteral("|验证码错误")});
+        EXPECT_TRUE(storedAccount().is_null());
+        EXPECT_EQ(router()->currentName(), QStringLiteral("login"));
+    }
+}
+
+TEST_F(SignInTest, AccountThatCannotBeStoredIsNoSignIn)
+{
+    // A store that cannot be written: its file path is a folder.
+    QTemporaryDir dir;
+    KeyValueStore broken(dir.path());
+    struct Swap
+    {
+        KeyValueStore *back;
+        ~Swap() { KeyValueStore::setShared(back); }
+    } swap{&store()};
+    KeyValueStore::setShared(&broken);
+    prepare(LoginController::mainAccount, QString::fromLatin1(DemoData::studioMobile));
+    clickSignIn();
+    ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
+    EXPECT_EQ(router()->currentName(), QStringLiteral("login"));
+    EXPECT_FALSE(ApiSession::shared().account());
+    EXPECT_FALSE(storedToken().has_value());
+    EXPECT_TRUE(infoBars().contains(QStringLiteral("登录失败：|无法保存登录信息，请重试")));
+}
+
+} // namespace
+
+} // namespace vantrel::standin
