@@ -390,6 +390,9 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
         pane->resize(size);
         pane->show();
         settleLoads();
+        // Let the layouts settle after the last rebuild.
+        waitFor([] { return false; }, 300);
+        QApplication::sendPostedEvents();
         QApplication::processEvents();
         EXPECT_EQ(pane->dayColumn()->width(), DashboardPane::dayColumnWidth(size.width()));
         EXPECT_FALSE(pane->findChildren<PlanDetailItem *>().isEmpty());

@@ -201,7 +201,7 @@ QWidget *DashboardPane::_createBanner()
     tileRow->setSpacing(8);
     tileRow->addWidget(new IconFont(IconNames::zhaopian, 20, QStringLiteral("#101012")));
     tileRow->addWidget(DashboardViews::label(QStringLiteral("创建在线选片"), QStringLiteral("color: #101012; font-size: 18px; font-weight: bold;")));
-    row->addWidget(tile);
+    row->addWidget(tile, 0, Qt::AlignVCenter);
     row->addStretch();
     return banner;
 }
