@@ -1,12 +1,498 @@
 #include "page/dashboard/dashboard_pane.h"
 
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "iconfont/icon_font.h"
+#include "main/theme.h"
+#include "page/dashboard/dashboard_views.h"
+#include "page/dashboard/day_column.h"
+#include "page/dashboard/footprint_card.h"
+#include "page/dashboard/locked_project_card.h"
+#include "page/dashboard/overview_card.h"
+#include "page/dashboard/pressable_card.h"
+#include "page/dashboard/recent_project_tile.h"
+#include "page/dashboard/scale_box.h"
+#include "page/dashboard/scene_selector.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "platform/registry.h"
+#include "widget/flyout/flyout.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/view_util.h"
+
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
 namespace vantrel {
+
+namespace {
+
+constexpr int kMargin = 30;
+constexpr int kGap = 30;
+
+struct Tool
+{
+    QString label;
+    IconNames icon;
+    QString screen; // the screen it opens
+};
+
+} // namespace
 
 DashboardPane::DashboardPane(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("dashboardPane"));
+    // Only the first registration takes effect; later panes find it.
+    _controller = Registry::shared().put(std::make_unique<DashboardController>());
+
+    _scroll = new QScrollArea(this);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scroll);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("dashboardContent"));
+    content->setStyleSheet(QStringLiteral("#dashboardContent { background: %1; }").arg(Theme::pageBackground().name()));
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(kMargin, 0, 0, 0);
+    row->setSpacing(kGap);
+    _main = new QWidget;
+    _mainLayout = new QVBoxLayout(_main);
+    _mainLayout->setContentsMargins(0, 0, 0, 0);
+    _mainLayout->setSpacing(0);
+    row->addWidget(_main, 1);
+    _day = new DayColumn(_controller);
+    row->addWidget(_day);
+    _scroll->setWidget(content);
+
+    if (_controller)
+        connect(_controller, &DashboardController::changed, this, &DashboardPane::_rebuild);
+    if (MainController *main = MainController::find())
+        connect(main, &MainController::changed, this, &DashboardPane::_rebuild);
+    if (HomeController *home = HomeController::find())
+        connect(home, &HomeController::changed, this, &DashboardPane::_rebuildMain);
+    _rebuildMain();
+    _applyWidths();
 }
 
-DashboardPane::~DashboardPane() = default;
+DashboardPane::~DashboardPane()
+{
+    if (_menu)
+        _menu->requestClose();
+}
+
+int DashboardPane::dayColumnWidth(int windowWidth)
+{
+    return qMax(windowWidth - 1256, 280);
+}
+
+int DashboardPane::recentColumns(int windowWidth)
+{
+    return windowWidth > 1400 ? 4 : 3;
+}
+
+void DashboardPane::_rebuild()
+{
+    _rebuildMain();
+    _day->rebuild();
+}
+
+void DashboardPane::_rebuildMain()
+{
+    DashboardViews::clearLayout(_mainLayout);
+    _recentGrid = nullptr;
+    if (!_controller)
+        return;
+    if (QWidget *banner = _merchantBanner()) {
+        _mainLayout->addWidget(banner);
+    }
+    _mainLayout->addSpacing(30);
+    _mainLayout->addWidget(_createBanner());
+    _mainLayout->addSpacing(30);
+    _mainLayout->addWidget(_tools());
+    _mainLayout->addSpacing(30);
+    _mainLayout->addWidget(_overviewRow());
+    _mainLayout->addSpacing(30);
+    _mainLayout->addWidget(_projectOverview());
+    if (QWidget *locked = _lockedCard()) {
+        _mainLayout->addSpacing(20);
+        _mainLayout->addWidget(locked);
+    }
+    _mainLayout->addSpacing(30);
+    if (QWidget *recent = _recentProjects()) {
+        _mainLayout->addWidget(recent);
+        _mainLayout->addSpacing(30);
+    }
+    _mainLayout->addStretch();
+    _applyWidths();
+}
+
+QWidget *DashboardPane::_merchantBanner()
+{
+    HomeController *home = HomeController::find();
+    if (!home || !home->authApplyment())
+        return nullptr;
+    const AuthApplyment &apply = *home->authApplyment();
+    if (apply.status == 3 || apply.status == -3)
+        return nullptr;
+    auto *strip = new QWidget;
+    strip->setObjectName(QStringLiteral("merchantBanner"));
+    strip->setFixedHeight(50);
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setStyleSheet(QStringLiteral("#merchantBanner { background: rgba(0,230,75,0.08); border-radius: 6px; }"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(16, 0, 12, 0);
+    row->addWidget(new IconFont(IconNames::icon_question, 16, Theme::accent().name()));
+    row->addWidget(DashboardViews::label(apply.statusTips(), QStringLiteral("color: %1; font-size: 13px;").arg(Theme::accent().name())));
+    row->addStretch();
+    const QString label = apply.statusButton();
+    auto *button = new QPushButton(label);
+    button->setObjectName(QStringLiteral("merchantButton"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(30);
+    if (label != QStringLiteral("查看")) {
+        button->setProperty("accent", true);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+                                             " border-radius: 4px; padding: 0 16px; font-weight: bold; }")
+                                  .arg(Theme::accent().name()));
+    }
+    connect(button, &QPushButton::clicked, this, [this] { ScreenPlaceholder::open(this, QStringLiteral("商户认证")); });
+    row->addWidget(button);
+    return strip;
+}
+
+QWidget *DashboardPane::_createBanner()
+{
+    PressableCard::Options options;
+    options.radius = 12;
+    options.paint = [](QPainter &painter, const QRectF &rect, bool hovered) {
+        QLinearGradient gradient(rect.topLeft(), rect.topRight());
+        gradient.setColorAt(0, QColor(0x00, 0xC8, 0xF0));
+        gradient.setColorAt(1, Theme::accent());
+        painter.fillRect(rect, gradient);
+        if (hovered)
+            painter.fillRect(rect, QColor(0, 0, 0, 30));
+    };
+    options.onPressed = [this] { startCreation(); };
+    auto *banner = new PressableCard(options);
+    banner->setObjectName(QStringLiteral("createBanner"));
+    banner->setFixedHeight(96);
+    auto *row = new QHBoxLayout(banner);
+    row->setContentsMargins(30, 0, 30, 0);
+    auto *tile = new QWidget;
+    tile->setObjectName(QStringLiteral("createTile"));
+    tile->setAttribute(Qt::WA_StyledBackground);
+    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tile->setStyleSheet(QStringLiteral("#createTile { background: white; border-radius: 8px; }"));
+    auto *tileRow = new QHBoxLayout(tile);
+    tileRow->setContentsMargins(16, 10, 20, 10);
+    tileRow->setSpacing(8);
+    tileRow->addWidget(new IconFont(IconNames::zhaopian, 20, QStringLiteral("#101012")));
+    tileRow->addWidget(DashboardViews::label(QStringLiteral("创建在线选片"), QStringLiteral("color: #101012; font-size: 18px; font-weight: bold;")));
+    row->addWidget(tile, 0, Qt::AlignVCenter);
+    row->addStretch();
+    return banner;
+}
+
+void DashboardPane::startCreation()
+{
+    if (!_controller || !_controller->hasPermission(QStringLiteral("manageProject"))) {
+        DashboardController::refuse();
+        return;
+    }
+    QPointer<DashboardPane> self(this);
+    SceneSelector::open(this, [self](int type) {
+        if (self)
+            self->showCreateDialog(type);
+    });
+}
+
+void DashboardPane::showCreateDialog(int type)
+{
+    QPointer<DashboardPane> self(this);
+    ScreenPlaceholder::open(this, QStringLiteral("创建项目"), [self, type](const QVariant &result) {
+        const QVariantMap map = result.toMap();
+        if (!self || !self->_controller || map.isEmpty())
+            return;
+        std::optional<QList<qint64>> tagIds;
+        const QVariant tags = map.value(QStringLiteral("tagIds"));
+        if (tags.isValid() && !tags.isNull()) {
+            QList<qint64> ids;
+            for (const QVariant &id : tags.toList())
+                ids << id.toLongLong();
+            tagIds = ids;
+        }
+        const QVariant plan = map.value(QStringLiteral("planId"));
+        const std::optional<qint64> planId = plan.isValid() && !plan.isNull() ? std::optional<qint64>(plan.toLongLong())
+                                                                              : std::nullopt;
+        self->_controller->createProject(planId, map.value(QStringLiteral("setting")).toLongLong(), tagIds,
+                                         map.value(QStringLiteral("title")).toString(),
+                                         map.value(QStringLiteral("type"), type).toLongLong(),
+                                         [self](const CreatedProject &created) {
+                                             if (!self || !created.created())
+                                                 return;
+                                             // The project or group page opens here.
+                                             ScreenPlaceholder::open(self, created.project ? created.project->title
+                                                                                           : created.group->title);
+                                         });
+    });
+}
+
+QWidget *DashboardPane::_tools()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(DashboardViews::label(QStringLiteral("本地小工具"), QStringLiteral("color: white; font-size: 16px; font-weight: bold;")));
+    auto *strip = new QScrollArea;
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFixedHeight(88 + 8);
+    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *tiles = new QWidget;
+    tiles->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *row = new QHBoxLayout(tiles);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    const QList<Tool> tools = {
+        {QStringLiteral("本地选片"), IconNames::xianshiqi, QStringLiteral("本地选片")},
+        {QStringLiteral("本地分片"), IconNames::fenpian_tool, QStringLiteral("本地分片")},
+        {QStringLiteral("批量压缩"), IconNames::yasuo_tool, QStringLiteral("批量压缩")},
+        {QStringLiteral("批量水印"), IconNames::shuiyin_1, QStringLiteral("批量水印")},
+        {QStringLiteral("删废片"), IconNames::function_tool, QStringLiteral("删废片")},
+        {QStringLiteral("照片整理"), IconNames::zhaopianzhengli, QStringLiteral("照片整理")},
+        {QStringLiteral("FTP工具"), IconNames::baocunkuaizhao, QStringLiteral("FTP工具")},
+    };
+    for (const Tool &tool : tools) {
+        PressableCard::Options options;
+        options.background = Theme::paneBackground();
+        options.hoverBackground = QColor(0x24, 0x24, 0x27);
+        options.radius = 10;
+        options.onPressed = [this, screen = tool.screen] { ScreenPlaceholder::open(this, screen); };
+        auto *tile = new PressableCard(options);
+        tile->setObjectName(QStringLiteral("toolTile"));
+        tile->setProperty("toolLabel", tool.label);
+        tile->setFixedSize(88, 88);
+        auto *tileColumn = new QVBoxLayout(tile);
+        tileColumn->setContentsMargins(4, 18, 4, 14);
+        tileColumn->setSpacing(10);
+        auto *icon = new IconFont(tool.icon, 18, QStringLiteral("#FFF"));
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tileColumn->addWidget(icon, 0, Qt::AlignHCenter);
+        auto *name = DashboardViews::label(tool.label, QStringLiteral("color: white; font-size: 13px;"));
+        name->setAlignment(Qt::AlignCenter);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tileColumn->addWidget(name);
+        if (tool.icon == IconNames::xianshiqi) {
+            auto *settings = new QPushButton(QStringLiteral("⚙"), tile);
+            settings->setObjectName(QStringLiteral("localSelectSettings"));
+            settings->setFixedSize(20, 20);
+            settings->move(88 - 22, 2);
+            settings->setCursor(Qt::PointingHandCursor);
+            settings->setStyleSheet(QStringLiteral("QPushButton { border: none; color: rgba(255,255,255,0.6);"
+                                                   " background: transparent; font-size: 12px; }"
+                                                   "QPushButton:hover { color: white; }"));
+            connect(settings, &QPushButton::clicked, this,
+                    [this] { ScreenPlaceholder::open(this, QStringLiteral("本地选片设置")); });
+        }
+        row->addWidget(tile);
+    }
+    row->addStretch();
+    strip->setWidget(tiles);
+    column->addWidget(strip);
+    return box;
+}
+
+QWidget *DashboardPane::_overviewRow()
+{
+    DashboardController *c = _controller;
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+
+    const auto reservations = [this](std::optional<qint64> status) {
+        if (!_controller->hasPermission(QStringLiteral("viewReservation"))) {
+            DashboardController::refuse(QStringLiteral("您没有查看预约的权限，请联系管理员"));
+            return;
+        }
+        Q_UNUSED(status)
+        ScreenPlaceholder::open(this, QStringLiteral("线上预约"));
+    };
+    auto *card = new OverviewCard(IconNames::xiangji, QStringLiteral("线上预约"), [reservations] { reservations({}); });
+    card->setObjectName(QStringLiteral("reservationCard"));
+    if (c->hasPermission(QStringLiteral("viewReservation"))) {
+        QList<OverviewCard::Counter> counters;
+        for (const Json &entry : c->reservationCounts()) {
+            const qint64 status = OverviewCard::wholeNumber(entry.value("status", Json()));
+            const Json total = entry.value("total", Json());
+            const Json desc = entry.value("statusDesc", Json());
+            counters.append({OverviewCard::totalText(total),
+                             desc.is_string() ? QString::fromStdString(desc.get<std::string>()) : QString(),
+                             status == 0 && OverviewCard::wholeNumber(total) > 0,
+                             [reservations, status] { reservations(status); }});
+        }
+        card->setCounters(counters);
+    } else {
+        card->setNoRight();
+    }
+    row->addWidget(card, 1);
+
+    auto *footprints = new FootprintCard(c->lastUsers(), c->hasPermission(QStringLiteral("viewShowcase")), [this] {
+        if (!_controller->hasPermission(QStringLiteral("viewShowcase"))) {
+            DashboardController::refuse(QStringLiteral("您没有查看橱窗权限，请联系管理员"));
+            return;
+        }
+        ScreenPlaceholder::open(this, QStringLiteral("访客足迹"));
+    });
+    footprints->setObjectName(QStringLiteral("footprintCard"));
+    row->addWidget(footprints);
+    return box;
+}
+
+QWidget *DashboardPane::_projectOverview()
+{
+    DashboardController *c = _controller;
+    const auto projects = [this](std::optional<qint64> status) {
+        if (!_controller->hasPermission(QStringLiteral("viewProject"))) {
+            DashboardController::refuse(QStringLiteral("您没有查看项目的权限，请联系管理员"));
+            return;
+        }
+        const QString name = status ? OverviewCard::projectStatusName(*status) : QString();
+        ScreenPlaceholder::open(this, name.isEmpty() ? QStringLiteral("全部项目") : name);
+    };
+    auto *card = new OverviewCard(IconNames::xiangmuwenjianjiabeifen, QStringLiteral("项目概览"),
+                                  [projects] { projects({}); });
+    card->setObjectName(QStringLiteral("projectCard"));
+    if (c->hasPermission(QStringLiteral("viewProject"))) {
+        QList<OverviewCard::Counter> counters;
+        for (const Json &entry : c->projectCounts()) {
+            const qint64 status = OverviewCard::wholeNumber(entry.value("status", Json()));
+            counters.append({OverviewCard::totalText(entry.value("total", Json())), OverviewCard::projectStatusName(status),
+                             false, [projects, status] { projects(status); }});
+        }
+        card->setCounters(counters);
+    } else {
+        card->setNoRight();
+    }
+    return card;
+}
+
+QWidget *DashboardPane::_lockedCard()
+{
+    DashboardController *c = _controller;
+    if (!c->lockedProject() || !c->hasPermission(QStringLiteral("viewProjects")))
+        return nullptr;
+    const Project project = *c->lockedProject();
+    QPointer<DashboardController> controller = c;
+    LockedProjectCard::Actions actions;
+    actions.onOpen = [this, title = project.title] { ScreenPlaceholder::open(this, title); };
+    actions.onIgnore = [controller, id = project.id] {
+        if (controller)
+            controller->ignoreLocked(id);
+    };
+    actions.onUnlock = [controller, id = project.id] {
+        if (controller)
+            controller->unLock(id);
+    };
+    auto *box = new ScaleBox(new LockedProjectCard(project, actions), c->lockedScale());
+    box->setObjectName(QStringLiteral("lockedBox"));
+    connect(c, &DashboardController::lockedScaleChanged, box, &ScaleBox::animateTo);
+    return box;
+}
+
+QWidget *DashboardPane::_recentProjects()
+{
+    DashboardController *c = _controller;
+    if (c->recentProjects().isEmpty() || !c->hasPermission(QStringLiteral("viewProjects")))
+        return nullptr;
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(DashboardViews::label(QStringLiteral("最近项目"), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;")));
+    _recentGrid = new QWidget;
+    _recentGrid->setObjectName(QStringLiteral("recentGrid"));
+    auto *grid = new QGridLayout(_recentGrid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(20);
+    _recentColumnCount = recentColumns(window()->width());
+    const QList<Project> &projects = c->recentProjects();
+    for (int i = 0; i < projects.size(); ++i) {
+        auto *tile = new RecentProjectTile(projects.at(i), [this, title = projects.at(i).title] {
+            ScreenPlaceholder::open(this, title);
+        });
+        grid->addWidget(tile, i / _recentColumnCount, i % _recentColumnCount);
+    }
+    column->addWidget(_recentGrid);
+    return box;
+}
+
+void DashboardPane::_applyWidths()
+{
+    const int windowWidth = window()->width();
+    _day->setFixedWidth(dayColumnWidth(windowWidth));
+    _day->setMinimumHeight(qMax(_scroll->viewport()->height(), 0));
+    if (_recentGrid && recentColumns(windowWidth) != _recentColumnCount)
+        return _rebuildMain();
+    if (_recentGrid) {
+        const int mainWidth = qMax(0, windowWidth - kMargin - kGap - dayColumnWidth(windowWidth));
+        const int cell = (mainWidth - 20 * (_recentColumnCount - 1)) / _recentColumnCount;
+        for (RecentProjectTile *tile : _recentGrid->findChildren<RecentProjectTile *>())
+            tile->setFixedSize(qMax(cell, 10), qMax(int(cell / RecentProjectTile::kAspect), 10));
+    }
+}
+
+void DashboardPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _applyWidths();
+}
+
+void DashboardPane::contextMenuEvent(QContextMenuEvent *event)
+{
+    openRefreshMenu(mapTo(window(), event->pos()));
+    event->accept();
+}
+
+void DashboardPane::openRefreshMenu(const QPoint &windowPoint)
+{
+    if (_menu)
+        return;
+    MenuFlyoutItem item = MenuFlyoutItem::entry(QStringLiteral("刷新"), [this] { refresh(); });
+    item.leading = IconFont::icon(IconNames::luanxu, 14, QStringLiteral("#FFF"));
+    auto *menu = new MenuFlyout({item});
+    FlyoutOptions options;
+    options.at = windowPoint;
+    options.barrierColor = QColor(0, 0, 0, 26);
+    _menu = Flyout::show(this, menu, std::move(options));
+    if (_menu)
+        menu->setFlyout(_menu);
+}
+
+void DashboardPane::refresh()
+{
+    if (!_controller)
+        return;
+    const DialogHandle loading = ViewUtil::showLoading();
+    _controller->refreshData([loading] {
+        ViewUtil::hideLoading(loading);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
+    });
+}
 
 } // namespace vantrel

@@ -1,16 +1,68 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
 
 namespace vantrel {
 
-// The studio's day at a glance: overview cards, the day column, notices and plans.
+class DashboardController;
+class DayColumn;
+class Flyout;
+
+// The "工作台" pane: the main column (merchant verification banner, project
+// creation entry, local tools, overview cards, recent projects) and the day
+// column, in one vertical scroll. A right click offers "刷新".
 class DashboardPane : public QWidget
 {
     Q_OBJECT
 public:
     explicit DashboardPane(QWidget *parent = nullptr);
     ~DashboardPane() override;
+
+    // The day column is never narrower than 280 and takes what the window
+    // has beyond 1256.
+    static int dayColumnWidth(int windowWidth);
+    // Columns of the recent projects: 4 in a window wider than 1400, else 3.
+    static int recentColumns(int windowWidth);
+
+    DashboardController *controller() const { return _controller; }
+    DayColumn *dayColumn() const { return _day; }
+
+    // The creation flow for a project type (1 standard, 2 group, 3 fast).
+    void showCreateDialog(int type);
+    // The "创建在线选片" entry: the permission test, then the scene selector.
+    void startCreation();
+    // The menu of a right click, and its "刷新".
+    void openRefreshMenu(const QPoint &windowPoint);
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void _rebuild();
+    void _rebuildMain();
+    void _applyWidths();
+    QWidget *_merchantBanner();
+    QWidget *_createBanner();
+    QWidget *_tools();
+    QWidget *_overviewRow();
+    QWidget *_projectOverview();
+    QWidget *_lockedCard();
+    QWidget *_recentProjects();
+
+    QPointer<DashboardController> _controller;
+    QScrollArea *_scroll;
+    QWidget *_main;
+    QVBoxLayout *_mainLayout;
+    DayColumn *_day;
+    QWidget *_recentGrid = nullptr;
+    int _recentColumnCount = 0;
+    QPointer<Flyout> _menu;
 };
 
 } // namespace vantrel

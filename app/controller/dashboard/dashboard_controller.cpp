@@ -1,0 +1,402 @@
+#include "controller/dashboard/dashboard_controller.h"
+
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "model/project_group_tag_event_type.h"
+#include "platform/key_value_store.h"
+#include "platform/registry.h"
+#include "service/notice_service.h"
+#include "service/plan_service.h"
+#include "service/project_group_service.h"
+#include "service/project_service.h"
+#include "service/reservation_service.h"
+#include "service/schedule_service.h"
+#include "service/user_footprint_service.h"
+#include "widget/view_util.h"
+
+#include <QVariantMap>
+
+namespace vantrel {
+
+namespace {
+
+const QString kReadNoticeIds = QStringLiteral("readNoticeIds");
+
+// The card animations: the scale is set back to 1, shrinks to 0 after this,
+// and the change behind it follows kGoneMs later.
+constexpr int kShrinkMs = 100;
+constexpr int kGoneMs = 300;
+
+void finish(const DashboardController::Finished &done)
+{
+    if (done)
+        done();
+}
+
+} // namespace
+
+DashboardController::DashboardController(QObject *parent)
+    : Controller(parent), _currentDay(DateModel::today()), _lastCheckTime(QDateTime::currentDateTime())
+{
+    _refreshTimer.setInterval(kDateCheckMs);
+    connect(&_refreshTimer, &QTimer::timeout, this, [this] { checkDate(); });
+}
+
+DashboardController::~DashboardController() = default;
+
+DashboardController *DashboardController::find()
+{
+    return Registry::shared().find<DashboardController>();
+}
+
+void DashboardController::onInit()
+{
+    loadData();
+    loadProjectList();
+    const auto reloadProjects = [this](const QVariant &) { loadProjectList(); };
+    const auto reloadReservations = [this](const QVariant &) { loadReservation(); };
+    const auto reloadSetting = [this](const QVariant &) { loadScheduleSetting(); };
+    EventBus &events = bus();
+    for (const char *name : {"projectCreated", "projectUpdated", "projectDeleted", "projectUnDeleted"})
+        _listeners.append(events.on(name, reloadProjects, this));
+    for (const char *name : {"reservationHandled", "reservationCreated"})
+        _listeners.append(events.on(name, reloadReservations, this));
+    _listeners.append(events.on("planUpdated", [this](const QVariant &) { loadPlans(); }, this));
+    for (const char *name : {"daySettingUpdated", "scheduleSettingUpdated"})
+        _listeners.append(events.on(name, reloadSetting, this));
+    _refreshTimer.start();
+}
+
+void DashboardController::onClose()
+{
+    for (EventBus::ListenerId id : std::as_const(_listeners))
+        bus().off(id);
+    _listeners.clear();
+    _refreshTimer.stop();
+}
+
+bool DashboardController::hasPermission(const QString &key) const
+{
+    if (_permissionTest)
+        return _permissionTest(key);
+    const MainController *main = MainController::find();
+    return main && main->hasPermission(key);
+}
+
+void DashboardController::refuse(const QString &content)
+{
+    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), content);
+}
+
+QString DashboardController::noRightText()
+{
+    return QStringLiteral("您没有该操作的权限，请联系管理员");
+}
+
+void DashboardController::loadData(Finished done)
+{
+    // Each read waits for the one before it, as the figures are asked in
+    // this order; a read the user may not see is skipped.
+    auto step4 = [this, done] {
+        loadScheduleSetting([this, done] {
+            loadPlans();
+            loadNotice();
+            emit changed();
+            finish(done);
+        });
+    };
+    auto step3 = [this, step4] {
+        if (!hasPermission(QStringLiteral("viewShowcase")))
+            return step4();
+        UserFootprintService().getLastUsers(this, [this, step4](QList<User> users, const CallStatus &) {
+            _lastUsers = std::move(users);
+            step4();
+        });
+    };
+    auto step2 = [this, step3] {
+        if (!hasPermission(QStringLiteral("viewReservation")))
+            return step3();
+        ReservationService().getCountGroup(this, [this, step3](QList<Json> counts, const CallStatus &) {
+            _reservationCounts = std::move(counts);
+            step3();
+        });
+    };
+    if (!hasPermission(QStringLiteral("viewSchedule")))
+        return step2();
+    PlanService().getPlanListByDay(_currentDay.midnightMs(), this, [this, step2](QList<Plan> plans, const CallStatus &) {
+        _planList = std::move(plans);
+        step2();
+    });
+}
+
+void DashboardController::loadProjectList(Finished done)
+{
+    if (!hasPermission(QStringLiteral("viewProjects")))
+        return finish(done);
+    ProjectService().getCountGroupByStatus(this, [this, done](QList<Json> counts, const CallStatus &status) {
+        // An answer without data keeps the figures shown so far.
+        if (!status.ok() || status.malformed)
+            return finish(done);
+        _projectCounts = std::move(counts);
+        ProjectService().getLastLocked(this, [this, done](std::optional<Project> locked, const CallStatus &) {
+            _lockedProject = std::move(locked);
+            ProjectService().getListByRecent(this, [this, done](QList<Project> recent, const CallStatus &) {
+                _recentProjects = std::move(recent);
+                emit changed();
+                if (_lockedProject)
+                    QTimer::singleShot(kShrinkMs, this, [this] { _setLockedScale(1.0); });
+                finish(done);
+            });
+        });
+    });
+}
+
+void DashboardController::loadPlans(Finished done)
+{
+    if (!hasPermission(QStringLiteral("viewSchedule")))
+        return finish(done);
+    PlanService().getPlanListByDay(_currentDay.midnightMs(), this, [this, done](QList<Plan> plans, const CallStatus &) {
+        _planList = std::move(plans);
+        _planMap = groupPlans(_planList);
+        emit changed();
+        finish(done);
+    });
+}
+
+void DashboardController::loadScheduleSetting(Finished done)
+{
+    ScheduleService().getGlobalSetting(this, [this, done](std::optional<ScheduleSetting> setting, const CallStatus &) {
+        _scheduleSetting = std::move(setting);
+        ScheduleService().getDaySettingList(_currentDay.monthStartMs(), this,
+                                            [this, done](QList<ScheduleDay> days, const CallStatus &) {
+                                                _daySettings = std::move(days);
+                                                emit changed();
+                                                finish(done);
+                                            });
+    });
+}
+
+void DashboardController::loadReservation(Finished done)
+{
+    if (!hasPermission(QStringLiteral("viewReservation"))) {
+        emit changed();
+        return finish(done);
+    }
+    ReservationService().getCountGroup(this, [this, done](QList<Json> counts, const CallStatus &) {
+        _reservationCounts = std::move(counts);
+        emit changed();
+        finish(done);
+    });
+}
+
+void DashboardController::loadNotice(Finished done)
+{
+    NoticeService().getLastNotice(this, [this, done](std::optional<Notice> notice, const CallStatus &) {
+        const KeyValueStore *store = KeyValueStore::shared();
+        const bool stored = store && store->contains(kReadNoticeIds);
+        if (notice && stored && holdsNoticeId(store->stringValue(kReadNoticeIds), notice->id)) {
+            _notice.reset();
+            emit changed();
+            return finish(done);
+        }
+        _notice = std::move(notice);
+        QTimer::singleShot(kShrinkMs, this, [this] { _setNoticeScale(1.0); });
+        emit changed();
+        finish(done);
+    });
+}
+
+void DashboardController::refreshData(Finished done)
+{
+    _currentDay = DateModel::today();
+    loadData([this, done] {
+        loadProjectList([done] {
+            if (HomeController *home = HomeController::find()) {
+                home->loadPhotog();
+                home->loadAuthStatus();
+            }
+            finish(done);
+        });
+    });
+}
+
+bool DashboardController::isOpen(const DateModel &day, const std::optional<ScheduleSetting> &setting,
+                                 const QList<ScheduleDay> &daySettings)
+{
+    if (!setting)
+        return true;
+    const qint64 midnight = day.midnightMs();
+    for (const ScheduleDay &override : daySettings) {
+        if (override.time == midnight)
+            return override.isOpen > 0;
+    }
+    return setting->openDays.split(QLatin1Char(',')).contains(QString::number(day.weekday()));
+}
+
+bool DashboardController::isAble(const DateModel &day, const std::optional<ScheduleSetting> &setting,
+                                 const QList<ScheduleDay> &daySettings, qsizetype planCount)
+{
+    if (!setting)
+        return true;
+    const qint64 midnight = day.midnightMs();
+    for (const ScheduleDay &override : daySettings) {
+        if (override.time == midnight)
+            return planCount < override.planLimit;
+    }
+    return planCount < setting->planLimit;
+}
+
+void DashboardController::closeNotice()
+{
+    if (!_notice)
+        return;
+    if (KeyValueStore *store = KeyValueStore::shared()) {
+        store->setValue(kReadNoticeIds, withNoticeId(store->stringValue(kReadNoticeIds), _notice->id).toStdString());
+        store->save();
+    }
+    _setNoticeScale(1.0);
+    QTimer::singleShot(kShrinkMs, this, [this] {
+        _setNoticeScale(0.0);
+        QTimer::singleShot(kGoneMs, this, [this] {
+            _notice.reset();
+            emit changed();
+        });
+    });
+}
+
+void DashboardController::unLock(qint64 projectId)
+{
+    ProjectService().unlock(projectId, this, [this, projectId](bool ok, const CallStatus &) {
+        if (!ok)
+            return;
+        _shrinkLocked([projectId] {
+            ViewUtil::showGlobalInfoBar(QStringLiteral("解锁成功"), {}, InfoBarSeverity::success);
+            bus().emitEvent("projectUpdated", QVariantMap{{QStringLiteral("value"), projectId}});
+        });
+    });
+}
+
+void DashboardController::ignoreLocked(qint64 projectId)
+{
+    ProjectService().ignoreLocked(projectId, this, [this](bool ok, const CallStatus &) {
+        if (ok)
+            _shrinkLocked([this] { loadProjectList(); });
+    });
+}
+
+void DashboardController::createProject(std::optional<qint64> planId, qint64 settingId,
+                                        std::optional<QList<qint64>> tagIds, const QString &title, qint64 type,
+                                        std::function<void(const CreatedProject &)> done, bool announceSuccess)
+{
+    const auto answer = [done](const CreatedProject &created) {
+        if (done)
+            done(created);
+    };
+    if (!hasPermission(QStringLiteral("manageProject"))) {
+        refuse();
+        return answer({});
+    }
+    const bool hasTags = tagIds && !tagIds->isEmpty();
+    if (type == 2) {
+        ProjectGroupService().create(
+            title, settingId, tagIds.value_or(QList<qint64>()), planId, this,
+            [this, planId, hasTags, answer, announceSuccess](std::optional<ProjectGroup> group, const CallStatus &) {
+                CreatedProject created;
+                created.group = std::move(group);
+                _emitCreated(created, planId, hasTags, announceSuccess);
+                answer(created);
+            });
+        return;
+    }
+    ProjectService::Creation creation;
+    creation.type = type;
+    creation.planId = planId;
+    creation.tagIds = tagIds;
+    ProjectService().create(
+        title, settingId, creation, this,
+        [this, planId, hasTags, answer, announceSuccess](std::optional<Project> project, const CallStatus &) {
+            CreatedProject created;
+            created.project = std::move(project);
+            _emitCreated(created, planId, hasTags, announceSuccess);
+            answer(created);
+        });
+}
+
+void DashboardController::_emitCreated(const CreatedProject &created, std::optional<qint64> planId, bool hasTags,
+                                       bool announceSuccess)
+{
+    if (!created.created())
+        return;
+    bus().emitEvent(created.group ? "projectGroupCreated" : "projectCreated");
+    if (hasTags)
+        bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
+    if (planId)
+        bus().emitEvent("planUpdated");
+    if (announceSuccess)
+        ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+}
+
+void DashboardController::checkDate(const QDateTime &now)
+{
+    if (now.date().day() == _lastCheckTime.date().day())
+        return;
+    _lastCheckTime = now;
+    emit changed();
+}
+
+QList<PlanGroup> DashboardController::groupPlans(const QList<Plan> &plans)
+{
+    QList<PlanGroup> groups;
+    PlanGroup pending;
+    for (const Plan &plan : plans) {
+        if (!plan.time) {
+            pending.plans.append(plan);
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&plan](const PlanGroup &g) { return g.time == plan.time; });
+        if (group == groups.end())
+            groups.append({plan.time, {plan}});
+        else
+            group->plans.append(plan);
+    }
+    if (!pending.plans.isEmpty())
+        groups.append(pending);
+    return groups;
+}
+
+bool DashboardController::holdsNoticeId(const QString &stored, qint64 id)
+{
+    return stored.split(QLatin1Char(',')).contains(QString::number(id));
+}
+
+QString DashboardController::withNoticeId(const QString &stored, qint64 id)
+{
+    QStringList items = stored.split(QLatin1Char(','));
+    if (!items.contains(QString::number(id)))
+        items.append(QString::number(id));
+    return items.join(QLatin1Char(','));
+}
+
+void DashboardController::_setLockedScale(double scale)
+{
+    _lockedScale = scale;
+    emit lockedScaleChanged(scale);
+}
+
+void DashboardController::_setNoticeScale(double scale)
+{
+    _noticeScale = scale;
+    emit noticeScaleChanged(scale);
+}
+
+void DashboardController::_shrinkLocked(Finished after)
+{
+    _setLockedScale(1.0);
+    QTimer::singleShot(kShrinkMs, this, [this, after] {
+        _setLockedScale(0.0);
+        QTimer::singleShot(kGoneMs, this, after);
+    });
+}
+
+} // namespace vantrel

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "controller/dashboard/date_model.h"
+#include "main/event_bus.h"
+#include "model/json.h"
+
+#include <nlohmann/json.hpp>
+#include "model/notice.h"
+#include "model/plan.h"
+#include "model/project.h"
+#include "model/project_group.h"
+#include "model/schedule_day.h"
+#include "model/schedule_setting.h"
+#include "model/user.h"
+#include "platform/controller.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// The plans of one start time in the day column; `time` none holds the
+// plans whose time is not fixed yet ("待定").
+struct PlanGroup
+{
+    std::optional<qint64> time;
+    QList<Plan> plans;
+};
+
+// What a creation answered: a project (standard or fast) or a group.
+struct CreatedProject
+{
+    std::optional<Project> project;
+    std::optional<ProjectGroup> group;
+
+    bool created() const { return project || group; }
+};
+
+// Everything the "工作台" pane shows: the day's plans and booking rules, the
+// reservation and project figures, the latest visitors, the project locked
+// after screenshots and the latest notice. Reloads its parts when other
+// screens announce changes; every 60 s it looks whether the date changed.
+class DashboardController : public Controller
+{
+    Q_OBJECT
+public:
+    using PermissionTest = std::function<bool(const QString &key)>;
+    using Finished = std::function<void()>;
+
+    explicit DashboardController(QObject *parent = nullptr);
+    ~DashboardController() override;
+
+    // The registered one, or nullptr.
+    static DashboardController *find();
+
+    void onInit() override;
+    void onClose() override;
+
+    // The permission test of the signed-in user; MainController's unless
+    // another one is set.
+    bool hasPermission(const QString &key) const;
+    // The refusal of an action the user lacks the right for: the global
+    // error bar "抱歉：" with the sentence.
+    static void refuse(const QString &content = noRightText());
+    static QString noRightText();
+    void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
+
+    // Loads; `done` runs once the load has finished (never after this
+    // controller is gone).
+    void loadData(Finished done = {});
+    void loadProjectList(Finished done = {});
+    void loadPlans(Finished done = {});
+    void loadScheduleSetting(Finished done = {});
+    void loadReservation(Finished done = {});
+    void loadNotice(Finished done = {});
+    // Moves the day to today and reloads everything.
+    void refreshData(Finished done = {});
+
+    bool isOpen(const DateModel &day) const { return isOpen(day, _scheduleSetting, _daySettings); }
+    bool isAble(const DateModel &day) const { return isAble(day, _scheduleSetting, _daySettings, _planList.size()); }
+    static bool isOpen(const DateModel &day, const std::optional<ScheduleSetting> &setting,
+                       const QList<ScheduleDay> &daySettings);
+    static bool isAble(const DateModel &day, const std::optional<ScheduleSetting> &setting,
+                       const QList<ScheduleDay> &daySettings, qsizetype planCount);
+
+    // Marks the shown notice read for good and shrinks its card away.
+    void closeNotice();
+    void unLock(qint64 projectId);
+    void ignoreLocked(qint64 projectId);
+    // type 1 standard, 2 group, 3 fast. Needs "manageProject". With
+    // `announceSuccess` false the success bar "创建成功" is left out.
+    void createProject(std::optional<qint64> planId, qint64 settingId, std::optional<QList<qint64>> tagIds,
+                       const QString &title, qint64 type, std::function<void(const CreatedProject &)> done = {},
+                       bool announceSuccess = true);
+
+    // The date check of the timer: a new day of the month rebuilds the
+    // views from the data held; nothing is reloaded.
+    void checkDate(const QDateTime &now = QDateTime::currentDateTime());
+
+    // The plans grouped by start time in order of first appearance; plans
+    // without a time form one last group.
+    static QList<PlanGroup> groupPlans(const QList<Plan> &plans);
+    // "readNoticeIds": ids joined by ",".
+    static bool holdsNoticeId(const QString &stored, qint64 id);
+    static QString withNoticeId(const QString &stored, qint64 id);
+
+    static constexpr int kDateCheckMs = 60 * 1000;
+
+    const DateModel &currentDay() const { return _currentDay; }
+    const QList<Plan> &planList() const { return _planList; }
+    const QList<PlanGroup> &planMap() const { return _planMap; }
+    const QList<Json> &reservationCounts() const { return _reservationCounts; }
+    const QList<Json> &projectCounts() const { return _projectCounts; }
+    const QList<Project> &recentProjects() const { return _recentProjects; }
+    const QList<User> &lastUsers() const { return _lastUsers; }
+    const std::optional<Project> &lockedProject() const { return _lockedProject; }
+    const std::optional<ScheduleSetting> &scheduleSetting() const { return _scheduleSetting; }
+    const QList<ScheduleDay> &daySettings() const { return _daySettings; }
+    const std::optional<Notice> &notice() const { return _notice; }
+    double lockedScale() const { return _lockedScale; }
+    double noticeScale() const { return _noticeScale; }
+    QDateTime lastCheckTime() const { return _lastCheckTime; }
+    bool isTimerActive() const { return _refreshTimer.isActive(); }
+
+signals:
+    // The views rebuild from the current fields.
+    void changed();
+    void lockedScaleChanged(double scale);
+    void noticeScaleChanged(double scale);
+
+private:
+    void _setLockedScale(double scale);
+    void _setNoticeScale(double scale);
+    // Shrinks the locked card, then runs `after` once it is gone.
+    void _shrinkLocked(Finished after);
+    void _emitCreated(const CreatedProject &created, std::optional<qint64> planId, bool hasTags,
+                      bool announceSuccess);
+
+    PermissionTest _permissionTest;
+    DateModel _currentDay;
+    QList<Plan> _planList;
+    QList<PlanGroup> _planMap;
+    QList<Json> _reservationCounts;
+    QList<Json> _projectCounts;
+    QList<Project> _recentProjects;
+    QList<User> _lastUsers;
+    std::optional<Project> _lockedProject;
+    double _lockedScale = 1.0;
+    std::optional<ScheduleSetting> _scheduleSetting;
+    QList<ScheduleDay> _daySettings;
+    std::optional<Notice> _notice;
+    double _noticeScale = 1.0;
+    QDateTime _lastCheckTime;
+    QTimer _refreshTimer;
+    QList<EventBus::ListenerId> _listeners;
+};
+
+} // namespace vantrel

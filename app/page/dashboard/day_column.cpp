@@ -1,0 +1,169 @@
+#include "page/dashboard/day_column.h"
+
+#include "calendar/utils/lunar_util.h"
+#include "controller/dashboard/dashboard_controller.h"
+#include "main/theme.h"
+#include "page/dashboard/dashboard_views.h"
+#include "page/dashboard/flow_layout.h"
+#include "page/dashboard/notice_card.h"
+#include "page/dashboard/plan_detail_item.h"
+#include "page/dashboard/scale_box.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "widget/view_util.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+DayColumn::DayColumn(DashboardController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller), _layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("dayColumn"));
+    _layout->setContentsMargins(20, 0, 20, 30);
+    _layout->setSpacing(0);
+    rebuild();
+}
+
+QString DayColumn::lunarText(const DateModel &day)
+{
+    const int month = day.lunar.value(1);
+    const int lunarDay = day.lunar.value(2);
+    QString monthName = LunarUtil::LUNAR_MONTH_NAMES.value(month - 1);
+    if (month == 1)
+        monthName = QStringLiteral("正月");
+    return QStringLiteral("农历") + monthName + LunarUtil::numToChinese(month, lunarDay, 0);
+}
+
+QString DayColumn::dateText(const DateModel &day)
+{
+    return QStringLiteral("%1年%2月%3日").arg(day.year).arg(day.month).arg(day.day);
+}
+
+QString DayColumn::countText(qsizetype plans)
+{
+    return plans > 0 ? QStringLiteral("本日计划 ") + QString::number(plans) : QStringLiteral("本日暂无计划");
+}
+
+void DayColumn::rebuild()
+{
+    DashboardViews::clearLayout(_layout);
+    _noticeBox = nullptr;
+    if (!_controller)
+        return;
+    DashboardController *c = _controller;
+    const DateModel &day = c->currentDay();
+
+    if (const auto &notice = c->notice()) {
+        auto *card = new NoticeCard(*notice, [c] { c->closeNotice(); });
+        _noticeBox = new ScaleBox(card, c->noticeScale());
+        connect(c, &DashboardController::noticeScaleChanged, _noticeBox, &ScaleBox::animateTo);
+        _layout->addSpacing(20);
+        _layout->addWidget(_noticeBox);
+    }
+    _layout->addSpacing(20);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(DashboardViews::label(QStringLiteral("今天"), QStringLiteral("color: white; font-size: 32px; font-weight: bold;")));
+    auto *dates = new QVBoxLayout;
+    dates->setSpacing(2);
+    dates->addWidget(DashboardViews::label(dateText(day), QStringLiteral("color: white; font-size: 14px;")));
+    dates->addWidget(DashboardViews::label(lunarText(day), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;")));
+    header->addLayout(dates);
+    header->addStretch();
+    _layout->addLayout(header);
+    _layout->addSpacing(16);
+
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    _layout->addWidget(line);
+    _layout->addSpacing(16);
+
+    if (!c->isOpen(day)) {
+        _layout->addWidget(DashboardViews::label(QStringLiteral("本日未开放档期"), QStringLiteral("color: #FF9676; font-size: 13px;")));
+        _layout->addSpacing(8);
+    }
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(DashboardViews::label(countText(c->planList().size()), QStringLiteral("color: white; font-size: 14px;")));
+    countRow->addStretch();
+    auto *add = DashboardViews::label(DashboardViews::link(QStringLiteral("+添加计划")),
+                     QStringLiteral("font-size: 14px;"));
+    add->setObjectName(QStringLiteral("addPlan"));
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QLabel::linkActivated, this, [this] { addPlan(); });
+    countRow->addWidget(add);
+    _layout->addLayout(countRow);
+    _layout->addSpacing(16);
+    _layout->addWidget(_buildPlans());
+    _layout->addStretch();
+}
+
+QWidget *DayColumn::_buildPlans()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (!_controller->hasPermission(QStringLiteral("viewSchedule"))) {
+        auto *none = DashboardViews::label(QStringLiteral("无查看档期权限"), QStringLiteral("color: rgba(255,255,255,0.3); font-size: 13px;"
+                                                                       " background: rgba(255,255,255,0.04);"
+                                                                       " border-radius: 6px;"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setFixedSize(PlanDetailItem::kWidth, 40);
+        column->addWidget(none);
+        return box;
+    }
+    for (const PlanGroup &group : _controller->planMap()) {
+        auto *time = new QHBoxLayout;
+        time->setSpacing(6);
+        auto *clock = DashboardViews::label(QStringLiteral("◷"), QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+        time->addWidget(clock);
+        time->addWidget(DashboardViews::label(Plan::formatHours(group.time), QStringLiteral("color: white; font-size: 14px;")));
+        time->addStretch();
+        column->addLayout(time);
+
+        auto *indented = new QHBoxLayout;
+        indented->setContentsMargins(6, 0, 0, 0);
+        indented->setSpacing(12);
+        auto *rule = new QWidget;
+        rule->setFixedWidth(1);
+        rule->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.15);"));
+        indented->addWidget(rule);
+        auto *cards = new QWidget;
+        auto *flow = new FlowLayout(10, cards);
+        for (const Plan &plan : group.plans)
+            flow->addWidget(new PlanDetailItem(plan, _controller));
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        cards->setSizePolicy(policy);
+        indented->addWidget(cards, 1);
+        column->addLayout(indented);
+    }
+    return box;
+}
+
+void DayColumn::addPlan()
+{
+    if (!_controller)
+        return;
+    const DateModel &day = _controller->currentDay();
+    if (!_controller->isOpen(day))
+        return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("本日未开放档期")));
+    if (!_controller->isAble(day))
+        return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("本日计划已饱和")));
+    if (!_controller->hasPermission(QStringLiteral("managePlan")))
+        return void(ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), DashboardController::noRightText()));
+    ScreenPlaceholder::open(this, QStringLiteral("新建计划"));
+}
+
+void DayColumn::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::paneBackground());
+}
+
+} // namespace vantrel

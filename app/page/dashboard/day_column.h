@@ -1,0 +1,51 @@
+#pragma once
+
+#include "controller/dashboard/date_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class DashboardController;
+class ScaleBox;
+
+// The narrow right column of the dashboard: the latest unread notice, the
+// day with its lunar date, whether it takes plans, the number of plans, an
+// entry to add one, and the plan cards grouped by start time.
+class DayColumn : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DayColumn(DashboardController *controller, QWidget *parent = nullptr);
+
+    // Rebuilds from the controller's fields.
+    void rebuild();
+
+    // "农历" with the lunar month's name and the lunar day's text.
+    static QString lunarText(const DateModel &day);
+    // "2024年5月6日".
+    static QString dateText(const DateModel &day);
+    // "本日计划 3", or "本日暂无计划".
+    static QString countText(qsizetype plans);
+
+    // "+添加计划": the first refusal, or the plan editor for the day.
+    void addPlan();
+
+    ScaleBox *noticeBox() const { return _noticeBox; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *_buildPlans();
+
+    QPointer<DashboardController> _controller;
+    QVBoxLayout *_layout;
+    ScaleBox *_noticeBox = nullptr;
+};
+
+} // namespace vantrel

@@ -1,0 +1,108 @@
+#include "page/dashboard/footprint_card.h"
+
+#include "iconfont/icon_font.h"
+#include "main/theme.h"
+#include "page/dashboard/pressable_card.h"
+#include "platform/app_settings.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+// A face inside a dark ring one pixel wide.
+class Face : public QWidget
+{
+public:
+    Face(const QString &url, QWidget *parent) : QWidget(parent)
+    {
+        const int side = FootprintCard::kFace + 2;
+        setFixedSize(side, side);
+        CachedImageOptions options;
+        options.url = url;
+        options.requestWidth = FootprintCard::kFace * 2;
+        options.width = FootprintCard::kFace;
+        options.height = FootprintCard::kFace;
+        options.circular = true;
+        auto *image = new CustomCachedNetworkImage(options, this);
+        image->setGeometry(1, 1, FootprintCard::kFace, FootprintCard::kFace);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x10, 0x10, 0x12));
+        painter.drawEllipse(rect());
+        painter.setBrush(QColor(0x3A, 0x3A, 0x40));
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+} // namespace
+
+QString FootprintCard::defaultAvatarUrl(int n)
+{
+    return AppSettings::shared().cdnBaseUrl() + QStringLiteral("/image/u/dafault_avatars/u-default-avatar-")
+           + QString::number(n) + QStringLiteral(".jpg");
+}
+
+FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::function<void()> onPressed, QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(kWidth, 158);
+    PressableCard::Options options;
+    options.background = Theme::paneBackground();
+    options.hoverBackground = QColor(0x22, 0x22, 0x25);
+    options.radius = 10;
+    options.onPressed = std::move(onPressed);
+    auto *card = new PressableCard(options, this);
+    card->setGeometry(rect());
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new IconFont(IconNames::kefu, 16, QStringLiteral("#FFF")));
+    auto *title = new QLabel(QStringLiteral("访客足迹"));
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold;"));
+    header->addWidget(title);
+    header->addStretch();
+    auto *more = new QLabel(QStringLiteral("更多 ›"));
+    more->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::accent().name()));
+    header->addWidget(more);
+    column->addLayout(header);
+    column->addStretch();
+    if (!mayView) {
+        auto *none = new QLabel(QStringLiteral("无查看权限"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.3); font-size: 14px;"));
+        column->addWidget(none);
+        column->addStretch();
+        return;
+    }
+    for (const User &user : users)
+        _faces.append(user.avatar);
+    if (_faces.isEmpty())
+        _faces.append(defaultAvatarUrl(QRandomGenerator::global()->bounded(1, 15)));
+    auto *faces = new QWidget;
+    faces->setObjectName(QStringLiteral("faces"));
+    faces->setFixedSize(kFaceStep * int(_faces.size() - 1) + kFace + 2, kFace + 2);
+    for (int i = 0; i < _faces.size(); ++i)
+        (new Face(_faces.at(i), faces))->move(kFaceStep * i, 0);
+    column->addWidget(faces);
+    auto *said = new QLabel(users.isEmpty() ? QStringLiteral("暂无访客") : QStringLiteral("访问了你"));
+    said->setObjectName(QStringLiteral("visitorsText"));
+    said->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;"));
+    column->addWidget(said);
+}
+
+} // namespace vantrel

@@ -1,0 +1,85 @@
+#include "page/dashboard/locked_project_card.h"
+
+#include "main/theme.h"
+#include "page/dashboard/pressable_card.h"
+#include "utils/common_util.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/view_util.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    PressableCard::Options options;
+    options.background = Theme::paneBackground();
+    options.hoverBackground = QColor(0x22, 0x22, 0x25);
+    options.radius = 10;
+    options.onPressed = actions.onOpen;
+    auto *card = new PressableCard(options);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(14);
+    auto *cover = new QWidget;
+    cover->setFixedSize(60, 60);
+    CachedImageOptions image;
+    image.url = project.cover.isEmpty() ? QString() : CommonUtil::scaleImage(project.cover, 200);
+    image.width = 60;
+    image.height = 60;
+    image.fit = BoxFit::cover;
+    (new CustomCachedNetworkImage(image, cover))->setGeometry(0, 0, 60, 60);
+    auto *lock = new QLabel(QStringLiteral("🔒"), cover);
+    lock->setAlignment(Qt::AlignCenter);
+    lock->setGeometry(0, 0, 60, 60);
+    lock->setStyleSheet(QStringLiteral("background: rgba(0,0,0,0.45); color: white; font-size: 20px;"
+                                       " border-radius: 4px;"));
+    row->addWidget(cover);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    auto *title = new QLabel;
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold;"));
+    title->setText(title->fontMetrics().elidedText(project.title, Qt::ElideRight, 420));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addStretch();
+    texts->addWidget(title);
+    auto *reason = new QLabel(QStringLiteral("原因：频繁截图触发截图保护"));
+    reason->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;"));
+    texts->addWidget(reason);
+    texts->addStretch();
+    row->addLayout(texts, 1);
+
+    _ignore = new QPushButton(QStringLiteral("忽略"));
+    _ignore->setFixedSize(70, 32);
+    _ignore->setCursor(Qt::PointingHandCursor);
+    connect(_ignore, &QPushButton::clicked, this, [onIgnore = actions.onIgnore] {
+        if (onIgnore)
+            onIgnore();
+    });
+    row->addWidget(_ignore);
+    _unlock = new QPushButton(QStringLiteral("解锁"));
+    _unlock->setFixedSize(70, 32);
+    _unlock->setCursor(Qt::PointingHandCursor);
+    _unlock->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+                                          " border-radius: 4px; font-weight: bold; }")
+                               .arg(Theme::accent().name()));
+    connect(_unlock, &QPushButton::clicked, this, [this, onUnlock = actions.onUnlock] {
+        ConfirmDialogOptions confirm;
+        confirm.content = QStringLiteral("锁定原因：因客户截图达到2次。");
+        confirm.callback = onUnlock;
+        ViewUtil::showConfirmDialog(this, QStringLiteral("确定解除锁定吗？"), std::move(confirm));
+    });
+    row->addWidget(_unlock);
+}
+
+} // namespace vantrel

@@ -1,0 +1,114 @@
+#include "page/dashboard/notice_card.h"
+
+#include "iconfont/icon_font.h"
+#include "main/theme.h"
+#include "page/dashboard/dashboard_views.h"
+#include "page/dashboard/pressable_card.h"
+#include "platform/platform_services.h"
+#include "platform/url_opener.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+bool NoticeCard::opensUrl(const Notice &notice)
+{
+    return notice.url && UrlOpener::isOpenable(QUrl(*notice.url));
+}
+
+NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), _notice(notice)
+{
+    setMinimumWidth(235);
+    PressableCard::Options options;
+    options.background = QColor(0x2A, 0x2A, 0x2E);
+    options.hoverBackground = QColor(0x36, 0x36, 0x3B);
+    options.radius = 10;
+    if (opensUrl(notice)) {
+        options.onPressed = [url = *notice.url] {
+            PlatformServices *services = PlatformServices::shared();
+            if (services && services->urlOpener())
+                services->urlOpener()->openUrl(QUrl(url));
+        };
+    }
+    _card = new PressableCard(options);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_card);
+
+    auto *column = new QVBoxLayout(_card);
+    column->setContentsMargins(15, 15, 15, 15);
+    column->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(new IconFont(IconNames::kouhao, 14, QStringLiteral("#00E64B")));
+    auto *title = new QLabel;
+    title->setObjectName(QStringLiteral("noticeTitle"));
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 12px; font-weight: bold;"));
+    title->setText(notice.title);
+    title->setMinimumWidth(10);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    head->addWidget(title, 1);
+    head->addSpacing(24); // room for the close button
+    column->addLayout(head);
+
+    _content = new QLabel(notice.content);
+    _content->setWordWrap(true);
+    _content->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 12px;"));
+    _content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(_content);
+    _toggle = new QLabel;
+    _toggle->setCursor(Qt::PointingHandCursor);
+    _toggle->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::accent().name()));
+    column->addWidget(_toggle, 0, Qt::AlignRight);
+    connect(_toggle, &QLabel::linkActivated, this, [this] { setExpanded(!_expanded); });
+
+    auto *close = new QPushButton(QStringLiteral("✕"), this);
+    close->setObjectName(QStringLiteral("noticeClose"));
+    close->setFixedSize(20, 20);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; color: white;"
+                                        " font-size: 10px; background: #1C1C1F; }"
+                                        "QPushButton:hover { background: #4A4A50; }"));
+    connect(close, &QPushButton::clicked, this, [onClose] {
+        if (onClose)
+            onClose();
+    });
+    _close = close;
+    _updateContent();
+}
+
+void NoticeCard::setExpanded(bool expanded)
+{
+    _expanded = expanded;
+    _updateContent();
+}
+
+void NoticeCard::_updateContent()
+{
+    // The title is cut to one line with an ellipsis.
+    if (auto *title = findChild<QLabel *>(QStringLiteral("noticeTitle")))
+        title->setText(title->fontMetrics().elidedText(_notice.title, Qt::ElideRight, qMax(10, title->width())));
+    const int line = _content->fontMetrics().lineSpacing();
+    const int width = qMax(50, _content->width());
+    const int full = _content->heightForWidth(width);
+    const bool longer = full > line * kCollapsedLines + 2;
+    _content->setMaximumHeight(_expanded || !longer ? QWIDGETSIZE_MAX : line * kCollapsedLines);
+    _toggle->setVisible(longer);
+    _toggle->setText(DashboardViews::link(_expanded ? QStringLiteral("收起") : QStringLiteral("展开")));
+}
+
+void NoticeCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _close->move(width() - 12 - _close->width(), 12);
+    _close->raise();
+    _updateContent();
+}
+
+} // namespace vantrel

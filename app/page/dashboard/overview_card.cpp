@@ -1,0 +1,134 @@
+#include "page/dashboard/overview_card.h"
+
+#include "main/theme.h"
+#include "page/dashboard/dashboard_views.h"
+#include "page/dashboard/pressable_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel {
+
+OverviewCard::OverviewCard(IconNames icon, const QString &title, std::function<void()> onMore, QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 12);
+    column->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new IconFont(icon, 16, QStringLiteral("#FFF")));
+    header->addWidget(DashboardViews::label(title, QStringLiteral("color: white; font-size: 15px; font-weight: bold;")));
+    header->addStretch();
+    auto *more = DashboardViews::label(DashboardViews::link(QStringLiteral("更多 ›")),
+                      QStringLiteral("font-size: 13px;"));
+    more->setObjectName(QStringLiteral("more"));
+    more->setCursor(Qt::PointingHandCursor);
+    connect(more, &QLabel::linkActivated, this, [onMore] {
+        if (onMore)
+            onMore();
+    });
+    header->addWidget(more);
+    column->addLayout(header);
+    _row = new QHBoxLayout;
+    _row->setSpacing(0);
+    column->addLayout(_row, 1);
+}
+
+QString OverviewCard::projectStatusName(qint64 status)
+{
+    static const QStringList names = {"待发送", "待选片", "已选片", "已分片", "已精修", "已交片"};
+    return status >= 1 && status <= 6 ? names.at(int(status - 1)) : QString();
+}
+
+QString OverviewCard::totalText(const Json &total)
+{
+    if (total.is_number_integer())
+        return QString::number(total.get<qint64>());
+    if (total.is_number()) {
+        const double number = total.get<double>();
+        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
+    }
+    if (total.is_string())
+        return QString::fromStdString(total.get<std::string>());
+    return QStringLiteral("0");
+}
+
+qint64 OverviewCard::wholeNumber(const Json &value)
+{
+    if (value.is_number())
+        return qint64(value.get<double>());
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 number = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        return ok ? number : 0;
+    }
+    return 0;
+}
+
+void OverviewCard::_clear()
+{
+    while (QLayoutItem *item = _row->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+void OverviewCard::setCounters(const QList<Counter> &counters)
+{
+    _clear();
+    for (const Counter &counter : counters) {
+        PressableCard::Options options;
+        options.background = Qt::transparent;
+        options.hoverBackground = QColor(255, 255, 255, 12);
+        options.onPressed = counter.onPressed;
+        auto *cell = new PressableCard(options);
+        cell->setObjectName(QStringLiteral("counter"));
+        auto *column = new QVBoxLayout(cell);
+        column->setContentsMargins(4, 6, 4, 6);
+        column->setSpacing(2);
+        auto *number = DashboardViews::label(counter.total, QStringLiteral("color: white; font-size: 32px; font-weight: bold;"));
+        number->setObjectName(QStringLiteral("total"));
+        number->setAlignment(Qt::AlignCenter);
+        column->addWidget(number);
+        auto *name = DashboardViews::label(counter.name, QStringLiteral("color: rgba(255,255,255,0.6); font-size: 13px;"));
+        name->setAlignment(Qt::AlignCenter);
+        column->addWidget(name);
+        if (counter.badge) {
+            auto *badge = DashboardViews::label(QStringLiteral("有新的预约"), QStringLiteral("color: white; font-size: 10px;"
+                                                                       " background: #EB3030; border-radius: 6px;"
+                                                                       " padding: 1px 5px;"));
+            badge->setObjectName(QStringLiteral("badge"));
+            badge->setParent(cell);
+            badge->adjustSize();
+            badge->move(6, 0);
+        }
+        _row->addWidget(cell, 1);
+    }
+}
+
+void OverviewCard::setNoRight()
+{
+    _clear();
+    auto *none = DashboardViews::label(QStringLiteral("无查看权限"), QStringLiteral("color: rgba(255,255,255,0.3); font-size: 14px;"));
+    none->setAlignment(Qt::AlignCenter);
+    _row->addWidget(none, 1);
+}
+
+void OverviewCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(path, Theme::paneBackground());
+}
+
+} // namespace vantrel

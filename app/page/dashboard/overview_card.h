@@ -1,0 +1,55 @@
+#pragma once
+
+#include "iconfont/icon_font.h"
+#include "model/json.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+
+namespace vantrel {
+
+// A dashboard card of figures: a header with an icon, the title and the
+// accent link "更多", and a row of equal-width counters (a large number over
+// its name, with an optional "有新的预约" badge); or, for a user who may not
+// see them, a dimmed "无查看权限".
+class OverviewCard : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Counter
+    {
+        QString total;
+        QString name;
+        bool badge = false;
+        std::function<void()> onPressed;
+    };
+
+    OverviewCard(IconNames icon, const QString &title, std::function<void()> onMore, QWidget *parent = nullptr);
+
+    static constexpr int kHeight = 158;
+
+    void setCounters(const QList<Counter> &counters);
+    void setNoRight();
+
+    // The status names of the project counters (1 to 6; others empty).
+    static QString projectStatusName(qint64 status);
+    // The text of a "total" however the backend wrote it (number or text).
+    static QString totalText(const Json &total);
+    // The whole number in a "total" or "status"; 0 when there is none.
+    static qint64 wholeNumber(const Json &value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _clear();
+
+    QHBoxLayout *_row;
+};
+
+} // namespace vantrel

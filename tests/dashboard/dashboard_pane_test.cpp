@@ -1,0 +1,406 @@
+#include "dashboard_fixture.h"
+
+#include "controller/dashboard/dashboard_controller.h"
+#include "main/event_bus.h"
+#include "main/theme.h"
+#include "page/dashboard/dashboard_pane.h"
+#include "page/dashboard/day_column.h"
+#include "page/dashboard/footprint_card.h"
+#include "page/dashboard/notice_card.h"
+#include "page/dashboard/overview_card.h"
+#include "page/dashboard/plan_detail_item.h"
+#include "page/dashboard/pressable_card.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "platform/overlay_host.h"
+#include "platform/registry.h"
+#include "widget/message_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::standin {
+namespace {
+
+TEST(DashboardLayout, ColumnWidthsFollowTheWindow)
+{
+    struct Case
+    {
+        int window;
+        int dayColumn;
+        int recentColumns;
+    };
+    const QList<Case> cases = {
+        {1318, 280, 3}, {1400, 280, 3}, {1401, 280, 4}, {1536, 280, 4}, {1800, 544, 4}, {1920, 664, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(DashboardPane::dayColumnWidth(c.window), c.dayColumn);
+        EXPECT_EQ(DashboardPane::recentColumns(c.window), c.recentColumns);
+    }
+}
+
+TEST(DashboardLayout, DayHeaderTexts)
+{
+    struct Case
+    {
+        QDate date;
+        const char *lunar;
+    };
+    const QList<Case> cases = {
+        {QDate(2024, 9, 17), "农历八月十五"},
+        {QDate(2024, 2, 10), "农历正月春节"},  // first day of the first month
+        {QDate(2024, 4, 9), "农历三月三月"},   // first day of a month: its name
+        {QDate(2023, 3, 22), "农历二月二月"},  // leap second month, no leap mark
+        {QDate(2024, 2, 9), "农历腊月三十"},
+        {QDate(2024, 1, 11), "农历腊月腊月"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(DayColumn::lunarText(DateModel::fromDate(c.date)), QString::fromUtf8(c.lunar));
+    }
+    EXPECT_EQ(DayColumn::dateText(DateModel::fromDate(QDate(2024, 5, 6))), QStringLiteral("2024年5月6日"));
+    EXPECT_EQ(DayColumn::countText(0), QStringLiteral("本日暂无计划"));
+    EXPECT_EQ(DayColumn::countText(3), QStringLiteral("本日计划 3"));
+}
+
+TEST(DashboardLayout, CardTexts)
+{
+    EXPECT_EQ(OverviewCard::projectStatusName(1), QStringLiteral("待发送"));
+    EXPECT_EQ(OverviewCard::projectStatusName(6), QStringLiteral("已交片"));
+    EXPECT_EQ(OverviewCard::projectStatusName(7), QString());
+    EXPECT_EQ(OverviewCard::totalText(Json(2)), "2");
+    EXPECT_EQ(OverviewCard::totalText(Json(2.0)), "2");
+    EXPECT_EQ(OverviewCard::totalText(Json("5")), "5");
+    EXPECT_EQ(OverviewCard::wholeNumber(Json("3")), 3);
+    EXPECT_EQ(OverviewCard::wholeNumber(Json()), 0);
+
+    Plan plan;
+    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("未选择套系"));
+    plan.price = 150000;
+    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("￥1500"));
+    plan.combo = ComboSimple();
+    plan.combo->title = QStringLiteral("婚纱套系");
+    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("婚纱套系｜￥1500"));
+    plan.price.reset();
+    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("婚纱套系"));
+
+    EXPECT_TRUE(FootprintCard::defaultAvatarUrl(3).endsWith("/image/u/dafault_avatars/u-default-avatar-3.jpg"));
+}
+
+TEST(DashboardLayout, NoticeAddressesOpenOnlyOnTheWeb)
+{
+    struct Case
+    {
+        std::optional<QString> url;
+        bool opens;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("https://example.com/notice"), true},
+        {QStringLiteral("http://example.com/notice"), true},
+        {QStringLiteral("file:///etc/passwd"), false},
+        {QStringLiteral("javascript:alert(1)"), false},
+        {QStringLiteral(""), false},
+        {std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.value_or("none").toStdString());
+        Notice notice;
+        notice.url = c.url;
+        EXPECT_EQ(NoticeCard::opensUrl(notice), c.opens);
+        NoticeCard card(notice, {});
+        EXPECT_EQ(card.card()->cursor().shape() == Qt::PointingHandCursor, c.opens);
+    }
+}
+
+TEST(PlanMenu, ListsTheStatesThePlanIsNotIn)
+{
+    struct Case
+    {
+        qint64 status;
+        qint64 payStatus;
+        QList<int> states;
+        QList<int> payments;
+    };
+    const QList<Case> cases = {
+        {0, 0, {1, 2}, {1, 2}},
+        {1, 1, {0, 2}, {0, 2}},
+        {2, 2, {0, 1, 2}, {0, 1}}, // an ended plan still lists "已结束"
+    };
+    for (const Case &c : cases) {
+        Plan plan;
+        plan.status = c.status;
+        plan.payStatus = c.payStatus;
+        EXPECT_EQ(PlanDetailItem::statusChoices(plan), c.states);
+        EXPECT_EQ(PlanDetailItem::payStatusChoices(plan), c.payments);
+    }
+}
+
+class DashboardPaneTest : public DashboardFixture
+{
+protected:
+    void TearDown() override
+    {
+        Registry::shared().remove<DashboardController>();
+        DashboardFixture::TearDown();
+    }
+
+    // Registers the controller the pane will find, granted these keys.
+    DashboardController *registerController(const QStringList &granted = allPermissions())
+    {
+        return Registry::shared().put(makeController(granted));
+    }
+
+    // A controller for cards alone: not started, so it reads nothing.
+    DashboardController *cardController(const QStringList &granted = allPermissions())
+    {
+        _cards = makeController(granted);
+        return _cards.get();
+    }
+    std::unique_ptr<DashboardController> _cards;
+
+    Plan planOf(qint64 status, std::optional<qint64> projectStatus = std::nullopt)
+    {
+        Plan plan;
+        plan.id = standIn().database().scalar("SELECT id FROM plans ORDER BY id LIMIT 1")->toLongLong();
+        plan.name = QStringLiteral("小美");
+        plan.status = status;
+        if (projectStatus) {
+            ProjectSimple project;
+            project.id = 1;
+            project.status = *projectStatus;
+            plan.project = project;
+        }
+        return plan;
+    }
+
+    // The shown message dialog's button with the text.
+    QPushButton *dialogButton(const QString &label)
+    {
+        for (MessageDialog *dialog : page->findChildren<MessageDialog *>()) {
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == label)
+                    return button;
+            }
+        }
+        return nullptr;
+    }
+
+    QString placeholderTitle()
+    {
+        OverlayHost *host = OverlayHost::of(page.get());
+        QWidget *top = host ? host->dialog(host->topmost()) : nullptr;
+        return top && top->objectName() == ScreenPlaceholder::objectName() ? top->property("screenTitle").toString()
+                                                                            : QString();
+    }
+
+    static void savePng(QWidget *widget, const QString &name)
+    {
+        const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/dashboard");
+        QDir().mkpath(dir);
+        QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::pageBackground());
+        widget->render(&image);
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(DashboardPaneTest, PlanChangesNeedManagePlan)
+{
+    DashboardController *controller = cardController({"viewSchedule"});
+    for (const auto &act : QList<std::function<void(PlanDetailItem &)>>{
+             [](PlanDetailItem &i) { i.edit(); },
+             [](PlanDetailItem &i) { i.chooseStatus(2); },
+             [](PlanDetailItem &i) { i.chooseStatus(1); },
+             [](PlanDetailItem &i) { i.choosePayStatus(2); },
+             [](PlanDetailItem &i) { i.deletePlan(); },
+         }) {
+        PlanDetailItem item(planOf(0), controller, page.get());
+        act(item);
+        EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+        EXPECT_EQ(OverlayHost::of(page.get())->count(), 0);
+    }
+    settleLoads(50);
+    EXPECT_TRUE(requestedPaths().isEmpty());
+}
+
+TEST_F(DashboardPaneTest, BoundPlansRefuseStatesTheProjectDecides)
+{
+    DashboardController *controller = cardController();
+    struct Case
+    {
+        qint64 projectStatus;
+        int target;
+        QString refusal; // empty: accepted
+    };
+    const QList<Case> cases = {
+        {4, 2, QStringLiteral("变更失败，该计划已绑定的项目尚未精修完成")},
+        {3, 0, QStringLiteral("变更失败，该计划已绑定选片项目")},
+        {6, 1, QStringLiteral("变更失败，计划绑定项目后，状态与项目同步")},
+        {5, 2, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.projectStatus);
+        requestLog().clear();
+        PlanDetailItem item(planOf(1, c.projectStatus), controller, page.get());
+        int updates = 0;
+        const auto id = bus().on("planUpdated", [&](const QVariant &) { ++updates; });
+        item.chooseStatus(c.target);
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return updates > 0; }));
+            EXPECT_EQ(wire(lastRequest("/plan/status/change")), "id=" + QByteArray::number(item.plan().id) + "&status=2");
+            EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("变更成功|")});
+        } else {
+            EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("|") + c.refusal});
+            settleLoads(50);
+            EXPECT_TRUE(requestedPaths().isEmpty());
+        }
+        bus().off(id);
+        settleLoads(20);
+        EXPECT_EQ(OverlayHost::of(page.get())->count(), 0) << "the loading dialog closed";
+    }
+}
+
+TEST_F(DashboardPaneTest, DeletingAnUnboundPlanSendsActionTwoWithoutProjectDeleted)
+{
+    DashboardController *controller = cardController();
+    PlanDetailItem item(planOf(0), controller, page.get());
+    QStringList events;
+    QList<EventBus::ListenerId> ids;
+    for (const char *name : {"planUpdated", "projectDeleted"})
+        ids << bus().on(name, [&events, name](const QVariant &) { events << name; });
+    item.deletePlan();
+    QPushButton *confirm = dialogButton(QStringLiteral("确定"));
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_NE(dialogButton(QStringLiteral("取消")), nullptr);
+    confirm->click();
+    ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(wire(lastRequest("/plan/delete")), "id=" + QByteArray::number(item.plan().id) + "&action=2");
+    EXPECT_EQ(events, QStringList{"planUpdated"});
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("已删除|")});
+    for (auto id : ids)
+        bus().off(id);
+}
+
+TEST_F(DashboardPaneTest, ShotWithProjectNeedsManageProjectBeforeTheStateMoves)
+{
+    DashboardController *controller = cardController({"viewSchedule", "managePlan"});
+    PlanDetailItem item(planOf(0), controller, page.get());
+    item.chooseStatus(1);
+    QPushButton *create = dialogButton(QStringLiteral("确定，并创建项目"));
+    ASSERT_NE(create, nullptr);
+    create->click();
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("|您没有该操作的权限，请联系管理员")});
+    settleLoads(50);
+    EXPECT_TRUE(requestedPaths().isEmpty());
+}
+
+TEST_F(DashboardPaneTest, CardsWithoutRightsSayWhy)
+{
+    registerController({});
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    QApplication::processEvents();
+
+    EXPECT_FALSE(pane->findChild<QLabel *>("addPlan") == nullptr);
+    QStringList dimmed;
+    for (QLabel *label : pane->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("无查看权限") || label->text() == QStringLiteral("无查看档期权限"))
+            dimmed << label->text();
+    }
+    EXPECT_EQ(dimmed.count(QStringLiteral("无查看权限")), 3);
+    EXPECT_EQ(dimmed.count(QStringLiteral("无查看档期权限")), 1);
+
+    pane->startCreation();
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    const auto more = [&](const char *card) {
+        QLabel *link = pane->findChild<QWidget *>(card)->findChild<QLabel *>("more");
+        emit link->linkActivated("#");
+    };
+    more("reservationCard");
+    more("projectCard");
+    EXPECT_EQ(takeInfoBars(), (QStringList{QStringLiteral("抱歉：|您没有查看预约的权限，请联系管理员"),
+                                           QStringLiteral("抱歉：|您没有查看项目的权限，请联系管理员")}));
+    EXPECT_EQ(OverlayHost::of(page.get())->count(), 0);
+}
+
+TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
+{
+    DashboardController *controller = registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    const qint64 setting = get("/project/settings", &mainSession()).json()["data"][0]["id"].get<qint64>();
+
+    pane->startCreation();
+    auto *fast = [&]() -> PressableCard * {
+        for (PressableCard *box : page->findChildren<PressableCard *>("sceneBox"))
+            if (box->property("sceneTitle").toString() == QStringLiteral("极速选片"))
+                return box;
+        return nullptr;
+    }();
+    ASSERT_NE(fast, nullptr);
+    QTest::mouseClick(fast, Qt::LeftButton);
+    settleLoads(50);
+    ASSERT_EQ(placeholderTitle(), QStringLiteral("创建项目"));
+    OverlayHost *host = OverlayHost::of(page.get());
+    host->close(host->topmost(), QVariantMap{{"title", "旅拍小王"}, {"setting", setting}, {"type", 3}, {"tagIds", QVariant()}});
+    ASSERT_TRUE(waitFor([&] { return placeholderTitle() == QStringLiteral("旅拍小王"); }));
+    const auto body = Json::parse(lastRequest("/project/create").body.toStdString());
+    EXPECT_EQ(body["type"], 3);
+    EXPECT_EQ(body["title"], "旅拍小王");
+    EXPECT_TRUE(body["tagIds"].is_null());
+    Q_UNUSED(controller)
+}
+
+TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
+{
+    // Today's plans: two at 10:00, one at 14:30 and one not fixed yet.
+    const QDate today = QDate::currentDate();
+    struct Row
+    {
+        const char *name;
+        std::optional<QTime> at;
+        qint64 status;
+    };
+    for (const Row &row : QList<Row>{{"王小美", QTime(10, 0), 0}, {"李雷 韩梅梅 婚纱照", QTime(10, 0), 1},
+                                     {"赵家 全家福", QTime(14, 30), 2}, {"陈先生", std::nullopt, 0}}) {
+        standIn().database().exec(
+            "INSERT INTO plans (gid, name, mobile, time, price, address, status, pay_status, pay_amount, remark,"
+            " create_time, combo_id, customer_id) VALUES (?, ?, '13812345678', ?, 299900, NULL, ?, 0, NULL, NULL, ?,"
+            " NULL, NULL)",
+            {mainSession().gid, QString::fromUtf8(row.name),
+             row.at ? QVariant(QDateTime(today, *row.at).toMSecsSinceEpoch()) : QVariant(QMetaType(QMetaType::LongLong)),
+             row.status, QDateTime::currentMSecsSinceEpoch()});
+    }
+    registerController();
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        page->resize(size);
+        auto *pane = new DashboardPane(page.get());
+        pane->resize(size);
+        pane->show();
+        settleLoads();
+        // Let the layouts settle after the last rebuild.
+        waitFor([] { return false; }, 300);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(pane->dayColumn()->width(), DashboardPane::dayColumnWidth(size.width()));
+        EXPECT_FALSE(pane->findChildren<PlanDetailItem *>().isEmpty());
+        EXPECT_NE(pane->findChild<NoticeCard *>(), nullptr);
+        savePng(page.get(), QStringLiteral("dashboard-%1x%2").arg(size.width()).arg(size.height()));
+        delete pane;
+    }
+}
+
+} // namespace
+} // namespace vantrel::standin
