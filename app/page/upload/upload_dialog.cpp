@@ -5,11 +5,14 @@
 #include "page/upload/upload_row_delegate.h"
 #include "page/upload/upload_tab_item.h"
 #include "page/upload/upload_tab_page.h"
+#include "widget/dialog_panel.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantrel {
 
@@ -22,7 +25,6 @@ CommonDialogOptions dialogOptions()
     options.maxHeight = 800;
     options.showTitleBar = false;
     options.showCloseButton = true;
-    options.expandBody = true;
     return options;
 }
 
@@ -35,8 +37,13 @@ UploadDialog::UploadDialog(QWidget *parent) : UploadDialog(new QWidget, parent) 
 UploadDialog::UploadDialog(QWidget *body, QWidget *parent)
     : CommonDialog(body, dialogOptions(), parent), _controller(UploadController::find())
 {
-    body->setMinimumSize(1000, 560);
     body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // At most 1200 x 800, and never beyond the window it opens over.
+    const QWidget *page = parent ? parent : ViewUtil::globalContext();
+    const QSize area = page ? page->size() : QSize(1318, 720);
+    const QSize size(std::min(1200, area.width() - 80), std::min(800, area.height() - 60));
+    panel()->setFixedSize(size);
+    body->setFixedHeight(size.height());
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

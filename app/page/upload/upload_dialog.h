@@ -22,6 +22,7 @@ class UploadDialog : public CommonDialog
 {
     Q_OBJECT
 public:
+    // parent: the page it opens over, which sets its size (else the global context).
     explicit UploadDialog(QWidget *parent = nullptr);
     ~UploadDialog() override;
 

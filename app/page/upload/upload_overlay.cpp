@@ -172,7 +172,8 @@ void UploadOverlay::tap()
     if (!_controller || _controller->isDialogOpen())
         return;
     _controller->setDialogOpen(true);
-    ViewUtil::showMyDialog(parentWidget() ? parentWidget() : this, new UploadDialog);
+    QWidget *page = parentWidget() ? parentWidget() : this;
+    ViewUtil::showMyDialog(page, new UploadDialog(page));
 }
 
 void UploadOverlay::mousePressEvent(QMouseEvent *event)

@@ -78,7 +78,7 @@ void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     switch (index.column()) {
     case UploadTableModel::NameColumn: {
         const QRect icon(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize);
-        painter->drawPixmap(icon, IconFont::pixmap(IconNames::zhaopian, kIconSize, QStringLiteral("#FFF"),
+        painter->drawPixmap(icon, IconFont::pixmap(IconNames::zhaopian, kIconSize, QStringLiteral("#8E8E93"),
                                                    painter->device()->devicePixelRatioF()));
         const QRect textRect = area.adjusted(kIconSize + 8, 0, 0, 0);
         painter->setPen(Theme::text());
