@@ -532,9 +532,14 @@ void UploadController::_put(const UploadItemPtr &item, const ImageFile &file)
     item->controller = controller;
     auto prepared = std::make_shared<Prepared>(Prepared{file.exif, file.length});
     const QnPutController *handle = controller.get();
+    // The item holds the controller, so the listener holds the item weakly.
+    const std::weak_ptr<UploadItem> weakItem = item;
     controller->addStatusListener(
-        [this, item, handle, prepared](StorageStatus status) {
-            _guarded(item, [&] { _onPutStatus(item, handle, prepared, status); });
+        [this, weakItem, handle, prepared](StorageStatus status) {
+            const UploadItemPtr target = weakItem.lock();
+            if (!target)
+                return;
+            _guarded(target, [&] { _onPutStatus(target, handle, prepared, status); });
         },
         this);
 
