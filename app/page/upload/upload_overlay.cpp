@@ -1,12 +1,255 @@
 #include "page/upload/upload_overlay.h"
 
+#include "controller/upload/upload_controller.h"
+#include "main/theme.h"
+#include "page/upload/upload_dialog.h"
+#include "widget/view_util.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
 namespace vantrel {
 
-UploadOverlay::UploadOverlay(QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+constexpr int kBadgeHeight = 20;
+constexpr int kErrorMarkSize = 14;
+const QColor kBadgeRed(0xFF, 0x3B, 0x30);
+
+} // namespace
+
+UploadOverlay::UploadOverlay(QWidget *parent) : QWidget(parent)
 {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::PointingHandCursor);
+    _animation.setDuration(kFlyMs);
+    connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        _flyPoint = value.toPointF();
+        _updateMask();
+        update();
+    });
+    connect(&_animation, &QVariantAnimation::finished, this, [this] {
+        _showBadge = true;
+        _isFlying = false;
+        _flyPoint = _animation.startValue().toPointF();
+        _updateMask();
+        update();
+    });
+    // The queue may be registered after the overlay: look for it until found.
+    _bindTimer.setInterval(1000);
+    connect(&_bindTimer, &QTimer::timeout, this, &UploadOverlay::_bind);
+    if (parent) {
+        parent->installEventFilter(this);
+        _followParent();
+    }
+    _bind();
+    if (!_controller)
+        _bindTimer.start();
+    show();
+    raise();
 }
 
-UploadOverlay::~UploadOverlay() = default;
+UploadOverlay::~UploadOverlay()
+{
+    _animation.stop();
+    if (_controller)
+        _controller->setOnAdd(nullptr);
+}
+
+void UploadOverlay::_bind()
+{
+    if (_controller)
+        return;
+    _controller = UploadController::find();
+    if (!_controller)
+        return;
+    _bindTimer.stop();
+    connect(_controller, &UploadController::changed, this, &UploadOverlay::rebuild);
+    rebuild();
+}
+
+void UploadOverlay::rebuild()
+{
+    if (!_controller)
+        return;
+    QPointer<UploadOverlay> self(this);
+    _controller->setOnAdd([self] {
+        if (self)
+            self->playAnimation();
+    });
+    _count = _controller->getCount();
+    _errorCount = _controller->getErrorCount();
+    _updateMask();
+    update();
+}
+
+void UploadOverlay::_followParent()
+{
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    _updateMask();
+}
+
+bool UploadOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            _followParent();
+        else if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+            QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect UploadOverlay::boxRect() const
+{
+    return {width() - 2 - kBoxWidth, height() - _bottom - kBoxHeight, kBoxWidth, kBoxHeight};
+}
+
+QRect UploadOverlay::badgeRect(const QPoint &topLeft, int count)
+{
+    if (count <= 9)
+        return {topLeft, QSize(kBadgeHeight, kBadgeHeight)};
+    QFont font = Theme::font(12);
+    const int text = QFontMetrics(font).horizontalAdvance(QString::number(count));
+    return {topLeft, QSize(text + 20, kBadgeHeight)};
+}
+
+QRect UploadOverlay::tabBadgeRect() const
+{
+    if (!_showBadge || _count <= 0)
+        return {};
+    const QRect box = boxRect();
+    const QSize size = badgeRect({}, _count).size();
+    const int right = _count < 10 ? 30 : 20;
+    return {QPoint(box.right() + 1 - right - size.width(), box.top()), size};
+}
+
+bool UploadOverlay::showsErrorMark() const
+{
+    return _errorCount > 0;
+}
+
+void UploadOverlay::_updateMask()
+{
+    QRegion region(boxRect().adjusted(0, 0, 2, 0)); // the error mark reaches 1 beyond the box
+    if (_isFlying)
+        region += badgeRect(_flyPoint.toPoint(), _count);
+    setMask(region);
+}
+
+void UploadOverlay::playAnimation()
+{
+    _isFlying = true;
+    _showBadge = false;
+    const QPointF start(width() / 2.0 - 10, height() / 2.0 - 10);
+    const QPointF end(width() - 40, height() - _bottom - 100);
+    _animation.stop();
+    _animation.setStartValue(start);
+    _animation.setEndValue(end);
+    _flyPoint = start;
+    _updateMask();
+    _animation.start();
+    update();
+}
+
+void UploadOverlay::dragBy(int dy)
+{
+    const int next = _bottom - dy;
+    if (next <= 0 || next >= height() - 144)
+        return;
+    _bottom = next;
+    _updateMask();
+    update();
+}
+
+void UploadOverlay::tap()
+{
+    if (!_controller || _controller->isDialogOpen())
+        return;
+    _controller->setDialogOpen(true);
+    QWidget *page = parentWidget() ? parentWidget() : this;
+    ViewUtil::showMyDialog(page, new UploadDialog(page));
+}
+
+void UploadOverlay::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !boxRect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    _pressed = true;
+    _dragged = false;
+    _lastPress = event->position();
+}
+
+void UploadOverlay::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_pressed)
+        return;
+    const int dy = int(event->position().y() - _lastPress.y());
+    if (dy == 0)
+        return;
+    _dragged = true;
+    _lastPress = event->position();
+    dragBy(dy);
+}
+
+void UploadOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!_pressed || event->button() != Qt::LeftButton)
+        return;
+    _pressed = false;
+    if (!_dragged)
+        tap();
+}
+
+void UploadOverlay::_paintBadge(QPainter &painter, const QPoint &topLeft) const
+{
+    const QRect badge = badgeRect(topLeft, _count);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBadgeRed);
+    painter.drawRoundedRect(badge, kBadgeHeight / 2.0, kBadgeHeight / 2.0);
+    painter.setPen(Qt::white);
+    painter.setFont(Theme::font(12));
+    painter.drawText(badge, Qt::AlignCenter, QString::number(_count));
+}
+
+void UploadOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = boxRect();
+    const QRect tab(box.right() + 1 - 40, box.top() + 6, 40, 100);
+    painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    painter.setBrush(QColor(0x2A, 0x2A, 0x2E));
+    painter.drawRoundedRect(QRectF(tab).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter.setPen(Theme::text());
+    QFont font = Theme::font(14);
+    painter.setFont(font);
+    const QString chars = QStringLiteral("任务中心");
+    const int line = QFontMetrics(font).height();
+    const int top = tab.center().y() - line * 2;
+    for (int i = 0; i < chars.size(); ++i)
+        painter.drawText(QRect(tab.left(), top + i * line, tab.width(), line), Qt::AlignCenter, chars.mid(i, 1));
+
+    if (const QRect badge = tabBadgeRect(); !badge.isEmpty())
+        _paintBadge(painter, badge.topLeft());
+    if (showsErrorMark()) {
+        const QRect mark(box.right() + 2 - kErrorMarkSize, box.top(), kErrorMarkSize, kErrorMarkSize);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::error());
+        painter.drawEllipse(mark);
+        painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(mark.center().x() + 0.5, mark.top() + 3.5), QPointF(mark.center().x() + 0.5, mark.top() + 8));
+        painter.drawPoint(QPointF(mark.center().x() + 0.5, mark.top() + 10.5));
+    }
+    if (_isFlying)
+        _paintBadge(painter, _flyPoint.toPoint());
+}
 
 } // namespace vantrel

@@ -1,0 +1,648 @@
+#include "controller/upload/upload_controller.h"
+
+#include "controller/upload/upload_kind.h"
+#include "controller/upload/upload_scheduler.h"
+#include "main/event_bus.h"
+#include "model/photo_combo.h"
+#include "model/photo_draft.h"
+#include "model/photo_final.h"
+#include "model/photo_port.h"
+#include "model/photo_trailer.h"
+#include "platform/file_dialogs.h"
+#include "platform/key_value_store.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "qiniu/base/storage/storage.h"
+#include "qiniu/storage/qn_storage.h"
+#include "service/photo_combo_service.h"
+#include "service/photo_draft_service.h"
+#include "service/photo_final_service.h"
+#include "service/photo_port_service.h"
+#include "service/photo_registration.h"
+#include "service/photo_trailer_service.h"
+#include "service/qiniu_service.h"
+#include "utils/image/exif_util.h"
+#include "utils/image/photo_prepare.h"
+#include "widget/view_util.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUuid>
+#include <QVariantMap>
+#include <QtConcurrent>
+
+#include <exception>
+
+namespace vantrel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kUnknownError = QStringLiteral("未知错误");
+const QString kParseFailed = QStringLiteral("解析失败");
+const QString kUploadFailed = QStringLiteral("上传失败");
+
+// What a quality-100 item puts: the file's own bytes, measured.
+struct ReadFile
+{
+    std::optional<ImageFile> file;
+    bool unreadable = false;
+};
+
+ReadFile readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, true};
+    ImageFile image;
+    image.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, true};
+    const std::optional<QSize> size = PhotoPrepare::getSizeOfBytes(image.bytes);
+    if (!size)
+        return {};
+    image.length = image.bytes.size();
+    image.width = size->width();
+    image.height = size->height();
+    image.exif = ExifUtil::getExifMap(image.bytes);
+    return {std::move(image), false};
+}
+
+// The answer's message, else the call's, else the generic text.
+QString messageOf(const QString &resultMessage, const CallStatus &status)
+{
+    if (!resultMessage.isEmpty())
+        return resultMessage;
+    if (!status.message.isEmpty())
+        return status.message;
+    return kUnknownError;
+}
+
+template <class Record>
+Done<Result<Record>> registrationDone(QPointer<UploadController> self,
+                                      std::function<void(const QString &, const QString &, const QVariant &)> handle)
+{
+    return [self, handle = std::move(handle)](Result<Record> result, const CallStatus &status) {
+        if (!self)
+            return;
+        const QString code = result.code.isEmpty() ? status.code : result.code;
+        const QVariant record = result.data ? QVariant::fromValue(*result.data) : QVariant();
+        handle(code, messageOf(result.message, status), record);
+    };
+}
+
+} // namespace
+
+// What the registration needs of a prepared photo once its bytes are put.
+struct UploadController::Prepared
+{
+    ExifMap exif;
+    qint64 length = 0;
+};
+
+UploadController::UploadController(QObject *parent) : Controller(parent)
+{
+    ExifUtil::initialize();
+    _timer.setInterval(kTokenIntervalMs);
+    _notifyTimer.setInterval(kNotifyIntervalMs);
+    _updateControllerTimer.setInterval(kRefreshIntervalMs);
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        QiniuService().getUploadKey(this, [this](QString token, const CallStatus &) {
+            if (!_closed)
+                _uploadToken = token;
+        });
+    });
+    connect(&_notifyTimer, &QTimer::timeout, this, &UploadController::notifyPageUpdate);
+    connect(&_updateControllerTimer, &QTimer::timeout, this, &UploadController::changed);
+}
+
+UploadController::~UploadController()
+{
+    if (!_closed)
+        onClose();
+}
+
+UploadController *UploadController::find()
+{
+    return Registry::shared().find<UploadController>();
+}
+
+void UploadController::onInit()
+{
+    QiniuService().getUploadKey(this, [this](QString token, const CallStatus &) {
+        if (_closed)
+            return;
+        _uploadToken = token;
+        _timer.start();
+        _notifyTimer.start();
+        _updateControllerTimer.start();
+    });
+}
+
+void UploadController::onClose()
+{
+    _closed = true;
+    _timer.stop();
+    _notifyTimer.stop();
+    _updateControllerTimer.stop();
+    _onAdd = nullptr;
+    // Nothing of this queue may go on after sign-out: cancel every put in
+    // flight, and let no late answer register a photo (_stopped holds now).
+    for (const UploadItemPtr &item : std::as_const(_uploadItems)) {
+        if (!item->isPending())
+            continue;
+        if (item->controller && !item->controller->isCancelled())
+            item->controller->cancel();
+        item->status = UploadStatus::cancel;
+    }
+    emit changed();
+}
+
+void UploadController::addList(const QList<UploadItemPtr> &items)
+{
+    if (_closed)
+        return;
+    _uploadItems.append(items);
+    _refreshViews();
+    if (_onAdd)
+        _onAdd();
+    QTimer::singleShot(kStartDelayMs, this, &UploadController::startUpload);
+}
+
+QList<UploadItemPtr> UploadController::_filtered(const std::function<bool(const UploadItem &)> &matches) const
+{
+    QList<UploadItemPtr> list;
+    for (const UploadItemPtr &item : _uploadItems)
+        if (matches(*item))
+            list.append(item);
+    return list;
+}
+
+int UploadController::getCount() const
+{
+    return int(std::count_if(_uploadItems.cbegin(), _uploadItems.cend(), [](const UploadItemPtr &i) { return i->isPending(); }));
+}
+
+QList<UploadItemPtr> UploadController::getUploadingList() const
+{
+    return _filtered([](const UploadItem &i) { return i.isPending(); });
+}
+
+int UploadController::getCompleteCount() const
+{
+    return int(getCompleteList().size());
+}
+
+QList<UploadItemPtr> UploadController::getCompleteList() const
+{
+    return _filtered([](const UploadItem &i) { return i.status == UploadStatus::success; });
+}
+
+int UploadController::getErrorCount() const
+{
+    return int(getErrorList().size());
+}
+
+QList<UploadItemPtr> UploadController::getErrorList() const
+{
+    return _filtered([](const UploadItem &i) { return i.status == UploadStatus::error; });
+}
+
+int UploadController::getUploadingCount() const
+{
+    return int(getUploadingListExceptWait().size());
+}
+
+QList<UploadItemPtr> UploadController::getUploadingListExceptWait() const
+{
+    return _filtered([](const UploadItem &i) { return i.isActive(); });
+}
+
+void UploadController::retryItem(const UploadItemPtr &item)
+{
+    if (_closed || !item)
+        return;
+    item->status = UploadStatus::wait;
+    item->key.reset();
+    item->controller.reset();
+    _refreshViews();
+    startUpload();
+}
+
+void UploadController::retryAll()
+{
+    if (_closed)
+        return;
+    for (const UploadItemPtr &item : std::as_const(_uploadItems)) {
+        if (item->status != UploadStatus::error)
+            continue;
+        item->status = UploadStatus::wait;
+        item->key.reset();
+        item->controller.reset();
+    }
+    _refreshViews();
+    startUpload();
+}
+
+void UploadController::removeItem(const UploadItemPtr &item)
+{
+    if (!item)
+        return;
+    if (item->controller && !item->controller->isCancelled())
+        item->controller->cancel();
+    item->status = UploadStatus::cancel;
+    _uploadItems.removeOne(item);
+    _refreshViews();
+}
+
+void UploadController::clearItem(const UploadItemPtr &item)
+{
+    if (_uploadItems.removeOne(item))
+        _refreshViews();
+}
+
+void UploadController::_removeWhere(const std::function<bool(const UploadItemPtr &)> &matches, bool cancel)
+{
+    for (qsizetype i = _uploadItems.size() - 1; i >= 0; --i) {
+        const UploadItemPtr item = _uploadItems.at(i);
+        if (!matches(item))
+            continue;
+        if (cancel) {
+            if (item->controller && !item->controller->isCancelled())
+                item->controller->cancel();
+            item->status = UploadStatus::cancel;
+        }
+        _uploadItems.removeAt(i);
+    }
+    _refreshViews();
+}
+
+void UploadController::removeAllUploading()
+{
+    _removeWhere([](const UploadItemPtr &i) { return i->isPending(); }, true);
+}
+
+void UploadController::removeAllError()
+{
+    _removeWhere([](const UploadItemPtr &i) { return i->status == UploadStatus::error; }, false);
+}
+
+void UploadController::removeAllComplete()
+{
+    _removeWhere([](const UploadItemPtr &i) { return i->status == UploadStatus::success; }, false);
+}
+
+QString UploadController::errorListText() const
+{
+    QStringList names;
+    for (const UploadItemPtr &item : getErrorList())
+        names.append(item->name);
+    return names.join(QLatin1Char('\n'));
+}
+
+void UploadController::exportErrorTxt(std::function<void(bool written)> done)
+{
+    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    if (!dialogs) {
+        if (done)
+            done(false);
+        return;
+    }
+    SaveLocationOptions options;
+    options.title = QStringLiteral("导出TXT");
+    options.suggestedName = QStringLiteral("上传失败_%1.txt").arg(QDateTime::currentMSecsSinceEpoch());
+    options.filters = {FileFilter{QStringLiteral("文本"), {QStringLiteral("txt")}}};
+    dialogs->saveLocation(options, this, [this, done = std::move(done)](const QString &path) {
+        if (path.isEmpty()) {
+            if (done)
+                done(false);
+            return;
+        }
+        // UTF-8, so names in any script (Chinese above all) come out as they are.
+        QSaveFile file(path);
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(errorListText().toUtf8()) >= 0 && file.commit();
+        if (!written)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), QStringLiteral("无法写入文件 %1").arg(path));
+        if (done)
+            done(written);
+    });
+}
+
+void UploadController::startUpload()
+{
+    if (_closed)
+        return;
+    QiniuService().getUploadKey(this, [this](QString token, const CallStatus &) {
+        if (_closed)
+            return;
+        _uploadToken = token;
+        uploadList();
+    });
+}
+
+int UploadController::_limit() const
+{
+    const KeyValueStore *store = KeyValueStore::shared();
+    return UploadScheduler::limitFrom(store ? store->value(QStringLiteral("taskNumSaveTime")) : Json());
+}
+
+void UploadController::uploadList()
+{
+    if (_closed)
+        return;
+    while (const UploadItemPtr item = UploadScheduler::next(_uploadItems, _limit())) {
+        _uploadItem(item);
+        if (item->status == UploadStatus::wait)
+            break; // never spin on an item that did not start
+    }
+}
+
+void UploadController::addNotify(const QString &name, const QVariant &arg)
+{
+    _notifyItems.append(NotifyItem{name, arg});
+}
+
+void UploadController::notifyPageUpdate()
+{
+    const QList<NotifyItem> queued = std::exchange(_notifyItems, {});
+    for (const NotifyItem &item : NotifyItem::merge(queued))
+        bus().emitEvent(item.name, item.arg);
+}
+
+void UploadController::_refreshViews()
+{
+    emit changed();
+}
+
+bool UploadController::_stopped(const UploadItemPtr &item) const
+{
+    return _closed || item->status == UploadStatus::cancel;
+}
+
+void UploadController::_guarded(const UploadItemPtr &item, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "upload of" << item->name << "failed:" << e.what();
+        _fail(item, kUnknownError);
+    } catch (...) {
+        qWarning().noquote() << "upload of" << item->name << "failed";
+        _fail(item, kUnknownError);
+    }
+}
+
+void UploadController::_fail(const UploadItemPtr &item, const QString &message)
+{
+    if (_closed)
+        return;
+    if (item->status != UploadStatus::cancel) {
+        item->status = UploadStatus::error;
+        item->errorMsg = message;
+    }
+    uploadList();
+}
+
+void UploadController::_uploadItem(const UploadItemPtr &item)
+{
+    _guarded(item, [&] {
+        if (UploadKind::of(item->type).hasPreCheck)
+            _preCheck(item);
+        else
+            _prepare(item);
+    });
+}
+
+void UploadController::_preCheck(const UploadItemPtr &item)
+{
+    item->status = UploadStatus::pre;
+    auto done = [this, item](Result<Json> result, const CallStatus &status) {
+        _guarded(item, [&] {
+            const QString code = result.code.isEmpty() ? status.code : result.code;
+            _afterPreCheck(item, code, messageOf(result.message, status), result.data);
+        });
+    };
+    if (item->type == UploadKind::final) {
+        PhotoFinalService().preCreate(item->target.id, item->name, this, std::move(done));
+    } else {
+        const DraftPlacement placement{item->folderId.value_or(0), item->isMultiple.value_or(false),
+                                       item->isCopy.value_or(false)};
+        PhotoDraftService().preCreate(item->target.id, item->name, placement, this, std::move(done));
+    }
+}
+
+void UploadController::_afterPreCheck(const UploadItemPtr &item, const QString &code, const QString &message,
+                                      const std::optional<Json> &data)
+{
+    if (_stopped(item)) {
+        uploadList();
+        return;
+    }
+    if (code != QLatin1String("0000")) {
+        _fail(item, message);
+        return;
+    }
+    if (data && data->is_boolean() && data->get<bool>()) {
+        _prepare(item);
+        return;
+    }
+    // The backend holds the photo already: done, with the size it stored.
+    const Json record = data.value_or(Json());
+    QVariant photo;
+    if (item->type == UploadKind::final) {
+        const PhotoFinal final = PhotoFinal::fromJson(record);
+        item->compressSize = final.size;
+        photo = QVariant::fromValue(final);
+    } else {
+        const PhotoDraft draft = PhotoDraft::fromJson(record);
+        item->compressSize = draft.size;
+        photo = QVariant::fromValue(draft);
+    }
+    const UploadKind &kind = UploadKind::of(item->type);
+    item->status = UploadStatus::success;
+    addNotify(QStringLiteral("storageUpdated"));
+    addNotify(kind.ownerEvent, QVariantMap{{QStringLiteral("value"), item->target.id}});
+    addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), photo}});
+    uploadList();
+}
+
+void UploadController::_prepare(const UploadItemPtr &item)
+{
+    if (item->quality >= 100) {
+        item->status = UploadStatus::uploading;
+        auto *watcher = new QFutureWatcher<ReadFile>(this);
+        connect(watcher, &QFutureWatcher<ReadFile>::finished, this, [this, item, watcher] {
+            watcher->deleteLater();
+            const ReadFile read = watcher->result();
+            _guarded(item, [&] { _prepared(item, read.file, read.unreadable); });
+        });
+        watcher->setFuture(QtConcurrent::run(readWhole, item->file));
+        return;
+    }
+    item->status = UploadStatus::compressing;
+    PhotoPrepare::Request request;
+    request.filePath = item->file;
+    request.name = item->name;
+    request.fileSize = item->fileSize;
+    request.quality = item->quality;
+    request.maxPixels = item->size;
+    PhotoPrepare::compressImageAsync(request, this, [this, item](std::optional<ImageFile> file) {
+        _guarded(item, [&] {
+            if (file && !_stopped(item))
+                item->compressSize = file->length;
+            _prepared(item, file, false);
+        });
+    });
+}
+
+void UploadController::_prepared(const UploadItemPtr &item, const std::optional<ImageFile> &file, bool unreadable)
+{
+    if (_stopped(item)) {
+        uploadList();
+        return;
+    }
+    if (unreadable) {
+        _fail(item, kUnknownError);
+        return;
+    }
+    if (!file) {
+        _fail(item, kParseFailed);
+        return;
+    }
+    item->status = UploadStatus::uploading;
+    _put(item, *file);
+}
+
+void UploadController::_put(const UploadItemPtr &item, const ImageFile &file)
+{
+    // An empty token is one the backend refused: the put could only fail.
+    if (_uploadToken.isEmpty()) {
+        _fail(item, kUploadFailed);
+        return;
+    }
+    const QString uuid = QUuid::createUuid().toString(QUuid::Id128);
+    const QString key = UploadKind::objectKey(item->type, item->target.id, uuid, file.width, file.height, item->name);
+    auto controller = std::make_shared<QnPutController>();
+    item->key = key;
+    item->controller = controller;
+    auto prepared = std::make_shared<Prepared>(Prepared{file.exif, file.length});
+    const QnPutController *handle = controller.get();
+    // The item holds the controller, so the listener holds the item weakly.
+    const std::weak_ptr<UploadItem> weakItem = item;
+    controller->addStatusListener(
+        [this, weakItem, handle, prepared](StorageStatus status) {
+            const UploadItemPtr target = weakItem.lock();
+            if (!target)
+                return;
+            _guarded(target, [&] { _onPutStatus(target, handle, prepared, status); });
+        },
+        this);
+
+    auto *storage = new QnStorage(this);
+    if (_storageSetup)
+        _storageSetup(storage->storage());
+    PutOptions options;
+    options.key = key;
+    options.forceSingleRequest = true;
+    options.partSize = 4;
+    options.maxConcurrentParts = 5;
+    options.controller = controller;
+    storage->putBytes(file.bytes, _uploadToken, options, this,
+                      [storage](const Outcome<PutResponse> &) { storage->deleteLater(); });
+}
+
+void UploadController::_onPutStatus(const UploadItemPtr &item, const QnPutController *controller,
+                                    const std::shared_ptr<Prepared> &prepared, StorageStatus status)
+{
+    if (_closed)
+        return;
+    // A report of a put the item has left behind (removed, retried) only
+    // gives the scheduler a turn.
+    const bool current = item->controller.get() == controller && item->status == UploadStatus::uploading;
+    if (current && status == StorageStatus::Error) {
+        _fail(item, kUploadFailed);
+        return;
+    }
+    if (current && status == StorageStatus::Success) {
+        item->status = UploadStatus::processing;
+        _notifyToService(item, *prepared);
+        return;
+    }
+    uploadList();
+}
+
+void UploadController::_notifyToService(const UploadItemPtr &item, const Prepared &prepared)
+{
+    PhotoRegistration photo;
+    photo.pid = item->target.id;
+    photo.key = item->key.value_or(QString());
+    photo.name = item->name;
+    photo.size = prepared.length;
+    photo.exif = prepared.exif.toJsonText();
+    photo.score = ExifUtil::getStarRating(prepared.exif).value_or(0);
+    photo.shootingTime = ExifUtil::getShootingTime(prepared.exif);
+
+    const QPointer<UploadController> self(this);
+    auto handle = [this, item](const QString &code, const QString &message, const QVariant &record) {
+        _guarded(item, [&] { _registered(item, code, message, record); });
+    };
+    switch (item->type) {
+    case UploadKind::trailer:
+        PhotoTrailerService().create(photo, this, registrationDone<PhotoTrailer>(self, handle));
+        break;
+    case UploadKind::final:
+        photo.name = UploadKind::finalName(item->name);
+        PhotoFinalService().create(photo, this, registrationDone<PhotoFinal>(self, handle));
+        break;
+    case UploadKind::port:
+        PhotoPortService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
+                                  registrationDone<PhotoPort>(self, handle));
+        break;
+    case UploadKind::combo:
+        PhotoComboService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
+                                   registrationDone<PhotoCombo>(self, handle));
+        break;
+    default: {
+        const DraftPlacement placement{item->folderId.value_or(0), item->isMultiple.value_or(false),
+                                       item->isCopy.value_or(false)};
+        PhotoDraftService().create(photo, placement, this, registrationDone<PhotoDraft>(self, handle));
+        break;
+    }
+    }
+}
+
+void UploadController::_registered(const UploadItemPtr &item, const QString &code, const QString &message,
+                                   const QVariant &record)
+{
+    if (_closed)
+        return;
+    if (code != QLatin1String("0000")) {
+        _fail(item, message);
+        _refreshViews();
+        return;
+    }
+    // An item removed while it was being registered is registered all the
+    // same; it stays cancelled, and its events still go out.
+    if (item->status != UploadStatus::cancel)
+        item->status = UploadStatus::success;
+    const UploadKind &kind = UploadKind::of(item->type);
+    QVariant ownerArg = item->target.id;
+    if (kind.ownerEventIsMap) {
+        QVariantMap map{{QStringLiteral("value"), item->target.id}};
+        if (item->type == UploadKind::draft)
+            map.insert(QStringLiteral("groupId"), item->target.groupId ? QVariant(*item->target.groupId) : QVariant());
+        ownerArg = map;
+    }
+    addNotify(QStringLiteral("storageUpdated"));
+    addNotify(kind.ownerEvent, ownerArg);
+    addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), record}});
+    _refreshViews();
+    uploadList();
+}
+
+} // namespace vantrel

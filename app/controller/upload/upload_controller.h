@@ -1,0 +1,152 @@
+#pragma once
+
+#include "controller/upload/notify_item.h"
+#include "controller/upload/upload_item.h"
+#include "platform/controller.h"
+#include "qiniu/base/storage/task/storage_status.h"
+
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantrel {
+
+class Storage;
+struct ImageFile;
+
+// The application-wide upload queue. Producers hand it lists of items
+// (addList); it asks the backend whether each photo is already there,
+// prepares it in a background worker, puts the bytes into cloud storage and
+// registers the photo, working for one owner at a time with at most
+// "taskNumSaveTime" items in flight. Finished items queue events that are
+// merged and emitted every 2 s; the views bound to the queue refresh every
+// second and on every change of the list (changed()).
+//
+// Closing the queue (sign-out) cancels every put in flight and marks every
+// unfinished item cancelled; nothing that answers later registers a photo.
+class UploadController : public Controller
+{
+    Q_OBJECT
+public:
+    static constexpr int kTokenIntervalMs = 1800 * 1000;
+    static constexpr int kNotifyIntervalMs = 2000;
+    static constexpr int kRefreshIntervalMs = 1000;
+    static constexpr int kStartDelayMs = 300;
+
+    explicit UploadController(QObject *parent = nullptr);
+    ~UploadController() override;
+
+    // The registered queue, or nullptr.
+    static UploadController *find();
+
+    // Fetches the upload token, then starts the three timers.
+    void onInit() override;
+    void onClose() override;
+
+    // Producers: appends the items, refreshes the views, calls onAdd and
+    // starts uploading 300 ms later.
+    void addList(const QList<UploadItemPtr> &items);
+
+    const QList<UploadItemPtr> &uploadItems() const { return _uploadItems; }
+    QString uploadToken() const { return _uploadToken; }
+
+    // Items waiting or active.
+    int getCount() const;
+    QList<UploadItemPtr> getUploadingList() const;
+    int getCompleteCount() const;
+    QList<UploadItemPtr> getCompleteList() const;
+    int getErrorCount() const;
+    QList<UploadItemPtr> getErrorList() const;
+    // Active items only (pre, compressing, uploading, processing).
+    int getUploadingCount() const;
+    QList<UploadItemPtr> getUploadingListExceptWait() const;
+
+    // Back to wait without key and controller, then uploads with a fresh token.
+    void retryItem(const UploadItemPtr &item);
+    void retryAll();
+    // Cancels the item's put, marks it cancelled and takes it out of the list.
+    void removeItem(const UploadItemPtr &item);
+    // Takes a finished item out of the list without touching its state.
+    void clearItem(const UploadItemPtr &item);
+    void removeAllUploading();
+    void removeAllError();
+    void removeAllComplete();
+    // Asks where to save, then writes the names of the failed items, one a
+    // line, as UTF-8. done (optional) tells whether a file was written.
+    void exportErrorTxt(std::function<void(bool written)> done = {});
+    // The text exportErrorTxt writes.
+    QString errorListText() const;
+
+    // Fetches a fresh token, then schedules.
+    void startUpload();
+    // Starts waiting items while the limit and the one-owner rule allow.
+    void uploadList();
+
+    void addNotify(const QString &name, const QVariant &arg = QVariant());
+    const QList<NotifyItem> &notifyItems() const { return _notifyItems; }
+    // Emits the queued events, merged, on the event bus.
+    void notifyPageUpdate();
+
+    // Called on every addList (the overlay's fly-in).
+    void setOnAdd(std::function<void()> onAdd) { _onAdd = std::move(onAdd); }
+    bool hasOnAdd() const { return bool(_onAdd); }
+    bool isDialogOpen() const { return _isDialogOpen; }
+    void setDialogOpen(bool open) { _isDialogOpen = open; }
+
+    const QTimer &tokenTimer() const { return _timer; }
+    const QTimer &notifyTimer() const { return _notifyTimer; }
+    const QTimer &updateControllerTimer() const { return _updateControllerTimer; }
+
+    // Runs on the storage client of every put before it starts (tests point
+    // it at the stand-in and shorten its time-outs).
+    void setStorageSetup(std::function<void(Storage &)> setup) { _storageSetup = std::move(setup); }
+
+signals:
+    // The list or an item changed: views bound to the queue read it again.
+    void changed();
+
+private:
+    struct Prepared;
+
+    void _refreshViews();
+    void _uploadItem(const UploadItemPtr &item);
+    void _preCheck(const UploadItemPtr &item);
+    void _afterPreCheck(const UploadItemPtr &item, const QString &code, const QString &message,
+                        const std::optional<nlohmann::ordered_json> &data);
+    void _prepare(const UploadItemPtr &item);
+    void _prepared(const UploadItemPtr &item, const std::optional<ImageFile> &file, bool unreadable);
+    void _put(const UploadItemPtr &item, const ImageFile &file);
+    void _onPutStatus(const UploadItemPtr &item, const QnPutController *controller,
+                      const std::shared_ptr<Prepared> &prepared, StorageStatus status);
+    void _notifyToService(const UploadItemPtr &item, const Prepared &prepared);
+    void _registered(const UploadItemPtr &item, const QString &code, const QString &message, const QVariant &record);
+    void _fail(const UploadItemPtr &item, const QString &message);
+    // The queue has closed, or the user removed the item.
+    bool _stopped(const UploadItemPtr &item) const;
+    // Runs one step of an item's pipeline; anything thrown ends the item in
+    // error ("未知错误").
+    void _guarded(const UploadItemPtr &item, const std::function<void()> &step);
+    void _removeWhere(const std::function<bool(const UploadItemPtr &)> &matches, bool cancel);
+    QList<UploadItemPtr> _filtered(const std::function<bool(const UploadItem &)> &matches) const;
+    int _limit() const;
+
+    QList<UploadItemPtr> _uploadItems;
+    QString _uploadToken;
+    QTimer _timer;
+    QTimer _notifyTimer;
+    QTimer _updateControllerTimer;
+    QList<NotifyItem> _notifyItems;
+    std::function<void()> _onAdd;
+    std::function<void(Storage &)> _storageSetup;
+    bool _isDialogOpen = false;
+    bool _closed = false;
+};
+
+} // namespace vantrel

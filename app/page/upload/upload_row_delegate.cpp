@@ -1,0 +1,152 @@
+#include "page/upload/upload_row_delegate.h"
+
+#include "iconfont/icon_font.h"
+#include "main/theme.h"
+#include "page/upload/upload_table_model.h"
+
+#include <QAbstractItemView>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kIconSize = 16;
+constexpr int kActionSpacing = 12;
+
+QRect band(const QRect &cell)
+{
+    return cell.adjusted(0, 0, 0, -UploadRowDelegate::kRowGap);
+}
+
+QRect inner(const QRect &cell)
+{
+    return band(cell).adjusted(UploadRowDelegate::kCellPadding, 0, -UploadRowDelegate::kCellPadding, 0);
+}
+
+} // namespace
+
+UploadRowDelegate::UploadRowDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+QSize UploadRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Q_UNUSED(option);
+    Q_UNUSED(index);
+    return {80, kRowHeight + kRowGap};
+}
+
+QList<QRect> UploadRowDelegate::_actionRects(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const UploadTableModel *>(index.model());
+    QList<QRect> rects;
+    if (!model)
+        return rects;
+    const QFontMetrics metrics(Theme::font(13));
+    const QRect area = inner(option.rect);
+    int x = area.left();
+    for (const QString &action : model->actions()) {
+        const int width = metrics.horizontalAdvance(action);
+        rects.append(QRect(x, area.top(), width, area.height()));
+        x += width + kActionSpacing;
+    }
+    return rects;
+}
+
+int UploadRowDelegate::actionAt(const QStyleOptionViewItem &option, const QModelIndex &index, const QPoint &pos) const
+{
+    const QList<QRect> rects = _actionRects(option, index);
+    for (int i = 0; i < rects.size(); ++i)
+        if (rects.at(i).contains(pos))
+            return i;
+    return -1;
+}
+
+void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const UploadTableModel *>(index.model());
+    if (!model)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(band(option.rect), Theme::surfaceRaised());
+    painter->setFont(Theme::font(13));
+    const QRect area = inner(option.rect);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QFontMetrics metrics(painter->font());
+
+    switch (index.column()) {
+    case UploadTableModel::NameColumn: {
+        const QRect icon(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize);
+        painter->drawPixmap(icon, IconFont::pixmap(IconNames::zhaopian, kIconSize, QStringLiteral("#8E8E93"),
+                                                   painter->device()->devicePixelRatioF()));
+        const QRect textRect = area.adjusted(kIconSize + 8, 0, 0, 0);
+        painter->setPen(Theme::text());
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                          metrics.elidedText(text, Qt::ElideMiddle, textRect.width()));
+        break;
+    }
+    case UploadTableModel::StatusColumn: {
+        const QColor color = index.data(UploadTableModel::StatusColorRole).value<QColor>();
+        QRect textRect = area;
+        if (model->tab() == UploadTableModel::Error)
+            textRect.adjust(0, 0, -(kIconSize + 4), 0);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+        painter->setPen(color);
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        if (model->tab() == UploadTableModel::Error) {
+            const int x = area.left() + metrics.horizontalAdvance(shown) + 4;
+            const QRect icon(x, area.center().y() - kIconSize / 2, kIconSize, kIconSize);
+            painter->drawPixmap(icon, IconFont::pixmap(IconNames::icon_question, kIconSize, QStringLiteral("#FF3600"),
+                                                       painter->device()->devicePixelRatioF()));
+        }
+        break;
+    }
+    case UploadTableModel::ActionColumn: {
+        const QStringList actions = model->actions();
+        const QList<QRect> rects = _actionRects(option, index);
+        for (int i = 0; i < actions.size(); ++i) {
+            const bool hovered = _hovered == index && _hoveredAction == i;
+            painter->setPen(hovered ? Theme::text() : Theme::accent());
+            painter->drawText(rects.at(i), Qt::AlignVCenter | Qt::AlignLeft, actions.at(i));
+        }
+        break;
+    }
+    default:
+        painter->setPen(Theme::secondaryText());
+        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, area.width()));
+        break;
+    }
+    painter->restore();
+}
+
+bool UploadRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index)
+{
+    Q_UNUSED(model);
+    if (index.column() != UploadTableModel::ActionColumn)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    auto *view = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(option.widget));
+    if (event->type() == QEvent::MouseMove) {
+        const int action = actionAt(option, index, static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (_hovered != index || _hoveredAction != action) {
+            _hovered = index;
+            _hoveredAction = action;
+            if (view)
+                view->viewport()->update();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int action = actionAt(option, index, mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && action >= 0) {
+            const auto *upload = qobject_cast<const UploadTableModel *>(index.model());
+            emit actionTriggered(index.row(), upload->actions().at(action));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vantrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QStyledItemDelegate>
+
+namespace vantrel {
+
+// Paints the rows of the upload dialog (a band per row, 5 apart; the photo
+// icon before the name; the state in its colour, with a question mark in
+// the failure tab; the row actions as links that turn white under the
+// pointer) and reports a click on an action.
+class UploadRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 44;
+    static constexpr int kRowGap = 5;
+    static constexpr int kCellPadding = 10; // half the 20 between columns
+
+    explicit UploadRowDelegate(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // The action under a point of an action cell, or -1.
+    int actionAt(const QStyleOptionViewItem &option, const QModelIndex &index, const QPoint &pos) const;
+
+signals:
+    void actionTriggered(int row, const QString &action);
+
+private:
+    QList<QRect> _actionRects(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    QPersistentModelIndex _hovered;
+    int _hoveredAction = -1;
+};
+
+} // namespace vantrel

@@ -1,0 +1,319 @@
+// The upload dialog, its table model and the overlay, over a queue whose
+// items are given their states by the test; screenshots go to
+// build/test-output/upload.
+#include "upload_fixture.h"
+
+#include "main/theme.h"
+#include "page/upload/upload_dialog.h"
+#include "page/upload/upload_overlay.h"
+#include "page/upload/upload_tab_item.h"
+#include "page/upload/upload_tab_page.h"
+#include "page/upload/upload_table_model.h"
+#include "platform/overlay_host.h"
+#include "platform/registry.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::test {
+namespace {
+
+UploadItemPtr row(const QString &name, UploadStatus status, int type = 1, const QString &title = "婚纱",
+                  qint64 owner = 1)
+{
+    auto item = std::make_shared<UploadItem>();
+    item->type = type;
+    item->target = {owner, title, std::nullopt};
+    item->name = name;
+    item->fileSize = 3 * 1024 * 1024 + 300 * 1024;
+    item->status = status;
+    return item;
+}
+
+TEST(UploadTableModelTest, RowsAreUpdatedInPlace)
+{
+    UploadTableModel model(UploadTableModel::Uploading);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    QList<UploadItemPtr> items;
+    for (int i = 0; i < 6; ++i)
+        items.append(row(QStringLiteral("P%1.jpg").arg(i), UploadStatus::wait));
+    model.setItems(items);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(inserted.size(), 6);
+    inserted.clear();
+
+    // A refresh with nothing changed touches nothing.
+    model.setItems(items);
+    EXPECT_TRUE(inserted.isEmpty() && removed.isEmpty() && changed.isEmpty());
+
+    // One state changes: that row alone.
+    items[3]->status = UploadStatus::uploading;
+    model.setItems(items);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 3);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 3);
+    EXPECT_EQ(model.index(3, UploadTableModel::StatusColumn).data().toString(), "上传中");
+    changed.clear();
+
+    // Rows 1 and 4 leave, a retried item comes back between 2 and 3.
+    const UploadItemPtr retried = row("R.jpg", UploadStatus::wait);
+    QList<UploadItemPtr> next = {items[0], items[2], retried, items[3], items[5]};
+    model.setItems(next);
+    EXPECT_EQ(removed.size(), 2);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 2);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(reset.isEmpty());
+    for (int i = 0; i < next.size(); ++i)
+        EXPECT_EQ(model.itemAt(i), next[i]);
+}
+
+TEST(UploadTableModelTest, ColumnsOfARow)
+{
+    struct Case
+    {
+        int type;
+        const char *title;
+        const char *project;
+    };
+    const Case cases[] = {
+        {0, "婚纱", "婚纱/预告片"}, {1, "婚纱", "婚纱/底片"}, {2, "婚纱", "婚纱/精修片"},
+        {3, "作品A", "作品A"}, {4, "套餐B", "套餐B"},
+    };
+    for (const Case &c : cases) {
+        const UploadItemPtr item = row("a.jpg", UploadStatus::success, c.type, QString::fromUtf8(c.title));
+        EXPECT_EQ(UploadTableModel::projectText(*item), QString::fromUtf8(c.project));
+    }
+
+    UploadTableModel done(UploadTableModel::Complete);
+    const UploadItemPtr found = row("a.jpg", UploadStatus::success);
+    found->compressSize = 200 * 1024; // the backend's record
+    const UploadItemPtr whole = row("b.jpg", UploadStatus::success); // quality 100: the file's own size
+    done.setItems({found, whole});
+    EXPECT_EQ(done.index(0, UploadTableModel::SizeColumn).data().toString(), "200KB");
+    EXPECT_EQ(done.index(1, UploadTableModel::SizeColumn).data().toString(), "3.29MB");
+    EXPECT_EQ(done.index(0, UploadTableModel::StatusColumn).data().toString(), "已完成");
+
+    UploadTableModel failed(UploadTableModel::Error);
+    const UploadItemPtr refused = row("c.jpg", UploadStatus::error);
+    refused->errorMsg = "已有同名文件";
+    const UploadItemPtr bare = row("d.jpg", UploadStatus::error);
+    failed.setItems({refused, bare});
+    EXPECT_EQ(failed.index(0, UploadTableModel::StatusColumn).data().toString(), "已有同名文件");
+    EXPECT_EQ(failed.index(1, UploadTableModel::StatusColumn).data().toString(), "网络异常");
+    EXPECT_TRUE(failed.index(0, UploadTableModel::StatusColumn).data(Qt::ToolTipRole).toString().contains("错误状态说明："));
+    EXPECT_EQ(failed.actions(), QStringList({"重试", "移除"}));
+}
+
+class UploadViewsTest : public UploadFixture
+{
+protected:
+    void SetUp() override
+    {
+        UploadFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Theme::apply(qApp);
+        page = std::make_unique<QWidget>();
+        page->setObjectName("page");
+        page->setAttribute(Qt::WA_StyledBackground);
+        page->setStyleSheet("#page { background: #101012; }");
+        page->resize(1318, 720);
+        page->show();
+        OverlayHost::install(page.get());
+        queue = Registry::shared().emplace<UploadController>();
+        ASSERT_TRUE(waitFor([this] { return queue->notifyTimer().isActive(); }));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        Registry::shared().remove<UploadController>();
+        UploadFixture::TearDown();
+    }
+
+    // Items in every state; the waiting ones belong to another owner than
+    // the active ones, so the scheduler leaves them waiting.
+    QList<UploadItemPtr> fillQueue()
+    {
+        QList<UploadItemPtr> items = {
+            row("IMG_0001.jpg", UploadStatus::pre),          row("IMG_0002.jpg", UploadStatus::compressing),
+            row("IMG_0003.jpg", UploadStatus::uploading),    row("IMG_0004.jpg", UploadStatus::processing),
+            row("预告_01.jpg", UploadStatus::wait, 0, "婚纱", 2), row("精修_02.jpg", UploadStatus::wait, 2, "婚纱", 2),
+            row("作品_03.jpg", UploadStatus::wait, 3, "海边作品", 2), row("DONE_1.jpg", UploadStatus::success),
+            row("DONE_2.jpg", UploadStatus::success, 4, "全家福套餐"), row("FAIL_1.jpg", UploadStatus::error),
+            row("FAIL_2.jpg", UploadStatus::error),
+        };
+        items[7]->compressSize = 812 * 1024;
+        items[9]->errorMsg = "上传失败";
+        items[10]->errorMsg = "空间容量不足，请购买扩容包";
+        queue->addList(items);
+        return items;
+    }
+
+    QImage shot(const QString &name)
+    {
+        QCoreApplication::processEvents();
+        QImage image(page->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Theme::pageBackground());
+        page->render(&image);
+        const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/upload");
+        QDir().mkpath(dir);
+        image.save(dir + "/" + name + ".png");
+        return image;
+    }
+
+    UploadDialog *openDialog()
+    {
+        auto *overlay = new UploadOverlay(page.get());
+        overlay->tap();
+        OverlayHost *host = OverlayHost::of(page.get());
+        return host ? qobject_cast<UploadDialog *>(host->dialog(host->topmost())) : nullptr;
+    }
+
+    std::unique_ptr<QWidget> page;
+    UploadController *queue = nullptr;
+};
+
+TEST_F(UploadViewsTest, EmptyQueueShowsEveryEmptyTextAndNoCount)
+{
+    UploadDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialog->tabItem(i)->count(), 0);
+        EXPECT_TRUE(dialog->tabPage(i)->isShowingEmpty());
+    }
+    EXPECT_EQ(dialog->selectedIndex(), 0);
+    shot("dialog_empty");
+}
+
+TEST_F(UploadViewsTest, DialogTabsFollowTheQueue)
+{
+    const QList<UploadItemPtr> items = fillQueue();
+    UploadDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->tabItem(0)->count(), 7);
+    EXPECT_EQ(dialog->tabItem(1)->count(), 2);
+    EXPECT_EQ(dialog->tabItem(2)->count(), 2);
+    UploadTableModel *uploading = dialog->tabPage(0)->model();
+    ASSERT_EQ(uploading->rowCount(), 7);
+    QStringList states;
+    for (int r = 0; r < uploading->rowCount(); ++r)
+        states.append(uploading->index(r, UploadTableModel::StatusColumn).data().toString());
+    EXPECT_EQ(states, QStringList({"预处理", "压缩中", "上传中", "正在处理", "排队中", "排队中", "排队中"}));
+    shot("dialog_uploading");
+    dialog->setSelectedIndex(1);
+    shot("dialog_complete");
+    dialog->setSelectedIndex(2);
+    shot("dialog_error");
+
+    // An item that fails while the dialog is open moves at the next refresh.
+    items[2]->status = UploadStatus::error;
+    emit queue->changed();
+    EXPECT_EQ(dialog->tabItem(0)->count(), 6);
+    EXPECT_EQ(dialog->tabPage(2)->model()->rowCount(), 3);
+
+    // Clearing records acts at once; every removal asks first.
+    dialog->setSelectedIndex(1);
+    const auto buttons = dialog->tabPage(1)->findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    buttons[0]->click();
+    EXPECT_EQ(queue->getCompleteCount(), 0);
+    OverlayHost *host = OverlayHost::of(page.get());
+    const int open = host->count();
+    dialog->setSelectedIndex(0);
+    dialog->tabPage(0)->findChildren<QPushButton *>().at(0)->click();
+    EXPECT_EQ(host->count(), open + 1); // the confirmation
+    EXPECT_EQ(queue->getCount(), 6);
+}
+
+TEST_F(UploadViewsTest, OverlayCountsFliesInAndOpensOneDialog)
+{
+    auto *overlay = new UploadOverlay(page.get());
+    EXPECT_EQ(overlay->geometry(), page->rect());
+    EXPECT_EQ(overlay->boxRect(), QRect(1318 - 2 - 80, 720 - 100 - 106, 80, 106));
+    page->resize(1400, 800);
+    EXPECT_EQ(overlay->geometry(), QRect(0, 0, 1400, 800));
+
+    QList<UploadItemPtr> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.append(row(QStringLiteral("F%1.jpg").arg(i), UploadStatus::processing));
+    queue->addList(twelve);
+    EXPECT_TRUE(overlay->isFlying());
+    EXPECT_FALSE(overlay->showsBadge());
+    EXPECT_EQ(overlay->flyingPoint(), QPointF(1400 / 2.0 - 10, 800 / 2.0 - 10));
+    EXPECT_TRUE(overlay->tabBadgeRect().isEmpty());
+    QTest::qWait(100);
+    shot("overlay_flying");
+    ASSERT_TRUE(waitFor([&] { return !overlay->isFlying(); }, 2000));
+    EXPECT_TRUE(overlay->showsBadge());
+    const QRect badge = overlay->tabBadgeRect();
+    EXPECT_GT(badge.width(), 20); // a pill for 12
+    EXPECT_EQ(badge.right() + 1, overlay->boxRect().right() + 1 - 20);
+
+    twelve[0]->status = UploadStatus::error;
+    for (int i = 1; i < 12; ++i)
+        twelve[i]->status = UploadStatus::success;
+    emit queue->changed();
+    EXPECT_TRUE(overlay->tabBadgeRect().isEmpty());
+    EXPECT_TRUE(overlay->showsErrorMark());
+
+    // Dragging stays inside the window.
+    overlay->dragBy(-2000);
+    EXPECT_EQ(overlay->bottom(), 100);
+    overlay->dragBy(99);
+    EXPECT_EQ(overlay->bottom(), 1);
+    overlay->dragBy(1);
+    EXPECT_EQ(overlay->bottom(), 1);
+    overlay->dragBy(-(800 - 144 - 2));
+    EXPECT_EQ(overlay->bottom(), 800 - 145);
+    overlay->dragBy(-1);
+    EXPECT_EQ(overlay->bottom(), 800 - 145);
+    overlay->dragBy(800 - 145 - 100);
+
+    page->resize(1318, 720);
+    shot("overlay_error_mark");
+
+    // Two quick taps open one dialog; closing it lets the next tap open it again.
+    OverlayHost *host = OverlayHost::of(page.get());
+    const QPoint centre = overlay->boxRect().center();
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(host->count(), 1);
+    EXPECT_TRUE(queue->isDialogOpen());
+    host->closeAll();
+    ASSERT_TRUE(waitFor([&] { return !queue->isDialogOpen(); }));
+    overlay->tap();
+    EXPECT_EQ(host->count(), 1);
+}
+
+TEST_F(UploadViewsTest, OverlayShowsASmallCountAsACircle)
+{
+    auto *overlay = new UploadOverlay(page.get());
+    QList<UploadItemPtr> three;
+    for (int i = 0; i < 3; ++i)
+        three.append(row(QStringLiteral("S%1.jpg").arg(i), UploadStatus::uploading));
+    queue->addList(three);
+    ASSERT_TRUE(waitFor([&] { return overlay->showsBadge(); }, 2000));
+    const QRect badge = overlay->tabBadgeRect();
+    EXPECT_EQ(badge.size(), QSize(20, 20));
+    EXPECT_EQ(badge.right() + 1, overlay->boxRect().right() + 1 - 30);
+    EXPECT_EQ(badge.top(), overlay->boxRect().top());
+    shot("overlay_count");
+}
+
+} // namespace
+} // namespace vantrel::test
