@@ -1,6 +1,7 @@
 #include "main/my_app.h"
 
 #include "controller/home/home_controller.h"
+#include "controller/login/login_controller.h"
 #include "controller/main/main_controller.h"
 #include "main/routes.h"
 #include "platform/key_value_store.h"
@@ -67,7 +68,13 @@ MyApp *MyApp::instance() { return g_instance; }
 
 void MyApp::setLoginContext(QWidget *context) { loginPage() = context; }
 
-QWidget *MyApp::loginContext() { return loginPage(); }
+QWidget *MyApp::loginContext()
+{
+    // The login form registers its controller with the page's context.
+    if (LoginController *login = LoginController::find())
+        return login->context();
+    return loginPage();
+}
 
 void MyApp::run()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/dashboard/dashboard_controller.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -8,7 +10,6 @@ class QVBoxLayout;
 
 namespace vantrel {
 
-class DashboardController;
 class DayColumn;
 class Flyout;
 
