@@ -2,8 +2,8 @@
 
 #include "model/json_writer.h"
 #include "service/call_forms.h"
+#include "service/error_bar.h"
 #include "service/service_rules.h"
-#include "service/warning_bar.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +28,7 @@ BaseService::Callback flagOrNothingToDo(const QString &nothingToDo, Done<bool> d
     return [nothingToDo, done = std::move(done)](const Json &answer) {
         const auto unwrapped = ServiceRules::unwrap<bool>(answer, AnswerReader::boolean());
         if (unwrapped.status.ok() && !unwrapped.result.data.value_or(false)) {
-            WarningBar::show(nothingToDo);
+            ErrorBar::showWarning(nothingToDo);
             done(false, unwrapped.status);
             return;
         }
