@@ -105,8 +105,13 @@ bool StandInServer::_openStore(const StandInOptions &options, QString *error)
             *error = QStringLiteral("cannot create the data folder %1").arg(folder);
             return false;
         }
-        if (!_database.open(QDir(folder).filePath(QStringLiteral("standin.sqlite")), &reason)
-            || !_objects.useFolder(QDir(folder).filePath(QStringLiteral("objects")), &reason)) {
+        // A store file that can't be opened for writing is left as it is.
+        const QString file = QDir(folder).filePath(QStringLiteral("standin.sqlite"));
+        if (!_database.open(file, &reason)) {
+            *error = QStringLiteral("cannot use the store %1 in the data folder: %2").arg(file, reason.simplified());
+            return false;
+        }
+        if (!_objects.useFolder(QDir(folder).filePath(QStringLiteral("objects")), &reason)) {
             *error = QStringLiteral("cannot write the data folder %1: %2").arg(folder, reason);
             return false;
         }

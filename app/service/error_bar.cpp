@@ -12,6 +12,12 @@ ErrorBar::Hook &currentHook()
     return hook;
 }
 
+ErrorBar::WarningHook &currentWarningHook()
+{
+    static ErrorBar::WarningHook hook;
+    return hook;
+}
+
 } // namespace
 
 void ErrorBar::setHook(Hook hook)
@@ -52,6 +58,20 @@ void ErrorBar::show(const QString &message) const
         return;
     }
     qDebug().noquote() << "error bar:" << title << content;
+}
+
+void ErrorBar::setWarningHook(WarningHook hook)
+{
+    currentWarningHook() = std::move(hook);
+}
+
+void ErrorBar::showWarning(const QString &content)
+{
+    if (const WarningHook &hook = currentWarningHook()) {
+        hook(content);
+        return;
+    }
+    qDebug().noquote() << "warning bar:" << content;
 }
 
 } // namespace vantrel

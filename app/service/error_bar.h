@@ -8,6 +8,8 @@ namespace vantrel {
 
 // The error info bar a failed write shows: titled "失败：" by default, or the
 // method's own title, or the backend's message as the title without content.
+// Also the warning bar a write shows when the backend did nothing because
+// there was nothing to do ("没有可勾选的照片"): no title, the text as content.
 class ErrorBar
 {
 public:
@@ -23,6 +25,11 @@ public:
 
     // Shows the bar for a failed call with the given message.
     void show(const QString &message) const;
+
+    // The warning bar, with a hook of its own (a debug line without one).
+    using WarningHook = std::function<void(const QString &content)>;
+    static void setWarningHook(WarningHook hook);
+    static void showWarning(const QString &content);
 
     ErrorBar() = default;
 

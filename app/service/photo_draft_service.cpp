@@ -1,9 +1,9 @@
 #include "service/photo_draft_service.h"
 
 #include "model/json_writer.h"
+#include "service/error_bar.h"
 #include "service/photo_calls.h"
 #include "service/service_rules.h"
-#include "service/warning_bar.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +33,7 @@ BaseService::Callback flagOrNothingToDo(const QString &nothingToDo, Done<bool> d
     return [nothingToDo, done = std::move(done)](const Json &answer) {
         const auto unwrapped = ServiceRules::unwrap<bool>(answer, AnswerReader::boolean());
         if (unwrapped.status.ok() && !unwrapped.result.data.value_or(false)) {
-            WarningBar::show(nothingToDo);
+            ErrorBar::showWarning(nothingToDo);
             done(false, unwrapped.status);
             return;
         }

@@ -1,8 +1,13 @@
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
+#include "support/standin_fixture.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -89,97 +94,207 @@ TEST(CachedImageTest, StaleAfterSevenDaysAndLeastRecentlyUsedGoBeyondTheLimit)
     EXPECT_FALSE(cache.containsFresh(kept));
 }
 
-} // namespace
-} // namespace vantrel
-
-#include "picture_server.h"
-
-namespace vantrel {
-namespace {
-
-TEST(CachedImageDownloadTest, AtMostTenDownloadsAtATimeAndEachAddressOnce)
+// The cache against the stand-in's CDN: pictures are put into its object
+// store and fetched over HTTP, so addresses, queries and request counts are
+// what the real CDN would see.
+class CachedImageCdnTest : public standin::StandInFixture
 {
-    test::PictureServer server(150);
+protected:
+    // Puts a green PNG of this size under the key; answers its CDN address.
+    QString putPicture(const QString &key, QSize size = {64, 48})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(0, 230, 75));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QString error;
+        EXPECT_TRUE(standIn().objects().put(key, png, &error)) << error.toStdString();
+        _pictures.insert(key, png);
+        return cdnUrl(key);
+    }
+    QString cdnUrl(const QString &key) { return baseUrl().toString() + cdnPath(key); }
+    QString cdnPath(const QString &key) { return standIn().cloud().cdnPrefix + key; }
+    QByteArray picture(const QString &key) const { return _pictures.value(key); }
+    qsizetype cdnRequests() { return cdnRequestsFor(QString()); }
+    // GETs that reached the CDN for the key (every key when empty).
+    qsizetype cdnRequestsFor(const QString &key)
+    {
+        qsizetype count = 0;
+        for (const auto &request : requestLog().all())
+            count += request.verb == "GET" && request.path.startsWith(cdnPath(key)) ? 1 : 0;
+        return count;
+    }
+    // Asks the cache and waits for the answer.
+    CachedFile fetch(CustomCacheManager &cache, const QString &url)
+    {
+        std::optional<CachedFile> answer;
+        QObject context;
+        cache.getFile(url, &context, [&](const CachedFile &f) { answer = f; });
+        EXPECT_TRUE(test::waitUntil([&] { return answer.has_value(); }, 10000)) << url.toStdString();
+        return answer.value_or(CachedFile{{}, {}, QStringLiteral("no answer")});
+    }
+    // The cache's settings over the test's own folder.
+    CustomCacheConfig config(int maxEntries = 1000)
+    {
+        CustomCacheConfig c;
+        c.folder = dir.path();
+        c.maxEntries = maxEntries;
+        return c;
+    }
+
     QTemporaryDir dir;
-    CustomCacheManager cache(CustomCacheConfig{dir.path()});
+    QHash<QString, QByteArray> _pictures;
+};
+
+TEST_F(CachedImageCdnTest, AtMostTenDownloadsOnTheWireAtATime)
+{
+    CustomCacheManager cache(config());
+    QObject context;
+    int answered = 0;
+    for (int i = 0; i < 25; ++i) {
+        const QString key = QStringLiteral("photo/p%1-abc-640x480-1.png").arg(i);
+        // Held unanswered, so that the downloads pile up; over two host
+        // names, as the network layer opens at most six connections a host.
+        faults().add(cdnPath(key), standin::Fault::silence());
+        QString url = putPicture(key);
+        if (i % 2)
+            url.replace(QStringLiteral("//127.0.0.1:"), QStringLiteral("//localhost:"));
+        cache.getFile(url, &context, [&](const CachedFile &) { ++answered; });
+    }
+    EXPECT_EQ(cache.activeDownloads(), 10);
+    EXPECT_EQ(cache.queuedDownloads(), 15);
+    ASSERT_TRUE(test::waitUntil([&] { return cdnRequests() == 10; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(cdnRequests(), 10);
+    EXPECT_EQ(cache.activeDownloads(), 10);
+    EXPECT_EQ(answered, 0);
+}
+
+TEST_F(CachedImageCdnTest, EachAddressIsDownloadedOnceAndEveryAskerAnswered)
+{
+    CustomCacheManager cache(config());
     QObject context;
     int answered = 0, ok = 0;
+    const auto count = [&](const CachedFile &f) { ++answered; ok += f.ok() ? 1 : 0; };
     for (int i = 0; i < 25; ++i) {
-        const QString url = server.url(QStringLiteral("/photo/p%1-abc-640x480-1.png").arg(i));
-        cache.getFile(url, &context, [&](const CachedFile &f) { ++answered; ok += f.ok() ? 1 : 0; });
+        const QString url = putPicture(QStringLiteral("photo/p%1-abc-640x480-1.png").arg(i));
+        cache.getFile(url, &context, count);
         if (i == 3) // the same address twice: one download, two answers
-            cache.getFile(url, &context, [&](const CachedFile &f) { ++answered; ok += f.ok() ? 1 : 0; });
+            cache.getFile(url, &context, count);
     }
     EXPECT_EQ(cache.activeDownloads(), 10);
     EXPECT_EQ(cache.queuedDownloads(), 15);
     EXPECT_TRUE(test::waitUntil([&] { return answered == 26; }, 20000));
     EXPECT_EQ(ok, 26);
-    EXPECT_EQ(server.requests(), 25);
-    EXPECT_LE(server.peakInFlight(), 10);
+    EXPECT_EQ(cdnRequests(), 25);
+    EXPECT_EQ(cdnRequestsFor(QStringLiteral("photo/p3-")), 1);
     EXPECT_EQ(cache.peakDownloads(), 10);
     EXPECT_EQ(cache.entryCount(), 25);
 }
 
-TEST(CachedImageDownloadTest, CachedFilesAreServedFromDiskUntilStaleAndFailuresAreNotKept)
+TEST_F(CachedImageCdnTest, CachedFilesAreServedFromDiskUntilStaleAndFailuresAreNotKept)
 {
-    test::PictureServer server;
-    QTemporaryDir dir;
     QDateTime now = QDateTime::currentDateTimeUtc();
-    CustomCacheConfig config{dir.path()};
-    config.now = [&] { return now; };
-    CustomCacheManager cache(config);
-    const QString url = server.url(QStringLiteral("/cover/c-1-800x600-2.png"));
-    std::optional<CachedFile> answer;
-    QObject context;
-    cache.getFile(url, &context, [&](const CachedFile &f) { answer = f; });
-    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(answer->bytes, server.picture());
-    EXPECT_EQ(QFile(answer->path).size(), server.picture().size());
+    CustomCacheConfig settings = config();
+    settings.now = [&] { return now; };
+    CustomCacheManager cache(settings);
+    const QString key = QStringLiteral("cover/c-1-800x600-2.png");
+    const QString url = putPicture(key);
 
-    answer.reset();
-    cache.getFile(url, &context, [&](const CachedFile &f) { answer = f; });
-    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
-    EXPECT_TRUE(answer->bytes.isEmpty()); // from disk
-    EXPECT_EQ(server.requests(), 1);
+    const CachedFile first = fetch(cache, url);
+    EXPECT_EQ(first.bytes, picture(key));
+    EXPECT_EQ(QFile(first.path).size(), picture(key).size());
+
+    const CachedFile again = fetch(cache, url);
+    EXPECT_TRUE(again.ok());
+    EXPECT_TRUE(again.bytes.isEmpty()); // from disk
+    EXPECT_EQ(cdnRequests(), 1);
 
     now = now.addDays(8);
-    answer.reset();
-    cache.getFile(url, &context, [&](const CachedFile &f) { answer = f; });
-    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(server.requests(), 2);
+    EXPECT_TRUE(fetch(cache, url).ok());
+    EXPECT_EQ(cdnRequests(), 2);
 
-    answer.reset();
-    const QString missing = server.url(QStringLiteral("/missing.png"));
-    cache.getFile(missing, &context, [&](const CachedFile &f) { answer = f; });
-    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
-    EXPECT_FALSE(answer->ok());
+    const QString missing = cdnUrl(QStringLiteral("missing.png"));
+    EXPECT_FALSE(fetch(cache, missing).ok());
     EXPECT_FALSE(cache.containsFresh(missing));
+    EXPECT_EQ(cache.entryCount(), 1);
 }
 
-TEST(CachedImageDownloadTest, NoAnswerOnceTheContextIsGoneAndTheViewDecodesOffTheUiThread)
+TEST_F(CachedImageCdnTest, DownloadsBeyondTheLimitEvictTheLeastRecentlyUsed)
 {
-    test::PictureServer server(100);
-    QTemporaryDir dir;
-    CustomCacheManager cache(CustomCacheConfig{dir.path()});
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    CustomCacheConfig settings = config(3);
+    settings.now = [&] { return now; };
+    CustomCacheManager cache(settings);
+    QStringList urls;
+    for (int i = 0; i < 4; ++i)
+        urls << putPicture(QStringLiteral("photo/e%1.png").arg(i));
+    for (int i = 0; i < 3; ++i) {
+        now = now.addSecs(1);
+        ASSERT_TRUE(fetch(cache, urls[i]).ok());
+    }
+    now = now.addSecs(1);
+    ASSERT_TRUE(fetch(cache, urls[0]).ok()); // used again: now the most recent
+    now = now.addSecs(1);
+    ASSERT_TRUE(fetch(cache, urls[3]).ok());
+    EXPECT_EQ(cdnRequests(), 4);
+
+    EXPECT_EQ(cache.entryCount(), 3);
+    EXPECT_FALSE(cache.containsFresh(urls[1]));
+    EXPECT_FALSE(QFile::exists(cache.filePathFor(urls[1])));
+    for (const int kept : {0, 2, 3})
+        EXPECT_TRUE(cache.containsFresh(urls[kept])) << kept;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))).size(), 3);
+
+    // The evicted picture comes from the CDN again, a kept one from disk.
+    now = now.addSecs(1);
+    EXPECT_TRUE(fetch(cache, urls[0]).bytes.isEmpty());
+    EXPECT_EQ(cdnRequests(), 4);
+    EXPECT_EQ(fetch(cache, urls[1]).bytes, picture(QStringLiteral("photo/e1.png")));
+    EXPECT_EQ(cdnRequestsFor(QStringLiteral("photo/e1.png")), 2);
+}
+
+TEST_F(CachedImageCdnTest, TheViewAsksTheCdnForTheThumbnailAddress)
+{
+    CustomCacheManager cache(config());
+    const struct { const char *key; std::optional<qreal> requestWidth; const char *query; QSize size; } cases[] = {
+        // The width is capped at the picture's own, read from its address.
+        {"photo/p-x-64x48-1.png", 200, "imageView2/2/w/64/q/90!/format/webp", {64, 48}},
+        {"photo/p-y-64x48-1.png", 32.6, "imageView2/2/w/32/q/90!/format/webp", {64, 48}},
+        {"photo/plain.png", 40, "imageView2/2/w/40/q/90!/format/webp", {40, 30}},
+        {"photo/whole-64x48-1.png", std::nullopt, "", {64, 48}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        CachedImageOptions options;
+        options.url = putPicture(key, c.size);
+        options.requestWidth = c.requestWidth;
+        options.width = c.size.width();
+        options.height = c.size.height();
+        CustomCachedNetworkImage view(options, nullptr, &cache);
+        EXPECT_TRUE(test::waitUntil([&] { return view.isLoaded(); }, 10000));
+        EXPECT_EQ(view.image().size(), c.size);
+        const auto asked = requestLog().forPath(cdnPath(key));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(QUrl::fromPercentEncoding(asked.first().query), QString::fromLatin1(c.query));
+    }
+}
+
+TEST_F(CachedImageCdnTest, NoAnswerOnceTheContextIsGone)
+{
+    CustomCacheManager cache(config());
     bool called = false;
     {
         QObject context;
-        cache.getFile(server.url(QStringLiteral("/a.png")), &context, [&](const CachedFile &) { called = true; });
+        cache.getFile(putPicture(QStringLiteral("a.png")), &context, [&](const CachedFile &) { called = true; });
     }
     EXPECT_TRUE(test::waitUntil([&] { return cache.activeDownloads() == 0; }));
     QTest::qWait(20);
     EXPECT_FALSE(called);
-
-    CachedImageOptions options;
-    options.url = server.url(QStringLiteral("/photo/p-x-64x48-1.png"));
-    options.requestWidth = 200; // capped at the picture's own 64
-    options.width = 64;
-    options.height = 48;
-    CustomCachedNetworkImage view(options, nullptr, &cache);
-    EXPECT_TRUE(view.address().contains(QStringLiteral("imageView2/2/w/64/")));
-    EXPECT_TRUE(test::waitUntil([&] { return view.isLoaded(); }));
-    EXPECT_EQ(view.image().size(), QSize(64, 48));
-    EXPECT_EQ(server.requestsFor(QStringLiteral("/photo/p-x-64x48-1.png?imageView2/2/w/64/q/90!/format/webp")), 1);
+    EXPECT_EQ(cdnRequests(), 1);
 }
 
 } // namespace

@@ -118,10 +118,16 @@ CropImageDialog::CropImageDialog(Options options, Result onResult, QWidget *pare
 
 CropImageDialog::~CropImageDialog()
 {
-    if (_loading)
-        _loading->cancel();
-    if (_rendering)
-        _rendering->cancel();
+    // A worker that has begun can't be stopped: wait for it, so that no
+    // decode or encode outlives the page (nor the application at exit).
+    for (QFutureWatcherBase *work : {static_cast<QFutureWatcherBase *>(_loading),
+                                     static_cast<QFutureWatcherBase *>(_rendering)}) {
+        if (work) {
+            work->disconnect(this);
+            work->cancel();
+            work->waitForFinished();
+        }
+    }
 }
 
 void CropImageDialog::resizeEvent(QResizeEvent *event)
