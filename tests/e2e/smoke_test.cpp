@@ -4,7 +4,7 @@
 // window.
 #include "support/standin_fixture.h"
 
-#include "main/start_page.h"
+#include "page/login/login_page.h"
 #include "main/vantrel_app.h"
 #include "platform/app_settings.h"
 #include "platform/credential_store.h"
@@ -91,8 +91,9 @@ TEST_F(SmokeTest, StartsShowsTheFirstScreenAndEndsWithItsWindow)
     ASSERT_TRUE(startApplication(_window, &_services));
     ASSERT_NE(Router::shared(), nullptr);
     EXPECT_TRUE(_window->isVisible());
-    EXPECT_EQ(Router::shared()->currentName(), QStringLiteral("splash"));
-    auto *first = qobject_cast<StartPage *>(Router::shared()->currentPage());
+    // Nobody is signed in on a fresh installation: the first screen is the login page.
+    EXPECT_EQ(Router::shared()->currentName(), QStringLiteral("login"));
+    auto *first = qobject_cast<LoginPage *>(Router::shared()->currentPage());
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
 

@@ -40,7 +40,9 @@ TEST(CachedImageTest, ThumbnailAddressIsCappedAtThePicturesOwnWidth)
 TEST(CachedImageTest, FilesAreNamedByHashAndOnlyWebAddressesAreFetched)
 {
     QTemporaryDir dir;
-    CustomCacheManager cache(CustomCacheConfig{dir.path()});
+    CustomCacheConfig config;
+    config.folder = dir.path();
+    CustomCacheManager cache(config);
     const QString url = QStringLiteral("https://cdn.example.com/../../etc/passwd?x=1");
     const QString path = cache.filePathFor(url);
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
@@ -60,7 +62,9 @@ TEST(CachedImageTest, StaleAfterSevenDaysAndLeastRecentlyUsedGoBeyondTheLimit)
 {
     QTemporaryDir dir;
     QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
-    CustomCacheConfig config{dir.path(), 3};
+    CustomCacheConfig config;
+    config.folder = dir.path();
+    config.maxEntries = 3;
     config.now = [&] { return now; };
     QStringList urls;
     {

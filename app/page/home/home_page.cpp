@@ -1,5 +1,7 @@
 #include "page/home/home_page.h"
 
+#include "controller/upload/upload_controller.h"
+
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "main/theme.h"
@@ -63,6 +65,10 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     _controller = HomeController::find();
     if (!_controller)
         _controller = Registry::shared().emplace<HomeController>(this, 0);
+    // The upload queue lives as long as the page: closing the page (sign-out)
+    // cancels what is still being put.
+    if (!Registry::shared().contains<UploadController>())
+        Registry::shared().emplace<UploadController>();
     ViewUtil::setGlobalContext(this);
 
     auto *column = new QVBoxLayout(this);
@@ -101,6 +107,7 @@ HomePage::~HomePage()
     // The controllers of the panes go with the page; the session's
     // controller stays until sign-out.
     Registry::shared().remove<HelperController>();
+    Registry::shared().remove<UploadController>();
     if (ViewUtil::globalContext() == this)
         ViewUtil::setGlobalContext(nullptr);
     if (auto *main = qobject_cast<QMainWindow *>(window()); main && _menuBar && main->menuWidget() == _menuBar)
