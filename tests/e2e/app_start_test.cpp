@@ -234,6 +234,10 @@ TEST_F(AppStartTest, StoredAccountPassesTheSplashPageToHome)
     const QImage shot = window->grab().toImage();
     EXPECT_TRUE(shot.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/splash_page.png"), "PNG"));
     EXPECT_EQ(shot.pixelColor(5, 5), Theme::pageBackground());
+    // Neither the home nor the login page is up: a close request is ignored.
+    windowControl()->requestClose();
+    EXPECT_EQ(closeDialog(), nullptr);
+    EXPECT_TRUE(window->isVisible());
 
     ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
     // Nothing to go back to.
@@ -250,8 +254,12 @@ TEST_F(AppStartTest, CloseAsksOnTheHomeOrLoginPageOnly)
     ASSERT_NE(app, nullptr);
     QWidget *page = Router::shared()->currentPage();
 
-    // Neither page has registered itself: the request is ignored.
+    // The login page's form registered its controller: the request asks.
     windowControl()->requestClose();
+    MessageDialog *asked = closeDialog();
+    ASSERT_NE(asked, nullptr);
+    asked->cancelButton()->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(closeDialog(), nullptr);
     EXPECT_TRUE(window->isVisible());
 
