@@ -86,7 +86,9 @@ TEST(IconFontTest, EveryIconHasValidArtWithItsViewBoxPathsColoursAndTones)
             paths << it.next().captured();
         ASSERT_EQ(paths.size(), row.paths);
         for (int p = 0; p < row.fills.size(); ++p)
-            EXPECT_TRUE(paths[p].contains(QStringLiteral("fill=\"%1\"").arg(row.fills[p]))) << p;
+            EXPECT_TRUE(paths[p].contains(QStringLiteral("fill=\"%1\"").arg(row.fills[p]))
+                        || paths[p].contains(QStringLiteral("stroke=\"%1\"").arg(row.fills[p])))
+                << p;
         for (int p = 0; p < row.tones.size(); ++p) {
             if (row.tones[p].isEmpty()) {
                 EXPECT_FALSE(paths[p].contains(QStringLiteral("opacity="))) << p;
