@@ -450,7 +450,9 @@ void DashboardPane::_applyWidths()
     if (_recentGrid && recentColumns(windowWidth) != _recentColumnCount)
         return _rebuildMain();
     if (_recentGrid) {
-        const int mainWidth = qMax(0, windowWidth - kMargin - kGap - dayColumnWidth(windowWidth));
+        // The main column takes what the pane has left, not the window: the
+        // navigation pane beside it takes its share.
+        const int mainWidth = qMax(0, _scroll->viewport()->width() - kMargin - kGap - dayColumnWidth(windowWidth));
         const int cell = (mainWidth - 20 * (_recentColumnCount - 1)) / _recentColumnCount;
         for (RecentProjectTile *tile : _recentGrid->findChildren<RecentProjectTile *>())
             tile->setFixedSize(qMax(cell, 10), qMax(int(cell / RecentProjectTile::kAspect), 10));
