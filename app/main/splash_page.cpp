@@ -21,6 +21,7 @@ SplashPage::SplashPage(QWidget *parent) : QWidget(parent)
 
     auto *surface = new QWidget;
     auto *ring = new ProgressRing(36, surface);
+    ring->setStrokeWidth(4.5);
     ring->setObjectName(QStringLiteral("splashRing"));
     auto *inner = new QGridLayout(surface);
     inner->addWidget(ring, 0, 0, Qt::AlignCenter);

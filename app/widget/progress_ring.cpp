@@ -23,6 +23,12 @@ ProgressRing::ProgressRing(int diameter, QWidget *parent) : QWidget(parent)
     });
 }
 
+void ProgressRing::setStrokeWidth(qreal width)
+{
+    _strokeWidth = width;
+    update();
+}
+
 void ProgressRing::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -39,7 +45,7 @@ void ProgressRing::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = std::max(2.0, width() / 10.0);
+    const qreal pen = _strokeWidth > 0 ? _strokeWidth : std::max(2.0, width() / 10.0);
     const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     p.setPen(QPen(QColor(255, 255, 255, 30), pen));
     p.drawEllipse(box);

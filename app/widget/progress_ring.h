@@ -13,6 +13,9 @@ class ProgressRing : public QWidget
 public:
     explicit ProgressRing(int diameter = 36, QWidget *parent = nullptr);
 
+    // The ring's line width; 0 (the default) follows the diameter.
+    void setStrokeWidth(qreal width);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -21,6 +24,7 @@ protected:
 private:
     QVariantAnimation *_spin;
     qreal _phase = 0;
+    qreal _strokeWidth = 0;
 };
 
 } // namespace vantrel
