@@ -23,12 +23,6 @@ namespace {
 
 MyApp *g_instance = nullptr;
 
-QPointer<QWidget> &loginPage()
-{
-    static QPointer<QWidget> page;
-    return page;
-}
-
 } // namespace
 
 MyApp::MyApp(QMainWindow *window, PlatformServices *services)
@@ -66,14 +60,11 @@ MyApp::~MyApp()
 
 MyApp *MyApp::instance() { return g_instance; }
 
-void MyApp::setLoginContext(QWidget *context) { loginPage() = context; }
-
 QWidget *MyApp::loginContext()
 {
     // The login form registers its controller with the page's context.
-    if (LoginController *login = LoginController::find())
-        return login->context();
-    return loginPage();
+    LoginController *login = LoginController::find();
+    return login ? login->context() : nullptr;
 }
 
 void MyApp::run()

@@ -30,9 +30,7 @@ public:
     static MyApp *instance();
 
     // The login page's context for the close confirmation while no home page
-    // is registered; the login page sets it when it opens (it is cleared when
-    // that widget goes).
-    static void setLoginContext(QWidget *context);
+    // is registered: the context of the login form's controller, if any.
     static QWidget *loginContext();
 
     // Builds the route table and shows the first route.

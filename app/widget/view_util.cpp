@@ -122,14 +122,36 @@ DialogHandle ViewUtil::showLoadingDialog(QWidget *context) { return showMyDialog
 
 void ViewUtil::hideLoadingDialog(const DialogHandle &handle) { handle.close(); }
 
-DialogHandle ViewUtil::showConfirmDialog(QWidget *context, const QString &title, ConfirmDialogOptions options)
+namespace {
+
+// Shows a confirmation or alert over the context's barrier; the dialog closes
+// itself through the handle it is given. Without a host nothing is shown and
+// the content widget is not leaked.
+DialogHandle openMessageDialog(QWidget *context, MessageDialog::Options o, bool barrierDismissible,
+                               std::function<void()> finished)
 {
-    OverlayHost *host = hostFor(context);
-    if (!host) {
-        delete options.contentWidget;
+    if (!ViewUtil::hostFor(context)) {
+        delete o.contentWidget;
         return {};
     }
     auto handle = std::make_shared<DialogHandle>();
+    o.close = [handle] { handle->close(); };
+    auto *dialog = new MessageDialog(std::move(o));
+    MyDialogOptions route;
+    route.barrierDismissible = barrierDismissible;
+    route.onClosed = [finished = std::move(finished)](const QVariant &) {
+        if (finished)
+            finished();
+    };
+    *handle = ViewUtil::showMyDialog(context, dialog, std::move(route));
+    dialog->setFocus(Qt::OtherFocusReason);
+    return *handle;
+}
+
+} // namespace
+
+DialogHandle ViewUtil::showConfirmDialog(QWidget *context, const QString &title, ConfirmDialogOptions options)
+{
     MessageDialog::Options o;
     o.kind = MessageDialog::Kind::confirm;
     o.title = title;
@@ -140,43 +162,18 @@ DialogHandle ViewUtil::showConfirmDialog(QWidget *context, const QString &title,
     o.titleSize = options.titleSize;
     o.onConfirm = options.callback;
     o.onCancel = options.cancelCallback;
-    o.close = [handle] { handle->close(); };
-    auto *dialog = new MessageDialog(std::move(o));
-    MyDialogOptions route;
-    route.barrierDismissible = true;
-    route.onClosed = [finished = options.finished](const QVariant &) {
-        if (finished)
-            finished();
-    };
-    *handle = showMyDialog(context, dialog, std::move(route));
-    dialog->setFocus(Qt::OtherFocusReason);
-    return *handle;
+    return openMessageDialog(context, std::move(o), true, options.finished);
 }
 
 DialogHandle ViewUtil::showAlertDialog(QWidget *context, const QString &title, AlertDialogOptions options)
 {
-    OverlayHost *host = hostFor(context);
-    if (!host) {
-        delete options.contentWidget;
-        return {};
-    }
-    auto handle = std::make_shared<DialogHandle>();
     MessageDialog::Options o;
     o.kind = MessageDialog::Kind::alert;
     o.title = title;
     o.content = options.content;
     o.contentWidget = options.contentWidget;
     o.confirmText = options.confirmText;
-    o.close = [handle] { handle->close(); };
-    auto *dialog = new MessageDialog(std::move(o));
-    MyDialogOptions route;
-    route.onClosed = [finished = options.finished](const QVariant &) {
-        if (finished)
-            finished();
-    };
-    *handle = showMyDialog(context, dialog, std::move(route));
-    dialog->setFocus(Qt::OtherFocusReason);
-    return *handle;
+    return openMessageDialog(context, std::move(o), false, options.finished);
 }
 
 qreal ViewUtil::getPxRatio(const QWidget *context)

@@ -1,6 +1,5 @@
 #include "dashboard_fixture.h"
 
-#include "main/theme.h"
 #include "platform/overlay_host.h"
 #include "widget/view_util.h"
 
@@ -14,11 +13,7 @@ void DashboardFixture::SetUp()
     ServiceFixture::SetUp();
     if (HasFatalFailure())
         return;
-    static bool themed = false;
-    if (!themed) {
-        Theme::apply(qApp);
-        themed = true;
-    }
+    useApplicationLook();
     page = std::make_unique<QWidget>();
     page->resize(1318, 720);
     OverlayHost::install(page.get());

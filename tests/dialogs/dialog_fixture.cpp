@@ -14,11 +14,7 @@ void DialogFixture::SetUp()
     ServiceFixture::SetUp();
     if (HasFatalFailure())
         return;
-    static bool themed = false;
-    if (!themed) {
-        Theme::apply(qApp);
-        themed = true;
-    }
+    useApplicationLook();
     _services = std::make_unique<PlatformServices>();
     auto opener = std::make_unique<FakeUrlOpener>();
     browser = opener.get();

@@ -270,7 +270,7 @@ TEST_F(AppStartTest, CloseAsksOnTheHomeOrLoginPageOnly)
         std::function<void()> tearDown;
     };
     const QList<Row> rows = {
-        {"login page", [&] { MyApp::setLoginContext(page); }, [] { MyApp::setLoginContext(nullptr); }},
+        {"login page", [] {}, [] {}},
         {"home page",
          [&] {
              signInNow();
@@ -303,12 +303,10 @@ TEST_F(AppStartTest, CloseAsksOnTheHomeOrLoginPageOnly)
         row.tearDown();
     }
 
-    MyApp::setLoginContext(page);
     windowControl()->requestClose();
     ASSERT_NE(closeDialog(), nullptr);
     closeDialog()->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
-    MyApp::setLoginContext(nullptr);
 }
 
 TEST_F(AppStartTest, ShortcutsMinimiseLater)

@@ -17,11 +17,7 @@ void HomeFixture::SetUp()
     ServiceFixture::SetUp();
     if (HasFatalFailure())
         return;
-    static bool themed = false;
-    if (!themed) {
-        Theme::apply(qApp);
-        themed = true;
-    }
+    useApplicationLook();
     window = new QMainWindow;
     window->resize(1318, 720);
     services = std::make_unique<PlatformServices>();

@@ -1,5 +1,6 @@
 #include "support/service_fixture.h"
 
+#include "main/theme.h"
 #include "model/photog.h"
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
@@ -8,9 +9,20 @@
 #include "service/base_service.h"
 #include "service/error_bar.h"
 
+#include <QApplication>
+
 #include <nlohmann/json.hpp>
 
 namespace vantrel::standin {
+
+void ServiceFixture::useApplicationLook()
+{
+    static const bool applied = [] {
+        Theme::apply(qApp);
+        return true;
+    }();
+    Q_UNUSED(applied);
+}
 
 void ServiceFixture::SetUp()
 {

@@ -50,6 +50,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The application's palette and style sheet, installed once for the
+    // whole test program (screens render as the user sees them).
+    static void useApplicationLook();
+
     // Stores the session's account as the sign-in would (record and token).
     void signIn(const DemoSession &session);
     void signInAsMain() { signIn(mainSession()); }

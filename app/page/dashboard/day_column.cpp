@@ -4,7 +4,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "main/theme.h"
 #include "page/dashboard/dashboard_views.h"
-#include "page/dashboard/flow_layout.h"
+#include "widget/flow_layout.h"
 #include "page/dashboard/notice_card.h"
 #include "page/dashboard/plan_detail_item.h"
 #include "page/dashboard/scale_box.h"

@@ -4,7 +4,7 @@
 #include "main/theme.h"
 #include "page/home/home_links.h"
 #include "page/pane/helper/helper_controller.h"
-#include "page/pane/helper/tile_flow_layout.h"
+#include "widget/flow_layout.h"
 #include "page/pane/helper/video_tile.h"
 #include "platform/registry.h"
 #include "widget/common_button.h"
@@ -81,7 +81,7 @@ void HelperPane::_rebuildGroups()
         groups->addWidget(title);
         groups->addSpacing(16);
         auto *tiles = new QWidget(_groupsBox);
-        auto *flow = new TileFlowLayout(30, 30, tiles);
+        auto *flow = new FlowLayout(30, 30, tiles);
         for (const TeachingVideo &video : group.videos)
             flow->addWidget(new VideoTile(video, tiles));
         groups->addWidget(tiles);

@@ -5,12 +5,14 @@
 
 namespace vantrel {
 
-// Places its items side by side and wraps them onto new rows, with the
-// same spacing both ways.
+// Places its items side by side at their preferred sizes and wraps them onto
+// new rows; hidden widgets take no place.
 class FlowLayout : public QLayout
 {
 public:
+    // The same gap between items and between rows.
     explicit FlowLayout(int spacing, QWidget *parent = nullptr);
+    FlowLayout(int horizontalGap, int verticalGap, QWidget *parent = nullptr);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
@@ -28,7 +30,8 @@ private:
     int _arrange(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> _items;
-    int _gap;
+    int _hGap;
+    int _vGap;
 };
 
 } // namespace vantrel

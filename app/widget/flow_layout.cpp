@@ -1,11 +1,16 @@
-#include "page/dashboard/flow_layout.h"
+#include "widget/flow_layout.h"
 
 #include <QWidget>
 
 namespace vantrel {
 
 FlowLayout::FlowLayout(int spacing, QWidget *parent)
-    : QLayout(parent), _gap(spacing)
+    : FlowLayout(spacing, spacing, parent)
+{
+}
+
+FlowLayout::FlowLayout(int horizontalGap, int verticalGap, QWidget *parent)
+    : QLayout(parent), _hGap(horizontalGap), _vGap(verticalGap)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -53,12 +58,12 @@ int FlowLayout::_arrange(const QRect &rect, bool apply) const
         const QSize size = item->sizeHint();
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
-            y += rowHeight + _gap;
+            y += rowHeight + _vGap;
             rowHeight = 0;
         }
         if (apply)
             item->setGeometry(QRect(QPoint(x, y), size));
-        x += size.width() + _gap;
+        x += size.width() + _hGap;
         rowHeight = qMax(rowHeight, size.height());
     }
     return y + rowHeight - rect.y() + contentsMargins().bottom();
