@@ -88,14 +88,21 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
     }), kView);
 
     routes.addSigned("GET", QStringLiteral("/reservation/count/group"), P::guarded([&db](const RouteRequest &r) {
+        // Each status with its own caption, as the dashboard shows it.
+        struct Group
+        {
+            qint64 status;
+            const char *desc;
+        };
         Json groups = Json::array();
-        for (qint64 status : {0, 1, 2, -1}) {
-            groups.push_back({{"status", status},
+        for (const Group &group : {Group{0, "待处理"}, Group{1, "已接受"}, Group{2, "已拒绝"}, Group{-1, "已取消"}}) {
+            groups.push_back({{"status", group.status},
                               {"total", db.scalar(QStringLiteral("SELECT COUNT(*) FROM reservations WHERE gid = ?"
                                                                  " AND status = ?"),
-                                                  {r.session->gid, status})
+                                                  {r.session->gid, group.status})
                                             .value_or(0)
-                                            .toLongLong()}});
+                                            .toLongLong()},
+                              {"statusDesc", group.desc}});
         }
         return RouteReply::success(groups);
     }), kView);

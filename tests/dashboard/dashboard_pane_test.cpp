@@ -390,6 +390,11 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
         pane->resize(size);
         pane->show();
         settleLoads();
+        // The day's plans and the notice come in their own answers; a busy
+        // machine may still be reading them.
+        waitFor([pane] {
+            return !pane->findChildren<PlanDetailItem *>().isEmpty() && pane->findChild<NoticeCard *>();
+        }, 15000);
         // Let the layouts settle after the last rebuild.
         waitFor([] { return false; }, 300);
         QApplication::sendPostedEvents();
@@ -397,6 +402,12 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
         EXPECT_EQ(pane->dayColumn()->width(), DashboardPane::dayColumnWidth(size.width()));
         EXPECT_FALSE(pane->findChildren<PlanDetailItem *>().isEmpty());
         EXPECT_NE(pane->findChild<NoticeCard *>(), nullptr);
+        // The reservation counters carry the captions the backend gives them.
+        QStringList captions;
+        if (auto *card = pane->findChild<QWidget *>(QStringLiteral("reservationCard")))
+            for (const QLabel *label : card->findChildren<QLabel *>())
+                captions << label->text();
+        EXPECT_TRUE(captions.contains(QStringLiteral("待处理"))) << captions.join(u'|').toStdString();
         savePng(page.get(), QStringLiteral("dashboard-%1x%2").arg(size.width()).arg(size.height()));
         delete pane;
     }

@@ -57,12 +57,15 @@ class StoragePaneTest : public HomeFixture
 
 TEST_F(StoragePaneTest, FollowsTheControllerAndExplainsWhatCounts)
 {
+    signInAsMain();
     auto *page = new QWidget;
     window->setCentralWidget(page);
     auto *home = Registry::shared().emplace<HomeController>(page, 15);
     auto *pane = new StoragePane(page);
     pane->resize(1318 - 235, 720 - 50);
     windowControl()->show();
+    // The figures come with the account.
+    ASSERT_TRUE(waitUntil([home] { return home->storage() > 0; }));
     settle();
     EXPECT_EQ(pane->bar()->text(), StorageBar::usageText(home->storageUsed(), home->storage()));
 
@@ -86,10 +89,14 @@ TEST_F(StoragePaneTest, FollowsTheControllerAndExplainsWhatCounts)
 
 TEST_F(StoragePaneTest, ScreensAtBothSizes)
 {
+    signInAsMain();
     auto *page = new QWidget;
     window->setCentralWidget(page);
-    Registry::shared().emplace<HomeController>(page, 15);
+    auto *home = Registry::shared().emplace<HomeController>(page, 15);
     auto *pane = new StoragePane(page);
+    // The account's own figures first, so they can't arrive over the ones shown.
+    ASSERT_TRUE(waitUntil([home] { return home->storage() > 0; }));
+    settle();
     pane->bar()->setFigures(512000, 10485760);
     windowControl()->show();
     for (QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {

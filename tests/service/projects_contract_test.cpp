@@ -78,7 +78,7 @@ std::vector<Row> rows()
         {"POST", "/project/create", R"({"type":1,"title":"新项目","settingId":1,"tagIds":null})",
          [](QObject *c, F f) { ProjectService().create("新项目", 1, {}, c, doneThen<std::optional<Project>>(f)); }},
         {"POST", "/project/create", R"({"type":1,"title":"成员","settingId":0,"planId":7,"groupId":1})",
-         [](QObject *c, F f) { ProjectService().create("成员", 0, {.planId = 7, .groupId = 1}, c, doneThen<std::optional<Project>>(f)); }},
+         [](QObject *c, F f) { ProjectService().create("成员", 0, {.planId = 7, .groupId = 1, .tagIds = {}}, c, doneThen<std::optional<Project>>(f)); }},
         {"POST", "/project/copy", "pid=2&title=%E5%89%AF%E6%9C%AC", [](QObject *c, F f) { ProjectService().copy(2, "副本", c, doneThen<std::optional<Project>>(f)); }},
         {"POST", "/project/rename", "id=2&title=A+B", [](QObject *c, F f) { ProjectService().rename(2, "A B", c, doneThen<std::optional<Project>>(f)); }},
         {"POST", "/project/setting/save", R"({"id":1,"mode":0,"basicServiceNum":"30","apiVersion":1})",
@@ -166,7 +166,7 @@ std::vector<Row> rows()
         {"POST", "/project/group/tag/remove", "id=2", [](QObject *c, F f) { ProjectGroupTagService().remove(2, c, doneThen<bool>(f)); }},
 
         {"POST", "/project/order/list", "pageNum=1&size=20", [](QObject *c, F f) { ProjectOrderService().getList(1, 20, {}, c, doneThen<Json>(f)); }},
-        {"POST", "/project/order/list", "pageNum=1&size=99999&statusWithdraw=0&endTime=9", [](QObject *c, F f) { ProjectOrderService().getList(1, 99999, {.statusWithdraw = 0, .endTime = 9}, c, doneThen<Json>(f)); }},
+        {"POST", "/project/order/list", "pageNum=1&size=99999&statusWithdraw=0&endTime=9", [](QObject *c, F f) { ProjectOrderService().getList(1, 99999, {.statusWithdraw = 0, .startTime = {}, .endTime = 9}, c, doneThen<Json>(f)); }},
         {"POST", "/project/order/list/pid", "pid=3", [](QObject *c, F f) { ProjectOrderService().getListByProject(3, c, doneThen<QList<ProjectOrder>>(f)); }},
         {"POST", "/project/order/list/group", "pgid=1", [](QObject *c, F f) { ProjectOrderService().getListByGroup(1, c, doneThen<QList<ProjectOrder>>(f)); }},
         {"GET", "/project/order/today", "", [](QObject *c, F f) { ProjectOrderService().sumToday(c, doneThen<qint64>(f)); }},
@@ -198,8 +198,9 @@ TEST_F(ProjectsContract, EachMethodSendsItsVerbPathAndBytes)
         const LoggedRequest request = lastRequest(QString::fromLatin1(row.path));
         EXPECT_EQ(request.verb, QByteArray(row.verb));
         EXPECT_EQ(wire(request), QByteArray(row.wire));
-        if (QByteArray(row.wire).startsWith('{'))
+        if (QByteArray(row.wire).startsWith('{')) {
             EXPECT_EQ(request.header("content-type"), QByteArray("application/json; charset=utf-8"));
+        }
     }
 }
 

@@ -102,6 +102,7 @@ TEST_F(CustomerScheduleRoutes, CountsAgreeWithTheirLists)
     for (const Json &group : getData(QStringLiteral("/reservation/count/group"))) {
         SCOPED_TRACE(group.dump());
         EXPECT_EQ(group.at("total").get<qint64>(), listed(group.at("status").get<qint64>()));
+        EXPECT_FALSE(group.at("statusDesc").get<std::string>().empty());
         sum += group.at("total").get<qint64>();
     }
     EXPECT_EQ(sum, listed(99));
