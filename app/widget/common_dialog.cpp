@@ -127,7 +127,11 @@ CommonDialog::CommonDialog(QWidget *body, CommonDialogOptions options, QWidget *
         _title->setAlignment(Qt::AlignCenter);
         _title->setAttribute(Qt::WA_TransparentForMouseEvents);
         _title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
-        // Title bar and title share the strip; the title is centred over it.
+        // Title bar and title share the strip; the title is centred over it
+        // and keeps clear of the buttons on both sides, so a narrow body
+        // still gets a dialog wide enough for its title.
+        const int clear = _titleBar->minimumSizeHint().width();
+        _title->setContentsMargins(clear, 0, clear, 0);
         auto *stack = new QGridLayout(strip);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->addWidget(_titleBar, 0, 0);

@@ -162,6 +162,27 @@ TEST_F(CommonDialogTest, PanelKeepsItsMaximumAndTheTitleBarShowsItsCrossOnHover)
     test::saveShot(page.get(), QStringLiteral("common_dialog"));
 }
 
+TEST_F(CommonDialogTest, NarrowBodyStillLeavesTheTitleClearOfTheButtons)
+{
+    CommonDialogOptions options;
+    options.maxWidth = 360;
+    options.title = QStringLiteral("哪些内容会占用存储空间？");
+    auto *dialog = new CommonDialog(box(120, 80), options);
+    ViewUtil::showMyDialog(page.get(), dialog);
+    settle();
+    QLabel *title = nullptr;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->text() == options.title)
+            title = label;
+    ASSERT_NE(title, nullptr);
+    const QRect text = title->contentsRect().translated(title->mapTo(dialog, QPoint(0, 0)));
+    EXPECT_GE(text.width(), title->fontMetrics().horizontalAdvance(options.title));
+    QWidget *close = dialog->titleBar()->closeButton();
+    const QRect button(close->mapTo(dialog, QPoint(0, 0)), close->size());
+    EXPECT_FALSE(text.intersects(button)) << button.right() << " vs " << text.left();
+    EXPECT_LE(dialog->panel()->width(), 360);
+}
+
 TEST_F(CommonDialogTest, HomeButtonClosesTheTopmostRouteAndCommonButtonShowsItsLabel)
 {
     auto *pane = new QWidget;
