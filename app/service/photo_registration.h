@@ -15,7 +15,9 @@ struct PhotoRegistration
     QString name; // the file name
     qint64 size = 0; // bytes stored
     QString exif;    // the JSON text of the EXIF map
-    qint64 score = 0; // star rating; drafts and trailers only
+    // The star rating, drafts and trailers only; no value (sent as "null")
+    // when the photo's rating is not a whole number.
+    std::optional<qint64> score = 0;
     std::optional<qint64> shootingTime; // epoch ms, when the EXIF has one
 };
 

@@ -253,6 +253,61 @@ TEST_F(UploadQueueTest, DraftIsSentWithFolderZeroAndBothFlagsFalseAndItsGroup)
     EXPECT_EQ(heard[0].arg.toMap(), (QVariantMap{{"value", project.id}, {"groupId", 77}}));
 }
 
+// The photo file with an XMP packet carrying the rating, in an APP1 segment
+// right after the start of the image.
+void addXmpRating(const QString &path, const QByteArray &rating)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/", 29)
+        + "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF><rdf:Description xmp:Rating=\"" + rating
+        + "\"/></rdf:RDF></x:xmpmeta>";
+    const qsizetype length = payload.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+    bytes.insert(2, segment);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+TEST_F(UploadQueueTest, RatingIsRegisteredAsAWholeNumberOrAsNoScore)
+{
+    const UploadTarget project = createProject("评分");
+    struct Case
+    {
+        const char *name;
+        QByteArray rating; // empty: the photo has none
+        QByteArray score;  // as sent
+    };
+    const Case cases[] = {
+        {"whole rating", "4", "score=4"},
+        {"no rating", {}, "score=0"},
+        {"rating with a fraction", "4.5", "score=null"},
+        {"rating that is no number", "many", "score=null"},
+    };
+    startQueue();
+    int photos = 0;
+    for (const auto &[type, registration] : {std::pair{0, "/photo/trailer/create"}, std::pair{1, "/photo/draft/create"}}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(registration) + " " + c.name);
+            requestLog().clear();
+            // Quality 100 registers the file's own metadata.
+            const UploadItemPtr item = makeItem(type, project, QStringLiteral("R%1_%2.jpg").arg(type).arg(++photos), 100);
+            if (!c.rating.isEmpty())
+                addXmpRating(item->file, c.rating);
+            item->fileSize = QFileInfo(item->file).size();
+            queue().addList({item});
+            ASSERT_TRUE(waitSettled());
+            EXPECT_EQ(item->status, UploadStatus::success) << item->errorMsg.value_or("").toStdString();
+            ASSERT_EQ(requestLog().forPath(registration).size(), 1);
+            const QList<QByteArray> pairs = wire(requestLog().forPath(registration).first()).split('&');
+            EXPECT_TRUE(pairs.contains(c.score)) << pairs.join('&').toStdString();
+        }
+    }
+}
+
 TEST_F(UploadQueueTest, PhotoTheBackendHoldsIsDoneWithTheStoredSizeAndNoPut)
 {
     const UploadTarget project = createProject("重复");

@@ -584,7 +584,8 @@ void UploadController::_notifyToService(const UploadItemPtr &item, const Prepare
     photo.name = item->name;
     photo.size = prepared.length;
     photo.exif = prepared.exif.toJsonText();
-    photo.score = ExifUtil::getStarRating(prepared.exif).value_or(0);
+    // 0 without a rating; no value when the rating is not a whole number.
+    photo.score = ExifUtil::getStarRating(prepared.exif);
     photo.shootingTime = ExifUtil::getShootingTime(prepared.exif);
 
     const QPointer<UploadController> self(this);
