@@ -3,6 +3,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "main/event_bus.h"
 #include "main/theme.h"
+#include "model/project_group_tag_event_type.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dashboard/day_column.h"
 #include "page/dashboard/footprint_card.h"
@@ -299,6 +300,55 @@ TEST_F(DashboardPaneTest, ShotWithProjectNeedsManageProjectBeforeTheStateMoves)
     EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("|您没有该操作的权限，请联系管理员")});
     settleLoads(50);
     EXPECT_TRUE(requestedPaths().isEmpty());
+}
+
+TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
+{
+    DashboardController *controller = cardController();
+    const qint64 setting = get("/project/settings", &mainSession()).json()["data"][0]["id"].get<qint64>();
+    struct Case
+    {
+        const char *name;
+        qint64 type;
+        QVariant tagIds;
+        QStringList events; // after the state change's own "planUpdated"
+    };
+    const QList<Case> cases = {
+        {"project with tags", 1, QVariantList{7, 8}, {"projectCreated", "planUpdated", "mapUpdated"}},
+        {"fast project without tags", 3, QVariant(), {"projectCreated", "planUpdated"}},
+        {"group with tags", 2, QVariantList{7}, {"projectGroupCreated", "mapUpdated"}},
+        {"group without tags", 2, QVariantList{}, {"projectGroupCreated"}},
+    };
+    QStringList events;
+    QList<EventBus::ListenerId> ids;
+    for (const char *name : {"planUpdated", "projectCreated", "projectGroupCreated"})
+        ids << bus().on(name, [&events, name](const QVariant &) { events << name; });
+    ids << bus().on(ProjectGroupTagEventType::mapUpdated, [&events](const QVariant &) { events << "mapUpdated"; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        PlanDetailItem item(planOf(0), controller, page.get());
+        item.chooseStatus(1);
+        QPushButton *create = dialogButton(QStringLiteral("确定，并创建项目"));
+        ASSERT_NE(create, nullptr);
+        create->click();
+        ASSERT_TRUE(waitFor([&] { return placeholderTitle() == QStringLiteral("创建项目"); }));
+        ASSERT_EQ(events, QStringList{"planUpdated"});
+        events.clear();
+        takeInfoBars();
+        OverlayHost *host = OverlayHost::of(page.get());
+        const QString title = QStringLiteral("计划项目%1").arg(c.type);
+        host->close(host->topmost(), QVariantMap{{"title", title}, {"setting", setting}, {"planId", item.plan().id},
+                                                 {"type", c.type}, {"tagIds", c.tagIds}});
+        ASSERT_TRUE(waitFor([&] { return placeholderTitle() == title; }));
+        EXPECT_EQ(events, c.events);
+        // The new screen opens without a success bar of the card's own.
+        EXPECT_EQ(takeInfoBars(), QStringList());
+        host->close(host->topmost());
+        settleLoads(20);
+    }
+    for (auto id : ids)
+        bus().off(id);
 }
 
 TEST_F(DashboardPaneTest, CardsWithoutRightsSayWhy)

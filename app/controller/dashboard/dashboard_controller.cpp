@@ -286,7 +286,7 @@ void DashboardController::ignoreLocked(qint64 projectId)
 
 void DashboardController::createProject(std::optional<qint64> planId, qint64 settingId,
                                         std::optional<QList<qint64>> tagIds, const QString &title, qint64 type,
-                                        std::function<void(const CreatedProject &)> done, bool announceSuccess)
+                                        std::function<void(const CreatedProject &)> done, CreatedFrom from)
 {
     const auto answer = [done](const CreatedProject &created) {
         if (done)
@@ -300,10 +300,10 @@ void DashboardController::createProject(std::optional<qint64> planId, qint64 set
     if (type == 2) {
         ProjectGroupService().create(
             title, settingId, tagIds.value_or(QList<qint64>()), planId, this,
-            [this, planId, hasTags, answer, announceSuccess](std::optional<ProjectGroup> group, const CallStatus &) {
+            [planId, hasTags, answer, from](std::optional<ProjectGroup> group, const CallStatus &) {
                 CreatedProject created;
                 created.group = std::move(group);
-                _emitCreated(created, planId, hasTags, announceSuccess);
+                _emitCreated(created, planId, hasTags, from);
                 answer(created);
             });
         return;
@@ -314,26 +314,38 @@ void DashboardController::createProject(std::optional<qint64> planId, qint64 set
     creation.tagIds = tagIds;
     ProjectService().create(
         title, settingId, creation, this,
-        [this, planId, hasTags, answer, announceSuccess](std::optional<Project> project, const CallStatus &) {
+        [planId, hasTags, answer, from](std::optional<Project> project, const CallStatus &) {
             CreatedProject created;
             created.project = std::move(project);
-            _emitCreated(created, planId, hasTags, announceSuccess);
+            _emitCreated(created, planId, hasTags, from);
             answer(created);
         });
 }
 
 void DashboardController::_emitCreated(const CreatedProject &created, std::optional<qint64> planId, bool hasTags,
-                                       bool announceSuccess)
+                                       CreatedFrom from)
 {
     if (!created.created())
         return;
+    if (from == CreatedFrom::planCard) {
+        // Only a new project is announced to the plans with "planUpdated".
+        if (created.group) {
+            bus().emitEvent("projectGroupCreated");
+        } else {
+            bus().emitEvent("projectCreated");
+            if (planId)
+                bus().emitEvent("planUpdated");
+        }
+        if (hasTags)
+            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
+        return;
+    }
     bus().emitEvent(created.group ? "projectGroupCreated" : "projectCreated");
     if (hasTags)
         bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
     if (planId)
         bus().emitEvent("planUpdated");
-    if (announceSuccess)
-        ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+    ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
 }
 
 void DashboardController::checkDate(const QDateTime &now)

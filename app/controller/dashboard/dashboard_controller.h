@@ -92,11 +92,23 @@ public:
     void closeNotice();
     void unLock(qint64 projectId);
     void ignoreLocked(qint64 projectId);
-    // type 1 standard, 2 group, 3 fast. Needs "manageProject". With
-    // `announceSuccess` false the success bar "创建成功" is left out.
+    // Who asks for a creation decides what is announced after it.
+    enum class CreatedFrom {
+        // The pane's own entry: "projectCreated" or "projectGroupCreated",
+        // then `mapUpdated` with tags, then "planUpdated" with a plan, then
+        // the success bar "创建成功".
+        dashboard,
+        // A plan card's "确定，并创建项目": a project announces
+        // "projectCreated", then "planUpdated" with a plan, then `mapUpdated`
+        // with tags; a group "projectGroupCreated", then `mapUpdated` with
+        // tags and nothing of the plan; no success bar.
+        planCard,
+    };
+
+    // type 1 standard, 2 group, 3 fast. Needs "manageProject".
     void createProject(std::optional<qint64> planId, qint64 settingId, std::optional<QList<qint64>> tagIds,
                        const QString &title, qint64 type, std::function<void(const CreatedProject &)> done = {},
-                       bool announceSuccess = true);
+                       CreatedFrom from = CreatedFrom::dashboard);
 
     // The date check of the timer: a new day of the month rebuilds the
     // views from the data held; nothing is reloaded.
@@ -138,8 +150,8 @@ private:
     void _setNoticeScale(double scale);
     // Shrinks the locked card, then runs `after` once it is gone.
     void _shrinkLocked(Finished after);
-    void _emitCreated(const CreatedProject &created, std::optional<qint64> planId, bool hasTags,
-                      bool announceSuccess);
+    static void _emitCreated(const CreatedProject &created, std::optional<qint64> planId, bool hasTags,
+                             CreatedFrom from);
 
     PermissionTest _permissionTest;
     DateModel _currentDay;

@@ -348,7 +348,7 @@ void PlanDetailItem::_createBoundProject()
                                       const QString title = created.project ? created.project->title
                                                                             : created.group->title;
                                       ScreenPlaceholder::open(self, title);
-                                  }, false);
+                                  }, DashboardController::CreatedFrom::planCard);
     });
 }
 
