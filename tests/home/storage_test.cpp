@@ -18,7 +18,7 @@
 namespace vantrel::test {
 namespace {
 
-TEST(StorageBarFigures, ShareIsCappedAndNeedsAQuota)
+TEST(StorageBarFigures, ShareIsCappedAndFullWhenUsedWithoutAQuota)
 {
     struct Case
     {
@@ -33,8 +33,9 @@ TEST(StorageBarFigures, ShareIsCappedAndNeedsAQuota)
         {"exactly 80 %", 80, 100, 80, false},
         {"80.5 %", 805, 1000, 80.5, true},
         {"more used than the quota", 300, 200, 100, true},
-        {"a quota of 0 with storage in use", 1024, 0, 0, false},
-        {"nothing at all", 0, 0, 0, false},
+        {"a quota of 0 with storage in use", 1024, 0, 100, true},
+        {"nothing used of a quota of 0", 0, 0, 0, false},
+        {"nothing used of a quota", 0, 1024, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,6 +43,17 @@ TEST(StorageBarFigures, ShareIsCappedAndNeedsAQuota)
         StorageBar bar({});
         bar.setFigures(c.used, c.quota);
         EXPECT_EQ(bar.barColor(), c.red ? Theme::error() : Theme::accent());
+        // The bar's right end, as drawn: filled in the bar's colour only
+        // when the share is full.
+        bar.resize(200, bar.sizeHint().height());
+        bar.show();
+        QCoreApplication::processEvents();
+        const QImage shot = bar.grab().toImage();
+        const QColor end = shot.pixelColor(shot.width() - 4, shot.height() - 2);
+        if (c.percent == 100)
+            EXPECT_EQ(end.rgb(), bar.barColor().rgb());
+        else
+            EXPECT_NE(end.rgb(), Theme::error().rgb());
     }
 }
 

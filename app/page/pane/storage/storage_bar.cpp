@@ -66,10 +66,12 @@ QColor StorageBar::barColor() const
 
 double StorageBar::percent(qint64 usedKb, qint64 quotaKb)
 {
-    // Without a quota nothing can be said about the share: no bar, rather
-    // than a division by zero.
-    if (quotaKb <= 0 || usedKb <= 0)
+    // Nothing in use is 0 % of any quota, also of none; storage in use
+    // without a quota is over it, so the bar is full.
+    if (usedKb <= 0)
         return 0;
+    if (quotaKb <= 0)
+        return 100;
     return qMin(100.0, double(usedKb) * 100.0 / double(quotaKb));
 }
 

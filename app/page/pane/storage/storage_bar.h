@@ -36,7 +36,8 @@ public:
     QString text() const;
     QColor barColor() const;
 
-    // used x 100 / quota, capped at 100; 0 without a quota.
+    // used x 100 / quota, capped at 100: 100 when storage is in use without
+    // a quota, 0 when nothing is used.
     static double percent(qint64 usedKb, qint64 quotaKb);
     // "已用 500.0MB / 共 10.0GB".
     static QString usageText(qint64 usedKb, qint64 quotaKb);
