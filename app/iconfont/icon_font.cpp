@@ -105,14 +105,73 @@ QString IconFont::getColor(const QString &color, const QString &ownColor)
     return color.isEmpty() ? ownColor : color;
 }
 
+bool IconFont::showsOwnColours(IconNames name)
+{
+    switch (name) {
+    case IconNames::ostrand_1:
+    case IconNames::kouhao:
+    case IconNames::luanxu:
+    case IconNames::xuanzeduozhang:
+    case IconNames::zhaopian:
+    case IconNames::dakaiwenjianjia:
+    case IconNames::xiangmuwenjianjiabeifen:
+    case IconNames::zhifubao:
+    case IconNames::weixin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The element with the attribute set to the value: replaced where it is,
+// else added after the element's name.
+void setAttribute(QString &element, const QString &name, const QString &value)
+{
+    const QRegularExpression re(QStringLiteral(R"re(\s%1="[^"]*")re").arg(name));
+    const QString attribute = QStringLiteral(" %1=\"%2\"").arg(name, value);
+    const QRegularExpressionMatch m = re.match(element);
+    if (m.hasMatch())
+        element.replace(m.capturedStart(), m.capturedLength(), attribute);
+    else
+        element.insert(5, attribute);
+}
+
+std::optional<QString> attributeOf(const QString &element, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral(R"re(\s%1="([^"]*)")re").arg(name));
+    const QRegularExpressionMatch m = re.match(element);
+    return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
+}
+
+// Paints one part of a path (its "fill" or its "stroke") in the colour: an
+// alpha in the colour joins the part's own opacity, which draws the same
+// as an rgba() paint.
+void paintPart(QString &element, const QString &part, const QString &colour)
+{
+    QString value = colour;
+    double extraAlpha = 1.0;
+    if (const auto functional = parseFunctionalColour(value)) {
+        value = functional->name(QColor::HexRgb);
+        extraAlpha = functional->alphaF();
+    }
+    setAttribute(element, part, value.toHtmlEscaped());
+    if (extraAlpha < 1.0) {
+        const QString opacity = part + QStringLiteral("-opacity");
+        const double own = attributeOf(element, opacity).value_or(QStringLiteral("1")).toDouble();
+        setAttribute(element, opacity, QString::number(own * extraAlpha, 'g', 6));
+    }
+}
+
+} // namespace
+
 QByteArray IconFont::svgFor(IconNames name, const QString &color)
 {
     const QString svg = QString::fromUtf8(templateOf(name));
-    // Every path carries its own fill; an alpha in the given colour joins
-    // the path's fill-opacity, which draws the same as an rgba() fill.
+    // An icon in its own colours is drawn as it is, whatever colour is asked.
+    const QString tint = showsOwnColours(name) ? QString() : color;
     static const QRegularExpression pathRe(QStringLiteral(R"re(<path\b[^>]*>)re"));
-    static const QRegularExpression fillRe(QStringLiteral(R"re(\sfill="([^"]*)")re"));
-    static const QRegularExpression fillOpacityRe(QStringLiteral(R"re(\sfill-opacity="([^"]*)")re"));
     QString out;
     out.reserve(svg.size() + 64);
     qsizetype last = 0;
@@ -121,28 +180,15 @@ QByteArray IconFont::svgFor(IconNames name, const QString &color)
         const QRegularExpressionMatch m = it.next();
         out += QStringView(svg).mid(last, m.capturedStart() - last);
         QString element = m.captured();
-        const QRegularExpressionMatch fill = fillRe.match(element);
-        const QString own = fill.hasMatch() ? fill.captured(1) : QStringLiteral("#000000");
-        QString value = getColor(color, own);
-        double extraAlpha = 1.0;
-        if (const auto functional = parseFunctionalColour(value)) {
-            value = functional->name(QColor::HexRgb);
-            extraAlpha = functional->alphaF();
-        }
-        value = value.toHtmlEscaped();
-        if (fill.hasMatch())
-            element.replace(fill.capturedStart(), fill.capturedLength(), QStringLiteral(" fill=\"%1\"").arg(value));
-        else
-            element.insert(5, QStringLiteral(" fill=\"%1\"").arg(value));
-        if (extraAlpha < 1.0) {
-            const QRegularExpressionMatch fo = fillOpacityRe.match(element);
-            const double own = fo.hasMatch() ? fo.captured(1).toDouble() : 1.0;
-            const QString attr = QStringLiteral(" fill-opacity=\"%1\"").arg(own * extraAlpha, 0, 'g', 6);
-            if (fo.hasMatch())
-                element.replace(fo.capturedStart(), fo.capturedLength(), attr);
-            else
-                element.insert(5, attr);
-        }
+        // The colour goes where the path is painted: its fill (black when
+        // the path gives none) and its stroke. A part that is "none" stays
+        // unpainted, so a line drawing stays a line drawing.
+        const QString fill = attributeOf(element, QStringLiteral("fill")).value_or(QStringLiteral("#000000"));
+        if (fill != QLatin1String("none"))
+            paintPart(element, QStringLiteral("fill"), getColor(tint, fill));
+        const std::optional<QString> stroke = attributeOf(element, QStringLiteral("stroke"));
+        if (stroke && *stroke != QLatin1String("none"))
+            paintPart(element, QStringLiteral("stroke"), getColor(tint, *stroke));
         out += element;
         last = m.capturedEnd();
     }
@@ -153,14 +199,15 @@ QByteArray IconFont::svgFor(IconNames name, const QString &color)
 QPixmap IconFont::pixmap(IconNames name, qreal size, const QString &color, qreal devicePixelRatio)
 {
     static QCache<QString, QPixmap> cache(400);
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(name)).arg(size).arg(color).arg(devicePixelRatio);
+    const QString tint = showsOwnColours(name) ? QString() : color;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(name)).arg(size).arg(tint).arg(devicePixelRatio);
     if (const QPixmap *cached = cache.object(key))
         return *cached;
 
     const int side = qMax(1, int(std::ceil(size * devicePixelRatio)));
     QPixmap pm(side, side);
     pm.fill(Qt::transparent);
-    QSvgRenderer renderer(svgFor(name, color));
+    QSvgRenderer renderer(svgFor(name, tint));
     if (renderer.isValid()) {
         const QRectF box = renderer.viewBoxF();
         QPainter painter(&pm);

@@ -53,10 +53,12 @@ enum class IconNames {
     weixin,
 };
 
-// One icon of the set, drawn from its SVG art: every path filled with the
-// given colour (its own colours when none), opacities kept, fitted into a
-// size x size box and centred. Pictures are cached by name, size, colour and
-// device pixel ratio.
+// One icon of the set, drawn from its SVG art: every painted part of every
+// path (fill or stroke, never a part that is "none") in the given colour, or
+// in its own colours when none is given or the icon is one that is always
+// shown in its own colours; opacities kept, fitted into a size x size box
+// and centred. Pictures are cached by name, size, colour and device pixel
+// ratio.
 class IconFont : public QWidget
 {
     Q_OBJECT
@@ -79,7 +81,11 @@ public:
     // The colour text when given and not empty, otherwise the path's own.
     static QString getColor(const QString &color, const QString &ownColor);
 
-    // The SVG text with every fill replaced as the view would draw it.
+    // The brand marks, the slogan and the pictures that are always drawn in
+    // their own colours: a colour asked for them is ignored.
+    static bool showsOwnColours(IconNames name);
+
+    // The SVG text with every paint replaced as the view would draw it.
     static QByteArray svgFor(IconNames name, const QString &color = {});
     // The rendered picture of size x size logical pixels at the ratio.
     static QPixmap pixmap(IconNames name, qreal size, const QString &color = {}, qreal devicePixelRatio = 1.0);

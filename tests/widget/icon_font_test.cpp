@@ -2,12 +2,17 @@
 
 #include "look.h"
 
-#include <QHBoxLayout>
+#include "main/theme.h"
+
+#include <QPainter>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vantrel {
 namespace {
@@ -164,33 +169,96 @@ TEST(IconFontTest, WideArtFitsTheBoxWidthAndIsCentredVertically)
     EXPECT_EQ(view.size(), QSize(18, 18));
 }
 
-TEST(IconFontTest, LookOfTheWholeSet)
+constexpr IconNames kOwnColours[] = {
+    IconNames::ostrand_1, IconNames::kouhao,          IconNames::luanxu,
+    IconNames::xuanzeduozhang, IconNames::zhaopian,   IconNames::dakaiwenjianjia,
+    IconNames::xiangmuwenjianjiabeifen, IconNames::zhifubao, IconNames::weixin,
+};
+
+TEST(IconFontTest, IconsInTheirOwnColoursIgnoreATint)
+{
+    for (int i = 0; i <= int(IconNames::weixin); ++i) {
+        const auto name = IconNames(i);
+        const bool own = std::find(std::begin(kOwnColours), std::end(kOwnColours), name) != std::end(kOwnColours);
+        SCOPED_TRACE(IconFont::nameOf(name).toStdString());
+        EXPECT_EQ(IconFont::showsOwnColours(name), own);
+        const QImage plain = render(name, 40, QString());
+        for (const char *tint : {"#101012", "#00E64B", "rgba(255,255,255,0.5)"}) {
+            const QImage tinted = render(name, 40, QString::fromLatin1(tint));
+            if (own)
+                EXPECT_EQ(tinted, plain) << tint;
+            else
+                EXPECT_NE(tinted, plain) << tint;
+        }
+    }
+    // The banner's photo mark stays a green picture, not a dark square.
+    const QImage photo = render(IconNames::zhaopian, 40, QStringLiteral("#101012"));
+    EXPECT_EQ(qGreen(photo.pixel(6, 20)), 0xC2);
+}
+
+TEST(IconFontTest, ATintPaintsOnlyWhatThePathPaints)
+{
+    static const QRegularExpression pathRe(QStringLiteral("<path\\b[^>]*>"));
+    const auto paths = [](const QByteArray &svg) {
+        QStringList list;
+        for (auto it = pathRe.globalMatch(QString::fromUtf8(svg)); it.hasNext();)
+            list << it.next().captured();
+        return list;
+    };
+    for (int i = 0; i <= int(IconNames::weixin); ++i) {
+        const auto name = IconNames(i);
+        SCOPED_TRACE(IconFont::nameOf(name).toStdString());
+        const QStringList own = paths(IconFont::svgFor(name));
+        for (const char *tint : {"#00E64B", "white", "rgba(0,0,0,0.0)"}) {
+            const QStringList tinted = paths(IconFont::svgFor(name, QString::fromLatin1(tint)));
+            ASSERT_EQ(tinted.size(), own.size());
+            for (int p = 0; p < own.size(); ++p) {
+                // A line drawing keeps its unfilled shapes unfilled; a path
+                // without a stroke gets none.
+                EXPECT_EQ(own[p].contains(QStringLiteral("fill=\"none\"")),
+                          tinted[p].contains(QStringLiteral("fill=\"none\"")))
+                    << tint << " " << p;
+                EXPECT_EQ(own[p].contains(QStringLiteral(" stroke=")), tinted[p].contains(QStringLiteral(" stroke=")))
+                    << tint << " " << p;
+            }
+        }
+    }
+    // The slogan is drawn with lines: the middle of its first "O" stays clear.
+    const QImage slogan = render(IconNames::kouhao, 305.6, QStringLiteral("#FFFFFF"));
+    const qreal top = (slogan.height() - 102.4) / 2;
+    EXPECT_EQ(qAlpha(slogan.pixel(75, int(top + 51))), 0);
+    EXPECT_GT(qAlpha(slogan.pixel(75, int(top + 34))), 0) << "the top of the O is drawn";
+}
+
+// Every icon of the set in its own colours, tinted light on the dark page
+// and tinted dark on a light ground, with its name: <output>/widget/icon_font_sheet.png.
+TEST(IconFontTest, SheetOfTheWholeSetTintedAndUntinted)
 {
     test::applyDarkTheme();
-    QWidget sheet;
-    auto *grid = new QHBoxLayout(&sheet);
-    grid->setSpacing(10);
-    grid->setContentsMargins(12, 12, 12, 12);
-    auto *plain = new QWidget;
-    auto *rows = new QVBoxLayout(plain);
-    QHBoxLayout *row = nullptr;
-    for (int i = 0; i <= int(IconNames::weixin); ++i) {
-        if (i % 10 == 0) {
-            row = new QHBoxLayout;
-            row->setSpacing(14);
-            rows->addLayout(row);
-        }
+    const int cell = 56, label = 14, columns = 8;
+    const int count = int(IconNames::weixin) + 1;
+    const int rows = (count + columns - 1) / columns;
+    const int blockHeight = 3 * cell + label + 10;
+    QImage sheet(columns * (cell + 8) + 8, rows * blockHeight + 8, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Theme::pageBackground());
+    QPainter painter(&sheet);
+    painter.setFont(Theme::font(9));
+    for (int i = 0; i < count; ++i) {
         const auto name = IconNames(i);
-        const bool ownColours = name == IconNames::ostrand_1 || name == IconNames::kouhao
-                                || name == IconNames::luanxu || name == IconNames::xuanzeduozhang
-                                || name == IconNames::zhaopian || name == IconNames::dakaiwenjianjia
-                                || name == IconNames::xiangmuwenjianjiabeifen || name == IconNames::zhifubao
-                                || name == IconNames::weixin;
-        row->addWidget(new IconFont(name, 40, ownColours ? QString() : QStringLiteral("#FFFFFF")));
+        const int x = 8 + (i % columns) * (cell + 8);
+        const int y = 8 + (i / columns) * blockHeight;
+        painter.setPen(Theme::secondaryText());
+        painter.drawText(QRect(x, y, cell, label), Qt::AlignCenter, IconFont::nameOf(name));
+        const struct { QColor ground; const char *tint; } looks[] = {
+            {Theme::pageBackground(), ""}, {QColor(0x2A, 0x2A, 0x2E), "#00E64B"}, {QColor(0xF2, 0xF2, 0xF2), "#101012"}};
+        for (int l = 0; l < 3; ++l) {
+            const QRect box(x, y + label + l * cell, cell, cell);
+            painter.fillRect(box.adjusted(1, 1, -1, -1), looks[l].ground);
+            painter.drawPixmap(box.topLeft() + QPoint(8, 8), IconFont::pixmap(name, 40, QString::fromLatin1(looks[l].tint)));
+        }
     }
-    grid->addWidget(plain);
-    sheet.resize(sheet.sizeHint());
-    test::saveShot(&sheet, QStringLiteral("icon_font_set"));
+    painter.end();
+    EXPECT_TRUE(sheet.save(test::outputDir() + QStringLiteral("/icon_font_sheet.png")));
 }
 
 } // namespace
