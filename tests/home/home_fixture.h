@@ -6,7 +6,7 @@
 // PNG files under the build folder.
 #include "support/service_fixture.h"
 
-#include "pointer.h"
+#include "support/pointer.h"
 
 #include "controller/main/main_controller.h"
 #include "platform/fake_url_opener.h"

@@ -10,7 +10,7 @@
 #include "page/widget/pane/pane_entry.h"
 #include "page/widget/pane/pane_hover_box.h"
 
-#include "pointer.h"
+#include "support/pointer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

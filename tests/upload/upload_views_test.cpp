@@ -13,9 +13,14 @@
 #include "platform/registry.h"
 #include "widget/view_util.h"
 
+#include "support/pointer.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -238,6 +243,103 @@ TEST_F(UploadViewsTest, DialogTabsFollowTheQueue)
     dialog->tabPage(0)->findChildren<QPushButton *>().at(0)->click();
     EXPECT_EQ(host->count(), open + 1); // the confirmation
     EXPECT_EQ(queue->getCount(), 6);
+}
+
+TEST_F(UploadViewsTest, TabCountsAreWhiteOnlyWhileTheTabIsSelectedOrHovered)
+{
+    fillQueue();
+    UploadDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    const QColor white = Theme::text();
+    QColor dimmed = white;
+    dimmed.setAlphaF(0.5);
+    const QColor failed(0xFF, 0x50, 0x50);
+    struct Case
+    {
+        const char *name;
+        int selected;
+        int hovered; // -1: none
+        QList<QColor> titles;
+        QList<QColor> counts;
+    };
+    const QList<Case> cases = {
+        {"first tab open", 0, -1, {white, dimmed, dimmed}, {white, dimmed, failed}},
+        {"second tab hovered", 0, 1, {white, white, dimmed}, {white, white, failed}},
+        {"failure tab open", 2, -1, {dimmed, dimmed, white}, {dimmed, dimmed, failed}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->setSelectedIndex(c.selected);
+        for (int i = 0; i < 3; ++i)
+            hover(dialog->tabItem(i), i == c.hovered);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(dialog->tabItem(i)->titleColor(), c.titles[i]) << i;
+            EXPECT_EQ(dialog->tabItem(i)->countColor(), c.counts[i]) << i;
+        }
+    }
+    hover(dialog->tabItem(1), false);
+    // Pressed counts as lit too.
+    dialog->tabItem(1)->setDown(true);
+    EXPECT_EQ(dialog->tabItem(1)->countColor(), white);
+    dialog->tabItem(1)->setDown(false);
+    shot("dialog_tabs");
+}
+
+TEST_F(UploadViewsTest, NameProjectAndSizeCellsCanBeSelectedAndCopied)
+{
+    fillQueue();
+    UploadDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QTableView *table = dialog->tabPage(0)->table();
+    UploadTableModel *model = dialog->tabPage(0)->model();
+    QCoreApplication::processEvents();
+    const auto pointAt = [&](int column) {
+        const QPoint at = table->visualRect(model->index(4, column)).center();
+        QMouseEvent move(QEvent::MouseMove, at, table->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &move);
+        QCoreApplication::processEvents();
+    };
+    const auto lineOf = [&](int column) { return qobject_cast<QLineEdit *>(table->indexWidget(model->index(4, column))); };
+
+    for (const int column : {UploadTableModel::NameColumn, UploadTableModel::ProjectColumn, UploadTableModel::SizeColumn}) {
+        SCOPED_TRACE(column);
+        pointAt(column);
+        QLineEdit *line = lineOf(column);
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_TRUE(line->isReadOnly());
+        EXPECT_EQ(line->text(), model->index(4, column).data().toString());
+        // Typing changes nothing.
+        QTest::keyClicks(line, "x");
+        EXPECT_EQ(line->text(), model->index(4, column).data().toString());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), model->index(4, column).data().toString());
+    }
+    EXPECT_EQ(model->index(4, UploadTableModel::NameColumn).data().toString(), QStringLiteral("预告_01.jpg"));
+    EXPECT_EQ(model->index(4, UploadTableModel::ProjectColumn).data().toString(), QStringLiteral("婚纱/预告片"));
+
+    // The state and the actions are no text to select.
+    for (const int column : {UploadTableModel::StatusColumn, UploadTableModel::ActionColumn}) {
+        pointAt(column);
+        EXPECT_EQ(lineOf(column), nullptr) << column;
+    }
+    // A line without a selection goes when the pointer leaves its cell; one
+    // with a selection stays until the next one is left with a selection.
+    EXPECT_EQ(lineOf(UploadTableModel::NameColumn), nullptr);
+    EXPECT_NE(lineOf(UploadTableModel::SizeColumn), nullptr);
+    pointAt(UploadTableModel::NameColumn);
+    ASSERT_NE(lineOf(UploadTableModel::NameColumn), nullptr);
+    pointAt(UploadTableModel::StatusColumn);
+    EXPECT_EQ(lineOf(UploadTableModel::NameColumn), nullptr);
+    EXPECT_NE(lineOf(UploadTableModel::SizeColumn), nullptr);
+    pointAt(UploadTableModel::ProjectColumn);
+    QTest::keyClick(lineOf(UploadTableModel::ProjectColumn), Qt::Key_A, Qt::ControlModifier);
+    pointAt(UploadTableModel::StatusColumn);
+    EXPECT_EQ(lineOf(UploadTableModel::SizeColumn), nullptr);
+    EXPECT_NE(lineOf(UploadTableModel::ProjectColumn), nullptr);
 }
 
 TEST_F(UploadViewsTest, OverlayCountsFliesInAndOpensOneDialog)

@@ -56,9 +56,8 @@ UploadDialog::UploadDialog(QWidget *body, QWidget *parent)
     auto *tabColumn = new QVBoxLayout(navigation);
     tabColumn->setContentsMargins(8, 48, 8, 12);
     tabColumn->setSpacing(4);
-    const QColor usual = Theme::secondaryText();
-    const std::pair<const char *, QColor> tabs[] = {
-        {"正在上传", usual}, {"已完成", usual}, {"上传失败", QColor(0xFF, 0x50, 0x50)}};
+    const std::pair<const char *, std::optional<QColor>> tabs[] = {
+        {"正在上传", std::nullopt}, {"已完成", std::nullopt}, {"上传失败", QColor(0xFF, 0x50, 0x50)}};
     for (int i = 0; i < 3; ++i) {
         auto *item = new UploadTabItem(QString::fromUtf8(tabs[i].first), tabs[i].second);
         connect(item, &QAbstractButton::clicked, this, [this, i] { setSelectedIndex(i); });

@@ -5,6 +5,7 @@
 #include "page/upload/upload_table_model.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,6 +24,18 @@ QRect band(const QRect &cell)
 QRect inner(const QRect &cell)
 {
     return band(cell).adjusted(UploadRowDelegate::kCellPadding, 0, -UploadRowDelegate::kCellPadding, 0);
+}
+
+// Where a cell's text is drawn: after the photo icon in the name column.
+QRect textArea(const QRect &cell, int column)
+{
+    const QRect area = inner(cell);
+    return column == UploadTableModel::NameColumn ? area.adjusted(kIconSize + 8, 0, 0, 0) : area;
+}
+
+QColor textColor(int column)
+{
+    return column == UploadTableModel::NameColumn ? Theme::text() : Theme::secondaryText();
 }
 
 } // namespace
@@ -80,8 +93,8 @@ void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const QRect icon(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize);
         painter->drawPixmap(icon, IconFont::pixmap(IconNames::zhaopian, kIconSize, QStringLiteral("#8E8E93"),
                                                    painter->device()->devicePixelRatioF()));
-        const QRect textRect = area.adjusted(kIconSize + 8, 0, 0, 0);
-        painter->setPen(Theme::text());
+        const QRect textRect = textArea(option.rect, index.column());
+        painter->setPen(textColor(index.column()));
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                           metrics.elidedText(text, Qt::ElideMiddle, textRect.width()));
         break;
@@ -113,7 +126,7 @@ void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         break;
     }
     default:
-        painter->setPen(Theme::secondaryText());
+        painter->setPen(textColor(index.column()));
         painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, area.width()));
         break;
     }
@@ -147,6 +160,58 @@ bool UploadRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
         }
     }
     return false;
+}
+
+bool UploadRowDelegate::isSelectable(int column)
+{
+    return column == UploadTableModel::NameColumn || column == UploadTableModel::ProjectColumn
+        || column == UploadTableModel::SizeColumn;
+}
+
+QWidget *UploadRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    Q_UNUSED(option);
+    if (!isSelectable(index.column()))
+        return nullptr;
+    // Read-only: the text can be selected (by mouse or Ctrl+A) and copied,
+    // never changed. It covers the painted text on the row's own colour.
+    auto *line = new QLineEdit(parent);
+    line->setReadOnly(true);
+    line->setFrame(false);
+    line->setFont(Theme::font(13));
+    line->setTextMargins(0, 0, 0, 0);
+    line->setContextMenuPolicy(Qt::DefaultContextMenu);
+    line->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; padding: 0;"
+                                       " selection-background-color: %3; selection-color: white; }")
+                            .arg(Theme::surfaceRaised().name(QColor::HexArgb),
+                                 textColor(index.column()).name(QColor::HexArgb),
+                                 Theme::accent().darker(160).name(QColor::HexArgb)));
+    return line;
+}
+
+void UploadRowDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // A refresh of the row leaves a selection alone unless the text changed.
+    if (line && line->text() != text) {
+        line->setText(text);
+        line->setCursorPosition(0);
+    }
+}
+
+void UploadRowDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+    // Nothing is ever written back.
+}
+
+void UploadRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const
+{
+    // The line edit keeps 2 px of its own before the text: start it that much
+    // earlier so the text stays where it is painted.
+    editor->setGeometry(textArea(option.rect, index.column()).adjusted(-2, 0, 0, 0));
 }
 
 } // namespace vantrel

@@ -24,6 +24,16 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
+    // The name, project and size cells can be selected and copied: the tab
+    // page lays a read-only line over the cell under the pointer.
+    static bool isSelectable(int column);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+
     // The action under a point of an action cell, or -1.
     int actionAt(const QStyleOptionViewItem &option, const QModelIndex &index, const QPoint &pos) const;
 

@@ -1,13 +1,14 @@
 #include "page/upload/upload_tab_item.h"
 
 #include "main/theme.h"
+#include "page/widget/pane/my_pane_item_no_icon.h"
 
 #include <QPainter>
 
 namespace vantrel {
 
-UploadTabItem::UploadTabItem(const QString &title, const QColor &countColor, QWidget *parent)
-    : QAbstractButton(parent), _countColor(countColor)
+UploadTabItem::UploadTabItem(const QString &title, std::optional<QColor> badgeColor, QWidget *parent)
+    : QAbstractButton(parent), _badgeColor(badgeColor)
 {
     setText(title);
     setCheckable(true);
@@ -21,6 +22,21 @@ void UploadTabItem::setCount(int count)
         return;
     _count = count;
     update();
+}
+
+bool UploadTabItem::isLit() const
+{
+    return isChecked() || _hovered || isDown();
+}
+
+QColor UploadTabItem::titleColor() const
+{
+    return MyPaneItemNoIcon::titleColor(isLit());
+}
+
+QColor UploadTabItem::countColor() const
+{
+    return MyPaneItemNoIcon::countColor(_badgeColor, isLit());
 }
 
 QSize UploadTabItem::sizeHint() const
@@ -59,10 +75,10 @@ void UploadTabItem::paintEvent(QPaintEvent *)
     }
     const QRect area = rect().adjusted(16, 0, -14, 0);
     painter.setFont(Theme::font(Theme::navigationFontSize()));
-    painter.setPen(Theme::text());
+    painter.setPen(titleColor());
     painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, text());
     if (_count > 0) {
-        painter.setPen(_countColor);
+        painter.setPen(countColor());
         painter.drawText(area, Qt::AlignVCenter | Qt::AlignRight, QString::number(_count));
     }
 }

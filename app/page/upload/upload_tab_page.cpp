@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTableView>
@@ -99,6 +100,43 @@ UploadTabPage::UploadTabPage(UploadTableModel::Tab tab, const QString &emptyText
                               .arg(UploadRowDelegate::kCellPadding));
     column->addWidget(_table, 1);
     _stack->addWidget(list);
+    connect(_table, &QAbstractItemView::entered, this, &UploadTabPage::_hover);
+    connect(_table, &QAbstractItemView::viewportEntered, this, [this] { _hover({}); });
+}
+
+void UploadTabPage::_hover(const QModelIndex &index)
+{
+    if (_hoveredCell == index)
+        return;
+    if (_hoveredCell.isValid()) {
+        auto *line = qobject_cast<QLineEdit *>(_table->indexWidget(_hoveredCell));
+        if (line && line->hasSelectedText()) {
+            _close(_heldCell);
+            _heldCell = _hoveredCell;
+        } else {
+            _table->closePersistentEditor(_hoveredCell);
+        }
+        _hoveredCell = QPersistentModelIndex();
+    }
+    if (!index.isValid() || !UploadRowDelegate::isSelectable(index.column()))
+        return;
+    _hoveredCell = index;
+    if (_heldCell == _hoveredCell) {
+        _heldCell = QPersistentModelIndex();
+        return;
+    }
+    _table->openPersistentEditor(index);
+    // The view selects the whole text of a line it opens: nothing is
+    // selected until the user selects it.
+    if (auto *line = qobject_cast<QLineEdit *>(_table->indexWidget(index)))
+        line->deselect();
+}
+
+void UploadTabPage::_close(QPersistentModelIndex &cell)
+{
+    if (cell.isValid())
+        _table->closePersistentEditor(cell);
+    cell = QPersistentModelIndex();
 }
 
 void UploadTabPage::setItems(const QList<UploadItemPtr> &items)

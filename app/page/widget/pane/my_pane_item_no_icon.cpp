@@ -51,9 +51,9 @@ QColor MyPaneItemNoIcon::titleColor(bool lit)
     return white;
 }
 
-QColor MyPaneItemNoIcon::countColor(bool lit) const
+QColor MyPaneItemNoIcon::countColor(const std::optional<QColor> &badgeColor, bool lit)
 {
-    return _badgeColor ? *_badgeColor : titleColor(lit);
+    return badgeColor ? *badgeColor : titleColor(lit);
 }
 
 QWidget *MyPaneItemNoIcon::build(const PaneItemContext &context) const

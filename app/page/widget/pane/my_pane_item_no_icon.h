@@ -24,9 +24,12 @@ public:
     QString title() const { return _title; }
     std::optional<QColor> badgeColor() const { return _badgeColor; }
 
-    // The colours of the title and the count in the given state.
+    // The colours of the title and the count while the item is lit
+    // (selected, hovered or pressed) or not: white, or white at 50 %; the
+    // count in its badge colour when it has one.
     static QColor titleColor(bool lit);
-    QColor countColor(bool lit) const;
+    static QColor countColor(const std::optional<QColor> &badgeColor, bool lit);
+    QColor countColor(bool lit) const { return countColor(_badgeColor, lit); }
 
     Kind kind() const override { return Kind::selectable; }
     QWidget *build(const PaneItemContext &context) const override;
