@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "platform/window_control.h"
+#include "service/error_bar.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -36,12 +37,21 @@ MyApp::MyApp(QMainWindow *window, PlatformServices *services)
             main->setFullScreen(fullScreen);
     });
     qApp->installEventFilter(this);
+    // The services report failed calls (and calls with nothing to do) on
+    // the global info bar of the page that is shown.
+    ErrorBar::setHook([](const QString &title, const QString &content) {
+        ViewUtil::showGlobalInfoBar(title, content, InfoBarSeverity::error);
+    });
+    ErrorBar::setWarningHook(
+        [](const QString &content) { ViewUtil::showGlobalInfoBar({}, content, InfoBarSeverity::warning); });
 }
 
 MyApp::~MyApp()
 {
     qApp->removeEventFilter(this);
     Registry::shared().removeAll();
+    ErrorBar::setHook({});
+    ErrorBar::setWarningHook({});
     if (_windowControl)
         _windowControl->setCloseHandler({});
     if (KeyValueStore *store = _services->preferenceStore()) {

@@ -14,7 +14,8 @@ class PlatformServices;
 class WindowControl;
 
 // The application object for as long as the window lives: registers the
-// run's MainController, the routes, the close confirmation, the window
+// run's MainController, the routes, the error and warning bars of the
+// services (on the global info bar), the close confirmation, the window
 // shortcuts (Ctrl or Cmd with Q closes through the confirmation, with W
 // minimises 200 ms later) and the window's full-screen flag. The first
 // child of the window, so it goes before the pages do: controllers are

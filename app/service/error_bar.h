@@ -13,8 +13,9 @@ namespace vantrel {
 class ErrorBar
 {
 public:
-    // Where the bar goes: the view utilities plug in the global info bar of
-    // the home page; until then (and in tests that capture it) a debug line.
+    // Where the bar goes: the application object plugs in the global info
+    // bar at start-up (tests may capture it instead); without a hook, a
+    // debug line.
     using Hook = std::function<void(const QString &title, const QString &content)>;
     static void setHook(Hook hook);
     static Hook hook();

@@ -25,6 +25,12 @@
 #include "platform/window_size_limits.h"
 #include "model/photog.h"
 #include "service/api_session.h"
+#include "service/call_status.h"
+#include "service/error_bar.h"
+#include "service/photo_draft_service.h"
+#include "service/role_service.h"
+#include "widget/info_bar.h"
+#include "fault.h"
 #include "widget/message_dialog.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/progress_ring.h"
@@ -45,6 +51,7 @@
 #include <gtest/gtest.h>
 
 using namespace vantrel;
+using vantrel::standin::Fault;
 
 namespace {
 
@@ -244,6 +251,71 @@ TEST_F(AppStartTest, StoredAccountPassesTheSplashPageToHome)
     EXPECT_EQ(router->depth(), 1);
     EXPECT_FALSE(router->canPop());
     EXPECT_EQ(MainController::find()->menuLabels().size(), 18);
+}
+
+TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    // Signed in as the login form does it: the account and its token stored,
+    // then the home page in place of the login page.
+    signInNow();
+    ASSERT_TRUE(Router::shared()->replace(QStringLiteral("home")));
+    ASSERT_TRUE(waitFor([&] { return Router::shared()->currentName() == QStringLiteral("home"); }));
+    QPointer<QWidget> home = Router::shared()->currentPage();
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        Fault fault;
+        std::function<void(QObject *, Done<bool>)> call;
+        QString title;
+        QString content;
+        InfoBarSeverity severity;
+    };
+    const QList<Case> cases = {
+        {"a write the backend could not do", "/role/delete", Fault::bodyCode("9999", "系统繁忙"),
+         [](QObject *context, Done<bool> done) { RoleService().remove(1, context, std::move(done)); },
+         QStringLiteral("删除失败："), QStringLiteral("系统繁忙"), InfoBarSeverity::error},
+        {"a failure of the connection", "/role/delete", Fault::httpStatus(503),
+         [](QObject *context, Done<bool> done) { RoleService().remove(1, context, std::move(done)); },
+         QStringLiteral("删除失败："), QStringLiteral("系统繁忙"), InfoBarSeverity::error},
+        {"a write with nothing to do", "/photo/draft/check/all", Fault::bodyCode("0000"),
+         [](QObject *context, Done<bool> done) { PhotoDraftService().checkAll(1, context, std::move(done)); },
+         QString(), QStringLiteral("没有可勾选的照片"), InfoBarSeverity::warning},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(home);
+        for (InfoBar *old : window->findChildren<InfoBar *>())
+            old->dismiss();
+        QCoreApplication::processEvents();
+        faults().add(QString::fromLatin1(c.path), c.fault);
+        std::optional<bool> answered;
+        c.call(home, [&](bool ok, const CallStatus &) { answered = ok; });
+        ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+        EXPECT_FALSE(*answered);
+        QList<InfoBar *> shown;
+        ASSERT_TRUE(waitFor([&] {
+            shown.clear();
+            for (InfoBar *bar : window->findChildren<InfoBar *>())
+                if (bar->isVisible())
+                    shown << bar;
+            return !shown.isEmpty();
+        }));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(home->isAncestorOf(shown[0]));
+        EXPECT_EQ(shown[0]->title(), c.title);
+        EXPECT_EQ(shown[0]->content(), c.content);
+        EXPECT_EQ(shown[0]->severity(), c.severity);
+        EXPECT_EQ(shown[0]->duration(), 2000);
+    }
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/start_error_bar.png"), "PNG"));
+
+    // The bars end with the application.
+    delete window;
+    EXPECT_FALSE(ErrorBar::hook());
 }
 
 TEST_F(AppStartTest, CloseAsksOnTheHomeOrLoginPageOnly)
