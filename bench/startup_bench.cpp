@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace vantrel;
@@ -86,7 +87,7 @@ QString readSignInCode(QProcess &standIn, QByteArray &output, const QString &num
 // Signs the demo studio in through the stand-in as the login page does and
 // leaves its store file at `storeFile`, its session token with the credential
 // service. Answers the reason when that fails, or nothing.
-QString signIn(QProcess &standIn, const QString &storeFile)
+QString signIn(QProcess &standIn, QByteArray &output, const QString &storeFile)
 {
     KeyValueStore store(storeFile);
     KeyValueStore::setShared(&store);
@@ -95,7 +96,6 @@ QString signIn(QProcess &standIn, const QString &storeFile)
     QObject context;
     QEventLoop loop;
     QString failure;
-    QByteArray output = standIn.readAllStandardOutput();
 
     LoginService().getCode(kDemoNumber, QStringLiteral("86"), &context,
                            [&](const Result<Json> &result, const CallStatus &status) {
@@ -157,13 +157,25 @@ Run runOnce(const QString &runner, const QStringList &marks, const QString &sign
     Run run;
     if (!process.waitForStarted(30000))
         return run;
+    // A mark is printed with the program's own time since it started, and
+    // some only a while after the paint (the answered dashboard). The time
+    // from starting the process to the program's clock comes from the first
+    // mark: seen here minus its printed time.
     QByteArray out;
+    std::optional<qint64> launchMs;
     while (clock.elapsed() < 60000 && process.state() == QProcess::Running && run.ms.size() < size_t(marks.size())) {
         process.waitForReadyRead(50);
         out += process.readAllStandardOutput();
         for (const QString &mark : marks) {
-            if (!run.ms.count(mark) && out.contains("painted " + mark.toUtf8() + ' '))
-                run.ms[mark] = clock.elapsed();
+            const QByteArray prefix = "painted " + mark.toUtf8() + ' ';
+            const qsizetype at = out.indexOf(prefix);
+            const qsizetype end = at < 0 ? -1 : out.indexOf('\n', at);
+            if (run.ms.count(mark) || end < 0)
+                continue;
+            const qint64 printed = out.mid(at + prefix.size(), end - at - prefix.size()).trimmed().toLongLong();
+            if (!launchMs)
+                launchMs = std::max<qint64>(0, clock.elapsed() - printed);
+            run.ms[mark] = printed + *launchMs;
         }
     }
     if (run.ms.size() == size_t(marks.size())) {
@@ -242,12 +254,21 @@ int main(int argc, char **argv)
     standIn.setProcessChannelMode(QProcess::SeparateChannels);
     const int port = QUrl(QString::fromUtf8(build::kApiBaseUrl)).port(80);
     standIn.start(standInProgram, {QStringLiteral("--memory"), QStringLiteral("--port"), QString::number(port)});
-    const bool standInUp = standIn.waitForStarted(10000) && !standIn.waitForFinished(1500);
+    // Up once it says it listens; seeding its data takes a while.
+    QByteArray standInOutput;
+    bool standInUp = standIn.waitForStarted(10000);
+    QElapsedTimer sinceStandIn;
+    sinceStandIn.start();
+    while (standInUp && !standInOutput.contains("listening on")) {
+        standInUp = standIn.state() == QProcess::Running && sinceStandIn.elapsed() < 60000;
+        standIn.waitForReadyRead(100);
+        standInOutput += standIn.readAllStandardOutput();
+    }
     std::printf("stand-in on port %d: %s\n", port, standInUp ? "started" : "not started (port taken?)");
 
     QTemporaryDir signedInHome;
     const QString signedInStore = signedInHome.filePath(QStringLiteral("store.json"));
-    const QString signInFailure = standInUp ? signIn(standIn, signedInStore) : QStringLiteral("no stand-in");
+    const QString signInFailure = standInUp ? signIn(standIn, standInOutput, signedInStore) : QStringLiteral("no stand-in");
     std::printf("sign-in of %s: %s\n", qPrintable(kDemoNumber),
                 signInFailure.isEmpty() ? "done" : qPrintable(signInFailure));
 
