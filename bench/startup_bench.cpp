@@ -1,17 +1,24 @@
 // Start-up benchmark: the vantrel program on the offscreen platform, from
-// process start to the login page painted (empty store) and to the home
-// page painted (an account stored by an earlier run), median of N runs
-// each, with the peak memory of the process one second after the paint.
+// process start to the login page painted (empty store), to the home page's
+// frame painted and to the dashboard painted with every one of its reads
+// answered by the stand-in (the demo studio signed in by an earlier run),
+// median of N runs each, with the peak memory of the process one second
+// after the paint.
 //
-// The stand-in is started on the application's built-in API port when that
-// port is free. The program prints its paint marks when VANTREL_REPORT_PAINT=1.
+// The stand-in is started on the application's built-in API port; the
+// benchmark signs the demo studio in through it once, with the code the
+// stand-in prints, the way the login page does, so the runs find the account
+// and its session token stored. The token goes to the credential service:
+// run inside a session that has one (scripts/bench does). The program prints
+// its paint marks when VANTREL_REPORT_PAINT=1.
 //
-//   cmake --build build --target startup_bench vantrel vantrel-standin
-//   build/bench/startup_bench [runs] [path/to/vantrel] [path/to/vantrel-standin]
-// For figures without sanitizers, configure a second build folder with
-// -DCMAKE_BUILD_TYPE=Release -DVANTREL_SANITIZE=OFF -DVANTREL_BUILD_TESTS=OFF.
+//   scripts/bench                     # builds what it runs, Release, no sanitizers
+//   build-bench/bench/startup_bench [runs] [path/to/vantrel] [path/to/vantrel-standin]
 #include "model/photog.h"
+#include "platform/keychain_credential_store.h"
 #include "platform/key_value_store.h"
+#include "service/api_session.h"
+#include "service/login_service.h"
 
 #include "build_config.h"
 
@@ -19,13 +26,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace vantrel;
@@ -34,9 +47,11 @@ namespace {
 
 struct Run
 {
-    qint64 ms = -1;     // process start to the paint, measured here
-    qint64 peakKb = 0;  // VmHWM one second after the paint
+    std::map<QString, qint64> ms;  // process start to each paint mark, measured here
+    qint64 peakKb = 0;             // VmHWM one second after the last mark
 };
+
+const QString kDemoNumber = QStringLiteral("13800000000");
 
 qint64 peakKbOf(qint64 pid)
 {
@@ -50,20 +65,74 @@ qint64 peakKbOf(qint64 pid)
     return 0;
 }
 
-// The account record a signed-in run of the demo studio leaves in the store.
-void storeAccount(const QString &storeFile)
+// Waits for the stand-in to print the sign-in code of the number.
+QString readSignInCode(QProcess &standIn, QByteArray &output, const QString &number)
 {
-    Photog account;
-    account.id = 10001;
-    account.mobileNum = QStringLiteral("13800000000");
-    account.nickname = QStringLiteral("演示影楼");
-    account.storage = 10 * 1024 * 1024;
-    KeyValueStore store(storeFile);
-    store.setValue(QStringLiteral("photog"), account.toJson());
-    store.save();
+    const QRegularExpression line(QStringLiteral("sign-in code for \\+?\\d*\\s*%1: (\\d+)").arg(number));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        standIn.waitForReadyRead(100);
+        output += standIn.readAllStandardOutput();
+        QString code;
+        auto matches = line.globalMatch(QString::fromUtf8(output));
+        while (matches.hasNext())
+            code = matches.next().captured(1);
+        if (!code.isEmpty())
+            return code;
+    }
+    return {};
 }
 
-Run runOnce(const QString &runner, const QString &route, bool signedIn)
+// Signs the demo studio in through the stand-in as the login page does and
+// leaves its store file at `storeFile`, its session token with the credential
+// service. Answers the reason when that fails, or nothing.
+QString signIn(QProcess &standIn, QByteArray &output, const QString &storeFile)
+{
+    KeyValueStore store(storeFile);
+    KeyValueStore::setShared(&store);
+    KeychainCredentialStore credentials;
+    CredentialStore::setShared(&credentials);
+    QObject context;
+    QEventLoop loop;
+    QString failure;
+
+    LoginService().getCode(kDemoNumber, QStringLiteral("86"), &context,
+                           [&](const Result<Json> &result, const CallStatus &status) {
+                               if (!status.ok())
+                                   failure = QStringLiteral("no code: ") + status.message;
+                               loop.quit();
+                           });
+    loop.exec();
+    const QString code = failure.isEmpty() ? readSignInCode(standIn, output, kDemoNumber) : QString();
+    if (failure.isEmpty() && code.isEmpty())
+        failure = QStringLiteral("the stand-in printed no code");
+    if (failure.isEmpty()) {
+        LoginService().loginByCode(
+            kDemoNumber, code, QStringLiteral("86"), &context,
+            [&](const Result<Photog> &result, const CallStatus &status) {
+                if (!status.ok() || !result.data) {
+                    failure = QStringLiteral("sign-in refused: ") + status.message;
+                    return loop.quit();
+                }
+                ApiSession::shared().storeAccount(std::make_shared<Photog>(*result.data), &context,
+                                                  [&](bool stored) {
+                                                      if (!stored)
+                                                          failure = QStringLiteral("account not stored");
+                                                      loop.quit();
+                                                  });
+            });
+        loop.exec();
+    }
+    if (failure.isEmpty() && !credentials.isPersistent())
+        failure = QStringLiteral("no credential service to keep the session token");
+    KeyValueStore::setShared(nullptr);
+    CredentialStore::setShared(nullptr);
+    return failure;
+}
+
+// One start of the program: the time to each of the marks, in order.
+Run runOnce(const QString &runner, const QStringList &marks, const QString &signedInStore)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,8 +142,11 @@ Run runOnce(const QString &runner, const QString &route, bool signedIn)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    if (signedIn)
-        storeAccount(home.filePath(QStringLiteral("data/Vantrel/store.json")));
+    if (!signedInStore.isEmpty()) {
+        const QString storeFile = home.filePath(QStringLiteral("data/Vantrel/store.json"));
+        QDir().mkpath(QFileInfo(storeFile).path());
+        QFile::copy(signedInStore, storeFile);
+    }
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -85,17 +157,28 @@ Run runOnce(const QString &runner, const QString &route, bool signedIn)
     Run run;
     if (!process.waitForStarted(30000))
         return run;
-    const QByteArray mark = "painted " + route.toUtf8() + ' ';
+    // A mark is printed with the program's own time since it started, and
+    // some only a while after the paint (the answered dashboard). The time
+    // from starting the process to the program's clock comes from the first
+    // mark: seen here minus its printed time.
     QByteArray out;
-    while (clock.elapsed() < 60000 && process.state() == QProcess::Running) {
+    std::optional<qint64> launchMs;
+    while (clock.elapsed() < 60000 && process.state() == QProcess::Running && run.ms.size() < size_t(marks.size())) {
         process.waitForReadyRead(50);
         out += process.readAllStandardOutput();
-        if (out.contains(mark)) {
-            run.ms = clock.elapsed();
-            break;
+        for (const QString &mark : marks) {
+            const QByteArray prefix = "painted " + mark.toUtf8() + ' ';
+            const qsizetype at = out.indexOf(prefix);
+            const qsizetype end = at < 0 ? -1 : out.indexOf('\n', at);
+            if (run.ms.count(mark) || end < 0)
+                continue;
+            const qint64 printed = out.mid(at + prefix.size(), end - at - prefix.size()).trimmed().toLongLong();
+            if (!launchMs)
+                launchMs = std::max<qint64>(0, clock.elapsed() - printed);
+            run.ms[mark] = printed + *launchMs;
         }
     }
-    if (run.ms >= 0) {
+    if (run.ms.size() == size_t(marks.size())) {
         QThread::msleep(1000);
         run.peakKb = peakKbOf(process.processId());
     }
@@ -113,23 +196,42 @@ qint64 median(std::vector<qint64> values)
     return values[values.size() / 2];
 }
 
-// Median and worst peak of the runs that reached the paint; -1 when none did.
-std::pair<qint64, qint64> measure(const char *what, const QString &runner, const QString &route, bool signedIn,
-                                  int runs)
+struct Figure
 {
-    std::vector<qint64> times;
-    qint64 peak = 0;
+    qint64 medianMs = -1;  // -1 when no run reached the mark
+    qint64 peakMb = 0;     // worst peak of the runs that reached every mark
+};
+
+// The median of each mark over the runs.
+std::map<QString, Figure> measure(const char *what, const QString &runner, const QStringList &marks,
+                                  const QString &signedInStore, int runs)
+{
+    std::map<QString, std::vector<qint64>> times;
+    qint64 peakKb = 0;
     for (int i = 0; i < runs; ++i) {
-        const Run run = runOnce(runner, route, signedIn);
-        std::printf("  %s run %d: %lld ms, peak %lld MB\n", what, i + 1, static_cast<long long>(run.ms),
-                    static_cast<long long>(run.peakKb / 1024));
-        std::fflush(stdout);
-        if (run.ms >= 0) {
-            times.push_back(run.ms);
-            peak = std::max(peak, run.peakKb);
+        const Run run = runOnce(runner, marks, signedInStore);
+        std::printf("  %s run %d:", what, i + 1);
+        for (const QString &mark : marks) {
+            const auto found = run.ms.find(mark);
+            const qint64 ms = found == run.ms.end() ? -1 : found->second;
+            std::printf(" %s %lld ms,", qPrintable(mark), static_cast<long long>(ms));
+            if (ms >= 0)
+                times[mark].push_back(ms);
         }
+        std::printf(" peak %lld MB\n", static_cast<long long>(run.peakKb / 1024));
+        std::fflush(stdout);
+        peakKb = std::max(peakKb, run.peakKb);
     }
-    return {median(times), peak / 1024};
+    std::map<QString, Figure> figures;
+    for (const QString &mark : marks)
+        figures[mark] = {median(times[mark]), peakKb / 1024};
+    return figures;
+}
+
+void printFigure(const char *what, const Figure &figure, int runs)
+{
+    std::printf("%s: median %lld ms of %d runs, peak %lld MB\n", what, static_cast<long long>(figure.medianMs),
+                runs, static_cast<long long>(figure.peakMb));
 }
 
 } // namespace
@@ -149,23 +251,46 @@ int main(int argc, char **argv)
 
     // The stand-in where the application looks for its backend by default.
     QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::SeparateChannels);
     const int port = QUrl(QString::fromUtf8(build::kApiBaseUrl)).port(80);
     standIn.start(standInProgram, {QStringLiteral("--memory"), QStringLiteral("--port"), QString::number(port)});
-    const bool standInUp = standIn.waitForStarted(10000) && !standIn.waitForFinished(1500);
+    // Up once it says it listens; seeding its data takes a while.
+    QByteArray standInOutput;
+    bool standInUp = standIn.waitForStarted(10000);
+    QElapsedTimer sinceStandIn;
+    sinceStandIn.start();
+    while (standInUp && !standInOutput.contains("listening on")) {
+        standInUp = standIn.state() == QProcess::Running && sinceStandIn.elapsed() < 60000;
+        standIn.waitForReadyRead(100);
+        standInOutput += standIn.readAllStandardOutput();
+    }
     std::printf("stand-in on port %d: %s\n", port, standInUp ? "started" : "not started (port taken?)");
 
-    const auto [loginMs, loginPeak] = measure("login", runner, QStringLiteral("login"), false, runs);
-    const auto [homeMs, homePeak] = measure("home", runner, QStringLiteral("home"), true, runs);
+    QTemporaryDir signedInHome;
+    const QString signedInStore = signedInHome.filePath(QStringLiteral("store.json"));
+    const QString signInFailure = standInUp ? signIn(standIn, standInOutput, signedInStore) : QStringLiteral("no stand-in");
+    std::printf("sign-in of %s: %s\n", qPrintable(kDemoNumber),
+                signInFailure.isEmpty() ? "done" : qPrintable(signInFailure));
+
+    const QString login = QStringLiteral("login");
+    const QString home = QStringLiteral("home");
+    const QString answered = QStringLiteral("answered");
+    auto loginFigures = measure("login", runner, {login}, {}, runs);
+    std::map<QString, Figure> homeFigures;
+    if (signInFailure.isEmpty())
+        homeFigures = measure("home", runner, {home, answered}, signedInStore, runs);
 
     if (standIn.state() == QProcess::Running) {
         standIn.terminate();
         standIn.waitForFinished(10000);
     }
 
-    std::printf("login page painted: median %lld ms of %d runs, peak %lld MB\n", static_cast<long long>(loginMs),
-                runs, static_cast<long long>(loginPeak));
-    std::printf("home page painted: median %lld ms of %d runs, peak %lld MB\n", static_cast<long long>(homeMs),
-                runs, static_cast<long long>(homePeak));
-    std::printf("startup ms: %lld\n", static_cast<long long>(homeMs));
-    return loginMs < 0 || homeMs < 0 ? 1 : 0;
+    printFigure("login page painted", loginFigures[login], runs);
+    printFigure("home page painted", homeFigures[home], runs);
+    printFigure("dashboard painted with its reads answered", homeFigures[answered], runs);
+    std::printf("startup ms: %lld\n", static_cast<long long>(homeFigures[home].medianMs));
+    std::printf("dashboard answered ms: %lld\n", static_cast<long long>(homeFigures[answered].medianMs));
+    return loginFigures[login].medianMs < 0 || homeFigures[home].medianMs < 0 || homeFigures[answered].medianMs < 0
+               ? 1
+               : 0;
 }

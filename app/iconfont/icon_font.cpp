@@ -15,7 +15,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::array<const char *, 39> kNames = {
+constexpr std::array<const char *, 39> kIconNames = {
     "guanbi", "zuixiaohua", "zuidahua", "huisuo", "guanbi_windowsbeifen", "zuixiaohua_windowsbeifen",
     "zuidahua_windows_2", "zuidahua_windowsbeifen", "cebianlan_tianchong", "cebianlan_xianxing", "ostrand_1",
     "kouhao", "kefu", "huojian", "icon_6", "zuopin", "xianshiqi", "fenpian_tool", "yasuo_tool", "shuiyin_1",
@@ -87,8 +87,8 @@ QSize IconFont::sizeHint() const
 
 std::optional<IconNames> IconFont::getIconNames(const QString &value)
 {
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (value == QLatin1String(kNames[i]))
+    for (std::size_t i = 0; i < kIconNames.size(); ++i) {
+        if (value == QLatin1String(kIconNames[i]))
             return IconNames(i);
     }
     return std::nullopt;
@@ -97,7 +97,7 @@ std::optional<IconNames> IconFont::getIconNames(const QString &value)
 QString IconFont::nameOf(IconNames name)
 {
     const auto index = std::size_t(name);
-    return index < kNames.size() ? QString::fromLatin1(kNames[index]) : QString();
+    return index < kIconNames.size() ? QString::fromLatin1(kIconNames[index]) : QString();
 }
 
 QString IconFont::getColor(const QString &color, const QString &ownColor)

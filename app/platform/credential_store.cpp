@@ -3,19 +3,19 @@
 namespace vantrel {
 
 namespace {
-CredentialStore *g_shared = nullptr;
+CredentialStore *g_sharedCredentials = nullptr;
 }
 
 CredentialStore::CredentialStore(QObject *parent) : QObject(parent) {}
 
 CredentialStore::~CredentialStore()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedCredentials == this)
+        g_sharedCredentials = nullptr;
 }
 
-CredentialStore *CredentialStore::shared() { return g_shared; }
+CredentialStore *CredentialStore::shared() { return g_sharedCredentials; }
 
-void CredentialStore::setShared(CredentialStore *store) { g_shared = store; }
+void CredentialStore::setShared(CredentialStore *store) { g_sharedCredentials = store; }
 
 } // namespace vantrel

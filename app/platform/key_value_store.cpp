@@ -11,7 +11,7 @@ namespace vantrel {
 
 namespace {
 
-KeyValueStore *g_shared = nullptr;
+KeyValueStore *g_sharedStore = nullptr;
 
 using Json = nlohmann::ordered_json;
 
@@ -69,8 +69,8 @@ KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
 
 KeyValueStore::~KeyValueStore()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedStore == this)
+        g_sharedStore = nullptr;
 }
 
 QString KeyValueStore::defaultFilePath()
@@ -79,9 +79,9 @@ QString KeyValueStore::defaultFilePath()
            + QStringLiteral("/store.json");
 }
 
-KeyValueStore *KeyValueStore::shared() { return g_shared; }
+KeyValueStore *KeyValueStore::shared() { return g_sharedStore; }
 
-void KeyValueStore::setShared(KeyValueStore *store) { g_shared = store; }
+void KeyValueStore::setShared(KeyValueStore *store) { g_sharedStore = store; }
 
 bool KeyValueStore::load()
 {

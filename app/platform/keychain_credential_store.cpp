@@ -32,7 +32,7 @@ Job *makeJob(const QString &service, const QString &key)
 // Runs the callback on the next turn of the event loop, as the keychain's own
 // answers come, unless the context is gone by then.
 template <typename Callback, typename Value>
-void answerLater(QObject *context, Callback callback, Value value)
+void answerCredentialLater(QObject *context, Callback callback, Value value)
 {
     QTimer::singleShot(0, context, [callback = std::move(callback), value] { callback(value); });
 }
@@ -66,7 +66,7 @@ void KeychainCredentialStore::read(const QString &key, QObject *context, ReadCal
         std::optional<QString> value;
         if (_memory.contains(key))
             value = _memory.value(key);
-        answerLater(context, std::move(callback), value);
+        answerCredentialLater(context, std::move(callback), value);
         return;
     }
     auto *job = makeJob<QKeychain::ReadPasswordJob>(_serviceName, key);
@@ -100,7 +100,7 @@ void KeychainCredentialStore::write(const QString &key, const QString &value, QO
 {
     if (_memoryOnly) {
         _memory.insert(key, value);
-        answerLater(context, std::move(callback), true);
+        answerCredentialLater(context, std::move(callback), true);
         return;
     }
     auto *job = makeJob<QKeychain::WritePasswordJob>(_serviceName, key);
@@ -131,7 +131,7 @@ void KeychainCredentialStore::remove(const QString &key, QObject *context, DoneC
 {
     _memory.remove(key);
     if (_memoryOnly) {
-        answerLater(context, std::move(callback), true);
+        answerCredentialLater(context, std::move(callback), true);
         return;
     }
     auto *job = makeJob<QKeychain::DeletePasswordJob>(_serviceName, key);

@@ -17,7 +17,7 @@ namespace vantrel {
 
 namespace {
 
-PlatformServices *g_shared = nullptr;
+PlatformServices *g_sharedServices = nullptr;
 
 // The services by name, in the order the runner registers them.
 enum Slot {
@@ -25,7 +25,7 @@ enum Slot {
     StandardFoldersSlot, ScreenInfoSlot, PreferenceStoreSlot, ClipboardSlot, UrlOpenerSlot,
     WindowControlSlot, WindowSizeLimitsSlot, SlotCount
 };
-const char *const kNames[SlotCount] = {
+const char *const kSlotNames[SlotCount] = {
     "fileDrops", "deviceInfo", "fileDialogs", "fileOpener", "packageInfo", "standardFolders",
     "screenInfo", "preferenceStore", "clipboard", "urlOpener", "windowControl", "windowSizeLimits",
 };
@@ -34,7 +34,7 @@ template <typename T>
 void take(std::unique_ptr<T> &slot, std::unique_ptr<T> service, Slot which, QStringList &order)
 {
     slot = std::move(service);
-    const QString name = QString::fromLatin1(kNames[which]);
+    const QString name = QString::fromLatin1(kSlotNames[which]);
     order.removeAll(name);
     if (slot)
         order << name;
@@ -46,13 +46,13 @@ PlatformServices::PlatformServices() = default;
 
 PlatformServices::~PlatformServices()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedServices == this)
+        g_sharedServices = nullptr;
 }
 
-PlatformServices *PlatformServices::shared() { return g_shared; }
+PlatformServices *PlatformServices::shared() { return g_sharedServices; }
 
-void PlatformServices::setShared(PlatformServices *services) { g_shared = services; }
+void PlatformServices::setShared(PlatformServices *services) { g_sharedServices = services; }
 
 void PlatformServices::registerFileDrops(std::unique_ptr<FileDrops> s) { take(_fileDrops, std::move(s), FileDropsSlot, _registered); }
 void PlatformServices::registerDeviceInfo(std::unique_ptr<DeviceInfo> s) { take(_deviceInfo, std::move(s), DeviceInfoSlot, _registered); }
@@ -77,7 +77,7 @@ QStringList PlatformServices::missing() const
     QStringList names;
     for (int i = 0; i < SlotCount; ++i) {
         if (!services[i])
-            names << QString::fromLatin1(kNames[i]);
+            names << QString::fromLatin1(kSlotNames[i]);
     }
     return names;
 }

@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 
 const QString kAccountKey = QStringLiteral("photog");
 
-QByteArray storedText(KeyValueStore *store, const QString &key)
+QByteArray storedBytes(KeyValueStore *store, const QString &key)
 {
     if (!store)
         return {};
@@ -175,8 +175,8 @@ void ApiSession::_reload()
     ++_generation;
     _account.reset();
     _token.clear();
-    _version = storedText(_store, QStringLiteral("version"));
-    _platform = storedText(_store, QStringLiteral("platform"));
+    _version = storedBytes(_store, QStringLiteral("version"));
+    _platform = storedBytes(_store, QStringLiteral("platform"));
     const Json stored = _store ? _store->value(kAccountKey) : Json();
     if (stored.is_null()) {
         _setReady();
@@ -223,9 +223,9 @@ void ApiSession::_onStoreChanged(const QString &key)
         _reload();
         emit accountChanged();
     } else if (key == QLatin1String("version")) {
-        _version = storedText(_store, key);
+        _version = storedBytes(_store, key);
     } else if (key == QLatin1String("platform")) {
-        _platform = storedText(_store, key);
+        _platform = storedBytes(_store, key);
     }
 }
 

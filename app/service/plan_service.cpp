@@ -13,7 +13,7 @@ namespace {
 constexpr qint64 kSearchPage = 20;
 constexpr qint64 kPendingPage = 1000;
 
-Json searchQuery(qint64 optionStatus, qint64 offset, qint64 limit, const QString &keyword, qint64 searchType)
+Json planSearchQuery(qint64 optionStatus, qint64 offset, qint64 limit, const QString &keyword, qint64 searchType)
 {
     return JsonWriter()
         .add("optionStatus", optionStatus)
@@ -53,14 +53,14 @@ void PlanService::getPlanListByCustomer(qint64 customerId, QObject *context, Don
 void PlanService::getPlanListBySearch(qint64 optionStatus, qint64 offset, const QString &keyword, qint64 searchType,
                                       QObject *context, Done<QList<Plan>> done) const
 {
-    getData(QStringLiteral("/plan/list/search"), searchQuery(optionStatus, offset, kSearchPage, keyword, searchType),
+    getData(QStringLiteral("/plan/list/search"), planSearchQuery(optionStatus, offset, kSearchPage, keyword, searchType),
             context, ServiceRules::list<Plan>(std::move(done)));
 }
 
 void PlanService::getPlanListByPending(qint64 optionStatus, qint64 offset, const QString &keyword, qint64 searchType,
                                        QObject *context, Done<QList<Plan>> done) const
 {
-    getData(QStringLiteral("/plan/list/pending"), searchQuery(optionStatus, offset, kPendingPage, keyword, searchType),
+    getData(QStringLiteral("/plan/list/pending"), planSearchQuery(optionStatus, offset, kPendingPage, keyword, searchType),
             context, ServiceRules::list<Plan>(std::move(done)));
 }
 

@@ -16,7 +16,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kIconSize = 16;
+constexpr int kBarIconSize = 16;
 constexpr int kStackGap = 8;
 
 QColor backgroundOf(InfoBarSeverity severity)
@@ -36,7 +36,7 @@ class SeverityIcon : public QWidget
 public:
     SeverityIcon(InfoBarSeverity severity, QWidget *parent) : QWidget(parent), _severity(severity)
     {
-        setFixedSize(kIconSize, kIconSize);
+        setFixedSize(kBarIconSize, kBarIconSize);
     }
 
 protected:
@@ -49,7 +49,7 @@ protected:
         p.drawEllipse(rect());
         QPen pen(QColor(0x10, 0x10, 0x12), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
-        const qreal s = kIconSize;
+        const qreal s = kBarIconSize;
         switch (_severity) {
         case InfoBarSeverity::success:
             p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68),

@@ -12,7 +12,7 @@ namespace vantrel {
 
 namespace {
 constexpr int kChevron = 8;
-constexpr int kGap = 8;
+constexpr int kArrowGap = 8;
 } // namespace
 
 MyDropDownButton::MyDropDownButton(QWidget *title, QList<MenuFlyoutItem> items, QWidget *parent)
@@ -21,7 +21,7 @@ MyDropDownButton::MyDropDownButton(QWidget *title, QList<MenuFlyoutItem> items, 
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, kChevron + kGap, 0);
+    row->setContentsMargins(0, 0, kChevron + kArrowGap, 0);
     row->setSpacing(0);
     if (title) {
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -41,7 +41,7 @@ MyDropDownButton::MyDropDownButton(QWidget *title, QList<MenuFlyoutItem> items, 
 QSize MyDropDownButton::sizeHint() const
 {
     const QSize title = _title ? _title->sizeHint() : QSize(0, 20);
-    return {title.width() + kGap + kChevron, std::max(title.height(), 20)};
+    return {title.width() + kArrowGap + kChevron, std::max(title.height(), 20)};
 }
 
 MenuFlyout *MyDropDownButton::menu() const

@@ -281,7 +281,7 @@ void installRoutes(RouteTable &routes, StandInContext &context)
                      }));
 }
 
-bool seed(StandInContext &context)
+bool seedAuthRecords(StandInContext &context)
 {
     const QVariantList fields = {
         "SUBJECT_TYPE_INDIVIDUAL", "image/auth/demo-license.png", "91310101MA1FL0000X", "上海市黄浦区南京东路100号",
@@ -323,7 +323,7 @@ SchemaModule AuthRoutes::schema()
                                         " create_time INTEGER NOT NULL,"
                                         " update_time INTEGER NOT NULL)")
                              .arg(columns.join(QStringLiteral(", ")))};
-    module.seed = &seed;
+    module.seed = &seedAuthRecords;
     return module;
 }
 

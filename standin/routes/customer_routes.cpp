@@ -87,22 +87,12 @@ struct CustomerFields
     QList<std::pair<qint64, QVariant>> extFields;
 };
 
-QVariant optional(const std::optional<qint64> &value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
-QVariant optional(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::QString));
-}
-
 QVariant dicRef(const Database &db, qint64 gid, const Json &body, const char *key, qint64 type)
 {
     const auto id = P::jsonInteger(body, key);
     if (id && !CustomerRecords::isDataDic(db, gid, *id, type))
         throw ParamError(QStringLiteral("无效的字典项：%1").arg(QString::fromUtf8(key)));
-    return optional(id);
+    return P::orNull(id);
 }
 
 CustomerFields readCustomer(const Database &db, qint64 gid, const Json &body)
@@ -111,17 +101,17 @@ CustomerFields readCustomer(const Database &db, qint64 gid, const Json &body)
     c.nickname = P::jsonText(body, "nickname").value_or(QString()).trimmed();
     if (c.nickname.isEmpty())
         throw ParamError(QStringLiteral("请填写客户姓名"));
-    c.mobileNum = optional(P::jsonText(body, "mobileNum"));
-    c.avatar = optional(P::jsonText(body, "avatar"));
+    c.mobileNum = P::orNull(P::jsonText(body, "mobileNum"));
+    c.avatar = P::orNull(P::jsonText(body, "avatar"));
     const auto gender = P::jsonInteger(body, "gender");
     if (gender && (*gender < 0 || *gender > 2))
         throw ParamError(QStringLiteral("参数错误：gender"));
-    c.gender = optional(gender);
-    c.birthday = optional(P::jsonInteger(body, "birthday"));
+    c.gender = P::orNull(gender);
+    c.birthday = P::orNull(P::jsonInteger(body, "birthday"));
     c.sourceChannel = dicRef(db, gid, body, "sourceChannel", 1);
     c.vipLevel = dicRef(db, gid, body, "vipLevel", 6);
     c.colorMark = dicRef(db, gid, body, "colorMark", 5);
-    c.status = optional(P::jsonInteger(body, "status"));
+    c.status = P::orNull(P::jsonInteger(body, "status"));
     const auto entries = [&](const char *key) {
         const auto found = body.find(key);
         if (found == body.end() || found->is_null())
@@ -141,7 +131,7 @@ CustomerFields readCustomer(const Database &db, qint64 gid, const Json &body)
         const auto id = field.is_object() ? P::jsonInteger(field, "id") : std::nullopt;
         if (!id || !CustomerRecords::isDataDic(db, gid, *id, 4))
             throw ParamError(QStringLiteral("无效的自定义字段"));
-        c.extFields.append({*id, optional(P::jsonText(field, "value"))});
+        c.extFields.append({*id, P::orNull(P::jsonText(field, "value"))});
     }
     return c;
 }
@@ -259,8 +249,8 @@ void installDictionary(RouteTable &routes, StandInContext &context)
                                " form = CASE WHEN type = 4 THEN COALESCE(?, form) ELSE form END,"
                                " sort_no = COALESCE(?, sort_no), is_use = COALESCE(?, is_use),"
                                " is_show = COALESCE(?, is_show) WHERE gid = ? AND id = ?"),
-                {optional(d.name ? std::optional<QString>(d.name->trimmed()) : std::nullopt), optional(d.form),
-                 optional(d.sortNo), optional(d.isUse), optional(d.isShow), gid, *id});
+                {P::orNull(d.name ? std::optional<QString>(d.name->trimmed()) : std::nullopt), P::orNull(d.form),
+                 P::orNull(d.sortNo), P::orNull(d.isUse), P::orNull(d.isShow), gid, *id});
         return RouteReply::success(CustomerRecords::dataDic(db, gid, *id));
     }), kPermission);
 
@@ -526,7 +516,7 @@ void installRecords(RouteTable &routes, StandInContext &context)
         const auto id = db.insert(
             QStringLiteral("INSERT INTO customer_consumes (gid, customer_id, title, consume_way, consume_type, amount,"
                            " consume_time, update_time) VALUES (?, ?, ?, 2, ?, ?, ?, ?)"),
-            {gid, *customerId, optional(P::jsonText(body, "title")), optional(type), *amount,
+            {gid, *customerId, P::orNull(P::jsonText(body, "title")), P::orNull(type), *amount,
              P::jsonInteger(body, "consumeTime").value_or(now), now});
         if (!id)
             return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));

@@ -13,7 +13,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Kind = SignInCodes::Kind;
+using CodeKind = SignInCodes::Kind;
 
 // Who a sign-in request is for: the dialling prefix ("86" when the client
 // leaves it out, as it does for mainland China) and the mobile number.
@@ -46,7 +46,7 @@ std::optional<Caller> readCaller(const RouteRequest &request, RouteReply *refusa
 }
 
 // The caller of a sign-in with a code that checks out; else the refusal.
-std::optional<Caller> readSignIn(StandInContext &context, Kind kind, const RouteRequest &request,
+std::optional<Caller> readSignIn(StandInContext &context, CodeKind kind, const RouteRequest &request,
                                  RouteReply *refusal)
 {
     const auto caller = readCaller(request, refusal);
@@ -73,7 +73,7 @@ std::optional<Caller> readSignIn(StandInContext &context, Kind kind, const Route
     return std::nullopt;
 }
 
-RouteReply openSession(StandInContext &context, Kind kind, const Caller &caller, const Session &session)
+RouteReply openSession(StandInContext &context, CodeKind kind, const Caller &caller, const Session &session)
 {
     const QString token = context.accounts.openSession(session);
     if (token.isEmpty())
@@ -82,7 +82,7 @@ RouteReply openSession(StandInContext &context, Kind kind, const Caller &caller,
     return RouteReply::success(context.accounts.photog(session, token));
 }
 
-RouteHandler requestCode(StandInContext &context, Kind kind)
+RouteHandler requestCode(StandInContext &context, CodeKind kind)
 {
     return [&context, kind](const RouteRequest &request) {
         RouteReply refusal;
@@ -98,14 +98,14 @@ RouteHandler requestCode(StandInContext &context, Kind kind)
 
 void LoginRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    routes.addPublic("POST", QStringLiteral("/login/code/get"), requestCode(context, Kind::MainAccount));
-    routes.addPublic("POST", QStringLiteral("/login/staff/code/get"), requestCode(context, Kind::Staff));
+    routes.addPublic("POST", QStringLiteral("/login/code/get"), requestCode(context, CodeKind::MainAccount));
+    routes.addPublic("POST", QStringLiteral("/login/staff/code/get"), requestCode(context, CodeKind::Staff));
 
     // The main account needs no registration: the first sign-in of a number
     // creates its studio.
     routes.addPublic("POST", QStringLiteral("/login/code"), [&context](const RouteRequest &request) {
         RouteReply refusal;
-        const auto caller = readSignIn(context, Kind::MainAccount, request, &refusal);
+        const auto caller = readSignIn(context, CodeKind::MainAccount, request, &refusal);
         if (!caller)
             return refusal;
         auto gid = context.accounts.findStudio(caller->prefix, caller->mobileNum);
@@ -114,12 +114,12 @@ void LoginRoutes::install(RouteTable &routes, StandInContext &context)
                                                 QStringLiteral("影楼%1").arg(caller->mobileNum.right(4)));
         if (!gid)
             return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
-        return openSession(context, Kind::MainAccount, *caller, {*gid, 0});
+        return openSession(context, CodeKind::MainAccount, *caller, {*gid, 0});
     });
 
     routes.addPublic("POST", QStringLiteral("/login/list"), [&context](const RouteRequest &request) {
         RouteReply refusal;
-        const auto caller = readSignIn(context, Kind::Staff, request, &refusal);
+        const auto caller = readSignIn(context, CodeKind::Staff, request, &refusal);
         if (!caller)
             return refusal;
         Json studios = Json::array();
@@ -130,7 +130,7 @@ void LoginRoutes::install(RouteTable &routes, StandInContext &context)
 
     routes.addPublic("POST", QStringLiteral("/login/staff/code"), [&context](const RouteRequest &request) {
         RouteReply refusal;
-        const auto caller = readSignIn(context, Kind::Staff, request, &refusal);
+        const auto caller = readSignIn(context, CodeKind::Staff, request, &refusal);
         if (!caller)
             return refusal;
         bool numeric = false;
@@ -138,7 +138,7 @@ void LoginRoutes::install(RouteTable &routes, StandInContext &context)
         const auto sid = numeric ? context.accounts.findStaff(gid, caller->prefix, caller->mobileNum) : std::nullopt;
         if (!sid)
             return RouteReply::failure(ApiCode::noAccount, QStringLiteral("账号不存在"));
-        return openSession(context, Kind::Staff, *caller, {gid, *sid});
+        return openSession(context, CodeKind::Staff, *caller, {gid, *sid});
     });
 
     routes.addPublic("GET", QStringLiteral("/login/prefix/list"), [](const RouteRequest &) {

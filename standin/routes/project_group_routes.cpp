@@ -8,7 +8,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = ProjectRecords::Json;
-using P = ProjectPermission;
+using Permission = ProjectPermission;
 
 qint64 jsonInteger(const Json &body, const char *key, qint64 fallback = 0)
 {
@@ -60,7 +60,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
 {
     ProjectRouteKit kit(routes, context);
 
-    kit.get(QStringLiteral("/project/group/list/search"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/group/list/search"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("gid = ? AND status_removed = 0");
         QVariantList values{r.gid()};
         if (const QString keyword = q.text(QStringLiteral("keyword")); hasKeyword(keyword)) {
@@ -85,10 +85,10 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                             + QStringLiteral(" ORDER BY last_update_time DESC, id DESC") + ProjectRouteKit::page(q, values);
         return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.group(id.toLongLong()); }));
     });
-    kit.get(QStringLiteral("/project/group/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/group/info"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteHelpers::recordOr(r.group(RouteHelpers::integerOr(q, "id", 0)));
     });
-    kit.get(QStringLiteral("/project/group/project/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/group/project/list"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("gid = ? AND group_id = ? AND status_removed = 0");
         QVariantList values{r.gid(), RouteHelpers::integerOr(q, "groupId", 0)};
         if (const QString keyword = q.text(QStringLiteral("keyword")); hasKeyword(keyword)) {
@@ -103,14 +103,14 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                                               + QStringLiteral(" ORDER BY sort_num, id"),
                                           values, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
     });
-    kit.get(QStringLiteral("/project/group/sub/project/list"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/group/sub/project/list"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values{r.gid(), likeOf(q.text(QStringLiteral("keyword")))};
         const QString sql = QStringLiteral("SELECT id FROM projects WHERE gid = ? AND group_id IS NOT NULL"
                                            " AND status_removed = 0 AND title LIKE ? ESCAPE '\\' ORDER BY group_id, sort_num, id")
                             + ProjectRouteKit::page(q, values);
         return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
     });
-    kit.get(QStringLiteral("/project/group/export/data"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/group/export/data"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.group(id))
             return RouteHelpers::notFound();
@@ -144,7 +144,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
             Json{{"projectList", projects}, {"orderList", orders}, {"selectedSimpleHasTagList", picks}});
     });
 
-    kit.post(QStringLiteral("/project/group/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/create"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const Json &body = q.json;
         if (!body.is_object() || !body.value("title", Json()).is_string() || body["title"].get<std::string>().empty())
             return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
@@ -168,7 +168,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                     fileUnder(r, tag.get<qint64>(), *id, 0);
         return RouteHelpers::recordOr(r.group(*id));
     });
-    kit.post(QStringLiteral("/project/group/create/batch"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/create/batch"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const auto group = r.group(id);
         if (!group)
@@ -197,13 +197,13 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         }
         return RouteReply::success(created);
     });
-    kit.post(QStringLiteral("/project/group/rename"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/rename"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
             return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
         return groupAfter(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("title = ?"), {title});
     });
-    kit.post(QStringLiteral("/project/group/setting/save"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/setting/save"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = jsonInteger(q.json, "id");
         auto row = r.exec(QStringLiteral("SELECT settings FROM project_groups WHERE id = ? AND gid = ?"), {id, r.gid()});
         if (!row.next())
@@ -217,23 +217,23 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("UPDATE projects SET settings = ? WHERE group_id = ?"), {text, id});
         return groupAfter(r, id, QStringLiteral("settings = ?"), {text});
     });
-    kit.post(QStringLiteral("/project/group/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/remove"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const RouteReply answer = groupAfter(r, id, QStringLiteral("status_removed = 1"), {});
         r.exec(QStringLiteral("UPDATE projects SET status_removed = 1 WHERE group_id = ? AND gid = ?"), {id, r.gid()});
         return answer;
     });
-    kit.post(QStringLiteral("/project/group/qr/code"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/qr/code"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         if (!r.group(RouteHelpers::integerOr(q, "id", 0)))
             return RouteHelpers::notFound();
         return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
     });
-    kit.post(QStringLiteral("/project/group/qr/code/assist/name"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/qr/code/assist/name"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         if (!r.group(RouteHelpers::integerOr(q, "id", 0)))
             return RouteHelpers::notFound();
         return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
     });
-    kit.post(QStringLiteral("/project/group/change/name-check-enter"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/change/name-check-enter"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString flag = q.text(QStringLiteral("flag"));
         if (flag != QLatin1String("true") && flag != QLatin1String("false"))
             return RouteHelpers::refused(QStringLiteral("参数错误"));
@@ -244,7 +244,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                {flag == QLatin1String("true") ? 1 : 0, id});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/group/filter/do"), P::filter(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/filter/do"), Permission::filter(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.group(id))
             return RouteHelpers::notFound();
@@ -259,13 +259,13 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(r.list(QStringLiteral("SELECT id FROM project_tags WHERE gid = ? ORDER BY ") + order,
                                           {r.gid()}, [&r](const QVariant &id) { return r.tag(id.toLongLong()); }));
     };
-    kit.get(QStringLiteral("/project/group/tag/list"), P::viewList(), [tags](ProjectRecords &r, const RouteRequest &) {
+    kit.get(QStringLiteral("/project/group/tag/list"), Permission::viewList(), [tags](ProjectRecords &r, const RouteRequest &) {
         return tags(r, QStringLiteral("order_num, id"));
     });
-    kit.get(QStringLiteral("/project/group/tag/list/use"), P::viewList(), [tags](ProjectRecords &r, const RouteRequest &) {
+    kit.get(QStringLiteral("/project/group/tag/list/use"), Permission::viewList(), [tags](ProjectRecords &r, const RouteRequest &) {
         return tags(r, QStringLiteral("use_time DESC, order_num, id"));
     });
-    kit.post(QStringLiteral("/project/group/tag/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/tag/create"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString title = q.text(QStringLiteral("title")).trimmed();
         if (title.isEmpty())
             return RouteHelpers::refused(QStringLiteral("请输入栏目名称"));
@@ -283,7 +283,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
             fileUnder(r, *id, pgid, pid);
         return RouteHelpers::recordOr(r.tag(*id));
     });
-    kit.post(QStringLiteral("/project/group/tag/update"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/tag/update"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const QString title = q.text(QStringLiteral("title")).trimmed();
         if (title.isEmpty())
@@ -291,7 +291,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("UPDATE project_tags SET title = ? WHERE id = ? AND gid = ?"), {title, id, r.gid()});
         return RouteHelpers::recordOr(r.tag(id));
     });
-    kit.post(QStringLiteral("/project/group/tag/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/tag/remove"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.tag(id))
             return RouteHelpers::notFound();
@@ -299,7 +299,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM project_tags WHERE id = ?"), {id});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/group/tag/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/tag/reorder"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const auto moved = r.tag(RouteHelpers::integerOr(q, "oldId", 0));
         const auto target = r.tag(RouteHelpers::integerOr(q, "newId", 0));
         if (!moved || !target)
@@ -310,7 +310,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                {(*moved)["orderNum"].get<qint64>(), (*target)["id"].get<qint64>()});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/group/tag/map/add/v2"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/group/tag/map/add/v2"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pgid = jsonInteger(q.json, "pgid");
         const qint64 pid = jsonInteger(q.json, "pid");
         if (!q.json.is_object() || !q.json.value("ids", Json()).is_array())
@@ -320,7 +320,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                 return RouteHelpers::notFound();
         return RouteReply::success();
     });
-    kit.remove(QStringLiteral("/project/group/tag/remove/map"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.remove(QStringLiteral("/project/group/tag/remove/map"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.tag(id))
             return RouteHelpers::notFound();

@@ -10,7 +10,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = ProjectRecords::Json;
-using P = ProjectPermission;
+using Permission = ProjectPermission;
 
 Json ordersWhere(ProjectRecords &r, const QString &where, const QVariantList &values)
 {
@@ -25,7 +25,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
 {
     ProjectRouteKit kit(routes, context);
 
-    kit.post(QStringLiteral("/project/order/list"), P::viewWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/order/list"), Permission::viewWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("1 = 1");
         QVariantList values;
         if (const auto withdrawn = RouteHelpers::integer(q, "statusWithdraw")) {
@@ -48,13 +48,13 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
             list.push_back(all[size_t(i)]);
         return RouteReply::success(Json{{"total", all.size()}, {"list", list}});
     });
-    kit.post(QStringLiteral("/project/order/list/pid"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/order/list/pid"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(ordersWhere(r, QStringLiteral("o.project_id = ?"), {RouteHelpers::integerOr(q, "pid", 0)}));
     });
-    kit.post(QStringLiteral("/project/order/list/group"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/order/list/group"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(ordersWhere(r, QStringLiteral("p.group_id = ?"), {RouteHelpers::integerOr(q, "pgid", 0)}));
     });
-    kit.get(QStringLiteral("/project/order/today"), P::viewWallet(), [](ProjectRecords &r, const RouteRequest &) {
+    kit.get(QStringLiteral("/project/order/today"), Permission::viewWallet(), [](ProjectRecords &r, const RouteRequest &) {
         const QDateTime midnight(QDateTime::fromMSecsSinceEpoch(r.now()).date(), QTime(0, 0));
         const qint64 sum = r.count(QStringLiteral("SELECT COALESCE(SUM(amount - COALESCE(refund_amount, 0)), 0)"
                                                   " FROM project_orders WHERE gid = ? AND pay_time >= ?"),
@@ -62,14 +62,14 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         // The backend writes this sum as text.
         return RouteReply::success(std::to_string(sum));
     });
-    kit.get(QStringLiteral("/project/order/withdraw/pre"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/order/withdraw/pre"), Permission::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         const auto order = r.order(q.text(QStringLiteral("orderId")));
         if (!order)
             return RouteHelpers::notFound();
         const bool open = (*order)["statusWithdraw"] == 0 && (*order)["refundAmount"].is_null();
         return RouteReply::success(Json{{"ali", {{"able", open}, {"msg", open ? "" : "该订单不可提现"}}}});
     });
-    kit.post(QStringLiteral("/project/order/withdraw"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/order/withdraw"), Permission::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString id = q.text(QStringLiteral("orderId"));
         const auto order = r.order(id);
         if (!order)
@@ -83,7 +83,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
                                 .numRowsAffected();
         return changed == 1 ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("该订单不可提现"));
     });
-    kit.post(QStringLiteral("/project/order/refund"), P::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/order/refund"), Permission::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString id = q.text(QStringLiteral("orderId"));
         const auto order = r.order(id);
         if (!order)
@@ -95,7 +95,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         return changed == 1 ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("该订单已退款或已提现"));
     });
 
-    kit.get(QStringLiteral("/project/settings"), P::viewList(), [](ProjectRecords &r, const RouteRequest &) {
+    kit.get(QStringLiteral("/project/settings"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &) {
         return RouteReply::success(r.list(QStringLiteral("SELECT id FROM project_presets WHERE gid = ?"
                                                          " ORDER BY is_default DESC, id"),
                                           {r.gid()}, [&r](const QVariant &id) { return r.preset(id.toLongLong()); }));
@@ -107,7 +107,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
             tags.push_back(tag["name"]);
         return RouteReply::success(Json{{"tagsNew", defaults["tagsNew"]}, {"tags", tags}});
     });
-    kit.post(QStringLiteral("/project/settings/save/v2"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/settings/save/v2"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const Json &body = q.json;
         if (!body.is_object() || !body.value("title", Json()).is_string() || body["title"].get<std::string>().empty())
             return RouteHelpers::refused(QStringLiteral("请输入模板名称"));
@@ -132,7 +132,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
                                       {r.gid(), title, text});
         return RouteHelpers::recordOr(created ? r.preset(*created) : std::nullopt);
     });
-    kit.post(QStringLiteral("/project/settings/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/settings/remove"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const auto preset = r.preset(RouteHelpers::integerOr(q, "id", 0));
         if (!preset)
             return RouteHelpers::notFound();
@@ -142,7 +142,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM project_presets WHERE id = ?"), {(*preset)["id"].get<qint64>()});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/settings/default/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/settings/default/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.preset(id))
             return RouteHelpers::notFound();
@@ -150,7 +150,7 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(true);
     });
 
-    kit.post(QStringLiteral("/project/ext/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/ext/reorder"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pgid = RouteHelpers::integerOr(q, "pgid", 0);
         const qint64 oldId = RouteHelpers::integerOr(q, "oldId", 0);
         const qint64 newId = RouteHelpers::integerOr(q, "newId", 0);

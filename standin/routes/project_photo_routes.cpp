@@ -8,7 +8,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = ProjectRecords::Json;
-using P = ProjectPermission;
+using Permission = ProjectPermission;
 
 bool ownsProject(ProjectRecords &r, qint64 pid)
 {
@@ -131,7 +131,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     ProjectRouteKit kit(routes, context);
 
     // Drafts: lists.
-    kit.get(QStringLiteral("/photo/draft/list/all"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/draft/list/all"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("project_id = ?");
         QVariantList values{RouteHelpers::integerOr(q, "pid", 0)};
         if (const qint64 folder = RouteHelpers::integerOr(q, "folderId", 0); folder > 0) {
@@ -140,7 +140,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         }
         return RouteReply::success(photos(r, ProjectRecords::Draft, where, values, q));
     });
-    kit.get(QStringLiteral("/photo/draft/list/select"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/draft/list/select"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("project_id = ? AND status = 1");
         QVariantList values{RouteHelpers::integerOr(q, "pid", 0)};
         if (const QString tag = q.text(QStringLiteral("tagName")); !tag.isEmpty() && tag != QLatin1String("null")) {
@@ -149,19 +149,19 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         }
         return RouteReply::success(photos(r, ProjectRecords::Draft, where, values, q));
     });
-    kit.get(QStringLiteral("/photo/draft/list/select/group"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/draft/list/select/group"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values{r.gid(), RouteHelpers::integerOr(q, "groupId", 0)};
         return RouteReply::success(r.list(QStringLiteral("SELECT ph.id FROM project_photos ph JOIN projects p"
                                                          " ON p.id = ph.project_id WHERE ph.gid = ? AND p.group_id = ?"
                                                          " AND ph.kind = 1 AND ph.status = 1 ORDER BY ph.project_id, ph.id"),
                                           values, [&r](const QVariant &id) { return r.photo(id.toLongLong(), 1); }));
     });
-    kit.get(QStringLiteral("/photo/draft/list/user"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/draft/list/user"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(photos(r, ProjectRecords::Draft,
                                           QStringLiteral("project_id = ? AND status = 1 AND select_user_id = ?"),
                                           {RouteHelpers::integerOr(q, "pid", 0), RouteHelpers::integerOr(q, "uid", 0)}, q));
     });
-    kit.get(QStringLiteral("/photo/draft/list/selected/simple/has-tag"), P::view(),
+    kit.get(QStringLiteral("/photo/draft/list/selected/simple/has-tag"), Permission::view(),
             [](ProjectRecords &r, const RouteRequest &q) {
                 Json items = Json::array();
                 auto rows = r.exec(QStringLiteral("SELECT id, project_id, tags FROM project_photos WHERE gid = ?"
@@ -174,7 +174,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                      {"tags", rows.value(2).toString().toStdString()}});
                 return RouteReply::success(items);
             });
-    kit.get(QStringLiteral("/photo/draft/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/draft/info"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         const auto photo = r.photo(RouteHelpers::integerOr(q, "id", 0), ProjectRecords::Draft);
         if (!photo || (*photo)["projectId"] != RouteHelpers::integerOr(q, "pid", 0))
             return RouteHelpers::notFound();
@@ -182,25 +182,25 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     });
 
     // Drafts: registration and marks.
-    kit.post(QStringLiteral("/photo/draft/create/pre"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/create/pre"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return preCheck(r, q, ProjectRecords::Draft);
     });
-    kit.post(QStringLiteral("/photo/draft/create"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/create"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return registerPhoto(r, q, ProjectRecords::Draft);
     });
-    kit.post(QStringLiteral("/photo/draft/lock"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/lock"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return marked(r, q, QStringLiteral("lock_status = 1"));
     });
-    kit.post(QStringLiteral("/photo/draft/lock/undo"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/lock/undo"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return marked(r, q, QStringLiteral("lock_status = 0"));
     });
-    kit.post(QStringLiteral("/photo/draft/recommend"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/recommend"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return marked(r, q, QStringLiteral("is_recommend = 1"));
     });
-    kit.post(QStringLiteral("/photo/draft/recommend/undo"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/recommend/undo"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return marked(r, q, QStringLiteral("is_recommend = 0"));
     });
-    kit.post(QStringLiteral("/photo/draft/recommend/fast"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/recommend/fast"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values{RouteHelpers::integerOr(q, "pid", 0), r.gid()};
         const QString stars = byStars(q, values);
         const int changed = r.exec(QStringLiteral("UPDATE project_photos SET is_recommend = 1 WHERE project_id = ?"
@@ -210,7 +210,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                 .numRowsAffected();
         return RouteReply::success(changed > 0);
     });
-    kit.post(QStringLiteral("/photo/draft/check"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/check"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const bool picked = RouteHelpers::integerOr(q, "status", 0) > 0;
         return markDrafts(r, RouteHelpers::integerOr(q, "pid", 0), idValues(q, "id"),
                           picked ? QStringLiteral("status = 1, select_time = ") + QString::number(r.now())
@@ -218,7 +218,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                    ? RouteReply::success(true)
                    : RouteHelpers::notFound();
     });
-    kit.post(QStringLiteral("/photo/draft/check/all"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/check/all"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         if (!ownsProject(r, pid))
             return RouteHelpers::notFound();
@@ -228,7 +228,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                 .numRowsAffected();
         return RouteReply::success(changed > 0);
     });
-    kit.post(QStringLiteral("/photo/draft/remark"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/remark"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const QVariantList id{RouteHelpers::integerOr(q, "id", 0)};
         if (!ownsProject(r, pid))
@@ -242,10 +242,10 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                 .numRowsAffected();
         return changed > 0 ? RouteReply::success(true) : RouteHelpers::notFound();
     });
-    kit.post(QStringLiteral("/photo/draft/remove"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/remove"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return removePhotos(r, q, ProjectRecords::Draft);
     });
-    kit.post(QStringLiteral("/photo/draft/remove/fast"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/remove/fast"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         if (!ownsProject(r, pid))
             return RouteHelpers::notFound();
@@ -256,13 +256,13 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     });
 
     // Draft folders.
-    kit.get(QStringLiteral("/photo/draft/folder/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/draft/folder/list"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(r.list(QStringLiteral("SELECT id FROM project_draft_folders WHERE project_id = ?"
                                                          " AND gid = ? ORDER BY order_num, id"),
                                           {RouteHelpers::integerOr(q, "pid", 0), r.gid()},
                                           [&r](const QVariant &id) { return r.folder(id.toLongLong()); }));
     });
-    kit.post(QStringLiteral("/photo/draft/folder/create"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/folder/create"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (!ownsProject(r, pid))
@@ -277,7 +277,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                  {r.gid(), pid, title, order});
         return RouteHelpers::recordOr(id ? r.folder(*id) : std::nullopt);
     });
-    kit.post(QStringLiteral("/photo/draft/folder/update"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/folder/update"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
@@ -286,7 +286,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                {title, id, RouteHelpers::integerOr(q, "pid", 0), r.gid()});
         return RouteHelpers::recordOr(r.folder(id));
     });
-    kit.post(QStringLiteral("/photo/draft/folder/remove"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/folder/remove"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         if (!r.folder(id) || (*r.folder(id))["projectId"] != pid)
@@ -298,7 +298,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM project_draft_folders WHERE id = ?"), {id});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/photo/draft/folder/reorder"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/folder/reorder"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const auto moved = r.folder(RouteHelpers::integerOr(q, "oldId", 0));
         const auto target = r.folder(RouteHelpers::integerOr(q, "newId", 0));
         if (!moved || !target || (*moved)["projectId"] != (*target)["projectId"])
@@ -311,32 +311,32 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     });
 
     // Finals.
-    kit.get(QStringLiteral("/photo/final/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/final/list"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(photos(r, ProjectRecords::Final, QStringLiteral("project_id = ?"),
                                           {RouteHelpers::integerOr(q, "pid", 0)}, q));
     });
-    kit.post(QStringLiteral("/photo/final/create/pre"), P::finals(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/final/create/pre"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return preCheck(r, q, ProjectRecords::Final);
     });
-    kit.post(QStringLiteral("/photo/final/create"), P::finals(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/final/create"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return registerPhoto(r, q, ProjectRecords::Final);
     });
-    kit.post(QStringLiteral("/photo/final/remove"), P::finals(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/final/remove"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return removePhotos(r, q, ProjectRecords::Final);
     });
 
     // Trailers.
-    kit.get(QStringLiteral("/photo/trailer/list"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/photo/trailer/list"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(photos(r, ProjectRecords::Trailer, QStringLiteral("project_id = ?"),
                                           {RouteHelpers::integerOr(q, "pid", 0)}, q));
     });
-    kit.post(QStringLiteral("/photo/trailer/create"), P::finals(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/trailer/create"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return registerPhoto(r, q, ProjectRecords::Trailer);
     });
-    kit.post(QStringLiteral("/photo/trailer/remove"), P::finals(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/trailer/remove"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return removePhotos(r, q, ProjectRecords::Trailer);
     });
-    kit.post(QStringLiteral("/photo/trailer/copy"), P::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/trailer/copy"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const qint64 action = RouteHelpers::integerOr(q, "action", 0);
         const QVariantList ids = idValues(q, "ids");

@@ -136,7 +136,7 @@ QByteArray demoPicture(int width, int height, int hue, QByteArray *format)
     return bytes;
 }
 
-struct Seeder
+struct ProjectSeeder
 {
     StandInContext &context;
     const Database &db;
@@ -332,7 +332,7 @@ SchemaModule ProjectRecords::schema()
                                                  {DemoData::studioId});
         if (!gid)
             return true; // no demo studio: nothing to show
-        Seeder seeder{context, context.database, gid->toLongLong(), context.clock.nowMs()};
+        ProjectSeeder seeder{context, context.database, gid->toLongLong(), context.clock.nowMs()};
         return seeder.run();
     };
     return module;

@@ -10,7 +10,7 @@ namespace vantrel::standin {
 namespace {
 
 using Json = ProjectRecords::Json;
-using P = ProjectPermission;
+using Permission = ProjectPermission;
 
 Json projects(ProjectRecords &r, const QString &where, QVariantList values, const RouteRequest &request)
 {
@@ -132,10 +132,10 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
 {
     ProjectRouteKit kit(routes, context);
 
-    kit.get(QStringLiteral("/project/info"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/info"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteHelpers::recordOr(r.project(RouteHelpers::integerOr(q, "id", 0)));
     });
-    kit.get(QStringLiteral("/project/list/search"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/list/search"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values;
         QString where = filtered(r, q, values) + QStringLiteral(" AND type = ?");
         values << RouteHelpers::integerOr(q, "type", 1);
@@ -149,7 +149,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         }
         return RouteReply::success(projects(r, where, values, q));
     });
-    kit.get(QStringLiteral("/project/names"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/names"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values{r.gid()};
         const QString where = filtered(r, q, values);
         values << RouteHelpers::integerOr(q, "type", 1);
@@ -161,22 +161,22 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
             names.push_back(rows.value(0).toString().toStdString());
         return RouteReply::success(names);
     });
-    kit.get(QStringLiteral("/project/list/ignore"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/list/ignore"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values;
         QString where = filtered(r, q, values);
         where.replace(QStringLiteral(" AND group_id IS NULL"), QString());
         return RouteReply::success(projects(r, where, values, q));
     });
-    kit.get(QStringLiteral("/project/list/recent"), P::viewList(), [](ProjectRecords &r, const RouteRequest &) {
+    kit.get(QStringLiteral("/project/list/recent"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &) {
         return RouteReply::success(r.list(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_removed = 0"
                                                          " AND group_id IS NULL ORDER BY last_update_time DESC, id DESC"
                                                          " LIMIT 10"),
                                           {r.gid()}, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
     });
-    kit.get(QStringLiteral("/project/list/removed"), P::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/list/removed"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(projects(r, QStringLiteral("status_removed = 1"), {}, q));
     });
-    kit.get(QStringLiteral("/project/locked/last"), P::view(), [](ProjectRecords &r, const RouteRequest &) {
+    kit.get(QStringLiteral("/project/locked/last"), Permission::view(), [](ProjectRecords &r, const RouteRequest &) {
         QSqlQuery row = r.exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_locked > 0"
                                               " AND lock_ignored = 0 AND status_removed = 0"
                                               " ORDER BY last_update_time DESC LIMIT 1"),
@@ -188,7 +188,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(
             r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE gid = ? AND status_removed = 0"), {r.gid()}));
     });
-    kit.get(QStringLiteral("/project/count/status"), P::viewList(), [](ProjectRecords &r, const RouteRequest &) {
+    kit.get(QStringLiteral("/project/count/status"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &) {
         Json counts = Json::array();
         for (qint64 status = 1; status <= 6; ++status)
             counts.push_back({{"status", status},
@@ -197,14 +197,14 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
                                                 {r.gid(), status})}});
         return RouteReply::success(counts);
     });
-    kit.get(QStringLiteral("/project/users"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/users"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "id", 0);
         return RouteReply::success(r.list(QStringLiteral("SELECT user_id FROM project_customers WHERE project_id = ?"
                                                          " AND gid = ? ORDER BY is_chief DESC, user_id"),
                                           {pid, r.gid()},
                                           [&](const QVariant &uid) { return r.customer(pid, uid.toLongLong()); }));
     });
-    kit.get(QStringLiteral("/project/logs"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/logs"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values{RouteHelpers::integerOr(q, "id", 0), r.gid()};
         const QString sql = QStringLiteral("SELECT id FROM project_logs WHERE project_id = ? AND gid = ?"
                                            " ORDER BY create_time DESC, id DESC")
@@ -212,7 +212,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.log(id.toLongLong()); }));
     });
 
-    kit.post(QStringLiteral("/project/create"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/create"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const Json &body = q.json;
         if (!body.is_object() || !body.value("title", Json()).is_string()
             || body["title"].get<std::string>().empty())
@@ -237,7 +237,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
                            {tag.get<qint64>(), id});
         return RouteHelpers::recordOr(r.project(id));
     });
-    kit.post(QStringLiteral("/project/copy"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/copy"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
@@ -259,14 +259,14 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         r.addLog(*id, QStringLiteral("复制项目"), title);
         return RouteHelpers::recordOr(r.project(*id));
     });
-    kit.post(QStringLiteral("/project/rename"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/rename"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         const QString title = q.text(QStringLiteral("title"));
         if (title.isEmpty())
             return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
         return setAndAnswer(r, id, QStringLiteral("title = ?"), {title});
     });
-    kit.post(QStringLiteral("/project/setting/save"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/setting/save"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = q.json.is_object() && q.json.value("id", Json()).is_number_integer() ? q.json["id"].get<qint64>() : 0;
         auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ? AND gid = ?"), {id, r.gid()});
         if (!row.next())
@@ -279,10 +279,10 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         return setAndAnswer(r, id, QStringLiteral("settings = ?"), {QString::fromStdString(settings.dump())});
     });
 
-    kit.post(QStringLiteral("/project/status/submit"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/status/submit"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {1}, 2, QStringLiteral("发送选片"));
     });
-    kit.post(QStringLiteral("/project/status/reset"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/status/reset"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const bool movable = r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ?"
                                                     " AND status IN (3, 4)"),
@@ -301,48 +301,48 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         }
         return moved;
     });
-    kit.post(QStringLiteral("/project/status/final/submit"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/status/final/submit"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {3, 4, 5}, 6, QStringLiteral("交付精修"));
     });
-    kit.post(QStringLiteral("/project/status/final/reset"), P::status(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/status/final/reset"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {6}, 5, QStringLiteral("撤回交片"));
     });
-    kit.post(QStringLiteral("/project/trailer/add"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/trailer/add"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("has_trailer = 1"), {});
     });
-    kit.post(QStringLiteral("/project/trailer/status/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/trailer/status/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("trailer_save = ?"),
                           {RouteHelpers::integerOr(q, "saveStatus", 0) ? 1 : 0});
     });
-    kit.post(QStringLiteral("/project/cover/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/cover/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("cover = ?"),
                           {r.keyOfUrl(q.text(QStringLiteral("cover")))});
     });
-    kit.post(QStringLiteral("/project/recommend/top"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/recommend/top"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("recommend_top = ?"),
                           {RouteHelpers::integerOr(q, "topStatus", 0) ? 1 : 0});
     });
-    kit.post(QStringLiteral("/project/reorder"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/reorder"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 orderType = RouteHelpers::integerOr(q, "orderType", 0);
         if (orderType < 1 || orderType > 3)
             return RouteHelpers::refused(QStringLiteral("排序方式不正确"));
         return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("order_type = ?"), {orderType});
     });
-    kit.post(QStringLiteral("/project/unlock"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/unlock"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_locked = 0, lock_ignored = 0"), {});
     });
-    kit.post(QStringLiteral("/project/locked/ignore"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/locked/ignore"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return update(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("lock_ignored = 1"), {})
                    ? RouteReply::success()
                    : RouteHelpers::notFound();
     });
-    kit.post(QStringLiteral("/project/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/remove"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 1"));
     });
-    kit.post(QStringLiteral("/project/remove/undo"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/remove/undo"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 0"));
     });
-    kit.post(QStringLiteral("/project/remove/forever"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/remove/forever"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status_removed = 1"),
                     {id, r.gid()})
@@ -354,7 +354,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM projects WHERE id = ?"), {id});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/remove/all/forever"), P::manage(), [](ProjectRecords &r, const RouteRequest &) {
+    kit.post(QStringLiteral("/project/remove/all/forever"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &) {
         const QString removed = QStringLiteral("(SELECT id FROM projects WHERE gid = ? AND status_removed = 1)");
         for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
             r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id IN ").arg(QLatin1String(table)) + removed, {r.gid()});
@@ -362,11 +362,11 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM projects WHERE gid = ? AND status_removed = 1"), {r.gid()});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/plan/bind"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/plan/bind"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("plan_id = ?"),
                           {RouteHelpers::integerOr(q, "planId", 0)});
     });
-    kit.post(QStringLiteral("/project/plan/bind/undo"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/plan/bind/undo"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND plan_id = ?"),
                     {id, RouteHelpers::integerOr(q, "planId", 0)})
@@ -374,7 +374,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteHelpers::refused(QStringLiteral("项目未绑定该计划"));
         return setColumns(r, id, QStringLiteral("plan_id = NULL"), {});
     });
-    kit.post(QStringLiteral("/project/chief/set"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/chief/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
         if (!r.customer(pid, uid))
@@ -382,7 +382,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("UPDATE project_customers SET is_chief = (user_id = ?) WHERE project_id = ?"), {uid, pid});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/user/remove"), P::manage(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/user/remove"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
         if (!r.customer(pid, uid))
@@ -390,12 +390,12 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM project_customers WHERE project_id = ? AND user_id = ?"), {pid, uid});
         return RouteReply::success(true);
     });
-    kit.post(QStringLiteral("/project/qr/code/v2"), P::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/qr/code/v2"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         if (!r.project(RouteHelpers::integerOr(q, "id", 0)))
             return RouteHelpers::notFound();
         return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
     });
-    kit.post(QStringLiteral("/project/filter/do"), P::filter(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/filter/do"), Permission::filter(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!update(r, id, QStringLiteral("filtered = 1, status = MAX(status, 4)"), {}))
             return RouteHelpers::notFound();

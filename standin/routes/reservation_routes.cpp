@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 using P = RouteHelpers;
 using R = ScheduleRecords;
 
-const QString kView = QStringLiteral("viewReservation");
+const QString kViewReservation = QStringLiteral("viewReservation");
 const QString kByCreation = QStringLiteral("r.create_time DESC, r.id DESC");
 // A reservation's payment that reached the studio, refunded or not.
 const QString kPaid = QStringLiteral("r.pay_status IN (1, 2, 3) AND r.amount > 0");
@@ -62,21 +62,21 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
         const auto page = P::checkedPage(r);
         return RouteReply::success(R::reservations(db, r.session->gid, condition, values, kByCreation, page.offset,
                                                    page.limit));
-    }), kView);
+    }), kViewReservation);
 
     routes.addSigned("GET", QStringLiteral("/reservation/list/time"), P::guarded([&db](const RouteRequest &r) {
         QVariantList values{P::required(r, QStringLiteral("start")), P::required(r, QStringLiteral("end"))};
         const QString condition = QStringLiteral("r.time >= ? AND r.time <= ? AND ") + statusCondition(r, values);
         return RouteReply::success(R::reservations(db, r.session->gid, condition, values,
                                                    QStringLiteral("r.time, r.id")));
-    }), kView);
+    }), kViewReservation);
 
     routes.addSigned("GET", QStringLiteral("/reservation/info"), P::guarded([&db](const RouteRequest &r) {
         const Json reservation = R::reservation(db, r.session->gid, P::required(r, QStringLiteral("id")));
         if (reservation.is_null())
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("预约不存在"));
         return RouteReply::success(reservation);
-    }), kView);
+    }), kViewReservation);
 
     routes.addSigned("GET", QStringLiteral("/reservation/count"), P::guarded([&db](const RouteRequest &r) {
         QVariantList values{r.session->gid};
@@ -85,7 +85,7 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM reservations r WHERE r.gid = ? AND ") + condition, values)
                 .value_or(0)
                 .toLongLong());
-    }), kView);
+    }), kViewReservation);
 
     routes.addSigned("GET", QStringLiteral("/reservation/count/group"), P::guarded([&db](const RouteRequest &r) {
         // Each status with its own caption, as the dashboard shows it.
@@ -105,7 +105,7 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
                               {"statusDesc", group.desc}});
         }
         return RouteReply::success(groups);
-    }), kView);
+    }), kViewReservation);
 
     routes.addSigned("POST", QStringLiteral("/reservation/handle"), P::guarded([&db](const RouteRequest &r) {
         const qint64 id = P::required(r, QStringLiteral("id"));
@@ -117,7 +117,7 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约已处理"));
         db.exec(QStringLiteral("UPDATE reservations SET status = ? WHERE gid = ? AND id = ?"), {status, r.session->gid, id});
         return RouteReply::success(true);
-    }), kView);
+    }), kViewReservation);
 
     routes.addSigned("POST", QStringLiteral("/reservation/order/list"), P::guarded([&db](const RouteRequest &r) {
         const qint64 pageNum = P::required(r, QStringLiteral("pageNum"));

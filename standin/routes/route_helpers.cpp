@@ -232,6 +232,16 @@ QVariantList RouteHelpers::variants(const QList<qint64> &values)
     return list;
 }
 
+QVariant RouteHelpers::orNull(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+QVariant RouteHelpers::orNull(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::QString));
+}
+
 QString RouteHelpers::select(const Columns &columns)
 {
     QStringList names;

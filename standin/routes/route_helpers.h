@@ -99,6 +99,9 @@ public:
     // "?, ?, ?" for an IN list of n values.
     static QString placeholders(qsizetype n);
     static QVariantList variants(const QList<qint64> &values);
+    // A value to bind: the value, or NULL of its column's kind.
+    static QVariant orNull(const std::optional<qint64> &value);
+    static QVariant orNull(const std::optional<QString> &value);
 
     // --- records ------------------------------------------------------------
     enum class Kind {

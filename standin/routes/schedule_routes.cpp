@@ -18,25 +18,14 @@ using Json = nlohmann::ordered_json;
 using P = RouteHelpers;
 using R = ScheduleRecords;
 
-const QString kView = QStringLiteral("viewSchedule");
+const QString kViewSchedule = QStringLiteral("viewSchedule");
 const QString kManage = QStringLiteral("managePlan");
 const QString kByTime = QStringLiteral("p.time IS NULL, p.time, p.id");
 
-QVariant nullInteger()
-{
-    return QVariant(QMetaType(QMetaType::LongLong));
-}
-
-QVariant optional(const std::optional<qint64> &value)
-{
-    return value ? QVariant(*value) : nullInteger();
-}
-
+// Blank text is stored as NULL.
 QVariant optionalText(const std::optional<QString> &value)
 {
-    if (!value || value->trimmed().isEmpty())
-        return QVariant(QMetaType(QMetaType::QString));
-    return *value;
+    return P::orNull(value && !value->trimmed().isEmpty() ? value : std::nullopt);
 }
 
 // The slotList of a JSON text field, checked: each start before its end, a
@@ -145,14 +134,14 @@ RouteReply savePlan(const Database &db, const Clock &clock, const RouteRequest &
     const QList<Participant> participants = readParticipants(db, gid, r);
     const QVariantList fields{name,
                               mobile,
-                              optional(P::checkedInteger(r, QStringLiteral("time"))),
-                              optional(price),
+                              P::orNull(P::checkedInteger(r, QStringLiteral("time"))),
+                              P::orNull(price),
                               optionalText(P::text(r, QStringLiteral("address"))),
                               payStatus,
-                              optional(payAmount),
+                              P::orNull(payAmount),
                               optionalText(P::text(r, QStringLiteral("remark"))),
-                              optional(comboId),
-                              optional(customerId)};
+                              P::orNull(comboId),
+                              P::orNull(customerId)};
 
     QSqlDatabase handle = db.handle();
     handle.transaction();
@@ -238,42 +227,42 @@ void installPlans(RouteTable &routes, StandInContext &context)
     routes.addSigned("GET", QStringLiteral("/plan/info"), P::guarded([&db](const RouteRequest &r) {
         const Json plan = R::plan(db, r.session->gid, P::required(r, QStringLiteral("id")));
         return plan.is_null() ? P::notFound(QStringLiteral("计划")) : RouteReply::success(plan);
-    }), kView);
+    }), kViewSchedule);
 
     // A project without a plan is answered without data.
     routes.addSigned("GET", QStringLiteral("/plan/info/project"), P::guarded([&db](const RouteRequest &r) {
         const Json list = R::plans(db, r.session->gid, QStringLiteral("p.project_id = ?"),
                                    {P::required(r, QStringLiteral("projectId"))}, QStringLiteral("p.id"), 0, 1);
         return RouteReply::success(list.empty() ? Json(nullptr) : list.front());
-    }), kView);
+    }), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/list"), planList(db, [](const RouteRequest &r, QVariantList &values) {
         const qint64 month = P::required(r, QStringLiteral("startTime"));
         values << month << R::nextMonth(month);
         return QStringLiteral("p.time >= ? AND p.time < ? AND ")
                + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
-    }), kView);
+    }), kViewSchedule);
 
-    routes.addSigned("GET", QStringLiteral("/plan/list/day"), planList(db, dayCondition), kView);
+    routes.addSigned("GET", QStringLiteral("/plan/list/day"), planList(db, dayCondition), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/list/customer"), planList(db, [](const RouteRequest &r, QVariantList &values) {
         values << P::required(r, QStringLiteral("customerId"));
         return QStringLiteral("p.customer_id = ?");
-    }, 1000, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kView);
+    }, 1000, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/list/search"), planList(db, searchCondition, 20,
                                                                           QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")),
-                     kView);
+                     kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/list/pending"), planList(db, [](const RouteRequest &r, QVariantList &values) {
         return QStringLiteral("p.time IS NULL AND ") + searchCondition(r, values);
-    }, 1000, QStringLiteral("p.create_time DESC, p.id DESC")), kView);
+    }, 1000, QStringLiteral("p.create_time DESC, p.id DESC")), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/list/status"), planList(db, [](const RouteRequest &r, QVariantList &values) {
         values << P::oneOf(r, QStringLiteral("status"), {0, 1, 2});
         return QStringLiteral("p.status = ? AND ")
                + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
-    }, 100, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kView);
+    }, 100, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/count/customer"), P::guarded([&db, &clock](const RouteRequest &r) {
         const qint64 customerId = P::required(r, QStringLiteral("customerId"));
@@ -288,14 +277,14 @@ void installPlans(RouteTable &routes, StandInContext &context)
         return RouteReply::success(
             {{"total", count({}, {})},
              {"totalToday", count(QStringLiteral(" AND time >= ? AND time < ?"), {today, R::nextDay(today)})}});
-    }), kView);
+    }), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/count/pending"), P::guarded([&db](const RouteRequest &r) {
         return RouteReply::success(
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE gid = ? AND time IS NULL"), {r.session->gid})
                 .value_or(0)
                 .toLongLong());
-    }), kView);
+    }), kViewSchedule);
 
     routes.addSigned("POST", QStringLiteral("/plan/save"), P::guarded([&db, &clock](const RouteRequest &r) {
         return savePlan(db, clock, r);
@@ -334,7 +323,7 @@ void installSchedule(RouteTable &routes, StandInContext &context)
 
     routes.addSigned("GET", QStringLiteral("/schedule/setting/info"), P::guarded([&db](const RouteRequest &r) {
         return RouteReply::success(R::setting(db, r.session->gid));
-    }), kView);
+    }), kViewSchedule);
 
     routes.addSigned("POST", QStringLiteral("/schedule/setting/save/v2"), P::guarded([&db](const RouteRequest &r) {
         const qint64 reservable = P::oneOf(r, QStringLiteral("reservable"), {0, 1});
@@ -349,7 +338,7 @@ void installSchedule(RouteTable &routes, StandInContext &context)
         const QVariant slotList = readSlots(r);
         db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_settings (gid, reservable, plan_limit, open_days,"
                                " open_type, remind_time, open_times) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {r.session->gid, reservable, planLimitOf(r), openDays, openType, optional(remind), slotList});
+                {r.session->gid, reservable, planLimitOf(r), openDays, openType, P::orNull(remind), slotList});
         return RouteReply::success(R::setting(db, r.session->gid));
     }), kManage);
 
@@ -362,11 +351,11 @@ void installSchedule(RouteTable &routes, StandInContext &context)
         while (q.next())
             days.push_back(R::day(db, r.session->gid, q.value(0).toLongLong()));
         return RouteReply::success(days);
-    }), kView);
+    }), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/schedule/day/info"), P::guarded([&db](const RouteRequest &r) {
         return RouteReply::success(R::day(db, r.session->gid, P::required(r, QStringLiteral("time"))));
-    }), kView);
+    }), kViewSchedule);
 
     // The day setting dialog sends the whole day; the calendar's day menu
     // only "isOpen" and "time", which opens or closes the day as the global

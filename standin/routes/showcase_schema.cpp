@@ -132,7 +132,7 @@ private:
     ObjectStore &_objects;
 };
 
-struct Seeder
+struct ShowcaseSeeder
 {
     StandInContext &context;
     Database &db = context.database;
@@ -382,7 +382,7 @@ struct Seeder
 SchemaModule ShowcaseSchema::schema()
 {
     return {QStringLiteral("showcase"), kStatements, [](StandInContext &context) {
-                Seeder seeder{context};
+                ShowcaseSeeder seeder{context};
                 seeder.run();
                 return seeder.ok;
             }};

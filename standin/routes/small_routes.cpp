@@ -101,7 +101,7 @@ Json myPacks(const StandInContext &context, const RouteRequest &request)
     return list;
 }
 
-bool seed(StandInContext &context)
+bool seedSmallRecords(StandInContext &context)
 {
     Database &db = context.database;
     const qint64 now = context.clock.nowMs();
@@ -318,7 +318,7 @@ SchemaModule SmallRoutes::schema()
                        " target_type INTEGER NOT NULL, target TEXT, source INTEGER NOT NULL,"
                        " source_uid INTEGER REFERENCES mp_users(id), create_time INTEGER NOT NULL)"),
     };
-    module.seed = &seed;
+    module.seed = &seedSmallRecords;
     return module;
 }
 

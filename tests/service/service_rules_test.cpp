@@ -32,12 +32,12 @@ enum class Answer {
 };
 
 // A rule as the test drives it: how to call it and its value as text.
-using Report = std::function<void(QString value, const CallStatus &status)>;
+using RuleReport = std::function<void(QString value, const CallStatus &status)>;
 struct Rule
 {
     const char *name;
     Json okData;
-    std::function<void(QObject *, Report)> start;
+    std::function<void(QObject *, RuleReport)> start;
 };
 
 QString prefixOf(const std::optional<MobileNumPrefix> &record)
@@ -62,63 +62,63 @@ std::map<std::string, Rule> rules()
     std::map<std::string, Rule> all;
     auto add = [&](Rule rule) { all.emplace(rule.name, std::move(rule)); };
     add({"list", Json::array({kPrefixRecord, {{"prefix", "86"}, {"name", "中国大陆"}}}),
-         [](QObject *c, Report report) {
+         [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::list<MobileNumPrefix>([report](QList<MobileNumPrefix> items, const CallStatus &s) {
                      report(QString::number(items.size()), s);
                  }));
          }});
-    add({"raw", kPrefixRecord, [](QObject *c, Report report) {
+    add({"raw", kPrefixRecord, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::raw<MobileNumPrefix>([report](std::optional<MobileNumPrefix> r, const CallStatus &s) {
                      report(prefixOf(r), s);
                  }));
          }});
-    add({"count", 7, [](QObject *c, Report report) {
+    add({"count", 7, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::count([report](qint64 n, const CallStatus &s) { report(QString::number(n), s); }));
          }});
-    add({"flag", true, [](QObject *c, Report report) {
+    add({"flag", true, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::flag([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
          }});
-    add({"data flag", true, [](QObject *c, Report report) {
+    add({"data flag", true, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::dataFlag([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
          }});
-    add({"success", true, [](QObject *c, Report report) {
+    add({"success", true, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::success([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
          }});
-    add({"quiet success", true, [](QObject *c, Report report) {
+    add({"quiet success", true, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::quietSuccess([report](bool v, const CallStatus &s) { report(boolText(v), s); }));
          }});
-    add({"record", kPrefixRecord, [](QObject *c, Report report) {
+    add({"record", kPrefixRecord, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::record<MobileNumPrefix>(
                         [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); }));
          }});
-    add({"record titled", kPrefixRecord, [](QObject *c, Report report) {
+    add({"record titled", kPrefixRecord, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::record<MobileNumPrefix>(
                         [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); },
                         ErrorBar::titled(QStringLiteral("删除失败："))));
          }});
-    add({"record message as title", kPrefixRecord, [](QObject *c, Report report) {
+    add({"record message as title", kPrefixRecord, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::record<MobileNumPrefix>(
                         [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); },
                         ErrorBar::messageAsTitle()));
          }});
-    add({"record or fallback", kPrefixRecord, [](QObject *c, Report report) {
+    add({"record or fallback", kPrefixRecord, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::recordOr<QList<MobileNumPrefix>>(
                         AnswerReader::list<MobileNumPrefix>(), {},
                         [report](QList<MobileNumPrefix> items, const CallStatus &s) {
                             report(QString::number(items.size()), s);
                         }));
          }});
-    add({"quiet record", kPrefixRecord, [](QObject *c, Report report) {
+    add({"quiet record", kPrefixRecord, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::quietRecord<MobileNumPrefix>(
                         [report](std::optional<MobileNumPrefix> r, const CallStatus &s) { report(prefixOf(r), s); }));
          }});
-    add({"quiet record or text", "tok", [](QObject *c, Report report) {
+    add({"quiet record or text", "tok", [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::quietRecordOr<QString>(AnswerReader::text(), QString(),
                                                           [report](QString t, const CallStatus &s) {
                                                               report(QStringLiteral("[%1]").arg(t), s);
                                                           }));
          }});
-    add({"result", kPrefixRecord, [](QObject *c, Report report) {
+    add({"result", kPrefixRecord, [](QObject *c, RuleReport report) {
              callRule(c, ServiceRules::result<MobileNumPrefix>([report](Result<MobileNumPrefix> r, const CallStatus &s) {
                      report(r.code + QLatin1Char(' ') + prefixOf(r.data), s);
                  }));
@@ -126,7 +126,7 @@ std::map<std::string, Rule> rules()
     return all;
 }
 
-struct Case
+struct RuleCase
 {
     const char *rule;
     Answer answer;
@@ -138,7 +138,7 @@ struct Case
 
 // One row per rule and answer that tells it apart. The failure message is
 // "名称重复"; "0000" answers carry "成功".
-const Case kCases[] = {
+const RuleCase kCases[] = {
     {"list", Answer::Ok, "2", "0000", nullptr},
     {"list", Answer::NoData, "0", "0000", nullptr},
     {"list", Answer::Failure, "0", "1002", nullptr},
@@ -258,7 +258,7 @@ protected:
 TEST_F(ServiceRulesTest, EachRuleAgainstScriptedAnswers)
 {
     const auto all = rules();
-    for (const Case &c : kCases) {
+    for (const RuleCase &c : kCases) {
         SCOPED_TRACE(std::string(c.rule) + " / " + answerName(c.answer));
         const Rule &rule = all.at(c.rule);
         script(c.answer, rule.okData);

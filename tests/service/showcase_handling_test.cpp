@@ -19,7 +19,7 @@ namespace {
 
 // The methods whose handling departs from the plain rule of their kind,
 // against scripted answers: what the caller gets and which bars show.
-struct Case
+struct HandlingCase
 {
     const char *name;
     const char *path;
@@ -61,7 +61,7 @@ protected:
 TEST_F(ShowcaseHandlingTest, MethodsWithTheirOwnHandling)
 {
     const QString busy = QStringLiteral("规格使用中");
-    const QList<Case> cases = {
+    const QList<HandlingCase> cases = {
         {"a failed cover registration shows nothing", "/combo/cover/upload", Fault::bodyCode("1001", busy),
          [](QObject *c, auto r) { ComboService().uploadCover("k.jpg", 1, c, flagText(r)); }, "false", {}},
         {"a specification saved without data is false, quietly", "/combo/spec/save", Fault::bodyCode("0000"),
@@ -94,7 +94,7 @@ TEST_F(ShowcaseHandlingTest, MethodsWithTheirOwnHandling)
          [](QObject *c, auto r) { PhotogHomeService().save({{"reservable", 0}}, c, presence<PhotogHome>(r)); }, "none",
          {{"失败：", busy}}},
     };
-    for (const Case &row : cases) {
+    for (const HandlingCase &row : cases) {
         SCOPED_TRACE(row.name);
         bars.clear();
         faults().add(QLatin1String(row.path), row.answer);

@@ -7,7 +7,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kSolarPi = std::numbers::pi;
 constexpr double kJ2000 = 2451545.0;
 constexpr int kDtsRows = 20;
 // The years the Earth's series and the Delta T table are made for; outside
@@ -80,12 +80,12 @@ QString SolarTermUtil::_termText(int baseYear, int index)
 
 double SolarTermUtil::getTimeFromAngle(double t1, double degrees)
 {
-    const double target = degrees * kPi / 180.0;
+    const double target = degrees * kSolarPi / 180.0;
     double t2 = t1 + 360;
     double g1 = angleDiff(t1, target);
     double g2 = angleDiff(t2, target);
     if (g1 < g2)
-        g2 -= 2 * kPi; // keeps the angle continuous over the bracket
+        g2 -= 2 * kSolarPi; // keeps the angle continuous over the bracket
 
     double k = 1;
     double t = t1;
@@ -96,7 +96,7 @@ double SolarTermUtil::getTimeFromAngle(double t1, double degrees)
         t = t1 - g1 / k;
         double g = angleDiff(t, target);
         if (g > 1)
-            g -= 2 * kPi;
+            g -= 2 * kSolarPi;
         if (std::abs(g) < 1e-8)
             break;
         t1 = t2;
@@ -110,7 +110,7 @@ double SolarTermUtil::getTimeFromAngle(double t1, double degrees)
 double SolarTermUtil::angleDiff(double t, double angle)
 {
     Position sun = earCal(t);
-    sun.lon += kPi; // geocentric
+    sun.lon += kSolarPi; // geocentric
     sun.lat = -sun.lat;
     addGxc(t, sun);
     sun.lon += nutation(t);
@@ -216,10 +216,10 @@ double SolarTermUtil::atomTimeDiff(double t)
 
 double SolarTermUtil::rad2mrad(double angle)
 {
-    double reduced = std::fmod(angle, 2 * kPi);
+    double reduced = std::fmod(angle, 2 * kSolarPi);
     if (reduced < 0)
-        reduced += 2 * kPi;
-    return reduced < 2 * kPi ? reduced : 0.0; // a tiny negative angle can round up to 2 pi
+        reduced += 2 * kSolarPi;
+    return reduced < 2 * kSolarPi ? reduced : 0.0; // a tiny negative angle can round up to 2 pi
 }
 
 } // namespace vantrel

@@ -31,7 +31,7 @@ namespace vantrel {
 namespace {
 
 // A stored value as text (a number in decimal).
-QString storedText(const QString &key)
+QString storedSetting(const QString &key)
 {
     KeyValueStore *store = KeyValueStore::shared();
     if (!store)
@@ -47,8 +47,8 @@ QString storedText(const QString &key)
 QUrl webSocketAddress(const Photog &account)
 {
     const auto value = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    const QString platform = storedText(QStringLiteral("platform"));
-    const QString version = storedText(QStringLiteral("version"));
+    const QString platform = storedSetting(QStringLiteral("platform"));
+    const QString version = storedSetting(QStringLiteral("version"));
     QString query = QStringLiteral("gid=") + QString::number(account.id) + QStringLiteral("&token=")
                     + value(account.sessionToken.value_or(QString())) + QStringLiteral("&platform=")
                     + value(platform) + QStringLiteral("&version=") + value(version);
@@ -63,7 +63,7 @@ QUrl webSocketAddress(const Photog &account)
 qint64 runningBuild()
 {
     bool ok = false;
-    const qint64 build = storedText(QStringLiteral("version")).toLongLong(&ok);
+    const qint64 build = storedSetting(QStringLiteral("version")).toLongLong(&ok);
     return ok ? build : 0;
 }
 

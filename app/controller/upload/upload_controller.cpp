@@ -54,7 +54,7 @@ struct ReadFile
     bool unreadable = false;
 };
 
-ReadFile readWhole(const QString &path)
+ReadFile readUploadFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -481,7 +481,7 @@ void UploadController::_prepare(const UploadItemPtr &item)
             const ReadFile read = watcher->result();
             _guarded(item, [&] { _prepared(item, read.file, read.unreadable); });
         });
-        watcher->setFuture(QtConcurrent::run(readWhole, item->file));
+        watcher->setFuture(QtConcurrent::run(readUploadFile, item->file));
         return;
     }
     item->status = UploadStatus::compressing;

@@ -35,8 +35,8 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kMargin = 30;
-constexpr int kGap = 30;
+constexpr int kPaneMargin = 30;
+constexpr int kPaneGap = 30;
 
 struct Tool
 {
@@ -66,8 +66,8 @@ DashboardPane::DashboardPane(QWidget *parent)
     content->setObjectName(QStringLiteral("dashboardContent"));
     content->setStyleSheet(QStringLiteral("#dashboardContent { background: %1; }").arg(Theme::pageBackground().name()));
     auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(kMargin, 0, 0, 0);
-    row->setSpacing(kGap);
+    row->setContentsMargins(kPaneMargin, 0, 0, 0);
+    row->setSpacing(kPaneGap);
     _main = new QWidget;
     _mainLayout = new QVBoxLayout(_main);
     _mainLayout->setContentsMargins(0, 0, 0, 0);
@@ -452,7 +452,7 @@ void DashboardPane::_applyWidths()
     if (_recentGrid) {
         // The main column takes what the pane has left, not the window: the
         // navigation pane beside it takes its share.
-        const int mainWidth = qMax(0, _scroll->viewport()->width() - kMargin - kGap - dayColumnWidth(windowWidth));
+        const int mainWidth = qMax(0, _scroll->viewport()->width() - kPaneMargin - kPaneGap - dayColumnWidth(windowWidth));
         const int cell = (mainWidth - 20 * (_recentColumnCount - 1)) / _recentColumnCount;
         for (RecentProjectTile *tile : _recentGrid->findChildren<RecentProjectTile *>())
             tile->setFixedSize(qMax(cell, 10), qMax(int(cell / RecentProjectTile::kAspect), 10));

@@ -17,7 +17,7 @@ namespace {
 constexpr int kBox = 186;
 constexpr int kPadding = 10;
 
-CommonDialogOptions dialogOptions()
+CommonDialogOptions qrCodeDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = 415;
@@ -30,7 +30,7 @@ CommonDialogOptions dialogOptions()
 
 MpQrCode::MpQrCode(QWidget *parent) : MpQrCode(new QWidget, parent, nullptr) {}
 
-MpQrCode::MpQrCode(QWidget *body, QWidget *parent, const Body *) : CommonDialog(body, dialogOptions(), parent)
+MpQrCode::MpQrCode(QWidget *body, QWidget *parent, const Body *) : CommonDialog(body, qrCodeDialogOptions(), parent)
 {
     body->setFixedWidth(415);
     auto *column = new QVBoxLayout(body);

@@ -6,7 +6,7 @@ namespace vantrel {
 
 namespace {
 
-CommonDialogOptions dialogOptions()
+CommonDialogOptions messageSettingDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = 520;
@@ -20,7 +20,7 @@ CommonDialogOptions dialogOptions()
 MsgSettingDialog::MsgSettingDialog(QWidget *parent) : MsgSettingDialog(new MessageSetting, parent, nullptr) {}
 
 MsgSettingDialog::MsgSettingDialog(MessageSetting *panel, QWidget *parent, const Body *)
-    : CommonDialog(panel, dialogOptions(), parent), _panel(panel)
+    : CommonDialog(panel, messageSettingDialogOptions(), parent), _panel(panel)
 {
     panel->setFixedSize(520, 330);
 }

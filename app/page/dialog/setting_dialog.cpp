@@ -14,7 +14,7 @@ namespace vantrel {
 
 namespace {
 
-CommonDialogOptions dialogOptions()
+CommonDialogOptions settingDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = 640;
@@ -29,7 +29,7 @@ CommonDialogOptions dialogOptions()
 SettingDialog::SettingDialog(QWidget *parent) : SettingDialog(new QWidget, parent, nullptr) {}
 
 SettingDialog::SettingDialog(QWidget *body, QWidget *parent, const Body *)
-    : CommonDialog(body, dialogOptions(), parent)
+    : CommonDialog(body, settingDialogOptions(), parent)
 {
     body->setFixedSize(640, 420);
     auto *column = new QVBoxLayout(body);

@@ -14,7 +14,7 @@ namespace {
 
 const QString kKey = QStringLiteral("taskNumSaveTime");
 
-QLabel *text(const QString &value, int size, const QColor &colour)
+QLabel *settingText(const QString &value, int size, const QColor &colour)
 {
     auto *label = new QLabel(value);
     label->setFont(Theme::font(size));
@@ -31,7 +31,7 @@ UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
     column->setSpacing(16);
     _row = new QHBoxLayout;
     _row->setSpacing(16);
-    _row->addWidget(text(QStringLiteral("同时上传任务数"), 14, Theme::text()));
+    _row->addWidget(settingText(QStringLiteral("同时上传任务数"), 14, Theme::text()));
     // The drop-down sits in a framed field, like an input.
     auto *field = new QWidget;
     field->setObjectName(QStringLiteral("numberField"));
@@ -43,7 +43,7 @@ UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
     _row->addWidget(field);
     _row->addStretch(1);
     column->addLayout(_row);
-    column->addWidget(text(QStringLiteral("同时上传任务数越大，对电脑的性能要求越高"), 12, Theme::secondaryText()));
+    column->addWidget(settingText(QStringLiteral("同时上传任务数越大，对电脑的性能要求越高"), 12, Theme::secondaryText()));
     column->addStretch(1);
     _redraw();
 }
@@ -93,7 +93,7 @@ void UploadSetting::_redraw()
         item.selected = n == _current;
         items.append(item);
     }
-    auto *title = text(QString::number(_current), 14, Theme::text());
+    auto *title = settingText(QString::number(_current), 14, Theme::text());
     title->setMinimumWidth(60);
     auto *chooser = new MyDropDownButton(title, items);
     if (_chooser) {

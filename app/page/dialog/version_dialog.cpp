@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kWidth = 300;
 
-CommonDialogOptions dialogOptions()
+CommonDialogOptions versionDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = kWidth;
@@ -58,7 +58,7 @@ QPushButton *button(const QString &text, bool primary)
 VersionDialog::VersionDialog(QWidget *parent) : VersionDialog(new QWidget, parent, nullptr) {}
 
 VersionDialog::VersionDialog(QWidget *body, QWidget *parent, const Body *)
-    : CommonDialog(body, dialogOptions(), parent)
+    : CommonDialog(body, versionDialogOptions(), parent)
 {
     panel()->setRadius(12);
     if (titleBar())

@@ -17,7 +17,7 @@ namespace vantrel {
 
 namespace {
 
-QString white()
+QString whiteCss()
 {
     return Theme::text().name();
 }
@@ -86,7 +86,7 @@ protected:
     {
         QPainter p(this);
         p.setOpacity(1.0 - _phase * 0.8);
-        p.drawPixmap(2, int(2 - _phase * 6), IconFont::pixmap(IconNames::huojian, 12, white(), devicePixelRatioF()));
+        p.drawPixmap(2, int(2 - _phase * 6), IconFont::pixmap(IconNames::huojian, 12, whiteCss(), devicePixelRatioF()));
     }
 
 private:
@@ -142,7 +142,7 @@ HomeTitleBar::HomeTitleBar(QWidget *parent) : QWidget(parent)
     row->setSpacing(4);
     _mac = new MacButtons(false, {}, this);
     row->addWidget(_mac);
-    row->addWidget(new IconFont(IconNames::ostrand_1, 72, white(), this));
+    row->addWidget(new IconFont(IconNames::ostrand_1, 72, whiteCss(), this));
     row->addSpacing(24);
 
     auto *switcher = new QToolButton(this);
@@ -164,10 +164,10 @@ HomeTitleBar::HomeTitleBar(QWidget *parent) : QWidget(parent)
     update->setShown(false);
     _update = update;
 
-    _service = new ShortcutButton(new IconFont(IconNames::kefu, 14, white()), QStringLiteral("客服"), this);
+    _service = new ShortcutButton(new IconFont(IconNames::kefu, 14, whiteCss()), QStringLiteral("客服"), this);
     connect(_service, &QPushButton::clicked, this, &HomeTitleBar::servicePressed);
     row->addWidget(_service);
-    _mobile = new ShortcutButton(new IconFont(IconNames::dianhua, 14, white()), QStringLiteral("移动端"), this);
+    _mobile = new ShortcutButton(new IconFont(IconNames::dianhua, 14, whiteCss()), QStringLiteral("移动端"), this);
     connect(_mobile, &QPushButton::clicked, this, &HomeTitleBar::mobilePressed);
     row->addWidget(_mobile);
     _settings = new ShortcutButton(glyph(QStringLiteral("\u2699"), this), QStringLiteral("设置"), this);
@@ -179,7 +179,7 @@ void HomeTitleBar::setDrawerOpen(bool open)
 {
     _drawerOpen = open;
     const IconNames name = open ? IconNames::cebianlan_tianchong : IconNames::cebianlan_xianxing;
-    static_cast<QToolButton *>(_switcher)->setIcon(IconFont::icon(name, 18, white()));
+    static_cast<QToolButton *>(_switcher)->setIcon(IconFont::icon(name, 18, whiteCss()));
 }
 
 void HomeTitleBar::setUpdate(bool available, const QString &versionName)

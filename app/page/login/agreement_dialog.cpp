@@ -16,7 +16,7 @@ namespace {
 
 const QString kAgreeName = QStringLiteral("agreeButton");
 
-CommonDialogOptions dialogOptions()
+CommonDialogOptions agreementDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = 340;
@@ -53,7 +53,7 @@ QWidget *buildBody()
 } // namespace
 
 AgreementDialog::AgreementDialog(LoginController *controller, QWidget *parent)
-    : CommonDialog(buildBody(), dialogOptions(), parent),
+    : CommonDialog(buildBody(), agreementDialogOptions(), parent),
       _agree(findChild<QPushButton *>(kAgreeName)), _controller(controller)
 {
     connect(_agree, &QPushButton::clicked, this, [this] {

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kFormWidth = 320;
 constexpr int kBoxHeight = 46;
-constexpr qreal kPi = 3.14159265358979323846;
+constexpr qreal kLoginPi = 3.14159265358979323846;
 
 // A login-type tab: its title, and under it the accent bar that grows in
 // when the tab is chosen and shrinks away when the other one is.
@@ -356,7 +356,7 @@ QWidget *LoginForm::_buildAgreement()
 void LoginForm::_placeAgreementRow()
 {
     const qreal t = _controller ? _controller->shakeValue() : 0;
-    const int shift = int(std::lround(std::sin(8 * kPi * t) * 10));
+    const int shift = int(std::lround(std::sin(8 * kLoginPi * t) * 10));
     _agreeRow->move(shift, (_agreeHolder->height() - _agreeRow->height()) / 2);
 }
 

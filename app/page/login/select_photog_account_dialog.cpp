@@ -23,9 +23,9 @@ namespace {
 constexpr int kRowHeight = 90;
 constexpr int kRowGap = 15;
 constexpr int kListHeight = 450;
-constexpr int kMargin = 20;
+constexpr int kDialogMargin = 20;
 
-CommonDialogOptions dialogOptions()
+CommonDialogOptions studioDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = 400;
@@ -117,7 +117,7 @@ SelectPhotogAccountDialog::SelectPhotogAccountDialog(const QList<PhotogSimple> &
 }
 
 SelectPhotogAccountDialog::SelectPhotogAccountDialog(Built built, QWidget *parent)
-    : CommonDialog(built.body, dialogOptions(), parent),
+    : CommonDialog(built.body, studioDialogOptions(), parent),
       _rows(std::move(built.rows))
 {
     for (int i = 0; i < _rows.size(); ++i) {
@@ -134,7 +134,7 @@ SelectPhotogAccountDialog::Built SelectPhotogAccountDialog::_buildList(const QLi
     Built built;
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
     column->setSpacing(kRowGap);
     for (const PhotogSimple &studio : studios) {
         auto *row = new StudioRow(studio, list);
@@ -152,7 +152,7 @@ SelectPhotogAccountDialog::Built SelectPhotogAccountDialog::_buildList(const QLi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    const int wanted = 2 * kMargin + int(studios.size()) * kRowHeight + int(qMax<qsizetype>(0, studios.size() - 1)) * kRowGap;
+    const int wanted = 2 * kDialogMargin + int(studios.size()) * kRowHeight + int(qMax<qsizetype>(0, studios.size() - 1)) * kRowGap;
     scroll->setMinimumWidth(360);
     scroll->setFixedHeight(qMin(kListHeight, wanted));
     built.body = scroll;

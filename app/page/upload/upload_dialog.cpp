@@ -18,7 +18,7 @@ namespace vantrel {
 
 namespace {
 
-CommonDialogOptions dialogOptions()
+CommonDialogOptions uploadDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = 1200;
@@ -35,7 +35,7 @@ const QString kRemoveContent = QStringLiteral("移除后将不再上传");
 UploadDialog::UploadDialog(QWidget *parent) : UploadDialog(new QWidget, parent) {}
 
 UploadDialog::UploadDialog(QWidget *body, QWidget *parent)
-    : CommonDialog(body, dialogOptions(), parent), _controller(UploadController::find())
+    : CommonDialog(body, uploadDialogOptions(), parent), _controller(UploadController::find())
 {
     body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // At most 1200 x 800, and never beyond the window it opens over.

@@ -13,7 +13,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kIconSize = 16;
+constexpr int kRowIconSize = 16;
 constexpr int kActionSpacing = 12;
 
 QRect band(const QRect &cell)
@@ -30,7 +30,7 @@ QRect inner(const QRect &cell)
 QRect textArea(const QRect &cell, int column)
 {
     const QRect area = inner(cell);
-    return column == UploadTableModel::NameColumn ? area.adjusted(kIconSize + 8, 0, 0, 0) : area;
+    return column == UploadTableModel::NameColumn ? area.adjusted(kRowIconSize + 8, 0, 0, 0) : area;
 }
 
 QColor textColor(int column)
@@ -90,8 +90,8 @@ void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     switch (index.column()) {
     case UploadTableModel::NameColumn: {
-        const QRect icon(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize);
-        painter->drawPixmap(icon, IconFont::pixmap(IconNames::zhaopian, kIconSize, QStringLiteral("#8E8E93"),
+        const QRect icon(area.left(), area.center().y() - kRowIconSize / 2, kRowIconSize, kRowIconSize);
+        painter->drawPixmap(icon, IconFont::pixmap(IconNames::zhaopian, kRowIconSize, QStringLiteral("#8E8E93"),
                                                    painter->device()->devicePixelRatioF()));
         const QRect textRect = textArea(option.rect, index.column());
         painter->setPen(textColor(index.column()));
@@ -103,14 +103,14 @@ void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const QColor color = index.data(UploadTableModel::StatusColorRole).value<QColor>();
         QRect textRect = area;
         if (model->tab() == UploadTableModel::Error)
-            textRect.adjust(0, 0, -(kIconSize + 4), 0);
+            textRect.adjust(0, 0, -(kRowIconSize + 4), 0);
         const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
         painter->setPen(color);
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
         if (model->tab() == UploadTableModel::Error) {
             const int x = area.left() + metrics.horizontalAdvance(shown) + 4;
-            const QRect icon(x, area.center().y() - kIconSize / 2, kIconSize, kIconSize);
-            painter->drawPixmap(icon, IconFont::pixmap(IconNames::icon_question, kIconSize, QStringLiteral("#FF3600"),
+            const QRect icon(x, area.center().y() - kRowIconSize / 2, kRowIconSize, kRowIconSize);
+            painter->drawPixmap(icon, IconFont::pixmap(IconNames::icon_question, kRowIconSize, QStringLiteral("#FF3600"),
                                                        painter->device()->devicePixelRatioF()));
         }
         break;

@@ -40,7 +40,7 @@ BaseService::Callback succeedResult(Done<Result<bool>> done)
         });
 }
 
-Json searchQuery(qint64 offset, const CustomerSearchDTO &criteria)
+Json customerSearchQuery(qint64 offset, const CustomerSearchDTO &criteria)
 {
     Json query = JsonWriter().add("offset", offset).add("limit", CustomerService::pageSize).take();
     const Json criteriaJson = criteria.toJson();
@@ -75,7 +75,7 @@ UserFootprint readCompletedFootprint(const Json &element)
 void CustomerService::getList(qint64 offset, const CustomerSearchDTO &criteria, QObject *context,
                               Done<QList<Customer>> done) const
 {
-    getData(QStringLiteral("/customer/list"), searchQuery(offset, criteria), context,
+    getData(QStringLiteral("/customer/list"), customerSearchQuery(offset, criteria), context,
             ServiceRules::list<Customer>(std::move(done)));
 }
 
@@ -90,7 +90,7 @@ void CustomerService::searchList(qint64 offset, const CustomerSearchDTO &criteri
             throw RecordError("list", "required");
         return SearchPage{r.integerOr("total", 0), *list};
     };
-    getData(QStringLiteral("/customer/search"), searchQuery(offset, criteria), context,
+    getData(QStringLiteral("/customer/search"), customerSearchQuery(offset, criteria), context,
             ServiceRules::rawOr<SearchPage>(reader, SearchPage{0, {}}, std::move(done)));
 }
 

@@ -39,7 +39,7 @@ struct FieldSource
 };
 
 // Where each of the ten fields is read.
-constexpr FieldSource kFields[] = {
+constexpr FieldSource kExifFields[] = {
     {"Make", "Image", 0x010f},
     {"Model", "Image", 0x0110},
     {"Software", "Image", 0x0131},
@@ -152,7 +152,7 @@ PhotoMetadata ExifUtil::readMetadata(const QByteArray &bytes, bool withExifBlock
             if (image.get()) {
                 image->readMetadata();
                 const Exiv2::ExifData &exif = image->exifData();
-                for (const FieldSource &field : kFields) {
+                for (const FieldSource &field : kExifFields) {
                     for (const Exiv2::Exifdatum &datum : exif) {
                         if (datum.tag() == field.tag && datum.groupName() == field.group) {
                             result.map.setValue(QString::fromLatin1(field.key), printable(datum.value()));

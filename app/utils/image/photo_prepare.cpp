@@ -22,7 +22,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPrepare, "vantrel.prepare", QtWarningMsg)
 
-std::optional<QByteArray> readWhole(const QString &path)
+std::optional<QByteArray> readSourceFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -83,7 +83,7 @@ QString PhotoPrepare::extensionOf(const QString &name)
 
 std::optional<ImageFile> PhotoPrepare::compressImage(const Request &item)
 {
-    const std::optional<QByteArray> bytes = readWhole(item.filePath);
+    const std::optional<QByteArray> bytes = readSourceFile(item.filePath);
     if (!bytes)
         return std::nullopt;
     return compressBytes(*bytes, item);
@@ -253,7 +253,7 @@ std::optional<QSize> PhotoPrepare::getSizeOfBytes(const QByteArray &bytes)
 
 std::optional<QSize> PhotoPrepare::getSize(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readWhole(path);
+    const std::optional<QByteArray> bytes = readSourceFile(path);
     if (!bytes)
         return std::nullopt;
     return getSizeOfBytes(*bytes);

@@ -10,7 +10,7 @@
 namespace vantrel {
 
 namespace {
-constexpr int kMargin = 40;
+constexpr int kCropMargin = 40;
 constexpr double kMaxZoom = 8.0;
 } // namespace
 
@@ -42,7 +42,7 @@ QSizeF CropEditorView::_orientedSize(const State &state) const
 
 QRectF CropEditorView::frameRect() const
 {
-    const QSizeF area(std::max(1, width() - 2 * kMargin), std::max(1, height() - 2 * kMargin));
+    const QSizeF area(std::max(1, width() - 2 * kCropMargin), std::max(1, height() - 2 * kCropMargin));
     QSizeF frame(area.width(), area.width() / _state.ratio);
     if (frame.height() > area.height())
         frame = QSizeF(area.height() * _state.ratio, area.height());
@@ -54,7 +54,7 @@ double CropEditorView::_coverScale(const State &state) const
     const QSizeF picture = _orientedSize(state);
     if (picture.isEmpty())
         return 1.0;
-    const QSizeF area(std::max(1, width() - 2 * kMargin), std::max(1, height() - 2 * kMargin));
+    const QSizeF area(std::max(1, width() - 2 * kCropMargin), std::max(1, height() - 2 * kCropMargin));
     QSizeF frame(area.width(), area.width() / state.ratio);
     if (frame.height() > area.height())
         frame = QSizeF(area.height() * state.ratio, area.height());

@@ -18,7 +18,7 @@ struct Field
     bool required;
 };
 
-constexpr Field kFields[] = {
+constexpr Field kPolicyFields[] = {
     {"scope", Type::Text, true},
     {"deadline", Type::Integer, true},
     {"isPrefixalScope", Type::Integer, false},
@@ -46,27 +46,27 @@ constexpr Field kFields[] = {
 template <typename Policy, typename Visit>
 void visitFields(Policy &p, Visit visit)
 {
-    visit(kFields[0], p.scope);
-    visit(kFields[1], p.deadline);
-    visit(kFields[2], p.isPrefixalScope);
-    visit(kFields[3], p.insertOnly);
-    visit(kFields[4], p.endUser);
-    visit(kFields[5], p.returnUrl);
-    visit(kFields[6], p.returnBody);
-    visit(kFields[7], p.callbackUrl);
-    visit(kFields[8], p.callbackHost);
-    visit(kFields[9], p.callbackBody);
-    visit(kFields[10], p.callbackBodyType);
-    visit(kFields[11], p.persistentOps);
-    visit(kFields[12], p.persistentNotifyUrl);
-    visit(kFields[13], p.persistentPipeline);
-    visit(kFields[14], p.forceSaveKey);
-    visit(kFields[15], p.saveKey);
-    visit(kFields[16], p.fsizeMin);
-    visit(kFields[17], p.fsizeLimit);
-    visit(kFields[18], p.detectMime);
-    visit(kFields[19], p.mimeLimit);
-    visit(kFields[20], p.fileType);
+    visit(kPolicyFields[0], p.scope);
+    visit(kPolicyFields[1], p.deadline);
+    visit(kPolicyFields[2], p.isPrefixalScope);
+    visit(kPolicyFields[3], p.insertOnly);
+    visit(kPolicyFields[4], p.endUser);
+    visit(kPolicyFields[5], p.returnUrl);
+    visit(kPolicyFields[6], p.returnBody);
+    visit(kPolicyFields[7], p.callbackUrl);
+    visit(kPolicyFields[8], p.callbackHost);
+    visit(kPolicyFields[9], p.callbackBody);
+    visit(kPolicyFields[10], p.callbackBodyType);
+    visit(kPolicyFields[11], p.persistentOps);
+    visit(kPolicyFields[12], p.persistentNotifyUrl);
+    visit(kPolicyFields[13], p.persistentPipeline);
+    visit(kPolicyFields[14], p.forceSaveKey);
+    visit(kPolicyFields[15], p.saveKey);
+    visit(kPolicyFields[16], p.fsizeMin);
+    visit(kPolicyFields[17], p.fsizeLimit);
+    visit(kPolicyFields[18], p.detectMime);
+    visit(kPolicyFields[19], p.mimeLimit);
+    visit(kPolicyFields[20], p.fileType);
 }
 
 bool hasType(const Json &value, Type type)

@@ -1,0 +1,53 @@
+# How the sources are compiled: small files in batches (unity build) and the
+# heavy library headers precompiled once per kind of target, so that Qt,
+# nlohmann-json and the standard library are parsed a few times per build
+# instead of once per file.
+
+option(VANTREL_UNITY "Compile the sources of a target in batches" ON)
+if(VANTREL_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+endif()
+option(VANTREL_PCH "Precompile the Qt, JSON and standard library headers" ON)
+
+# ccache caches a compile that uses a precompiled header only when gcc names
+# the header in its preprocessed output, or when clang leaves the build time
+# out of the header (the fuzz build).
+if(CCACHE_PROGRAM AND VANTREL_PCH)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endif()
+
+set(VANTREL_PCH_CORE
+  <QtGlobal> <QObject> <QString> <QStringList> <QList> <QHash> <QSet> <QByteArray>
+  <QVariant> <QDateTime> <QUrl> <QDebug> <QPointer> <QTimer> <QFile> <QDir> <QImage>
+  <nlohmann/json.hpp>
+  <algorithm> <array> <functional> <memory> <optional> <string> <string_view> <utility> <vector>)
+set(VANTREL_PCH_WIDGETS
+  <QApplication> <QWidget> <QPainter> <QPainterPath> <QColor> <QLabel> <QPushButton>
+  <QVBoxLayout> <QHBoxLayout> <QMouseEvent>)
+set(VANTREL_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QTemporaryDir>)
+
+# vantrel_precompile(<target> <header list>...): gives <target> its own
+# precompiled header made of the named lists.
+function(vantrel_precompile target)
+  if(NOT VANTREL_PCH)
+    return()
+  endif()
+  set(headers)
+  foreach(list IN LISTS ARGN)
+    list(APPEND headers ${${list}})
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# vantrel_reuse_precompiled(<target> <owner>): <target> uses the header
+# precompiled for <owner>; both must be compiled with the same flags.
+function(vantrel_reuse_precompiled target owner)
+  if(VANTREL_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
