@@ -147,15 +147,18 @@ class DashboardPaneTest : public DashboardFixture
 protected:
     void TearDown() override
     {
-        Registry::shared().remove<DashboardController>();
+        _registered.release();
         DashboardFixture::TearDown();
     }
 
-    // Registers the controller the pane will find, granted these keys.
+    // Registers the controller the pane will find, granted these keys, as
+    // the home page does.
     DashboardController *registerController(const QStringList &granted = allPermissions())
     {
-        return Registry::shared().put(makeController(granted));
+        _registered = Registry::shared().lease(makeController(granted));
+        return _registered.get();
     }
+    Lease<DashboardController> _registered;
 
     // A controller for cards alone: not started, so it reads nothing.
     DashboardController *cardController(const QStringList &granted = allPermissions())

@@ -3,7 +3,9 @@
 // menu, the menu bar's window items, and what goes with the page.
 #include "home_fixture.h"
 
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
+#include "controller/upload/upload_controller.h"
 #include "model/photog.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/home/empty_pane.h"
@@ -217,10 +219,16 @@ TEST_F(HomePageTest, PaneControllersGoWithThePageAndTheSessionStays)
     loadPermissions();
     HomePage *page = openHome();
     choose(page, int(main()->menuLabels().indexOf(HomeNavigation::tutorial)));
+    QPointer<DashboardController> dashboard = Registry::shared().find<DashboardController>();
+    ASSERT_NE(dashboard, nullptr);
     ASSERT_NE(Registry::shared().find<HelperController>(), nullptr);
+    ASSERT_NE(Registry::shared().find<UploadController>(), nullptr);
     window->setCentralWidget(new QWidget);
     settle();
+    EXPECT_TRUE(dashboard.isNull());
+    EXPECT_EQ(Registry::shared().find<DashboardController>(), nullptr);
     EXPECT_EQ(Registry::shared().find<HelperController>(), nullptr);
+    EXPECT_EQ(Registry::shared().find<UploadController>(), nullptr);
     EXPECT_NE(HomeController::find(), nullptr);
     EXPECT_EQ(window->menuWidget(), nullptr);
 }

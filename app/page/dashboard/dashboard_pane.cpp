@@ -51,8 +51,8 @@ DashboardPane::DashboardPane(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboardPane"));
-    // Only the first registration takes effect; later panes find it.
-    _controller = Registry::shared().put(std::make_unique<DashboardController>());
+    // The home page owns it; later panes find the registered one.
+    _controller = Registry::shared().findOrLease(_lease, {});
 
     _scroll = new QScrollArea(this);
     _scroll->setWidgetResizable(true);

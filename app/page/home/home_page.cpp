@@ -67,8 +67,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
         _controller = Registry::shared().emplace<HomeController>(this, 0);
     // The upload queue lives as long as the page: closing the page (sign-out)
     // cancels what is still being put.
-    if (!Registry::shared().contains<UploadController>())
-        Registry::shared().emplace<UploadController>();
+    _uploadLease = Registry::shared().leaseNew<UploadController>();
     ViewUtil::setGlobalContext(this);
 
     auto *column = new QVBoxLayout(this);
@@ -104,10 +103,11 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
 
 HomePage::~HomePage()
 {
-    // The controllers of the panes go with the page; the session's
-    // controller stays until sign-out.
-    Registry::shared().remove<HelperController>();
-    Registry::shared().remove<UploadController>();
+    // The controllers of the panes go with the page, the dashboard's first;
+    // the session's controller stays until sign-out.
+    for (ControllerLease &lease : _paneLeases)
+        lease.release();
+    _uploadLease.release();
     if (ViewUtil::globalContext() == this)
         ViewUtil::setGlobalContext(nullptr);
     if (auto *main = qobject_cast<QMainWindow *>(window()); main && _menuBar && main->menuWidget() == _menuBar)
@@ -203,12 +203,16 @@ void HomePage::_choose(int index)
 
 QWidget *HomePage::_makePane(const QString &label)
 {
-    if (label == HomeNavigation::dashboard)
+    if (label == HomeNavigation::dashboard) {
+        _paneLeases.push_back(Registry::shared().leaseNew<DashboardController>());
         return new DashboardPane;
+    }
     if (label == HomeNavigation::storage)
         return new StoragePane;
-    if (label == HomeNavigation::tutorial)
+    if (label == HomeNavigation::tutorial) {
+        _paneLeases.push_back(Registry::shared().leaseNew<HelperController>());
         return new HelperPane;
+    }
     return new EmptyPane(label);
 }
 

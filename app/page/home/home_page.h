@@ -2,11 +2,14 @@
 
 #include "controller/home/home_controller.h"
 #include "page/home/home_menu_bar.h"
+#include "platform/registry.h"
 #include "widget/flyout/flyout.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class QStackedWidget;
 
@@ -52,6 +55,10 @@ private:
     void _openMobileQr();
     void _installMenuBar();
 
+    // The controllers of the panes shown so far, in the order they go when
+    // the page closes, then the upload queue.
+    std::vector<ControllerLease> _paneLeases;
+    ControllerLease _uploadLease;
     QPointer<HomeController> _controller;
     HomeTitleBar *_titleBar;
     MyNavigationPane *_pane;
