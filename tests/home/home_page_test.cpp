@@ -11,6 +11,7 @@
 #include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
+#include "page/home/home_panes.h"
 #include "page/home/home_page.h"
 #include "page/home/home_title_bar.h"
 #include "page/home/user_menu.h"
@@ -88,14 +89,13 @@ protected:
                 continue;
             }
             EXPECT_EQ(home()->index(), i);
-            QString expected = QStringLiteral("empty ") + labels[i];
-            if (labels[i] == HomeNavigation::dashboard)
-                expected = QStringLiteral("dashboard");
-            else if (labels[i] == HomeNavigation::storage)
-                expected = QStringLiteral("storage");
-            else if (labels[i] == HomeNavigation::tutorial)
-                expected = QStringLiteral("tutorial");
-            EXPECT_EQ(shown(page), expected);
+            // The panes built so far; the others show their label alone.
+            static const QHash<QString, QString> built = {{QStringLiteral("dashboard"), QStringLiteral("dashboard")},
+                                                          {QStringLiteral("storage"), QStringLiteral("storage")},
+                                                          {QStringLiteral("tutorial"), QStringLiteral("tutorial")}};
+            const HomePane *row = HomePanes::forLabel(labels[i]);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));
         }
     }
 };

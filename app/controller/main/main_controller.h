@@ -10,6 +10,17 @@
 
 namespace vantrel {
 
+// One entry of the navigation, in pane order: shown to a staff member when
+// the group (if any) is among the staff member's groups and the permission
+// (if any) is held. The key names the entry in code (the home page's panes).
+struct MenuEntry
+{
+    const char *key = "";
+    const char *label = "";
+    const char *group = nullptr;
+    const char *permission = nullptr;
+};
+
 // The one controller that lives for the whole run: the permission test used
 // everywhere, the navigation groups and entries the signed-in user may see,
 // and the window's full-screen flag.
@@ -40,6 +51,8 @@ public:
     // position in this list.
     const QStringList &menuLabels() const { return _menuLabels; }
 
+    // The eighteen entries of the main account with their rules.
+    static const QList<MenuEntry> &menu();
     // The eight groups and eighteen entries of the main account.
     static QStringList mainGroupTitles();
     static QStringList allMenuLabels();

@@ -5,7 +5,6 @@
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "main/theme.h"
-#include "page/dashboard/dashboard_pane.h"
 #include "page/dialog/setting_dialog.h"
 #include "page/dialog/version_dialog.h"
 #include "page/home/account_card.h"
@@ -13,13 +12,11 @@
 #include "page/home/home_links.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
+#include "page/home/home_panes.h"
 #include "page/home/home_title_bar.h"
 #include "page/home/qr_code_view.h"
 #include "page/home/user_menu.h"
-#include "page/pane/helper/helper_controller.h"
-#include "page/pane/helper/helper_pane.h"
 #include "page/pane/storage/storage_bar.h"
-#include "page/pane/storage/storage_pane.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
@@ -105,8 +102,10 @@ HomePage::~HomePage()
 {
     // The controllers of the panes go with the page, the dashboard's first;
     // the session's controller stays until sign-out.
-    for (ControllerLease &lease : _paneLeases)
-        lease.release();
+    for (const HomePane &row : HomePanes::all())
+        for (auto &[owner, lease] : _paneLeases)
+            if (owner == &row)
+                lease.release();
     _uploadLease.release();
     if (ViewUtil::globalContext() == this)
         ViewUtil::setGlobalContext(nullptr);
@@ -203,17 +202,13 @@ void HomePage::_choose(int index)
 
 QWidget *HomePage::_makePane(const QString &label)
 {
-    if (label == HomeNavigation::dashboard) {
-        _paneLeases.push_back(Registry::shared().leaseNew<DashboardController>());
-        return new DashboardPane;
-    }
-    if (label == HomeNavigation::storage)
-        return new StoragePane;
-    if (label == HomeNavigation::tutorial) {
-        _paneLeases.push_back(Registry::shared().leaseNew<HelperController>());
-        return new HelperPane;
-    }
-    return new EmptyPane(label);
+    const HomePane *row = HomePanes::forLabel(label);
+    if (!row || !row->makePane)
+        return new EmptyPane(label);
+    // The pane's controllers first: the pane finds them registered.
+    for (const HomePane::ControllerMaker make : row->controllers)
+        _paneLeases.emplace_back(row, make(Registry::shared()));
+    return row->makePane();
 }
 
 QWidget *HomePage::_accountCard(bool)
