@@ -59,7 +59,7 @@ void storeAccount(const QString &storeFile)
     account.nickname = QStringLiteral("演示影楼");
     account.storage = 10 * 1024 * 1024;
     KeyValueStore store(storeFile);
-    store.setValue(QStringLiteral("photog"), account.toJson());
+    store.setValue(StoredKeys::photog, account.toJson());
     store.save();
 }
 

@@ -106,7 +106,7 @@ protected:
     void storeAccountBeforeStart()
     {
         KeyValueStore before(storePath());
-        before.setValue(QStringLiteral("photog"), mainAccount()->toJson());
+        before.setValue(StoredKeys::photog, mainAccount()->toJson());
         ASSERT_TRUE(before.save());
     }
 
@@ -209,11 +209,11 @@ TEST_F(AppStartTest, StoresTheInstallationFactsAtStart)
     ASSERT_TRUE(startApplication(window, &services));
     KeyValueStore reread(storePath());
     ASSERT_TRUE(reread.load());
-    EXPECT_EQ(reread.stringValue(QStringLiteral("version")), QString::number(build::kBuildNumber));
-    EXPECT_EQ(reread.stringValue(QStringLiteral("versionName")), QString::fromUtf8(build::kVersionName));
-    EXPECT_EQ(reread.stringValue(QStringLiteral("platform")), QStringLiteral("mac"));
-    EXPECT_EQ(reread.stringValue(QStringLiteral("platformVersion")).count(QLatin1Char('.')), 2);
-    EXPECT_FALSE(reread.stringValue(QStringLiteral("arch")).isEmpty());
+    EXPECT_EQ(reread.stringValue(StoredKeys::version), QString::number(build::kBuildNumber));
+    EXPECT_EQ(reread.stringValue(StoredKeys::versionName), QString::fromUtf8(build::kVersionName));
+    EXPECT_EQ(reread.stringValue(StoredKeys::platform), QStringLiteral("mac"));
+    EXPECT_EQ(reread.stringValue(StoredKeys::platformVersion).count(QLatin1Char('.')), 2);
+    EXPECT_FALSE(reread.stringValue(StoredKeys::arch).isEmpty());
 }
 
 TEST_F(AppStartTest, CorruptStoreStillStarts)
@@ -226,7 +226,7 @@ TEST_F(AppStartTest, CorruptStoreStillStarts)
     registerServices();
     ASSERT_TRUE(startApplication(window, &services));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(KeyValueStore::shared()->stringValue(QStringLiteral("platform")), QStringLiteral("mac"));
+    EXPECT_EQ(KeyValueStore::shared()->stringValue(StoredKeys::platform), QStringLiteral("mac"));
     EXPECT_TRUE(QFile::exists(storePath() + QStringLiteral(".unreadable")));
 }
 
@@ -236,7 +236,7 @@ TEST_F(AppStartTest, EndsWithTheWindow)
     ASSERT_TRUE(startApplication(window, &services));
     bool closed = false;
     Registry::shared().emplace<ProbeController>(&closed);
-    KeyValueStore::shared()->setValue(QStringLiteral("isHomeDrawerOpen"), true);
+    KeyValueStore::shared()->setValue(StoredKeys::isHomeDrawerOpen, true);
 
     delete window;
     EXPECT_TRUE(closed);
@@ -248,7 +248,7 @@ TEST_F(AppStartTest, EndsWithTheWindow)
     // What was written in memory only is not lost.
     KeyValueStore reread(storePath());
     ASSERT_TRUE(reread.load());
-    EXPECT_EQ(reread.value(QStringLiteral("isHomeDrawerOpen")), true);
+    EXPECT_EQ(reread.value(StoredKeys::isHomeDrawerOpen), true);
 }
 
 TEST_F(AppStartTest, RefusesToStartWithoutEveryService)
@@ -308,7 +308,7 @@ TEST_F(AppStartTest, SigningInAsAnotherStudioShowsItsOwnDashboard)
     EXPECT_EQ(Registry::shared().find<UploadController>(), nullptr);
     EXPECT_EQ(Registry::shared().find<HelperController>(), nullptr);
     EXPECT_EQ(HomeController::find(), nullptr);
-    EXPECT_EQ(bus().listenerCount("planUpdated"), 0);
+    EXPECT_EQ(bus().listenerCount(Events::planUpdated), 0);
 
     // A number never seen before: its first sign-in makes a new, empty
     // studio. (The account is stored as the sign-in stores it.)

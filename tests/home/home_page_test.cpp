@@ -139,12 +139,12 @@ TEST_F(HomePageTest, SidebarSwitcherIsRememberedAndWidensOnlyAfterThePaneOpened)
     EXPECT_FALSE(home()->isDrawerExpanded());
     EXPECT_EQ(pane->displayMode(), MyNavigationPane::DisplayMode::compact);
     EXPECT_FALSE(page->titleBar()->showsDrawerOpen());
-    EXPECT_EQ(store().value(QStringLiteral("isHomeDrawerOpen")), false);
+    EXPECT_EQ(store().value(StoredKeys::isHomeDrawerOpen), false);
 
     QTest::mouseClick(page->titleBar()->sidebarSwitcher(), Qt::LeftButton);
     EXPECT_TRUE(home()->isDrawerOpen());
     EXPECT_FALSE(home()->isDrawerExpanded());
-    EXPECT_EQ(store().value(QStringLiteral("isHomeDrawerOpen")), true);
+    EXPECT_EQ(store().value(StoredKeys::isHomeDrawerOpen), true);
     EXPECT_TRUE(waitUntil([&] { return home()->isDrawerExpanded(); }, 1000));
 
     // Opened and closed again within the delay: the wide card never shows

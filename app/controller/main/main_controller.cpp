@@ -29,22 +29,22 @@ const QList<MenuEntry> &MainController::menu()
 {
     static const QList<MenuEntry> entries = {
         {"dashboard", "工作台", nullptr, nullptr},
-        {"online", "在线选片", "在线选片", "viewProjects"},
-        {"projects", "标准选片", "在线选片", "viewProjects"},
-        {"fastProjects", "极速选片", "在线选片", "viewProjects"},
-        {"groupProjects", "团体选片", "在线选片", "viewProjects"},
+        {"online", "在线选片", "在线选片", &PermissionKeys::viewProjects},
+        {"projects", "标准选片", "在线选片", &PermissionKeys::viewProjects},
+        {"fastProjects", "极速选片", "在线选片", &PermissionKeys::viewProjects},
+        {"groupProjects", "团体选片", "在线选片", &PermissionKeys::viewProjects},
         {"showcase", "橱窗管理", "橱窗管理", nullptr},
-        {"photogHome", "橱窗装修", "橱窗管理", "viewShowcase"},
-        {"combos", "套系管理", "橱窗管理", "viewCombo"},
-        {"portfolios", "作品管理", "橱窗管理", "viewPortfolio"},
-        {"wallet", "我的收入", "我的收入", "viewWallet"},
-        {"schedule", "档期管理", "档期管理", "viewSchedule"},
-        {"reservations", "预约管理", "预约管理", "viewReservation"},
+        {"photogHome", "橱窗装修", "橱窗管理", &PermissionKeys::viewShowcase},
+        {"combos", "套系管理", "橱窗管理", &PermissionKeys::viewCombo},
+        {"portfolios", "作品管理", "橱窗管理", &PermissionKeys::viewPortfolio},
+        {"wallet", "我的收入", "我的收入", &PermissionKeys::viewWallet},
+        {"schedule", "档期管理", "档期管理", &PermissionKeys::viewSchedule},
+        {"reservations", "预约管理", "预约管理", &PermissionKeys::viewReservation},
         {"team", "团队管理", "团队管理", nullptr},
-        {"roles", "权限管理", "团队管理", "viewRole"},
-        {"customers", "客资管理", "客资管理", "viewCustomer"},
+        {"roles", "权限管理", "团队管理", &PermissionKeys::viewRole},
+        {"customers", "客资管理", "客资管理", &PermissionKeys::viewCustomer},
         {"storage", "容量管理", nullptr, nullptr},
-        {"recycle", "回收站", "在线选片", "viewProjects"},
+        {"recycle", "回收站", "在线选片", &PermissionKeys::viewProjects},
         {"tutorial", "使用教程", nullptr, nullptr},
     };
     return entries;
@@ -62,14 +62,14 @@ MainController *MainController::find()
     return Registry::shared().find<MainController>();
 }
 
-bool MainController::hasPermission(const QString &key) const
+bool MainController::hasPermission(PermissionKey key) const
 {
     const auto account = CommonUtil::getLocalPhotog();
     if (!account)
         return false;
     if (!account->staff)
         return true;
-    return holds(_permissions, key);
+    return holds(_permissions, key.toString());
 }
 
 bool MainController::showMenu(const QString &groupTitle) const
@@ -104,7 +104,7 @@ QStringList MainController::labelsFor(const QList<Permission> &permissions, cons
     for (const MenuEntry &entry : menu()) {
         const bool always = !entry.group && !entry.permission;
         const bool groupOk = !entry.group || groupTitles.contains(QString::fromUtf8(entry.group));
-        const bool keyOk = !entry.permission || holds(permissions, QString::fromUtf8(entry.permission));
+        const bool keyOk = !entry.permission || holds(permissions, entry.permission->toString());
         if (always || (groupOk && keyOk))
             labels.append(QString::fromUtf8(entry.label));
     }

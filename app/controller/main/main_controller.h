@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/main/permission_keys.h"
 #include "model/permission.h"
 #include "platform/controller.h"
 
@@ -18,7 +19,7 @@ struct MenuEntry
     const char *key = "";
     const char *label = "";
     const char *group = nullptr;
-    const char *permission = nullptr;
+    const PermissionKey *permission = nullptr;
 };
 
 // The one controller that lives for the whole run: the permission test used
@@ -36,7 +37,7 @@ public:
 
     // False without a signed-in account; true for the main account; for a
     // staff member, whether one of the listed permissions has this code.
-    bool hasPermission(const QString &key) const;
+    bool hasPermission(PermissionKey key) const;
     // Same rule for a navigation group's title.
     bool showMenu(const QString &groupTitle) const;
 

@@ -37,19 +37,17 @@ namespace vantrel {
 
 namespace {
 
-const QString kDrawerKey = QStringLiteral("isHomeDrawerOpen");
-
 // The build number the running application stored at start.
 qint64 storedBuildNumber()
 {
     KeyValueStore *store = KeyValueStore::shared();
     if (!store)
         return 0;
-    const auto value = store->value(QStringLiteral("version"));
+    const auto value = store->value(StoredKeys::version);
     if (value.is_number_integer())
         return value.get<qint64>();
     bool ok = false;
-    const qint64 number = store->stringValue(QStringLiteral("version")).toLongLong(&ok);
+    const qint64 number = store->stringValue(StoredKeys::version).toLongLong(&ok);
     return ok ? number : 0;
 }
 
@@ -263,7 +261,7 @@ void HomePage::switchSidebar()
     const int generation = ++_expandGeneration;
     _controller->setDrawerOpen(open);
     if (KeyValueStore *store = KeyValueStore::shared()) {
-        store->setValue(kDrawerKey, open);
+        store->setValue(StoredKeys::isHomeDrawerOpen, open);
         store->save();
     }
     if (!open) {
