@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/events.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <QString>
@@ -15,14 +17,13 @@ class QObject;
 
 namespace vantrel {
 
-// The key of an event: an event name ("projectUpdated") or a value of an
-// enumeration (the project tag events). Two enumerations never share keys,
-// even when their values are equal.
+// The key of an event: a declared event name (Events::projectUpdated) or a
+// value of an enumeration (the project tag events). Two enumerations never
+// share keys, even when their values are equal.
 class EventKey
 {
 public:
-    EventKey(const QString &name) : _name(name) {}
-    EventKey(const char *name) : _name(QString::fromUtf8(name)) {}
+    EventKey(EventName name) : _name(name.toString()) {}
     template <typename E>
         requires std::is_enum_v<E>
     EventKey(E value)

@@ -25,11 +25,11 @@ const QSize kWindowSize(1318, 720);
 // memory, then saved once, at every start before any call is made.
 void storeInstallationFacts(KeyValueStore *store, const PlatformServices &services)
 {
-    store->setValue(QStringLiteral("version"), services.packageInfo()->buildNumber().toStdString());
-    store->setValue(QStringLiteral("versionName"), services.packageInfo()->versionName().toStdString());
-    store->setValue(QStringLiteral("platform"), "mac");
-    store->setValue(QStringLiteral("platformVersion"), services.deviceInfo()->osVersion().toStdString());
-    store->setValue(QStringLiteral("arch"), services.deviceInfo()->architecture().toStdString());
+    store->setValue(StoredKeys::version, services.packageInfo()->buildNumber().toStdString());
+    store->setValue(StoredKeys::versionName, services.packageInfo()->versionName().toStdString());
+    store->setValue(StoredKeys::platform, "mac");
+    store->setValue(StoredKeys::platformVersion, services.deviceInfo()->osVersion().toStdString());
+    store->setValue(StoredKeys::arch, services.deviceInfo()->architecture().toStdString());
     store->save();
 }
 

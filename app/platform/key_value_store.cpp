@@ -15,7 +15,7 @@ KeyValueStore *g_sharedStore = nullptr;
 
 using Json = nlohmann::ordered_json;
 
-std::string keyOf(const QString &key) { return key.toStdString(); }
+std::string keyOf(StoredKey key) { return key.text(); }
 
 // One entry per line, so that a damaged line costs only its own entry.
 QByteArray serialise(const Json &entries)
@@ -129,13 +129,13 @@ bool KeyValueStore::load()
     return false;
 }
 
-Json KeyValueStore::value(const QString &key) const
+Json KeyValueStore::value(StoredKey key) const
 {
     const auto it = _entries.find(keyOf(key));
     return it == _entries.end() ? Json() : *it;
 }
 
-QString KeyValueStore::stringValue(const QString &key, const QString &fallback) const
+QString KeyValueStore::stringValue(StoredKey key, const QString &fallback) const
 {
     const auto it = _entries.find(keyOf(key));
     if (it == _entries.end() || !it->is_string())
@@ -143,7 +143,7 @@ QString KeyValueStore::stringValue(const QString &key, const QString &fallback) 
     return QString::fromStdString(it->get<std::string>());
 }
 
-bool KeyValueStore::contains(const QString &key) const
+bool KeyValueStore::contains(StoredKey key) const
 {
     return _entries.contains(keyOf(key));
 }
@@ -156,7 +156,7 @@ QStringList KeyValueStore::keys() const
     return keys;
 }
 
-void KeyValueStore::setValue(const QString &key, Json value)
+void KeyValueStore::setValue(StoredKey key, Json value)
 {
     const std::string k = keyOf(key);
     const auto it = _entries.find(k);
@@ -164,15 +164,15 @@ void KeyValueStore::setValue(const QString &key, Json value)
         return;
     _entries[k] = std::move(value);
     _dirty = true;
-    emit changed(key);
+    emit changed(key.toString());
 }
 
-void KeyValueStore::remove(const QString &key)
+void KeyValueStore::remove(StoredKey key)
 {
     if (_entries.erase(keyOf(key)) == 0)
         return;
     _dirty = true;
-    emit changed(key);
+    emit changed(key.toString());
 }
 
 bool KeyValueStore::save()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/stored_keys.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,15 +36,16 @@ public:
     bool load();
 
     // Null json when absent.
-    nlohmann::ordered_json value(const QString &key) const;
+    nlohmann::ordered_json value(StoredKey key) const;
     // The entry when it holds text, else the fallback.
-    QString stringValue(const QString &key, const QString &fallback = {}) const;
-    bool contains(const QString &key) const;
+    QString stringValue(StoredKey key, const QString &fallback = {}) const;
+    bool contains(StoredKey key) const;
     QStringList keys() const;
 
-    // In memory only; changed() fires when the value really changes.
-    void setValue(const QString &key, nlohmann::ordered_json value);
-    void remove(const QString &key);
+    // In memory only; changed() fires, with the key's text, when the value
+    // really changes.
+    void setValue(StoredKey key, nlohmann::ordered_json value);
+    void remove(StoredKey key);
 
     // Writes every entry atomically (creates the folder). False, with a debug
     // line, when the file can't be written; the entries stay in memory.

@@ -16,9 +16,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kAccountKey = QStringLiteral("photog");
-
-QByteArray storedBytes(KeyValueStore *store, const QString &key)
+QByteArray storedBytes(KeyValueStore *store, StoredKey key)
 {
     if (!store)
         return {};
@@ -77,7 +75,7 @@ void ApiSession::storeAccount(std::shared_ptr<Photog> account, QObject *context,
     _account = std::move(account);
     _token = _account->sessionToken.value_or(QString());
     const Json stored = storedForm(*_account);
-    const bool saved = _writeStore([&](KeyValueStore &store) { store.setValue(kAccountKey, stored); });
+    const bool saved = _writeStore([&](KeyValueStore &store) { store.setValue(StoredKeys::photog, stored); });
     _setReady();
     emit accountChanged();
     _writeToken(context, std::move(done), saved);
@@ -89,7 +87,7 @@ void ApiSession::removeAccount(QObject *context, Done done)
     ++_generation;
     _account.reset();
     _token.clear();
-    const bool saved = _writeStore([](KeyValueStore &store) { store.remove(kAccountKey); });
+    const bool saved = _writeStore([](KeyValueStore &store) { store.remove(StoredKeys::photog); });
     _setReady();
     emit accountChanged();
     _writeToken(context, std::move(done), saved);
@@ -175,9 +173,9 @@ void ApiSession::_reload()
     ++_generation;
     _account.reset();
     _token.clear();
-    _version = storedBytes(_store, QStringLiteral("version"));
-    _platform = storedBytes(_store, QStringLiteral("platform"));
-    const Json stored = _store ? _store->value(kAccountKey) : Json();
+    _version = storedBytes(_store, StoredKeys::version);
+    _platform = storedBytes(_store, StoredKeys::platform);
+    const Json stored = _store ? _store->value(StoredKeys::photog) : Json();
     if (stored.is_null()) {
         _setReady();
         return;
@@ -219,13 +217,13 @@ void ApiSession::_onStoreChanged(const QString &key)
 {
     if (_writing)
         return;
-    if (key == kAccountKey) {
+    if (key == StoredKeys::photog.toString()) {
         _reload();
         emit accountChanged();
-    } else if (key == QLatin1String("version")) {
-        _version = storedBytes(_store, key);
-    } else if (key == QLatin1String("platform")) {
-        _platform = storedBytes(_store, key);
+    } else if (key == StoredKeys::version.toString()) {
+        _version = storedBytes(_store, StoredKeys::version);
+    } else if (key == StoredKeys::platform.toString()) {
+        _platform = storedBytes(_store, StoredKeys::platform);
     }
 }
 
@@ -242,7 +240,7 @@ void ApiSession::_setReady()
 
 void ApiSession::_dropStoredAccount()
 {
-    _writeStore([](KeyValueStore &store) { store.remove(kAccountKey); });
+    _writeStore([](KeyValueStore &store) { store.remove(StoredKeys::photog); });
     if (CredentialStore *credentials = CredentialStore::shared())
         credentials->remove(tokenKey(), this, [](bool) {});
 }

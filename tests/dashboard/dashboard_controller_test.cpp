@@ -126,17 +126,17 @@ TEST_F(DashboardControllerTest, SkipsTheReadsTheUserMayNotSee)
     struct Case
     {
         const char *name;
-        QStringList granted;
+        Granted granted;
         QStringList skipped;
     };
     const QStringList projectReads = {"/project/count/status", "/project/locked/last", "/project/list/recent"};
     const QList<Case> cases = {
         {"everything", allPermissions(), {}},
         {"nothing", {}, QStringList{"/plan/list/day", "/reservation/count/group", "/footprint/users/last"} + projectReads},
-        {"no viewSchedule", {"viewReservation", "viewShowcase", "viewProjects"}, {"/plan/list/day"}},
-        {"no viewReservation", {"viewSchedule", "viewShowcase", "viewProjects"}, {"/reservation/count/group"}},
-        {"no viewShowcase", {"viewSchedule", "viewReservation", "viewProjects"}, {"/footprint/users/last"}},
-        {"viewProject is not viewProjects", {"viewSchedule", "viewReservation", "viewShowcase", "viewProject"},
+        {"no viewSchedule", {PermissionKeys::viewReservation, PermissionKeys::viewShowcase, PermissionKeys::viewProjects}, {"/plan/list/day"}},
+        {"no viewReservation", {PermissionKeys::viewSchedule, PermissionKeys::viewShowcase, PermissionKeys::viewProjects}, {"/reservation/count/group"}},
+        {"no viewShowcase", {PermissionKeys::viewSchedule, PermissionKeys::viewReservation, PermissionKeys::viewProjects}, {"/footprint/users/last"}},
+        {"viewProject is not viewProjects", {PermissionKeys::viewSchedule, PermissionKeys::viewReservation, PermissionKeys::viewShowcase, PermissionKeys::viewProject},
          projectReads},
     };
     const QStringList every = always + QStringList{"/plan/list/day", "/reservation/count/group",
@@ -183,18 +183,18 @@ TEST_F(DashboardControllerTest, EventsReloadTheirPartUntilClosed)
     settleLoads();
     struct Case
     {
-        const char *event;
+        EventName event;
         QString path;
     };
     const QList<Case> cases = {
-        {"projectCreated", "/project/count/status"},  {"projectUpdated", "/project/count/status"},
-        {"projectDeleted", "/project/count/status"},  {"projectUnDeleted", "/project/count/status"},
-        {"reservationHandled", "/reservation/count/group"}, {"reservationCreated", "/reservation/count/group"},
-        {"planUpdated", "/plan/list/day"},            {"daySettingUpdated", "/schedule/setting/info"},
-        {"scheduleSettingUpdated", "/schedule/setting/info"},
+        {Events::projectCreated, "/project/count/status"},  {Events::projectUpdated, "/project/count/status"},
+        {Events::projectDeleted, "/project/count/status"},  {Events::projectUnDeleted, "/project/count/status"},
+        {Events::reservationHandled, "/reservation/count/group"}, {Events::reservationCreated, "/reservation/count/group"},
+        {Events::planUpdated, "/plan/list/day"},            {Events::daySettingUpdated, "/schedule/setting/info"},
+        {Events::scheduleSettingUpdated, "/schedule/setting/info"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.event);
+        SCOPED_TRACE(c.event.text());
         requestLog().clear();
         bus().emitEvent(c.event);
         settleLoads(300);
@@ -203,7 +203,7 @@ TEST_F(DashboardControllerTest, EventsReloadTheirPartUntilClosed)
     controller->onClose();
     EXPECT_FALSE(controller->isTimerActive());
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.event);
+        SCOPED_TRACE(c.event.text());
         EXPECT_EQ(bus().listenerCount(c.event), 0);
     }
     requestLog().clear();
@@ -245,7 +245,7 @@ TEST_F(DashboardControllerTest, AClosedNoticeStaysClosedAndANewOneShows)
     QObject::connect(controller.get(), &DashboardController::noticeScaleChanged, controller.get(),
                      [&](double s) { scales.append(s); });
     controller->closeNotice();
-    EXPECT_EQ(store().stringValue("readNoticeIds"), "," + QString::number(shown));
+    EXPECT_EQ(store().stringValue(StoredKeys::readNoticeIds), "," + QString::number(shown));
     ASSERT_TRUE(waitFor([&] { return !controller->notice().has_value(); }, 2000));
     ASSERT_GE(scales.size(), 2);
     EXPECT_EQ(scales.mid(scales.size() - 2), (QList<double>{1.0, 0.0})); // shown, then shrunk away
@@ -253,7 +253,7 @@ TEST_F(DashboardControllerTest, AClosedNoticeStaysClosedAndANewOneShows)
     // Kept between runs: the store on disk holds it.
     KeyValueStore reread(store().filePath());
     ASSERT_TRUE(reread.load());
-    EXPECT_EQ(reread.stringValue("readNoticeIds"), "," + QString::number(shown));
+    EXPECT_EQ(reread.stringValue(StoredKeys::readNoticeIds), "," + QString::number(shown));
 
     loaded = false;
     controller->loadNotice([&] { loaded = true; });
@@ -283,7 +283,7 @@ TEST_F(DashboardControllerTest, UnlockShrinksTheCardThenAnnouncesAndShowsTheNext
     QObject::connect(controller.get(), &DashboardController::lockedScaleChanged, controller.get(),
                      [&](double s) { scales.append(s); });
     QVariant announced;
-    const auto id = bus().on("projectUpdated", [&](const QVariant &v) { announced = v; });
+    const auto id = bus().on(Events::projectUpdated, [&](const QVariant &v) { announced = v; });
     controller->unLock(locked);
     ASSERT_TRUE(waitFor([&] { return announced.isValid(); }, 3000));
     bus().off(id);
@@ -297,7 +297,7 @@ TEST_F(DashboardControllerTest, UnlockShrinksTheCardThenAnnouncesAndShowsTheNext
 TEST_F(DashboardControllerTest, CreationNeedsManageProjectAndAnnouncesWhatItMade)
 {
     {
-        auto refused = makeController({"viewProjects"});
+        auto refused = makeController({PermissionKeys::viewProjects});
         bool answered = false;
         refused->createProject(std::nullopt, 1, std::nullopt, "婚纱", 1, [&](const CreatedProject &c) {
             answered = true;
@@ -315,8 +315,8 @@ TEST_F(DashboardControllerTest, CreationNeedsManageProjectAndAnnouncesWhatItMade
 
     QStringList events;
     QList<EventBus::ListenerId> ids;
-    for (const char *name : {"projectCreated", "projectGroupCreated", "planUpdated"})
-        ids.append(bus().on(name, [&events, name](const QVariant &) { events.append(name); }));
+    for (EventName name : {Events::projectCreated, Events::projectGroupCreated, Events::planUpdated})
+        ids.append(bus().on(name, [&events, name](const QVariant &) { events.append(name.toString()); }));
     struct Case
     {
         qint64 type;

@@ -1,5 +1,7 @@
 #include "dashboard_fixture.h"
 
+#include <algorithm>
+
 #include "platform/overlay_host.h"
 #include "widget/view_util.h"
 
@@ -31,17 +33,18 @@ void DashboardFixture::TearDown()
     ServiceFixture::TearDown();
 }
 
-QStringList DashboardFixture::allPermissions()
+DashboardFixture::Granted DashboardFixture::allPermissions()
 {
-    return {"viewSchedule", "viewReservation", "viewShowcase", "viewProjects", "viewProject",
-            "manageProject", "managePlan"};
+    using K = PermissionKeys;
+    return {K::viewSchedule, K::viewReservation, K::viewShowcase, K::viewProjects,
+            K::viewProject,  K::manageProject,   K::managePlan};
 }
 
-std::unique_ptr<DashboardController> DashboardFixture::makeController(const QStringList &granted)
+std::unique_ptr<DashboardController> DashboardFixture::makeController(const Granted &granted)
 {
     auto controller = std::make_unique<DashboardController>();
-    const QSet<QString> keys(granted.begin(), granted.end());
-    controller->setPermissionTest([keys](const QString &key) { return keys.contains(key); });
+    controller->setPermissionTest(
+        [granted](PermissionKey key) { return std::find(granted.begin(), granted.end(), key) != granted.end(); });
     return controller;
 }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace vantrel::standin {
 
@@ -25,10 +26,11 @@ protected:
     void TearDown() override;
 
     // Every permission the dashboard asks about.
-    static QStringList allPermissions();
+    using Granted = std::vector<PermissionKey>;
+    static Granted allPermissions();
 
     // A controller (not registered, not started) granted the keys.
-    std::unique_ptr<DashboardController> makeController(const QStringList &granted = allPermissions());
+    std::unique_ptr<DashboardController> makeController(const Granted &granted = allPermissions());
     // Runs a load and waits until it and the reads it starts have answered.
     void settleLoads(int quietMs = 400);
 

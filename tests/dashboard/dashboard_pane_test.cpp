@@ -148,18 +148,21 @@ class DashboardPaneTest : public DashboardFixture
 protected:
     void TearDown() override
     {
-        Registry::shared().remove<DashboardController>();
+        _registered.release();
         DashboardFixture::TearDown();
     }
 
-    // Registers the controller the pane will find, granted these keys.
-    DashboardController *registerController(const QStringList &granted = allPermissions())
+    // Registers the controller the pane will find, granted these keys, as
+    // the home page does.
+    DashboardController *registerController(const Granted &granted = allPermissions())
     {
-        return Registry::shared().put(makeController(granted));
+        _registered = Registry::shared().lease(makeController(granted));
+        return _registered.get();
     }
+    Lease<DashboardController> _registered;
 
     // A controller for cards alone: not started, so it reads nothing.
-    DashboardController *cardController(const QStringList &granted = allPermissions())
+    DashboardController *cardController(const Granted &granted = allPermissions())
     {
         _cards = makeController(granted);
         return _cards.get();
@@ -214,7 +217,7 @@ protected:
 
 TEST_F(DashboardPaneTest, PlanChangesNeedManagePlan)
 {
-    DashboardController *controller = cardController({"viewSchedule"});
+    DashboardController *controller = cardController({PermissionKeys::viewSchedule});
     for (const auto &act : QList<std::function<void(PlanDetailItem &)>>{
              [](PlanDetailItem &i) { i.edit(); },
              [](PlanDetailItem &i) { i.chooseStatus(2); },
@@ -251,7 +254,7 @@ TEST_F(DashboardPaneTest, BoundPlansRefuseStatesTheProjectDecides)
         requestLog().clear();
         PlanDetailItem item(planOf(1, c.projectStatus), controller, page.get());
         int updates = 0;
-        const auto id = bus().on("planUpdated", [&](const QVariant &) { ++updates; });
+        const auto id = bus().on(Events::planUpdated, [&](const QVariant &) { ++updates; });
         item.chooseStatus(c.target);
         if (c.refusal.isEmpty()) {
             ASSERT_TRUE(waitFor([&] { return updates > 0; }));
@@ -274,8 +277,8 @@ TEST_F(DashboardPaneTest, DeletingAnUnboundPlanSendsActionTwoWithoutProjectDelet
     PlanDetailItem item(planOf(0), controller, page.get());
     QStringList events;
     QList<EventBus::ListenerId> ids;
-    for (const char *name : {"planUpdated", "projectDeleted"})
-        ids << bus().on(name, [&events, name](const QVariant &) { events << name; });
+    for (EventName name : {Events::planUpdated, Events::projectDeleted})
+        ids << bus().on(name, [&events, name](const QVariant &) { events << name.toString(); });
     item.deletePlan();
     QPushButton *confirm = dialogButton(QStringLiteral("确定"));
     ASSERT_NE(confirm, nullptr);
@@ -291,7 +294,7 @@ TEST_F(DashboardPaneTest, DeletingAnUnboundPlanSendsActionTwoWithoutProjectDelet
 
 TEST_F(DashboardPaneTest, ShotWithProjectNeedsManageProjectBeforeTheStateMoves)
 {
-    DashboardController *controller = cardController({"viewSchedule", "managePlan"});
+    DashboardController *controller = cardController({PermissionKeys::viewSchedule, PermissionKeys::managePlan});
     PlanDetailItem item(planOf(0), controller, page.get());
     item.chooseStatus(1);
     QPushButton *create = dialogButton(QStringLiteral("确定，并创建项目"));

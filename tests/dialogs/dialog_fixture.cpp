@@ -21,8 +21,8 @@ void DialogFixture::SetUp()
     _services->registerUrlOpener(std::move(opener));
     PlatformServices::setShared(_services.get());
 
-    store().setValue(QStringLiteral("version"), "100");
-    store().setValue(QStringLiteral("versionName"), "2.0.3");
+    store().setValue(StoredKeys::version, "100");
+    store().setValue(StoredKeys::versionName, "2.0.3");
     signInAsMain();
     requestLog().clear();
 

@@ -37,7 +37,7 @@ TEST_F(UploadSettingTest, ShowsTheStoredNumberAndWritesNothingWhenOpened)
         {"fraction", Json(3.5), 5},
         {"null", Json(nullptr), 5},
     };
-    const QString key = QStringLiteral("taskNumSaveTime");
+    const StoredKey key = StoredKeys::taskNumSaveTime;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         store().remove(key);
@@ -74,13 +74,13 @@ TEST_F(UploadSettingTest, ChoosingANumberStoresItAtOnce)
         // Saved to the file, not only kept in memory.
         KeyValueStore reread(store().filePath());
         ASSERT_TRUE(reread.load());
-        EXPECT_EQ(reread.value(QStringLiteral("taskNumSaveTime")), Json(number));
+        EXPECT_EQ(reread.value(StoredKeys::taskNumSaveTime), Json(number));
     }
 
     // An empty choice counts as the default.
     tab.setCurrent(std::nullopt);
     EXPECT_EQ(tab.current(), 5);
-    EXPECT_EQ(store().value(QStringLiteral("taskNumSaveTime")), Json(5));
+    EXPECT_EQ(store().value(StoredKeys::taskNumSaveTime), Json(5));
     // And the tab shows the stored choice when it is opened again.
     UploadSetting again(page.get());
     again.show();

@@ -46,9 +46,9 @@ TEST_F(VersionTest, ANewerBuildIsOneAboveTheStoredRunningBuild)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        store().remove(QStringLiteral("version"));
+        store().remove(StoredKeys::version);
         if (row.stored)
-            store().setValue(QStringLiteral("version"), *row.stored);
+            store().setValue(StoredKeys::version, *row.stored);
         EXPECT_EQ(VersionCheck::isNewer(VersionCheck::runningBuild(&store()), row.latest), row.newer);
     }
 }

@@ -1,7 +1,11 @@
 // The application library started in-process on the offscreen platform, as
 // the runner starts it, with the system services that can't act here faked.
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
+#include "controller/login/login_controller.h"
+#include "controller/upload/upload_controller.h"
 #include "controller/main/main_controller.h"
+#include "main/event_bus.h"
 #include "main/my_app.h"
 #include "main/splash_page.h"
 #include "main/theme.h"
@@ -24,6 +28,9 @@
 #include "platform/window_control.h"
 #include "platform/window_size_limits.h"
 #include "model/photog.h"
+#include "page/login/login_form.h"
+#include "page/login/login_page.h"
+#include "page/pane/helper/helper_controller.h"
 #include "service/api_session.h"
 #include "service/call_status.h"
 #include "service/error_bar.h"
@@ -38,6 +45,10 @@
 
 #include "build_config.h"
 #include "support/standin_fixture.h"
+
+#include "account_store.h"
+#include "demo_data.h"
+#include "sign_in_codes.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +113,7 @@ protected:
     void storeAccountBeforeStart()
     {
         KeyValueStore before(storePath());
-        before.setValue(QStringLiteral("photog"), mainAccount()->toJson());
+        before.setValue(StoredKeys::photog, mainAccount()->toJson());
         ASSERT_TRUE(before.save());
     }
 
@@ -111,6 +122,35 @@ protected:
         bool stored = false;
         ApiSession::shared().storeAccount(mainAccount(), window, [&](bool) { stored = true; });
         ASSERT_TRUE(waitFor([&] { return stored; }));
+    }
+
+    // Signs in on the login page with the number's code, as the user does,
+    // and waits for the home page. A number's first sign-in makes its studio.
+    void signInWithCode(const QString &number)
+    {
+        ASSERT_TRUE(waitFor([] { return LoginController::find() != nullptr; }));
+        LoginController *login = LoginController::find();
+        login->setAgreed(true);
+        login->setMobileNum(number);
+        login->getValidateCode();
+        ASSERT_TRUE(waitFor([&] { return !standIn().signInCodes().lastCode(number).isEmpty(); }));
+        login->setCode(standIn().signInCodes().lastCode(number));
+        auto *page = qobject_cast<LoginPage *>(Router::shared()->currentPage());
+        ASSERT_NE(page, nullptr);
+        page->form()->signIn();
+        // The sign-in ends with the token in the system's credential store,
+        // which may take its time.
+        ASSERT_TRUE(waitFor([] { return Router::shared()->currentName() == QLatin1String("home"); }, 30000))
+            << "still signing in: " << login->isLoggingIn();
+    }
+
+    // The sum of the dashboard's project figures.
+    static double projectTotal(const DashboardController &dashboard)
+    {
+        double total = 0;
+        for (const auto &count : dashboard.projectCounts())
+            total += count.value("total", 0.0);
+        return total;
     }
 
     WindowControl *windowControl() { return services.windowControl(); }
@@ -176,11 +216,11 @@ TEST_F(AppStartTest, StoresTheInstallationFactsAtStart)
     ASSERT_TRUE(startApplication(window, &services));
     KeyValueStore reread(storePath());
     ASSERT_TRUE(reread.load());
-    EXPECT_EQ(reread.stringValue(QStringLiteral("version")), QString::number(build::kBuildNumber));
-    EXPECT_EQ(reread.stringValue(QStringLiteral("versionName")), QString::fromUtf8(build::kVersionName));
-    EXPECT_EQ(reread.stringValue(QStringLiteral("platform")), QStringLiteral("mac"));
-    EXPECT_EQ(reread.stringValue(QStringLiteral("platformVersion")).count(QLatin1Char('.')), 2);
-    EXPECT_FALSE(reread.stringValue(QStringLiteral("arch")).isEmpty());
+    EXPECT_EQ(reread.stringValue(StoredKeys::version), QString::number(build::kBuildNumber));
+    EXPECT_EQ(reread.stringValue(StoredKeys::versionName), QString::fromUtf8(build::kVersionName));
+    EXPECT_EQ(reread.stringValue(StoredKeys::platform), QStringLiteral("mac"));
+    EXPECT_EQ(reread.stringValue(StoredKeys::platformVersion).count(QLatin1Char('.')), 2);
+    EXPECT_FALSE(reread.stringValue(StoredKeys::arch).isEmpty());
 }
 
 TEST_F(AppStartTest, CorruptStoreStillStarts)
@@ -193,7 +233,7 @@ TEST_F(AppStartTest, CorruptStoreStillStarts)
     registerServices();
     ASSERT_TRUE(startApplication(window, &services));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(KeyValueStore::shared()->stringValue(QStringLiteral("platform")), QStringLiteral("mac"));
+    EXPECT_EQ(KeyValueStore::shared()->stringValue(StoredKeys::platform), QStringLiteral("mac"));
     EXPECT_TRUE(QFile::exists(storePath() + QStringLiteral(".unreadable")));
 }
 
@@ -203,7 +243,7 @@ TEST_F(AppStartTest, EndsWithTheWindow)
     ASSERT_TRUE(startApplication(window, &services));
     bool closed = false;
     Registry::shared().emplace<ProbeController>(&closed);
-    KeyValueStore::shared()->setValue(QStringLiteral("isHomeDrawerOpen"), true);
+    KeyValueStore::shared()->setValue(StoredKeys::isHomeDrawerOpen, true);
 
     delete window;
     EXPECT_TRUE(closed);
@@ -215,7 +255,7 @@ TEST_F(AppStartTest, EndsWithTheWindow)
     // What was written in memory only is not lost.
     KeyValueStore reread(storePath());
     ASSERT_TRUE(reread.load());
-    EXPECT_EQ(reread.value(QStringLiteral("isHomeDrawerOpen")), true);
+    EXPECT_EQ(reread.value(StoredKeys::isHomeDrawerOpen), true);
 }
 
 TEST_F(AppStartTest, RefusesToStartWithoutEveryService)
@@ -316,6 +356,60 @@ TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
     // The bars end with the application.
     delete window;
     EXPECT_FALSE(ErrorBar::hook());
+}
+
+TEST_F(AppStartTest, SigningInAsAnotherStudioShowsItsOwnDashboard)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    ASSERT_EQ(Router::shared()->currentName(), QStringLiteral("login"));
+
+    signInWithCode(QString::fromLatin1(standin::DemoData::studioMobile));
+    ASSERT_TRUE(waitFor([] {
+        const DashboardController *dashboard = DashboardController::find();
+        return dashboard && !dashboard->recentProjects().isEmpty() && projectTotal(*dashboard) > 0;
+    }));
+    QPointer<DashboardController> first = DashboardController::find();
+    ASSERT_NE(Registry::shared().find<UploadController>(), nullptr);
+
+    HomeController::find()->logout();
+    ASSERT_TRUE(waitFor([] { return Router::shared()->currentName() == QLatin1String("login"); }));
+    // The home page went, and every controller it owned with it.
+    ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
+    EXPECT_EQ(DashboardController::find(), nullptr);
+    EXPECT_EQ(Registry::shared().find<UploadController>(), nullptr);
+    EXPECT_EQ(Registry::shared().find<HelperController>(), nullptr);
+    EXPECT_EQ(HomeController::find(), nullptr);
+    EXPECT_EQ(bus().listenerCount(Events::planUpdated), 0);
+
+    // A number never seen before: its first sign-in makes a new, empty
+    // studio. (The account is stored as the sign-in stores it.)
+    const QString other = QStringLiteral("13912345678");
+    const auto gid = standIn().accounts().createStudio(QStringLiteral("86"), other, QStringLiteral("新影楼"));
+    ASSERT_TRUE(gid.has_value());
+    ASSERT_NE(*gid, standin::DemoData::studioId);
+    const standin::DemoSession session = openSession(*gid);
+    auto account = std::make_shared<Photog>(
+        Photog::fromJson(standIn().accounts().photog({session.gid, session.sid}, session.token)));
+    bool permissionsSet = false;
+    ApiSession::shared().storeAccount(account, window, {});
+    MainController::find()->setPermissions(window, [&] { permissionsSet = true; });
+    ASSERT_TRUE(waitFor([&] { return permissionsSet; }));
+    Router::shared()->replace(QStringLiteral("home"));
+    ASSERT_TRUE(waitFor([] {
+        const DashboardController *dashboard = DashboardController::find();
+        return dashboard && dashboard->projectCounts().size() == 6;
+    }));
+    const DashboardController *second = DashboardController::find();
+    EXPECT_EQ(projectTotal(*second), 0);
+    EXPECT_TRUE(second->recentProjects().isEmpty());
+    EXPECT_FALSE(second->lockedProject().has_value());
+    // Its figures were read for the new studio.
+    const QByteArray newGid = QByteArray::number(*gid);
+    bool readForNewStudio = false;
+    for (const auto &request : requestLog().forPath(QStringLiteral("/project/count/status")))
+        readForNewStudio = readForNewStudio || request.header("gid") == newGid;
+    EXPECT_TRUE(readForNewStudio);
 }
 
 TEST_F(AppStartTest, CloseAsksOnTheHomeOrLoginPageOnly)

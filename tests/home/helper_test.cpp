@@ -48,9 +48,12 @@ TEST_F(HelperPaneTest, ReadsOncePerHomePageAndShowsTheGroups)
     auto *page = new QWidget;
     window->setCentralWidget(page);
     windowControl()->show();
+    // The home page holds the pane's controller.
+    Lease<HelperController> owner = Registry::shared().leaseNew<HelperController>();
     auto *pane = new HelperPane(page);
     auto *controller = Registry::shared().find<HelperController>();
     ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller, owner.get());
     ASSERT_TRUE(waitUntil([&] { return controller->hasLoaded(); }));
     EXPECT_EQ(videoReads(), 1);
     EXPECT_FALSE(controller->groups().isEmpty());

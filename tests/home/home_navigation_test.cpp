@@ -3,6 +3,7 @@
 // each entry selects.
 #include "controller/main/main_controller.h"
 #include "page/home/home_navigation.h"
+#include "page/home/home_panes.h"
 #include "page/widget/pane/my_pane_item.h"
 #include "page/widget/pane/my_pane_item_action.h"
 #include "page/widget/pane/my_pane_item_blank.h"
@@ -135,6 +136,33 @@ TEST(HomeNavigation, OnlyTheThreeGroupsHaveHeaders)
             || label == QStringLiteral("团队管理");
         EXPECT_EQ(HomeNavigation::isGroupHeader(label), header) << label.toStdString();
     }
+}
+
+// The pane table and the navigation's entries describe the same entries:
+// a row for every entry, in the same order, each child under a header of
+// its own group.
+TEST(HomePanes, OneRowPerNavigationEntryInItsOrder)
+{
+    QStringList menuKeys;
+    for (const MenuEntry &entry : MainController::menu())
+        menuKeys << QString::fromLatin1(entry.key);
+    QStringList rowKeys;
+    QStringList headers;
+    for (const HomePane &row : HomePanes::all()) {
+        SCOPED_TRACE(row.key.toStdString());
+        rowKeys << row.key;
+        EXPECT_EQ(QString::fromLatin1(row.menu().key), row.key);
+        EXPECT_EQ(HomePanes::forLabel(row.label()), &row);
+        if (row.isGroupHeader()) {
+            headers << row.label();
+            EXPECT_FALSE(row.makePane) << "a header selects nothing";
+            EXPECT_TRUE(row.controllers.empty());
+        }
+        if (row.kind == HomePane::Kind::child)
+            EXPECT_TRUE(headers.contains(QString::fromUtf8(row.menu().group))) << "listed under an earlier header";
+    }
+    EXPECT_EQ(rowKeys, menuKeys);
+    EXPECT_EQ(HomePanes::forLabel(QStringLiteral("不存在")), nullptr);
 }
 
 } // namespace

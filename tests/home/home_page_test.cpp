@@ -3,12 +3,15 @@
 // menu, the menu bar's window items, and what goes with the page.
 #include "home_fixture.h"
 
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
+#include "controller/upload/upload_controller.h"
 #include "model/photog.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
+#include "page/home/home_panes.h"
 #include "page/home/home_page.h"
 #include "page/home/home_title_bar.h"
 #include "page/home/user_menu.h"
@@ -86,14 +89,13 @@ protected:
                 continue;
             }
             EXPECT_EQ(home()->index(), i);
-            QString expected = QStringLiteral("empty ") + labels[i];
-            if (labels[i] == HomeNavigation::dashboard)
-                expected = QStringLiteral("dashboard");
-            else if (labels[i] == HomeNavigation::storage)
-                expected = QStringLiteral("storage");
-            else if (labels[i] == HomeNavigation::tutorial)
-                expected = QStringLiteral("tutorial");
-            EXPECT_EQ(shown(page), expected);
+            // The panes built so far; the others show their label alone.
+            static const QHash<QString, QString> built = {{QStringLiteral("dashboard"), QStringLiteral("dashboard")},
+                                                          {QStringLiteral("storage"), QStringLiteral("storage")},
+                                                          {QStringLiteral("tutorial"), QStringLiteral("tutorial")}};
+            const HomePane *row = HomePanes::forLabel(labels[i]);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));
         }
     }
 };
@@ -137,12 +139,12 @@ TEST_F(HomePageTest, SidebarSwitcherIsRememberedAndWidensOnlyAfterThePaneOpened)
     EXPECT_FALSE(home()->isDrawerExpanded());
     EXPECT_EQ(pane->displayMode(), MyNavigationPane::DisplayMode::compact);
     EXPECT_FALSE(page->titleBar()->showsDrawerOpen());
-    EXPECT_EQ(store().value(QStringLiteral("isHomeDrawerOpen")), false);
+    EXPECT_EQ(store().value(StoredKeys::isHomeDrawerOpen), false);
 
     QTest::mouseClick(page->titleBar()->sidebarSwitcher(), Qt::LeftButton);
     EXPECT_TRUE(home()->isDrawerOpen());
     EXPECT_FALSE(home()->isDrawerExpanded());
-    EXPECT_EQ(store().value(QStringLiteral("isHomeDrawerOpen")), true);
+    EXPECT_EQ(store().value(StoredKeys::isHomeDrawerOpen), true);
     EXPECT_TRUE(waitUntil([&] { return home()->isDrawerExpanded(); }, 1000));
 
     // Opened and closed again within the delay: the wide card never shows
@@ -217,10 +219,16 @@ TEST_F(HomePageTest, PaneControllersGoWithThePageAndTheSessionStays)
     loadPermissions();
     HomePage *page = openHome();
     choose(page, int(main()->menuLabels().indexOf(HomeNavigation::tutorial)));
+    QPointer<DashboardController> dashboard = Registry::shared().find<DashboardController>();
+    ASSERT_NE(dashboard, nullptr);
     ASSERT_NE(Registry::shared().find<HelperController>(), nullptr);
+    ASSERT_NE(Registry::shared().find<UploadController>(), nullptr);
     window->setCentralWidget(new QWidget);
     settle();
+    EXPECT_TRUE(dashboard.isNull());
+    EXPECT_EQ(Registry::shared().find<DashboardController>(), nullptr);
     EXPECT_EQ(Registry::shared().find<HelperController>(), nullptr);
+    EXPECT_EQ(Registry::shared().find<UploadController>(), nullptr);
     EXPECT_NE(HomeController::find(), nullptr);
     EXPECT_EQ(window->menuWidget(), nullptr);
 }

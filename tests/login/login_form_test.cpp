@@ -67,7 +67,7 @@ TEST_F(LoginFormTest, SecondCodeRequestDuringTheCountdownSendsNothingButKeepsThe
     typeNumber(QStringLiteral("13912345678"));
     clickCodeButton();
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/login/code/get")).size(), 1);
-    EXPECT_EQ(store().stringValue(QStringLiteral("lastLoginMobileNum")), QStringLiteral("13912345678"));
+    EXPECT_EQ(store().stringValue(StoredKeys::lastLoginMobileNum), QStringLiteral("13912345678"));
 }
 
 TEST_F(LoginFormTest, FailedCodeRequestShowsTheMessageAndStartsNoCountdown)

@@ -58,7 +58,7 @@ protected:
         return token;
     }
 
-    nlohmann::ordered_json storedAccount() { return store().value(QStringLiteral("photog")); }
+    nlohmann::ordered_json storedAccount() { return store().value(StoredKeys::photog); }
 };
 
 TEST_F(SignInTest, MainAccountSignsInStoresTheAccountWithoutSecretsAndGoesHome)
@@ -103,7 +103,7 @@ TEST_F(SignInTest, StaffWithOneStudioSignsInToItWithoutAChoice)
     EXPECT_EQ(account.value("id", 0), DemoData::studioId);
     ASSERT_TRUE(account.contains("staff"));
     EXPECT_EQ(account["staff"].value("id", 0), DemoData::staffId);
-    EXPECT_EQ(store().value(QStringLiteral("lastLoginType")), 2);
+    EXPECT_EQ(store().value(StoredKeys::lastLoginType), 2);
 }
 
 TEST_F(SignInTest, StaffWithThreeStudiosChoosesOneInTheDialog)

@@ -31,25 +31,25 @@ struct BusFixture : ::testing::Test
 TEST_F(BusFixture, CallsLastRegisteredFirstWithTheArgument)
 {
     std::vector<QVariant> seen;
-    add("projectUpdated", "A");
-    add("projectUpdated", "B");
-    bus.on("projectUpdated", [&](const QVariant &arg) { seen.push_back(arg); calls.push_back("C"); });
-    bus.emitEvent("projectUpdated", QVariantMap{{"value", 7}});
+    add(Events::projectUpdated, "A");
+    add(Events::projectUpdated, "B");
+    bus.on(Events::projectUpdated, [&](const QVariant &arg) { seen.push_back(arg); calls.push_back("C"); });
+    bus.emitEvent(Events::projectUpdated, QVariantMap{{"value", 7}});
     EXPECT_EQ(calls, (std::vector<QString>{"C", "B", "A"}));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].toMap().value("value").toInt(), 7);
 
-    bus.emitEvent("projectUpdated");
+    bus.emitEvent(Events::projectUpdated);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[1].isValid()) << "an emission without argument passes an absent value";
 }
 
 TEST_F(BusFixture, UnknownKeysAndIdsDoNothing)
 {
-    add("a", "A");
-    bus.emitEvent("nobody");
+    add(Events::photogUpdated, "A");
+    bus.emitEvent(Events::authUpdated);
     bus.off(12345);
-    bus.emitEvent("a");
+    bus.emitEvent(Events::photogUpdated);
     EXPECT_EQ(calls, (std::vector<QString>{"A"}));
 }
 
@@ -57,15 +57,15 @@ TEST_F(BusFixture, EachRegistrationIsOneOccurrence)
 {
     int count = 0;
     const auto listener = [&](const QVariant &) { ++count; };
-    const auto first = bus.on("storageUpdated", listener);
-    bus.on("storageUpdated", listener);
-    bus.emitEvent("storageUpdated");
+    const auto first = bus.on(Events::storageUpdated, listener);
+    bus.on(Events::storageUpdated, listener);
+    bus.emitEvent(Events::storageUpdated);
     EXPECT_EQ(count, 2);
     bus.off(first);
-    bus.emitEvent("storageUpdated");
+    bus.emitEvent(Events::storageUpdated);
     EXPECT_EQ(count, 3);
     bus.off(first); // a second off of the same id removes nothing more
-    bus.emitEvent("storageUpdated");
+    bus.emitEvent(Events::storageUpdated);
     EXPECT_EQ(count, 4);
 }
 
@@ -73,7 +73,7 @@ TEST_F(BusFixture, EnumerationKeysAreTheirOwn)
 {
     add(TagEvent::created, "tag created");
     add(OtherEvent::first, "other first");
-    add("0", "text zero");
+    add(Events::projectCreated, "a named event");
     bus.emitEvent(TagEvent::created);
     bus.emitEvent(TagEvent::updated);
     EXPECT_EQ(calls, (std::vector<QString>{"tag created"}));
@@ -99,17 +99,17 @@ TEST_P(RemovalDuringEmit, RemovedListenersAreSkippedOthersRunOnce)
     const QString names[] = {"A", "B", "C"};
     EventBus::ListenerId ids[3] = {};
     for (int i = 0; i < 3; ++i) {
-        ids[i] = bus.on("k", [this, i, &c, &ids, &names](const QVariant &) {
+        ids[i] = bus.on(Events::planUpdated, [this, i, &c, &ids, &names](const QVariant &) {
             calls.push_back(names[i]);
             if (i == c.actor)
                 bus.off(ids[c.removed]);
         });
     }
-    bus.emitEvent("k");
+    bus.emitEvent(Events::planUpdated);
     EXPECT_EQ(calls, c.expected);
 
     calls.clear();
-    bus.emitEvent("k");
+    bus.emitEvent(Events::planUpdated);
     std::vector<QString> after;
     for (int i = 2; i >= 0; --i)
         if (i != c.removed)
@@ -129,53 +129,53 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BusFixture, ListenerAddedDuringEmitWaitsForTheNextEmission)
 {
     bool added = false;
-    bus.on("k", [&](const QVariant &) {
+    bus.on(Events::planUpdated, [&](const QVariant &) {
         calls.push_back("A");
         if (!added) {
             added = true;
-            add("k", "late");
-            add("another key", "x"); // may move the table under the walk
+            add(Events::planUpdated, "late");
+            add(Events::storageUpdated, "x"); // may move the table under the walk
         }
     });
-    bus.emitEvent("k");
+    bus.emitEvent(Events::planUpdated);
     EXPECT_EQ(calls, (std::vector<QString>{"A"}));
     calls.clear();
-    bus.emitEvent("k");
+    bus.emitEvent(Events::planUpdated);
     EXPECT_EQ(calls, (std::vector<QString>{"late", "A"}));
 }
 
 TEST_F(BusFixture, NestedEmissionWithRemovalKeepsTheOuterWalk)
 {
     EventBus::ListenerId inner = 0;
-    add("k", "A");
-    inner = bus.on("k", [&](const QVariant &arg) {
+    add(Events::planUpdated, "A");
+    inner = bus.on(Events::planUpdated, [&](const QVariant &arg) {
         calls.push_back("B" + arg.toString());
         if (arg.toString() == "1") {
             bus.off(inner);
-            bus.emitEvent("k", "2");
+            bus.emitEvent(Events::planUpdated, "2");
         }
     });
-    bus.emitEvent("k", "1");
+    bus.emitEvent(Events::planUpdated, "1");
     // Outer: B1 (removes itself, emits inner: A), then A.
     EXPECT_EQ(calls, (std::vector<QString>{"B1", "A", "A"}));
-    EXPECT_EQ(bus.listenerCount("k"), 1);
+    EXPECT_EQ(bus.listenerCount(Events::planUpdated), 1);
 }
 
 TEST_F(BusFixture, ListenerGoesWithItsContext)
 {
     auto context = std::make_unique<QObject>();
-    bus.on("k", [this](const QVariant &) { calls.push_back("guarded"); }, context.get());
-    add("k", "plain");
+    bus.on(Events::planUpdated, [this](const QVariant &) { calls.push_back("guarded"); }, context.get());
+    add(Events::planUpdated, "plain");
     context.reset();
-    bus.emitEvent("k");
+    bus.emitEvent(Events::planUpdated);
     EXPECT_EQ(calls, (std::vector<QString>{"plain"}));
 }
 
 TEST_F(BusFixture, FailingListenerDoesNotStopTheOthers)
 {
-    add("k", "A");
-    bus.on("k", [](const QVariant &) { throw std::runtime_error("broken view"); });
-    bus.emitEvent("k");
+    add(Events::planUpdated, "A");
+    bus.on(Events::planUpdated, [](const QVariant &) { throw std::runtime_error("broken view"); });
+    bus.emitEvent(Events::planUpdated);
     EXPECT_EQ(calls, (std::vector<QString>{"A"}));
 }
 
@@ -189,7 +189,7 @@ TEST(EventBusLifetime, ContextMayOutliveABus)
     QObject context;
     {
         EventBus local;
-        local.on("k", [](const QVariant &) {}, &context);
+        local.on(Events::planUpdated, [](const QVariant &) {}, &context);
     }
     SUCCEED() << "destroying the context after its bus touches nothing";
 }

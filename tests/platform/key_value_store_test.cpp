@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using vantrel::KeyValueStore;
+using vantrel::StoredKeys;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -37,60 +38,60 @@ TEST_F(KeyValueStoreTest, SavedEntriesComeBackWithTheirTypesAndOrder)
 {
     KeyValueStore store(path());
     ASSERT_TRUE(store.load()); // no file yet: an empty store
-    store.setValue(QStringLiteral("photog"), Json{{"id", 12}, {"name", "小林影像"}, {"tags", {1, 2}}});
-    store.setValue(QStringLiteral("taskNumSaveTime"), 5);
-    store.setValue(QStringLiteral("ratio"), 0.75);
-    store.setValue(QStringLiteral("isHomeDrawerOpen"), true);
-    store.setValue(QStringLiteral("lastLoginMobileNum"), "13800000000");
-    store.setValue(QStringLiteral("multi\nline"), "a \"quoted\"\nvalue");
+    store.setValue(StoredKeys::photog, Json{{"id", 12}, {"name", "小林影像"}, {"tags", {1, 2}}});
+    store.setValue(StoredKeys::taskNumSaveTime, 5);
+    store.setValue(StoredKeys::readNoticeIds, 0.75);
+    store.setValue(StoredKeys::isHomeDrawerOpen, true);
+    store.setValue(StoredKeys::lastLoginMobileNum, "13800000000");
+    store.setValue(StoredKeys::versionName, "a \"quoted\"\nvalue");
     ASSERT_TRUE(store.save()); // creates the missing folder
     EXPECT_FALSE(store.hasUnsavedChanges());
 
     KeyValueStore again(path());
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.keys(), store.keys());
-    EXPECT_EQ(again.value(QStringLiteral("photog")), store.value(QStringLiteral("photog")));
-    EXPECT_TRUE(again.value(QStringLiteral("taskNumSaveTime")).is_number_integer());
-    EXPECT_TRUE(again.value(QStringLiteral("ratio")).is_number_float());
-    EXPECT_EQ(again.value(QStringLiteral("isHomeDrawerOpen")), true);
-    EXPECT_EQ(again.stringValue(QStringLiteral("lastLoginMobileNum")), QStringLiteral("13800000000"));
-    EXPECT_EQ(again.stringValue(QStringLiteral("multi\nline")), QStringLiteral("a \"quoted\"\nvalue"));
-    EXPECT_EQ(again.value(QStringLiteral("photog"))["name"], "小林影像");
+    EXPECT_EQ(again.value(StoredKeys::photog), store.value(StoredKeys::photog));
+    EXPECT_TRUE(again.value(StoredKeys::taskNumSaveTime).is_number_integer());
+    EXPECT_TRUE(again.value(StoredKeys::readNoticeIds).is_number_float());
+    EXPECT_EQ(again.value(StoredKeys::isHomeDrawerOpen), true);
+    EXPECT_EQ(again.stringValue(StoredKeys::lastLoginMobileNum), QStringLiteral("13800000000"));
+    EXPECT_EQ(again.stringValue(StoredKeys::versionName), QStringLiteral("a \"quoted\"\nvalue"));
+    EXPECT_EQ(again.value(StoredKeys::photog)["name"], "小林影像");
 }
 
 TEST_F(KeyValueStoreTest, ReadsAnswerFallbacksForAbsentOrOtherTypes)
 {
     KeyValueStore store(path());
-    store.setValue(QStringLiteral("count"), 3);
-    EXPECT_TRUE(store.value(QStringLiteral("absent")).is_null());
-    EXPECT_FALSE(store.contains(QStringLiteral("absent")));
-    EXPECT_EQ(store.stringValue(QStringLiteral("absent"), QStringLiteral("x")), QStringLiteral("x"));
-    EXPECT_EQ(store.stringValue(QStringLiteral("count"), QStringLiteral("x")), QStringLiteral("x"));
+    store.setValue(StoredKeys::version, 3);
+    EXPECT_TRUE(store.value(StoredKeys::arch).is_null());
+    EXPECT_FALSE(store.contains(StoredKeys::arch));
+    EXPECT_EQ(store.stringValue(StoredKeys::arch, QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(store.stringValue(StoredKeys::version, QStringLiteral("x")), QStringLiteral("x"));
 }
 
 TEST_F(KeyValueStoreTest, ChangedFiresOnRealChangesOnly)
 {
     KeyValueStore store(path());
     QSignalSpy spy(&store, &KeyValueStore::changed);
-    store.setValue(QStringLiteral("a"), 1);
-    store.setValue(QStringLiteral("a"), 1);
-    store.setValue(QStringLiteral("a"), 2);
-    store.remove(QStringLiteral("absent"));
-    store.remove(QStringLiteral("a"));
+    store.setValue(StoredKeys::platform, 1);
+    store.setValue(StoredKeys::platform, 1);
+    store.setValue(StoredKeys::platform, 2);
+    store.remove(StoredKeys::arch);
+    store.remove(StoredKeys::platform);
     ASSERT_EQ(spy.count(), 3);
-    EXPECT_EQ(spy.at(2).at(0).toString(), QStringLiteral("a"));
+    EXPECT_EQ(spy.at(2).at(0).toString(), QStringLiteral("platform"));
 }
 
 TEST_F(KeyValueStoreTest, SaveLeavesOnlyTheFinishedFile)
 {
     KeyValueStore store(path());
-    store.setValue(QStringLiteral("a"), 1);
+    store.setValue(StoredKeys::platform, 1);
     ASSERT_TRUE(store.save());
-    store.setValue(QStringLiteral("a"), 2);
+    store.setValue(StoredKeys::platform, 2);
     ASSERT_TRUE(store.save());
     const QDir folder(QFileInfo(path()).absolutePath());
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("store.json")});
-    EXPECT_EQ(Json::parse(readFile(path()).toStdString()), Json({{"a", 2}}));
+    EXPECT_EQ(Json::parse(readFile(path()).toStdString()), Json({{"platform", 2}}));
 }
 
 TEST_F(KeyValueStoreTest, FailedSaveKeepsEntriesInMemory)
@@ -100,22 +101,22 @@ TEST_F(KeyValueStoreTest, FailedSaveKeepsEntriesInMemory)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     KeyValueStore store(path());
-    store.setValue(QStringLiteral("a"), 1);
+    store.setValue(StoredKeys::platform, 1);
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(store.hasUnsavedChanges());
-    EXPECT_EQ(store.value(QStringLiteral("a")), 1);
+    EXPECT_EQ(store.value(StoredKeys::platform), 1);
 }
 
 TEST_F(KeyValueStoreTest, TextThatIsNotUtf8IsSavedReplacedInsteadOfFailing)
 {
     KeyValueStore store(path());
-    store.setValue(QStringLiteral("name"), std::string("ab\xff\xfe"));
-    store.setValue(QStringLiteral("other"), 7);
+    store.setValue(StoredKeys::versionName, std::string("ab\xff\xfe"));
+    store.setValue(StoredKeys::version, 7);
     ASSERT_TRUE(store.save());
     KeyValueStore again(path());
     ASSERT_TRUE(again.load());
-    EXPECT_TRUE(again.stringValue(QStringLiteral("name")).startsWith(QStringLiteral("ab")));
-    EXPECT_EQ(again.value(QStringLiteral("other")), 7);
+    EXPECT_TRUE(again.stringValue(StoredKeys::versionName).startsWith(QStringLiteral("ab")));
+    EXPECT_EQ(again.value(StoredKeys::version), 7);
 }
 
 struct CorruptCase
@@ -140,11 +141,11 @@ TEST_P(KeyValueStoreCorruptTest, StartsEmptyAndKeepsTheDamagedFileAside)
     EXPECT_EQ(readFile(path() + QStringLiteral(".unreadable")), GetParam().content);
 
     // The store works on: the next save writes a sound file.
-    store.setValue(QStringLiteral("a"), 1);
+    store.setValue(StoredKeys::platform, 1);
     ASSERT_TRUE(store.save());
     KeyValueStore again(path());
     EXPECT_TRUE(again.load());
-    EXPECT_EQ(again.value(QStringLiteral("a")), 1);
+    EXPECT_EQ(again.value(StoredKeys::platform), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeyValueStoreTest, UnreadableEntryIsDroppedAndTheOthersKept)
 {
     KeyValueStore store(path());
-    store.setValue(QStringLiteral("first"), "one");
-    store.setValue(QStringLiteral("photog"), Json{{"id", 1}});
-    store.setValue(QStringLiteral("last"), 3);
+    store.setValue(StoredKeys::lastLoginMobileNum, "one");
+    store.setValue(StoredKeys::photog, Json{{"id", 1}});
+    store.setValue(StoredKeys::lastLoginType, 3);
     ASSERT_TRUE(store.save());
 
     // Damage the middle entry only.
@@ -173,9 +174,9 @@ TEST_F(KeyValueStoreTest, UnreadableEntryIsDroppedAndTheOthersKept)
 
     KeyValueStore again(path());
     EXPECT_FALSE(again.load());
-    EXPECT_EQ(again.keys(), (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
-    EXPECT_EQ(again.stringValue(QStringLiteral("first")), QStringLiteral("one"));
-    EXPECT_EQ(again.value(QStringLiteral("last")), 3);
+    EXPECT_EQ(again.keys(), (QStringList{QStringLiteral("lastLoginMobileNum"), QStringLiteral("lastLoginType")}));
+    EXPECT_EQ(again.stringValue(StoredKeys::lastLoginMobileNum), QStringLiteral("one"));
+    EXPECT_EQ(again.value(StoredKeys::lastLoginType), 3);
     EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".unreadable")));
     // What was read is written back in a sound form at the next save.
     EXPECT_TRUE(again.hasUnsavedChanges());

@@ -3,9 +3,14 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 using vantrel::Controller;
+using vantrel::ControllerLease;
+using vantrel::Lease;
 using vantrel::Registry;
 
 namespace {
@@ -122,6 +127,135 @@ TEST_F(RegistryTest, CloseHookMayRemoveOthers)
     EXPECT_TRUE(registry.remove<ClosingNeighbour>());
     EXPECT_EQ(registry.count(), 0);
     EXPECT_EQ(journal.last(), QStringLiteral("o:close"));
+}
+
+// Leases: a screen's controller goes with the screen, and only its own.
+
+TEST_F(RegistryTest, LeaseRemovesItsControllerWhenItGoes)
+{
+    QPointer<JournalController> watch;
+    {
+        Lease<JournalController> lease = registry.leaseNew<JournalController>(&journal, QStringLiteral("a"));
+        watch = lease.get();
+        ASSERT_NE(watch, nullptr);
+        EXPECT_EQ(registry.find<JournalController>(), watch);
+        EXPECT_TRUE(lease.isHeld());
+    }
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(registry.count(), 0);
+    EXPECT_EQ(journal, (QStringList{QStringLiteral("a:init"), QStringLiteral("a:close")}));
+}
+
+TEST_F(RegistryTest, LeaseLeavesAControllerThatIsNotItsOwn)
+{
+    struct Row
+    {
+        const char *name;
+        // What happens to the leased controller before its lease goes.
+        std::function<void(Registry &, QStringList *)> meanwhile;
+    };
+    Lease<JournalController> later;
+    const QList<Row> rows = {
+        {"a later screen leased the place",
+         [&later](Registry &r, QStringList *j) { later = r.leaseNew<JournalController>(j, QStringLiteral("later")); }},
+        {"removed, then another registered in the same place",
+         [](Registry &r, QStringList *j) {
+             r.remove<JournalController>();
+             r.emplace<JournalController>(j, QStringLiteral("later"));
+         }},
+        {"everything removed, then another registered",
+         [](Registry &r, QStringList *j) {
+             r.removeAll();
+             r.emplace<JournalController>(j, QStringLiteral("later"));
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        journal.clear();
+        {
+            Lease<JournalController> lease = registry.leaseNew<JournalController>(&journal, QStringLiteral("own"));
+            row.meanwhile(registry, &journal);
+            EXPECT_FALSE(lease.isHeld());
+            EXPECT_EQ(lease.get(), nullptr);
+        }
+        // The own one closed once (when it was displaced), the later one stays.
+        EXPECT_EQ(journal.count(QStringLiteral("own:close")), 1);
+        EXPECT_FALSE(journal.contains(QStringLiteral("later:close")));
+        ASSERT_NE(registry.find<JournalController>(), nullptr);
+        registry.removeAll();
+    }
+    EXPECT_FALSE(later.isHeld());
+}
+
+TEST_F(RegistryTest, TaggedLeasesGoWithTheirOwnPageOnly)
+{
+    const QString one = Registry::tagFor(QStringLiteral("1"));
+    const QString two = Registry::tagFor(QStringLiteral("2"));
+    auto pageOne = std::make_unique<Lease<JournalController>>(
+        registry.leaseTagged<JournalController>(one, &journal, QStringLiteral("p1")));
+    Lease<JournalController> pageTwo = registry.leaseTagged<JournalController>(two, &journal, QStringLiteral("p2"));
+    Lease<OtherController> sameTagOtherType =
+        registry.leaseTagged<OtherController>(one, &journal, QStringLiteral("o1"));
+    EXPECT_EQ(registry.count(), 3);
+    pageOne.reset();
+    EXPECT_EQ(registry.find<JournalController>(one), nullptr);
+    EXPECT_EQ(registry.find<JournalController>(two), pageTwo.get());
+    EXPECT_EQ(registry.find<OtherController>(one), sameTagOtherType.get());
+    EXPECT_EQ(journal.filter(QStringLiteral(":close")), QStringList{QStringLiteral("p1:close")});
+}
+
+TEST_F(RegistryTest, MovedLeaseKeepsTheControllerAndAReplacedOneGoes)
+{
+    Lease<JournalController> first = registry.leaseNew<JournalController>(&journal, QStringLiteral("a"));
+    JournalController *a = first.get();
+    Lease<JournalController> moved = std::move(first);
+    EXPECT_FALSE(first.isHeld());
+    first.release(); // holds nothing: removes nothing
+    EXPECT_EQ(moved.get(), a);
+    EXPECT_EQ(registry.find<JournalController>(), a);
+
+    // A lease given another one lets its old controller go.
+    Lease<OtherController> other = registry.leaseNew<OtherController>(&journal, QStringLiteral("o"));
+    std::vector<ControllerLease> held;
+    held.push_back(std::move(moved));
+    held.front() = std::move(other);
+    EXPECT_EQ(registry.find<JournalController>(), nullptr);
+    EXPECT_NE(registry.find<OtherController>(), nullptr);
+    held.clear();
+    EXPECT_EQ(registry.count(), 0);
+}
+
+TEST_F(RegistryTest, FindOrLeaseLeasesOnlyWhatNobodyRegistered)
+{
+    Lease<JournalController> alone;
+    JournalController *own = registry.findOrLease(alone, {}, &journal, QStringLiteral("alone"));
+    EXPECT_TRUE(alone.isHeld());
+    EXPECT_EQ(own, alone.get());
+
+    Lease<JournalController> inside;
+    EXPECT_EQ(registry.findOrLease(inside, {}, &journal, QStringLiteral("inside")), own);
+    EXPECT_FALSE(inside.isHeld());
+    EXPECT_FALSE(journal.contains(QStringLiteral("inside:init")));
+}
+
+// A controller whose onClose ends the screen that leased it.
+class ClosingOwner : public Controller
+{
+public:
+    explicit ClosingOwner(std::unique_ptr<ControllerLease> *owner) : _owner(owner) {}
+    void onClose() override { _owner->reset(); }
+
+private:
+    std::unique_ptr<ControllerLease> *_owner;
+};
+
+TEST_F(RegistryTest, CloseHookMayEndTheLeaseHolder)
+{
+    auto holder = std::make_unique<ControllerLease>();
+    *holder = registry.leaseNew<ClosingOwner>(&holder);
+    holder->release();
+    EXPECT_EQ(holder, nullptr);
+    EXPECT_EQ(registry.count(), 0);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(SessionFixture, HeadersForNobodyTheMainAccountAndStaff)
         {"staff member", storedAccount(501, 77), "501", "77", "tok-staff"},
     };
     for (const auto &c : cases) {
-        store->remove("photog");
+        store->remove(StoredKeys::photog);
         if (c.account)
             leaveStoredAccount(*c.account, c.token);
         waitReady();
@@ -107,7 +107,7 @@ TEST_F(SessionFixture, UnreadableStoredAccountIsRemoved)
         leaveStoredAccount(c.stored, "tok-bad");
         waitReady();
         EXPECT_FALSE(CommonUtil::getLocalPhotog()) << c.name;
-        EXPECT_FALSE(store->contains("photog")) << c.name;
+        EXPECT_FALSE(store->contains(StoredKeys::photog)) << c.name;
         QTRY_VERIFY_WITH_TIMEOUT(!credentials->values().contains(ApiSession::tokenKey()), 1000);
         EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "") << c.name;
     }
@@ -128,7 +128,7 @@ TEST_F(SessionFixture, SignInStoresTheTokenOnlyInTheCredentialStore)
     EXPECT_TRUE(*stored);
     EXPECT_EQ(changed.count(), 1);
 
-    const Json kept = store->value("photog");
+    const Json kept = store->value(StoredKeys::photog);
     EXPECT_EQ(kept["id"], 42);
     EXPECT_FALSE(kept.contains("sessionToken"));
     EXPECT_FALSE(kept.contains("password"));
@@ -145,7 +145,7 @@ TEST_F(SessionFixture, SignInStoresTheTokenOnlyInTheCredentialStore)
     ApiSession::shared().removeAccount(&context, [&](bool ok) { removed = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(removed.has_value(), 2000);
     EXPECT_TRUE(*removed);
-    EXPECT_FALSE(store->contains("photog"));
+    EXPECT_FALSE(store->contains(StoredKeys::photog));
     EXPECT_FALSE(credentials->values().contains(ApiSession::tokenKey()));
     EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "");
     EXPECT_EQ(header(BaseService::getHeaders(), "sessiontoken"), "");
@@ -158,13 +158,13 @@ TEST_F(SessionFixture, FollowsTheStoreWhenTheAccountChangesThere)
     EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "1");
 
     credentials->write(ApiSession::tokenKey(), "tok-2", &local.owner, [](bool) {});
-    store->setValue("photog", storedAccount(2, 5));
+    store->setValue(StoredKeys::photog, storedAccount(2, 5));
     waitReady();
     EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "2");
     EXPECT_EQ(header(BaseService::getHeaders(), "sid"), "5");
     EXPECT_EQ(header(BaseService::getHeaders(), "sessiontoken"), "tok-2");
 
-    store->setValue("version", "18");
+    store->setValue(StoredKeys::version, "18");
     EXPECT_EQ(header(BaseService::getHeaders(), "version"), "18");
 
     // Another store installed: its account, not the old one.

@@ -128,7 +128,7 @@ TEST_F(BaseServiceTest, SendsTheFiveHeadersOfWhoeverIsSignedIn)
         const DemoSession *session;
     } cases[] = {{"nobody", nullptr}, {"main account", &mainSession()}, {"staff member", &staffSession()}};
     for (const auto &c : cases) {
-        local.store->remove("photog");
+        local.store->remove(StoredKeys::photog);
         if (c.session)
             signIn(*c.session);
         requestLog().clear();

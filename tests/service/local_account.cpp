@@ -41,8 +41,8 @@ void CountingCredentialStore::read(const QString &key, QObject *context, ReadCal
 void LocalAccount::install()
 {
     store = std::make_unique<KeyValueStore>(dir.filePath("store.json"));
-    store->setValue("version", 17);
-    store->setValue("platform", "mac");
+    store->setValue(StoredKeys::version, 17);
+    store->setValue(StoredKeys::platform, "mac");
     credentials = std::make_unique<CountingCredentialStore>();
     KeyValueStore::setShared(store.get());
     CredentialStore::setShared(credentials.get());
@@ -59,7 +59,7 @@ void LocalAccount::uninstall()
 void LocalAccount::leave(const Json &account, const QString &token)
 {
     credentials->write(ApiSession::tokenKey(), token, &owner, [](bool) {});
-    store->setValue("photog", account);
+    store->setValue(StoredKeys::photog, account);
 }
 
 void LocalAccount::waitReady()

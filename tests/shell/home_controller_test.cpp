@@ -18,8 +18,9 @@ using namespace vantrel::standin;
 
 namespace {
 
-const QStringList kHomeEvents = {"photogUpdated", "storageUpdated", "projectCreated", "projectDeleted",
-                                 "projectUnDeleted", "staffRoleUpdated", "authUpdated"};
+const std::vector<EventName> kHomeEvents = {Events::photogUpdated,   Events::storageUpdated,   Events::projectCreated,
+                                            Events::projectDeleted,  Events::projectUnDeleted, Events::staffRoleUpdated,
+                                            Events::authUpdated};
 
 class HomeControllerTest : public HomeFixture
 {
@@ -91,7 +92,7 @@ TEST_F(HomeControllerTest, VersionCheck)
     timing.versionReloadMs = 600000;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        store().setValue(QStringLiteral("version"), row.runningBuild);
+        store().setValue(StoredKeys::version, row.runningBuild);
         if (row.publishedBefore)
             publishVersion(row.publishedBefore);
         signInAsMain();
@@ -159,7 +160,7 @@ TEST_F(HomeControllerTest, FailedLaterReadKeepsTheAccount)
     faults().add(QStringLiteral("/photog/info"), Fault::httpStatus(503), 2);
     requestLog().clear();
     home->loadPhotog();
-    bus().emitEvent("photogUpdated");
+    bus().emitEvent(Events::photogUpdated);
     ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/photog/info")).size() >= 2; }));
     settle(100);
     ASSERT_EQ(HomeController::find(), home);
@@ -179,19 +180,19 @@ TEST_F(HomeControllerTest, EventsReadWhatChanged)
     const int count = get(QStringLiteral("/project/count"), &mainSession()).json()["data"].get<int>();
     ASSERT_GE(count, 2);
     ASSERT_NE(home->projectCount(), count);
-    bus().emitEvent("projectCreated");
+    bus().emitEvent(Events::projectCreated);
     ASSERT_TRUE(waitFor([&] { return home->projectCount() == count; }));
 
     standIn().database().exec(QStringLiteral("UPDATE studios SET storage_used = 4096 WHERE id = ?"),
                               {DemoData::studioId});
     int storageSignals = 0;
     QObject::connect(home, &HomeController::storageChanged, context(), [&] { ++storageSignals; });
-    bus().emitEvent("storageUpdated");
+    bus().emitEvent(Events::storageUpdated);
     ASSERT_TRUE(waitFor([&] { return storageSignals == 1; }));
     EXPECT_EQ(home->storageUsed(), 4096);
 
     requestLog().clear();
-    bus().emitEvent("authUpdated");
+    bus().emitEvent(Events::authUpdated);
     ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(QStringLiteral("/auth/info")).isEmpty(); }));
 }
 
@@ -202,8 +203,8 @@ TEST_F(HomeControllerTest, SigningInAndOutLeavesOneSetOfTimersAndListeners)
         signInAsMain();
         HomeController *home = openHome();
         ASSERT_TRUE(waitForLink(home));
-        for (const QString &name : kHomeEvents)
-            EXPECT_EQ(bus().listenerCount(name), 1) << name.toStdString();
+        for (EventName name : kHomeEvents)
+            EXPECT_EQ(bus().listenerCount(name), 1) << name.text();
         EXPECT_TRUE(home->isVersionReloadRunning());
         ASSERT_TRUE(waitFor([&] { return home->uploadOverlay() != nullptr; }));
         QPointer<QWidget> overlay = home->uploadOverlay();
@@ -214,8 +215,8 @@ TEST_F(HomeControllerTest, SigningInAndOutLeavesOneSetOfTimersAndListeners)
         ASSERT_TRUE(waitFor([] { return HomeController::find() == nullptr; }));
         EXPECT_EQ(router->currentName(), QStringLiteral("login"));
         EXPECT_TRUE(overlay.isNull());
-        for (const QString &name : kHomeEvents)
-            EXPECT_EQ(bus().listenerCount(name), 0) << name.toStdString();
+        for (EventName name : kHomeEvents)
+            EXPECT_EQ(bus().listenerCount(name), 0) << name.text();
         // Nothing of the controller runs on: no version reload, no ping, no link.
         requestLog().clear();
         standIn().live().clearFrames();
@@ -286,9 +287,9 @@ TEST_F(HomeControllerTest, DrawerFollowsTheStoredChoice)
     for (const Row &row : {Row{"missing", nullptr, true}, Row{"closed", false, false}, Row{"open", true, true}}) {
         SCOPED_TRACE(row.name);
         if (row.stored.is_null())
-            store().remove(QStringLiteral("isHomeDrawerOpen"));
+            store().remove(StoredKeys::isHomeDrawerOpen);
         else
-            store().setValue(QStringLiteral("isHomeDrawerOpen"), row.stored);
+            store().setValue(StoredKeys::isHomeDrawerOpen, row.stored);
         signInAsMain();
         HomeController *home = openHome();
         home->initDrawerOpen();

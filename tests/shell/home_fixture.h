@@ -30,10 +30,10 @@ namespace vantrel::standin {
 class EventRecorder
 {
 public:
-    explicit EventRecorder(const QStringList &names)
+    explicit EventRecorder(std::initializer_list<EventName> names)
     {
-        for (const QString &name : names)
-            _ids.push_back(bus().on(name, [this, name](const QVariant &argument) { _record(name, argument); }));
+        for (EventName name : names)
+            _ids.push_back(bus().on(name, [this, name](const QVariant &argument) { _record(name.toString(), argument); }));
     }
     ~EventRecorder()
     {

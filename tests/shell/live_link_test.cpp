@@ -122,7 +122,7 @@ TEST_F(LiveLinkTest, DropsMalformedFrames)
     signInAsMain();
     HomeController *home = openHome();
     ASSERT_TRUE(waitForLink(home));
-    EventRecorder recorder({"projectUpdated", "refreshProject", "photogUpdated", "storageUpdated"});
+    EventRecorder recorder({Events::projectUpdated, Events::refreshProject, Events::photogUpdated, Events::storageUpdated});
     for (const Json &frame : {Json::array({1, 2}), Json("text"), Json{{"type", 4}}, Json{{"action", 1}},
                               Json{{"type", "4"}, {"action", 1}}, Json{{"type", 4}, {"action", 1.5}},
                               Json{{"type", 1}, {"action", 1}, {"targetId", 42}}})
@@ -161,9 +161,9 @@ TEST_F(LiveLinkTest, EachMessageKindHasItsEffect)
     signInAsMain();
     HomeController *home = openHome();
     ASSERT_TRUE(waitForLink(home));
-    EventRecorder recorder({"projectUpdated", "refreshProject", "photogUpdated", "reservationCreated",
-                            "reservationHandled", "storageUpdated", "storagePackUpdated", "staffRoleUpdated",
-                            "authUpdated"});
+    EventRecorder recorder({Events::projectUpdated, Events::refreshProject, Events::photogUpdated, Events::reservationCreated,
+                            Events::reservationHandled, Events::storageUpdated, Events::storagePackUpdated, Events::staffRoleUpdated,
+                            Events::authUpdated});
     // Frames arrive in order: a marker after each message closes its events.
     const Json marker = {{"type", 1}, {"action", 3}, {"targetId", "999"}};
     const QStringList markerEvents = {"projectUpdated=value:999", "refreshProject=999"};

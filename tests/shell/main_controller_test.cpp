@@ -120,8 +120,7 @@ TEST_F(MainControllerTest, MainAccountSeesEverything)
     EXPECT_EQ(main->menuLabels(), kAllLabels);
     EXPECT_EQ(main->groupTitles(), QStringList({"工作台", "在线选片", "我的收入", "橱窗管理", "档期管理", "预约管理",
                                                 "团队管理", "客资管理"}));
-    EXPECT_TRUE(main->hasPermission(QStringLiteral("managePlan")));
-    EXPECT_TRUE(main->hasPermission(QStringLiteral("noSuchKey")));
+    EXPECT_TRUE(main->hasPermission(PermissionKeys::managePlan));
     EXPECT_TRUE(main->showMenu(QStringLiteral("我的收入")));
     // The main account's lists need no read.
     EXPECT_TRUE(requestLog().forPath(QStringLiteral("/login/permissions")).isEmpty());
@@ -134,8 +133,8 @@ TEST_F(MainControllerTest, StaffMemberGetsTheRolesKeys)
     EXPECT_EQ(main->menuLabels(), QStringList({"工作台", "在线选片", "标准选片", "极速选片", "团体选片", "客资管理",
                                                "容量管理", "回收站", "使用教程"}));
     EXPECT_EQ(main->groupTitles(), QStringList({"在线选片", "客资管理"}));
-    EXPECT_TRUE(main->hasPermission(QStringLiteral("viewCustomer")));
-    EXPECT_FALSE(main->hasPermission(QStringLiteral("manageProject")));
+    EXPECT_TRUE(main->hasPermission(PermissionKeys::viewCustomer));
+    EXPECT_FALSE(main->hasPermission(PermissionKeys::manageProject));
     EXPECT_TRUE(main->showMenu(QStringLiteral("在线选片")));
     EXPECT_FALSE(main->showMenu(QStringLiteral("我的收入")));
 }
@@ -144,13 +143,13 @@ TEST_F(MainControllerTest, FailedReadLeavesOnlyTheEntriesWithoutPermission)
 {
     signIn(staffWith({QStringLiteral("viewProjects")}));
     setPermissions();
-    ASSERT_TRUE(main->hasPermission(QStringLiteral("viewProjects")));
+    ASSERT_TRUE(main->hasPermission(PermissionKeys::viewProjects));
 
     faults().add(QStringLiteral("/login/permissions"), Fault::httpStatus(503), 2);
     setPermissions();
     EXPECT_EQ(main->menuLabels(), kAlwaysLabels);
     EXPECT_TRUE(main->groupTitles().isEmpty());
-    EXPECT_FALSE(main->hasPermission(QStringLiteral("viewProjects")));
+    EXPECT_FALSE(main->hasPermission(PermissionKeys::viewProjects));
 }
 
 TEST_F(MainControllerTest, WithoutAccountNothingIsAllowed)
@@ -159,7 +158,7 @@ TEST_F(MainControllerTest, WithoutAccountNothingIsAllowed)
     setPermissions();
     signOut();
     // The lists stay until the next read; the test already says no.
-    EXPECT_FALSE(main->hasPermission(QStringLiteral("viewProjects")));
+    EXPECT_FALSE(main->hasPermission(PermissionKeys::viewProjects));
     EXPECT_FALSE(main->showMenu(QStringLiteral("工作台")));
     setPermissions();
     EXPECT_TRUE(main->menuLabels().isEmpty());

@@ -31,8 +31,8 @@ void ServiceFixture::SetUp()
         return;
     ASSERT_TRUE(_dir.isValid());
     _store = std::make_unique<KeyValueStore>(_dir.filePath(QStringLiteral("store.json")));
-    _store->setValue(QStringLiteral("version"), 1);
-    _store->setValue(QStringLiteral("platform"), "mac");
+    _store->setValue(StoredKeys::version, 1);
+    _store->setValue(StoredKeys::platform, "mac");
     _credentials = std::make_unique<MemoryCredentialStore>();
     KeyValueStore::setShared(_store.get());
     CredentialStore::setShared(_credentials.get());

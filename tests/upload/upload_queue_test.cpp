@@ -99,19 +99,19 @@ TEST(UploadEventsTest, FlushMergesStorageAndOwnerEventsAndKeepsEverySuccess)
 {
     QList<NotifyItem> queuedEvents;
     for (int i = 0; i < 30; ++i) {
-        queuedEvents.append(NotifyItem{"storageUpdated", {}});
-        queuedEvents.append(NotifyItem{"projectUpdated", QVariantMap{{"value", 5}, {"groupId", i}}});
-        queuedEvents.append(NotifyItem{"uploadDraftSuccess", QVariantMap{{"projectId", 5}, {"photo", i}}});
+        queuedEvents.append(NotifyItem{Events::storageUpdated, {}});
+        queuedEvents.append(NotifyItem{Events::projectUpdated, QVariantMap{{"value", 5}, {"groupId", i}}});
+        queuedEvents.append(NotifyItem{Events::uploadDraftSuccess, QVariantMap{{"projectId", 5}, {"photo", i}}});
     }
-    queuedEvents.append(NotifyItem{"projectUpdated", QVariantMap{{"value", 6}}});
-    queuedEvents.append(NotifyItem{"comboUpdated", 5});
-    queuedEvents.append(NotifyItem{"comboUpdated", 5});
-    queuedEvents.append(NotifyItem{"portfolioUpdated", 8});
+    queuedEvents.append(NotifyItem{Events::projectUpdated, QVariantMap{{"value", 6}}});
+    queuedEvents.append(NotifyItem{Events::comboUpdated, 5});
+    queuedEvents.append(NotifyItem{Events::comboUpdated, 5});
+    queuedEvents.append(NotifyItem{Events::portfolioUpdated, 8});
 
     const QList<NotifyItem> merged = NotifyItem::merge(queuedEvents);
     QStringList names;
     for (const NotifyItem &e : merged)
-        names.append(e.name);
+        names.append(e.name.toString());
     EXPECT_EQ(names.count("storageUpdated"), 1);
     EXPECT_EQ(names.count("uploadDraftSuccess"), 30);
     EXPECT_EQ(names.count("projectUpdated"), 2);
@@ -153,10 +153,11 @@ protected:
         QString name;
         QVariant arg;
     };
-    void listen(const QStringList &names)
+    void listen(std::initializer_list<EventName> names)
     {
-        for (const QString &name : names)
-            _listeners.append(bus().on(name, [this, name](const QVariant &arg) { heard.append({name, arg}); }));
+        for (EventName name : names)
+            _listeners.append(
+                bus().on(name, [this, name](const QVariant &arg) { heard.append({name.toString(), arg}); }));
     }
     void TearDown() override
     {
@@ -189,8 +190,8 @@ TEST_F(UploadQueueTest, EachKindIsCheckedPutAndRegisteredWhereItBelongs)
         {3, showcaseItem("portfolio"), nullptr, "/photo/port/create", "portfolioUpdated", "uploadPortSuccess"},
         {4, showcaseItem("combo"), nullptr, "/photo/combo/create", "comboUpdated", "uploadComboSuccess"},
     };
-    listen({"storageUpdated", "projectUpdated", "portfolioUpdated", "comboUpdated", "uploadTrailerSuccess",
-            "uploadDraftSuccess", "uploadFinalSuccess", "uploadPortSuccess", "uploadComboSuccess"});
+    listen({Events::storageUpdated, Events::projectUpdated, Events::portfolioUpdated, Events::comboUpdated, Events::uploadTrailerSuccess,
+            Events::uploadDraftSuccess, Events::uploadFinalSuccess, Events::uploadPortSuccess, Events::uploadComboSuccess});
     startQueue();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.registration);
@@ -236,7 +237,7 @@ TEST_F(UploadQueueTest, DraftIsSentWithFolderZeroAndBothFlagsFalseAndItsGroup)
 {
     UploadTarget project = createProject("团体");
     project.groupId = 77;
-    listen({"projectUpdated"});
+    listen({Events::projectUpdated});
     startQueue();
     const UploadItemPtr item = makeItem(1, project, "D.jpg");
     queue().addList({item});
@@ -311,7 +312,7 @@ TEST_F(UploadQueueTest, RatingIsRegisteredAsAWholeNumberOrAsNoScore)
 TEST_F(UploadQueueTest, PhotoTheBackendHoldsIsDoneWithTheStoredSizeAndNoPut)
 {
     const UploadTarget project = createProject("重复");
-    listen({"storageUpdated", "projectUpdated", "uploadDraftSuccess"});
+    listen({Events::storageUpdated, Events::projectUpdated, Events::uploadDraftSuccess});
     startQueue();
     const UploadItemPtr first = makeItem(1, project, "SAME.jpg");
     queue().addList({first});
@@ -361,7 +362,7 @@ TEST_F(UploadQueueTest, FailuresEndInErrorWithTheirReasonAndTheQueueGoesOn)
          "已有同名文件", true},
         {"file gone at quality 100", {}, [](UploadItem &i) { QFile::remove(i.file); i.quality = 100; }, "未知错误", false},
     };
-    store().setValue("taskNumSaveTime", 1); // one after another: the scripted fault meets the failing item
+    store().setValue(StoredKeys::taskNumSaveTime, 1); // one after another: the scripted fault meets the failing item
     startQueue();
     int n = 0;
     for (const Case &c : cases) {
@@ -425,7 +426,7 @@ QString noisyPhoto(const QString &path)
 TEST_F(UploadQueueTest, ItemRemovedWhileCompressingIsNeverPutAndItsSlotIsTaken)
 {
     const UploadTarget project = createProject("移除");
-    store().setValue("taskNumSaveTime", 1);
+    store().setValue(StoredKeys::taskNumSaveTime, 1);
     startQueue();
     const UploadItemPtr big = makeItem(0, project, "BIG.jpg");
     big->file = noisyPhoto(big->file);

@@ -20,8 +20,6 @@ namespace vantrel {
 
 namespace {
 
-const QString kReadNoticeIds = QStringLiteral("readNoticeIds");
-
 // The card animations: the scale is set back to 1, shrinks to 0 after this,
 // and the change behind it follows kGoneMs later.
 constexpr int kShrinkMs = 100;
@@ -57,12 +55,13 @@ void DashboardController::onInit()
     const auto reloadReservations = [this](const QVariant &) { loadReservation(); };
     const auto reloadSetting = [this](const QVariant &) { loadScheduleSetting(); };
     EventBus &events = bus();
-    for (const char *name : {"projectCreated", "projectUpdated", "projectDeleted", "projectUnDeleted"})
+    for (EventName name : {Events::projectCreated, Events::projectUpdated, Events::projectDeleted,
+                           Events::projectUnDeleted})
         _listeners.append(events.on(name, reloadProjects, this));
-    for (const char *name : {"reservationHandled", "reservationCreated"})
+    for (EventName name : {Events::reservationHandled, Events::reservationCreated})
         _listeners.append(events.on(name, reloadReservations, this));
-    _listeners.append(events.on("planUpdated", [this](const QVariant &) { loadPlans(); }, this));
-    for (const char *name : {"daySettingUpdated", "scheduleSettingUpdated"})
+    _listeners.append(events.on(Events::planUpdated, [this](const QVariant &) { loadPlans(); }, this));
+    for (EventName name : {Events::daySettingUpdated, Events::scheduleSettingUpdated})
         _listeners.append(events.on(name, reloadSetting, this));
     _refreshTimer.start();
 }
@@ -75,7 +74,7 @@ void DashboardController::onClose()
     _refreshTimer.stop();
 }
 
-bool DashboardController::hasPermission(const QString &key) const
+bool DashboardController::hasPermission(PermissionKey key) const
 {
     if (_permissionTest)
         return _permissionTest(key);
@@ -106,7 +105,7 @@ void DashboardController::loadData(Finished done)
         });
     };
     auto step3 = [this, step4] {
-        if (!hasPermission(QStringLiteral("viewShowcase")))
+        if (!hasPermission(PermissionKeys::viewShowcase))
             return step4();
         UserFootprintService().getLastUsers(this, [this, step4](QList<User> users, const CallStatus &) {
             _lastUsers = std::move(users);
@@ -114,14 +113,14 @@ void DashboardController::loadData(Finished done)
         });
     };
     auto step2 = [this, step3] {
-        if (!hasPermission(QStringLiteral("viewReservation")))
+        if (!hasPermission(PermissionKeys::viewReservation))
             return step3();
         ReservationService().getCountGroup(this, [this, step3](QList<Json> counts, const CallStatus &) {
             _reservationCounts = std::move(counts);
             step3();
         });
     };
-    if (!hasPermission(QStringLiteral("viewSchedule")))
+    if (!hasPermission(PermissionKeys::viewSchedule))
         return step2();
     PlanService().getPlanListByDay(_currentDay.midnightMs(), this, [this, step2](QList<Plan> plans, const CallStatus &) {
         _planList = std::move(plans);
@@ -131,7 +130,7 @@ void DashboardController::loadData(Finished done)
 
 void DashboardController::loadProjectList(Finished done)
 {
-    if (!hasPermission(QStringLiteral("viewProjects")))
+    if (!hasPermission(PermissionKeys::viewProjects))
         return finish(done);
     ProjectService().getCountGroupByStatus(this, [this, done](QList<Json> counts, const CallStatus &status) {
         // An answer without data keeps the figures shown so far.
@@ -153,7 +152,7 @@ void DashboardController::loadProjectList(Finished done)
 
 void DashboardController::loadPlans(Finished done)
 {
-    if (!hasPermission(QStringLiteral("viewSchedule")))
+    if (!hasPermission(PermissionKeys::viewSchedule))
         return finish(done);
     PlanService().getPlanListByDay(_currentDay.midnightMs(), this, [this, done](QList<Plan> plans, const CallStatus &) {
         _planList = std::move(plans);
@@ -178,7 +177,7 @@ void DashboardController::loadScheduleSetting(Finished done)
 
 void DashboardController::loadReservation(Finished done)
 {
-    if (!hasPermission(QStringLiteral("viewReservation"))) {
+    if (!hasPermission(PermissionKeys::viewReservation)) {
         emit changed();
         return finish(done);
     }
@@ -193,8 +192,8 @@ void DashboardController::loadNotice(Finished done)
 {
     NoticeService().getLastNotice(this, [this, done](std::optional<Notice> notice, const CallStatus &) {
         const KeyValueStore *store = KeyValueStore::shared();
-        const bool stored = store && store->contains(kReadNoticeIds);
-        if (notice && stored && holdsNoticeId(store->stringValue(kReadNoticeIds), notice->id)) {
+        const bool stored = store && store->contains(StoredKeys::readNoticeIds);
+        if (notice && stored && holdsNoticeId(store->stringValue(StoredKeys::readNoticeIds), notice->id)) {
             _notice.reset();
             emit changed();
             return finish(done);
@@ -251,7 +250,7 @@ void DashboardController::closeNotice()
     if (!_notice)
         return;
     if (KeyValueStore *store = KeyValueStore::shared()) {
-        store->setValue(kReadNoticeIds, withNoticeId(store->stringValue(kReadNoticeIds), _notice->id).toStdString());
+        store->setValue(StoredKeys::readNoticeIds, withNoticeId(store->stringValue(StoredKeys::readNoticeIds), _notice->id).toStdString());
         store->save();
     }
     _setNoticeScale(1.0);
@@ -271,7 +270,7 @@ void DashboardController::unLock(qint64 projectId)
             return;
         _shrinkLocked([projectId] {
             ViewUtil::showGlobalInfoBar(QStringLiteral("解锁成功"), {}, InfoBarSeverity::success);
-            bus().emitEvent("projectUpdated", QVariantMap{{QStringLiteral("value"), projectId}});
+            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), projectId}});
         });
     });
 }
@@ -292,7 +291,7 @@ void DashboardController::createProject(std::optional<qint64> planId, qint64 set
         if (done)
             done(created);
     };
-    if (!hasPermission(QStringLiteral("manageProject"))) {
+    if (!hasPermission(PermissionKeys::manageProject)) {
         refuse();
         return answer({});
     }
@@ -330,21 +329,21 @@ void DashboardController::_emitCreated(const CreatedProject &created, std::optio
     if (from == CreatedFrom::planCard) {
         // Only a new project is announced to the plans with "planUpdated".
         if (created.group) {
-            bus().emitEvent("projectGroupCreated");
+            bus().emitEvent(Events::projectGroupCreated);
         } else {
-            bus().emitEvent("projectCreated");
+            bus().emitEvent(Events::projectCreated);
             if (planId)
-                bus().emitEvent("planUpdated");
+                bus().emitEvent(Events::planUpdated);
         }
         if (hasTags)
             bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
         return;
     }
-    bus().emitEvent(created.group ? "projectGroupCreated" : "projectCreated");
+    bus().emitEvent(created.group ? Events::projectGroupCreated : Events::projectCreated);
     if (hasTags)
         bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
     if (planId)
-        bus().emitEvent("planUpdated");
+        bus().emitEvent(Events::planUpdated);
     ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/main/permission_keys.h"
 #include "controller/dashboard/date_model.h"
 #include "main/event_bus.h"
 #include "model/json.h"
@@ -49,7 +50,7 @@ class DashboardController : public Controller
 {
     Q_OBJECT
 public:
-    using PermissionTest = std::function<bool(const QString &key)>;
+    using PermissionTest = std::function<bool(PermissionKey key)>;
     using Finished = std::function<void()>;
 
     explicit DashboardController(QObject *parent = nullptr);
@@ -63,7 +64,7 @@ public:
 
     // The permission test of the signed-in user; MainController's unless
     // another one is set.
-    bool hasPermission(const QString &key) const;
+    bool hasPermission(PermissionKey key) const;
     // The refusal of an action the user lacks the right for: the global
     // error bar "抱歉：" with the sentence.
     static void refuse(const QString &content = noRightText());

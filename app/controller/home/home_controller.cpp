@@ -31,7 +31,7 @@ namespace vantrel {
 namespace {
 
 // A stored value as text (a number in decimal).
-QString storedSetting(const QString &key)
+QString storedSetting(StoredKey key)
 {
     KeyValueStore *store = KeyValueStore::shared();
     if (!store)
@@ -47,8 +47,8 @@ QString storedSetting(const QString &key)
 QUrl webSocketAddress(const Photog &account)
 {
     const auto value = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    const QString platform = storedSetting(QStringLiteral("platform"));
-    const QString version = storedSetting(QStringLiteral("version"));
+    const QString platform = storedSetting(StoredKeys::platform);
+    const QString version = storedSetting(StoredKeys::version);
     QString query = QStringLiteral("gid=") + QString::number(account.id) + QStringLiteral("&token=")
                     + value(account.sessionToken.value_or(QString())) + QStringLiteral("&platform=")
                     + value(platform) + QStringLiteral("&version=") + value(version);
@@ -63,7 +63,7 @@ QUrl webSocketAddress(const Photog &account)
 qint64 runningBuild()
 {
     bool ok = false;
-    const qint64 build = storedSetting(QStringLiteral("version")).toLongLong(&ok);
+    const qint64 build = storedSetting(StoredKeys::version).toLongLong(&ok);
     return ok ? build : 0;
 }
 
@@ -115,10 +115,10 @@ void HomeController::onInit()
             emit changed();
         });
     };
-    _listeners.push_back(events.on("photogUpdated", readAccount, this));
-    _listeners.push_back(events.on("staffRoleUpdated", readAccount, this));
+    _listeners.push_back(events.on(Events::photogUpdated, readAccount, this));
+    _listeners.push_back(events.on(Events::staffRoleUpdated, readAccount, this));
     _listeners.push_back(events.on(
-        "storageUpdated",
+        Events::storageUpdated,
         [this](const QVariant &) {
             _readAccount([this](std::optional<Photog> account) {
                 if (account)
@@ -127,10 +127,10 @@ void HomeController::onInit()
         },
         this));
     const auto countAgain = [this](const QVariant &) { loadProjectCount(); };
-    _listeners.push_back(events.on("projectCreated", countAgain, this));
-    _listeners.push_back(events.on("projectDeleted", countAgain, this));
-    _listeners.push_back(events.on("projectUnDeleted", countAgain, this));
-    _listeners.push_back(events.on("authUpdated", [this](const QVariant &) { loadAuthStatus(); }, this));
+    _listeners.push_back(events.on(Events::projectCreated, countAgain, this));
+    _listeners.push_back(events.on(Events::projectDeleted, countAgain, this));
+    _listeners.push_back(events.on(Events::projectUnDeleted, countAgain, this));
+    _listeners.push_back(events.on(Events::authUpdated, [this](const QVariant &) { loadAuthStatus(); }, this));
 
     loadPhotog();
     loadProjectCount();
@@ -194,7 +194,7 @@ void HomeController::setDrawerExpanded(bool expanded)
 void HomeController::initDrawerOpen()
 {
     KeyValueStore *store = KeyValueStore::shared();
-    const Json stored = store ? store->value(QStringLiteral("isHomeDrawerOpen")) : Json();
+    const Json stored = store ? store->value(StoredKeys::isHomeDrawerOpen) : Json();
     const bool open = stored.is_boolean() ? stored.get<bool>() : true;
     _isDrawerOpen = open;
     _isDrawerExpanded = open;

@@ -67,8 +67,8 @@ void WsMessageUtil::handle(QWidget *context, const WsMessage &message)
         const auto id = projectId(message);
         if (!id)
             return;
-        events.emitEvent("projectUpdated", QVariantMap{{QStringLiteral("value"), *id}});
-        events.emitEvent("refreshProject", *id);
+        events.emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), *id}});
+        events.emitEvent(Events::refreshProject, *id);
         if (message.action == 1)
             _projectNotice(context, *id, QStringLiteral("客户已提交选片"), QString());
         else if (message.action == 2)
@@ -77,34 +77,34 @@ void WsMessageUtil::handle(QWidget *context, const WsMessage &message)
     }
     case kReservation:
         if (message.action == 1) {
-            events.emitEvent("photogUpdated");
-            events.emitEvent("reservationCreated");
+            events.emitEvent(Events::photogUpdated);
+            events.emitEvent(Events::reservationCreated);
         } else if (message.action == 2) {
-            events.emitEvent("photogUpdated");
-            events.emitEvent("reservationHandled");
+            events.emitEvent(Events::photogUpdated);
+            events.emitEvent(Events::reservationHandled);
         }
         return;
     case kStudio:
         if (message.action == 1)
-            events.emitEvent("photogUpdated");
+            events.emitEvent(Events::photogUpdated);
         return;
     case kStorage:
         if (message.action == 2) {
-            events.emitEvent("storageUpdated");
-            events.emitEvent("storagePackUpdated");
+            events.emitEvent(Events::storageUpdated);
+            events.emitEvent(Events::storagePackUpdated);
         }
         return;
     case kRoles:
         if (message.action == 1) {
-            events.emitEvent("staffRoleUpdated");
+            events.emitEvent(Events::staffRoleUpdated);
             if (MainController *main = MainController::find())
                 main->setPermissions(main);
         }
         return;
     case kMerchant:
         if (message.action == 1) {
-            events.emitEvent("authUpdated");
-            events.emitEvent("photogUpdated");
+            events.emitEvent(Events::authUpdated);
+            events.emitEvent(Events::photogUpdated);
         }
         return;
     case kNewVersion:
@@ -123,7 +123,7 @@ void WsMessageUtil::handle(QWidget *context, const WsMessage &message)
 void WsMessageUtil::_projectNotice(QWidget *context, qint64 projectId, const QString &title, const QString &suffix)
 {
     MainController *main = MainController::find();
-    if (!context || !main || !main->hasPermission(QStringLiteral("viewProjects")))
+    if (!context || !main || !main->hasPermission(PermissionKeys::viewProjects))
         return;
     QPointer<QWidget> page(context);
     ProjectService().getInfo(projectId, context,

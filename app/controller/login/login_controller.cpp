@@ -17,13 +17,10 @@ namespace vantrel {
 
 namespace {
 
-const QString kLastNumberKey = QStringLiteral("lastLoginMobileNum");
-const QString kLastPrefixKey = QStringLiteral("lastLoginMobileNumPrefix");
-const QString kLastTypeKey = QStringLiteral("lastLoginType");
 const QString kMainland = QStringLiteral("86");
 
 // Remembered values must outlive a crash: each change is saved at once.
-void remember(const QString &key, nlohmann::ordered_json value)
+void remember(StoredKey key, nlohmann::ordered_json value)
 {
     KeyValueStore *store = KeyValueStore::shared();
     if (!store)
@@ -61,9 +58,9 @@ void LoginController::onInit()
         emit changed();
     });
     if (KeyValueStore *store = KeyValueStore::shared()) {
-        if (store->contains(kLastNumberKey))
-            _mobileNum = store->stringValue(kLastNumberKey);
-        if (const QString prefix = store->stringValue(kLastPrefixKey); !prefix.isEmpty())
+        if (store->contains(StoredKeys::lastLoginMobileNum))
+            _mobileNum = store->stringValue(StoredKeys::lastLoginMobileNum);
+        if (const QString prefix = store->stringValue(StoredKeys::lastLoginMobileNumPrefix); !prefix.isEmpty())
             _mobileNumPrefix = prefix;
     }
     connect(&ApiSession::shared(), &ApiSession::permissionNoticeRequested, this,
@@ -76,7 +73,7 @@ void LoginController::onReady()
 {
     int type = mainAccount;
     if (KeyValueStore *store = KeyValueStore::shared()) {
-        const auto stored = store->value(kLastTypeKey);
+        const auto stored = store->value(StoredKeys::lastLoginType);
         if (stored.is_number_integer() && stored.get<int>() == staffAccount)
             type = staffAccount;
     }
@@ -152,8 +149,8 @@ void LoginController::getValidateCode()
 {
     if (!_checkNumber(false))
         return;
-    remember(kLastNumberKey, _mobileNum.toStdString());
-    remember(kLastPrefixKey, _mobileNumPrefix.toStdString());
+    remember(StoredKeys::lastLoginMobileNum, _mobileNum.toStdString());
+    remember(StoredKeys::lastLoginMobileNumPrefix, _mobileNumPrefix.toStdString());
     // A second request while one is on its way would void the first code
     // the user may already be typing.
     if (_isCountingDown || _isSendingCode)
@@ -201,7 +198,7 @@ void LoginController::login(std::function<void(bool)> done)
         if (done)
             done(signedIn);
     };
-    remember(kLastTypeKey, _loginType);
+    remember(StoredKeys::lastLoginType, _loginType);
     if (_isLoggingIn)
         return answer(false);
     if (!_checkNumber(true))

@@ -12,37 +12,6 @@ namespace vantrel {
 
 namespace {
 
-// One entry of the navigation: shown to a staff member when the group (if
-// any) is among the staff member's groups and the key (if any) is held.
-struct MenuEntry
-{
-    const char *label;
-    const char *group;
-    const char *key;
-};
-
-// The navigation in pane order, as the main account sees it.
-constexpr MenuEntry kMenu[] = {
-    {"工作台", nullptr, nullptr},
-    {"在线选片", "在线选片", "viewProjects"},
-    {"标准选片", "在线选片", "viewProjects"},
-    {"极速选片", "在线选片", "viewProjects"},
-    {"团体选片", "在线选片", "viewProjects"},
-    {"橱窗管理", "橱窗管理", nullptr},
-    {"橱窗装修", "橱窗管理", "viewShowcase"},
-    {"套系管理", "橱窗管理", "viewCombo"},
-    {"作品管理", "橱窗管理", "viewPortfolio"},
-    {"我的收入", "我的收入", "viewWallet"},
-    {"档期管理", "档期管理", "viewSchedule"},
-    {"预约管理", "预约管理", "viewReservation"},
-    {"团队管理", "团队管理", nullptr},
-    {"权限管理", "团队管理", "viewRole"},
-    {"客资管理", "客资管理", "viewCustomer"},
-    {"容量管理", nullptr, nullptr},
-    {"回收站", "在线选片", "viewProjects"},
-    {"使用教程", nullptr, nullptr},
-};
-
 constexpr const char *kMainGroups[] = {"工作台", "在线选片", "我的收入", "橱窗管理",
                                        "档期管理", "预约管理", "团队管理", "客资管理"};
 
@@ -56,6 +25,31 @@ bool holds(const QList<Permission> &permissions, const QString &key)
 
 } // namespace
 
+const QList<MenuEntry> &MainController::menu()
+{
+    static const QList<MenuEntry> entries = {
+        {"dashboard", "工作台", nullptr, nullptr},
+        {"online", "在线选片", "在线选片", &PermissionKeys::viewProjects},
+        {"projects", "标准选片", "在线选片", &PermissionKeys::viewProjects},
+        {"fastProjects", "极速选片", "在线选片", &PermissionKeys::viewProjects},
+        {"groupProjects", "团体选片", "在线选片", &PermissionKeys::viewProjects},
+        {"showcase", "橱窗管理", "橱窗管理", nullptr},
+        {"photogHome", "橱窗装修", "橱窗管理", &PermissionKeys::viewShowcase},
+        {"combos", "套系管理", "橱窗管理", &PermissionKeys::viewCombo},
+        {"portfolios", "作品管理", "橱窗管理", &PermissionKeys::viewPortfolio},
+        {"wallet", "我的收入", "我的收入", &PermissionKeys::viewWallet},
+        {"schedule", "档期管理", "档期管理", &PermissionKeys::viewSchedule},
+        {"reservations", "预约管理", "预约管理", &PermissionKeys::viewReservation},
+        {"team", "团队管理", "团队管理", nullptr},
+        {"roles", "权限管理", "团队管理", &PermissionKeys::viewRole},
+        {"customers", "客资管理", "客资管理", &PermissionKeys::viewCustomer},
+        {"storage", "容量管理", nullptr, nullptr},
+        {"recycle", "回收站", "在线选片", &PermissionKeys::viewProjects},
+        {"tutorial", "使用教程", nullptr, nullptr},
+    };
+    return entries;
+}
+
 MainController::MainController(QObject *parent)
     : Controller(parent)
 {
@@ -68,14 +62,14 @@ MainController *MainController::find()
     return Registry::shared().find<MainController>();
 }
 
-bool MainController::hasPermission(const QString &key) const
+bool MainController::hasPermission(PermissionKey key) const
 {
     const auto account = CommonUtil::getLocalPhotog();
     if (!account)
         return false;
     if (!account->staff)
         return true;
-    return holds(_permissions, key);
+    return holds(_permissions, key.toString());
 }
 
 bool MainController::showMenu(const QString &groupTitle) const
@@ -99,7 +93,7 @@ QStringList MainController::mainGroupTitles()
 QStringList MainController::allMenuLabels()
 {
     QStringList labels;
-    for (const MenuEntry &entry : kMenu)
+    for (const MenuEntry &entry : menu())
         labels.append(QString::fromUtf8(entry.label));
     return labels;
 }
@@ -107,10 +101,10 @@ QStringList MainController::allMenuLabels()
 QStringList MainController::labelsFor(const QList<Permission> &permissions, const QStringList &groupTitles)
 {
     QStringList labels;
-    for (const MenuEntry &entry : kMenu) {
-        const bool always = !entry.group && !entry.key;
+    for (const MenuEntry &entry : menu()) {
+        const bool always = !entry.group && !entry.permission;
         const bool groupOk = !entry.group || groupTitles.contains(QString::fromUtf8(entry.group));
-        const bool keyOk = !entry.key || holds(permissions, QString::fromUtf8(entry.key));
+        const bool keyOk = !entry.permission || holds(permissions, entry.permission->toString());
         if (always || (groupOk && keyOk))
             labels.append(QString::fromUtf8(entry.label));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/main/permission_keys.h"
 #include "model/permission.h"
 #include "platform/controller.h"
 
@@ -9,6 +10,17 @@
 #include <functional>
 
 namespace vantrel {
+
+// One entry of the navigation, in pane order: shown to a staff member when
+// the group (if any) is among the staff member's groups and the permission
+// (if any) is held. The key names the entry in code (the home page's panes).
+struct MenuEntry
+{
+    const char *key = "";
+    const char *label = "";
+    const char *group = nullptr;
+    const PermissionKey *permission = nullptr;
+};
 
 // The one controller that lives for the whole run: the permission test used
 // everywhere, the navigation groups and entries the signed-in user may see,
@@ -25,7 +37,7 @@ public:
 
     // False without a signed-in account; true for the main account; for a
     // staff member, whether one of the listed permissions has this code.
-    bool hasPermission(const QString &key) const;
+    bool hasPermission(PermissionKey key) const;
     // Same rule for a navigation group's title.
     bool showMenu(const QString &groupTitle) const;
 
@@ -40,6 +52,8 @@ public:
     // position in this list.
     const QStringList &menuLabels() const { return _menuLabels; }
 
+    // The eighteen entries of the main account with their rules.
+    static const QList<MenuEntry> &menu();
     // The eight groups and eighteen entries of the main account.
     static QStringList mainGroupTitles();
     static QStringList allMenuLabels();

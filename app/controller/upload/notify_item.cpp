@@ -8,10 +8,9 @@ namespace vantrel {
 
 namespace {
 
-bool isOwnerEvent(const QString &name)
+bool isOwnerEvent(EventName name)
 {
-    return name == QLatin1String("projectUpdated") || name == QLatin1String("portfolioUpdated")
-           || name == QLatin1String("comboUpdated");
+    return name == Events::projectUpdated || name == Events::portfolioUpdated || name == Events::comboUpdated;
 }
 
 // An owner event's argument is {"value": id, ...} or the bare id.
@@ -31,7 +30,7 @@ QList<NotifyItem> NotifyItem::merge(const QList<NotifyItem> &items)
     QList<NotifyItem> merged;
     for (const NotifyItem &item : items) {
         const auto named = [&](const NotifyItem &kept) { return kept.name == item.name; };
-        if (item.name == QLatin1String("storageUpdated")) {
+        if (item.name == Events::storageUpdated) {
             if (std::none_of(merged.cbegin(), merged.cend(), named))
                 merged.append(item);
         } else if (isOwnerEvent(item.name)) {

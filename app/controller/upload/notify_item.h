@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/events.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -9,7 +11,7 @@ namespace vantrel {
 // An event a finished upload queued for the next flush.
 struct NotifyItem
 {
-    QString name;
+    EventName name;
     QVariant arg; // invalid when the event has no argument
 
     // The events of one flush, in order: one "storageUpdated" at most, the

@@ -348,7 +348,7 @@ void UploadController::startUpload()
 int UploadController::_limit() const
 {
     const KeyValueStore *store = KeyValueStore::shared();
-    return UploadScheduler::limitFrom(store ? store->value(QStringLiteral("taskNumSaveTime")) : Json());
+    return UploadScheduler::limitFrom(store ? store->value(StoredKeys::taskNumSaveTime) : Json());
 }
 
 void UploadController::uploadList()
@@ -362,7 +362,7 @@ void UploadController::uploadList()
     }
 }
 
-void UploadController::addNotify(const QString &name, const QVariant &arg)
+void UploadController::addNotify(EventName name, const QVariant &arg)
 {
     _notifyItems.append(NotifyItem{name, arg});
 }
@@ -465,7 +465,7 @@ void UploadController::_afterPreCheck(const UploadItemPtr &item, const QString &
     }
     const UploadKind &kind = UploadKind::of(item->type);
     item->status = UploadStatus::success;
-    addNotify(QStringLiteral("storageUpdated"));
+    addNotify(Events::storageUpdated);
     addNotify(kind.ownerEvent, QVariantMap{{QStringLiteral("value"), item->target.id}});
     addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), photo}});
     uploadList();
@@ -639,7 +639,7 @@ void UploadController::_registered(const UploadItemPtr &item, const QString &cod
             map.insert(QStringLiteral("groupId"), item->target.groupId ? QVariant(*item->target.groupId) : QVariant());
         ownerArg = map;
     }
-    addNotify(QStringLiteral("storageUpdated"));
+    addNotify(Events::storageUpdated);
     addNotify(kind.ownerEvent, ownerArg);
     addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), record}});
     _refreshViews();

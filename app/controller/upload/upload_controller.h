@@ -89,7 +89,7 @@ public:
     // Starts waiting items while the limit and the one-owner rule allow.
     void uploadList();
 
-    void addNotify(const QString &name, const QVariant &arg = QVariant());
+    void addNotify(EventName name, const QVariant &arg = QVariant());
     const QList<NotifyItem> &notifyItems() const { return _notifyItems; }
     // Emits the queued events, merged, on the event bus.
     void notifyPageUpdate();

@@ -10,19 +10,19 @@ const UploadKind &UploadKind::of(int type)
 {
     static const std::array<UploadKind, 5> kinds{{
         {trailer, QStringLiteral("photo/trailer"), false, QStringLiteral("/photo/trailer/create"),
-         QStringLiteral("projectUpdated"), true, QStringLiteral("uploadTrailerSuccess"), QStringLiteral("projectId"),
+         Events::projectUpdated, true, Events::uploadTrailerSuccess, QStringLiteral("projectId"),
          QStringLiteral("/预告片")},
         {draft, QStringLiteral("photo/draft"), true, QStringLiteral("/photo/draft/create"),
-         QStringLiteral("projectUpdated"), true, QStringLiteral("uploadDraftSuccess"), QStringLiteral("projectId"),
+         Events::projectUpdated, true, Events::uploadDraftSuccess, QStringLiteral("projectId"),
          QStringLiteral("/底片")},
         {final, QStringLiteral("photo/final"), true, QStringLiteral("/photo/final/create"),
-         QStringLiteral("projectUpdated"), true, QStringLiteral("uploadFinalSuccess"), QStringLiteral("projectId"),
+         Events::projectUpdated, true, Events::uploadFinalSuccess, QStringLiteral("projectId"),
          QStringLiteral("/精修片")},
         {port, QStringLiteral("photo/port"), false, QStringLiteral("/photo/port/create"),
-         QStringLiteral("portfolioUpdated"), false, QStringLiteral("uploadPortSuccess"), QStringLiteral("portfolioId"),
+         Events::portfolioUpdated, false, Events::uploadPortSuccess, QStringLiteral("portfolioId"),
          QString()},
         {combo, QStringLiteral("photo/combo"), false, QStringLiteral("/photo/combo/create"),
-         QStringLiteral("comboUpdated"), false, QStringLiteral("uploadComboSuccess"), QStringLiteral("comboId"),
+         Events::comboUpdated, false, Events::uploadComboSuccess, QStringLiteral("comboId"),
          QString()},
     }};
     if (type < 0 || type >= int(kinds.size()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/events.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,9 +18,9 @@ struct UploadKind
     QString keyPrefix;       // "photo/draft"
     bool hasPreCheck = false;
     QString registerPath;    // "/photo/draft/create"
-    QString ownerEvent;      // "projectUpdated", "portfolioUpdated", "comboUpdated"
+    EventName ownerEvent = Events::projectUpdated;
     bool ownerEventIsMap = true; // {"value": id} rather than the bare id
-    QString successEvent;    // "uploadDraftSuccess"
+    EventName successEvent = Events::uploadDraftSuccess;
     QString ownerArgKey;     // "projectId", "portfolioId", "comboId"
     QString titleSuffix;     // "/底片"; empty for portfolio and package photos
 

@@ -51,8 +51,8 @@ DashboardPane::DashboardPane(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboardPane"));
-    // Only the first registration takes effect; later panes find it.
-    _controller = Registry::shared().put(std::make_unique<DashboardController>());
+    // The home page owns it; later panes find the registered one.
+    _controller = Registry::shared().findOrLease(_lease, {});
 
     _scroll = new QScrollArea(this);
     _scroll->setWidgetResizable(true);
@@ -208,7 +208,7 @@ QWidget *DashboardPane::_createBanner()
 
 void DashboardPane::startCreation()
 {
-    if (!_controller || !_controller->hasPermission(QStringLiteral("manageProject"))) {
+    if (!_controller || !_controller->hasPermission(PermissionKeys::manageProject)) {
         DashboardController::refuse();
         return;
     }
@@ -326,7 +326,7 @@ QWidget *DashboardPane::_overviewRow()
     row->setSpacing(20);
 
     const auto reservations = [this](std::optional<qint64> status) {
-        if (!_controller->hasPermission(QStringLiteral("viewReservation"))) {
+        if (!_controller->hasPermission(PermissionKeys::viewReservation)) {
             DashboardController::refuse(QStringLiteral("您没有查看预约的权限，请联系管理员"));
             return;
         }
@@ -335,7 +335,7 @@ QWidget *DashboardPane::_overviewRow()
     };
     auto *card = new OverviewCard(IconNames::xiangji, QStringLiteral("线上预约"), [reservations] { reservations({}); });
     card->setObjectName(QStringLiteral("reservationCard"));
-    if (c->hasPermission(QStringLiteral("viewReservation"))) {
+    if (c->hasPermission(PermissionKeys::viewReservation)) {
         QList<OverviewCard::Counter> counters;
         for (const Json &entry : c->reservationCounts()) {
             const qint64 status = OverviewCard::wholeNumber(entry.value("status", Json()));
@@ -352,8 +352,8 @@ QWidget *DashboardPane::_overviewRow()
     }
     row->addWidget(card, 1);
 
-    auto *footprints = new FootprintCard(c->lastUsers(), c->hasPermission(QStringLiteral("viewShowcase")), [this] {
-        if (!_controller->hasPermission(QStringLiteral("viewShowcase"))) {
+    auto *footprints = new FootprintCard(c->lastUsers(), c->hasPermission(PermissionKeys::viewShowcase), [this] {
+        if (!_controller->hasPermission(PermissionKeys::viewShowcase)) {
             DashboardController::refuse(QStringLiteral("您没有查看橱窗权限，请联系管理员"));
             return;
         }
@@ -368,7 +368,7 @@ QWidget *DashboardPane::_projectOverview()
 {
     DashboardController *c = _controller;
     const auto projects = [this](std::optional<qint64> status) {
-        if (!_controller->hasPermission(QStringLiteral("viewProject"))) {
+        if (!_controller->hasPermission(PermissionKeys::viewProject)) {
             DashboardController::refuse(QStringLiteral("您没有查看项目的权限，请联系管理员"));
             return;
         }
@@ -378,7 +378,7 @@ QWidget *DashboardPane::_projectOverview()
     auto *card = new OverviewCard(IconNames::xiangmuwenjianjiabeifen, QStringLiteral("项目概览"),
                                   [projects] { projects({}); });
     card->setObjectName(QStringLiteral("projectCard"));
-    if (c->hasPermission(QStringLiteral("viewProject"))) {
+    if (c->hasPermission(PermissionKeys::viewProject)) {
         QList<OverviewCard::Counter> counters;
         for (const Json &entry : c->projectCounts()) {
             const qint64 status = OverviewCard::wholeNumber(entry.value("status", Json()));
@@ -395,7 +395,7 @@ QWidget *DashboardPane::_projectOverview()
 QWidget *DashboardPane::_lockedCard()
 {
     DashboardController *c = _controller;
-    if (!c->lockedProject() || !c->hasPermission(QStringLiteral("viewProjects")))
+    if (!c->lockedProject() || !c->hasPermission(PermissionKeys::viewProjects))
         return nullptr;
     const Project project = *c->lockedProject();
     QPointer<DashboardController> controller = c;
@@ -418,7 +418,7 @@ QWidget *DashboardPane::_lockedCard()
 QWidget *DashboardPane::_recentProjects()
 {
     DashboardController *c = _controller;
-    if (c->recentProjects().isEmpty() || !c->hasPermission(QStringLiteral("viewProjects")))
+    if (c->recentProjects().isEmpty() || !c->hasPermission(PermissionKeys::viewProjects))
         return nullptr;
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);

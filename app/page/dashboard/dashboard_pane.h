@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/dashboard/dashboard_controller.h"
+#include "platform/registry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +57,8 @@ private:
     QWidget *_lockedCard();
     QWidget *_recentProjects();
 
+    // Held only when the pane is shown without a home page that owns it.
+    Lease<DashboardController> _lease;
     QPointer<DashboardController> _controller;
     QScrollArea *_scroll;
     QWidget *_main;

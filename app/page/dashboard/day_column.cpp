@@ -108,7 +108,7 @@ QWidget *DayColumn::_buildPlans()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (!_controller->hasPermission(QStringLiteral("viewSchedule"))) {
+    if (!_controller->hasPermission(PermissionKeys::viewSchedule)) {
         auto *none = DashboardViews::label(QStringLiteral("无查看档期权限"), QStringLiteral("color: rgba(255,255,255,0.3); font-size: 13px;"
                                                                        " background: rgba(255,255,255,0.04);"
                                                                        " border-radius: 6px;"));
@@ -155,7 +155,7 @@ void DayColumn::addPlan()
         return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("本日未开放档期")));
     if (!_controller->isAble(day))
         return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("本日计划已饱和")));
-    if (!_controller->hasPermission(QStringLiteral("managePlan")))
+    if (!_controller->hasPermission(PermissionKeys::managePlan))
         return void(ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), DashboardController::noRightText()));
     ScreenPlaceholder::open(this, QStringLiteral("新建计划"));
 }

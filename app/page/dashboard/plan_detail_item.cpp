@@ -212,7 +212,7 @@ void PlanDetailItem::_refuse(const QString &content)
 
 bool PlanDetailItem::_mayChange()
 {
-    if (_controller && _controller->hasPermission(QStringLiteral("managePlan")))
+    if (_controller && _controller->hasPermission(PermissionKeys::managePlan))
         return true;
     ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), DashboardController::noRightText());
     return false;
@@ -281,7 +281,7 @@ void PlanDetailItem::_change(bool payment, int status, std::function<void(bool)>
     auto answered = [loading, done](bool ok, const CallStatus &) {
         ViewUtil::hideLoading(loading);
         if (ok) {
-            bus().emitEvent("planUpdated");
+            bus().emitEvent(Events::planUpdated);
             ViewUtil::showGlobalInfoBar(QStringLiteral("变更成功"), {}, InfoBarSeverity::success);
         }
         if (done)
@@ -309,7 +309,7 @@ void PlanDetailItem::_shotDialog()
         if (!self)
             return;
         // Creating the project needs its own right: ask before the state moves.
-        if (!self->_controller || !self->_controller->hasPermission(QStringLiteral("manageProject"))) {
+        if (!self->_controller || !self->_controller->hasPermission(PermissionKeys::manageProject)) {
             self->_refuse(DashboardController::noRightText());
             return;
         }
@@ -385,13 +385,13 @@ void PlanDetailItem::_deleteWith(int action)
         ViewUtil::hideLoading(loading);
         if (!ok)
             return;
-        bus().emitEvent("planUpdated");
+        bus().emitEvent(Events::planUpdated);
         if (action == 2 && project) {
             Project deleted;
             deleted.id = project->id;
             deleted.title = project->title;
             deleted.status = project->status.value_or(0);
-            bus().emitEvent("projectDeleted", QVariant::fromValue(deleted));
+            bus().emitEvent(Events::projectDeleted, QVariant::fromValue(deleted));
         }
         ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
     });

@@ -12,8 +12,6 @@ namespace vantrel {
 
 namespace {
 
-const QString kKey = QStringLiteral("taskNumSaveTime");
-
 QLabel *settingText(const QString &value, int size, const QColor &colour)
 {
     auto *label = new QLabel(value);
@@ -52,7 +50,7 @@ std::optional<int> UploadSetting::storedNumber(const KeyValueStore *store)
 {
     if (!store)
         return std::nullopt;
-    const nlohmann::ordered_json value = store->value(kKey);
+    const nlohmann::ordered_json value = store->value(StoredKeys::taskNumSaveTime);
     if (!value.is_number_integer())
         return std::nullopt;
     const qint64 number = value.get<qint64>();
@@ -73,7 +71,7 @@ void UploadSetting::setCurrent(std::optional<int> number)
     _current = number && *number >= 1 && *number <= kMaximum ? *number : kDefault;
     _redraw();
     if (KeyValueStore *store = KeyValueStore::shared()) {
-        store->setValue(kKey, _current);
+        store->setValue(StoredKeys::taskNumSaveTime, _current);
         store->save();
     }
 }

@@ -14,7 +14,7 @@ std::optional<qint64> VersionCheck::runningBuild(const KeyValueStore *store)
 {
     if (!store)
         return std::nullopt;
-    const nlohmann::ordered_json value = store->value(QStringLiteral("version"));
+    const nlohmann::ordered_json value = store->value(StoredKeys::version);
     if (value.is_number_integer())
         return value.get<qint64>();
     if (!value.is_string())
@@ -26,7 +26,7 @@ std::optional<qint64> VersionCheck::runningBuild(const KeyValueStore *store)
 
 QString VersionCheck::runningName(const KeyValueStore *store)
 {
-    return store ? store->stringValue(QStringLiteral("versionName")) : QString();
+    return store ? store->stringValue(StoredKeys::versionName) : QString();
 }
 
 bool VersionCheck::isNewer(std::optional<qint64> running, const std::optional<Version> &latest)

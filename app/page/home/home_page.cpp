@@ -5,7 +5,6 @@
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "main/theme.h"
-#include "page/dashboard/dashboard_pane.h"
 #include "page/dialog/setting_dialog.h"
 #include "page/dialog/version_dialog.h"
 #include "page/home/account_card.h"
@@ -13,13 +12,11 @@
 #include "page/home/home_links.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
+#include "page/home/home_panes.h"
 #include "page/home/home_title_bar.h"
 #include "page/home/qr_code_view.h"
 #include "page/home/user_menu.h"
-#include "page/pane/helper/helper_controller.h"
-#include "page/pane/helper/helper_pane.h"
 #include "page/pane/storage/storage_bar.h"
-#include "page/pane/storage/storage_pane.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
@@ -40,19 +37,17 @@ namespace vantrel {
 
 namespace {
 
-const QString kDrawerKey = QStringLiteral("isHomeDrawerOpen");
-
 // The build number the running application stored at start.
 qint64 storedBuildNumber()
 {
     KeyValueStore *store = KeyValueStore::shared();
     if (!store)
         return 0;
-    const auto value = store->value(QStringLiteral("version"));
+    const auto value = store->value(StoredKeys::version);
     if (value.is_number_integer())
         return value.get<qint64>();
     bool ok = false;
-    const qint64 number = store->stringValue(QStringLiteral("version")).toLongLong(&ok);
+    const qint64 number = store->stringValue(StoredKeys::version).toLongLong(&ok);
     return ok ? number : 0;
 }
 
@@ -67,8 +62,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
         _controller = Registry::shared().emplace<HomeController>(this, 0);
     // The upload queue lives as long as the page: closing the page (sign-out)
     // cancels what is still being put.
-    if (!Registry::shared().contains<UploadController>())
-        Registry::shared().emplace<UploadController>();
+    _uploadLease = Registry::shared().leaseNew<UploadController>();
     ViewUtil::setGlobalContext(this);
 
     auto *column = new QVBoxLayout(this);
@@ -104,10 +98,13 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
 
 HomePage::~HomePage()
 {
-    // The controllers of the panes go with the page; the session's
-    // controller stays until sign-out.
-    Registry::shared().remove<HelperController>();
-    Registry::shared().remove<UploadController>();
+    // The controllers of the panes go with the page, the dashboard's first;
+    // the session's controller stays until sign-out.
+    for (const HomePane &row : HomePanes::all())
+        for (auto &[owner, lease] : _paneLeases)
+            if (owner == &row)
+                lease.release();
+    _uploadLease.release();
     if (ViewUtil::globalContext() == this)
         ViewUtil::setGlobalContext(nullptr);
     if (auto *main = qobject_cast<QMainWindow *>(window()); main && _menuBar && main->menuWidget() == _menuBar)
@@ -203,13 +200,13 @@ void HomePage::_choose(int index)
 
 QWidget *HomePage::_makePane(const QString &label)
 {
-    if (label == HomeNavigation::dashboard)
-        return new DashboardPane;
-    if (label == HomeNavigation::storage)
-        return new StoragePane;
-    if (label == HomeNavigation::tutorial)
-        return new HelperPane;
-    return new EmptyPane(label);
+    const HomePane *row = HomePanes::forLabel(label);
+    if (!row || !row->makePane)
+        return new EmptyPane(label);
+    // The pane's controllers first: the pane finds them registered.
+    for (const HomePane::ControllerMaker make : row->controllers)
+        _paneLeases.emplace_back(row, make(Registry::shared()));
+    return row->makePane();
 }
 
 QWidget *HomePage::_accountCard(bool)
@@ -264,7 +261,7 @@ void HomePage::switchSidebar()
     const int generation = ++_expandGeneration;
     _controller->setDrawerOpen(open);
     if (KeyValueStore *store = KeyValueStore::shared()) {
-        store->setValue(kDrawerKey, open);
+        store->setValue(StoredKeys::isHomeDrawerOpen, open);
         store->save();
     }
     if (!open) {

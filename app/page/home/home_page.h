@@ -2,11 +2,16 @@
 
 #include "controller/home/home_controller.h"
 #include "page/home/home_menu_bar.h"
+#include "page/home/home_panes.h"
+#include "platform/registry.h"
 #include "widget/flyout/flyout.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class QStackedWidget;
 
@@ -52,6 +57,10 @@ private:
     void _openMobileQr();
     void _installMenuBar();
 
+    // The controllers of the panes shown so far, with their row; they go
+    // in the table's order when the page closes, then the upload queue.
+    std::vector<std::pair<const HomePane *, ControllerLease>> _paneLeases;
+    ControllerLease _uploadLease;
     QPointer<HomeController> _controller;
     HomeTitleBar *_titleBar;
     MyNavigationPane *_pane;

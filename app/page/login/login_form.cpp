@@ -206,16 +206,6 @@ QLineEdit *digitsBox(int maxLength, QWidget *parent)
     return box;
 }
 
-// Leaves the registry with the controller of this form only: a login page
-// that is going away may still have its controller registered.
-LoginController *registerController(LoginForm *form)
-{
-    Registry &registry = Registry::shared();
-    if (LoginController *old = registry.find<LoginController>(); old && old->context() != form)
-        registry.remove<LoginController>();
-    return registry.put(std::make_unique<LoginController>(form));
-}
-
 } // namespace
 
 LoginForm::LoginForm(QWidget *parent) : QWidget(parent)
@@ -260,7 +250,8 @@ LoginForm::LoginForm(QWidget *parent) : QWidget(parent)
     column->addSpacing(30);
     column->addWidget(_buildAgreement());
 
-    _controller = registerController(this);
+    _lease = Registry::shared().leaseNew<LoginController>(this);
+    _controller = _lease.get();
     connect(_controller, &LoginController::changed, this, &LoginForm::_sync);
     connect(_controller, &LoginController::codeFocusRequested, this, [this] { _code->setFocus(); });
     for (int type : {LoginController::mainAccount, LoginController::staffAccount})
@@ -287,11 +278,7 @@ LoginForm::LoginForm(QWidget *parent) : QWidget(parent)
     _sync();
 }
 
-LoginForm::~LoginForm()
-{
-    if (_controller && Registry::shared().find<LoginController>() == _controller)
-        Registry::shared().remove<LoginController>();
-}
+LoginForm::~LoginForm() = default;
 
 QAbstractButton *LoginForm::tab(int loginType) const
 {

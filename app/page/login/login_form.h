@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/login/login_controller.h"
+#include "platform/registry.h"
 #include "widget/flyout/menu_flyout.h"
 
 #include <QPointer>
@@ -57,6 +58,9 @@ private:
     void _sync();
     void _placeAgreementRow();
 
+    // The form's controller: a later login page's form takes the place over,
+    // and this one then leaves it alone.
+    Lease<LoginController> _lease;
     QPointer<LoginController> _controller;
     QAbstractButton *_tabs[2] = {nullptr, nullptr};
     QAbstractButton *_prefix = nullptr;

@@ -29,10 +29,8 @@ QFont mediumFont(int size)
 
 HelperPane::HelperPane(QWidget *parent) : QWidget(parent)
 {
-    // Registered once per home page: later showings reuse what was read.
-    _controller = Registry::shared().find<HelperController>();
-    if (!_controller)
-        _controller = Registry::shared().emplace<HelperController>();
+    // The home page owns it (later showings reuse what was read).
+    _controller = Registry::shared().findOrLease(_lease, {});
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 24, 0, 0);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "page/pane/helper/helper_controller.h"
+#include "platform/registry.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
 
 namespace vantrel {
-
-class HelperController;
 
 // The help pane: the tutorial videos by group, and links to the function
 // manual and the customer-service chat.
@@ -23,7 +25,9 @@ public:
 private:
     void _rebuildGroups();
 
-    HelperController *_controller;
+    // Held only when the pane is shown without a home page that owns it.
+    Lease<HelperController> _lease;
+    QPointer<HelperController> _controller;
     QWidget *_manual;
     QWidget *_service;
     QWidget *_groupsBox = nullptr;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/declared_name.h"
+
+namespace vantrel {
+
+struct Events;
+using EventName = DeclaredName<Events>;
+
+// Every named event of the application's bus, declared once. A feature that
+// announces something new adds its name here.
+struct Events
+{
+    static constexpr EventName projectCreated{"projectCreated"};
+    static constexpr EventName projectUpdated{"projectUpdated"};
+    static constexpr EventName projectDeleted{"projectDeleted"};
+    static constexpr EventName projectUnDeleted{"projectUnDeleted"};
+    static constexpr EventName projectGroupCreated{"projectGroupCreated"};
+    static constexpr EventName refreshProject{"refreshProject"};
+    static constexpr EventName portfolioUpdated{"portfolioUpdated"};
+    static constexpr EventName comboUpdated{"comboUpdated"};
+    static constexpr EventName planUpdated{"planUpdated"};
+    static constexpr EventName daySettingUpdated{"daySettingUpdated"};
+    static constexpr EventName scheduleSettingUpdated{"scheduleSettingUpdated"};
+    static constexpr EventName reservationCreated{"reservationCreated"};
+    static constexpr EventName reservationHandled{"reservationHandled"};
+    static constexpr EventName photogUpdated{"photogUpdated"};
+    static constexpr EventName staffRoleUpdated{"staffRoleUpdated"};
+    static constexpr EventName authUpdated{"authUpdated"};
+    static constexpr EventName storageUpdated{"storageUpdated"};
+    static constexpr EventName storagePackUpdated{"storagePackUpdated"};
+    // A photo of the kind was put and registered.
+    static constexpr EventName uploadTrailerSuccess{"uploadTrailerSuccess"};
+    static constexpr EventName uploadDraftSuccess{"uploadDraftSuccess"};
+    static constexpr EventName uploadFinalSuccess{"uploadFinalSuccess"};
+    static constexpr EventName uploadPortSuccess{"uploadPortSuccess"};
+    static constexpr EventName uploadComboSuccess{"uploadComboSuccess"};
+};
+
+} // namespace vantrel

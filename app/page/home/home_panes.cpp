@@ -1,0 +1,77 @@
+#include "page/home/home_panes.h"
+
+#include "controller/dashboard/dashboard_controller.h"
+#include "page/dashboard/dashboard_pane.h"
+#include "page/pane/helper/helper_controller.h"
+#include "page/pane/helper/helper_pane.h"
+#include "page/pane/storage/storage_pane.h"
+
+namespace vantrel {
+
+namespace {
+
+using Kind = HomePane::Kind;
+
+std::vector<HomePane> makeRows()
+{
+    std::vector<HomePane> rows;
+    rows.push_back({QStringLiteral("dashboard"), Kind::entry, QStringLiteral("\u2302"),
+                    [] { return new DashboardPane; }, {&HomePane::lease<DashboardController>}});
+    rows.push_back({QStringLiteral("online"), Kind::group, QStringLiteral("\u25A3"), {}, {}});
+    rows.push_back({QStringLiteral("projects"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("fastProjects"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});
+    rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("combos"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), {}, {}});
+    rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"), {}, {}});
+    rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
+    rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
+    rows.push_back({QStringLiteral("roles"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("customers"), Kind::entry, QStringLiteral("\u260F"), {}, {}});
+    rows.push_back({QStringLiteral("storage"), Kind::footer, QStringLiteral("\u2601"),
+                    [] { return new StoragePane; }, {}});
+    rows.push_back({QStringLiteral("recycle"), Kind::footer, QStringLiteral("\u267B"), {}, {}});
+    rows.push_back({QStringLiteral("tutorial"), Kind::footer, QStringLiteral("\u24D8"),
+                    [] { return new HelperPane; }, {&HomePane::lease<HelperController>}});
+    return rows;
+}
+
+} // namespace
+
+const MenuEntry &HomePane::menu() const
+{
+    for (const MenuEntry &entry : MainController::menu())
+        if (entry.key == key)
+            return entry;
+    // Every row names an entry of the navigation (the tests hold the two
+    // tables to one another).
+    static const MenuEntry none;
+    return none;
+}
+
+const std::vector<HomePane> &HomePanes::all()
+{
+    static const std::vector<HomePane> rows = makeRows();
+    return rows;
+}
+
+const HomePane *HomePanes::forLabel(const QString &label)
+{
+    for (const HomePane &row : all())
+        if (row.label() == label)
+            return &row;
+    return nullptr;
+}
+
+const HomePane *HomePanes::forKey(const QString &key)
+{
+    for (const HomePane &row : all())
+        if (row.key == key)
+            return &row;
+    return nullptr;
+}
+
+} // namespace vantrel

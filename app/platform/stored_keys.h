@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/declared_name.h"
+
+namespace vantrel {
+
+struct StoredKeys;
+using StoredKey = DeclaredName<StoredKeys>;
+
+// Every key of the persistent key-value store, declared once. A feature
+// that remembers something new adds its key here.
+struct StoredKeys
+{
+    // The signed-in account.
+    static constexpr StoredKey photog{"photog"};
+    // The installation, written at every start.
+    static constexpr StoredKey version{"version"};
+    static constexpr StoredKey versionName{"versionName"};
+    static constexpr StoredKey platform{"platform"};
+    static constexpr StoredKey platformVersion{"platformVersion"};
+    static constexpr StoredKey arch{"arch"};
+    // The last sign-in's number, dialling prefix and account type.
+    static constexpr StoredKey lastLoginMobileNum{"lastLoginMobileNum"};
+    static constexpr StoredKey lastLoginMobileNumPrefix{"lastLoginMobileNumPrefix"};
+    static constexpr StoredKey lastLoginType{"lastLoginType"};
+    // The home page's side pane open or compact.
+    static constexpr StoredKey isHomeDrawerOpen{"isHomeDrawerOpen"};
+    // How many uploads run at a time.
+    static constexpr StoredKey taskNumSaveTime{"taskNumSaveTime"};
+    // The notices the user has closed.
+    static constexpr StoredKey readNoticeIds{"readNoticeIds"};
+};
+
+} // namespace vantrel
