@@ -4,7 +4,7 @@
 #include "stand_in_options.h"
 #include "stand_in_server.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -23,7 +23,11 @@ void printLine(std::FILE *stream, const QString &text)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The CDN paints its pictures with fonts, which need a GUI application;
+    // it never opens a window, so it needs no display either.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-standin"));
 
     QString error;
