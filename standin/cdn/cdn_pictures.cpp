@@ -78,8 +78,8 @@ bool CdnPictures::declare(const Database &db, const QString &key, const PictureS
     if (key.isEmpty() || spec.size.isEmpty() || spec.size.width() > 8000 || spec.size.height() > 8000)
         return false;
     return db
-        .exec(QStringLiteral("INSERT OR IGNORE INTO cdn_pictures (object_key, kind, width, height, exif)"
-                             " VALUES (?, ?, ?, ?, ?)"),
+        .exec(QStringLiteral("INSERT INTO cdn_pictures (object_key, kind, width, height, exif) VALUES (?, ?, ?, ?,"
+                             " COALESCE(?, '')) ON CONFLICT (object_key) DO NOTHING"),
               {key, pictureKindName(spec.kind), spec.size.width(), spec.size.height(), spec.exifJson})
         .isActive();
 }

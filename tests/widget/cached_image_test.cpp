@@ -310,7 +310,9 @@ TEST_F(CachedImageCdnTest, TheSignInPictureArrivesAsTheThumbnailOfTheAskedWidth)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(QUrl::fromPercentEncoding(asked.first().query), QStringLiteral("imageView2/2/w/320/q/90!/format/webp"));
     // What came over the wire is the WebP thumbnail, kept in the cache.
-    QFile kept(cache.filePathFor(MyStrings::loginCover() + QStringLiteral("?imageView2/2/w/320/q/90!/format/webp")));
+    const CachedFile file = fetch(cache, view.address());
+    ASSERT_TRUE(file.ok());
+    QFile kept(file.path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QByteArray bytes = kept.readAll();
     EXPECT_TRUE(bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP");
