@@ -19,6 +19,20 @@ void printLine(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Qt's note that no desktop session named a runtime folder: the stand-in
+// opens no window and uses none, and its error output stays one line.
+QtMessageHandler previousHandler = nullptr;
+
+void muteRuntimeFolderNote(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        printLine(stderr, qFormatLogMessage(type, context, message));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -27,7 +41,9 @@ int main(int argc, char **argv)
     // it never opens a window, so it needs no display either.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(muteRuntimeFolderNote);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-standin"));
 
     QString error;
