@@ -1,6 +1,7 @@
 #include "stand_in_modules.h"
 
 #include "account_store.h"
+#include "cdn/cdn_pictures.h"
 #include "routes/auth_routes.h"
 #include "routes/cloud_routes.h"
 #include "routes/customer_records.h"
@@ -27,6 +28,8 @@ QList<SchemaModule> StandInModules::schemas()
 {
     return {
         AccountStore::schema(),
+        // Before every module whose seed declares pictures.
+        CdnPictures::schema(),
         TeamRoutes::schema(),
         AuthRoutes::schema(),
         SmallRoutes::schema(),

@@ -4,7 +4,7 @@
 #include "stand_in_options.h"
 #include "stand_in_server.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -19,11 +19,31 @@ void printLine(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Qt's note that no desktop session named a runtime folder: the stand-in
+// opens no window and uses none, and its error output stays one line.
+QtMessageHandler previousHandler = nullptr;
+
+void muteRuntimeFolderNote(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        printLine(stderr, qFormatLogMessage(type, context, message));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The CDN paints its pictures with fonts, which need a GUI application;
+    // it never opens a window, so it needs no display either.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(muteRuntimeFolderNote);
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-standin"));
 
     QString error;

@@ -21,32 +21,35 @@ QString MyStrings::defaultImageQuality()
     return QStringLiteral("中");
 }
 
-QString MyStrings::_cdnFile(const QString &encodedPath)
+QString MyStrings::cdnAddress(const QString &encodedPath)
 {
     QString base = AppSettings::shared().cdnBaseUrl();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return base + QLatin1Char('/') + encodedPath;
+    qsizetype skip = 0;
+    while (skip < encodedPath.size() && encodedPath.at(skip) == QLatin1Char('/'))
+        ++skip;
+    return base + QLatin1Char('/') + encodedPath.mid(skip);
 }
 
 QString MyStrings::defaultWatermark()
 {
-    return _cdnFile(QStringLiteral("image/default_watermark.png"));
+    return cdnAddress(QStringLiteral("image/default_watermark.png"));
 }
 
 QString MyStrings::loginCover()
 {
-    return _cdnFile(QStringLiteral("image/login.jpg"));
+    return cdnAddress(QStringLiteral("image/login.jpg"));
 }
 
 QString MyStrings::customerBatchEnterTemplateFile()
 {
-    return _cdnFile(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("批量上传客户模板.xlsx"))));
+    return cdnAddress(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("批量上传客户模板.xlsx"))));
 }
 
 QString MyStrings::filterExampleTxt()
 {
-    return _cdnFile(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("分片示例文件.zip"))));
+    return cdnAddress(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("分片示例文件.zip"))));
 }
 
 const QRegularExpression &MyStrings::nameReplacePattern()

@@ -17,6 +17,10 @@ public:
     // The label of the default choice ("中").
     static QString defaultImageQuality();
 
+    // An address on the CDN of the backend: its base URL and the encoded
+    // path joined by exactly one "/", however many either side brings.
+    static QString cdnAddress(const QString &encodedPath);
+
     // Pictures and files on the CDN of the backend.
     static QString defaultWatermark();
     static QString loginCover();
@@ -30,9 +34,6 @@ public:
 
     // The banks offered for a withdrawal account, in display order.
     static const QStringList &bankList();
-
-private:
-    static QString _cdnFile(const QString &encodedPath);
 };
 
 } // namespace vantrel

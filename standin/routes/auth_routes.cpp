@@ -1,5 +1,6 @@
 #include "routes/auth_routes.h"
 
+#include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "database.h"
 #include "demo_data.h"
@@ -289,6 +290,10 @@ bool seedAuthRecords(StandInContext &context)
         "310101199001011234", "上海市黄浦区南京东路100号", "2020-01-01", "2040-01-01", "studio@example.com",
         "上海光影摄影工作室", "光影摄影", "021-61234567", "BANK_ACCOUNT_TYPE_PERSONAL", "王小明", "招商银行",
         "310000", "308290003011", "招商银行上海南京东路支行", "6214830000000000"};
+    // The pictures of the licence and of both sides of the identity card.
+    for (const char *key : {"image/auth/demo-license.png", "image/auth/demo-card-front.png", "image/auth/demo-card-back.png"})
+        if (!CdnPictures::declare(context.database, QLatin1String(key), {PictureKind::Cover, {856, 540}}))
+            return false;
     const auto id = create(context, DemoData::studioId, fields, kApproved,
                            QStringLiteral("{\"applyment_state\":\"APPLYMENT_STATE_FINISHED\",\"sub_mchid\":\"1900000109\"}"));
     // An approved studio collects through its own merchant account.

@@ -1,5 +1,7 @@
 #include "routes/cloud_routes.h"
 
+#include "cdn/cdn_pictures.h"
+#include "cdn/image_view.h"
 #include "clock.h"
 #include "cloud_settings.h"
 #include "multipart_form.h"
@@ -11,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace vantrel::standin {
 
@@ -77,6 +80,29 @@ RouteReply upload(StandInContext &context, const RouteRequest &request)
     return RouteReply::json(200, {{"key", key.toStdString()}, {"hash", hash.toStdString()}});
 }
 
+// A stored object, or a declared picture made on first ask; with an image
+// view in the query, its thumbnail. A query that asks for no view (a cache
+// buster) serves the original, and so does a view of an object that is no
+// picture.
+RouteReply serve(StandInContext &context, const RouteRequest &request)
+{
+    const QString key = request.raw.path.mid(context.cloud.cdnPrefix.size());
+    auto bytes = key.isEmpty() ? std::nullopt : context.objects.get(key);
+    if (!bytes && !key.isEmpty())
+        bytes = CdnPictures::materialise(context.database, context.objects, key);
+    if (!bytes)
+        return storageError(404, "no such file or directory");
+    QString error;
+    const auto view = ImageView::parse(QUrl::fromPercentEncoding(request.raw.query), &error);
+    if (!error.isEmpty())
+        return storageError(400, error.toUtf8().constData());
+    if (view) {
+        if (const auto thumbnail = view->apply(*bytes))
+            return RouteReply::bytes(200, thumbnail->contentType, thumbnail->bytes);
+    }
+    return RouteReply::bytes(200, contentTypeOf(key), *bytes);
+}
+
 } // namespace
 
 QByteArray CloudRoutes::contentHash(const QByteArray &bytes)
@@ -107,11 +133,7 @@ void CloudRoutes::install(RouteTable &routes, StandInContext &context)
                      [&context](const RouteRequest &request) { return upload(context, request); });
 
     routes.addPublicPrefix("GET", context.cloud.cdnPrefix, [&context](const RouteRequest &request) {
-        const QString key = request.raw.path.mid(context.cloud.cdnPrefix.size());
-        const auto bytes = key.isEmpty() ? std::nullopt : context.objects.get(key);
-        if (!bytes)
-            return storageError(404, "no such file or directory");
-        return RouteReply::bytes(200, contentTypeOf(key), *bytes);
+        return serve(context, request);
     });
 }
 

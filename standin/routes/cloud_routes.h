@@ -10,8 +10,8 @@ struct StandInContext;
 // The cloud object storage: the backend's upload token ("/qiniu/token"),
 // the region query that names the upload domains, the form upload that
 // checks the token and stores the object, and the CDN that serves stored
-// objects (an image-view suffix such as "?imageView2/2/w/400" is accepted
-// and the original is served).
+// objects and the seed's pictures, as thumbnails when the query asks for an
+// image view ("?imageView2/2/w/400/q/90!/format/webp").
 class CloudRoutes
 {
 public:

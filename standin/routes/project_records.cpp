@@ -1,5 +1,6 @@
 #include "routes/project_records.h"
 
+#include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "cloud_settings.h"
 #include "database.h"
@@ -9,9 +10,6 @@
 #include "routes/route_helpers.h"
 #include "stand_in_context.h"
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
 #include <QJsonDocument>
 #include <QStringList>
 #include <QVariant>
@@ -116,26 +114,6 @@ const char *const kSchema[] = {
 // ---- demo data -------------------------------------------------------------
 
 // A small generated picture, so that seeded photos have something to show.
-QByteArray demoPicture(int width, int height, int hue, QByteArray *format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelColor(x, y, QColor::fromHsv(hue, 80 + 120 * x / width, 120 + 100 * y / height));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.save(&buffer, "JPG", 85)) {
-        *format = "jpg";
-        return bytes;
-    }
-    bytes.clear();
-    buffer.seek(0);
-    image.save(&buffer, "PNG");
-    *format = "png";
-    return bytes;
-}
-
 struct ProjectSeeder
 {
     StandInContext &context;
@@ -161,21 +139,20 @@ struct ProjectSeeder
         for (int i = 0; i < count; ++i) {
             const int width = i % 2 ? 120 : 160;
             const int height = i % 2 ? 160 : 107;
-            QByteArray format;
-            const QByteArray bytes = demoPicture(width, height, (pid * 47 + i * 29) % 360, &format);
-            const QString key = QStringLiteral("%1/%2/demo%3-%4x%5-.%6")
+            const QString key = QStringLiteral("%1/%2/demo%3-%4x%5-.jpg")
                                     .arg(QLatin1String(kinds[kind]))
                                     .arg(pid)
                                     .arg(++pictures)
                                     .arg(width)
-                                    .arg(height)
-                                    .arg(QLatin1String(format));
-            QString error;
-            if (!context.objects.put(key, bytes, &error))
-                return false;
+                                    .arg(height);
             const QString exif = QStringLiteral(
                 R"({"Model":"Canon EOS R5","ExposureTime":"1/200","FNumber":"2.8","ISOSpeedRatings":"200","Rating":"%1"})")
                                      .arg(i % 6);
+            // The byte size is kept with the photo, so it is made now.
+            const QByteArray bytes = CdnPictures::render({PictureKind::Photo, {width, height}, key, exif});
+            QString error;
+            if (bytes.isEmpty() || !context.objects.put(key, bytes, &error))
+                return false;
             const bool isPicked = kind == ProjectRecords::Draft && i < picked;
             if (!db.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size,"
                                           " exif, score, shooting_time, upload_time, status, lock_status, is_recommend,"

@@ -1,15 +1,12 @@
 #include "routes/showcase_schema.h"
 
+#include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "database.h"
 #include "demo_data.h"
 #include "object_store.h"
 #include "stand_in_context.h"
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
-#include <QPainter>
 
 #include <nlohmann/json.hpp>
 
@@ -94,41 +91,44 @@ const QStringList kStatements = {
                    " gid INTEGER PRIMARY KEY, open_id TEXT NOT NULL, msg_open INTEGER NOT NULL DEFAULT 0)"),
 };
 
-// A small picture whose object key carries its pixel size between two "-",
-// as uploaded photos do.
+// The seed's pictures, under object keys that carry their pixel size
+// between two "-", as uploaded photos do. Covers are painted when first
+// asked for; photos at once, as their byte size is kept with them.
 class Pictures
 {
 public:
-    explicit Pictures(ObjectStore &objects)
-        : _objects(objects)
+    Pictures(const Database &db, ObjectStore &objects)
+        : _db(db)
+        , _objects(objects)
     {
     }
 
-    std::optional<QString> make(const QString &name, QColor colour, int width = 240, int height = 160,
-                                qint64 *size = nullptr)
+    std::optional<QString> cover(const QString &name, int width = 240, int height = 160)
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        {
-            QPainter painter(&image);
-            painter.setPen(Qt::white);
-            painter.drawRect(8, 8, width - 17, height - 17);
-            painter.drawLine(8, height - 9, width - 9, 8);
-        }
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 80);
-        const QString key = QStringLiteral("seed/%1-%2x%3-.jpg").arg(name).arg(width).arg(height);
-        QString error;
-        if (!_objects.put(key, jpeg, &error))
+        const QString key = keyOf(name, width, height);
+        if (!CdnPictures::declare(_db, key, {PictureKind::Cover, {width, height}, key}))
             return std::nullopt;
-        if (size)
-            *size = jpeg.size();
+        return key;
+    }
+
+    std::optional<QString> photo(const QString &name, const QString &exif, int width, int height, qint64 *size)
+    {
+        const QString key = keyOf(name, width, height);
+        const QByteArray jpeg = CdnPictures::render({PictureKind::Photo, {width, height}, key, exif});
+        QString error;
+        if (jpeg.isEmpty() || !_objects.put(key, jpeg, &error))
+            return std::nullopt;
+        *size = jpeg.size();
         return key;
     }
 
 private:
+    static QString keyOf(const QString &name, int width, int height)
+    {
+        return QStringLiteral("seed/%1-%2x%3-.jpg").arg(name).arg(width).arg(height);
+    }
+
+    const Database &_db;
     ObjectStore &_objects;
 };
 
@@ -136,7 +136,7 @@ struct ShowcaseSeeder
 {
     StandInContext &context;
     Database &db = context.database;
-    Pictures pictures{context.objects};
+    Pictures pictures{context.database, context.objects};
     qint64 gid = DemoData::studioId;
     qint64 now = context.clock.nowMs();
     bool ok = true;
@@ -148,18 +148,18 @@ struct ShowcaseSeeder
         return id;
     }
 
-    QVariant picture(const QString &name, QColor colour)
+    QVariant picture(const QString &name)
     {
-        const auto key = pictures.make(name, colour);
+        const auto key = pictures.cover(name);
         ok = ok && key.has_value();
         return key.value_or(QString());
     }
 
-    qint64 category(const char *kind, const QString &title, int order, QColor colour)
+    qint64 category(const char *kind, const QString &title, int order)
     {
         return insert(QStringLiteral("INSERT INTO showcase_categories (gid, kind, title, cover, order_num)"
                                      " VALUES (?, ?, ?, ?, ?)"),
-                      {gid, QLatin1String(kind), title, picture(QStringLiteral("%1-cat-%2").arg(kind).arg(order), colour),
+                      {gid, QLatin1String(kind), title, picture(QStringLiteral("%1-cat-%2").arg(kind).arg(order)),
                        order})
             .value_or(0);
     }
@@ -180,18 +180,19 @@ struct ShowcaseSeeder
             insert(QStringLiteral("INSERT INTO showcase_item_tags (item_id, tag_id) VALUES (?, ?)"), {itemId, tagId});
     }
 
-    void photos(const char *kind, qint64 itemId, int count, QColor colour)
+    void photos(const char *kind, qint64 itemId, int count)
     {
+        const QString exif = QStringLiteral("{\"Model\":\"Demo Camera\",\"ISOSpeedRatings\":\"200\"}");
         for (int i = 1; i <= count; ++i) {
             qint64 size = 0;
-            const auto key = pictures.make(QStringLiteral("%1-%2-photo-%3").arg(kind).arg(itemId).arg(i),
-                                           colour.darker(100 + 15 * i), 320, 480, &size);
+            const auto key =
+                pictures.photo(QStringLiteral("%1-%2-photo-%3").arg(kind).arg(itemId).arg(i), exif, 320, 480, &size);
             ok = ok && key.has_value();
             insert(QStringLiteral("INSERT INTO showcase_photos (gid, kind, owner_id, object_key, original_name, size,"
                                   " exif, upload_time, order_num) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {gid, QLatin1String(kind), itemId, key.value_or(QString()),
                     QStringLiteral("IMG_%1%2.jpg").arg(itemId, 3, 10, QLatin1Char('0')).arg(i), size,
-                    QStringLiteral("{\"Model\":\"Demo Camera\",\"ISOSpeedRatings\":\"200\"}"), now - i * 60000, i});
+                    exif, now - i * 60000, i});
         }
     }
 
@@ -203,12 +204,11 @@ struct ShowcaseSeeder
         int drafts;
         int finals;
         int needPay;
-        QColor colour;
     };
 
     qint64 combo(const ComboSeed &seed, int order)
     {
-        const QVariant cover = picture(QStringLiteral("combo-cover-%1").arg(order), seed.colour);
+        const QVariant cover = picture(QStringLiteral("combo-cover-%1").arg(order));
         return insert(QStringLiteral("INSERT INTO showcase_items (gid, kind, title, cover, \"desc\", status, order_num,"
                                      " create_time, update_time, price, hours, address, draft_count, final_count,"
                                      " is_offer_clothing, clothing_num, is_offer_make, is_offer_album, need_pay,"
@@ -222,9 +222,9 @@ struct ShowcaseSeeder
             .value_or(0);
     }
 
-    qint64 portfolio(const QString &title, int order, QColor colour)
+    qint64 portfolio(const QString &title, int order)
     {
-        const QVariant cover = picture(QStringLiteral("portfolio-cover-%1").arg(order), colour);
+        const QVariant cover = picture(QStringLiteral("portfolio-cover-%1").arg(order));
         return insert(QStringLiteral("INSERT INTO showcase_items (gid, kind, title, cover, \"desc\", status, order_num,"
                                      " create_time, update_time, display_mode, read_count, is_public)"
                                      " VALUES (?, 'portfolio', ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)"),
@@ -249,19 +249,19 @@ struct ShowcaseSeeder
     void run()
     {
         // Packages.
-        const qint64 wedding = category("combo", QStringLiteral("婚纱照"), 1, QColor(0xB0, 0x60, 0x70));
-        const qint64 portrait = category("combo", QStringLiteral("个人写真"), 2, QColor(0x50, 0x70, 0xB0));
-        const qint64 family = category("combo", QStringLiteral("亲子全家福"), 3, QColor(0x60, 0xA0, 0x60));
+        const qint64 wedding = category("combo", QStringLiteral("婚纱照"), 1);
+        const qint64 portrait = category("combo", QStringLiteral("个人写真"), 2);
+        const qint64 family = category("combo", QStringLiteral("亲子全家福"), 3);
         const qint64 outdoor = tag("combo", wedding, QStringLiteral("外景"), 1);
         tag("combo", wedding, QStringLiteral("内景"), 2);
         const qint64 retro = tag("combo", portrait, QStringLiteral("复古"), 1);
         tag("combo", portrait, QStringLiteral("清新"), 2);
 
         const ComboSeed combos[] = {
-            {"浪漫外景婚纱套系", 599900, 6, 80, 30, 2, QColor(0xC0, 0x70, 0x80)},
-            {"复古港风写真", 129900, 2, 30, 9, 1, QColor(0x70, 0x60, 0xA0)},
-            {"温馨全家福", 89900, 2, 20, 6, 3, QColor(0x60, 0x90, 0x70)},
-            {"证件照精修", 9900, 1, 5, 2, 1, QColor(0x80, 0x80, 0x80)},
+            {"浪漫外景婚纱套系", 599900, 6, 80, 30, 2},
+            {"复古港风写真", 129900, 2, 30, 9, 1},
+            {"温馨全家福", 89900, 2, 20, 6, 3},
+            {"证件照精修", 9900, 1, 5, 2, 1},
         };
         QList<qint64> comboIds;
         for (int i = 0; i < 4; ++i)
@@ -271,7 +271,7 @@ struct ShowcaseSeeder
         file(comboIds[2], family, 0);
         file(comboIds[3], portrait, 0);
         for (int i = 0; i < 4; ++i)
-            photos("combo", comboIds[i], 3, combos[i].colour);
+            photos("combo", comboIds[i], 3);
         db.exec(QStringLiteral("UPDATE showcase_items SET status = 0 WHERE id = ?"), {comboIds[3]});
 
         const qint64 counts = spec(QStringLiteral("照片数量"), QStringLiteral("底片与精修张数"), 1, 1,
@@ -299,25 +299,23 @@ struct ShowcaseSeeder
         }
 
         // Portfolios.
-        const qint64 weddingWorks = category("portfolio", QStringLiteral("婚纱"), 1, QColor(0xA0, 0x50, 0x60));
-        const qint64 portraitWorks = category("portfolio", QStringLiteral("个人写真"), 2, QColor(0x40, 0x60, 0xA0));
-        const qint64 kids = category("portfolio", QStringLiteral("儿童"), 3, QColor(0xA0, 0x90, 0x40));
+        const qint64 weddingWorks = category("portfolio", QStringLiteral("婚纱"), 1);
+        const qint64 portraitWorks = category("portfolio", QStringLiteral("个人写真"), 2);
+        const qint64 kids = category("portfolio", QStringLiteral("儿童"), 3);
         const qint64 seaside = tag("portfolio", weddingWorks, QStringLiteral("海边"), 1);
         tag("portfolio", weddingWorks, QStringLiteral("城市"), 2);
         const qint64 film = tag("portfolio", portraitWorks, QStringLiteral("胶片感"), 1);
         const QStringList titles{QStringLiteral("海边的誓言"), QStringLiteral("胶片里的夏天"),
                                  QStringLiteral("周岁纪念"), QStringLiteral("城市漫步")};
-        const QColor colours[] = {QColor(0x40, 0x80, 0xB0), QColor(0xB0, 0x80, 0x40), QColor(0x90, 0xB0, 0x50),
-                                  QColor(0x60, 0x60, 0x90)};
         QList<qint64> portfolioIds;
         for (int i = 0; i < 4; ++i)
-            portfolioIds << portfolio(titles[i], i + 1, colours[i]);
+            portfolioIds << portfolio(titles[i], i + 1);
         file(portfolioIds[0], weddingWorks, seaside);
         file(portfolioIds[1], portraitWorks, film);
         file(portfolioIds[2], kids, 0);
         file(portfolioIds[3], weddingWorks, 0);
         for (int i = 0; i < 4; ++i)
-            photos("portfolio", portfolioIds[i], 4, colours[i]);
+            photos("portfolio", portfolioIds[i], 4);
 
         insert(QStringLiteral("INSERT INTO showcase_settings (gid, kind, watermark_type, watermark_opacity,"
                               " status_capture, need_pay, pay_rate) VALUES (?, 'combo', 1, 50, 0, 1, NULL)"),
@@ -339,19 +337,19 @@ struct ShowcaseSeeder
                 QString::fromStdString(tabs.dump())});
         insert(QStringLiteral("INSERT INTO home_swipers (gid, cover, target_type, target_id, order_num)"
                               " VALUES (?, ?, 1, ?, 1)"),
-               {gid, picture(QStringLiteral("swiper-1"), QColor(0xD0, 0x80, 0x60)), comboIds[0]});
+               {gid, picture(QStringLiteral("swiper-1")), comboIds[0]});
         insert(QStringLiteral("INSERT INTO home_swipers (gid, cover, target_type, target_id, order_num)"
                               " VALUES (?, ?, 2, ?, 2)"),
-               {gid, picture(QStringLiteral("swiper-2"), QColor(0x60, 0x80, 0xD0)), portfolioIds[0]});
+               {gid, picture(QStringLiteral("swiper-2")), portfolioIds[0]});
         insert(QStringLiteral("INSERT INTO home_members (gid, name, title, cover, intro, order_num)"
                               " VALUES (?, ?, ?, ?, ?, 1)"),
                {gid, QStringLiteral("林摄影"), QStringLiteral("首席摄影师"),
-                picture(QStringLiteral("member-1"), QColor(0x70, 0x70, 0x70)),
+                picture(QStringLiteral("member-1")),
                 QStringLiteral("十年婚纱与人像拍摄经验。")});
         insert(QStringLiteral("INSERT INTO home_members (gid, name, title, cover, intro, order_num)"
                               " VALUES (?, ?, ?, ?, NULL, 2)"),
                {gid, QStringLiteral("周化妆"), QStringLiteral("造型师"),
-                picture(QStringLiteral("member-2"), QColor(0x90, 0x70, 0x80))});
+                picture(QStringLiteral("member-2"))});
         insert(QStringLiteral("INSERT INTO mp_bindings (gid, open_id, msg_open) VALUES (?, ?, 0)"),
                {gid, QStringLiteral("demo-open-id-%1").arg(gid)});
 
@@ -366,13 +364,13 @@ struct ShowcaseSeeder
             insert(QStringLiteral("INSERT INTO home_templates (id, cat_id, name, cover, order_index)"
                                   " VALUES (?, ?, ?, ?, ?)"),
                    {i + 1, 1 + i / 2, names[i],
-                    picture(QStringLiteral("template-%1").arg(i + 1), QColor::fromHsv(60 * i, 120, 200)), i + 1});
+                    picture(QStringLiteral("template-%1").arg(i + 1)), i + 1});
         }
         for (int i = 1; i <= 2; ++i) {
             insert(QStringLiteral("INSERT INTO home_cases (id, title, cover, code, order_num) VALUES (?, ?, ?, ?, ?)"),
                    {i, QStringLiteral("优秀案例 %1").arg(i),
-                    picture(QStringLiteral("case-%1").arg(i), QColor::fromHsv(200 + 40 * i, 100, 180)),
-                    picture(QStringLiteral("case-code-%1").arg(i), QColor(0x20, 0x20, 0x20)), i});
+                    picture(QStringLiteral("case-%1").arg(i)),
+                    picture(QStringLiteral("case-code-%1").arg(i)), i});
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "routes/small_routes.h"
 
+#include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "database.h"
 #include "demo_data.h"
@@ -131,8 +132,10 @@ bool seedSmallRecords(StandInContext &context)
     int order = 0;
     for (const Video &v : videos) {
         ++order;
+        const QString cover = QStringLiteral("image/teaching/%1.jpg").arg(order);
+        ok = ok && CdnPictures::declare(db, cover, {PictureKind::Tutorial, {640, 360}});
         insert(QStringLiteral("INSERT INTO teaching_videos (group_title, title, cover, url, order_num) VALUES (?, ?, ?, ?, ?)"),
-               {QString::fromUtf8(v.group), QString::fromUtf8(v.title), QStringLiteral("image/teaching/%1.jpg").arg(order),
+               {QString::fromUtf8(v.group), QString::fromUtf8(v.title), cover,
                 QStringLiteral("video/teaching/%1.mp4").arg(order), order});
     }
 
@@ -162,8 +165,10 @@ bool seedSmallRecords(StandInContext &context)
     int index = 0;
     for (const Visitor &v : visitors) {
         ++index;
+        const QString avatar = QStringLiteral("image/avatar/user-%1.png").arg(index);
+        ok = ok && CdnPictures::declare(db, avatar, {PictureKind::Avatar, {200, 200}});
         insert(QStringLiteral("INSERT INTO mp_users (id, avatar, nickname, gender, mobile_num) VALUES (?, ?, ?, ?, ?)"),
-               {30000 + index, QStringLiteral("image/avatar/user-%1.png").arg(index), QString::fromUtf8(v.nickname),
+               {30000 + index, avatar, QString::fromUtf8(v.nickname),
                 v.gender, v.mobile ? QVariant(QString::fromLatin1(v.mobile)) : QVariant()});
     }
     // Visits of the last days: home page, packages, portfolios, lists,
@@ -188,6 +193,8 @@ bool seedSmallRecords(StandInContext &context)
         {2, 7, nullptr, 1, 0, 70},
         {4, 2, R"({"id":2,"title":"亲子套系","cover":"image/combo/2.jpg"})", 3, 3, 90},
     };
+    for (const char *cover : {"image/combo/1.jpg", "image/combo/2.jpg", "image/portfolio/1.jpg"})
+        ok = ok && CdnPictures::declare(db, QLatin1String(cover), {PictureKind::Cover, {800, 600}});
     for (const Visit &v : visits) {
         insert(QStringLiteral("INSERT INTO footprints (photog_id, uid, target_type, target, source, source_uid, create_time)"
                               " VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -12,6 +12,7 @@
 #include "page/dashboard/plan_detail_item.h"
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "platform/app_settings.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "widget/message_dialog.h"
@@ -92,7 +93,13 @@ TEST(DashboardLayout, CardTexts)
     plan.price.reset();
     EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("婚纱套系"));
 
-    EXPECT_TRUE(FootprintCard::defaultAvatarUrl(3).endsWith("/image/u/dafault_avatars/u-default-avatar-3.jpg"));
+    for (const char *base : {"http://127.0.0.1:47800/cdn/", "http://127.0.0.1:47800/cdn"}) {
+        ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(QString::fromLatin1(base)));
+        EXPECT_EQ(FootprintCard::defaultAvatarUrl(3),
+                  "http://127.0.0.1:47800/cdn/image/u/dafault_avatars/u-default-avatar-3.jpg")
+            << base;
+    }
+    AppSettings::shared().resetToDefaults();
 }
 
 TEST(DashboardLayout, NoticeAddressesOpenOnlyOnTheWeb)

@@ -46,3 +46,28 @@ TEST(MyStrings, CdnAddressesFollowTheSetting)
               "https://files.example.com/%E5%88%86%E7%89%87%E7%A4%BA%E4%BE%8B%E6%96%87%E4%BB%B6.zip");
     AppSettings::shared().resetToDefaults();
 }
+
+TEST(MyStrings, CdnAddressesJoinBaseAndPathWithOneSlash)
+{
+    const struct
+    {
+        const char *base;
+        const char *path;
+        const char *address;
+    } cases[] = {
+        {"http://127.0.0.1:47800/cdn/", "image/login.jpg", "http://127.0.0.1:47800/cdn/image/login.jpg"},
+        {"http://127.0.0.1:47800/cdn/", "/image/login.jpg", "http://127.0.0.1:47800/cdn/image/login.jpg"},
+        {"http://127.0.0.1:47800/cdn", "/image/login.jpg", "http://127.0.0.1:47800/cdn/image/login.jpg"},
+        {"http://127.0.0.1:47800/cdn", "image/login.jpg", "http://127.0.0.1:47800/cdn/image/login.jpg"},
+        {"https://cdn.example.com//", "//image/a.jpg", "https://cdn.example.com/image/a.jpg"},
+        {"https://cdn.example.com", "", "https://cdn.example.com/"},
+        // Only the join is tidied; the path's own slashes stay.
+        {"https://cdn.example.com/", "image//a.jpg", "https://cdn.example.com/image//a.jpg"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(QString::fromLatin1(c.base))) << c.base;
+        EXPECT_EQ(MyStrings::cdnAddress(QString::fromLatin1(c.path)), QString::fromLatin1(c.address))
+            << c.base << " + " << c.path;
+    }
+    AppSettings::shared().resetToDefaults();
+}

@@ -1,6 +1,8 @@
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
+#include "constants/my_strings.h"
+#include "platform/app_settings.h"
 #include "support/standin_fixture.h"
 
 #include <QBuffer>
@@ -263,12 +265,14 @@ TEST_F(CachedImageCdnTest, DownloadsBeyondTheLimitEvictTheLeastRecentlyUsed)
 TEST_F(CachedImageCdnTest, TheViewAsksTheCdnForTheThumbnailAddress)
 {
     CustomCacheManager cache(config());
-    const struct { const char *key; std::optional<qreal> requestWidth; const char *query; QSize size; } cases[] = {
+    // size: the stored picture's; shown: the thumbnail the CDN answers.
+    const struct { const char *key; std::optional<qreal> requestWidth; const char *query; QSize size; QSize shown; } cases[] = {
         // The width is capped at the picture's own, read from its address.
-        {"photo/p-x-64x48-1.png", 200, "imageView2/2/w/64/q/90!/format/webp", {64, 48}},
-        {"photo/p-y-64x48-1.png", 32.6, "imageView2/2/w/32/q/90!/format/webp", {64, 48}},
-        {"photo/plain.png", 40, "imageView2/2/w/40/q/90!/format/webp", {40, 30}},
-        {"photo/whole-64x48-1.png", std::nullopt, "", {64, 48}},
+        {"photo/p-x-64x48-1.png", 200, "imageView2/2/w/64/q/90!/format/webp", {64, 48}, {64, 48}},
+        {"photo/p-y-64x48-1.png", 32.6, "imageView2/2/w/32/q/90!/format/webp", {64, 48}, {32, 24}},
+        {"photo/plain.png", 40, "imageView2/2/w/40/q/90!/format/webp", {40, 30}, {40, 30}},
+        {"photo/large.png", 40, "imageView2/2/w/40/q/90!/format/webp", {80, 60}, {40, 30}},
+        {"photo/whole-64x48-1.png", std::nullopt, "", {64, 48}, {64, 48}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
@@ -280,11 +284,38 @@ TEST_F(CachedImageCdnTest, TheViewAsksTheCdnForTheThumbnailAddress)
         options.height = c.size.height();
         CustomCachedNetworkImage view(options, nullptr, &cache);
         EXPECT_TRUE(test::waitUntil([&] { return view.isLoaded(); }, 10000));
-        EXPECT_EQ(view.image().size(), c.size);
+        EXPECT_EQ(view.image().size(), c.shown);
         const auto asked = requestLog().forPath(cdnPath(key));
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(QUrl::fromPercentEncoding(asked.first().query), QString::fromLatin1(c.query));
     }
+}
+
+TEST_F(CachedImageCdnTest, TheSignInPictureArrivesAsTheThumbnailOfTheAskedWidth)
+{
+    // The application's own address of the picture, on the stand-in's CDN.
+    ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(cdnUrl(QString())));
+    CustomCacheManager cache(config());
+    CachedImageOptions options;
+    options.url = MyStrings::loginCover();
+    options.requestWidth = 320;
+    options.width = 320;
+    options.height = 360;
+    CustomCachedNetworkImage view(options, nullptr, &cache);
+    const bool loaded = test::waitUntil([&] { return view.isLoaded(); }, 10000);
+    AppSettings::shared().resetToDefaults();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(view.image().size(), QSize(320, 360));
+    const auto asked = requestLog().forPath(cdnPath(QStringLiteral("image/login.jpg")));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(QUrl::fromPercentEncoding(asked.first().query), QStringLiteral("imageView2/2/w/320/q/90!/format/webp"));
+    // What came over the wire is the WebP thumbnail, kept in the cache.
+    const CachedFile file = fetch(cache, view.address());
+    ASSERT_TRUE(file.ok());
+    QFile kept(file.path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray bytes = kept.readAll();
+    EXPECT_TRUE(bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP");
 }
 
 TEST_F(CachedImageCdnTest, NoAnswerOnceTheContextIsGone)

@@ -1,9 +1,9 @@
 #include "page/dashboard/footprint_card.h"
 
+#include "constants/my_strings.h"
 #include "iconfont/icon_font.h"
 #include "main/theme.h"
 #include "page/dashboard/pressable_card.h"
-#include "platform/app_settings.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
 #include <QHBoxLayout>
@@ -51,8 +51,7 @@ protected:
 
 QString FootprintCard::defaultAvatarUrl(int n)
 {
-    return AppSettings::shared().cdnBaseUrl() + QStringLiteral("/image/u/dafault_avatars/u-default-avatar-")
-           + QString::number(n) + QStringLiteral(".jpg");
+    return MyStrings::cdnAddress(QStringLiteral("image/u/dafault_avatars/u-default-avatar-%1.jpg").arg(n));
 }
 
 FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::function<void()> onPressed, QWidget *parent)
