@@ -1,7 +1,7 @@
 #include "page/dashboard/footprint_card.h"
 
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dashboard/pressable_card.h"
 #include "platform/app_settings.h"
 #include "widget/cached_image/custom_cached_network_image.h"

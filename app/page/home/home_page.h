@@ -36,6 +36,8 @@ public:
     Flyout *userMenuFlyout() const { return _userMenu; }
     // The side-pane switcher: open or compact, remembered for the next start.
     void switchSidebar();
+    // The task centre's tab, once it was shown.
+    QWidget *uploadOverlay() const { return _uploadOverlay; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,6 +53,7 @@ private:
     void _openPlaceholderDialog(const QString &title);
     void _openMobileQr();
     void _installMenuBar();
+    void _showUploadOverlay();
 
     QPointer<HomeController> _controller;
     HomeTitleBar *_titleBar;
@@ -59,6 +62,7 @@ private:
     QHash<QString, QWidget *> _panes;
     QPointer<Flyout> _userMenu;
     QPointer<HomeMenuBar> _menuBar;
+    QPointer<QWidget> _uploadOverlay;
     int _expandGeneration = 0;
     bool _opened = false;
 };

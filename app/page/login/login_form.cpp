@@ -1,8 +1,9 @@
 #include "page/login/login_form.h"
 
 #include "controller/login/login_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/login/agreement_dialog.h"
+#include "page/login/select_photog_account_dialog.h"
 #include "page/login/tick_mark.h"
 #include "page/login/user_agreement.h"
 #include "platform/registry.h"
@@ -261,6 +262,10 @@ LoginForm::LoginForm(QWidget *parent) : QWidget(parent)
     column->addWidget(_buildAgreement());
 
     _controller = registerController(this);
+    _controller->setStudioChooser([this](const QList<PhotogSimple> &studios,
+                                         std::function<void(std::optional<PhotogSimple>)> chosen) {
+        return bool(SelectPhotogAccountDialog::open(this, studios, std::move(chosen)));
+    });
     connect(_controller, &LoginController::changed, this, &LoginForm::_sync);
     connect(_controller, &LoginController::codeFocusRequested, this, [this] { _code->setFocus(); });
     for (int type : {LoginController::mainAccount, LoginController::staffAccount})
@@ -450,7 +455,7 @@ void LoginForm::openPrefixMenu()
     options.placement = FlyoutPlacement::bottomLeft;
     options.distance = 6;
     options.animated = true;
-    Flyout::show(_prefix, new MenuFlyout(prefixMenuItems()), options);
+    MenuFlyout::open(_prefix, prefixMenuItems(), options);
 }
 
 void LoginForm::showEvent(QShowEvent *event)

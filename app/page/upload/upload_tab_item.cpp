@@ -1,6 +1,6 @@
 #include "page/upload/upload_tab_item.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 
