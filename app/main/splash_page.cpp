@@ -1,7 +1,7 @@
 #include "main/splash_page.h"
 
 #include "controller/main/main_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "platform/router.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/progress_ring.h"

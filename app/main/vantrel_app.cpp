@@ -1,7 +1,7 @@
 #include "main/vantrel_app.h"
 
 #include "main/my_app.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "platform/device_info.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/key_value_store.h"

@@ -1,5 +1,7 @@
 #include "service/base_service.h"
 
+#include "platform/network_access.h"
+
 #include "platform/app_settings.h"
 #include "service/api_session.h"
 #include "service/form_encoder.h"
@@ -38,18 +40,6 @@ const char *verbName(Verb verb)
     return "";
 }
 
-// One client for every service object: requests outlive the (often
-// temporary) service objects that started them, and connections are reused.
-QNetworkAccessManager *client()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return manager;
-}
-
 Json answer(const char *code, const char *message)
 {
     Json json = Json::object();
@@ -65,7 +55,7 @@ class PendingCall : public QObject
 public:
     PendingCall(Verb verb, QString path, Json params, BaseService::Options options,
                 BaseService::Callback callback, QObject *context)
-        : QObject(context ? context : client()),
+        : QObject(context ? context : networkAccess()),
           _verb(verb),
           _path(std::move(path)),
           _params(std::move(params)),
@@ -120,13 +110,13 @@ private:
         _timedOut = false;
         switch (_verb) {
         case Verb::Get:
-            _reply = client()->get(request);
+            _reply = networkAccess()->get(request);
             break;
         case Verb::Post:
-            _reply = client()->post(request, body);
+            _reply = networkAccess()->post(request, body);
             break;
         case Verb::Delete:
-            _reply = client()->deleteResource(request);
+            _reply = networkAccess()->deleteResource(request);
             break;
         }
         connect(_reply, &QNetworkReply::finished, this, &PendingCall::_onFinished);

@@ -1,6 +1,6 @@
 #include "widget/common_button.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

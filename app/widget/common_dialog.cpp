@@ -1,7 +1,7 @@
 #include "widget/common_dialog.h"
 
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "platform/overlay_host.h"
 #include "widget/dialog_panel.h"
 #include "widget/my_title_bar.h"

@@ -1,6 +1,6 @@
 #include "widget/container_with_more.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/flyout/flyout.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "widget/info_bar.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

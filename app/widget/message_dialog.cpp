@@ -1,6 +1,6 @@
 #include "widget/message_dialog.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/dialog_panel.h"
 #include "widget/my_drag_to_move_area.h"
 

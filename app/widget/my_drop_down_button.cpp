@@ -1,6 +1,6 @@
 #include "widget/my_drop_down_button.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/chevron.h"
 #include "widget/flyout/flyout.h"
 

@@ -1,6 +1,6 @@
 #include "widget/progress_ring.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -15,15 +15,6 @@ qint64 jsonInteger(const Json &body, const char *key, qint64 fallback = 0)
     return body.is_object() && body.contains(key) && body[key].is_number_integer() ? body[key].get<qint64>() : fallback;
 }
 
-QString likeOf(const QString &keyword)
-{
-    QString text = keyword;
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
 bool hasKeyword(const QString &keyword)
 {
     return !keyword.isEmpty() && keyword != QLatin1String("null");
@@ -65,7 +56,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         QVariantList values{r.gid()};
         if (const QString keyword = q.text(QStringLiteral("keyword")); hasKeyword(keyword)) {
             where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
-            values << likeOf(keyword);
+            values << RouteHelpers::likeContains(keyword);
         }
         if (const qint64 status = RouteHelpers::integerOr(q, "status", 0); status > 0) {
             where += QStringLiteral(" AND status = ?");
@@ -93,7 +84,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         QVariantList values{r.gid(), RouteHelpers::integerOr(q, "groupId", 0)};
         if (const QString keyword = q.text(QStringLiteral("keyword")); hasKeyword(keyword)) {
             where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
-            values << likeOf(keyword);
+            values << RouteHelpers::likeContains(keyword);
         }
         if (const auto status = RouteHelpers::integer(q, "status"); status && *status > 0) {
             where += QStringLiteral(" AND status = ?");
@@ -104,7 +95,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                                           values, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
     });
     kit.get(QStringLiteral("/project/group/sub/project/list"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values{r.gid(), likeOf(q.text(QStringLiteral("keyword")))};
+        QVariantList values{r.gid(), RouteHelpers::likeContains(q.text(QStringLiteral("keyword")))};
         const QString sql = QStringLiteral("SELECT id FROM projects WHERE gid = ? AND group_id IS NOT NULL"
                                            " AND status_removed = 0 AND title LIKE ? ESCAPE '\\' ORDER BY group_id, sort_num, id")
                             + ProjectRouteKit::page(q, values);

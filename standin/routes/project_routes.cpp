@@ -37,15 +37,6 @@ QString filtered(ProjectRecords &r, const RouteRequest &request, QVariantList &v
     return where;
 }
 
-QString escapedLike(const QString &keyword)
-{
-    QString text = keyword;
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
 bool owns(ProjectRecords &r, qint64 id)
 {
     return r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ?"), {id, r.gid()}) > 0;
@@ -141,7 +132,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         values << RouteHelpers::integerOr(q, "type", 1);
         if (const QString keyword = q.text(QStringLiteral("keyword")); !keyword.isEmpty() && keyword != "null") {
             where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
-            values << escapedLike(keyword);
+            values << RouteHelpers::likeContains(keyword);
         }
         if (const qint64 tag = RouteHelpers::integerOr(q, "tagId", 0); tag > 0) {
             where += QStringLiteral(" AND id IN (SELECT pid FROM project_tag_maps WHERE tag_id = ?)");

@@ -2,7 +2,7 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "main/event_bus.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "model/project_group_tag_event_type.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dashboard/day_column.h"

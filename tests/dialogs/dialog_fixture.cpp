@@ -1,6 +1,6 @@
 #include "dialog_fixture.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QApplication>

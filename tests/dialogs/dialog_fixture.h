@@ -6,7 +6,7 @@
 // files under the build folder.
 #include "support/service_fixture.h"
 
-#include "platform/fake_url_opener.h"
+#include "support/fake_url_opener.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
 #include "widget/info_bar.h"

@@ -1,6 +1,6 @@
 #include "home_fixture.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "platform/registry.h"
 #include "widget/view_util.h"
 

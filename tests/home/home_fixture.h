@@ -9,7 +9,7 @@
 #include "support/pointer.h"
 
 #include "controller/main/main_controller.h"
-#include "platform/fake_url_opener.h"
+#include "support/fake_url_opener.h"
 #include "platform/platform_services.h"
 #include "platform/window_control.h"
 

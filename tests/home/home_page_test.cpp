@@ -8,6 +8,7 @@
 #include "controller/upload/upload_controller.h"
 #include "model/photog.h"
 #include "page/dashboard/dashboard_pane.h"
+#include "page/dialog/version_dialog.h"
 #include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
@@ -18,8 +19,10 @@
 #include "page/pane/helper/helper_controller.h"
 #include "page/pane/helper/helper_pane.h"
 #include "page/pane/storage/storage_pane.h"
+#include "page/upload/upload_overlay.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
+#include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "widget/view_util.h"
 
@@ -231,6 +234,28 @@ TEST_F(HomePageTest, PaneControllersGoWithThePageAndTheSessionStays)
     EXPECT_EQ(Registry::shared().find<UploadController>(), nullptr);
     EXPECT_NE(HomeController::find(), nullptr);
     EXPECT_EQ(window->menuWidget(), nullptr);
+}
+
+// The controller announces; the page opens what the user sees.
+TEST_F(HomePageTest, TheControllersNoticesOpenTheVersionDialogAndTheTaskTab)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    ASSERT_NE(home(), nullptr);
+
+    emit home()->newVersionAvailable();
+    settle();
+    OverlayHost *host = OverlayHost::of(page);
+    ASSERT_NE(host, nullptr);
+    EXPECT_NE(qobject_cast<VersionDialog *>(host->dialog(host->topmost())), nullptr);
+
+    emit home()->uploadOverlayDue();
+    emit home()->uploadOverlayDue();
+    settle();
+    ASSERT_NE(qobject_cast<UploadOverlay *>(page->uploadOverlay()), nullptr);
+    EXPECT_EQ(page->uploadOverlay()->parentWidget(), page);
+    EXPECT_EQ(page->findChildren<UploadOverlay *>().size(), 1);
 }
 
 TEST_F(HomePageTest, ScreensAtBothSizes)

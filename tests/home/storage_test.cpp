@@ -3,7 +3,7 @@
 #include "home_fixture.h"
 
 #include "controller/home/home_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/pane/storage/storage_bar.h"
 #include "page/pane/storage/storage_pane.h"
 #include "platform/overlay_host.h"

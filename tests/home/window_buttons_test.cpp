@@ -126,7 +126,7 @@ TEST_F(WindowButtonsTest, CirclesShowTheirGlyphsTogetherWhileTheRowIsHovered)
     EXPECT_FALSE(buttons->isHovered());
 }
 
-TEST_F(WindowButtonsTest, YellowMinimisesAndGreenFollowsTheFullScreenFlag)
+TEST_F(WindowButtonsTest, YellowMinimisesAndGreenFollowsTheWindowsFullScreen)
 {
     auto *buttons = add(new MacButtons(false, {}));
     QTest::mouseClick(buttons->minimizeButton(), Qt::LeftButton);
@@ -138,24 +138,25 @@ TEST_F(WindowButtonsTest, YellowMinimisesAndGreenFollowsTheFullScreenFlag)
     QTest::mouseClick(buttons->fullScreenButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return windowControl()->isFullScreen(); }));
 
-    // The shell sets the flag on the window's event; the glyph follows.
-    main()->setFullScreen(true);
-    EXPECT_TRUE(buttons->showsLeaveFullScreen());
+    // The glyph follows the window's own state.
+    EXPECT_TRUE(waitUntil([&] { return buttons->showsLeaveFullScreen(); }));
     QTest::mouseClick(buttons->fullScreenButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return !windowControl()->isFullScreen(); }));
-    main()->setFullScreen(false);
-    EXPECT_FALSE(buttons->showsLeaveFullScreen());
+    EXPECT_TRUE(waitUntil([&] { return !buttons->showsLeaveFullScreen(); }));
 }
 
-TEST_F(WindowButtonsTest, WindowsCellsMinimiseAndMaximiseByTheFlag)
+TEST_F(WindowButtonsTest, WindowsCellsMinimiseAndMaximiseByTheFullScreenState)
 {
     auto *buttons = add(new WindowButtons(false, {}));
     QTest::mouseClick(buttons->maximizeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return windowControl()->isMaximized(); }));
-    main()->setFullScreen(true);
+    // In full screen the cell leaves the maximised state instead.
+    windowControl()->setFullScreen(true);
+    ASSERT_TRUE(waitUntil([&] { return windowControl()->isFullScreen(); }));
     QTest::mouseClick(buttons->maximizeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return !windowControl()->isMaximized(); }));
-    main()->setFullScreen(false);
+    windowControl()->setFullScreen(false);
+    ASSERT_TRUE(waitUntil([&] { return !windowControl()->isFullScreen(); }));
     QTest::mouseClick(buttons->minimizeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return windowControl()->isMinimized(); }));
 

@@ -1,7 +1,7 @@
 #include "login_fixture.h"
 
 #include "controller/main/main_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "platform/router.h"

@@ -8,7 +8,7 @@
 #include "controller/login/login_controller.h"
 #include "page/login/login_form.h"
 #include "page/login/login_page.h"
-#include "platform/fake_url_opener.h"
+#include "support/fake_url_opener.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
 

@@ -1,5 +1,5 @@
 #include "platform/keychain_credential_store.h"
-#include "platform/memory_credential_store.h"
+#include "support/memory_credential_store.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "platform/overlay_host.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "platform/fake_file_opener.h"
-#include "platform/fake_url_opener.h"
+#include "support/fake_file_opener.h"
+#include "support/fake_url_opener.h"
 #include "platform/file_drop_target.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_device_info.h"

@@ -67,8 +67,8 @@ int CloudFixture::uploadRequestCount() const
 std::unique_ptr<QnStorage> CloudFixture::makeStorage(int idleTimeoutMs) const
 {
     auto storage = std::make_unique<QnStorage>();
-    storage->storage().config().defaultHostProvider()->setRegionQueryEndpoint(regionEndpoint());
-    storage->storage().config().setIdleTimeoutMs(idleTimeoutMs);
+    storage->config().defaultHostProvider()->setRegionQueryEndpoint(regionEndpoint());
+    storage->config().setIdleTimeoutMs(idleTimeoutMs);
     return storage;
 }
 

@@ -176,7 +176,7 @@ TEST(MultipartPutTest, PartsOfThePartSizeCompletedInAscendingOrder)
         for (size_t i = 0; i < listed.size(); ++i)
             EXPECT_EQ(listed[i]["partNumber"].get<int>(), int(i) + 1);
         EXPECT_EQ(store.objects.value(QString::fromLatin1(encodedKey)), bytes);
-        EXPECT_EQ(storage->storage().config().defaultCacheProvider()->size(), 0); // nothing left to resume
+        EXPECT_EQ(storage->config().defaultCacheProvider()->size(), 0); // nothing left to resume
     }
 }
 
@@ -197,7 +197,7 @@ TEST(MultipartPutTest, SecondPutThroughTheSameStorageResumesWhereTheFirstFailed)
     EXPECT_EQ(failed.storageError()->code(), 500);
     EXPECT_EQ(failed.statuses.back(), S::Error);
     EXPECT_EQ(sortedPartNumbers(store.parts), (QList<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(storage->storage().config().defaultCacheProvider()->size(), 2);
+    EXPECT_EQ(storage->config().defaultCacheProvider()->size(), 2);
 
     store.fault = nullptr;
     store.opens.clear();
@@ -209,7 +209,7 @@ TEST(MultipartPutTest, SecondPutThroughTheSameStorageResumesWhereTheFirstFailed)
     for (const RecordedRequest &part : store.parts)
         EXPECT_EQ(part.body, bytes.mid((partNumberOf(part) - 1) * kMiB, kMiB));
     EXPECT_EQ(store.objects.value(QString::fromLatin1(QByteArray("k").toBase64(QByteArray::Base64UrlEncoding))), bytes);
-    EXPECT_EQ(storage->storage().config().defaultCacheProvider()->size(), 0);
+    EXPECT_EQ(storage->config().defaultCacheProvider()->size(), 0);
 }
 
 TEST(MultipartPutTest, UnknownUploadAtCompletionStartsOverWithANewUpload)
@@ -253,7 +253,7 @@ TEST(MultipartPutTest, RefusedPartEndsThePutAndForgetsTheUpload)
     EXPECT_EQ(run.storageError()->code(), 400);
     EXPECT_EQ(run.storageError()->message(), QString("bad part"));
     EXPECT_EQ(run.statuses, (std::vector<StorageStatus>{S::Init, S::Request, S::Error}));
-    EXPECT_EQ(storage->storage().config().defaultCacheProvider()->size(), 0);
+    EXPECT_EQ(storage->config().defaultCacheProvider()->size(), 0);
 }
 
 TEST(MultipartPutTest, SameDataAlreadyUploadingInTheSameStorage)

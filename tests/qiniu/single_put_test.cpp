@@ -98,7 +98,7 @@ TEST(SinglePutTest, BusyHostsAreFrozenInTurnAndTheBodyIsSentAgainWhole)
         EXPECT_EQ(cloud.host(i).requests().first().formValue("file"), bytes) << i;
     }
     EXPECT_EQ(cloud.region().requests().size(), 1);
-    EXPECT_EQ(storage->storage().config().defaultHostProvider()->frozenEntryCount(), 3);
+    EXPECT_EQ(storage->config().defaultHostProvider()->frozenEntryCount(), 3);
 }
 
 TEST(SinglePutTest, FailuresAndTheirEnds)
@@ -161,12 +161,12 @@ TEST(SinglePutTest, RefusedConnectionsAreTriedFourTimesWithoutFreezing)
     const QString dead = QStringLiteral("127.0.0.1:%1").arg(test::refusingPort());
     region.setHandler([&](const test::RecordedRequest &) { return FakeCloudServer::Reply::json(200, test::regionAnswer({dead})); });
     QnStorage storage;
-    storage.storage().config().defaultHostProvider()->setRegionQueryEndpoint(region.baseUrl());
+    storage.config().defaultHostProvider()->setRegionQueryEndpoint(region.baseUrl());
     const test::PutRun run = test::putBytes(storage, "x", test::uploadToken(), test::options("k", true, nullptr));
     EXPECT_EQ(run.statuses, retriesThen(3, S::Error));
     ASSERT_TRUE(run.storageError());
     EXPECT_EQ(run.storageError()->type(), StorageErrorType::UNKNOWN);
-    EXPECT_EQ(storage.storage().config().defaultHostProvider()->frozenEntryCount(), 0);
+    EXPECT_EQ(storage.config().defaultHostProvider()->frozenEntryCount(), 0);
 }
 
 TEST(SinglePutTest, SilentHostTimesOutAndIsRetried)

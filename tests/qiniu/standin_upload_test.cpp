@@ -24,8 +24,8 @@ protected:
     std::unique_ptr<QnStorage> makeStorage(int idleTimeoutMs = 3000)
     {
         auto storage = std::make_unique<QnStorage>();
-        storage->storage().config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
-        storage->storage().config().setIdleTimeoutMs(idleTimeoutMs);
+        storage->config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
+        storage->config().setIdleTimeoutMs(idleTimeoutMs);
         return storage;
     }
 };

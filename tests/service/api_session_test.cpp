@@ -4,7 +4,7 @@
 
 #include "model/photog.h"
 #include "platform/key_value_store.h"
-#include "platform/memory_credential_store.h"
+#include "support/memory_credential_store.h"
 
 #include "local_account.h"
 

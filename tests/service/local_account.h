@@ -5,7 +5,7 @@
 // its reads.
 
 #include "platform/key_value_store.h"
-#include "platform/memory_credential_store.h"
+#include "support/memory_credential_store.h"
 
 #include <QObject>
 #include <QTemporaryDir>

@@ -2,14 +2,13 @@
 // and what stays behind after it.
 #include "home_fixture.h"
 
-#include "page/dialog/version_dialog.h"
-#include "page/upload/upload_overlay.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
 #include "service/api_session.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -97,21 +96,19 @@ TEST_F(HomeControllerTest, VersionCheck)
             publishVersion(row.publishedBefore);
         signInAsMain();
         HomeController *home = openHome(timing);
+        QSignalSpy announced(home, &HomeController::newVersionAvailable);
         ASSERT_TRUE(waitForReads());
         settle(50);
         if (row.publishedAfter)
             publishVersion(row.publishedAfter);
         if (!row.silent) {
-            EXPECT_EQ(dialogs(), 0);
+            EXPECT_EQ(announced.count(), 0);
             requestLog().clear();
             home->checkVersion(false);
             ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(QStringLiteral("/version/last")).isEmpty(); }));
         }
         settle(100);
-        const bool dialogShown = dialogs() == 1
-                                 && qobject_cast<VersionDialog *>(OverlayHost::of(page)->dialog(
-                                     OverlayHost::of(page)->topmost()));
-        EXPECT_EQ(dialogShown, row.dialog);
+        EXPECT_EQ(announced.count(), row.dialog ? 1 : 0);
         EXPECT_EQ(barTexts().contains(QStringLiteral("|当前已经是最新版本")), row.latestBar);
         Registry::shared().remove<HomeController>();
     }
@@ -202,19 +199,16 @@ TEST_F(HomeControllerTest, SigningInAndOutLeavesOneSetOfTimersAndListeners)
         SCOPED_TRACE(round);
         signInAsMain();
         HomeController *home = openHome();
+        QSignalSpy overlayDue(home, &HomeController::uploadOverlayDue);
         ASSERT_TRUE(waitForLink(home));
         for (EventName name : kHomeEvents)
             EXPECT_EQ(bus().listenerCount(name), 1) << name.text();
         EXPECT_TRUE(home->isVersionReloadRunning());
-        ASSERT_TRUE(waitFor([&] { return home->uploadOverlay() != nullptr; }));
-        QPointer<QWidget> overlay = home->uploadOverlay();
-        EXPECT_NE(qobject_cast<UploadOverlay *>(overlay.data()), nullptr);
-        EXPECT_EQ(overlay->parentWidget(), page.data());
+        ASSERT_TRUE(waitFor([&] { return overlayDue.count() == 1; }));
 
         home->logout();
         ASSERT_TRUE(waitFor([] { return HomeController::find() == nullptr; }));
         EXPECT_EQ(router->currentName(), QStringLiteral("login"));
-        EXPECT_TRUE(overlay.isNull());
         for (EventName name : kHomeEvents)
             EXPECT_EQ(bus().listenerCount(name), 0) << name.text();
         // Nothing of the controller runs on: no version reload, no ping, no link.

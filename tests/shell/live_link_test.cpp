@@ -3,11 +3,11 @@
 #include "home_fixture.h"
 
 #include "controller/home/ws_message_util.h"
-#include "page/dialog/version_dialog.h"
 #include "platform/overlay_host.h"
 #include "service/api_session.h"
 #include "widget/info_bar.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -264,11 +264,10 @@ TEST_F(LiveLinkTest, VersionMessageOpensTheDialogAndSignOutMessageEndsTheSignIn)
     HomeController *home = openHome(timing);
     ASSERT_TRUE(waitForLink(home));
     ASSERT_TRUE(waitFor([&] { return home->version().has_value(); }));
+    QSignalSpy announced(home, &HomeController::newVersionAvailable);
     requestLog().clear();
     standIn().live().push(Json{{"type", 97}, {"action", 0}});
-    ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page) && OverlayHost::of(page)->count() == 1; }));
-    OverlayHost *host = OverlayHost::of(page);
-    EXPECT_NE(qobject_cast<VersionDialog *>(host->dialog(host->topmost())), nullptr);
+    ASSERT_TRUE(waitFor([&] { return announced.count() == 1; }));
     // The message itself reads nothing.
     EXPECT_TRUE(requestLog().forPath(QStringLiteral("/version/last")).isEmpty());
 

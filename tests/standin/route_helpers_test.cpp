@@ -82,3 +82,36 @@ TEST(RouteHelpers, PictureCodesArePngDataUris)
     EXPECT_TRUE(png.startsWith("\x89PNG"));
     EXPECT_NE(a, RouteHelpers::pictureCode("b"));
 }
+
+// A search word is matched as typed: the wildcards of LIKE and its escape
+// character in a word match only themselves.
+TEST(RouteHelpers, LikeContainsMatchesTheWordLiterally)
+{
+    Database db;
+    QString error;
+    ASSERT_TRUE(db.open(QString(), &error)) << error.toStdString();
+    db.exec(QStringLiteral("CREATE TABLE t (title TEXT)"));
+    for (const char *title : {"50% off", "500 off", "a_b", "axb", "back\\slash", "backslash"})
+        db.exec(QStringLiteral("INSERT INTO t (title) VALUES (?)"), {QString::fromUtf8(title)});
+
+    const struct
+    {
+        const char *word;
+        QStringList titles;
+    } cases[] = {
+        {"%", {"50% off"}},
+        {"0%", {"50% off"}},
+        {"_", {"a_b"}},
+        {"\\", {"back\\slash"}},
+        {"off", {"50% off", "500 off"}},
+        {"", {"50% off", "500 off", "a_b", "axb", "back\\slash", "backslash"}},
+    };
+    for (const auto &c : cases) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT title FROM t WHERE title LIKE ? ESCAPE '\\' ORDER BY rowid"),
+                              {RouteHelpers::likeContains(QString::fromUtf8(c.word))});
+        QStringList found;
+        while (q.next())
+            found << q.value(0).toString();
+        EXPECT_EQ(found, c.titles) << c.word;
+    }
+}

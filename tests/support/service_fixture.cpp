@@ -1,10 +1,10 @@
 #include "support/service_fixture.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "model/photog.h"
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
-#include "platform/memory_credential_store.h"
+#include "support/memory_credential_store.h"
 #include "service/api_session.h"
 #include "service/base_service.h"
 #include "service/error_bar.h"

@@ -15,7 +15,7 @@
 #include "support/standin_fixture.h"
 
 #include "platform/key_value_store.h"
-#include "platform/memory_credential_store.h"
+#include "support/memory_credential_store.h"
 #include "service/call_status.h"
 
 #include <QByteArray>

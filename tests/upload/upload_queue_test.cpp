@@ -7,7 +7,7 @@
 #include "controller/upload/upload_kind.h"
 #include "controller/upload/upload_scheduler.h"
 #include "main/event_bus.h"
-#include "platform/fake_file_dialogs.h"
+#include "support/fake_file_dialogs.h"
 #include "platform/platform_services.h"
 #include "fault.h"
 

@@ -3,7 +3,7 @@
 // build/test-output/upload.
 #include "upload_fixture.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/upload/upload_dialog.h"
 #include "page/upload/upload_overlay.h"
 #include "page/upload/upload_tab_item.h"

@@ -2,7 +2,7 @@
 
 #include "look.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "look.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,6 @@
 #include "controller/main/main_controller.h"
 #include "model/json.h"
 #include "model/ws_message.h"
-#include "page/dialog/version_dialog.h"
-#include "page/upload/upload_overlay.h"
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
@@ -143,21 +141,10 @@ void HomeController::onInit()
 void HomeController::onReady()
 {
     initDrawerOpen();
-    if (_uploadOverlay || _uploadOverlayScheduled)
+    if (_uploadOverlayScheduled)
         return;
     _uploadOverlayScheduled = true;
-    QTimer::singleShot(_timing.uploadOverlayMs, this, [this] { _showUploadOverlay(); });
-}
-
-void HomeController::_showUploadOverlay()
-{
-    if (!_context || _uploadOverlay)
-        return;
-    // Over every dialog of the page; it places itself at the window's edge.
-    auto *overlay = new UploadOverlay(_context);
-    _uploadOverlay = overlay;
-    overlay->show();
-    overlay->raise();
+    QTimer::singleShot(_timing.uploadOverlayMs, this, [this] { emit uploadOverlayDue(); });
 }
 
 void HomeController::onClose()
@@ -165,7 +152,6 @@ void HomeController::onClose()
     for (EventBus::ListenerId id : _listeners)
         bus().off(id);
     _listeners.clear();
-    delete _uploadOverlay.data();
     closeWebSocket();
     _versionTimer.stop();
     disconnect(&ApiSession::shared(), nullptr, this, nullptr);
@@ -278,7 +264,7 @@ void HomeController::checkVersion(bool silent)
         if (!_context)
             return;
         if (_version && runningBuild() < _version->version) {
-            ViewUtil::showMyDialog(_context, new VersionDialog);
+            emit newVersionAvailable();
             return;
         }
         if (!silent)

@@ -99,12 +99,17 @@ public:
     bool isReconnectPending() const { return _reconnectTimer.isActive(); }
     bool isManualClose() const { return _isManualClose; }
     bool isVersionReloadRunning() const { return _versionTimer.isActive(); }
-    QWidget *uploadOverlay() const { return _uploadOverlay; }
+    // A newer build is out (the version check or the live link said so).
+    void announceNewVersion() { emit newVersionAvailable(); }
 
 signals:
     // Any field changed; views read what they show again.
     void changed();
     void storageChanged();
+    // The page opens the version dialog.
+    void newVersionAvailable();
+    // A while after the page is ready: the page shows the task centre's tab.
+    void uploadOverlayDue();
 
 private:
     void _readAccount(std::function<void(std::optional<Photog>)> then);
@@ -113,7 +118,6 @@ private:
     void _onWsFrame(const QString &text);
     void _onWsFailure(bool error);
     void _dropSocket();
-    void _showUploadOverlay();
 
     QPointer<QWidget> _context;
     int _index = 0;
@@ -130,7 +134,6 @@ private:
 
     std::vector<EventBus::ListenerId> _listeners;
     QTimer _versionTimer;
-    QPointer<QWidget> _uploadOverlay;
     bool _uploadOverlayScheduled = false;
     bool _loggingOut = false;
 

@@ -5,7 +5,6 @@
 #include "main/event_bus.h"
 #include "model/photog.h"
 #include "model/ws_message.h"
-#include "page/dialog/version_dialog.h"
 #include "platform/overlay_host.h"
 #include "service/project_service.h"
 #include "utils/common_util.h"
@@ -108,8 +107,8 @@ void WsMessageUtil::handle(QWidget *context, const WsMessage &message)
         }
         return;
     case kNewVersion:
-        if (context)
-            ViewUtil::showMyDialog(context, new VersionDialog);
+        if (HomeController *home = HomeController::find())
+            home->announceNewVersion();
         return;
     case kSignOut:
         if (HomeController *home = HomeController::find())

@@ -1,7 +1,6 @@
 #include "controller/login/login_controller.h"
 
 #include "controller/main/main_controller.h"
-#include "page/login/select_photog_account_dialog.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "service/api_session.h"
@@ -251,18 +250,17 @@ void LoginController::_chooseStudio(const QList<PhotogSimple> &studios, std::fun
         emit changed();
         done(false);
     };
-    if (!_isShown())
+    if (!_isShown() || !_studioChooser)
         return notChosen();
     QPointer<LoginController> self(this);
-    const DialogHandle handle =
-        SelectPhotogAccountDialog::open(_context, studios, [self, done, notChosen](std::optional<PhotogSimple> chosen) {
-            if (!self)
-                return;
-            if (!chosen || !self->_isShown())
-                return notChosen();
-            self->_loginStaffTo(chosen->id, done);
-        });
-    if (!handle)
+    const bool asked = _studioChooser(studios, [self, done, notChosen](std::optional<PhotogSimple> chosen) {
+        if (!self)
+            return;
+        if (!chosen || !self->_isShown())
+            return notChosen();
+        self->_loginStaffTo(chosen->id, done);
+    });
+    if (!asked)
         notChosen();
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QVariantAnimation;
@@ -47,6 +48,13 @@ public:
 
     // The login form; nullptr once it is gone.
     QWidget *context() const { return _context; }
+
+    // Asks the user to choose one of the studios a staff member works for,
+    // answering once with the chosen one or nothing; false when it could not
+    // ask. The page that shows the form sets it; without it nothing is chosen.
+    using StudioChooser = std::function<bool(const QList<PhotogSimple> &studios,
+                                             std::function<void(std::optional<PhotogSimple>)> chosen)>;
+    void setStudioChooser(StudioChooser chooser) { _studioChooser = std::move(chooser); }
 
     int loginType() const { return _loginType; }
     void changeLoginType(int type);
@@ -108,6 +116,7 @@ private:
     bool _isShown() const;
 
     QPointer<QWidget> _context;
+    StudioChooser _studioChooser;
     int _loginType = mainAccount;
     bool _isCountingDown = false;
     bool _isSendingCode = false;

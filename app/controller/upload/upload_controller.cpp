@@ -545,7 +545,7 @@ void UploadController::_put(const UploadItemPtr &item, const ImageFile &file)
 
     auto *storage = new QnStorage(this);
     if (_storageSetup)
-        _storageSetup(storage->storage());
+        _storageSetup(*storage);
     PutOptions options;
     options.key = key;
     options.forceSingleRequest = true;

@@ -4,7 +4,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "page/dashboard/day_column.h"
 #include "page/dashboard/footprint_card.h"
@@ -477,13 +477,10 @@ void DashboardPane::openRefreshMenu(const QPoint &windowPoint)
         return;
     MenuFlyoutItem item = MenuFlyoutItem::entry(QStringLiteral("刷新"), [this] { refresh(); });
     item.leading = IconFont::icon(IconNames::luanxu, 14, QStringLiteral("#FFF"));
-    auto *menu = new MenuFlyout({item});
     FlyoutOptions options;
     options.at = windowPoint;
     options.barrierColor = QColor(0, 0, 0, 26);
-    _menu = Flyout::show(this, menu, std::move(options));
-    if (_menu)
-        menu->setFlyout(_menu);
+    _menu = MenuFlyout::open(this, {item}, std::move(options));
 }
 
 void DashboardPane::refresh()

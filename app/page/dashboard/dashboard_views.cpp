@@ -1,6 +1,6 @@
 #include "page/dashboard/dashboard_views.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -2,7 +2,7 @@
 
 #include "calendar/utils/lunar_util.h"
 #include "controller/dashboard/dashboard_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "widget/flow_layout.h"
 #include "page/dashboard/notice_card.h"

@@ -1,7 +1,7 @@
 #include "page/dashboard/notice_card.h"
 
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "page/dashboard/pressable_card.h"
 #include "platform/platform_services.h"

@@ -1,6 +1,6 @@
 #include "page/dashboard/overview_card.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "page/dashboard/pressable_card.h"
 

@@ -2,7 +2,7 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "main/event_bus.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "model/plan_enums.h"
 #include "page/dashboard/pressable_card.h"
@@ -196,13 +196,10 @@ void PlanDetailItem::openMenuAt(const QPoint &windowPoint)
 {
     if (_flyout)
         return;
-    auto *menu = new MenuFlyout(menuItems());
     FlyoutOptions options;
     options.at = windowPoint;
     options.barrierColor = QColor(0, 0, 0, 26);
-    _flyout = Flyout::show(this, menu, std::move(options));
-    if (_flyout)
-        menu->setFlyout(_flyout);
+    _flyout = MenuFlyout::open(this, menuItems(), std::move(options));
 }
 
 void PlanDetailItem::_refuse(const QString &content)

@@ -1,6 +1,6 @@
 #include "page/dashboard/scene_selector.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dashboard/pressable_card.h"
 #include "widget/view_util.h"
 

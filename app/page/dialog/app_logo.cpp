@@ -1,6 +1,6 @@
 #include "page/dialog/app_logo.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "page/dialog/message_setting.h"
 
 #include "controller/home/home_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dialog/mp_qr_code.h"
 #include "page/dialog/toggle_switch.h"
 #include "service/photog_mp_service.h"

@@ -1,6 +1,6 @@
 #include "page/dialog/mp_qr_code.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dialog/qr_code_image.h"
 #include "service/photog_mp_service.h"
 #include "widget/progress_ring.h"

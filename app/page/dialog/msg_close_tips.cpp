@@ -1,7 +1,7 @@
 #include "page/dialog/msg_close_tips.h"
 
 #include "controller/home/home_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dialog/msg_setting_dialog.h"
 #include "widget/view_util.h"
 

@@ -1,6 +1,6 @@
 #include "page/dialog/setting_dialog.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dialog/message_setting.h"
 #include "page/dialog/pre_setting.h"
 #include "page/dialog/upload_setting.h"

@@ -1,6 +1,6 @@
 #include "page/dialog/toggle_switch.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 

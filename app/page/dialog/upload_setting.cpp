@@ -1,6 +1,6 @@
 #include "page/dialog/upload_setting.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "platform/key_value_store.h"
 #include "widget/my_drop_down_button.h"
 

@@ -1,7 +1,7 @@
 #include "page/dialog/version_setting.h"
 
 #include "controller/home/home_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dialog/version_check.h"
 #include "platform/key_value_store.h"
 

@@ -1,6 +1,6 @@
 #include "page/home/account_card.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/avatar/staff_avatar.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/chevron.h"

@@ -1,6 +1,6 @@
 #include "page/home/empty_pane.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,10 +1,12 @@
 #include "page/home/home_page.h"
 
+#include "page/upload/upload_overlay.h"
+
 #include "controller/upload/upload_controller.h"
 
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/dialog/setting_dialog.h"
 #include "page/dialog/version_dialog.h"
 #include "page/home/account_card.h"
@@ -89,8 +91,12 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     connect(_titleBar, &HomeTitleBar::settingsPressed, this,
             [this] { ViewUtil::showMyDialog(this, new SettingDialog); });
 
-    if (_controller)
+    if (_controller) {
         connect(_controller, &HomeController::changed, this, &HomePage::_refresh);
+        connect(_controller, &HomeController::newVersionAvailable, this,
+                [this] { ViewUtil::showMyDialog(this, new VersionDialog); });
+        connect(_controller, &HomeController::uploadOverlayDue, this, &HomePage::_showUploadOverlay);
+    }
     if (MainController *main = MainController::find())
         connect(main, &MainController::changed, this, &HomePage::_refresh);
     _refresh();
@@ -244,13 +250,10 @@ void HomePage::showUserMenu(QWidget *target)
         if (_controller)
             _controller->logout();
     };
-    auto *menu = new MenuFlyout(UserMenu::items(stored.get(), actions));
     FlyoutOptions options;
     options.placement = FlyoutPlacement::bottomLeft;
     options.dismissOnPointerMoveAway = false;
-    _userMenu = Flyout::show(target, menu, options);
-    if (_userMenu)
-        menu->setFlyout(_userMenu);
+    _userMenu = MenuFlyout::open(target, UserMenu::items(stored.get(), actions), options);
 }
 
 void HomePage::switchSidebar()
@@ -285,6 +288,17 @@ void HomePage::_openPlaceholderDialog(const QString &title)
     auto *body = new EmptyPane(title);
     body->setMinimumSize(400, 200);
     ViewUtil::showMyDialog(this, new CommonDialog(body, options));
+}
+
+void HomePage::_showUploadOverlay()
+{
+    if (_uploadOverlay)
+        return;
+    // Over every dialog of the page; it places itself at the window's edge.
+    auto *overlay = new UploadOverlay(this);
+    _uploadOverlay = overlay;
+    overlay->show();
+    overlay->raise();
 }
 
 void HomePage::_openMobileQr()

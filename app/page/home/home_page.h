@@ -41,6 +41,8 @@ public:
     Flyout *userMenuFlyout() const { return _userMenu; }
     // The side-pane switcher: open or compact, remembered for the next start.
     void switchSidebar();
+    // The task centre's tab, once it was shown.
+    QWidget *uploadOverlay() const { return _uploadOverlay; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +58,7 @@ private:
     void _openPlaceholderDialog(const QString &title);
     void _openMobileQr();
     void _installMenuBar();
+    void _showUploadOverlay();
 
     // The controllers of the panes shown so far, with their row; they go
     // in the table's order when the page closes, then the upload queue.
@@ -68,6 +71,7 @@ private:
     QHash<QString, QWidget *> _panes;
     QPointer<Flyout> _userMenu;
     QPointer<HomeMenuBar> _menuBar;
+    QPointer<QWidget> _uploadOverlay;
     int _expandGeneration = 0;
     bool _opened = false;
 };

@@ -1,7 +1,7 @@
 #include "page/home/home_title_bar.h"
 
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/widget/pane/pane_entry.h"
 #include "widget/window_buttons/mac_buttons.h"
 #include "widget/window_buttons/my_move_window.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "utils/image/qr_matrix.h"
 
-#include <vector>
+#include <QWidget>
 
 namespace vantrel {
 
@@ -15,15 +15,14 @@ public:
 
     QString text() const { return _text; }
     // Modules per side; 0 when the text could not be encoded.
-    int modules() const { return _width; }
+    int modules() const { return _code.modules(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString _text;
-    int _width = 0;
-    std::vector<bool> _dark;
+    QrMatrix _code;
 };
 
 } // namespace vantrel

@@ -1,7 +1,7 @@
 #include "page/login/agreement_dialog.h"
 
 #include "controller/login/login_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/login/user_agreement.h"
 #include "platform/overlay_host.h"
 #include "widget/view_util.h"

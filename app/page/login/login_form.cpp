@@ -1,8 +1,9 @@
 #include "page/login/login_form.h"
 
 #include "controller/login/login_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/login/agreement_dialog.h"
+#include "page/login/select_photog_account_dialog.h"
 #include "page/login/tick_mark.h"
 #include "page/login/user_agreement.h"
 #include "platform/registry.h"
@@ -252,6 +253,10 @@ LoginForm::LoginForm(QWidget *parent) : QWidget(parent)
 
     _lease = Registry::shared().leaseNew<LoginController>(this);
     _controller = _lease.get();
+    _controller->setStudioChooser([this](const QList<PhotogSimple> &studios,
+                                         std::function<void(std::optional<PhotogSimple>)> chosen) {
+        return bool(SelectPhotogAccountDialog::open(this, studios, std::move(chosen)));
+    });
     connect(_controller, &LoginController::changed, this, &LoginForm::_sync);
     connect(_controller, &LoginController::codeFocusRequested, this, [this] { _code->setFocus(); });
     for (int type : {LoginController::mainAccount, LoginController::staffAccount})
@@ -437,7 +442,7 @@ void LoginForm::openPrefixMenu()
     options.placement = FlyoutPlacement::bottomLeft;
     options.distance = 6;
     options.animated = true;
-    Flyout::show(_prefix, new MenuFlyout(prefixMenuItems()), options);
+    MenuFlyout::open(_prefix, prefixMenuItems(), options);
 }
 
 void LoginForm::showEvent(QShowEvent *event)

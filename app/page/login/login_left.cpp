@@ -2,7 +2,7 @@
 
 #include "constants/my_strings.h"
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/login/tick_mark.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 

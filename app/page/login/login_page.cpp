@@ -1,6 +1,6 @@
 #include "page/login/login_page.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/login/login_form.h"
 #include "page/login/login_left.h"
 #include "platform/platform_services.h"

@@ -1,6 +1,6 @@
 #include "page/login/select_photog_account_dialog.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "platform/overlay_host.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"

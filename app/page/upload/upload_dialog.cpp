@@ -1,7 +1,7 @@
 #include "page/upload/upload_dialog.h"
 
 #include "controller/upload/upload_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/upload/upload_row_delegate.h"
 #include "page/upload/upload_tab_item.h"
 #include "page/upload/upload_tab_page.h"

@@ -1,7 +1,7 @@
 #include "page/upload/upload_overlay.h"
 
 #include "controller/upload/upload_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/upload/upload_dialog.h"
 #include "widget/view_util.h"
 

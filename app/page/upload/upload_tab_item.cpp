@@ -1,6 +1,6 @@
 #include "page/upload/upload_tab_item.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/widget/pane/my_pane_item_no_icon.h"
 
 #include <QPainter>

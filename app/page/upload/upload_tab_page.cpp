@@ -1,7 +1,7 @@
 #include "page/upload/upload_tab_page.h"
 
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/upload/upload_row_delegate.h"
 
 #include <QGraphicsOpacityEffect>

@@ -6,8 +6,6 @@ namespace vantrel {
 
 // The application's put controller: what an upload item keeps to follow and
 // cancel its put.
-class QnPutController : public PutController
-{
-};
+using QnPutController = PutController;
 
 } // namespace vantrel

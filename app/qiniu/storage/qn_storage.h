@@ -5,8 +5,7 @@
 
 namespace vantrel {
 
-// The application's entry to cloud storage: one per put, over a Storage of
-// its own. Typical use:
+// The application's entry to cloud storage: one per put. Typical use:
 //
 //   auto controller = std::make_shared<QnPutController>();
 //   controller->addStatusListener(..., this);
@@ -16,20 +15,6 @@ namespace vantrel {
 //       storage->deleteLater();
 //       ...
 //   });
-class QnStorage : public QObject
-{
-public:
-    explicit QnStorage(QObject *parent = nullptr);
-
-    Storage &storage() { return *_storage; }
-
-    void putBytes(const QByteArray &bytes, const QString &token, const PutOptions &options, QObject *context = nullptr,
-                  Storage::PutCallback done = {});
-    void putFile(const QString &path, const QString &token, const PutOptions &options, QObject *context = nullptr,
-                 Storage::PutCallback done = {});
-
-private:
-    Storage *_storage;
-};
+using QnStorage = Storage;
 
 } // namespace vantrel

@@ -1,6 +1,6 @@
 #include "widget/avatar/avatar_initials.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 #include <QTextBoundaryFinder>

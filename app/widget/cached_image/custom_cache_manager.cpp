@@ -1,5 +1,7 @@
 #include "widget/cached_image/custom_cache_manager.h"
 
+#include "platform/network_access.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,7 +27,7 @@ const QString kIndexName = QStringLiteral("index.json");
 } // namespace
 
 CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent)
-    : QObject(parent), _config(std::move(config)), _network(new QNetworkAccessManager(this))
+    : QObject(parent), _config(std::move(config)), _network(networkAccess())
 {
     _folder = _config.folder.isEmpty() ? QDir(QDir::tempPath()).filePath(QString::fromLatin1(kCacheKey))
                                        : _config.folder;
@@ -169,6 +171,7 @@ void CustomCacheManager::_start(const QString &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply *reply = _network->get(request);
+    reply->setParent(this); // a download dies with its cache
     ++_active;
     _peak = std::max(_peak, _active);
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { _finished(url, reply); });

@@ -1,6 +1,6 @@
 #include "widget/crop/crop_image_dialog.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/crop/crop_editor_view.h"
 #include "widget/crop/crop_image_renderer.h"
 #include "widget/flyout/flyout.h"

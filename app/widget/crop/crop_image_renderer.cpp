@@ -1,9 +1,11 @@
 #include "widget/crop/crop_image_renderer.h"
 
+#include "utils/image/jpeg_codec.h"
+
 #include <QPainter>
 #include <QTransform>
 
-#include <turbojpeg.h>
+#include <cstring>
 
 namespace vantrel {
 
@@ -43,19 +45,14 @@ std::optional<QByteArray> CropImageRenderer::encodeJpeg(const QImage &image, int
         QPainter painter(&rgb);
         painter.drawImage(0, 0, image);
     }
-    tjhandle handle = tjInitCompress();
-    if (!handle)
-        return std::nullopt;
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    const int status = tjCompress2(handle, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(),
-                                   TJPF_RGB, &buffer, &size, TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
-    std::optional<QByteArray> result;
-    if (status == 0 && buffer && size > 0)
-        result = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
-    tjFree(buffer);
-    tjDestroy(handle);
-    return result;
+    DecodedImage pixels;
+    pixels.width = rgb.width();
+    pixels.height = rgb.height();
+    pixels.channels = 3;
+    pixels.pixels.resize(pixels.stride() * pixels.height);
+    for (int y = 0; y < rgb.height(); ++y)
+        memcpy(pixels.pixels.data() + y * pixels.stride(), rgb.constScanLine(y), size_t(pixels.stride()));
+    return JpegCodec::encode(pixels, quality);
 }
 
 std::optional<QByteArray> CropImageRenderer::render(const QImage &source, const CropRequest &request)

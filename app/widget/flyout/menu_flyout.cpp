@@ -1,6 +1,6 @@
 #include "widget/flyout/menu_flyout.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/dialog_panel.h"
 #include "widget/chevron.h"
 #include "widget/flyout/flyout.h"
@@ -13,6 +13,15 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+Flyout *MenuFlyout::open(QWidget *target, QList<MenuFlyoutItem> items, FlyoutOptions options)
+{
+    auto *menu = new MenuFlyout(std::move(items));
+    Flyout *flyout = Flyout::show(target, menu, std::move(options));
+    if (flyout)
+        menu->setFlyout(flyout);
+    return flyout;
+}
 
 namespace {
 

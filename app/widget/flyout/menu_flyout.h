@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widget/flyout/flyout.h"
+
 #include <QIcon>
 #include <QList>
 #include <QWidget>
@@ -7,8 +9,6 @@
 #include <functional>
 
 namespace vantrel {
-
-class Flyout;
 
 // One entry of a menu: a plain entry, a sub-menu or a separator.
 struct MenuFlyoutItem
@@ -55,6 +55,10 @@ class MenuFlyout : public QWidget
     Q_OBJECT
 public:
     explicit MenuFlyout(QList<MenuFlyoutItem> items, QWidget *parent = nullptr);
+
+    // Opens a menu of these entries at the target (as Flyout::show does);
+    // choosing an entry closes it. Null when it could not be shown.
+    static Flyout *open(QWidget *target, QList<MenuFlyoutItem> items, FlyoutOptions options = {});
 
     // The flyout this panel belongs to (set when it is shown).
     void setFlyout(Flyout *flyout) { _flyout = flyout; }

@@ -1,6 +1,6 @@
 #include "widget/number_box/number_box_base.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/chevron.h"
 
 #include <QHBoxLayout>

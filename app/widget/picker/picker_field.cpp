@@ -1,6 +1,6 @@
 #include "widget/picker/picker_field.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "widget/picker/picker_popup_frame.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/dialog_panel.h"
 #include "widget/pinned_position.h"
 #include "widget/picker/picker_wheel.h"

@@ -1,6 +1,6 @@
 #include "widget/picker/picker_wheel.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/chevron.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,5 @@
 #include "widget/window_buttons/mac_buttons.h"
 
-#include "controller/main/main_controller.h"
 #include "iconfont/icon_font.h"
 #include "widget/window_buttons/window_actions.h"
 
@@ -88,8 +87,7 @@ MacButtons::MacButtons(bool isDialog, std::function<void()> onClose, QWidget *pa
             fullScreen->setGlyph(WindowActions::isFullScreen() ? IconNames::huisuo : IconNames::zuidahua);
         };
         follow();
-        if (MainController *main = MainController::find())
-            connect(main, &MainController::changed, fullScreen, follow);
+        WindowActions::onFullScreenChanged(fullScreen, follow);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "widget/window_buttons/window_actions.h"
 
-#include "controller/main/main_controller.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"
@@ -10,12 +9,19 @@
 
 namespace vantrel {
 
-WindowControl *WindowActions::controlFor(const QWidget *widget)
+namespace {
+
+WindowControl *mainWindowControl()
 {
     PlatformServices *services = PlatformServices::shared();
-    if (!services || !widget)
-        return nullptr;
-    WindowControl *control = services->windowControl();
+    return services ? services->windowControl() : nullptr;
+}
+
+} // namespace
+
+WindowControl *WindowActions::controlFor(const QWidget *widget)
+{
+    WindowControl *control = widget ? mainWindowControl() : nullptr;
     return control && control->window() == widget->window() ? control : nullptr;
 }
 
@@ -92,8 +98,14 @@ bool WindowActions::isWindowFullScreen(const QWidget *widget)
 
 bool WindowActions::isFullScreen()
 {
-    const MainController *main = MainController::find();
-    return main && main->isFullScreen();
+    const WindowControl *control = mainWindowControl();
+    return control && control->isFullScreen();
+}
+
+void WindowActions::onFullScreenChanged(QObject *receiver, std::function<void()> follow)
+{
+    if (WindowControl *control = mainWindowControl())
+        QObject::connect(control, &WindowControl::fullScreenChanged, receiver, [follow = std::move(follow)] { follow(); });
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace vantrel {
@@ -31,9 +32,12 @@ public:
     static bool isMaximized(const QWidget *widget);
     // Whether the window itself is in full screen now.
     static bool isWindowFullScreen(const QWidget *widget);
-    // Whether the application counts the window as in full screen (the
-    // flag the main controller keeps; false before it is registered).
+    // Whether the application's main window is in full screen now (false
+    // without the platform's window control).
     static bool isFullScreen();
+    // Runs follow whenever the main window enters or leaves full screen,
+    // for as long as receiver lives.
+    static void onFullScreenChanged(QObject *receiver, std::function<void()> follow);
 };
 
 } // namespace vantrel

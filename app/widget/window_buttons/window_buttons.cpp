@@ -1,8 +1,7 @@
 #include "widget/window_buttons/window_buttons.h"
 
-#include "controller/main/main_controller.h"
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "widget/window_buttons/window_actions.h"
 
 #include <QAbstractButton>
@@ -81,8 +80,7 @@ WindowButtons::WindowButtons(bool isDialog, std::function<void()> onClose, QWidg
                                                              : IconNames::zuidahua_windows_2);
         };
         follow();
-        if (MainController *main = MainController::find())
-            connect(main, &MainController::changed, maximize, follow);
+        WindowActions::onFullScreenChanged(maximize, follow);
     }
     auto *close = new Cell(IconNames::guanbi_windowsbeifen, this);
     connect(close, &QAbstractButton::clicked, this, [this] { WindowActions::close(this, _isDialog, _onClose); });

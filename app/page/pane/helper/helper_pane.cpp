@@ -1,7 +1,7 @@
 #include "page/pane/helper/helper_pane.h"
 
 #include "iconfont/icon_font.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/home/home_links.h"
 #include "page/pane/helper/helper_controller.h"
 #include "widget/flow_layout.h"

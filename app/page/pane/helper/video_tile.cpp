@@ -1,6 +1,6 @@
 #include "page/pane/helper/video_tile.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/home/home_links.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 

@@ -1,7 +1,7 @@
 #include "page/pane/storage/storage_bar.h"
 
 #include "controller/home/home_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "utils/common_util.h"
 
 #include <QHBoxLayout>

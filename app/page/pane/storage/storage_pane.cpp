@@ -1,7 +1,7 @@
 #include "page/pane/storage/storage_pane.h"
 
 #include "controller/home/home_controller.h"
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/pane/storage/storage_bar.h"
 #include "widget/chevron.h"
 #include "widget/common_dialog.h"

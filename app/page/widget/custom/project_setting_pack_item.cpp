@@ -1,6 +1,6 @@
 #include "page/widget/custom/project_setting_pack_item.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "utils/common_util.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "page/widget/pane/my_navigation_pane.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/widget/pane/pane_entry.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "page/widget/pane/my_pane_item_group.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "page/widget/pane/my_pane_item_no_icon.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/widget/pane/pane_entry.h"
 #include "page/widget/pane/pane_hover_box.h"
 

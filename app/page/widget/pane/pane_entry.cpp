@@ -1,6 +1,6 @@
 #include "page/widget/pane/pane_entry.h"
 
-#include "main/theme.h"
+#include "widget/theme.h"
 #include "page/widget/pane/pane_hover_box.h"
 
 #include <QPainter>

@@ -1,10 +1,12 @@
 #include "qiniu/base/storage/config/config.h"
 
+#include "platform/network_access.h"
+
 namespace vantrel {
 
 Config::Config()
-    : _transport(std::make_unique<QNetworkAccessManager>()),
-      _hostProvider(std::make_unique<DefaultHostProvider>(_transport.get())),
+    : _transport(networkAccess()),
+      _hostProvider(std::make_unique<DefaultHostProvider>(_transport)),
       _cacheProvider(std::make_unique<DefaultCacheProvider>())
 {
 }

@@ -3,7 +3,7 @@
 #include "qiniu/base/storage/config/default_cache_provider.h"
 #include "qiniu/base/storage/config/default_host_provider.h"
 
-#include <QNetworkAccessManager>
+class QNetworkAccessManager;
 
 #include <memory>
 
@@ -23,7 +23,7 @@ public:
     DefaultHostProvider *defaultHostProvider() const { return _hostProvider.get(); }
     CacheProvider *cacheProvider() const { return _cacheProvider.get(); }
     DefaultCacheProvider *defaultCacheProvider() const { return _cacheProvider.get(); }
-    QNetworkAccessManager *httpClientAdapter() const { return _transport.get(); }
+    QNetworkAccessManager *httpClientAdapter() const { return _transport; }
     int retryLimit() const { return kRetryLimit; }
 
     // How long a request may transfer nothing before it counts as timed out.
@@ -31,8 +31,7 @@ public:
     void setIdleTimeoutMs(int ms);
 
 private:
-    // Declared first, destroyed last: requests of the host provider go before it.
-    std::unique_ptr<QNetworkAccessManager> _transport;
+    QNetworkAccessManager *_transport; // the application's
     std::unique_ptr<DefaultHostProvider> _hostProvider;
     std::unique_ptr<DefaultCacheProvider> _cacheProvider;
     int _idleTimeoutMs = HttpClient::kDefaultIdleTimeoutMs;

@@ -5,8 +5,6 @@
 namespace vantrel {
 
 // The controller of a put (and of each step of a multipart put).
-class PutController : public RequestTaskController
-{
-};
+using PutController = RequestTaskController;
 
 } // namespace vantrel

@@ -1,4 +1,4 @@
-#include "platform/fake_url_opener.h"
+#include "support/fake_url_opener.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "platform/fake_file_dialogs.h"
+#include "support/fake_file_dialogs.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "main/theme.h"
+#include "widget/theme.h"
 
 #include <QApplication>
 #include <QFontDatabase>

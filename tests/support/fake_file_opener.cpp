@@ -1,4 +1,4 @@
-#include "platform/fake_file_opener.h"
+#include "support/fake_file_opener.h"
 
 namespace vantrel {
 
