@@ -3,6 +3,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "main/event_bus.h"
 #include "widget/theme.h"
+#include "main/events.h"
 #include "model/project_group_tag_event_type.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dashboard/day_column.h"
@@ -331,8 +332,8 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
     };
     QStringList events;
     QList<EventBus::ListenerId> ids;
-    for (const char *name : {"planUpdated", "projectCreated", "projectGroupCreated"})
-        ids << bus().on(name, [&events, name](const QVariant &) { events << name; });
+    for (EventName name : {Events::planUpdated, Events::projectCreated, Events::projectGroupCreated})
+        ids << bus().on(name, [&events, name](const QVariant &) { events << name.toString(); });
     ids << bus().on(ProjectGroupTagEventType::mapUpdated, [&events](const QVariant &) { events << "mapUpdated"; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
