@@ -1,5 +1,6 @@
 #include "account_store.h"
 
+#include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "database.h"
 #include "demo_data.h"
@@ -188,6 +189,9 @@ bool seedDemo(StandInContext &context)
                                            QString::fromUtf8(DemoData::studioName), DemoData::studioId);
     if (!gid)
         return false;
+    // The CDN's seed paints the default avatars.
+    context.database.exec(QStringLiteral("UPDATE studios SET avatar = ? WHERE id = ?"),
+                          {CdnPictures::defaultAvatarKey(3), *gid});
     const auto photographer = accounts.addRole(
         *gid, QString::fromUtf8(DemoData::staffRole),
         {"viewProjects", "viewProject", "manageProject", "manageDraft", "manageFinal", "filterPhoto",
