@@ -2,6 +2,7 @@
 
 #include "account_store.h"
 #include "api_code.h"
+#include "routes/route_helpers.h"
 #include "route_table.h"
 #include "sign_in_codes.h"
 #include "stand_in_context.h"
@@ -73,13 +74,16 @@ std::optional<Caller> readSignIn(StandInContext &context, CodeKind kind, const R
     return std::nullopt;
 }
 
-RouteReply openSession(StandInContext &context, CodeKind kind, const Caller &caller, const Session &session)
+RouteReply openSession(StandInContext &context, const RouteRequest &request, CodeKind kind, const Caller &caller,
+                       const Session &session)
 {
     const QString token = context.accounts.openSession(session);
     if (token.isEmpty())
         return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
     context.signInCodes.discard(kind, caller.prefix, caller.mobileNum);
-    return RouteReply::success(context.accounts.photog(session, token));
+    Json account = context.accounts.photog(session, token);
+    RouteHelpers::toObjectUrl(account, "avatar", request, context.cloud);
+    return RouteReply::success(account);
 }
 
 RouteHandler requestCode(StandInContext &context, CodeKind kind)
@@ -114,7 +118,7 @@ void LoginRoutes::install(RouteTable &routes, StandInContext &context)
                                                 QStringLiteral("影楼%1").arg(caller->mobileNum.right(4)));
         if (!gid)
             return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
-        return openSession(context, CodeKind::MainAccount, *caller, {*gid, 0});
+        return openSession(context, request, CodeKind::MainAccount, *caller, {*gid, 0});
     });
 
     routes.addPublic("POST", QStringLiteral("/login/list"), [&context](const RouteRequest &request) {
@@ -138,7 +142,7 @@ void LoginRoutes::install(RouteTable &routes, StandInContext &context)
         const auto sid = numeric ? context.accounts.findStaff(gid, caller->prefix, caller->mobileNum) : std::nullopt;
         if (!sid)
             return RouteReply::failure(ApiCode::noAccount, QStringLiteral("账号不存在"));
-        return openSession(context, CodeKind::Staff, *caller, {gid, *sid});
+        return openSession(context, request, CodeKind::Staff, *caller, {gid, *sid});
     });
 
     routes.addPublic("GET", QStringLiteral("/login/prefix/list"), [](const RouteRequest &) {

@@ -113,7 +113,9 @@ void PhotogRoutes::install(RouteTable &routes, StandInContext &context)
     // The home page reads the account right after sign-in and signs out when
     // that fails, so this one belongs with the sign-in.
     routes.addSigned("GET", QStringLiteral("/photog/info"), [&context](const RouteRequest &request) {
-        return RouteReply::success(context.accounts.photog(*request.session));
+        Json account = context.accounts.photog(*request.session);
+        RouteHelpers::toObjectUrl(account, "avatar", request, context.cloud);
+        return RouteReply::success(account);
     });
 
     // The profile and the business card are edited on the showcase pane.

@@ -371,4 +371,10 @@ QString RouteHelpers::objectUrl(const RouteRequest &request, const CloudSettings
     return QStringLiteral("http://%1%2%3").arg(host, cloud.cdnPrefix, path);
 }
 
+void RouteHelpers::toObjectUrl(Json &record, const char *key, const RouteRequest &request, const CloudSettings &cloud)
+{
+    if (record.is_object() && record.contains(key) && record[key].is_string() && !record[key].get<std::string>().empty())
+        record[key] = objectUrl(request, cloud, QString::fromStdString(record[key].get<std::string>())).toStdString();
+}
+
 } // namespace vantrel::standin

@@ -96,6 +96,10 @@ public:
     // --- SQL -----------------------------------------------------------------
     // A value for a LIKE pattern with "\" as escape: the text is matched as it is.
     static QString likeContains(const QString &text);
+    // A record's object key (a text) becomes the address of this stand-in's
+    // CDN; an empty or missing key stays as it is.
+    static void toObjectUrl(nlohmann::ordered_json &record, const char *key, const RouteRequest &request,
+                            const CloudSettings &cloud);
     // "?, ?, ?" for an IN list of n values.
     static QString placeholders(qsizetype n);
     static QVariantList variants(const QList<qint64> &values);

@@ -34,20 +34,12 @@ const H::Columns kUserColumns = {
     {"mobileNum", "u.mobile_num", K::Text},
 };
 
-// Object keys become addresses of this stand-in's CDN in each answer.
-void toObjectUrl(Json &record, const char *key, const RouteRequest &request, const StandInContext &context)
-{
-    if (record[key].is_string())
-        record[key] = H::objectUrl(request, context.cloud, QString::fromStdString(record[key].get<std::string>()))
-                          .toStdString();
-}
-
 Json user(const Database &db, qint64 uid, const RouteRequest &request, const StandInContext &context)
 {
     Json record = H::selectOne(db, QStringLiteral("SELECT %1 FROM mp_users u WHERE u.id = ?").arg(H::select(kUserColumns)),
                                {uid}, kUserColumns);
     if (!record.is_discarded())
-        toObjectUrl(record, "avatar", request, context);
+        H::toObjectUrl(record, "avatar", request, context.cloud);
     return record;
 }
 
@@ -67,7 +59,7 @@ Json footprints(const StandInContext &context, const RouteRequest &request, cons
         Json target = query.value(3).isNull() ? Json(nullptr)
                                               : Json::parse(query.value(3).toString().toStdString(), nullptr, false);
         if (target.is_object())
-            toObjectUrl(target, "cover", request, context);
+            H::toObjectUrl(target, "cover", request, context.cloud);
         Json item = {{"photogId", query.value(0).toLongLong()},
                      {"user", user(db, query.value(1).toLongLong(), request, context)},
                      {"targetType", query.value(2).toLongLong()},
@@ -235,8 +227,8 @@ void SmallRoutes::install(RouteTable &routes, StandInContext &context)
         Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM teaching_videos ORDER BY order_num, id").arg(H::select(columns)),
                                   {}, columns);
         for (Json &video : list) {
-            toObjectUrl(video, "cover", request, context);
-            toObjectUrl(video, "url", request, context);
+            H::toObjectUrl(video, "cover", request, context.cloud);
+            H::toObjectUrl(video, "url", request, context.cloud);
         }
         return RouteReply::success(list);
     });
@@ -264,7 +256,7 @@ void SmallRoutes::install(RouteTable &routes, StandInContext &context)
         Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM back_music ORDER BY id").arg(H::select(columns)), {},
                                   columns);
         for (Json &music : list)
-            toObjectUrl(music, "url", request, context);
+            H::toObjectUrl(music, "url", request, context.cloud);
         return RouteReply::success(list);
     });
 
