@@ -27,15 +27,15 @@ public:
     static SchemaModule schema();
 
     // The picture of this key, painted when first asked for; PNG for a key
-    // ending in ".png", else JPEG (the spec's format is not used). A key
-    // declared again keeps its first spec.
+    // ending in ".png", else JPEG (the format asked in the PictureSpec is not
+    // used). A key declared again keeps its first PictureSpec.
     static bool declare(const Database &db, const QString &key, const PictureSpec &spec);
 
     // The bytes of a declared picture that is not stored yet: painted,
     // encoded, kept in the store. Nothing for a key nobody declared.
     static std::optional<QByteArray> materialise(const Database &db, ObjectStore &objects, const QString &key);
 
-    // The encoded picture of a spec (JPEG with its EXIF, or PNG).
+    // The encoded picture a PictureSpec describes (JPEG with its EXIF, or PNG).
     static QByteArray render(const PictureSpec &spec);
 
     // The default avatars are numbered 1 to this.

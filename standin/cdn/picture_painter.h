@@ -6,7 +6,7 @@
 
 namespace vantrel::standin {
 
-// Paints the picture of a spec: gradients, shapes and a caption in the look
+// Paints the picture a PictureSpec describes: gradients, shapes and a caption in the look
 // of its kind. Needs a QGuiApplication (fonts).
 class PicturePainter
 {
