@@ -3,6 +3,7 @@
 #include "main/splash_page.h"
 #include "page/home/home_page.h"
 #include "page/login/login_page.h"
+#include "page/project/project_page.h"
 #include "platform/router.h"
 #include "utils/common_util.h"
 
@@ -16,6 +17,9 @@ void Routes::install(Router *router)
                      [](const QVariantMap &) { return new HomePage; });
     router->addRoute(QStringLiteral("login"), QStringLiteral("/login"),
                      [](const QVariantMap &) { return new LoginPage; });
+    router->addRoute(ProjectPage::routeName(), QStringLiteral("/project"), [](const QVariantMap &arguments) {
+        return new ProjectPage(arguments.value(ProjectPage::projectArgument()).value<Project>());
+    });
     router->setRedirectGuard(&Routes::redirect);
 }
 
