@@ -29,6 +29,10 @@ struct StoredKeys
     static constexpr StoredKey taskNumSaveTime{"taskNumSaveTime"};
     // The notices the user has closed.
     static constexpr StoredKey readNoticeIds{"readNoticeIds"};
+    // The creation dialog: the common project names joined with ",", and
+    // the project kind chosen last.
+    static constexpr StoredKey commonProjectTitles{"commonProjectTitles"};
+    static constexpr StoredKey createProjectType{"createProjectType"};
 };
 
 } // namespace vantrel

@@ -13,6 +13,7 @@
 #include "page/dashboard/plan_detail_item.h"
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/project/project_create_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -212,6 +214,16 @@ protected:
                                                                             : QString();
     }
 
+    ProjectCreateDialog *creationDialog()
+    {
+        OverlayHost *host = OverlayHost::of(page.get());
+        QWidget *top = host ? host->dialog(host->topmost()) : nullptr;
+        return top && top->objectName() == QStringLiteral("projectCreateDialog")
+                   ? top->findChild<ProjectCreateDialog *>()
+                   : nullptr;
+    }
+    bool creationDialogOpen() { return creationDialog() != nullptr; }
+
     static void savePng(QWidget *widget, const QString &name)
     {
         const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/dashboard");
@@ -343,7 +355,10 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
         QPushButton *create = dialogButton(QStringLiteral("确定，并创建项目"));
         ASSERT_NE(create, nullptr);
         create->click();
-        ASSERT_TRUE(waitFor([&] { return placeholderTitle() == QStringLiteral("创建项目"); }));
+        ASSERT_TRUE(waitFor([&] { return creationDialogOpen(); }));
+        // Opened for the plan: its kind left to choose, its name from the plan.
+        EXPECT_EQ(creationDialog()->nameBox()->text(), item.plan().name);
+        EXPECT_FALSE(creationDialog()->kindChoices().isEmpty());
         ASSERT_EQ(events, QStringList{"planUpdated"});
         events.clear();
         takeInfoBars();
@@ -412,7 +427,9 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     ASSERT_NE(fast, nullptr);
     QTest::mouseClick(fast, Qt::LeftButton);
     settleLoads(50);
-    ASSERT_EQ(placeholderTitle(), QStringLiteral("创建项目"));
+    ASSERT_TRUE(creationDialogOpen());
+    EXPECT_EQ(creationDialog()->type(), 3);
+    EXPECT_TRUE(creationDialog()->kindChoices().isEmpty());
     OverlayHost *host = OverlayHost::of(page.get());
     host->close(host->topmost(), QVariantMap{{"title", "旅拍小王"}, {"setting", setting}, {"type", 3}, {"tagIds", QVariant()}});
     ASSERT_TRUE(waitFor([&] { return placeholderTitle() == QStringLiteral("旅拍小王"); }));

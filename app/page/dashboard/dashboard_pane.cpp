@@ -15,6 +15,7 @@
 #include "page/dashboard/scale_box.h"
 #include "page/dashboard/scene_selector.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/project/project_create_dialog.h"
 #include "platform/registry.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
@@ -222,7 +223,9 @@ void DashboardPane::startCreation()
 void DashboardPane::showCreateDialog(int type)
 {
     QPointer<DashboardPane> self(this);
-    ScreenPlaceholder::open(this, QStringLiteral("创建项目"), [self, type](const QVariant &result) {
+    ProjectCreateOptions options;
+    options.type = type;
+    ProjectCreateDialog::open(this, options, [self, type](const QVariant &result) {
         const QVariantMap map = result.toMap();
         if (!self || !self->_controller || map.isEmpty())
             return;

@@ -7,6 +7,7 @@
 #include "model/plan_enums.h"
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/project/project_create_dialog.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "service/schedule_service.h"
@@ -323,7 +324,9 @@ void PlanDetailItem::_createBoundProject()
     QPointer<PlanDetailItem> self(this);
     QPointer<DashboardController> controller = _controller;
     const qint64 planId = _plan.id;
-    ScreenPlaceholder::open(this, QStringLiteral("创建项目"), [self, controller, planId](const QVariant &result) {
+    ProjectCreateOptions options;
+    options.plan = _plan;
+    ProjectCreateDialog::open(this, options, [self, controller, planId](const QVariant &result) {
         const QVariantMap map = result.toMap();
         if (!controller || map.isEmpty())
             return;

@@ -1,17 +1,33 @@
 #pragma once
 
+#include "main/event_bus.h"
 #include "model/plan.h"
 #include "model/project_group.h"
+#include "model/project_group_tag.h"
+#include "model/project_setting.h"
 #include "widget/dialog_handle.h"
 
+#include <QList>
+#include <QPointer>
+#include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QWidget;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace vantrel {
+
+class Flyout;
+class ProjectGroupTagItem;
 
 // What the opener of the creation dialog fixes in advance.
 struct ProjectCreateOptions
@@ -26,14 +42,126 @@ struct ProjectCreateOptions
     qint64 tagId = 0;
 };
 
-// The dialog in which a user starts a new project. It creates nothing: it
-// closes with the map {"title", "setting", "planId", "type", "tagIds"}, or
-// with nothing when cancelled, and the opener creates the project.
-class ProjectCreateDialog
+// The dialog in which a user starts a new project: its name (with the
+// studio's common names to pick from), its picking preset, the columns
+// that file it and, when the opener leaves it open, its kind. It creates
+// nothing: it closes with the map {"title", "setting", "planId", "type",
+// "tagIds"}, or with nothing when cancelled, and the opener creates the
+// project.
+class ProjectCreateDialog : public QWidget
 {
+    Q_OBJECT
 public:
     static DialogHandle open(QWidget *context, const ProjectCreateOptions &options,
                              std::function<void(const QVariant &result)> onClosed);
+
+    // The two entries every list of common names keeps.
+    static QString dateEntry() { return QStringLiteral("日期"); }
+    static QString addEntry() { return QStringLiteral("+添加常用名称"); }
+
+    explicit ProjectCreateDialog(const ProjectCreateOptions &options, QWidget *parent = nullptr);
+    ~ProjectCreateDialog() override;
+
+    QString heading() const;
+    int type() const { return _type; }
+    bool isMemberMode() const { return _memberMode; }
+
+    // The name box and its drop-down of common names.
+    QLineEdit *nameBox() const { return _nameBox; }
+    QStringList commonTitles() const { return _commonTitles; }
+    // The entries the drop-down shows now (empty while it is closed).
+    QStringList shownSuggestions() const;
+    bool isSuggestionListOpen() const;
+    // What choosing an entry of the drop-down does.
+    void chooseSuggestion(const QString &entry);
+    // Asks before removing the entry from the common names.
+    void askRemoveSuggestion(const QString &entry);
+
+    const QList<ProjectSetting> &presets() const { return _presets; }
+    std::optional<qint64> chosenPreset() const { return _presetId; }
+    bool isPresetRowShown() const;
+    void choosePreset(qint64 id);
+    // The preset list below the preset row's button.
+    Flyout *presetMenu() const { return _presetMenu; }
+    void openPresetMenu();
+
+    const QList<ProjectGroupTag> &tags() const { return _tags; }
+    QList<qint64> chosenTagIds() const { return _chosen; }
+    bool isTagRowShown() const;
+    bool isChosenRowShown() const;
+    ProjectGroupTagItem *addChip() const { return _addChip; }
+    // The add chip's action: the picker, or the editor when every tag is chosen.
+    void addTag();
+    Flyout *tagPicker() const { return _picker; }
+    void chooseTag(const ProjectGroupTag &tag);
+    void removeTag(qint64 id);
+    QScrollArea *chosenRow() const { return _chosenArea; }
+
+    // The kinds offered ("选片场景"), empty when the row is hidden.
+    QStringList kindChoices() const;
+    void chooseKind(int type);
+
+    // "确定" and Enter.
+    void confirm();
+    void cancel();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *_nameRow();
+    QWidget *_presetRow();
+    QWidget *_tagRow();
+    QWidget *_kindRow();
+    QWidget *_buttons();
+
+    void _start();
+    void _loadPresets();
+    void _loadTags(std::function<void()> then = {});
+    void _onCreated(const QVariant &argument);
+    void _storeCommonTitles();
+    void _addCommonTitle();
+    void _openSuggestions();
+    void _closeSuggestions();
+    void _redrawPresets();
+    void _redrawTags();
+    void _redrawPicker();
+    QWidget *_pickerContent();
+    QWidget *_pickerInner();
+    void _scrollChosenToStart();
+    void _close(const QVariant &result);
+
+    ProjectCreateOptions _options;
+    int _type = 1;
+    bool _memberMode = false;
+    QList<ProjectSetting> _presets;
+    std::optional<qint64> _presetId;
+    QList<ProjectGroupTag> _tags;
+    QList<qint64> _chosen;
+    QStringList _commonTitles;
+    int _tagGeneration = 0;
+    EventBus::ListenerId _listener = 0;
+
+    QLineEdit *_nameBox = nullptr;
+    QFrame *_suggestions = nullptr;
+    QVBoxLayout *_suggestionColumn = nullptr;
+    QStringList _shown;
+    QWidget *_presetBox = nullptr;
+    QPushButton *_presetButton = nullptr;
+    QLabel *_presetText = nullptr;
+    QPointer<Flyout> _presetMenu;
+    QWidget *_tagBox = nullptr;
+    ProjectGroupTagItem *_addChip = nullptr;
+    QScrollArea *_chosenArea = nullptr;
+    QWidget *_chosenStrip = nullptr;
+    QPointer<Flyout> _picker;
+    QWidget *_kindBox = nullptr;
+    QButtonGroup *_kinds = nullptr;
+    QPoint _dragOrigin;
+    int _dragStartValue = 0;
+    bool _dragging = false;
+    bool _pressed = false;
 };
 
 } // namespace vantrel

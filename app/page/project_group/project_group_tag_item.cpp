@@ -1,0 +1,105 @@
+#include "page/project_group/project_group_tag_item.h"
+
+#include "widget/theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kHeight = 28;
+constexpr int kPadding = 12;
+constexpr int kFontSize = 12;
+
+} // namespace
+
+ProjectGroupTagItem::ProjectGroupTagItem(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options))
+{
+    setObjectName(QStringLiteral("projectGroupTagItem"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFont(Theme::font(kFontSize));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString ProjectGroupTagItem::text() const
+{
+    QString out = QStringLiteral("#  ") + _options.tag.title;
+    if (_options.showCount)
+        out += QStringLiteral("  ") + QString::number(_options.count);
+    return out;
+}
+
+QColor ProjectGroupTagItem::textColor() const
+{
+    if (_options.selected)
+        return Theme::accent();
+    QColor white(Qt::white);
+    if (!_options.light)
+        white.setAlphaF(0.5f);
+    return white;
+}
+
+QSize ProjectGroupTagItem::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text()) + 2 * kPadding, kHeight};
+}
+
+void ProjectGroupTagItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor ground(Qt::white);
+    ground.setAlphaF(_hovered ? 0.2f : 0.1f);
+    painter.setBrush(ground);
+    if (_options.selected && _options.borderColor.isValid())
+        painter.setPen(QPen(_options.borderColor, 1));
+    else
+        painter.setPen(Qt::NoPen);
+    const qreal radius = box.height() / 2;
+    painter.drawRoundedRect(box, radius, radius);
+    painter.setPen(textColor());
+    painter.drawText(rect().adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void ProjectGroupTagItem::enterEvent(QEnterEvent *event)
+{
+    _hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ProjectGroupTagItem::leaveEvent(QEvent *event)
+{
+    _hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ProjectGroupTagItem::mousePressEvent(QMouseEvent *event)
+{
+    // A chip without a tap lets the press through (to a row dragged sideways).
+    if (event->button() == Qt::LeftButton && _options.onTap) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ProjectGroupTagItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _options.onTap) {
+        // The callback may rebuild the screen that holds this chip.
+        const auto onTap = _options.onTap;
+        const ProjectGroupTag tag = _options.tag;
+        onTap(tag);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace vantrel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/project_group_tag.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+namespace vantrel {
+
+// The chip of one project column: a pill reading "#  " and the title (and,
+// when asked, the count the screen gives), outlined in the border colour
+// while selected. The text is in the accent colour when selected, white
+// when light, else white at 50 %. It keeps no state.
+class ProjectGroupTagItem : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        bool light = false;
+        bool selected = false;
+        ProjectGroupTag tag;
+        bool showCount = false;
+        qint64 count = 0;
+        QColor borderColor;
+        std::function<void(const ProjectGroupTag &tag)> onTap;
+    };
+
+    explicit ProjectGroupTagItem(Options options, QWidget *parent = nullptr);
+
+    const ProjectGroupTag &tag() const { return _options.tag; }
+    bool isSelected() const { return _options.selected; }
+    // What the chip reads.
+    QString text() const;
+    QColor textColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Options _options;
+    bool _hovered = false;
+};
+
+} // namespace vantrel
