@@ -44,7 +44,7 @@ namespace vantrel {
 namespace {
 
 constexpr int kCreateWidth = 450;
-constexpr int kCreateLabelWidth = 76;
+constexpr int kCreateLabelWidth = 92;
 constexpr int kCreateSuggestionRow = 34;
 constexpr int kCreateSuggestionRows = 5;
 constexpr int kCreatePickerHeight = 300;
@@ -754,7 +754,7 @@ void ProjectCreateDialog::_redrawTags()
         chip.light = true;
         chip.tag = *tag;
         auto *item = new ProjectGroupTagItem(chip, holder);
-        item->move(0, 4);
+        item->move(0, 2);
         item->resize(item->sizeHint());
         auto *remove = new QPushButton(holder);
         remove->setObjectName(QStringLiteral("removeTag"));
@@ -765,7 +765,7 @@ void ProjectCreateDialog::_redrawTags()
         remove->setStyleSheet(QStringLiteral("QPushButton { background: #55555A; border-radius: 7px; padding: 0; }"
                                              "QPushButton:hover { background: %1; }").arg(Theme::error().name()));
         remove->move(item->width() - 8, 0);
-        holder->setFixedSize(item->width() + 6, item->height() + 4);
+        holder->setFixedSize(item->width() + 6, item->height() + 2);
         holder->setContentsMargins(0, 0, 0, 0);
         connect(remove, &QPushButton::clicked, this, [self, id] {
             if (self)
