@@ -54,9 +54,19 @@ Fault Fault::closeConnection()
     return make(Kind::Close);
 }
 
-RouteReply Fault::reply() const
+Fault Fault::delay(int ms)
+{
+    Fault fault = make(Kind::Delay);
+    fault.delayMs = ms;
+    return fault;
+}
+
+RouteReply Fault::reply(RouteReply normal) const
 {
     switch (kind) {
+    case Kind::Delay:
+        normal.delayMs = delayMs;
+        return normal;
     case Kind::HttpStatus:
         return RouteReply::bytes(status, "text/plain; charset=utf-8",
                                  "scripted status " + QByteArray::number(status));

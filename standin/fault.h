@@ -16,20 +16,26 @@ struct Fault
         NotJson,     // status 200 with a body that is not JSON
         Close,       // the connection is dropped without an answer (Qt's client
                      // may resend once before it reports the failure)
+        Delay,       // the normal answer, made when the request comes and
+                     // written delayMs later
     };
 
     Kind kind = Kind::HttpStatus;
     int status = 0;
     QString code;
     QString message;
+    int delayMs = 0;
 
     static Fault httpStatus(int status);
     static Fault silence();
     static Fault bodyCode(const QString &code, const QString &message = {});
     static Fault notJson();
     static Fault closeConnection();
+    static Fault delay(int ms);
 
-    RouteReply reply() const;
+    // The answer in place of the route's; a Delay takes the route's own
+    // answer and only sets its delay.
+    RouteReply reply(RouteReply normal = {}) const;
 };
 
 } // namespace vantrel::standin

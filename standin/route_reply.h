@@ -19,6 +19,8 @@ struct RouteReply
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    // An answer written this many milliseconds after the request came.
+    int delayMs = 0;
 
     // {"code": "0000", "message": "成功"} with "data" when there is any.
     static RouteReply success(const nlohmann::ordered_json &data = nullptr);

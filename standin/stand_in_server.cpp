@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -171,9 +173,16 @@ void StandInServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 
 RouteReply StandInServer::_dispatch(const LoggedRequest &raw)
 {
-    if (const auto fault = _faults.take(raw.path))
+    const auto fault = _faults.take(raw.path);
+    if (fault && fault->kind == Fault::Kind::Delay)
+        return fault->reply(_route(raw));
+    if (fault)
         return fault->reply();
+    return _route(raw);
+}
 
+RouteReply StandInServer::_route(const LoggedRequest &raw)
+{
     RouteTable::Match match = RouteTable::Match::NoPath;
     const Route *route = _routes.find(raw.verb, raw.path, &match);
     if (!route)
@@ -210,6 +219,20 @@ void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket,
         return;
     case RouteReply::Kind::Answer:
         break;
+    }
+    if (reply.delayMs > 0) {
+        // The responder may not outlive the request, so the late answer is
+        // written as it is; a connection closed meanwhile takes the timer with it.
+        QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status)
+                           + (reply.status == 200 ? " OK" : " Status") + "\r\nContent-Type: " + reply.contentType
+                           + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n"
+                           + reply.body;
+        QPointer<QTcpSocket> target(socket);
+        QTimer::singleShot(reply.delayMs, socket, [target, bytes] {
+            if (target)
+                target->write(bytes);
+        });
+        return;
     }
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));

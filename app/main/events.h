@@ -17,6 +17,12 @@ struct Events
     static constexpr EventName projectUnDeleted{"projectUnDeleted"};
     static constexpr EventName projectGroupCreated{"projectGroupCreated"};
     static constexpr EventName refreshProject{"refreshProject"};
+    // The open project page: its settings were saved, its settings tab is
+    // asked to move, its thumbnails are resized, the page opened or closed.
+    static constexpr EventName projectSettingUpdated{"projectSettingUpdated"};
+    static constexpr EventName projectSettingTabChanged{"projectSettingTabChanged"};
+    static constexpr EventName columnNumChanged{"columnNumChanged"};
+    static constexpr EventName projectDetailPageOpen{"projectDetailPageOpen"};
     static constexpr EventName portfolioUpdated{"portfolioUpdated"};
     static constexpr EventName comboUpdated{"comboUpdated"};
     static constexpr EventName planUpdated{"planUpdated"};

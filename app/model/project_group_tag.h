@@ -17,6 +17,8 @@ public:
     qint64 fastProjectCount = 0;
     qint64 projectCount = 0;
     qint64 orderNum = 0;
+    // Shown on the tag's chip; filled by the list that shows it, not read.
+    qint64 count = 0;
 
     static ProjectGroupTag fromJson(const Json &json);
 };

@@ -25,6 +25,10 @@ struct StoredKeys
     static constexpr StoredKey lastLoginType{"lastLoginType"};
     // The home page's side pane open or compact.
     static constexpr StoredKey isHomeDrawerOpen{"isHomeDrawerOpen"};
+    // The project page's side pane open or compact, and its thumbnail-size
+    // slider; shared by every project.
+    static constexpr StoredKey isProjectDrawerOpen{"isProjectDrawerOpen"};
+    static constexpr StoredKey sliderPosition{"sliderPosition"};
     // How many uploads run at a time.
     static constexpr StoredKey taskNumSaveTime{"taskNumSaveTime"};
     // The notices the user has closed.

@@ -12,9 +12,7 @@
 
 namespace vantrel {
 
-namespace {
-
-QPushButton *makeButton(const QString &text, bool primary, int height)
+QPushButton *MessageDialog::makeButton(const QString &text, bool primary, int height)
 {
     auto *button = new QPushButton(text);
     button->setFont(Theme::font(15));
@@ -25,8 +23,6 @@ QPushButton *makeButton(const QString &text, bool primary, int height)
         button->setProperty("primary", true);
     return button;
 }
-
-} // namespace
 
 MessageDialog::MessageDialog(Options options, QWidget *parent) : QWidget(parent), _options(std::move(options))
 {

@@ -35,6 +35,9 @@ public:
 
     explicit MessageDialog(Options options, QWidget *parent = nullptr);
 
+    // A button of the dialogs' action rows: filled for the primary one.
+    static QPushButton *makeButton(const QString &text, bool primary, int height);
+
     QPushButton *confirmButton() const { return _confirm; }
     QPushButton *cancelButton() const { return _cancel; }
 

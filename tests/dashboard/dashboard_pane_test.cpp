@@ -12,11 +12,14 @@
 #include "page/dashboard/overview_card.h"
 #include "page/dashboard/plan_detail_item.h"
 #include "page/dashboard/pressable_card.h"
+#include "page/dashboard/recent_project_tile.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_create_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/overlay_host.h"
+#include "page/project/project_page.h"
 #include "platform/registry.h"
+#include "platform/router.h"
 #include "widget/message_dialog.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -156,11 +160,33 @@ TEST(PlanMenu, ListsTheStatesThePlanIsNotIn)
 class DashboardPaneTest : public DashboardFixture
 {
 protected:
+    void SetUp() override
+    {
+        DashboardFixture::SetUp();
+        // Project pages are pushed on the root navigator: this one notes
+        // which project each push was for.
+        _stack = std::make_unique<QStackedWidget>();
+        _router = std::make_unique<Router>(_stack.get());
+        _router->addRoute(ProjectPage::routeName(), QStringLiteral("/project"), [this](const QVariantMap &arguments) {
+            openedProjects << arguments.value(ProjectPage::projectArgument()).value<Project>().title;
+            return new QWidget;
+        });
+        Router::setShared(_router.get());
+    }
+
     void TearDown() override
     {
         _registered.release();
+        Router::setShared(nullptr);
+        _router.reset();
+        _stack.reset();
         DashboardFixture::TearDown();
     }
+
+    std::unique_ptr<QStackedWidget> _stack;
+    std::unique_ptr<Router> _router;
+    // The titles of the projects whose pages were pushed, in order.
+    QStringList openedProjects;
 
     // Registers the controller the pane will find, granted these keys, as
     // the home page does.
@@ -226,12 +252,7 @@ protected:
 
     static void savePng(QWidget *widget, const QString &name)
     {
-        const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/dashboard");
-        QDir().mkpath(dir);
-        QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Theme::pageBackground());
-        widget->render(&image);
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveShot(widget, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/dashboard/") + name + QStringLiteral(".png"));
     }
 };
 
@@ -366,7 +387,11 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
         const QString title = QStringLiteral("计划项目%1").arg(c.type);
         host->close(host->topmost(), QVariantMap{{"title", title}, {"setting", setting}, {"planId", item.plan().id},
                                                  {"type", c.type}, {"tagIds", c.tagIds}});
-        ASSERT_TRUE(waitFor([&] { return placeholderTitle() == title; }));
+        // A project's page opens; a group's screen is not in this build.
+        if (c.type == 2)
+            ASSERT_TRUE(waitFor([&] { return placeholderTitle() == title; }));
+        else
+            ASSERT_TRUE(waitFor([&] { return openedProjects.value(openedProjects.size() - 1) == title; }));
         EXPECT_EQ(events, c.events);
         // The new screen opens without a success bar of the card's own.
         EXPECT_EQ(takeInfoBars(), QStringList());
@@ -432,12 +457,28 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     EXPECT_TRUE(creationDialog()->kindChoices().isEmpty());
     OverlayHost *host = OverlayHost::of(page.get());
     host->close(host->topmost(), QVariantMap{{"title", "旅拍小王"}, {"setting", setting}, {"type", 3}, {"tagIds", QVariant()}});
-    ASSERT_TRUE(waitFor([&] { return placeholderTitle() == QStringLiteral("旅拍小王"); }));
+    ASSERT_TRUE(waitFor([&] { return openedProjects == QStringList{QStringLiteral("旅拍小王")}; }));
     const auto body = Json::parse(lastRequest("/project/create").body.toStdString());
     EXPECT_EQ(body["type"], 3);
     EXPECT_EQ(body["title"], "旅拍小王");
     EXPECT_TRUE(body["tagIds"].is_null());
     Q_UNUSED(controller)
+}
+
+TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)
+{
+    DashboardController *controller = registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    ASSERT_FALSE(controller->recentProjects().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return pane->findChild<RecentProjectTile *>() != nullptr; }));
+    auto *card = pane->findChild<RecentProjectTile *>()->findChild<PressableCard *>();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(openedProjects, QStringList{controller->recentProjects().first().title});
+    EXPECT_EQ(placeholderTitle(), QString());
 }
 
 TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)

@@ -8,8 +8,14 @@
 #include "service/api_session.h"
 #include "service/base_service.h"
 #include "service/error_bar.h"
+#include "widget/info_bar.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
 
 #include <nlohmann/json.hpp>
 
@@ -100,6 +106,41 @@ LoggedRequest ServiceFixture::lastRequest(const QString &path)
 QByteArray ServiceFixture::wire(const LoggedRequest &request)
 {
     return request.verb == "POST" ? request.body : request.query;
+}
+
+void ServiceFixture::settleRequests(int quietMs)
+{
+    qsizetype seen = -1;
+    QElapsedTimer quiet;
+    quiet.start();
+    waitFor([&] {
+        if (requestLog().size() != seen) {
+            seen = requestLog().size();
+            quiet.restart();
+        }
+        return quiet.elapsed() >= quietMs;
+    }, 5000);
+}
+
+QStringList ServiceFixture::takeInfoBars(QWidget *root)
+{
+    QStringList out;
+    for (InfoBar *bar : root->findChildren<InfoBar *>()) {
+        if (bar->property("taken").toBool())
+            continue;
+        out.append(bar->title() + QLatin1Char('|') + bar->content());
+        bar->setProperty("taken", true);
+    }
+    return out;
+}
+
+void ServiceFixture::saveShot(QWidget *widget, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::pageBackground());
+    widget->render(&image);
+    image.save(path);
 }
 
 } // namespace vantrel::standin

@@ -16,6 +16,7 @@
 #include "page/dashboard/scene_selector.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_create_dialog.h"
+#include "page/project/project_page.h"
 #include "platform/registry.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
@@ -246,9 +247,10 @@ void DashboardPane::showCreateDialog(int type)
                                          [self](const CreatedProject &created) {
                                              if (!self || !created.created())
                                                  return;
-                                             // The project or group page opens here.
-                                             ScreenPlaceholder::open(self, created.project ? created.project->title
-                                                                                           : created.group->title);
+                                             if (created.project)
+                                                 ProjectPage::open(*created.project);
+                                             else
+                                                 ScreenPlaceholder::open(self, created.group->title);
                                          });
     });
 }
@@ -403,7 +405,7 @@ QWidget *DashboardPane::_lockedCard()
     const Project project = *c->lockedProject();
     QPointer<DashboardController> controller = c;
     LockedProjectCard::Actions actions;
-    actions.onOpen = [this, title = project.title] { ScreenPlaceholder::open(this, title); };
+    actions.onOpen = [project] { ProjectPage::open(project); };
     actions.onIgnore = [controller, id = project.id] {
         if (controller)
             controller->ignoreLocked(id);
@@ -436,9 +438,7 @@ QWidget *DashboardPane::_recentProjects()
     _recentColumnCount = recentColumns(window()->width());
     const QList<Project> &projects = c->recentProjects();
     for (int i = 0; i < projects.size(); ++i) {
-        auto *tile = new RecentProjectTile(projects.at(i), [this, title = projects.at(i).title] {
-            ScreenPlaceholder::open(this, title);
-        });
+        auto *tile = new RecentProjectTile(projects.at(i), [project = projects.at(i)] { ProjectPage::open(project); });
         grid->addWidget(tile, i / _recentColumnCount, i % _recentColumnCount);
     }
     column->addWidget(_recentGrid);

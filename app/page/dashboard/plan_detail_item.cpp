@@ -8,6 +8,7 @@
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_create_dialog.h"
+#include "page/project/project_page.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "service/schedule_service.h"
@@ -345,9 +346,10 @@ void PlanDetailItem::_createBoundProject()
                                   [self](const CreatedProject &created) {
                                       if (!self || !created.created())
                                           return;
-                                      const QString title = created.project ? created.project->title
-                                                                            : created.group->title;
-                                      ScreenPlaceholder::open(self, title);
+                                      if (created.project)
+                                          ProjectPage::open(*created.project);
+                                      else
+                                          ScreenPlaceholder::open(self, created.group->title);
                                   }, DashboardController::CreatedFrom::planCard);
     });
 }

@@ -1,0 +1,286 @@
+#include "controller/project/project_detail_controller.h"
+
+#include "controller/main/main_controller.h"
+#include "platform/key_value_store.h"
+#include "platform/registry.h"
+#include "service/plan_service.h"
+#include "service/project_service.h"
+#include "widget/view_util.h"
+
+#include <QTimer>
+#include <QVariantMap>
+
+namespace vantrel {
+
+namespace {
+
+void detailFinish(const ProjectDetailController::Finished &done)
+{
+    if (done)
+        done();
+}
+
+void detailAnswer(const ProjectDetailController::Answer &done, bool ok)
+{
+    if (done)
+        done(ok);
+}
+
+void detailStore(StoredKey key, Json value)
+{
+    if (KeyValueStore *kv = KeyValueStore::shared()) {
+        kv->setValue(key, std::move(value));
+        kv->save();
+    }
+}
+
+} // namespace
+
+ProjectDetailController::ProjectDetailController(QWidget *context, Project project, QObject *parent)
+    : Controller(parent), _context(context), _project(std::move(project))
+{
+}
+
+ProjectDetailController::~ProjectDetailController() = default;
+
+QString ProjectDetailController::tagOf(qint64 projectId)
+{
+    return Registry::tagFor(QString::number(projectId));
+}
+
+ProjectDetailController *ProjectDetailController::find(qint64 projectId)
+{
+    return Registry::shared().find<ProjectDetailController>(tagOf(projectId));
+}
+
+int ProjectDetailController::firstSettingsPosition(const Project &project)
+{
+    if (project.type == 3)
+        return 2;
+    return project.hasTrailer > 0 ? 4 : 3;
+}
+
+void ProjectDetailController::onInit()
+{
+    EventBus &events = bus();
+    _projectSettingUpdatedCallback =
+        events.on(Events::projectSettingUpdated, [this](const QVariant &) { loadProject(); }, this);
+    _projectUpdatedCallback = events.on(
+        Events::projectUpdated,
+        [this](const QVariant &argument) {
+            const QVariant value = argument.toMap().value(QStringLiteral("value"));
+            if (value.isValid() && value.toLongLong() == _project.id)
+                loadProject();
+        },
+        this);
+    loadProject();
+    loadSelectUsers();
+    const KeyValueStore *kv = KeyValueStore::shared();
+    const Json stored = kv ? kv->value(StoredKeys::isProjectDrawerOpen) : Json();
+    _isDrawerOpen = stored.is_boolean() ? stored.get<bool>() : true;
+    _isDrawerExpanded = _isDrawerOpen;
+    emit changed();
+}
+
+void ProjectDetailController::onReady()
+{
+    const KeyValueStore *kv = KeyValueStore::shared();
+    const Json stored = kv ? kv->value(StoredKeys::sliderPosition) : Json();
+    if (!stored.is_number_integer())
+        return;
+    _sliderPosition = int(qBound(qint64(0), stored.get<qint64>(), qint64(100)));
+    emit changed();
+    bus().emitEvent(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), _sliderPosition}});
+}
+
+void ProjectDetailController::onClose()
+{
+    bus().off(_projectSettingUpdatedCallback);
+    bus().off(_projectUpdatedCallback);
+    _projectSettingUpdatedCallback = 0;
+    _projectUpdatedCallback = 0;
+}
+
+void ProjectDetailController::loadProject(Finished done)
+{
+    // Reads run side by side (events and callers); only the newest one's
+    // answers are kept.
+    const quint64 generation = ++_projectGeneration;
+    const qint64 id = _project.id;
+    ProjectService().getInfo(id, this, [this, generation, id, done](std::optional<Project> project, const CallStatus &) {
+        if (generation != _projectGeneration)
+            return detailFinish(done);
+        if (project)
+            _project = std::move(*project);
+        PlanService().findByProject(id, this, [this, generation, done](std::optional<Plan> plan, const CallStatus &) {
+            if (generation == _projectGeneration) {
+                _plan = std::move(plan);
+                emit changed();
+            }
+            detailFinish(done);
+        });
+    });
+}
+
+void ProjectDetailController::loadSelectUsers(Finished done)
+{
+    const quint64 generation = ++_usersGeneration;
+    ProjectService().getSelectUsers(_project.id, this, [this, generation, done](QList<UserProject> users, const CallStatus &) {
+        if (generation == _usersGeneration) {
+            _selectUsers = std::move(users);
+            emit changed();
+        }
+        detailFinish(done);
+    });
+}
+
+void ProjectDetailController::refreshData(Finished done)
+{
+    const DialogHandle loading = _context ? ViewUtil::showLoadingDialog(_context) : DialogHandle();
+    loadProject([this, loading, done] {
+        loadSelectUsers([this, loading, done] {
+            bus().emitEvent(Events::refreshProject, _project.id);
+            if (_context)
+                ViewUtil::hideLoadingDialog(loading);
+            detailFinish(done);
+        });
+    });
+}
+
+void ProjectDetailController::changeIndex(int index, std::optional<int> tabIndex)
+{
+    _index = index;
+    emit changed();
+    if (!tabIndex)
+        return;
+    QTimer::singleShot(kTabDelayMs, this, [tab = *tabIndex] { bus().emitEvent(Events::projectSettingTabChanged, tab); });
+}
+
+void ProjectDetailController::changeSliderPosition(int position)
+{
+    _sliderPosition = qBound(0, position, 100);
+    emit changed();
+    bus().emitEvent(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), _sliderPosition}});
+    detailStore(StoredKeys::sliderPosition, _sliderPosition);
+}
+
+void ProjectDetailController::updateProjectTitle(const QString &title, Answer done)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    ProjectService().rename(_project.id, title, this, [this, title, loading, done](std::optional<Project> renamed, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (!renamed)
+            return detailAnswer(done, false);
+        _project.title = title;
+        emit changed();
+        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
+        detailAnswer(done, true);
+    });
+}
+
+void ProjectDetailController::changeTrailerSaveStatus()
+{
+    const bool on = _project.trailerSave == 1;
+    ConfirmDialogOptions options;
+    options.content = on ? QStringLiteral("取消后，客户将无法通过小程序长按保存预告照片")
+                         : QStringLiteral("温馨提示：小程序长按保存的照片不带水印");
+    QPointer<ProjectDetailController> self(this);
+    options.callback = [self, on] {
+        if (!self)
+            return;
+        ProjectService().setTrailerStatus(self->_project.id, on ? 0 : 1, self, [self, on](bool ok, const CallStatus &) {
+            if (!ok)
+                return;
+            self->loadProject();
+            ViewUtil::showGlobalInfoBar(on ? QStringLiteral("已关闭") : QStringLiteral("已开启"), {},
+                                        InfoBarSeverity::success);
+        });
+    };
+    const QString title = QStringLiteral("确定") + (on ? QStringLiteral("取消") : QStringLiteral("开启"))
+                          + QStringLiteral("长按保存吗？");
+    ViewUtil::showConfirmDialog(_context ? _context.data() : ViewUtil::globalContext(), title, std::move(options));
+}
+
+void ProjectDetailController::_restoreOnRefusal(bool ok, qint64 Project::*field, qint64 sent, qint64 old,
+                                                const Answer &done)
+{
+    // A value the backend refused goes back, unless a reload or a later
+    // change has set another one since.
+    if (!ok && _project.*field == sent) {
+        _project.*field = old;
+        emit changed();
+    }
+    detailAnswer(done, ok);
+}
+
+void ProjectDetailController::changeRecommendTop(qint64 topStatus, Answer done)
+{
+    const qint64 old = _project.recommendTop;
+    _project.recommendTop = topStatus;
+    emit changed();
+    ProjectService().changeRecommendTop(_project.id, topStatus, this, [this, topStatus, old, done](bool ok, const CallStatus &) {
+        _restoreOnRefusal(ok, &Project::recommendTop, topStatus, old, done);
+    });
+}
+
+void ProjectDetailController::changeOrderType(qint64 orderType, bool force, Answer done)
+{
+    const qint64 old = _project.orderType;
+    _project.orderType = orderType;
+    emit changed();
+    ProjectService().changeOrderType(_project.id, orderType, force, this, [this, orderType, old, done](bool ok, const CallStatus &) {
+        _restoreOnRefusal(ok, &Project::orderType, orderType, old, done);
+    });
+}
+
+void ProjectDetailController::addTrailer(Answer done)
+{
+    ProjectService().addTrailer(_project.id, this, [this, done](bool ok, const CallStatus &) {
+        if (!ok)
+            return detailAnswer(done, false);
+        loadProject([done] { detailAnswer(done, true); });
+    });
+}
+
+void ProjectDetailController::switchDrawer()
+{
+    _isDrawerOpen = !_isDrawerOpen;
+    const quint64 generation = ++_drawerGeneration;
+    if (!_isDrawerOpen)
+        _isDrawerExpanded = false;
+    emit changed();
+    detailStore(StoredKeys::isProjectDrawerOpen, _isDrawerOpen);
+    if (!_isDrawerOpen)
+        return;
+    QTimer::singleShot(kExpandDelayMs, this, [this, generation] {
+        if (generation != _drawerGeneration || !_isDrawerOpen)
+            return;
+        _isDrawerExpanded = true;
+        emit changed();
+    });
+}
+
+void ProjectDetailController::setSettingChanged(bool changed)
+{
+    if (_isSettingChanged == changed)
+        return;
+    _isSettingChanged = changed;
+    emit this->changed();
+}
+
+bool ProjectDetailController::hasPermission(PermissionKey key) const
+{
+    if (_permissionTest)
+        return _permissionTest(key);
+    const MainController *main = MainController::find();
+    return main && main->hasPermission(key);
+}
+
+void ProjectDetailController::saveSettings(Answer done)
+{
+    if (!_settingsSaver)
+        return detailAnswer(done, false);
+    _settingsSaver(std::move(done));
+}
+
+} // namespace vantrel

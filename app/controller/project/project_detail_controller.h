@@ -1,0 +1,126 @@
+#pragma once
+
+#include "controller/main/permission_keys.h"
+#include "main/event_bus.h"
+#include "model/plan.h"
+#include "model/project.h"
+#include "model/user_project.h"
+#include "platform/controller.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// The state of one open project page: the project as last loaded, the plan
+// bound to it, its picking customers, the selected navigation entry, the
+// thumbnail slider, the side pane's state and whether the settings hold
+// unsaved edits. The page registers it under "id-" + project id; every part
+// of the page finds it there and follows `changed`.
+class ProjectDetailController : public Controller
+{
+    Q_OBJECT
+public:
+    using Finished = std::function<void()>;
+    using Answer = std::function<void(bool ok)>;
+    using PermissionTest = std::function<bool(PermissionKey key)>;
+    // Saves the project's settings and answers whether that worked.
+    using SettingsSaver = std::function<void(Answer done)>;
+
+    static constexpr int kTabDelayMs = 300;
+    static constexpr int kExpandDelayMs = 200;
+    static constexpr int kDefaultSlider = 50;
+
+    // `context` is the page: loading and confirmation dialogs show on it,
+    // and the page counts as shown while it lives.
+    ProjectDetailController(QWidget *context, Project project, QObject *parent = nullptr);
+    ~ProjectDetailController() override;
+
+    // The one registered for the project, or nullptr.
+    static ProjectDetailController *find(qint64 projectId);
+    static QString tagOf(qint64 projectId);
+
+    // Where the settings entries begin: 2 for a fast project, 4 with a
+    // trailer, else 3.
+    static int firstSettingsPosition(const Project &project);
+    int firstSettingsPosition() const { return firstSettingsPosition(_project); }
+
+    void onInit() override;
+    void onReady() override;
+    void onClose() override;
+
+    // Reads; `done` runs when the read has ended (never after this
+    // controller is gone). An answer overtaken by a newer read is dropped.
+    void loadProject(Finished done = {});
+    void loadSelectUsers(Finished done = {});
+    // Both reads under the page's loading dialog, then "refreshProject".
+    void refreshData(Finished done = {});
+
+    // Selects the entry; with a tab, "projectSettingTabChanged" follows
+    // 300 ms later (not once this controller is gone).
+    void changeIndex(int index, std::optional<int> tabIndex = std::nullopt);
+    void changeSliderPosition(int position);
+    void updateProjectTitle(const QString &title, Answer done = {});
+    // Asks, then switches whether customers may save trailer photos.
+    void changeTrailerSaveStatus();
+    // Shown at once; a refusal puts the earlier value back.
+    void changeRecommendTop(qint64 topStatus, Answer done = {});
+    void changeOrderType(qint64 orderType, bool force, Answer done = {});
+    void addTrailer(Answer done = {});
+
+    // The pane switch: opening shows the labels 200 ms later (skipped when
+    // the pane was closed again meanwhile); closing hides them at once.
+    // The state is stored for every project.
+    void switchDrawer();
+    void setSettingChanged(bool changed);
+
+    // The permission test of the signed-in user; MainController's unless
+    // another one is set.
+    bool hasPermission(PermissionKey key) const;
+    void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
+    // The project's settings screen installs how its edits are saved; without
+    // one, saving answers false and nothing is sent.
+    void setSettingsSaver(SettingsSaver saver) { _settingsSaver = std::move(saver); }
+    void saveSettings(Answer done);
+
+    const Project &project() const { return _project; }
+    const std::optional<Plan> &plan() const { return _plan; }
+    const QList<UserProject> &selectUsers() const { return _selectUsers; }
+    int index() const { return _index; }
+    int sliderPosition() const { return _sliderPosition; }
+    bool isDrawerOpen() const { return _isDrawerOpen; }
+    bool isDrawerExpanded() const { return _isDrawerExpanded; }
+    bool isSettingChanged() const { return _isSettingChanged; }
+    QWidget *context() const { return _context; }
+
+signals:
+    // The views redraw from the current fields.
+    void changed();
+
+private:
+    void _restoreOnRefusal(bool ok, qint64 Project::*field, qint64 sent, qint64 old, const Answer &done);
+
+    QPointer<QWidget> _context;
+    PermissionTest _permissionTest;
+    SettingsSaver _settingsSaver;
+    Project _project;
+    std::optional<Plan> _plan;
+    QList<UserProject> _selectUsers;
+    int _index = 0;
+    int _sliderPosition = kDefaultSlider;
+    bool _isDrawerOpen = true;
+    bool _isDrawerExpanded = true;
+    bool _isSettingChanged = false;
+    quint64 _projectGeneration = 0;
+    quint64 _usersGeneration = 0;
+    quint64 _drawerGeneration = 0;
+    EventBus::ListenerId _projectSettingUpdatedCallback = 0;
+    EventBus::ListenerId _projectUpdatedCallback = 0;
+};
+
+} // namespace vantrel

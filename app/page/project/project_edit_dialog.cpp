@@ -1,0 +1,88 @@
+#include "page/project/project_edit_dialog.h"
+
+#include "constants/my_strings.h"
+#include "widget/common_dialog.h"
+#include "widget/message_dialog.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vantrel {
+
+QString ProjectEditDialog::objectName()
+{
+    return QStringLiteral("projectEditDialog");
+}
+
+QString ProjectEditDialog::filtered(const QString &text)
+{
+    QString out = text;
+    out.remove(MyStrings::namePattern());
+    return out;
+}
+
+DialogHandle ProjectEditDialog::open(QWidget *context, const QString &title,
+                                     std::function<void(const QVariant &result)> onClosed)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(20);
+    auto *box = new QLineEdit(title.left(kMaxLength));
+    box->setObjectName(QStringLiteral("projectNameBox"));
+    box->setPlaceholderText(QStringLiteral("输入项目名称"));
+    box->setMaxLength(kMaxLength);
+    box->setFont(Theme::font(14));
+    box->setFixedHeight(40);
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString kept = filtered(text);
+        if (kept == text)
+            return;
+        const int cursor = box->cursorPosition() - int(text.left(box->cursorPosition()).size()
+                                                      - filtered(text.left(box->cursorPosition())).size());
+        box->setText(kept);
+        box->setCursorPosition(cursor);
+    });
+    column->addWidget(box);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    QPushButton *cancel = MessageDialog::makeButton(QStringLiteral("取消"), false, 38);
+    QPushButton *confirm = MessageDialog::makeButton(QStringLiteral("确定"), true, 38);
+    row->addWidget(cancel, 1);
+    row->addWidget(confirm, 1);
+    column->addLayout(row);
+
+    CommonDialogOptions options;
+    options.title = QStringLiteral("编辑项目名称");
+    options.maxWidth = kMaxWidth;
+    options.maxHeight = 220;
+    auto *dialog = new CommonDialog(body, options);
+    dialog->setObjectName(objectName());
+    dialog->setMaximumWidth(kMaxWidth);
+
+    MyDialogOptions route;
+    route.onClosed = std::move(onClosed);
+    auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog, std::move(route)));
+    const auto submit = [handle, box, dialog] {
+        const QString name = box->text().trimmed();
+        if (name.isEmpty()) {
+            ViewUtil::showInfoBar(dialog, QStringLiteral("请填写项目名称"), {}, InfoBarSeverity::error, 2);
+            return;
+        }
+        handle->close(name);
+    };
+    QObject::connect(cancel, &QPushButton::clicked, body, [handle] { handle->close(); });
+    QObject::connect(confirm, &QPushButton::clicked, body, submit);
+    QObject::connect(box, &QLineEdit::returnPressed, body, submit);
+    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+    return *handle;
+}
+
+} // namespace vantrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "widget/dialog_handle.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace vantrel {
+
+// "编辑项目名称": one box holding the current name (at most 20 characters,
+// the name pattern's characters dropped as typed). "确定" closes with the
+// trimmed name and refuses a blank one; "取消" closes without a value.
+class ProjectEditDialog
+{
+public:
+    static constexpr int kMaxLength = 20;
+    static constexpr int kMaxWidth = 368;
+
+    static DialogHandle open(QWidget *context, const QString &title,
+                             std::function<void(const QVariant &result)> onClosed);
+    // The text with the name pattern's characters taken out.
+    static QString filtered(const QString &text);
+    static QString objectName();
+};
+
+} // namespace vantrel

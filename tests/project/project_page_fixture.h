@@ -1,0 +1,152 @@
+#pragma once
+
+// A signed-in demo studio on the in-process stand-in, a dark window with
+// its overlay host as the global context, a router over a stack (so pages
+// are pushed and popped as in the application) and projects of each kind
+// made on the stand-in.
+
+#include "support/service_fixture.h"
+
+#include "controller/project/project_detail_controller.h"
+#include "main/event_bus.h"
+#include "page/project/project_page.h"
+#include "platform/overlay_host.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "service/project_service.h"
+#include "widget/info_bar.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vantrel::standin {
+
+class ProjectPageFixture : public ServiceFixture
+{
+protected:
+    enum class Kind { standard, trailer, fast, member };
+
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useApplicationLook();
+        window = std::make_unique<QWidget>();
+        window->resize(1318, 720);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        stack = new QStackedWidget(window.get());
+        column->addWidget(stack);
+        router = std::make_unique<Router>(stack);
+        router->addRoute(QStringLiteral("home"), QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
+        router->addRoute(ProjectPage::routeName(), QStringLiteral("/project"), [](const QVariantMap &arguments) {
+            return new ProjectPage(arguments.value(ProjectPage::projectArgument()).value<Project>());
+        });
+        Router::setShared(router.get());
+        router->push(QStringLiteral("home"));
+        window->show();
+        ViewUtil::setGlobalContext(window.get());
+        signInAsMain();
+        registered = Registry::shared().count();
+    }
+
+    void TearDown() override
+    {
+        while (router && router->canPop())
+            router->pop();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Router::setShared(nullptr);
+        ViewUtil::setGlobalContext(nullptr);
+        router.reset();
+        window.reset();
+        QApplication::processEvents();
+        ServiceFixture::TearDown();
+    }
+
+    // A project of the kind, as the backend answers it.
+    Project makeProject(Kind kind, const QString &title = QStringLiteral("婚纱照"))
+    {
+        ProjectService::Creation creation;
+        creation.type = kind == Kind::fast ? 3 : 1;
+        if (kind == Kind::member) {
+            const HttpAnswer group =
+                postJson(QStringLiteral("/project/group/create"), {{"title", "毕业季"}}, &mainSession());
+            creation.groupId = group.json()["data"]["id"].get<qint64>();
+        }
+        auto created = call<std::optional<Project>>([&](QObject *c, auto done) {
+            ProjectService().create(title, 0, creation, c, done);
+        });
+        EXPECT_TRUE(created.value && *created.value) << "the stand-in made no project";
+        const qint64 id = created.value && *created.value ? (*created.value)->id : 0;
+        if (kind == Kind::trailer)
+            postForm(QStringLiteral("/project/trailer/add"), {{QStringLiteral("id"), QString::number(id)}}, &mainSession());
+        auto info = call<std::optional<Project>>([&](QObject *c, auto done) { ProjectService().getInfo(id, c, done); });
+        requestLog().clear();
+        return info.value && *info.value ? **info.value : Project();
+    }
+
+    // Pushes the page and waits until its first reads have answered.
+    ProjectPage *openPage(const Project &project)
+    {
+        EXPECT_TRUE(ProjectPage::open(project));
+        auto *page = qobject_cast<ProjectPage *>(router->currentPage());
+        settle();
+        return page;
+    }
+
+    void closePage()
+    {
+        router->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static ProjectDetailController *controllerOf(qint64 id) { return ProjectDetailController::find(id); }
+
+    void settle(int quietMs = 250) { settleRequests(quietMs); }
+
+    static void pause(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        waitFor([&] { return clock.elapsed() >= ms; }, ms + 1000);
+    }
+
+    int requestsTo(const QString &path)
+    {
+        int n = 0;
+        for (const LoggedRequest &request : requestLog().all())
+            n += request.path == path;
+        return n;
+    }
+
+    QStringList takeInfoBars() { return ServiceFixture::takeInfoBars(window.get()); }
+
+    // The topmost dialog of the page's overlay.
+    static QWidget *topDialog(QWidget *page)
+    {
+        OverlayHost *host = OverlayHost::of(page);
+        return host && host->topmost() > 0 ? host->dialog(host->topmost()) : nullptr;
+    }
+
+    static void savePng(QWidget *widget, const QString &name)
+    {
+        saveShot(widget, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/") + name + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<QWidget> window;
+    QStackedWidget *stack = nullptr;
+    std::unique_ptr<Router> router;
+    int registered = 0;
+};
+
+} // namespace vantrel::standin
