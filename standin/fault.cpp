@@ -54,6 +54,11 @@ Fault Fault::closeConnection()
     return make(Kind::Close);
 }
 
+Fault Fault::lostAnswer()
+{
+    return make(Kind::LostAnswer);
+}
+
 RouteReply Fault::reply() const
 {
     switch (kind) {
@@ -61,6 +66,7 @@ RouteReply Fault::reply() const
         return RouteReply::bytes(status, "text/plain; charset=utf-8",
                                  "scripted status " + QByteArray::number(status));
     case Kind::Silence:
+    case Kind::LostAnswer:
         return RouteReply::silence();
     case Kind::BodyCode:
         return RouteReply::failure(code, message);

@@ -16,6 +16,7 @@ struct Fault
         NotJson,     // status 200 with a body that is not JSON
         Close,       // the connection is dropped without an answer (Qt's client
                      // may resend once before it reports the failure)
+        LostAnswer,  // the request is carried out, but its answer never comes
     };
 
     Kind kind = Kind::HttpStatus;
@@ -28,6 +29,9 @@ struct Fault
     static Fault bodyCode(const QString &code, const QString &message = {});
     static Fault notJson();
     static Fault closeConnection();
+    static Fault lostAnswer();
+    // Whether the route still runs before the fault's reply replaces its answer.
+    bool handlesRequest() const { return kind == Kind::LostAnswer; }
 
     RouteReply reply() const;
 };

@@ -171,8 +171,15 @@ void StandInServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 
 RouteReply StandInServer::_dispatch(const LoggedRequest &raw)
 {
-    if (const auto fault = _faults.take(raw.path))
+    const auto fault = _faults.take(raw.path);
+    if (fault && !fault->handlesRequest())
         return fault->reply();
+    const RouteReply answer = _route(raw);
+    return fault ? fault->reply() : answer;
+}
+
+RouteReply StandInServer::_route(const LoggedRequest &raw)
+{
 
     RouteTable::Match match = RouteTable::Match::NoPath;
     const Route *route = _routes.find(raw.verb, raw.path, &match);

@@ -68,6 +68,7 @@ protected:
 
 private:
     RouteReply _dispatch(const LoggedRequest &raw);
+    RouteReply _route(const LoggedRequest &raw);
     void _send(const QHttpServerRequest &request, QTcpSocket *socket, const RouteReply &reply);
     bool _openStore(const StandInOptions &options, QString *error);
 

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "service/project_service.h"
 #include "utils/common_util.h"
+#include "widget/flyout/flyout.h"
 #include "widget/view_util.h"
 
 #include <QLineEdit>
@@ -93,7 +94,8 @@ QList<MenuFlyoutItem> ProjectCardActions::menuItems(const Project &project)
 
 void ProjectCardActions::showMenu(const Project &project, const QPoint &globalPos)
 {
-    if (!_context || _menu)
+    // One menu at a time; one that is closing no longer counts.
+    if (!_context || (_menu && _menu->isOpen()))
         return;
     FlyoutOptions options;
     options.at = _context->window()->mapFromGlobal(globalPos);

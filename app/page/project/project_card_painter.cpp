@@ -97,9 +97,12 @@ void drawCover(QPainter &p, const CardGeometry &g, const QPixmap &cover)
         drawCovering(p, g.cover, cover);
         return;
     }
+    // The photo icon keeps its own colours: dimmed, it only marks the frame.
     const qreal side = std::min<qreal>(40, g.cover.height() / 3);
-    drawIcon(p, IconNames::zhaopian, QRectF(g.cover.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-             QStringLiteral("#33FFFFFF"));
+    p.save();
+    p.setOpacity(0.3);
+    drawIcon(p, IconNames::zhaopian, QRectF(g.cover.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), {});
+    p.restore();
 }
 
 void drawFastBadge(QPainter &p, const CardGeometry &g)
