@@ -627,6 +627,12 @@ TEST_F(ProjectCardFixture, ItemLoadsItsCoverThroughTheCache)
     ASSERT_FALSE(project.cover.isEmpty());
     ProjectItem item(project, 260);
     EXPECT_TRUE(waitFor([&] { return !item.images().cover.isNull(); }, 5000));
+    const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots");
+    QDir().mkpath(dir);
+    QImage shot(item.size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Theme::pageBackground());
+    item.render(&shot);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/project-item-standin.png")));
 }
 
 TEST_F(ProjectCardFixture, ShotsOfCards)
