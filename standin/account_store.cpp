@@ -198,12 +198,17 @@ bool seedDemo(StandInContext &context)
          "submitStatus", "viewSchedule", "managePlan", "viewCustomer"});
     const auto desk = accounts.addRole(*gid, QStringLiteral("前台"),
                                        {"viewReservation", "viewSchedule", "viewCustomer", "exportExcel"});
-    if (!photographer || !desk)
+    const auto viewer = accounts.addRole(*gid, QString::fromUtf8(DemoData::viewerRole), {"viewProjects", "viewProject"});
+    if (!photographer || !desk || !viewer)
         return false;
     return accounts
-        .addStaff(*gid, prefix, QLatin1String(DemoData::staffMobile), QString::fromUtf8(DemoData::staffName),
-                  {*photographer}, DemoData::staffId)
-        .has_value();
+               .addStaff(*gid, prefix, QLatin1String(DemoData::staffMobile), QString::fromUtf8(DemoData::staffName),
+                         {*photographer}, DemoData::staffId)
+               .has_value()
+           && accounts
+                  .addStaff(*gid, prefix, QLatin1String(DemoData::viewerMobile),
+                            QString::fromUtf8(DemoData::viewerName), {*viewer}, DemoData::viewerId)
+                  .has_value();
 }
 
 bool seedCatalogue(const Database &db)

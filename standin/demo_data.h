@@ -5,7 +5,8 @@
 namespace vantrel::standin {
 
 // The accounts that a fresh data folder starts with, so that a new user can
-// sign in at once: the studio's main account and one staff member.
+// sign in at once: the studio's main account, a staff member who works on
+// projects and one who may only look at them.
 struct DemoData
 {
     static constexpr const char *prefix = "86";
@@ -18,6 +19,11 @@ struct DemoData
     // The staff member's role; its permission keys are seeded with the
     // accounts.
     static constexpr const char *staffRole = "摄影师";
+    // A staff member who may only look at projects, to try refusals with.
+    static constexpr qint64 viewerId = 20002;
+    static constexpr const char *viewerMobile = "13700000000";
+    static constexpr const char *viewerName = "只读员工";
+    static constexpr const char *viewerRole = "项目查看";
 };
 
 } // namespace vantrel::standin

@@ -61,6 +61,11 @@ Fault Fault::delay(int ms)
     return fault;
 }
 
+Fault Fault::lostAnswer()
+{
+    return make(Kind::LostAnswer);
+}
+
 RouteReply Fault::reply(RouteReply normal) const
 {
     switch (kind) {
@@ -71,6 +76,7 @@ RouteReply Fault::reply(RouteReply normal) const
         return RouteReply::bytes(status, "text/plain; charset=utf-8",
                                  "scripted status " + QByteArray::number(status));
     case Kind::Silence:
+    case Kind::LostAnswer:
         return RouteReply::silence();
     case Kind::BodyCode:
         return RouteReply::failure(code, message);

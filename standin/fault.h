@@ -18,6 +18,7 @@ struct Fault
                      // may resend once before it reports the failure)
         Delay,       // the normal answer, made when the request comes and
                      // written delayMs later
+        LostAnswer,  // the request is carried out, but its answer never comes
     };
 
     Kind kind = Kind::HttpStatus;
@@ -32,6 +33,9 @@ struct Fault
     static Fault notJson();
     static Fault closeConnection();
     static Fault delay(int ms);
+    static Fault lostAnswer();
+    // Whether the route still runs before the fault's reply replaces its answer.
+    bool handlesRequest() const { return kind == Kind::LostAnswer || kind == Kind::Delay; }
 
     // The answer in place of the route's; a Delay takes the route's own
     // answer and only sets its delay.

@@ -174,11 +174,10 @@ void StandInServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 RouteReply StandInServer::_dispatch(const LoggedRequest &raw)
 {
     const auto fault = _faults.take(raw.path);
-    if (fault && fault->kind == Fault::Kind::Delay)
-        return fault->reply(_route(raw));
-    if (fault)
+    if (fault && !fault->handlesRequest())
         return fault->reply();
-    return _route(raw);
+    RouteReply answer = _route(raw);
+    return fault ? fault->reply(std::move(answer)) : answer;
 }
 
 RouteReply StandInServer::_route(const LoggedRequest &raw)

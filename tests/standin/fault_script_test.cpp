@@ -76,6 +76,21 @@ TEST_F(FaultScriptTest, SilenceLeavesTheClientWaitingUntilItGivesUp)
     EXPECT_EQ(get("/login/prefix/list").code(), "0000");
 }
 
+TEST_F(FaultScriptTest, LostAnswerCarriesTheRequestOutWithoutAnswering)
+{
+    const Json recent = get("/project/list/recent", &mainSession()).json();
+    ASSERT_FALSE(recent["data"].empty());
+    const QString id = QString::number(recent["data"][0]["id"].get<qint64>());
+    faults().add("/project/rename", Fault::lostAnswer());
+    QNetworkRequest req = request("/project/rename");
+    setSessionHeaders(req, &mainSession());
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    const HttpAnswer answer = send("POST", req, "id=" + id.toUtf8() + "&title=lost", 300);
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_EQ(answer.error, QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(get("/project/info?id=" + id, &mainSession()).json()["data"]["title"], "lost");
+}
+
 TEST_F(FaultScriptTest, ScriptsLastTheirCountInOrderAndAreLogged)
 {
     requestLog().clear();
