@@ -54,6 +54,11 @@ Fault Fault::closeConnection()
     return make(Kind::Close);
 }
 
+Fault Fault::closeAfterReading()
+{
+    return make(Kind::CloseAfterReading);
+}
+
 RouteReply Fault::reply() const
 {
     switch (kind) {
@@ -69,6 +74,8 @@ RouteReply Fault::reply() const
                                  "<html><body>Bad Gateway</body></html>");
     case Kind::Close:
         return RouteReply::close();
+    case Kind::CloseAfterReading:
+        return RouteReply::closeAfterReading();
     }
     return RouteReply::close();
 }

@@ -16,6 +16,8 @@ struct Fault
         NotJson,     // status 200 with a body that is not JSON
         Close,       // the connection is dropped without an answer (Qt's client
                      // may resend once before it reports the failure)
+        CloseAfterReading, // the request is read whole and logged, then the
+                           // connection is closed in order without an answer
     };
 
     Kind kind = Kind::HttpStatus;
@@ -28,6 +30,7 @@ struct Fault
     static Fault bodyCode(const QString &code, const QString &message = {});
     static Fault notJson();
     static Fault closeConnection();
+    static Fault closeAfterReading();
 
     RouteReply reply() const;
 };
