@@ -66,6 +66,11 @@ Fault Fault::lostAnswer()
     return make(Kind::LostAnswer);
 }
 
+Fault Fault::closeAfterReading()
+{
+    return make(Kind::CloseAfterReading);
+}
+
 RouteReply Fault::reply(RouteReply normal) const
 {
     switch (kind) {
@@ -85,6 +90,8 @@ RouteReply Fault::reply(RouteReply normal) const
                                  "<html><body>Bad Gateway</body></html>");
     case Kind::Close:
         return RouteReply::close();
+    case Kind::CloseAfterReading:
+        return RouteReply::closeAfterReading();
     }
     return RouteReply::close();
 }

@@ -19,6 +19,8 @@ struct Fault
         Delay,       // the normal answer, made when the request comes and
                      // written delayMs later
         LostAnswer,  // the request is carried out, but its answer never comes
+        CloseAfterReading, // the request is read whole and logged, then the
+                           // connection is closed in order without an answer
     };
 
     Kind kind = Kind::HttpStatus;
@@ -36,6 +38,7 @@ struct Fault
     static Fault lostAnswer();
     // Whether the route still runs before the fault's reply replaces its answer.
     bool handlesRequest() const { return kind == Kind::LostAnswer || kind == Kind::Delay; }
+    static Fault closeAfterReading();
 
     // The answer in place of the route's; a Delay takes the route's own
     // answer and only sets its delay.

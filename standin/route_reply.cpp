@@ -45,4 +45,11 @@ RouteReply RouteReply::close()
     return reply;
 }
 
+RouteReply RouteReply::closeAfterReading()
+{
+    RouteReply reply;
+    reply.kind = Kind::CloseAfterReading;
+    return reply;
+}
+
 } // namespace vantrel::standin

@@ -9,11 +9,13 @@ namespace vantrel::standin {
 
 // What the stand-in answers to one request. Most answers are the backend's
 // envelope {code, message, data}; the cloud routes answer plain JSON or
-// bytes. Two answers write nothing: `silence` keeps the connection open
-// without a reply until the client gives up, `close` drops the connection.
+// bytes. Three answers write nothing: `silence` keeps the connection open
+// without a reply until the client gives up, `close` drops the connection,
+// `closeAfterReading` closes it in order (the whole request was read), as a
+// proxy does that gives up on a slow answer.
 struct RouteReply
 {
-    enum class Kind { Answer, Silence, Close };
+    enum class Kind { Answer, Silence, Close, CloseAfterReading };
 
     Kind kind = Kind::Answer;
     int status = 200;
@@ -30,6 +32,7 @@ struct RouteReply
     static RouteReply bytes(int status, const QByteArray &contentType, const QByteArray &body);
     static RouteReply silence();
     static RouteReply close();
+    static RouteReply closeAfterReading();
 };
 
 } // namespace vantrel::standin

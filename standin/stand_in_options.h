@@ -17,6 +17,9 @@ struct StandInOptions
     QString dataDir;
     // The raw-request log is for tests; the program turns it off.
     bool keepRequestLog = true;
+    // A kept-alive connection that sat idle this long after its last answer
+    // is closed by the stand-in, as servers and proxies do; 0 keeps it open.
+    int idleCloseMs = 0;
 
     // The program's command line: --port N (default VANTREL_STANDIN_DEFAULT_PORT),
     // --data DIR (default: the user's data folder of "vantrel-standin"),

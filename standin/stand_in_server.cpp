@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <exception>
 
@@ -76,6 +77,7 @@ bool StandInServer::start(const StandInOptions &options, QString *error)
         return false;
     }
     _log.setEnabled(options.keepRequestLog);
+    _idleCloseMs = options.idleCloseMs;
     if (!_openStore(options, error))
         return false;
     StandInModules::installRoutes(_routes, _context);
@@ -216,6 +218,9 @@ void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket,
     case RouteReply::Kind::Close:
         socket->abort();
         return;
+    case RouteReply::Kind::CloseAfterReading:
+        socket->disconnectFromHost();
+        return;
     case RouteReply::Kind::Answer:
         break;
     }
@@ -235,6 +240,26 @@ void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket,
     }
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    _closeWhenIdle(socket);
+}
+
+void StandInServer::_closeWhenIdle(QTcpSocket *socket)
+{
+    static const char *const name = "standin-idle-close";
+    auto *timer = socket->findChild<QTimer *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (_idleCloseMs <= 0) {
+        delete timer;
+        return;
+    }
+    if (!timer) {
+        timer = new QTimer(socket);
+        timer->setObjectName(QLatin1String(name));
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->disconnectFromHost(); });
+        // A request that arrives stops the count until its answer restarts it.
+        connect(socket, &QIODevice::readyRead, timer, &QTimer::stop);
+    }
+    timer->start(_idleCloseMs);
 }
 
 } // namespace vantrel::standin

@@ -59,6 +59,11 @@ public:
     Clock &clock() { return _clock; }
     StandInContext &context() { return _context; }
 
+    // Closes kept-alive connections idle for this long after their last
+    // answer (StandInOptions::idleCloseMs); 0 keeps them open. For answers
+    // written from now on.
+    void setIdleCloseMs(int ms) { _idleCloseMs = ms; }
+
     // The sign-in code sent last to the number; empty when none.
     QString lastSignInCode(const QString &mobileNum, const QString &prefix = QStringLiteral("86")) const;
 
@@ -70,6 +75,7 @@ private:
     RouteReply _dispatch(const LoggedRequest &raw);
     RouteReply _route(const LoggedRequest &raw);
     void _send(const QHttpServerRequest &request, QTcpSocket *socket, const RouteReply &reply);
+    void _closeWhenIdle(QTcpSocket *socket);
     bool _openStore(const StandInOptions &options, QString *error);
 
     // The answer missingHandler gives to a refused WebSocket opening.
@@ -88,6 +94,7 @@ private:
     LiveChannel _live;
     StandInContext _context;
     quint16 _port = 0;
+    int _idleCloseMs = 0;
     bool _started = false;
 };
 

@@ -1,10 +1,69 @@
 #include "platform/network_access.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 
+#include <cstring>
+
 namespace vantrel {
+
+namespace {
+
+// A body that is read once, from its start to its end, and cannot go back:
+// the network layer can send it only once.
+class OnceBody : public QIODevice
+{
+public:
+    explicit OnceBody(QByteArray bytes)
+        : _bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return (_bytes.size() - _read) + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return _read >= _bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 left = _bytes.size() - _read;
+        if (left <= 0)
+            return -1; // the end: a sequential device says so with -1, not 0
+        const qint64 count = qMin(left, maxSize);
+        std::memcpy(data, _bytes.constData() + _read, size_t(count));
+        _read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qint64 _read = 0;
+};
+
+// The companion of a manager that carries the requests sent once.
+QNetworkAccessManager *onceCompanion(QNetworkAccessManager *manager)
+{
+    static const char *const name = "vantrel-send-once";
+    auto *companion = manager->findChild<QNetworkAccessManager *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (!companion) {
+        companion = new QNetworkAccessManager(manager);
+        companion->setObjectName(QLatin1String(name));
+        companion->setRedirectPolicy(manager->redirectPolicy());
+        companion->setProxy(manager->proxy());
+        companion->setTransferTimeout(manager->transferTimeout());
+    }
+    return companion;
+}
+
+} // namespace
 
 QNetworkAccessManager *networkAccess()
 {
@@ -14,6 +73,19 @@ QNetworkAccessManager *networkAccess()
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return manager;
+}
+
+QNetworkReply *sendOnce(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &verb,
+                        const QByteArray &body)
+{
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Connection", "close");
+    auto *device = new OnceBody(body);
+    QNetworkReply *reply = onceCompanion(manager)->sendCustomRequest(request, verb, device);
+    device->setParent(reply);
+    return reply;
 }
 
 } // namespace vantrel

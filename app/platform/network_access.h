@@ -1,6 +1,9 @@
 #pragma once
 
+class QByteArray;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 namespace vantrel {
 
@@ -9,5 +12,26 @@ namespace vantrel {
 // cache and the cloud upload client share its connections. Redirects are not
 // followed unless a request asks for it.
 QNetworkAccessManager *networkAccess();
+
+// Sends a request that is not a plain read (POST, PUT, DELETE ...) so that
+// it reaches the server at most once.
+//
+// Qt's HTTP layer sends a request a second time by itself when its
+// connection closes before the answer, even when the server had read it
+// whole: meant for a kept-alive connection that the server closed while it
+// sat idle, it would pay or create twice behind a proxy that drops a slow
+// answer. Here the body goes out unbuffered from a device that cannot be
+// rewound, with its length set, so such a loss ends the reply with an error
+// (RemoteHostClosedError or ContentReSendError) instead of a second send;
+// an empty body goes the same way. And since the idle connection may be the
+// stale one, the request never rides it: it goes through a companion manager
+// of `manager` whose connections carry only these requests over HTTP/1.1,
+// each asking with "Connection: close" for a connection of its own that ends
+// with its answer.
+//
+// The caller owns the reply as with any QNetworkAccessManager call; the
+// body device is its child.
+QNetworkReply *sendOnce(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &verb,
+                        const QByteArray &body);
 
 } // namespace vantrel

@@ -108,17 +108,10 @@ private:
             request.setHeader(QNetworkRequest::ContentTypeHeader, _options.contentType);
 
         _timedOut = false;
-        switch (_verb) {
-        case Verb::Get:
-            _reply = networkAccess()->get(request);
-            break;
-        case Verb::Post:
-            _reply = networkAccess()->post(request, body);
-            break;
-        case Verb::Delete:
-            _reply = networkAccess()->deleteResource(request);
-            break;
-        }
+        // A write goes out at most once per attempt: the network layer may not
+        // send it again by itself when the connection closes before the answer.
+        _reply = _verb == Verb::Get ? networkAccess()->get(request)
+                                    : sendOnce(networkAccess(), request, verbName(_verb), body);
         connect(_reply, &QNetworkReply::finished, this, &PendingCall::_onFinished);
         _timer.start(BaseService::requestTimeout());
     }

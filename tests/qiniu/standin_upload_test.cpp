@@ -64,6 +64,7 @@ TEST_F(StandInUploadTest, ScriptedFaultsOfTheUploadPath)
     const Case cases[] = {
         {"unknown upload, retried on the same host", Fault::httpStatus(612), 2, true, std::nullopt, std::nullopt},
         {"dropped connection, retried", Fault::closeConnection(), 1, true, std::nullopt, std::nullopt},
+        {"closed after reading, a new try", Fault::closeAfterReading(), 1, true, std::nullopt, std::nullopt},
         {"silence, retried after the time-out", Fault::silence(), 1, true, std::nullopt, std::nullopt},
         // The stand-in is the only upload host: frozen, nothing is left.
         {"busy", Fault::httpStatus(503), 1, false, StorageErrorType::NO_AVAILABLE_HOST, std::nullopt},

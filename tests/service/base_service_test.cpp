@@ -252,16 +252,20 @@ TEST_F(BaseServiceTest, RepeatsARefusedConnectionOnceForEveryVerb)
     ASSERT_TRUE(AppSettings::shared().setApiBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
 
     // Count the attempts at the client: a refused request never reaches a server.
-    call(Verb::Get, "/warm-up"); // makes the shared client
+    call(Verb::Get, "/warm-up");  // makes the shared client
+    call(Verb::Post, "/warm-up"); // and the companion that sends the writes
     QNetworkAccessManager *client = nullptr;
     for (QObject *child : QCoreApplication::instance()->children())
         if (auto *manager = qobject_cast<QNetworkAccessManager *>(child))
             client = manager;
     ASSERT_TRUE(client);
+    QNetworkAccessManager *writes = client->findChild<QNetworkAccessManager *>();
+    ASSERT_TRUE(writes);
     for (const Verb verb : {Verb::Get, Verb::Post, Verb::Delete}) {
-        QSignalSpy attempts(client, &QNetworkAccessManager::finished);
+        QSignalSpy reads(client, &QNetworkAccessManager::finished);
+        QSignalSpy sentOnce(writes, &QNetworkAccessManager::finished);
         EXPECT_EQ(call(verb, "/t/echo")["code"], "-1");
-        EXPECT_EQ(attempts.count(), 2) << "verb " << int(verb);
+        EXPECT_EQ(reads.count() + sentOnce.count(), 2) << "verb " << int(verb);
     }
 }
 

@@ -1,5 +1,6 @@
 // The queue under a failing cloud and backend: 200 small drafts, 30 % of
-// the cloud's answers a 503 or a dropped connection, 5 % of registrations
+// the cloud's answers a 503, a dropped connection or a connection closed
+// after the whole put was read, 5 % of registrations
 // refused, all drawn from fixed seeds. Every photo must end registered
 // exactly once or listed as failed with its reason, and a sign-out in the
 // middle must register nothing afterwards.
@@ -31,7 +32,7 @@ protected:
         const QString up = QStringLiteral(":%1%2").arg(standIn().port()).arg(standIn().cloud().uploadPath);
         standIn().cloud().uploadDomains = {"127.0.0.1" + up, "localhost" + up};
         cloud = FaultRatio::install(standIn().routes(), "POST", standIn().cloud().uploadPath, 0.30, 20261215,
-                                    {Fault::httpStatus(503), Fault::closeConnection()});
+                                    {Fault::httpStatus(503), Fault::closeConnection(), Fault::closeAfterReading()});
         registration = FaultRatio::install(standIn().routes(), "POST", "/photo/draft/create", 0.05, 7,
                                            {Fault::bodyCode("5001", "保存失败")});
     }
@@ -60,6 +61,18 @@ protected:
         }
     }
 
+    // Each try of a put is a new form with a boundary of its own; a put the
+    // network layer sent again by itself would arrive with the same one.
+    void expectEveryTryReceivedOnce()
+    {
+        QHash<QByteArray, int> tries;
+        for (const standin::LoggedRequest &put : requestLog().forPath(standIn().cloud().uploadPath))
+            ++tries[put.header("content-type")];
+        EXPECT_EQ(tries.size(), cloud->requests);
+        for (auto it = tries.cbegin(); it != tries.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    }
+
     std::shared_ptr<FaultRatio::Counts> cloud;
     std::shared_ptr<FaultRatio::Counts> registration;
 };
@@ -75,6 +88,7 @@ TEST_F(UploadReliabilityTest, TwoHundredDraftsEndRegisteredOnceOrFailedWithTheir
     ASSERT_TRUE(waitSettled(180000));
     const qint64 firstRunMs = clock.elapsed();
     expectSettledHonestly(items, project.id, false);
+    expectEveryTryReceivedOnce();
     const int registeredFirst = queue().getCompleteCount();
     const int failedFirst = queue().getErrorCount();
     EXPECT_GT(registeredFirst, 150);
@@ -86,6 +100,7 @@ TEST_F(UploadReliabilityTest, TwoHundredDraftsEndRegisteredOnceOrFailedWithTheir
     queue().retryAll();
     ASSERT_TRUE(waitSettled(180000));
     expectSettledHonestly(items, project.id, false);
+    expectEveryTryReceivedOnce();
     EXPECT_EQ(registeredDrafts(project.id).size(), queue().getCompleteCount());
 
     std::printf("[ figures ] 200 drafts, first run: %d registered, %d failed, %d cloud retries, %lld ms;"

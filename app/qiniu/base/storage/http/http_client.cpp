@@ -2,6 +2,8 @@
 
 #include "qiniu/base/storage/error/transport_error.h"
 
+#include "platform/network_access.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -53,6 +55,7 @@ TransportError::Failure failureOf(QNetworkReply::NetworkError error)
         return TransportError::Failure::Certificate;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: // closed before the answer, not sent again
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -107,17 +110,18 @@ void HttpClient::send(HttpRequest request, QObject *context, Done done) const
     for (const auto &header : request.headers)
         networkRequest.setRawHeader(header.first, header.second);
 
-    QNetworkReply *reply = nullptr;
+    QByteArray body = request.data;
     if (request.body == HttpRequest::Body::Form) {
         QByteArray boundary;
-        const QByteArray form = buildForm(request.form, boundary);
+        body = buildForm(request.form, boundary);
         networkRequest.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-        reply = _transport->sendCustomRequest(networkRequest, request.method, form);
-    } else if (request.body == HttpRequest::Body::None) {
-        reply = _transport->sendCustomRequest(networkRequest, request.method);
-    } else {
-        reply = _transport->sendCustomRequest(networkRequest, request.method, request.data);
     }
+    // Reads may be sent again by the network layer on a closed connection;
+    // a put goes out once, and a lost one is a failed try of its task.
+    const bool read = request.method == "GET" || request.method == "HEAD";
+    QNetworkReply *reply = read && request.body == HttpRequest::Body::None
+                               ? _transport->sendCustomRequest(networkRequest, request.method)
+                               : sendOnce(_transport, networkRequest, request.method, body);
     // The reply dies with the context: a task that goes aborts its request.
     reply->setParent(context);
 

@@ -16,7 +16,9 @@ namespace vantrel {
 // outside 2xx, a time-out, a connection failure or a cancellation comes back
 // as a TransportError. A request that transfers nothing for the idle time
 // (no connection, no bytes sent or received) is abandoned as a time-out.
-// Redirects are not followed.
+// Redirects are not followed. Every request but a plain read goes out at
+// most once (see sendOnce): a connection closed before the answer is a
+// Connection failure of that request, never a silent second send.
 class HttpClient
 {
 public:
