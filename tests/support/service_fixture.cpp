@@ -108,20 +108,6 @@ QByteArray ServiceFixture::wire(const LoggedRequest &request)
     return request.verb == "POST" ? request.body : request.query;
 }
 
-void ServiceFixture::settleRequests(int quietMs)
-{
-    qsizetype seen = -1;
-    QElapsedTimer quiet;
-    quiet.start();
-    waitFor([&] {
-        if (requestLog().size() != seen) {
-            seen = requestLog().size();
-            quiet.restart();
-        }
-        return quiet.elapsed() >= quietMs;
-    }, 5000);
-}
-
 QStringList ServiceFixture::takeInfoBars(QWidget *root)
 {
     QStringList out;

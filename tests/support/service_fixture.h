@@ -101,9 +101,6 @@ protected:
     // What a request carried: the query for GET and DELETE, the body for POST.
     static QByteArray wire(const LoggedRequest &request);
 
-    // Runs the event loop until no new request has reached the stand-in
-    // for `quietMs` (at most 5 s).
-    void settleRequests(int quietMs = 400);
     // Info bars shown under `root` since the last call, as "title|content".
     static QStringList takeInfoBars(QWidget *root);
     // Renders the widget on the page background to `path` (folders made).
