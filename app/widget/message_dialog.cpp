@@ -99,6 +99,8 @@ void MessageDialog::confirm()
 {
     if (_decided)
         return;
+    if (_options.mayConfirm && !_options.mayConfirm())
+        return;
     _decided = true;
     const auto action = _options.onConfirm;
     const auto close = _options.close;

@@ -29,6 +29,9 @@ public:
         // Run when a button or Enter decides; the dialog has closed by then.
         std::function<void()> onConfirm;
         std::function<void()> onCancel;
+        // Asked before the confirm button decides: false keeps the dialog
+        // open (the check tells the user why).
+        std::function<bool()> mayConfirm;
         // Closes the dialog (the route) before a button's action runs.
         std::function<void()> close;
     };

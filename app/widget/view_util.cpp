@@ -162,6 +162,7 @@ DialogHandle ViewUtil::showConfirmDialog(QWidget *context, const QString &title,
     o.titleSize = options.titleSize;
     o.onConfirm = options.callback;
     o.onCancel = options.cancelCallback;
+    o.mayConfirm = options.mayConfirm;
     return openMessageDialog(context, std::move(o), true, options.finished);
 }
 

@@ -22,6 +22,8 @@ struct ConfirmDialogOptions
     QString confirmText = QStringLiteral("确定");
     std::function<void()> callback;
     std::function<void()> cancelCallback;
+    // Asked before confirming: false keeps the dialog open.
+    std::function<bool()> mayConfirm;
     int titleSize = 24;
     // Runs when the dialog has closed, however it closed.
     std::function<void()> finished;

@@ -89,7 +89,7 @@ void DashboardController::refuse(const QString &content)
 
 QString DashboardController::noRightText()
 {
-    return QStringLiteral("您没有该操作的权限，请联系管理员");
+    return MainController::noRightText();
 }
 
 void DashboardController::loadData(Finished done)

@@ -72,6 +72,11 @@ bool MainController::hasPermission(PermissionKey key) const
     return holds(_permissions, key.toString());
 }
 
+QString MainController::noRightText()
+{
+    return QStringLiteral("您没有该操作的权限，请联系管理员");
+}
+
 bool MainController::showMenu(const QString &groupTitle) const
 {
     const auto account = CommonUtil::getLocalPhotog();

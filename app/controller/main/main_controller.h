@@ -38,6 +38,8 @@ public:
     // False without a signed-in account; true for the main account; for a
     // staff member, whether one of the listed permissions has this code.
     bool hasPermission(PermissionKey key) const;
+    // What a refusal for a missing permission says, under "抱歉：".
+    static QString noRightText();
     // Same rule for a navigation group's title.
     bool showMenu(const QString &groupTitle) const;
 

@@ -46,26 +46,34 @@ QString AvatarInitials::initialsOf(const QString &name)
 }
 
 AvatarInitials::AvatarInitials(const QString &name, qreal diameter, QWidget *parent)
-    : QWidget(parent), _initials(initialsOf(name)), _diameter(diameter)
+    : QWidget(parent), _name(name), _initials(initialsOf(name))
 {
     const int side = int(std::round(diameter));
     setFixedSize(side, side);
 }
 
+void AvatarInitials::paint(QPainter &painter, const QRectF &square, const QString &name)
+{
+    const QString initials = initialsOf(name);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(square);
+    if (!initials.isEmpty()) {
+        QFont font = Theme::font(std::max(1, int(std::round(square.width() / 2))));
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(square, Qt::AlignCenter, initials);
+    }
+    painter.restore();
+}
+
 void AvatarInitials::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(rect()));
-    if (_initials.isEmpty())
-        return;
-    QFont font = Theme::font(std::max(1, int(std::round(_diameter / 2))));
-    font.setWeight(QFont::DemiBold);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(rect(), Qt::AlignCenter, _initials);
+    paint(p, QRectF(rect()), _name);
 }
 
 } // namespace vantrel

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
+
+class QPainter;
 
 namespace vantrel {
 
@@ -19,13 +22,16 @@ public:
     // character, else its first character when that is above U+00FF (a
     // Chinese name), else its first two. An empty name has none.
     static QString initialsOf(const QString &name);
+    // Draws the circle with the initials of the name into a square (for
+    // painted items that have no widget of their own).
+    static void paint(QPainter &painter, const QRectF &square, const QString &name);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString _name;
     QString _initials;
-    qreal _diameter;
 };
 
 } // namespace vantrel

@@ -1,0 +1,382 @@
+#include "page/project/project_card_painter.h"
+
+#include "iconfont/icon_font.h"
+#include "model/project_enums.h"
+#include "utils/common_util.h"
+#include "utils/date_format_util.h"
+#include "widget/avatar/avatar_initials.h"
+#include "widget/avatar/char_avatar.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/painters/slanted_rectangle_painter_for_fast.h"
+#include "widget/painters/slanted_rectangle_painter_for_group.h"
+#include "widget/theme.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+constexpr qreal kPadding = 10;
+constexpr qreal kMoreSize = 24;
+constexpr qreal kMoreOffset = 10;
+constexpr qreal kLockSize = 28;
+constexpr qreal kCoverInset = 8;
+constexpr qreal kTitleLine = 22;
+constexpr qreal kTimeLine = 18;
+constexpr qreal kLineGap = 4;
+
+// Where the pieces of a card lie; paint and hitTest share it.
+struct CardGeometry
+{
+    QRectF card;
+    QRectF cover;
+    QRectF text;
+    QRectF titleLine;
+    QRectF timeLine;
+    QRectF more;
+    QRectF lock;
+    QRectF avatar;
+
+    CardGeometry(const QRectF &rect, const Project &project)
+        : card(rect)
+    {
+        cover = QRectF(rect.left(), rect.top(), rect.width(), rect.height() * 0.75);
+        text = QRectF(rect.left() + kPadding, cover.bottom(), rect.width() - 2 * kPadding,
+                      rect.bottom() - cover.bottom());
+        const qreal block = kTitleLine + kLineGap + kTimeLine;
+        const qreal top = text.top() + std::max<qreal>(0, (text.height() - block) / 2);
+        titleLine = QRectF(text.left(), top, text.width(), kTitleLine);
+        timeLine = QRectF(text.left(), titleLine.bottom() + kLineGap, text.width(), kTimeLine);
+        more = QRectF(rect.right() - kMoreOffset - kMoreSize, rect.top() + kMoreOffset, kMoreSize, kMoreSize);
+        if (project.statusLocked > 0)
+            lock = QRectF(cover.left() + kCoverInset, cover.bottom() - kCoverInset - kLockSize, kLockSize, kLockSize);
+        const qreal side = ProjectCardPainter::kAvatarSize;
+        avatar = QRectF(text.right() - side, timeLine.center().y() - side / 2, side, side);
+    }
+};
+
+QFont cardFont(int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = Theme::font(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+// The picture scaled to fill the frame, cut evenly where it overflows.
+void drawCovering(QPainter &p, const QRectF &frame, const QPixmap &pixmap)
+{
+    const QSizeF own = pixmap.deviceIndependentSize();
+    if (own.isEmpty() || frame.isEmpty())
+        return;
+    const qreal scale = std::max(frame.width() / own.width(), frame.height() / own.height());
+    const QSizeF shown(frame.width() / scale, frame.height() / scale);
+    const QRectF source((own.width() - shown.width()) / 2, (own.height() - shown.height()) / 2, shown.width(),
+                        shown.height());
+    const qreal dpr = pixmap.devicePixelRatio();
+    p.drawPixmap(frame, pixmap,
+                 QRectF(source.x() * dpr, source.y() * dpr, source.width() * dpr, source.height() * dpr));
+}
+
+void drawIcon(QPainter &p, IconNames name, const QRectF &box, const QString &color)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPixmap pixmap = IconFont::pixmap(name, box.width(), color, dpr);
+    p.drawPixmap(box, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+}
+
+void drawCover(QPainter &p, const CardGeometry &g, const QPixmap &cover)
+{
+    p.fillRect(g.cover, QColor::fromRgba(0xFF26262A));
+    if (!cover.isNull()) {
+        drawCovering(p, g.cover, cover);
+        return;
+    }
+    const qreal side = std::min<qreal>(40, g.cover.height() / 3);
+    drawIcon(p, IconNames::zhaopian, QRectF(g.cover.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+             QStringLiteral("#33FFFFFF"));
+}
+
+void drawFastBadge(QPainter &p, const CardGeometry &g)
+{
+    const QSizeF size(46, 18);
+    p.save();
+    p.translate(g.cover.topLeft() + QPointF(kCoverInset, kCoverInset));
+    SlantedRectanglePainterForFast::paint(p, size);
+    drawIcon(p, IconNames::lightningbshandian, QRectF(5, 3, 12, 12), QStringLiteral("#FFFFFF"));
+    p.setFont(cardFont(11, QFont::DemiBold));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(17, 0, size.width() - 21, size.height()), Qt::AlignCenter, QStringLiteral("极速"));
+    p.restore();
+}
+
+void drawGroupBadge(QPainter &p, const CardGeometry &g, const QString &title)
+{
+    const QSizeF size(ProjectCardPainter::groupBadgeWidth(title), 24);
+    p.save();
+    p.translate(g.cover.topLeft());
+    SlantedRectanglePainterForGroup::paint(p, size);
+    const QFont font = cardFont(12);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    // The slant takes the right end: keep the text clear of it.
+    const QRectF box(10, 0, size.width() - 24, size.height());
+    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(font).elidedText(title, Qt::ElideRight, box.width()));
+    p.restore();
+}
+
+void drawCountPill(QPainter &p, const CardGeometry &g, qint64 count)
+{
+    const QFont font = cardFont(12);
+    const QString text = QString::number(count);
+    const qreal height = 20;
+    const qreal width = 8 + 12 + 4 + QFontMetricsF(font).horizontalAdvance(text) + 8;
+    const QRectF pill(g.cover.right() - kCoverInset - width, g.cover.bottom() - kCoverInset - height, width, height);
+    QPainterPath path;
+    path.addRoundedRect(pill, height / 2, height / 2);
+    p.fillPath(path, QColor(0, 0, 0, 128));
+    drawIcon(p, IconNames::zhaopian, QRectF(pill.left() + 8, pill.center().y() - 6, 12, 12), QStringLiteral("#FFFFFF"));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(pill.left() + 24, pill.top(), width - 32, height), Qt::AlignCenter, text);
+}
+
+void drawLockButton(QPainter &p, const CardGeometry &g, const ProjectCardLook &look)
+{
+    const bool hovered = look.hoveredPart == ProjectCardPart::Lock;
+    const int alpha = look.lockPressed ? 204 : hovered ? 153 : 77;
+    QPainterPath path;
+    path.addRoundedRect(g.lock, 4, 4);
+    p.fillPath(path, QColor(0, 0, 0, alpha));
+    // A padlock: the shackle over a rounded body with a key hole.
+    const QPointF c = g.lock.center();
+    const QColor color = hovered || look.lockPressed ? Theme::accent() : QColor(Qt::white);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(c.x() - 4, c.y() - 8, 8, 9), 0, 180 * 16);
+    p.drawLine(QPointF(c.x() - 4, c.y() - 3.5), QPointF(c.x() - 4, c.y() - 1));
+    p.drawLine(QPointF(c.x() + 4, c.y() - 3.5), QPointF(c.x() + 4, c.y() - 1));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(c.x() - 6, c.y() - 1, 12, 9), 2, 2);
+    QPainterPath hole;
+    hole.addEllipse(QRectF(c.x() - 1.2, c.y() + 2, 2.4, 2.4));
+    p.drawPath(body.subtracted(hole));
+    p.restore();
+}
+
+void drawMoreButton(QPainter &p, const CardGeometry &g, bool hovered)
+{
+    QPainterPath path;
+    path.addRoundedRect(g.more, 4, 4);
+    p.fillPath(path, QColor(0, 0, 0, hovered ? 140 : 89));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const QPointF c = g.more.center();
+    for (int i = -1; i <= 1; ++i)
+        p.drawEllipse(QPointF(c.x() + 5 * i, c.y()), 1.5, 1.5);
+    p.restore();
+}
+
+void drawTitleLine(QPainter &p, const CardGeometry &g, const Project &project)
+{
+    qreal left = g.titleLine.left();
+    if (ProjectCardPainter::showsStatusTag(project)) {
+        const QFont font = cardFont(11);
+        const QString text = projectStatusText(project.status);
+        const qreal width = text.isEmpty() ? 24 : QFontMetricsF(font).horizontalAdvance(text) + 8;
+        const QRectF tag(left, g.titleLine.center().y() - 9, width, 18);
+        QPainterPath path;
+        path.addRoundedRect(tag, 2, 2);
+        p.fillPath(path, project.statusColor());
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(tag, Qt::AlignCenter, text);
+        left = tag.right() + 6;
+    }
+    const QFont font = cardFont(14, QFont::DemiBold);
+    const QRectF box(left, g.titleLine.top(), g.titleLine.right() - left, g.titleLine.height());
+    p.setFont(font);
+    p.setPen(Theme::text());
+    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(font).elidedText(project.title, Qt::ElideRight, std::max<qreal>(0, box.width())));
+}
+
+void drawTimeLine(QPainter &p, const CardGeometry &g, const Project &project, const QPixmap &avatar,
+                  const QString &avatarName)
+{
+    const QFont font = cardFont(12);
+    const QRectF box(g.timeLine.left(), g.timeLine.top(), g.avatar.left() - 8 - g.timeLine.left(),
+                     g.timeLine.height());
+    p.setFont(font);
+    p.setPen(Theme::secondaryText());
+    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(font).elidedText(ProjectCardPainter::timeText(project), Qt::ElideRight,
+                                              std::max<qreal>(0, box.width())));
+    if (avatar.isNull()) {
+        AvatarInitials::paint(p, g.avatar, avatarName);
+        return;
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(g.avatar);
+    p.setClipPath(circle, Qt::IntersectClip);
+    drawCovering(p, g.avatar, avatar);
+    p.restore();
+}
+
+} // namespace
+
+void ProjectCardPainter::paint(QPainter &painter, const QRectF &rect, const Project &project,
+                               const ProjectCardImages &images, const ProjectCardLook &look)
+{
+    const CardGeometry g(rect, project);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(rect, kRadius, kRadius);
+    painter.setClipPath(outline, Qt::IntersectClip);
+    painter.fillRect(rect, look.hovered ? QColor(255, 255, 255, 26) : QColor(255, 255, 255, 20));
+
+    drawCover(painter, g, images.cover);
+    if (showsFastBadge(project))
+        drawFastBadge(painter, g);
+    if (showsGroupBadge(project, look.showGroupName))
+        drawGroupBadge(painter, g, project.projectGroup->title);
+    if (const qint64 count = photoCount(project); count > 0)
+        drawCountPill(painter, g, count);
+    if (project.statusLocked > 0)
+        drawLockButton(painter, g, look);
+    drawTitleLine(painter, g, project);
+    // A project of the main account shows the account's picture; until it
+    // is there the circle stays plain.
+    drawTimeLine(painter, g, project, images.avatar,
+                 project.staff ? project.staff->nickname : QString());
+    if (look.hovered)
+        drawMoreButton(painter, g, look.hoveredPart == ProjectCardPart::More);
+    painter.setClipping(false);
+    if (look.hovered) {
+        painter.setPen(QPen(Theme::accent(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    }
+    painter.restore();
+}
+
+QRectF ProjectCardPainter::partRect(const QRectF &rect, const Project &project, ProjectCardPart part)
+{
+    const CardGeometry g(rect, project);
+    switch (part) {
+    case ProjectCardPart::Body: return rect;
+    case ProjectCardPart::More: return g.more;
+    case ProjectCardPart::Lock: return g.lock;
+    case ProjectCardPart::Avatar: return g.avatar;
+    case ProjectCardPart::None: break;
+    }
+    return {};
+}
+
+ProjectCardPart ProjectCardPainter::hitTest(const QRectF &rect, const Project &project, const QPointF &pos)
+{
+    if (!rect.contains(pos))
+        return ProjectCardPart::None;
+    const CardGeometry g(rect, project);
+    if (g.more.contains(pos))
+        return ProjectCardPart::More;
+    if (!g.lock.isEmpty() && g.lock.contains(pos))
+        return ProjectCardPart::Lock;
+    if (g.avatar.contains(pos))
+        return ProjectCardPart::Avatar;
+    return ProjectCardPart::Body;
+}
+
+QString ProjectCardPainter::coverUrl(const Project &project)
+{
+    if (project.cover.isEmpty())
+        return {};
+    return CustomCachedNetworkImage::addressFor(project.cover, kCoverWidth);
+}
+
+QString ProjectCardPainter::avatarUrl(const Project &project, const std::optional<Photog> &account)
+{
+    if (project.staff) {
+        if (!CharAvatar::isOwnPicture(project.staff->avatar))
+            return {};
+        return CustomCachedNetworkImage::addressFor(project.staff->avatar, kAvatarSize);
+    }
+    if (!account || account->avatar.isEmpty())
+        return {};
+    return CustomCachedNetworkImage::addressFor(account->avatar, kAccountAvatarWidth);
+}
+
+QString ProjectCardPainter::avatarName(const Project &project, const std::optional<Photog> &account)
+{
+    if (project.staff)
+        return project.staff->nickname;
+    return account ? account->nickname : QString();
+}
+
+QString ProjectCardPainter::avatarToolTip(const Project &project, const std::optional<Photog> &account)
+{
+    QString nickname;
+    QString mobile;
+    if (project.staff) {
+        nickname = project.staff->nickname;
+        mobile = project.staff->mobileNum;
+    } else if (account) {
+        nickname = account->nickname;
+        mobile = account->mobileNum;
+    }
+    const QString date = QDateTime::fromMSecsSinceEpoch(project.createTime).toString(QStringLiteral("yyyy-MM-dd"));
+    return nickname + QLatin1Char('(') + CommonUtil::formatStarMobile(mobile) + QStringLiteral(")于") + date
+           + QStringLiteral("创建该项目");
+}
+
+int ProjectCardPainter::groupBadgeWidth(const QString &title)
+{
+    return int(std::min<qint64>(qint64(title.size()) * 12 + 30, 150));
+}
+
+qint64 ProjectCardPainter::photoCount(const Project &project)
+{
+    return project.trailerPhotoCount + project.draftPhotoCount + project.finalPhotoCount;
+}
+
+bool ProjectCardPainter::showsFastBadge(const Project &project)
+{
+    return project.type == qint64(ProjectType::fast) && !project.groupId;
+}
+
+bool ProjectCardPainter::showsGroupBadge(const Project &project, bool showGroupName)
+{
+    return showGroupName && project.type == qint64(ProjectType::standard) && project.groupId
+           && project.projectGroup;
+}
+
+bool ProjectCardPainter::showsStatusTag(const Project &project)
+{
+    return project.status > 1;
+}
+
+QString ProjectCardPainter::timeText(const Project &project)
+{
+    return (project.statusRemoved != 0 ? QStringLiteral("删除于") : QStringLiteral("更新于")) + QLatin1Char(' ')
+           + DateFormatUtil::format(project.lastUpdateTime);
+}
+
+} // namespace vantrel
