@@ -66,7 +66,7 @@ QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWi
 {
     if (url.isEmpty() || size.isEmpty())
         return {};
-    const QString address = CustomCachedNetworkImage::addressFor(url, requestWidth);
+    const QString address = requestWidth > 0 ? CustomCachedNetworkImage::addressFor(url, requestWidth) : url;
     const QString key = coverKey(address, size);
     if (const QPixmap *held = _pixmaps.object(key))
         return *held;

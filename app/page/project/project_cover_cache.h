@@ -28,7 +28,8 @@ public:
 
     // The picture of this address scaled to cover `size` and cropped to it, or a
     // null pixmap while it is being fetched; `ready` follows its arrival.
-    // `requestWidth` picks the thumbnail fetched from cloud storage.
+    // `requestWidth` picks the thumbnail fetched from cloud storage (0 or
+    // less: the address as it is).
     QPixmap picture(const QString &url, QSize size, int requestWidth);
 
     int heldKilobytes() const { return _pixmaps.totalCost(); }

@@ -1,6 +1,6 @@
 #include "page/project/project_grid_delegate.h"
 
-#include "model/project_enums.h"
+#include "page/project/project_card_painter.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_grid_columns.h"
 #include "page/project/project_month_model.h"
@@ -17,14 +17,6 @@ namespace vantrel {
 namespace {
 
 constexpr int gridCoverRequestWidth = 450;
-
-QRect gridCoverRect(const QRect &cell) { return QRect(cell.topLeft(), QSize(cell.width(), cell.width())); }
-QRect gridMoreRect(const QRect &cell) { return QRect(cell.right() - 10 - 28, cell.top() + 10, 28, 28); }
-QRect gridLockRect(const QRect &cell) { return QRect(cell.left() + 10, cell.top() + 10, 64, 24); }
-QRect gridAvatarRect(const QRect &cell)
-{
-    return QRect(cell.right() - 28, gridCoverRect(cell).bottom() + 14, 28, 28);
-}
 
 void gridPaintCreationTile(QPainter *painter, const QRect &cell, bool hovered)
 {
@@ -49,21 +41,26 @@ ProjectGridDelegate::ProjectGridDelegate(ProjectGridView *view) : QStyledItemDel
 ProjectGridView::Hit::Part ProjectGridDelegate::hitCard(const QRect &cell, const Project &project, const QPoint &pos)
 {
     using Part = ProjectGridView::Hit::Part;
-    if (!cell.contains(pos))
+    switch (ProjectCardPainter::hitTest(cell, project, pos)) {
+    case ProjectCardPart::None:
         return Part::none;
-    if (gridMoreRect(cell).contains(pos))
+    case ProjectCardPart::More:
         return Part::more;
-    if (project.statusLocked > 0 && gridLockRect(cell).contains(pos))
+    case ProjectCardPart::Lock:
         return Part::lock;
-    if (project.staff && gridAvatarRect(cell).contains(pos))
+    case ProjectCardPart::Avatar:
         return Part::avatar;
+    case ProjectCardPart::Body:
+        return Part::card;
+    }
     return Part::card;
 }
 
-QString ProjectGridDelegate::tooltipAt(const QRect &cell, const Project &project, const QPoint &pos)
+QString ProjectGridDelegate::tooltipAt(const QRect &cell, const Project &project, const QPoint &pos,
+                                       const std::optional<Photog> &account)
 {
-    if (project.staff && gridAvatarRect(cell).contains(pos))
-        return project.staff->nickname.isEmpty() ? project.staff->mobileNum : project.staff->nickname;
+    if (ProjectCardPainter::hitTest(cell, project, pos) == ProjectCardPart::Avatar)
+        return ProjectCardPainter::avatarToolTip(project, account);
     return {};
 }
 
@@ -133,73 +130,20 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
         if (!c.project)
             continue;
         const Project &project = *c.project;
-        // The card: cover, title, status and date.
-        const QRect cover = gridCoverRect(cell);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(Theme::surface());
-        painter->drawRoundedRect(cell, 8, 8);
-        const QPixmap picture =
-            _view->covers()->picture(project.cover, cover.size() * painter->device()->devicePixelRatioF(),
-                                     gridCoverRequestWidth);
-        QPainterPath clip;
-        clip.addRoundedRect(cover, 8, 8);
-        painter->save();
-        painter->setClipPath(clip);
-        if (picture.isNull())
-            painter->fillRect(cover, Theme::surfaceRaised());
-        else
-            painter->drawPixmap(cover, picture);
-        if (hovered)
-            painter->fillRect(cover, QColor(0, 0, 0, 40));
-        painter->restore();
-        const int textLeft = cell.left() + 12;
-        const int textWidth = cell.width() - 24 - (project.staff ? 36 : 0);
-        QFont titleFont = Theme::font(16);
-        painter->setFont(titleFont);
-        painter->setPen(Theme::text());
-        QString title = project.title;
-        if (_view->options().showGroupTitle && project.projectGroup)
-            title = project.projectGroup->title + QStringLiteral("  /  ") + title;
-        painter->drawText(QRect(textLeft, cover.bottom() + 10, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, textWidth));
-        painter->setFont(Theme::font(12));
-        painter->setPen(project.statusColor());
-        const QString status = projectStatusText(project.status);
-        painter->drawText(QRect(textLeft, cover.bottom() + 36, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                          status);
-        painter->setPen(Theme::disabledText());
-        painter->drawText(QRect(textLeft, cover.bottom() + 36, textWidth, 18), Qt::AlignRight | Qt::AlignVCenter,
-                          QDateTime::fromMSecsSinceEpoch(project.createTime).toString(QStringLiteral("yyyy-MM-dd")));
-        if (project.staff) {
-            const QRect avatar = gridAvatarRect(cell);
-            const QPixmap face = _view->covers()->picture(project.staff->avatar, avatar.size() * 2, 100);
-            QPainterPath circle;
-            circle.addEllipse(avatar);
-            painter->save();
-            painter->setClipPath(circle);
-            if (face.isNull())
-                painter->fillRect(avatar, Theme::surfaceRaised());
-            else
-                painter->drawPixmap(avatar, face);
-            painter->restore();
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        ProjectCardImages images;
+        const QSize coverSize(cell.width(), int(cell.height() * 0.75));
+        images.cover = _view->covers()->picture(project.cover, coverSize * ratio, gridCoverRequestWidth);
+        const QString avatar = ProjectCardPainter::avatarUrl(project, _view->account());
+        if (!avatar.isEmpty()) {
+            const int side = int(ProjectCardPainter::kAvatarSize * ratio * 2);
+            images.avatar = _view->covers()->picture(avatar, QSize(side, side), 0);
         }
-        if (project.statusLocked > 0) {
-            const QRect lock = gridLockRect(cell);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0xFF, 0x4D, 0x4F));
-            painter->drawRoundedRect(lock, 4, 4);
-            painter->setPen(Qt::white);
-            painter->drawText(lock, Qt::AlignCenter, QStringLiteral("已锁定"));
-        }
-        if (hovered) {
-            const QRect more = gridMoreRect(cell);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0, 0, 0, 140));
-            painter->drawEllipse(more);
-            painter->setBrush(Qt::white);
-            for (int dot = -1; dot <= 1; ++dot)
-                painter->drawEllipse(QPointF(more.center()) + QPointF(dot * 6, 0.5), 2, 2);
-        }
+        ProjectCardLook look;
+        look.hovered = hovered;
+        look.hoveredPart = hovered ? ProjectCardPainter::hitTest(cell, project, _view->hoverPoint()) : ProjectCardPart::None;
+        look.showGroupName = _view->options().showGroupTitle;
+        ProjectCardPainter::paint(*painter, cell, project, images, look);
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/photog.h"
 #include "page/project/project_grid_view.h"
+
+#include <optional>
 
 #include <QStyledItemDelegate>
 
@@ -20,7 +23,8 @@ public:
     // What a point inside a card's cell hits.
     static ProjectGridView::Hit::Part hitCard(const QRect &cell, const Project &project, const QPoint &pos);
     // The text of the tooltip over the point of a card; empty: none.
-    static QString tooltipAt(const QRect &cell, const Project &project, const QPoint &pos);
+    static QString tooltipAt(const QRect &cell, const Project &project, const QPoint &pos,
+                             const std::optional<Photog> &account);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

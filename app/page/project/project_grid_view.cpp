@@ -1,10 +1,12 @@
 #include "page/project/project_grid_view.h"
 
 #include "controller/project/project_paged_list.h"
+#include "page/project/project_card_actions.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_grid_columns.h"
 #include "page/project/project_grid_delegate.h"
 #include "page/project/project_month_model.h"
+#include "widget/theme.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -20,8 +22,23 @@ namespace vantrel {
 
 ProjectGridView::ProjectGridView(ProjectMonthModel *model, ProjectCoverCache *covers, Options options,
                                  QWidget *parent)
-    : QListView(parent), _model(model), _covers(covers), _options(std::move(options)), _ring(new QTimer(this))
+    : QListView(parent), _model(model), _covers(covers), _options(std::move(options)), _ring(new QTimer(this)),
+      _actions(new ProjectCardActions(this)), _account(ProjectCardActions::signedInAccount())
 {
+    connect(this, &ProjectGridView::projectClicked, _actions, &ProjectCardActions::open);
+    connect(this, &ProjectGridView::menuRequested, _actions, &ProjectCardActions::showMenu);
+    connect(this, &ProjectGridView::unlockRequested, _actions, &ProjectCardActions::unlock);
+    // Only the lock changes in place: the record of the list is told so.
+    connect(_actions, &ProjectCardActions::projectUnlocked, this, [this](qint64 id) {
+        for (const ProjectMonthGroup &group : _model->groups())
+            for (const Project &project : group.projects)
+                if (project.id == id) {
+                    Project unlocked = project;
+                    unlocked.statusLocked = 0;
+                    _model->replaceProject(unlocked);
+                    return;
+                }
+    });
     setModel(_model);
     setItemDelegate(new ProjectGridDelegate(this));
     setViewMode(QListView::ListMode);
@@ -86,7 +103,9 @@ void ProjectGridView::attach(ProjectPagedList *list)
 QSize ProjectGridView::cellSize() const
 {
     const int columns = std::max(1, _model->columns());
-    const int width = std::max(columns, (viewport()->width() - ProjectGridColumns::gap * (columns - 1)) / columns);
+    // The scroll bar lies over the viewport's right edge: the cards keep clear of it.
+    const int room = viewport()->width() - Theme::scrollBarWidth() - 4;
+    const int width = std::max(columns, (room - ProjectGridColumns::gap * (columns - 1)) / columns);
     return QSize(width, int(std::round(width / ProjectGridColumns::aspect)));
 }
 
@@ -156,7 +175,10 @@ void ProjectGridView::_updateRing()
 void ProjectGridView::mouseMoveEvent(QMouseEvent *event)
 {
     const Hit hit = hitAt(event->position().toPoint());
+    _hoverPoint = event->position().toPoint();
     _setHover(hit.row, hit.column);
+    if (hit.row >= 0)
+        viewport()->update(visualRect(_model->index(hit.row)));
     viewport()->setCursor(hit.part == Hit::Part::none ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
@@ -222,7 +244,7 @@ bool ProjectGridView::viewportEvent(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const Hit hit = hitAt(help->pos());
         const QString text =
-            hit.project ? ProjectGridDelegate::tooltipAt(hit.cellRect, *hit.project, help->pos()) : QString();
+            hit.project ? ProjectGridDelegate::tooltipAt(hit.cellRect, *hit.project, help->pos(), _account) : QString();
         if (text.isEmpty())
             QToolTip::hideText();
         else

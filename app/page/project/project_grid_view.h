@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/photog.h"
 #include "model/project.h"
 
 #include <QListView>
@@ -12,6 +13,7 @@ class QTimer;
 
 namespace vantrel {
 
+class ProjectCardActions;
 class ProjectCoverCache;
 class ProjectMonthModel;
 class ProjectPagedList;
@@ -73,6 +75,12 @@ public:
     // The cell under the pointer (row, column), or (-1, -1).
     int hoveredRow() const { return _hoverRow; }
     int hoveredColumn() const { return _hoverColumn; }
+    // The pointer's place in the viewport while it is over a card.
+    QPoint hoverPoint() const { return _hoverPoint; }
+    // The signed-in account, for the avatars of projects without a staff creator.
+    const std::optional<Photog> &account() const { return _account; }
+    // What the cards do: opening, the menu, unlocking.
+    ProjectCardActions *actions() const { return _actions; }
     // The phase of the footer's progress ring (0 to 1).
     qreal ringPhase() const { return _ringPhase; }
 
@@ -110,6 +118,9 @@ private:
     Hit _pressed;
     QTimer *_ring;
     QPointer<ProjectPagedList> _list;
+    ProjectCardActions *_actions;
+    std::optional<Photog> _account;
+    QPoint _hoverPoint;
     qreal _ringPhase = 0;
 };
 

@@ -17,6 +17,9 @@ QComboBox *filterBox(const QStringList &texts, QWidget *parent, std::function<vo
         box->addItem(texts.at(i), i);
     box->setFixedSize(110, 38);
     box->setCursor(Qt::PointingHandCursor);
+    box->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: white; border: none; border-radius: 4px;"
+                                      " padding: 0 10px; font-size: 14px; }")
+                           .arg(Theme::surfaceRaised().name()));
     QObject::connect(box, &QComboBox::activated, box, [box, chosen = std::move(chosen)](int i) {
         const QVariant value = box->itemData(i);
         chosen(value.isValid() ? value.toInt() : 0);

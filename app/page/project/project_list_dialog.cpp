@@ -6,7 +6,6 @@
 #include "page/project/project_list_controls.h"
 #include "page/project/project_list_refresh.h"
 #include "page/project/project_month_model.h"
-#include "page/project/project_page.h"
 #include "widget/common_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -52,7 +51,6 @@ ProjectListDialog::ProjectListDialog(std::optional<int> status, QSize screen, QW
     ProjectGridView::Options options;
     options.showGroupTitle = true;
     _grid = new ProjectGridView(_model, &ProjectCoverCache::shared(), options, this);
-    connect(_grid, &ProjectGridView::projectClicked, this, [](const Project &project) { ProjectPage::open(project); });
     _grid->attach(c);
     layout->addWidget(_grid, 1);
     connect(c, &ProjectPagedList::stateChanged, this, &ProjectListDialog::_sync);

@@ -70,7 +70,6 @@ ProjectPane::ProjectPane(QWidget *parent) : QWidget(parent)
     layout->addWidget(_stack, 1);
 
     connect(_grid, &ProjectGridView::createRequested, this, &ProjectPane::startCreation);
-    connect(_grid, &ProjectGridView::projectClicked, this, [](const Project &project) { ProjectPage::open(project); });
     _grid->attach(_controller);
     connect(_controller, &ProjectPagedList::listReset, this, &ProjectPane::_sync);
     connect(_controller, &ProjectPagedList::listAppended, this, &ProjectPane::_sync);

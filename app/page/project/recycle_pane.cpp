@@ -10,7 +10,6 @@
 #include "page/project/project_list_controls.h"
 #include "page/project/project_list_refresh.h"
 #include "page/project/project_month_model.h"
-#include "page/project/project_page.h"
 #include "service/project_service.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/theme.h"
@@ -93,7 +92,6 @@ QWidget *RecyclePane::_buildListView()
     options.endText.clear();
     options.footerHeight = 30;
     _grid = new ProjectGridView(_model, &ProjectCoverCache::shared(), options, box);
-    connect(_grid, &ProjectGridView::projectClicked, this, [](const Project &project) { ProjectPage::open(project); });
     _grid->attach(_controller);
     layout->addWidget(_grid, 1);
     return box;
