@@ -78,7 +78,7 @@ public:
                                       + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     }
                 });
-                connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                     _buffers.remove(socket);
                     socket->deleteLater();
                 });
@@ -358,5 +358,6 @@ int main(int argc, char **argv)
     print("grid", grid);
     print("QListView", bare);
     std::printf("project list vs QListView: %.2f\n", bare.totalMs > 0 ? grid.totalMs / bare.totalMs : 0.0);
+    std::fflush(stdout);
     return 0;
 }
