@@ -10,10 +10,13 @@
 #include "routes/route_helpers.h"
 #include "stand_in_context.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel::standin {
@@ -204,6 +207,102 @@ struct ProjectSeeder
             .isActive();
     }
 
+    // A cover of 1200 px, painted when the CDN is first asked for it.
+    bool cover(qint64 pid, int height)
+    {
+        const QString key = QStringLiteral("cover/project%1-1200x%2-.jpg").arg(pid).arg(height);
+        if (!CdnPictures::declare(db, key, PictureSpec{PictureKind::Cover, {1200, height}, key}))
+            return false;
+        return db.exec(QStringLiteral("UPDATE projects SET cover = ? WHERE id = ?"), {key, pid}).isActive();
+    }
+
+    // The start of the local month `back` months before now's.
+    qint64 monthStart(int back) const
+    {
+        const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+        return QDate(today.year(), today.month(), 1).addMonths(-back).startOfDay().toMSecsSinceEpoch();
+    }
+
+    // A time in the month `back` months ago, the `step`-th of its month
+    // (older steps earlier); the current month only up to now.
+    qint64 timeIn(int back, int step) const
+    {
+        constexpr qint64 hour = 3600000LL;
+        if (back == 0)
+            return std::max(monthStart(0), now - (step + 1) * 7 * hour);
+        return monthStart(back) + 20 * 24 * hour - step * 31 * hour;
+    }
+
+    // Many standard projects over four months, fast projects, a second
+    // group and a full recycle bin over two months; covers are lazy.
+    bool moreProjects(const QList<qint64> &tags)
+    {
+        static const char *const names[] = {"孙", "钱", "吴", "郑", "冯", "蒋", "沈", "韩", "杨", "朱", "秦", "许"};
+        static const char *const kinds[] = {"婚纱照", "亲子照", "个人写真", "全家福", "毕业照", "孕妇照", "情侣照"};
+        for (int i = 0; i < 42; ++i) {
+            const int back = i % 4;
+            const qint64 created = timeIn(back, i / 4);
+            const qint64 status = 1 + i % 6;
+            const QString title = QString::fromUtf8(names[i % 12]) + (i % 2 ? QStringLiteral("先生 ") : QStringLiteral("女士 "))
+                                  + QString::fromUtf8(kinds[i % 7]);
+            const auto pid = db.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, settings,"
+                                                      " staff_id, has_trailer, trailer_save, status_locked,"
+                                                      " create_time, last_update_time)"
+                                                      " VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                       {gid, title, status, QString::fromStdString(ProjectRecords::defaultSettings().dump()),
+                                        i % 4 == 1 ? QVariant(DemoData::staffId) : QVariant(), i % 5 == 0 ? 1 : 0,
+                                        i % 5 == 0 ? 1 : 0, status >= 3 && i % 7 == 3 ? 1 : 0, created,
+                                        std::min(now, created + 3600000LL)});
+            if (!pid || !cover(*pid, i % 3 ? 800 : 1600))
+                return false;
+            db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
+                    {tags.at(i % tags.size()), *pid});
+        }
+        for (int i = 0; i < 2; ++i) {
+            const auto fast = db.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, settings,"
+                                                       " create_time, last_update_time) VALUES (?, 3, ?, ?, ?, ?, ?)"),
+                                        {gid, i ? QStringLiteral("极速选片 年会") : QStringLiteral("极速选片 婚礼跟拍"),
+                                         2 + i, QString::fromStdString(ProjectRecords::defaultSettings().dump()),
+                                         timeIn(1, i), timeIn(1, i)});
+            if (!fast || !cover(*fast, 800))
+                return false;
+        }
+        const auto group = db.insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, settings,"
+                                                    " create_time, last_update_time) VALUES (?, ?, 1, ?, ?, ?)"),
+                                     {gid, QStringLiteral("星光幼儿园 六一活动"),
+                                      QString::fromStdString(ProjectRecords::defaultSettings().dump()), timeIn(2, 0),
+                                      timeIn(2, 0)});
+        if (!group)
+            return false;
+        db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pgid) VALUES (?, ?)"), {tags.at(5), *group});
+        static const char *const children[] = {"小明", "小红"};
+        int place = 0;
+        for (const char *child : children) {
+            const auto pid = db.insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, settings,"
+                                                      " sort_num, create_time, last_update_time)"
+                                                      " VALUES (?, 1, ?, ?, 1, ?, ?, ?, ?)"),
+                                       {gid, *group, QString::fromUtf8(child),
+                                        QString::fromStdString(ProjectRecords::defaultSettings().dump()), ++place,
+                                        timeIn(2, 0), timeIn(2, 0)});
+            if (!pid || !cover(*pid, 800))
+                return false;
+        }
+        // The bin: removed this month and the month before.
+        for (int i = 0; i < 24; ++i) {
+            const qint64 removedAt = timeIn(i % 2, i / 2);
+            const auto pid = db.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, status_removed,"
+                                                      " settings, create_time, last_update_time)"
+                                                      " VALUES (?, ?, ?, ?, 1, ?, ?, ?)"),
+                                       {gid, i % 6 == 5 ? 3 : 1,
+                                        QString::fromUtf8(names[(i + 5) % 12]) + QStringLiteral("家 旧样片 %1").arg(i + 1),
+                                        1 + i % 6, QString::fromStdString(ProjectRecords::defaultSettings().dump()),
+                                        removedAt - 40LL * 24 * 3600000, removedAt});
+            if (!pid || !cover(*pid, 800))
+                return false;
+        }
+        return true;
+    }
+
     bool run()
     {
         // Tags ("栏目").
@@ -215,6 +314,15 @@ struct ProjectSeeder
                                       {gid, QStringLiteral("毕业照")});
         if (!wedding || !family || !school)
             return false;
+        QList<qint64> tags{*wedding, *family, *school};
+        static const char *const moreTags[] = {"写真", "商业", "活动", "证件照", "孕妇照"};
+        for (const char *title : moreTags) {
+            const auto tag = db.insert(QStringLiteral("INSERT INTO project_tags (gid, title, order_num) VALUES (?, ?, ?)"),
+                                       {gid, QString::fromUtf8(title), tags.size() + 1});
+            if (!tag)
+                return false;
+            tags.append(*tag);
+        }
 
         // Presets.
         Json standard = ProjectRecords::defaultSettings();
@@ -225,7 +333,7 @@ struct ProjectSeeder
         Json wide = ProjectRecords::defaultSettings();
         wide["basicServiceNum"] = 60;
         wide["addServiceType"] = 3;
-        wide["addServicePrice"] = "加10张-10-10000,加20张-20-18000";
+        wide["addServicePrice"] = "10-0-10000-加10张-0-0-##,20-0-18000-加20张-0-0-##";
         if (!db.insert(QStringLiteral("INSERT INTO project_presets (gid, title, is_default, settings) VALUES (?, ?, 0, ?)"),
                        {gid, QStringLiteral("婚纱全套（60张）"), QString::fromStdString(wide.dump())}))
             return false;
@@ -263,6 +371,13 @@ struct ProjectSeeder
                           status == 3 ? 3600000 : 86400000LL * status))
                 return false;
         }
+        Json retouch = ProjectRecords::defaultSettings();
+        retouch["basicServiceNum"] = 20;
+        retouch["addServiceType"] = 3;
+        retouch["addServicePrice"] = "1500.0,10-0-9900-精修十张-12000-1-#送相册#,20-2-16800-超值二十张-22000-0-#送相册#送摆台#";
+        if (!db.insert(QStringLiteral("INSERT INTO project_presets (gid, title, is_default, settings) VALUES (?, ?, 0, ?)"),
+                       {gid, QStringLiteral("精修优选（20张）"), QString::fromStdString(retouch.dump())}))
+            return false;
         for (int status : {2, 3}) {
             const auto fast = project(3, QStringLiteral("极速选片 %1").arg(status == 2 ? QStringLiteral("活动跟拍") : QStringLiteral("证件照")),
                                       status, std::nullopt, std::nullopt);
@@ -292,7 +407,7 @@ struct ProjectSeeder
             if (!customer(*pid, 31000 + place, QString::fromUtf8(member), true))
                 return false;
         }
-        return true;
+        return moreProjects(tags);
     }
 };
 

@@ -12,10 +12,16 @@ namespace {
 using Json = ProjectRecords::Json;
 using Permission = ProjectPermission;
 
-Json projects(ProjectRecords &r, const QString &where, QVariantList values, const RouteRequest &request)
+// The order of a project list: newest first by one of the two times.
+enum class NewestBy { createTime, lastUpdateTime };
+
+Json projects(ProjectRecords &r, const QString &where, QVariantList values, const RouteRequest &request,
+              NewestBy order = NewestBy::createTime)
 {
     const QString sql = QStringLiteral("SELECT id FROM projects WHERE gid = ? AND ") + where
-                        + QStringLiteral(" ORDER BY last_update_time DESC, id DESC") + ProjectRouteKit::page(request, values);
+                        + (order == NewestBy::createTime ? QStringLiteral(" ORDER BY create_time DESC, id DESC")
+                                                         : QStringLiteral(" ORDER BY last_update_time DESC, id DESC"))
+                        + ProjectRouteKit::page(request, values);
     values.prepend(r.gid());
     return r.list(sql, values, [&r](const QVariant &id) { return r.project(id.toLongLong()); });
 }
@@ -113,6 +119,10 @@ qint64 newProject(ProjectRecords &r, const Json &body, qint64 type, const QStrin
                               r.now()});
     if (!id)
         return 0;
+    // The plan learns its project, so the plan's side finds it too.
+    if (planId.is_number_integer())
+        r.exec(QStringLiteral("UPDATE plans SET project_id = ? WHERE id = ? AND gid = ?"),
+               {*id, planId.get<qint64>(), r.gid()});
     r.addLog(*id, QStringLiteral("创建项目"), title);
     return *id;
 }
@@ -165,7 +175,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
                                           {r.gid()}, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
     });
     kit.get(QStringLiteral("/project/list/removed"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
-        return RouteReply::success(projects(r, QStringLiteral("status_removed = 1"), {}, q));
+        return RouteReply::success(projects(r, QStringLiteral("status_removed = 1"), {}, q, NewestBy::lastUpdateTime));
     });
     kit.get(QStringLiteral("/project/locked/last"), Permission::view(), [](ProjectRecords &r, const RouteRequest &) {
         QSqlQuery row = r.exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_locked > 0"

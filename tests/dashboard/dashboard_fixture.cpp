@@ -50,29 +50,12 @@ std::unique_ptr<DashboardController> DashboardFixture::makeController(const Gran
 
 void DashboardFixture::settleLoads(int quietMs)
 {
-    // Quiet for a while: no new request reached the stand-in.
-    qsizetype seen = -1;
-    QElapsedTimer quiet;
-    quiet.start();
-    waitFor([&] {
-        if (requestLog().size() != seen) {
-            seen = requestLog().size();
-            quiet.restart();
-        }
-        return quiet.elapsed() >= quietMs;
-    }, 5000);
+    settleRequests(quietMs);
 }
 
 QStringList DashboardFixture::takeInfoBars()
 {
-    QStringList out;
-    for (InfoBar *bar : page->findChildren<InfoBar *>()) {
-        if (bar->property("taken").toBool())
-            continue;
-        out.append(bar->title() + QLatin1Char('|') + bar->content());
-        bar->setProperty("taken", true);
-    }
-    return out;
+    return ServiceFixture::takeInfoBars(page.get());
 }
 
 QStringList DashboardFixture::requestedPaths()

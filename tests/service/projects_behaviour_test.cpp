@@ -77,8 +77,9 @@ TEST_F(ProjectsBehaviour, SeededStudioPagesAndCountsByStatus)
         EXPECT_EQ(p.status, 2);
 
     auto removed = call<QList<Project>>([](QObject *c, auto done) { ProjectService().getListByRemoved(0, c, done); });
-    ASSERT_EQ(removed.value->size(), 1);
-    EXPECT_EQ((*removed.value)[0].statusRemoved, 1);
+    ASSERT_EQ(removed.value->size(), 20); // the bin holds more than a page
+    for (const Project &p : *removed.value)
+        EXPECT_EQ(p.statusRemoved, 1);
 }
 
 TEST_F(ProjectsBehaviour, PicksAndTheirPhotosAreServed)

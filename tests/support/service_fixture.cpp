@@ -8,6 +8,7 @@
 #include "service/api_session.h"
 #include "service/base_service.h"
 #include "service/error_bar.h"
+#include "widget/info_bar.h"
 
 #include <QApplication>
 
@@ -100,6 +101,18 @@ LoggedRequest ServiceFixture::lastRequest(const QString &path)
 QByteArray ServiceFixture::wire(const LoggedRequest &request)
 {
     return request.verb == "POST" ? request.body : request.query;
+}
+
+QStringList ServiceFixture::takeInfoBars(QWidget *page)
+{
+    QStringList out;
+    for (InfoBar *bar : page->findChildren<InfoBar *>()) {
+        if (bar->property("taken").toBool())
+            continue;
+        out.append(bar->title() + QLatin1Char('|') + bar->content());
+        bar->setProperty("taken", true);
+    }
+    return out;
 }
 
 } // namespace vantrel::standin

@@ -22,6 +22,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -97,6 +99,9 @@ protected:
     LoggedRequest lastRequest(const QString &path);
     // What a request carried: the query for GET and DELETE, the body for POST.
     static QByteArray wire(const LoggedRequest &request);
+
+    // Info bars shown on the page since the last call, as "title|content".
+    static QStringList takeInfoBars(QWidget *page);
 
     // Error bars shown since the test began, oldest first.
     QList<Bar> bars;

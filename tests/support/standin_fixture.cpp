@@ -1,5 +1,7 @@
 #include "support/standin_fixture.h"
 
+#include <QElapsedTimer>
+
 #include "demo_data.h"
 
 #include <QEventLoop>
@@ -107,6 +109,20 @@ HttpAnswer StandInFixture::await(QNetworkReply *reply, int timeoutMs)
         answer.body = reply->readAll();
     reply->deleteLater();
     return answer;
+}
+
+void StandInFixture::settleRequests(int quietMs, int timeoutMs)
+{
+    qsizetype seen = -1;
+    QElapsedTimer quiet;
+    quiet.start();
+    waitFor([&] {
+        if (requestLog().size() != seen) {
+            seen = requestLog().size();
+            quiet.restart();
+        }
+        return quiet.elapsed() >= quietMs;
+    }, timeoutMs);
 }
 
 bool StandInFixture::waitFor(const std::function<bool()> &done, int timeoutMs)

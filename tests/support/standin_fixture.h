@@ -82,6 +82,9 @@ protected:
 
     // Runs the event loop until `done` holds or the time is up.
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
+    // Runs the event loop until no request has reached the stand-in for
+    // `quietMs` (a load and the reads it starts have answered).
+    void settleRequests(int quietMs, int timeoutMs = 5000);
 
 private:
     std::unique_ptr<StandInServer> _server;
