@@ -15,6 +15,8 @@
 #include "page/dashboard/recent_project_tile.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_create_dialog.h"
+#include "page/project/project_list_dialog.h"
+#include "controller/project/project_list_controller.h"
 #include "platform/app_settings.h"
 #include "platform/overlay_host.h"
 #include "page/project/project_page.h"
@@ -27,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
@@ -431,6 +434,39 @@ TEST_F(DashboardPaneTest, CardsWithoutRightsSayWhy)
     EXPECT_EQ(takeInfoBars(), (QStringList{QStringLiteral("抱歉：|您没有查看预约的权限，请联系管理员"),
                                            QStringLiteral("抱歉：|您没有查看项目的权限，请联系管理员")}));
     EXPECT_EQ(OverlayHost::of(page.get())->count(), 0);
+}
+
+TEST_F(DashboardPaneTest, ProjectCountersOpenTheListOfTheirStatus)
+{
+    registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    QApplication::processEvents();
+    QWidget *card = pane->findChild<QWidget *>("projectCard");
+    ASSERT_NE(card, nullptr);
+    const QList<PressableCard *> counters = card->findChildren<PressableCard *>("counter");
+    ASSERT_FALSE(counters.isEmpty());
+    OverlayHost *host = OverlayHost::of(page.get());
+    const auto shownStatus = [&] {
+        QWidget *top = host->dialog(host->topmost());
+        auto *list = top ? top->findChild<ProjectListDialog *>() : nullptr;
+        return list ? list->statusBox()->currentText() : QString();
+    };
+    // The first counter is the first status the backend counts; the card's link shows them all.
+    QTest::mouseClick(counters.first(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shownStatus().isEmpty(); }));
+    const QString first = counters.first()->findChildren<QLabel *>().last()->text();
+    EXPECT_EQ(shownStatus(), first);
+    EXPECT_TRUE(Registry::shared().contains<ProjectListController>());
+    host->close(host->topmost());
+    ASSERT_TRUE(waitFor([&] { return !Registry::shared().contains<ProjectListController>(); }));
+    emit card->findChild<QLabel *>("more")->linkActivated("#");
+    ASSERT_TRUE(waitFor([&] { return !shownStatus().isEmpty(); }));
+    EXPECT_EQ(shownStatus(), QStringLiteral("全部项目"));
+    host->close(host->topmost());
+    settleLoads(50);
 }
 
 TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)

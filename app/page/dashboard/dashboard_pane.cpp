@@ -17,6 +17,7 @@
 #include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_page.h"
+#include "page/project/project_list_dialog.h"
 #include "platform/registry.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
@@ -377,8 +378,7 @@ QWidget *DashboardPane::_projectOverview()
             DashboardController::refuse(QStringLiteral("您没有查看项目的权限，请联系管理员"));
             return;
         }
-        const QString name = status ? OverviewCard::projectStatusName(*status) : QString();
-        ScreenPlaceholder::open(this, name.isEmpty() ? QStringLiteral("全部项目") : name);
+        ProjectListDialog::open(this, status ? std::optional<int>(int(*status)) : std::nullopt);
     };
     auto *card = new OverviewCard(IconNames::xiangmuwenjianjiabeifen, QStringLiteral("项目概览"),
                                   [projects] { projects({}); });

@@ -1,10 +1,14 @@
 #include "page/home/home_panes.h"
 
 #include "controller/dashboard/dashboard_controller.h"
+#include "controller/project/project_controller.h"
+#include "controller/project/recycle_controller.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/pane/helper/helper_controller.h"
 #include "page/pane/helper/helper_pane.h"
 #include "page/pane/storage/storage_pane.h"
+#include "page/project/project_pane.h"
+#include "page/project/recycle_pane.h"
 
 namespace vantrel {
 
@@ -18,7 +22,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("dashboard"), Kind::entry, QStringLiteral("\u2302"),
                     [] { return new DashboardPane; }, {&HomePane::lease<DashboardController>}});
     rows.push_back({QStringLiteral("online"), Kind::group, QStringLiteral("\u25A3"), {}, {}});
-    rows.push_back({QStringLiteral("projects"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("projects"), Kind::child, {}, [] { return new ProjectPane; },
+                    {&HomePane::lease<ProjectController>}});
     rows.push_back({QStringLiteral("fastProjects"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});
@@ -33,7 +38,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("customers"), Kind::entry, QStringLiteral("\u260F"), {}, {}});
     rows.push_back({QStringLiteral("storage"), Kind::footer, QStringLiteral("\u2601"),
                     [] { return new StoragePane; }, {}});
-    rows.push_back({QStringLiteral("recycle"), Kind::footer, QStringLiteral("\u267B"), {}, {}});
+    rows.push_back({QStringLiteral("recycle"), Kind::footer, QStringLiteral("\u267B"), [] { return new RecyclePane; },
+                    {&HomePane::lease<RecycleController>}});
     rows.push_back({QStringLiteral("tutorial"), Kind::footer, QStringLiteral("\u24D8"),
                     [] { return new HelperPane; }, {&HomePane::lease<HelperController>}});
     return rows;

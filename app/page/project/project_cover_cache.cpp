@@ -1,0 +1,100 @@
+#include "page/project/project_cover_cache.h"
+
+#include "widget/cached_image/custom_cache_manager.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+// Decodes straight to about the size of `target` and crops it to exactly
+// that size, so a large picture never lies in memory at full size.
+QImage coverDecode(const QString &path, QByteArray bytes, QSize target)
+{
+    if (bytes.isEmpty() && !path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize own = reader.size();
+    if (own.isValid() && target.isValid() && own.width() > target.width() && own.height() > target.height())
+        reader.setScaledSize(own.scaled(target, Qt::KeepAspectRatioByExpanding));
+    QImage image = reader.read();
+    if (image.isNull() || !target.isValid())
+        return image;
+    if (image.size() != target) {
+        image = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        image = image.copy((image.width() - target.width()) / 2, (image.height() - target.height()) / 2,
+                           target.width(), target.height());
+    }
+    return image;
+}
+
+QString coverKey(const QString &address, QSize size)
+{
+    return address + QLatin1Char('#') + QString::number(size.width()) + QLatin1Char('x')
+           + QString::number(size.height());
+}
+
+} // namespace
+
+ProjectCoverCache::ProjectCoverCache(CustomCacheManager *files, int maxKilobytes, QObject *parent)
+    : QObject(parent), _files(files ? files : &CustomCacheManager::instance()), _pixmaps(maxKilobytes)
+{
+}
+
+ProjectCoverCache &ProjectCoverCache::shared()
+{
+    static ProjectCoverCache *cache = new ProjectCoverCache;
+    return *cache;
+}
+
+QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWidth)
+{
+    if (url.isEmpty() || size.isEmpty())
+        return {};
+    const QString address = requestWidth > 0 ? CustomCachedNetworkImage::addressFor(url, requestWidth) : url;
+    const QString key = coverKey(address, size);
+    if (const QPixmap *held = _pixmaps.object(key))
+        return *held;
+    if (_pending.contains(key) || _failed.contains(key))
+        return {};
+    _pending.insert(key);
+    _files->getFile(address, this, [this, key, url, size](const CachedFile &file) {
+        if (!file.ok()) {
+            _pending.remove(key);
+            _failed.insert(key);
+            return;
+        }
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, url] {
+            const QImage image = watcher->isCanceled() ? QImage() : watcher->result();
+            watcher->deleteLater();
+            _pending.remove(key);
+            if (image.isNull()) {
+                _failed.insert(key);
+                return;
+            }
+            auto *pixmap = new QPixmap(QPixmap::fromImage(image));
+            _pixmaps.insert(key, pixmap, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+            emit ready(url);
+        });
+        watcher->setFuture(QtConcurrent::run(coverDecode, file.path, file.bytes, size));
+    });
+    return {};
+}
+
+} // namespace vantrel

@@ -1,0 +1,165 @@
+#include "page/project/project_grid_delegate.h"
+
+#include "page/project/project_card_painter.h"
+#include "page/project/project_cover_cache.h"
+#include "page/project/project_grid_columns.h"
+#include "page/project/project_month_model.h"
+#include "widget/theme.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int gridCoverRequestWidth = 450;
+
+void gridPaintCreationTile(QPainter *painter, const QRect &cell, bool hovered)
+{
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(hovered ? QColor(0x00, 0xE6, 0x4B, 36) : Theme::surface());
+    painter->drawRoundedRect(cell, 8, 8);
+    const QColor ink = hovered ? Theme::accent() : Theme::secondaryText();
+    const QPoint centre = cell.center() - QPoint(0, 20);
+    painter->setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(centre - QPoint(18, 0), centre + QPoint(18, 0));
+    painter->drawLine(centre - QPoint(0, 18), centre + QPoint(0, 18));
+    painter->setFont(Theme::font(16));
+    painter->setPen(ink);
+    painter->drawText(QRect(cell.left(), centre.y() + 34, cell.width(), 24), Qt::AlignCenter,
+                      QStringLiteral("创建项目"));
+}
+
+} // namespace
+
+ProjectGridDelegate::ProjectGridDelegate(ProjectGridView *view) : QStyledItemDelegate(view), _view(view) {}
+
+ProjectGridView::Hit::Part ProjectGridDelegate::hitCard(const QRect &cell, const Project &project, const QPoint &pos)
+{
+    using Part = ProjectGridView::Hit::Part;
+    switch (ProjectCardPainter::hitTest(cell, project, pos)) {
+    case ProjectCardPart::None:
+        return Part::none;
+    case ProjectCardPart::More:
+        return Part::more;
+    case ProjectCardPart::Lock:
+        return Part::lock;
+    case ProjectCardPart::Avatar:
+        return Part::avatar;
+    case ProjectCardPart::Body:
+        return Part::card;
+    }
+    return Part::card;
+}
+
+QString ProjectGridDelegate::tooltipAt(const QRect &cell, const Project &project, const QPoint &pos,
+                                       const std::optional<Photog> &account)
+{
+    if (ProjectCardPainter::hitTest(cell, project, pos) == ProjectCardPart::Avatar)
+        return ProjectCardPainter::avatarToolTip(project, account);
+    return {};
+}
+
+QSize ProjectGridDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int width = _view->viewport()->width();
+    switch (ProjectMonthModel::Kind(index.data(ProjectMonthModel::KindRole).toInt())) {
+    case ProjectMonthModel::Kind::header:
+        return QSize(width, headerHeight);
+    case ProjectMonthModel::Kind::cards:
+        return QSize(width, _view->cellSize().height() + ProjectGridColumns::gap);
+    case ProjectMonthModel::Kind::footer:
+        return QSize(width, _view->options().footerHeight);
+    }
+    return QSize(width, 0);
+}
+
+void ProjectGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    switch (ProjectMonthModel::Kind(index.data(ProjectMonthModel::KindRole).toInt())) {
+    case ProjectMonthModel::Kind::header:
+        _paintHeader(painter, option.rect, index.data(ProjectMonthModel::KeyRole).toString());
+        break;
+    case ProjectMonthModel::Kind::cards:
+        _paintCards(painter, option.rect, index.row());
+        break;
+    case ProjectMonthModel::Kind::footer:
+        _paintFooter(painter, option.rect);
+        break;
+    }
+    painter->restore();
+}
+
+void ProjectGridDelegate::_paintHeader(QPainter *painter, const QRect &rect, const QString &key) const
+{
+    const QString month = key.section(QLatin1Char('-'), 0, 0);
+    const QString year = key.section(QLatin1Char('-'), 1);
+    QFont large = Theme::font(30);
+    large.setBold(true);
+    const QFont small = Theme::font(14);
+    const int baseline = rect.bottom() - 20;
+    painter->setFont(large);
+    painter->setPen(Theme::text());
+    painter->drawText(QPoint(rect.left(), baseline), month);
+    const int monthWidth = QFontMetrics(large).horizontalAdvance(month);
+    painter->setFont(small);
+    QColor faded = Theme::text();
+    faded.setAlphaF(0.5);
+    painter->setPen(faded);
+    painter->drawText(QPoint(rect.left() + monthWidth + 8, baseline), year);
+}
+
+void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int row) const
+{
+    const ProjectMonthModel *model = _view->monthModel();
+    const int cells = model->rowAt(row).cellCount;
+    for (int column = 0; column < cells; ++column) {
+        const QRect cell = _view->cellRect(rect, column);
+        const bool hovered = _view->hoveredRow() == row && _view->hoveredColumn() == column;
+        const ProjectMonthModel::Cell c = model->cell(row, column);
+        if (c.creationTile) {
+            gridPaintCreationTile(painter, cell, hovered);
+            continue;
+        }
+        if (!c.project)
+            continue;
+        const Project &project = *c.project;
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        ProjectCardImages images;
+        const QSize coverSize(cell.width(), int(cell.height() * 0.75));
+        images.cover = _view->covers()->picture(project.cover, coverSize * ratio, gridCoverRequestWidth);
+        const QString avatar = ProjectCardPainter::avatarUrl(project, _view->account());
+        if (!avatar.isEmpty()) {
+            const int side = int(ProjectCardPainter::kAvatarSize * ratio * 2);
+            images.avatar = _view->covers()->picture(avatar, QSize(side, side), 0);
+        }
+        ProjectCardLook look;
+        look.hovered = hovered;
+        look.hoveredPart = hovered ? ProjectCardPainter::hitTest(cell, project, _view->hoverPoint()) : ProjectCardPart::None;
+        look.showGroupName = _view->options().showGroupTitle;
+        ProjectCardPainter::paint(*painter, cell, project, images, look);
+    }
+}
+
+void ProjectGridDelegate::_paintFooter(QPainter *painter, const QRect &rect) const
+{
+    if (_view->monthModel()->hasMore()) {
+        const int d = 24;
+        const QRectF ring(rect.center().x() - d / 2.0, rect.center().y() - d / 2.0, d, d);
+        painter->setPen(QPen(Theme::accent(), 3, Qt::SolidLine, Qt::RoundCap));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawArc(ring, int(-_view->ringPhase() * 360 * 16), 270 * 16);
+        return;
+    }
+    painter->setFont(Theme::font(12));
+    painter->setPen(Theme::disabledText());
+    painter->drawText(rect, Qt::AlignCenter, _view->options().endText);
+}
+
+} // namespace vantrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/photog.h"
+#include "page/project/project_grid_view.h"
+
+#include <optional>
+
+#include <QStyledItemDelegate>
+
+namespace vantrel {
+
+// Paints the rows of a ProjectGridView: month headers (month large, year
+// small and faded on the same baseline), rows of cards with the creation
+// tile, and the footer (progress ring while more may come, else its text).
+class ProjectGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit ProjectGridDelegate(ProjectGridView *view);
+
+    static constexpr int headerHeight = 80;
+
+    // What a point inside a card's cell hits.
+    static ProjectGridView::Hit::Part hitCard(const QRect &cell, const Project &project, const QPoint &pos);
+    // The text of the tooltip over the point of a card; empty: none.
+    static QString tooltipAt(const QRect &cell, const Project &project, const QPoint &pos,
+                             const std::optional<Photog> &account);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    void _paintHeader(QPainter *painter, const QRect &rect, const QString &key) const;
+    void _paintCards(QPainter *painter, const QRect &rect, int row) const;
+    void _paintFooter(QPainter *painter, const QRect &rect) const;
+
+    ProjectGridView *_view;
+};
+
+} // namespace vantrel

@@ -1,0 +1,336 @@
+#include "page/project/project_pane.h"
+
+#include "controller/home/home_controller.h"
+#include "iconfont/icon_font.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "page/project/project_cover_cache.h"
+#include "page/project/project_create_dialog.h"
+#include "page/project/project_grid_columns.h"
+#include "page/project/project_grid_view.h"
+#include "page/project/project_list_controls.h"
+#include "page/project/project_list_refresh.h"
+#include "page/project/project_month_model.h"
+#include "page/project/project_page.h"
+#include "widget/flow_layout.h"
+#include "widget/theme.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QString paneConditionText(const QStringList &conditions)
+{
+    return QStringLiteral("“ ") + conditions.join(QStringLiteral("  /  ")) + QStringLiteral(" ”");
+}
+
+} // namespace
+
+ProjectPane::ProjectPane(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("projectPane"));
+    setFocusPolicy(Qt::StrongFocus);
+    _controller = Registry::shared().findOrLease<ProjectController>(_lease, {});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 20, 40, 0);
+    layout->setSpacing(16);
+    layout->addWidget(_buildToolRow());
+
+    _tagBar = new QWidget(this);
+    _tagBar->setObjectName(QStringLiteral("projectTagBar"));
+    new FlowLayout(10, _tagBar);
+    _tagBar->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_tagBar);
+
+    _resultLine = new QLabel(this);
+    _resultLine->setObjectName(QStringLiteral("projectResultLine"));
+    _resultLine->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::secondaryText().name()));
+    layout->addWidget(_resultLine);
+
+    _stack = new QStackedWidget(this);
+    _stack->addWidget(new QWidget);
+    _stack->addWidget(_buildNotFound());
+    _stack->addWidget(_buildCreateFirst());
+    _model = new ProjectMonthModel(this);
+    _model->setCreationTile(true);
+    _grid = new ProjectGridView(_model, &ProjectCoverCache::shared(), {}, this);
+    _stack->addWidget(_grid);
+    layout->addWidget(_stack, 1);
+
+    connect(_grid, &ProjectGridView::createRequested, this, &ProjectPane::startCreation);
+    _grid->attach(_controller);
+    connect(_controller, &ProjectPagedList::listReset, this, &ProjectPane::_sync);
+    connect(_controller, &ProjectPagedList::listAppended, this, &ProjectPane::_sync);
+    connect(_controller, &ProjectPagedList::stateChanged, this, &ProjectPane::_sync);
+    _syncColumns();
+    _sync();
+}
+
+ProjectPane::~ProjectPane() = default;
+
+QWidget *ProjectPane::_buildToolRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    _status = ProjectListControls::statusBox(row, [this](int value) { _controller->changeStatus(value); });
+    _status->setObjectName(QStringLiteral("projectStatusBox"));
+    _author = ProjectListControls::authorBox(row, [this](int value) { _controller->changeAuthorStatus(value); });
+    _author->setObjectName(QStringLiteral("projectAuthorBox"));
+    layout->addWidget(_status);
+    layout->addWidget(_author);
+
+    _search = new QLineEdit(row);
+    _search->setObjectName(QStringLiteral("projectSearchBox"));
+    _search->setPlaceholderText(QStringLiteral("输入项目名称搜索"));
+    _search->setFixedSize(260, 38);
+    _search->addAction(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()),
+                       QLineEdit::LeadingPosition);
+    _search->setText(_controller->keywordText());
+    _names = new QStandardItemModel(this);
+    _completer = new QCompleter(_names, this);
+    _completer->setCaseSensitivity(Qt::CaseInsensitive);
+    _completer->setFilterMode(Qt::MatchContains);
+    _completer->setCompletionMode(QCompleter::PopupCompletion);
+    _completer->popup()->setTextElideMode(Qt::ElideRight);
+    _completer->popup()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _search->setCompleter(_completer);
+    connect(_search, &QLineEdit::textEdited, this, [this](const QString &text) { _controller->setKeywordText(text); });
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // A text cleared by the box's own means (not typed) clears the search too.
+        if (text.isEmpty() && !_controller->keywordText().isEmpty())
+            _controller->setKeywordText(text);
+    });
+    connect(_completer, qOverload<const QString &>(&QCompleter::activated), this, &ProjectPane::chooseSuggestion);
+    layout->addWidget(_search);
+    layout->addStretch();
+
+    auto *refreshButton = ProjectListControls::button(QStringLiteral("刷新"), row);
+    auto *tagsButton = ProjectListControls::button(QStringLiteral("栏目管理"), row);
+    auto *presetsButton = ProjectListControls::button(QStringLiteral("选片预设"), row);
+    connect(refreshButton, &QPushButton::clicked, this, &ProjectPane::refresh);
+    connect(tagsButton, &QPushButton::clicked, this,
+            [this] { ScreenPlaceholder::open(this, QStringLiteral("栏目管理")); });
+    connect(presetsButton, &QPushButton::clicked, this,
+            [this] { ScreenPlaceholder::open(this, QStringLiteral("选片预设")); });
+    layout->addWidget(refreshButton);
+    layout->addWidget(tagsButton);
+    layout->addWidget(presetsButton);
+    return row;
+}
+
+QWidget *ProjectPane::_buildNotFound()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch();
+    auto *icon = new IconFont(IconNames::sousuo, 64, Theme::disabledText().name());
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    _notFoundText = new QLabel;
+    _notFoundText->setObjectName(QStringLiteral("projectNotFoundConditions"));
+    _notFoundText->setAlignment(Qt::AlignCenter);
+    _notFoundText->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
+    layout->addWidget(_notFoundText);
+    auto *below = new QLabel(QStringLiteral("中没有找到对应的项目"));
+    below->setAlignment(Qt::AlignCenter);
+    below->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::secondaryText().name()));
+    layout->addWidget(below);
+    layout->addStretch(2);
+    return box;
+}
+
+QWidget *ProjectPane::_buildCreateFirst()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch();
+    auto *tile = new QPushButton(QStringLiteral("+"));
+    tile->setObjectName(QStringLiteral("projectCreateTile"));
+    tile->setFixedSize(236, 236);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                                       " font-size: 72px; font-weight: 200; }"
+                                       "QPushButton:hover { color: %3; background: rgba(0,230,75,0.12); }")
+                            .arg(Theme::surface().name(), Theme::secondaryText().name(), Theme::accent().name()));
+    connect(tile, &QPushButton::clicked, this, &ProjectPane::startCreation);
+    layout->addWidget(tile, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    auto *text = new QLabel(QStringLiteral("点击创建标准选片项目"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::secondaryText().name()));
+    layout->addWidget(text);
+    layout->addStretch(2);
+    return box;
+}
+
+ProjectPane::Content ProjectPane::content() const
+{
+    return Content(_stack->currentIndex());
+}
+
+void ProjectPane::_sync()
+{
+    if (!_controller)
+        return;
+    const ProjectController &c = *_controller;
+    _status->setCurrentIndex(std::clamp(c.status(), 0, 6));
+    _author->setCurrentIndex(std::clamp(c.authorStatus(), 0, 1));
+    if (_shownNames != c.projectNames()) {
+        _shownNames = c.projectNames();
+        _names->clear();
+        for (const QString &name : _shownNames) {
+            auto *item = new QStandardItem(name);
+            item->setToolTip(name);
+            _names->appendRow(item);
+        }
+    }
+    _syncTags();
+    const QStringList conditions = c.getSearchConditionHasNames();
+    const bool empty = c.projects().isEmpty();
+    _resultLine->setVisible(!empty && !conditions.isEmpty());
+    _resultLine->setText(paneConditionText(conditions) + QStringLiteral("  中找到以下项目："));
+    Content shown = Content::blank;
+    if (!c.isLoading() && empty) {
+        shown = conditions.isEmpty() ? Content::createFirst : Content::notFound;
+        _notFoundText->setText(paneConditionText(conditions));
+    } else if (!c.groups().isEmpty()) {
+        shown = Content::grid;
+    }
+    _stack->setCurrentIndex(int(shown));
+}
+
+void ProjectPane::_syncTags()
+{
+    const QList<ProjectGroupTag> &tags = _controller->projectGroupTagList();
+    QString signature = QString::number(_controller->tagId());
+    for (const ProjectGroupTag &tag : tags)
+        signature += QStringLiteral("|%1:%2:%3").arg(tag.id).arg(tag.title).arg(tag.count);
+    if (signature == _shownTags)
+        return;
+    _shownTags = signature;
+    QLayout *flow = _tagBar->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _tagBar->setVisible(tags.size() > 1);
+    if (tags.size() <= 1)
+        return;
+    for (const ProjectGroupTag &tag : tags) {
+        QString text = QStringLiteral("#  ") + tag.title;
+        if (tag.id > 0)
+            text += QStringLiteral("  ") + QString::number(tag.count);
+        auto *chip = new QPushButton(text, _tagBar);
+        chip->setObjectName(QStringLiteral("projectTagChip"));
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFixedHeight(32);
+        const bool selected = tag.id == _controller->tagId();
+        chip->setProperty("selected", selected);
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
+                                           " padding: 0 14px; font-size: 13px; }")
+                                .arg(selected ? Theme::accent().name() : Theme::surfaceRaised().name(),
+                                     selected ? QStringLiteral("black") : QStringLiteral("white")));
+        connect(chip, &QPushButton::clicked, this, [this, tag] { _controller->selectTag(tag); });
+        flow->addWidget(chip);
+    }
+}
+
+void ProjectPane::_syncColumns()
+{
+    _model->setColumns(ProjectGridColumns::forWindow(window()->width()));
+}
+
+void ProjectPane::chooseSuggestion(const QString &name)
+{
+    if (_search->text() != name)
+        _search->setText(name);
+    _controller->applyKeyword(name);
+}
+
+void ProjectPane::refresh()
+{
+    QPointer<ProjectController> controller = _controller;
+    ProjectListRefresh::run(
+        this, _controller,
+        [controller](std::function<void()> next) {
+            if (controller)
+                controller->loadProjectGroupTagList(std::move(next));
+        },
+        [] {
+            if (HomeController *home = HomeController::find())
+                home->loadPhotog();
+        });
+}
+
+void ProjectPane::startCreation()
+{
+    ProjectCreateOptions options;
+    options.type = 1;
+    options.tagId = _controller->tagId();
+    QPointer<ProjectPane> self = this;
+    ProjectCreateDialog::open(this, options, [self](const QVariant &result) {
+        if (!self || !self->_controller || result.typeId() != QMetaType::QVariantMap)
+            return;
+        const QVariantMap map = result.toMap();
+        std::optional<qint64> planId;
+        if (const QVariant plan = map.value(QStringLiteral("planId")); plan.isValid() && !plan.isNull())
+            planId = plan.toLongLong();
+        std::optional<QList<qint64>> tagIds;
+        if (const QVariant tags = map.value(QStringLiteral("tagIds")); tags.isValid() && !tags.isNull()) {
+            QList<qint64> ids;
+            for (const QVariant &id : tags.toList())
+                ids.append(id.toLongLong());
+            tagIds = ids;
+        }
+        self->_controller->createProject(planId, map.value(QStringLiteral("setting")).toLongLong(), tagIds,
+                                         map.value(QStringLiteral("title")).toString(),
+                                         [self](std::optional<Project> project) {
+                                             if (project && self && self->isVisible())
+                                                 ProjectPage::open(*project);
+                                         });
+    });
+}
+
+void ProjectPane::keyPressEvent(QKeyEvent *event)
+{
+#ifdef Q_OS_MACOS
+    const Qt::KeyboardModifier control = Qt::MetaModifier;
+#else
+    const Qt::KeyboardModifier control = Qt::ControlModifier;
+#endif
+    if (event->key() == Qt::Key_N && (event->modifiers() & control)) {
+        event->accept();
+        startCreation();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ProjectPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _syncColumns();
+}
+
+void ProjectPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _syncColumns();
+    setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace vantrel

@@ -1,0 +1,157 @@
+#include "page/project/project_grid_columns.h"
+#include "page/project/project_month_model.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+TEST(ProjectGridColumns, FollowTheWidth)
+{
+    struct Case
+    {
+        int width;
+        int pane;   // by the window's width
+        int dialog; // by the dialog's width
+    };
+    const QList<Case> cases = {
+        {800, 3, 4},   {1246, 3, 4},  {1247, 4, 5},  {1493, 4, 5},  {1494, 5, 5},  {1740, 5, 5},
+        {1741, 6, 6},  {1987, 6, 6},  {1988, 7, 7},  {2234, 7, 7},  {2235, 8, 8},  {3840, 8, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(ProjectGridColumns::forWindow(c.width), c.pane);
+        EXPECT_EQ(ProjectGridColumns::forDialog(c.width), c.dialog);
+    }
+}
+
+Project gridProject(qint64 id)
+{
+    Project p;
+    p.id = id;
+    p.title = QStringLiteral("项目%1").arg(id);
+    return p;
+}
+
+// Months of these sizes, projects numbered from 1 in order.
+QList<ProjectMonthGroup> gridGroups(const QList<int> &sizes)
+{
+    QList<ProjectMonthGroup> groups;
+    qint64 id = 1;
+    int month = 12;
+    for (int size : sizes) {
+        ProjectMonthGroup group;
+        group.key = QStringLiteral("%1-2024").arg(month--, 2, 10, QLatin1Char('0'));
+        for (int i = 0; i < size; ++i)
+            group.projects.append(gridProject(id++));
+        groups.append(group);
+    }
+    return groups;
+}
+
+// "H12" for a header, "[0 1 2]" for a card row (0: the creation tile), "F" for the footer.
+QStringList gridRows(const ProjectMonthModel &model)
+{
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const ProjectMonthModel::Row &row = model.rowAt(r);
+        if (row.kind == ProjectMonthModel::Kind::header) {
+            rows << QStringLiteral("H") + row.key.left(2);
+        } else if (row.kind == ProjectMonthModel::Kind::footer) {
+            rows << QStringLiteral("F");
+        } else {
+            QStringList cells;
+            for (int c = 0; c < row.cellCount; ++c) {
+                const ProjectMonthModel::Cell cell = model.cell(r, c);
+                cells << (cell.creationTile ? QStringLiteral("0") : QString::number(cell.project->id));
+            }
+            rows << QLatin1Char('[') + cells.join(QLatin1Char(' ')) + QLatin1Char(']');
+        }
+    }
+    return rows;
+}
+
+TEST(ProjectMonthModel, RowsPerMonthWithTheCreationTileInTheFirstOnly)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> sizes;
+        bool tile;
+        int columns;
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        {"nothing", {}, true, 3, {}},
+        {"five with the tile", {5, 2}, true, 3,
+         {"H12", "[0 1 2]", "[3 4 5]", "H11", "[6 7]", "F"}},
+        {"five without", {5, 2}, false, 3, {"H12", "[1 2 3]", "[4 5]", "H11", "[6 7]", "F"}},
+        {"full rows", {2, 4}, true, 3, {"H12", "[0 1 2]", "H11", "[3 4 5]", "[6]", "F"}},
+        {"four columns", {5}, true, 4, {"H12", "[0 1 2 3]", "[4 5]", "F"}},
+        {"empty first month keeps the tile", {0, 1}, true, 3, {"H12", "[0]", "H11", "[1]", "F"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectMonthModel model;
+        model.setColumns(c.columns);
+        model.setCreationTile(c.tile);
+        model.setGroups(gridGroups(c.sizes));
+        EXPECT_EQ(gridRows(model), c.rows);
+    }
+}
+
+TEST(ProjectMonthModel, AnAppendedPageInsertsRowsAndKeepsTheEarlierOnes)
+{
+    ProjectMonthModel model;
+    model.setColumns(3);
+    model.setCreationTile(true);
+    model.setGroups(gridGroups({5, 4}));
+    const QStringList before = gridRows(model); // H12 [0 1 2] [3 4 5] H11 [6 7 8] [9] F
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // The next page fills November's last row and brings October.
+    model.setGroups(gridGroups({5, 6, 1}));
+    EXPECT_EQ(gridRows(model), (QStringList{"H12", "[0 1 2]", "[3 4 5]", "H11", "[6 7 8]", "[9 10 11]", "H10",
+                                            "[12]", "F"}));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), int(before.size()));
+    // Only the rows from November's last one on are told to change.
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 5);
+}
+
+TEST(ProjectMonthModel, ReplacingAProjectChangesItsRowOnly)
+{
+    ProjectMonthModel model;
+    model.setColumns(3);
+    model.setGroups(gridGroups({5}));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    Project renamed = gridProject(5);
+    renamed.title = QStringLiteral("新名字");
+    model.replaceProject(renamed);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(model.cell(2, 1).project->title, QStringLiteral("新名字"));
+    model.replaceProject(gridProject(99));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(ProjectMonthModel, TheFooterFollowsHasMore)
+{
+    ProjectMonthModel model;
+    model.setGroups(gridGroups({1}));
+    EXPECT_TRUE(model.hasMore());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setHasMore(false);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), model.rowCount() - 1);
+}
+
+} // namespace
+} // namespace vantrel

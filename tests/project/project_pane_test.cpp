@@ -1,0 +1,376 @@
+#include "support/service_fixture.h"
+
+#include "cdn/cdn_pictures.h"
+#include "controller/project/project_controller.h"
+#include "controller/project/project_list_controller.h"
+#include "controller/project/recycle_controller.h"
+#include "main/event_bus.h"
+#include "main/events.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "page/project/project_cover_cache.h"
+#include "page/project/project_grid_view.h"
+#include "page/project/project_list_dialog.h"
+#include "page/project/project_month_model.h"
+#include "page/project/project_pane.h"
+#include "page/project/recycle_pane.h"
+#include "platform/overlay_host.h"
+#include "platform/registry.h"
+#include "widget/common_dialog.h"
+#include "widget/info_bar.h"
+#include "widget/message_dialog.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::standin {
+namespace {
+
+// A signed-in studio whose projects the test lays down, and a page with an
+// overlay that the panes and dialogs open on.
+class ProjectPaneTest : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useApplicationLook();
+        page = std::make_unique<QWidget>();
+        page->resize(1318, 720);
+        page->setObjectName(QStringLiteral("paneTestPage"));
+        OverlayHost::install(page.get());
+        page->show();
+        ViewUtil::setGlobalContext(page.get());
+        signInAsMain();
+        gid = mainSession().gid;
+        standIn().database().exec("DELETE FROM projects");
+        requestLog().clear();
+    }
+
+    void TearDown() override
+    {
+        ViewUtil::setGlobalContext(nullptr);
+        page.reset();
+        QApplication::processEvents();
+        ServiceFixture::TearDown();
+    }
+
+    // `count` projects created in the local month, newest first by id, with
+    // covers of the stand-in's CDN.
+    void addProjects(int count, QDate month, qint64 removed = 0, const QString &title = QStringLiteral("项目"))
+    {
+        const qint64 at = QDateTime(month, QTime(12, 0)).toMSecsSinceEpoch();
+        for (int i = 0; i < count; ++i) {
+            const QString cover = QStringLiteral("cover/pane%1-1200x900-.jpg").arg(i % 6);
+            CdnPictures::declare(standIn().database(), cover, PictureSpec(PictureKind::Cover, QSize(1200, 900), cover));
+            standIn().database().insert(
+                "INSERT INTO projects (gid, type, title, status, status_removed, settings, create_time,"
+                " last_update_time, cover) VALUES (?, 1, ?, ?, ?, '{}', ?, ?, ?)",
+                {gid, QStringLiteral("%1%2").arg(title).arg(i + 1), 1 + i % 6, removed, at - i * 1000, at - i * 1000,
+                 cover});
+        }
+    }
+
+    // Bars shown and not yet taken.
+    int untakenBars()
+    {
+        int count = 0;
+        for (InfoBar *bar : page->findChildren<InfoBar *>())
+            count += bar->property("taken").toBool() ? 0 : 1;
+        return count;
+    }
+
+    QStringList takeBars()
+    {
+        QStringList out;
+        for (InfoBar *bar : page->findChildren<InfoBar *>()) {
+            if (bar->property("taken").toBool())
+                continue;
+            out.append(bar->title() + QLatin1Char('|') + bar->content());
+            bar->setProperty("taken", true);
+        }
+        return out;
+    }
+
+    // The requests to the path since the log was cleared.
+    QList<LoggedRequest> requestsTo(const QString &path)
+    {
+        QList<LoggedRequest> out;
+        for (const LoggedRequest &request : requestLog().all())
+            if (request.path == path)
+                out.append(request);
+        return out;
+    }
+
+    QWidget *topDialog()
+    {
+        OverlayHost *host = OverlayHost::of(page.get());
+        return host ? host->dialog(host->topmost()) : nullptr;
+    }
+
+    QString placeholderTitle()
+    {
+        QWidget *top = topDialog();
+        return top && top->objectName() == ScreenPlaceholder::objectName() ? top->property("screenTitle").toString()
+                                                                            : QString();
+    }
+
+    template <class Pane> Pane *showPane()
+    {
+        auto *pane = new Pane(page.get());
+        pane->resize(page->size());
+        pane->show();
+        return pane;
+    }
+
+    // Paints once so the covers in view are asked for, waits for them, then saves.
+    static void savePng(QWidget *widget, const QString &name)
+    {
+        widget->grab();
+        waitFor([] { return ProjectCoverCache::shared().pendingCount() == 0; }, 5000);
+        QApplication::processEvents();
+        const QString dir = QStringLiteral(VANTREL_SOURCE_DIR "/build/shots");
+        QDir().mkpath(dir);
+        QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::pageBackground());
+        widget->render(&image);
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<QWidget> page;
+    qint64 gid = 0;
+};
+
+TEST_F(ProjectPaneTest, EmptyStatesFollowTheConditions)
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        ProjectPane::Content content;
+        QString conditions;
+    };
+    const QList<Case> cases = {
+        {"no condition", 0, ProjectPane::Content::createFirst, {}},
+        {"a status", 3, ProjectPane::Content::notFound, QStringLiteral("“ 已选片 ”")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *pane = showPane<ProjectPane>();
+        ASSERT_TRUE(waitFor([&] { return !pane->controller()->isLoading(); }));
+        if (c.status) {
+            pane->controller()->changeStatus(c.status);
+            ASSERT_TRUE(waitFor([&] { return requestsTo("/project/list/search").size() >= 2; }));
+            ASSERT_TRUE(waitFor([&] { return pane->content() == c.content; }));
+        }
+        EXPECT_EQ(pane->content(), c.content);
+        if (!c.conditions.isEmpty()) {
+            auto *text = pane->findChild<QLabel *>(QStringLiteral("projectNotFoundConditions"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text(), c.conditions);
+            EXPECT_EQ(pane->findChild<QPushButton *>(QStringLiteral("projectCreateTile"))->isVisible(), false);
+        }
+        savePng(pane, c.status ? QStringLiteral("project_pane_not_found") : QStringLiteral("project_pane_empty"));
+        delete pane;
+        requestLog().clear();
+    }
+}
+
+TEST_F(ProjectPaneTest, TypingDoesNotSearchAndClearingReloads)
+{
+    addProjects(3, QDate(2025, 3, 1));
+    auto *pane = showPane<ProjectPane>();
+    ASSERT_TRUE(waitFor([&] { return pane->content() == ProjectPane::Content::grid; }));
+    ASSERT_TRUE(waitFor([&] { return !pane->controller()->projectNames().isEmpty(); }));
+    requestLog().clear();
+    QTest::keyClicks(pane->searchBox(), QStringLiteral("xyz"));
+    QTest::qWait(200);
+    EXPECT_TRUE(requestsTo("/project/list/search").isEmpty());
+    EXPECT_EQ(pane->controller()->keyword(), QString());
+    EXPECT_EQ(pane->controller()->projects().size(), 3);
+
+    pane->chooseSuggestion(QStringLiteral("项目2"));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/project/list/search").size() == 1; }));
+    EXPECT_TRUE(wire(requestsTo("/project/list/search").last()).contains("keyword=%E9%A1%B9%E7%9B%AE2"));
+    ASSERT_TRUE(waitFor([&] { return pane->controller()->projects().size() == 1; }));
+
+    pane->searchBox()->selectAll();
+    QTest::keyClick(pane->searchBox(), Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/project/list/search").size() == 2; }));
+    EXPECT_FALSE(wire(requestsTo("/project/list/search").last()).contains("keyword=%E9"));
+    ASSERT_TRUE(waitFor([&] { return pane->controller()->projects().size() == 3; }));
+}
+
+TEST_F(ProjectPaneTest, ControlNWithEitherControlKeyOpensCreation)
+{
+    auto *pane = showPane<ProjectPane>();
+    struct Case
+    {
+        const char *name;
+        quint32 scanCode; // X11 key codes of the left and the right Control key
+    };
+    for (const Case &c : QList<Case>{{"left", 37}, {"right", 105}}) {
+        SCOPED_TRACE(c.name);
+        QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, c.scanCode, 0, 0);
+        QApplication::sendEvent(pane, &control);
+        QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, 57, 0, 0, QStringLiteral("\x0e"));
+        QApplication::sendEvent(pane->searchBox(), &n);
+        ASSERT_EQ(placeholderTitle(), QStringLiteral("创建项目"));
+        OverlayHost::of(page.get())->close(OverlayHost::of(page.get())->topmost());
+    }
+    QTest::keyClick(pane, Qt::Key_N);
+    EXPECT_EQ(placeholderTitle(), QString());
+}
+
+TEST_F(ProjectPaneTest, TheFirstMonthLeadsWithTheCreationTileAndPagesAppend)
+{
+    addProjects(12, QDate(2025, 3, 1));
+    addProjects(14, QDate(2025, 1, 1));
+    auto *pane = showPane<ProjectPane>();
+    ASSERT_TRUE(waitFor([&] { return pane->content() == ProjectPane::Content::grid; }));
+    ProjectMonthModel *model = pane->grid()->monthModel();
+    EXPECT_EQ(model->columns(), 4); // a window 1318 wide
+    EXPECT_TRUE(model->cell(1, 0).creationTile);
+    EXPECT_EQ(model->rowAt(0).key, QStringLiteral("03-2025"));
+    savePng(pane, QStringLiteral("project_pane_1318"));
+
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    const int rowsBefore = model->rowCount();
+    requestLog().clear();
+    QScrollBar *bar = pane->grid()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitFor([&] { return pane->controller()->projects().size() == 26; }));
+    ASSERT_EQ(requestsTo("/project/list/search").size(), 1);
+    EXPECT_TRUE(wire(requestsTo("/project/list/search").first()).contains("offset=20"));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_GE(inserted.count(), 1);
+    EXPECT_GT(model->rowCount(), rowsBefore);
+    // January's header stays where it was; the tile is still the first month's only.
+    int tiles = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int col = 0; col < model->rowAt(r).cellCount; ++col)
+            tiles += model->cell(r, col).creationTile ? 1 : 0;
+    EXPECT_EQ(tiles, 1);
+    ASSERT_TRUE(waitFor([&] { return !model->hasMore() || pane->controller()->isLoadingMore() == false; }));
+
+    page->resize(1920, 1080);
+    pane->resize(page->size());
+    EXPECT_EQ(model->columns(), 6);
+    bar->setValue(0);
+    QApplication::processEvents();
+    savePng(pane, QStringLiteral("project_pane_1920"));
+}
+
+TEST_F(ProjectPaneTest, ARefreshThatFailsSaysSoAndKeepsTheList)
+{
+    addProjects(3, QDate(2025, 2, 1), 1);
+    auto *pane = showPane<RecyclePane>();
+    ASSERT_TRUE(waitFor([&] { return !pane->showsEmptyView(); }));
+    takeBars();
+    faults().add(QStringLiteral("/project/list/removed"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")));
+    pane->refresh();
+    ASSERT_TRUE(waitFor([&] { return untakenBars() > 0; }));
+    EXPECT_EQ(takeBars(), QStringList{QStringLiteral("失败：|服务繁忙")});
+    EXPECT_FALSE(pane->showsEmptyView());
+    EXPECT_EQ(pane->controller()->projects().size(), 3);
+    EXPECT_EQ(OverlayHost::of(page.get())->count(), 0);
+
+    pane->refresh();
+    ASSERT_TRUE(waitFor([&] { return untakenBars() > 0; }));
+    EXPECT_EQ(takeBars(), QStringList{QStringLiteral("已刷新|")});
+}
+
+TEST_F(ProjectPaneTest, EmptyingTheBinNeedsManageProjectAndAsksFirst)
+{
+    addProjects(2, QDate(2025, 2, 1), 1);
+    addProjects(1, QDate(2024, 12, 1), 1);
+    auto *pane = showPane<RecyclePane>();
+    ASSERT_TRUE(waitFor([&] { return !pane->showsEmptyView(); }));
+    EXPECT_EQ(pane->grid()->monthModel()->rowAt(0).key, QStringLiteral("02-2025"));
+    savePng(pane, QStringLiteral("recycle_pane_1318"));
+    takeBars();
+
+    // A view-only member: refused before anything is asked or sent.
+    pane->setPermissionTest([](PermissionKey key) { return key != PermissionKeys::manageProject; });
+    requestLog().clear();
+    pane->emptyBin();
+    EXPECT_EQ(takeBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(OverlayHost::of(page.get())->count(), 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(requestLog().all().isEmpty());
+
+    // Allowed: "再想想" sends nothing, "确定" empties, reloads and tells the account.
+    pane->setPermissionTest([](PermissionKey) { return true; });
+    int photogUpdates = 0;
+    const auto id = bus().on(Events::photogUpdated, [&photogUpdates](const QVariant &) { ++photogUpdates; });
+    const auto press = [&](const QString &label) {
+        for (MessageDialog *dialog : page->findChildren<MessageDialog *>())
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == label && button->isVisible())
+                    return button->click(), true;
+        return false;
+    };
+    pane->emptyBin();
+    ASSERT_TRUE(press(QStringLiteral("再想想")));
+    QTest::qWait(100);
+    EXPECT_TRUE(requestsTo("/project/remove/all/forever").isEmpty());
+    pane->emptyBin();
+    ASSERT_TRUE(press(QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([&] { return pane->showsEmptyView(); }));
+    EXPECT_EQ(requestsTo("/project/remove/all/forever").size(), 1);
+    EXPECT_EQ(photogUpdates, 1);
+    EXPECT_EQ(takeBars(), QStringList{QStringLiteral("已清空|")});
+    EXPECT_EQ(standIn().database().scalar("SELECT COUNT(*) FROM projects WHERE status_removed = 1")->toInt(), 0);
+    bus().off(id);
+    savePng(pane, QStringLiteral("recycle_pane_empty"));
+}
+
+TEST_F(ProjectPaneTest, TheStatusDialogListsOneStatusAndLetsItsControllerGo)
+{
+    addProjects(8, QDate(2025, 3, 1));
+    for (const QSize screen : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        page->resize(screen);
+        requestLog().clear();
+        auto *dialog = new ProjectListDialog(2, screen);
+        CommonDialogOptions options;
+        options.title = QStringLiteral("项目列表");
+        options.maxWidth = ProjectListDialog::dialogSize(screen).width();
+        options.maxHeight = ProjectListDialog::dialogSize(screen).height();
+        options.expandBody = true;
+        const DialogHandle handle = ViewUtil::showMyDialog(page.get(), new CommonDialog(dialog, options));
+        ASSERT_TRUE(Registry::shared().contains<ProjectListController>());
+        ASSERT_TRUE(waitFor([&] { return !dialog->controller()->isLoading(); }));
+        ASSERT_EQ(requestsTo("/project/list/ignore").size(), 1);
+        EXPECT_TRUE(wire(requestsTo("/project/list/ignore").first()).contains("status=2"));
+        ASSERT_EQ(dialog->controller()->projects().size(), 2); // statuses 1 to 6, then 1 and 2 again
+        for (const Project &p : dialog->controller()->projects())
+            EXPECT_EQ(p.status, 2);
+        EXPECT_EQ(dialog->statusBox()->currentText(), QStringLiteral("待选片"));
+        // By the dialog's width, the screen's less 100: 1218 and 1820.
+        EXPECT_EQ(dialog->grid()->monthModel()->columns(), screen.width() == 1318 ? 4 : 6);
+        EXPECT_FALSE(dialog->grid()->monthModel()->hasMore());
+        QApplication::processEvents();
+        savePng(page.get(), QStringLiteral("project_list_dialog_%1").arg(screen.width()));
+        handle.close();
+        ASSERT_TRUE(waitFor([&] { return !Registry::shared().contains<ProjectListController>(); }));
+    }
+}
+
+} // namespace
+} // namespace vantrel::standin
