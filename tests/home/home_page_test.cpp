@@ -9,6 +9,8 @@
 #include "model/photog.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dialog/version_dialog.h"
+#include "page/project/project_pane.h"
+#include "page/project/recycle_pane.h"
 #include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
@@ -56,6 +58,10 @@ protected:
             return QStringLiteral("storage");
         if (qobject_cast<HelperPane *>(pane))
             return QStringLiteral("tutorial");
+        if (qobject_cast<ProjectPane *>(pane))
+            return QStringLiteral("projects");
+        if (qobject_cast<RecyclePane *>(pane))
+            return QStringLiteral("recycle");
         if (auto *empty = qobject_cast<EmptyPane *>(pane))
             return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
@@ -95,7 +101,9 @@ protected:
             // The panes built so far; the others show their label alone.
             static const QHash<QString, QString> built = {{QStringLiteral("dashboard"), QStringLiteral("dashboard")},
                                                           {QStringLiteral("storage"), QStringLiteral("storage")},
-                                                          {QStringLiteral("tutorial"), QStringLiteral("tutorial")}};
+                                                          {QStringLiteral("tutorial"), QStringLiteral("tutorial")},
+                                                          {QStringLiteral("projects"), QStringLiteral("projects")},
+                                                          {QStringLiteral("recycle"), QStringLiteral("recycle")}};
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));

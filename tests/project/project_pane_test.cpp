@@ -11,6 +11,7 @@
 #include "page/project/project_grid_view.h"
 #include "page/project/project_list_dialog.h"
 #include "page/project/project_month_model.h"
+#include "page/project/project_create_dialog.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
 #include "platform/overlay_host.h"
@@ -122,11 +123,12 @@ protected:
         return host ? host->dialog(host->topmost()) : nullptr;
     }
 
-    QString placeholderTitle()
+    // The creation dialog on top, with the kind it was opened for; none: 0.
+    int creationDialogType()
     {
         QWidget *top = topDialog();
-        return top && top->objectName() == ScreenPlaceholder::objectName() ? top->property("screenTitle").toString()
-                                                                            : QString();
+        auto *dialog = top ? top->findChild<ProjectCreateDialog *>() : nullptr;
+        return dialog ? dialog->type() : 0;
     }
 
     template <class Pane> Pane *showPane()
@@ -229,11 +231,11 @@ TEST_F(ProjectPaneTest, ControlNWithEitherControlKeyOpensCreation)
         QApplication::sendEvent(pane, &control);
         QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, 57, 0, 0, QStringLiteral("\x0e"));
         QApplication::sendEvent(pane->searchBox(), &n);
-        ASSERT_EQ(placeholderTitle(), QStringLiteral("创建项目"));
+        ASSERT_EQ(creationDialogType(), 1);
         OverlayHost::of(page.get())->close(OverlayHost::of(page.get())->topmost());
     }
     QTest::keyClick(pane, Qt::Key_N);
-    EXPECT_EQ(placeholderTitle(), QString());
+    EXPECT_EQ(creationDialogType(), 0);
 }
 
 TEST_F(ProjectPaneTest, TheFirstMonthLeadsWithTheCreationTileAndPagesAppend)
