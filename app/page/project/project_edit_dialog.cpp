@@ -65,7 +65,8 @@ DialogHandle ProjectEditDialog::open(QWidget *context, const QString &title,
     options.maxHeight = 220;
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(objectName());
-    dialog->setMaximumWidth(kMaxWidth);
+    // As wide as it may be: a 20-character name fits without scrolling.
+    dialog->setFixedWidth(kMaxWidth);
 
     MyDialogOptions route;
     route.onClosed = std::move(onClosed);

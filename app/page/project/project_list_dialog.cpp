@@ -61,8 +61,12 @@ ProjectListDialog::~ProjectListDialog() = default;
 
 DialogHandle ProjectListDialog::open(QWidget *context, std::optional<int> status)
 {
+    // The dialog is laid over the window, so "the screen" it fills is the
+    // application window it is shown in.
     QScreen *screen = context && context->screen() ? context->screen() : QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
+    const QSize screenSize = context && context->window() ? context->window()->size()
+                             : screen                     ? screen->size()
+                                                          : QSize(1920, 1080);
     auto *body = new ProjectListDialog(status, screenSize);
     const QSize size = dialogSize(screenSize);
     CommonDialogOptions options;
