@@ -1,7 +1,13 @@
+#include "page/project/project_cover_cache.h"
 #include "page/project/project_grid_columns.h"
+#include "page/project/project_grid_view.h"
 #include "page/project/project_month_model.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +157,67 @@ TEST(ProjectMonthModel, TheFooterFollowsHasMore)
     model.setHasMore(false);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), model.rowCount() - 1);
+}
+
+// A grid of three columns showing these months on screen, every project loaded.
+struct ShownGrid
+{
+    explicit ShownGrid(const QList<ProjectMonthGroup> &groups, ProjectCoverCache *covers)
+        : view(&model, covers, {})
+    {
+        model.setColumns(3);
+        model.setGroups(groups);
+        model.setHasMore(false);
+        view.resize(900, 700);
+        view.show();
+        QApplication::processEvents();
+    }
+    // The viewport as painted now.
+    QImage shot()
+    {
+        view.doItemsLayout();
+        return view.viewport()->grab().toImage();
+    }
+
+    ProjectMonthModel model;
+    ProjectGridView view;
+};
+
+TEST(ProjectGridView, AChangedRecordRepaintsItsCard)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Project &)> change;
+    };
+    const QList<Case> cases = {
+        {"renamed", [](Project &p) { p.title = QStringLiteral("换了名字的项目"); }},
+        {"unlocked", [](Project &p) { p.statusLocked = 0; }},
+        {"new status", [](Project &p) { p.status = 3; }},
+        {"more photos", [](Project &p) { p.finalPhotoCount = 42; }},
+    };
+    ProjectCoverCache covers;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<ProjectMonthGroup> groups = gridGroups({3});
+        for (Project &p : groups[0].projects)
+            p.statusLocked = 1;
+        ShownGrid grid(groups, &covers);
+        const QImage before = grid.shot();
+        // Painted again unchanged, the grid looks the same.
+        ASSERT_EQ(grid.shot(), before);
+
+        Project changed = groups[0].projects[1];
+        c.change(changed);
+        grid.model.replaceProject(changed);
+        const QImage after = grid.shot();
+        EXPECT_NE(after, before);
+
+        // The same as a grid that has shown the changed record from the start.
+        groups[0].projects[1] = changed;
+        ShownGrid fresh(groups, &covers);
+        EXPECT_EQ(fresh.shot(), after);
+    }
 }
 
 } // namespace

@@ -278,6 +278,23 @@ TEST_F(ProjectPaneTest, TheFirstMonthLeadsWithTheCreationTileAndPagesAppend)
     savePng(pane, QStringLiteral("project_pane_1920"));
 }
 
+TEST_F(ProjectPaneTest, ACoverThatArrivesRepaintsItsCard)
+{
+    addProjects(3, QDate(2025, 3, 1));
+    auto *pane = showPane<ProjectPane>();
+    ASSERT_TRUE(waitFor([&] { return pane->content() == ProjectPane::Content::grid; }));
+    QWidget *viewport = pane->grid()->viewport();
+    // The first paint asks for the covers and shows their dark frames.
+    const QImage framesOnly = viewport->grab().toImage();
+    ASSERT_GT(ProjectCoverCache::shared().pendingCount(), 0);
+    ASSERT_TRUE(waitFor([] { return ProjectCoverCache::shared().pendingCount() == 0; }, 5000));
+    QApplication::processEvents();
+    const QImage withCovers = viewport->grab().toImage();
+    EXPECT_NE(withCovers, framesOnly);
+    // Painted again, the covers stay.
+    EXPECT_EQ(viewport->grab().toImage(), withCovers);
+}
+
 TEST_F(ProjectPaneTest, ARefreshThatFailsSaysSoAndKeepsTheList)
 {
     addProjects(3, QDate(2025, 2, 1), 1);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 
 #include <cmath>
@@ -17,6 +18,29 @@ namespace vantrel {
 namespace {
 
 constexpr int gridCoverRequestWidth = 450;
+// The painted cards kept for scrolling back and forth: a few screens' worth.
+constexpr int gridCardCacheKilobytes = 48 * 1024;
+
+// Everything a resting card's picture depends on: a changed record, an
+// arrived cover or avatar, another size or pixel ratio gives another key.
+QString gridCardKey(const Project &project, const ProjectCardImages &images, QSize size, qreal ratio,
+                    bool showGroupName)
+{
+    QString key;
+    key.reserve(160);
+    const QLatin1Char bar('|');
+    key += QString::number(project.id) + bar + QString::number(size.width()) + QLatin1Char('x')
+           + QString::number(size.height()) + QLatin1Char('@') + QString::number(ratio) + bar
+           + QString::number(images.cover.cacheKey()) + bar + QString::number(images.avatar.cacheKey()) + bar
+           + QString::number(project.status) + bar + QString::number(project.statusLocked) + bar
+           + QString::number(project.statusRemoved) + bar + QString::number(project.type) + bar
+           + (project.groupId ? QString::number(*project.groupId) : QString()) + bar
+           + QString::number(ProjectCardPainter::photoCount(project)) + bar + (showGroupName ? u'g' : u'-') + bar
+           + ProjectCardPainter::timeText(project) + bar + project.cover + bar
+           + (project.projectGroup ? project.projectGroup->title : QString()) + bar
+           + (project.staff ? project.staff->nickname + bar + project.staff->avatar : QString()) + bar + project.title;
+    return key;
+}
 
 void gridPaintCreationTile(QPainter *painter, const QRect &cell, bool hovered)
 {
@@ -36,7 +60,12 @@ void gridPaintCreationTile(QPainter *painter, const QRect &cell, bool hovered)
 
 } // namespace
 
-ProjectGridDelegate::ProjectGridDelegate(ProjectGridView *view) : QStyledItemDelegate(view), _view(view) {}
+ProjectGridDelegate::ProjectGridDelegate(ProjectGridView *view)
+    : QStyledItemDelegate(view), _view(view), _cards(gridCardCacheKilobytes)
+{
+}
+
+ProjectGridDelegate::~ProjectGridDelegate() = default;
 
 ProjectGridView::Hit::Part ProjectGridDelegate::hitCard(const QRect &cell, const Project &project, const QPoint &pos)
 {
@@ -143,8 +172,30 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
         look.hovered = hovered;
         look.hoveredPart = hovered ? ProjectCardPainter::hitTest(cell, project, _view->hoverPoint()) : ProjectCardPart::None;
         look.showGroupName = _view->options().showGroupTitle;
-        ProjectCardPainter::paint(*painter, cell, project, images, look);
+        if (hovered) {
+            // The card under the pointer follows it part by part: drawn afresh.
+            ProjectCardPainter::paint(*painter, cell, project, images, look);
+            continue;
+        }
+        painter->drawPixmap(cell.topLeft(), _restingCard(project, images, look, cell.size(), ratio));
     }
+}
+
+QPixmap ProjectGridDelegate::_restingCard(const Project &project, const ProjectCardImages &images,
+                                          const ProjectCardLook &look, QSize size, qreal ratio) const
+{
+    const QString key = gridCardKey(project, images, size, ratio, look.showGroupName);
+    if (const QPixmap *held = _cards.object(key))
+        return *held;
+    QPixmap card((QSizeF(size) * ratio).toSize());
+    card.setDevicePixelRatio(ratio);
+    card.fill(Qt::transparent);
+    QPainter painter(&card);
+    ProjectCardPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), project, images, look);
+    painter.end();
+    const qsizetype kilobytes = std::max<qsizetype>(1, qsizetype(card.width()) * card.height() * 4 / 1024);
+    _cards.insert(key, new QPixmap(card), kilobytes);
+    return card;
 }
 
 void ProjectGridDelegate::_paintFooter(QPainter *painter, const QRect &rect) const

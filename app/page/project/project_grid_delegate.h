@@ -5,18 +5,25 @@
 
 #include <optional>
 
+#include <QCache>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace vantrel {
 
+struct ProjectCardImages;
+struct ProjectCardLook;
+
 // Paints the rows of a ProjectGridView: month headers (month large, year
 // small and faded on the same baseline), rows of cards with the creation
 // tile, and the footer (progress ring while more may come, else its text).
+// Cards at rest are painted once and drawn from a bounded cache after.
 class ProjectGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     explicit ProjectGridDelegate(ProjectGridView *view);
+    ~ProjectGridDelegate() override;
 
     static constexpr int headerHeight = 80;
 
@@ -33,8 +40,13 @@ private:
     void _paintHeader(QPainter *painter, const QRect &rect, const QString &key) const;
     void _paintCards(QPainter *painter, const QRect &rect, int row) const;
     void _paintFooter(QPainter *painter, const QRect &rect) const;
+    // A card at rest (not under the pointer) as painted once, kept in a
+    // bounded cache keyed by everything it shows.
+    QPixmap _restingCard(const Project &project, const ProjectCardImages &images, const ProjectCardLook &look,
+                         QSize size, qreal ratio) const;
 
     ProjectGridView *_view;
+    mutable QCache<QString, QPixmap> _cards;
 };
 
 } // namespace vantrel
