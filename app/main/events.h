@@ -21,6 +21,8 @@ struct Events
     // asked to move, its thumbnails are resized, the page opened or closed.
     static constexpr EventName projectSettingUpdated{"projectSettingUpdated"};
     static constexpr EventName projectSettingTabChanged{"projectSettingTabChanged"};
+    // A picking preset was saved; the preset list reloads.
+    static constexpr EventName globalSettingUpdated{"globalSettingUpdated"};
     static constexpr EventName columnNumChanged{"columnNumChanged"};
     static constexpr EventName projectDetailPageOpen{"projectDetailPageOpen"};
     static constexpr EventName portfolioUpdated{"portfolioUpdated"};

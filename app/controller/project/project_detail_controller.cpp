@@ -147,6 +147,13 @@ void ProjectDetailController::refreshData(Finished done)
     });
 }
 
+void ProjectDetailController::setProject(Project project)
+{
+    ++_projectGeneration;
+    _project = std::move(project);
+    emit changed();
+}
+
 void ProjectDetailController::changeIndex(int index, std::optional<int> tabIndex)
 {
     _index = index;

@@ -78,6 +78,9 @@ public:
     // The state is stored for every project.
     void switchDrawer();
     void setSettingChanged(bool changed);
+    // Takes a record the backend answered a write with; a read still on
+    // its way is dropped.
+    void setProject(Project project);
 
     // The permission test of the signed-in user; MainController's unless
     // another one is set.

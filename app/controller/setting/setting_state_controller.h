@@ -1,0 +1,122 @@
+#pragma once
+
+#include "controller/main/permission_keys.h"
+#include "controller/setting/setting_state.h"
+#include "platform/controller.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// What the five settings sections (basic, delivery, tags and remarks,
+// security, music) work against, for a project's pane and for the preset
+// dialog alike. It holds the SettingState; every edit goes through one of the
+// setters below, which store the value, mark the settings changed (a project
+// shows its save button) and emit stateChanged() once. Views update their
+// controls in place on stateChanged(); a box whose text equals the state
+// keeps its cursor.
+class Storage;
+
+class SettingStateController : public Controller
+{
+    Q_OBJECT
+public:
+    using Answer = std::function<void(bool ok)>;
+    using Change = std::function<void(SettingState &state)>;
+    using PermissionTest = std::function<bool(PermissionKey key)>;
+
+    explicit SettingStateController(QObject *parent = nullptr);
+    ~SettingStateController() override;
+
+    // The state the sections show.
+    const SettingState &state() const { return _state; }
+
+    // Applies the change, marks the settings changed and emits stateChanged().
+    void edit(const Change &change);
+    // The same for one field; nothing happens when the value is already there.
+    void setText(QString SettingState::*field, const QString &value);
+    void setFlag(bool SettingState::*field, bool value);
+    void setNumber(int SettingState::*field, int value);
+
+    // True for the preset dialog's controller.
+    virtual bool isPreset() const = 0;
+    // A project whose customer has submitted the picks (status above 2): the
+    // basic, tags, security sections and the music switch are read-only.
+    // Never for a preset.
+    virtual bool isLocked() const { return false; }
+    // A fast project (type 3): four tabs, no delivery section.
+    virtual bool isFast() const { return false; }
+    // Unsaved edits (projects; a preset has no flag and answers false).
+    virtual bool isSettingChanged() const { return false; }
+    // The watermark shown by the preview when no file was picked: the saved
+    // one of the project or preset, else the default watermark.
+    virtual QString savedWatermarkUrl() const = 0;
+
+    // The watermark switch. Off clears the picked file and the uploaded key;
+    // in a project's pane it also puts placement and opacity back to 1 and 30.
+    virtual void changeMarkCheck(bool on) = 0;
+    // Uploads the picked image (PNG, checked below 200,000 bytes by the
+    // section) and keeps its key in `watermark`. Answers false and shows
+    // "水印上传失败" when the image cannot be read or the put fails; the
+    // state and the changed flag then stay as they were.
+    virtual void uploadWatermark(const QString &file, Answer done = {}) = 0;
+    // Fetches the backend's songs and selects the saved one.
+    void loadMusicList(std::function<void()> done = {});
+    // Opens the song's address in the system's player (http or https only).
+    void musicOnTap(const BackMusic &music) const;
+    // A new four-digit password from the system's secure generator.
+    static QString genDnPwd();
+    // The object key of a watermark image (the suffix keeps letters and
+    // digits of the file name's last suffix only).
+    // An image saved as an object key, as its address on the CDN (an address
+    // stays as it is).
+    static QString imageAddress(const QString &keyOrUrl);
+    static QString watermarkKey(const QString &file, qint64 number, qint64 ms, int width, int height);
+
+    // The first refused value, or none when the save may go on.
+    virtual std::optional<SettingCheck> check() const = 0;
+    // Checks, then sends everything; answers whether the backend stored it.
+    virtual void save(Answer done = {}) = 0;
+
+    // The tab shown (projects: 0-based, 4 tabs for a fast project, else 5).
+    int settingTab() const { return _settingTab; }
+    int tabCount() const { return isFast() ? 4 : 5; }
+    // Shows the tab; a project's controller also moves the page's entry.
+    virtual void setSettingTab(int tab);
+    // The tab that shows a section (none for delivery on a fast project).
+    std::optional<int> tabOf(SettingSection section) const;
+
+    // The permission test of the signed-in user (MainController's unless set).
+    bool hasPermission(PermissionKey key) const;
+    void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
+    // Runs on every cloud storage client made for a watermark put (tests
+    // point it at the stand-in's storage).
+    void setStorageSetup(std::function<void(Storage &)> setup) { _storageSetup = std::move(setup); }
+
+signals:
+    // Any item of the state, the changed flag or the tab changed.
+    void stateChanged();
+
+protected:
+    // Called by every setter: a project raises its changed flag.
+    virtual void markChanged() {}
+    SettingState &mutableState() { return _state; }
+    // The music saved on the record, to select after the list arrives.
+    virtual QString savedMusicUrl() const = 0;
+
+    // Reads the image's size from its header, fetches a token and puts the
+    // file once under "image/watermark/<number>-<ms>-<w>x<h>-.<suffix>".
+    // Answers the stored key, or none when any step failed.
+    void putWatermark(const QString &file, qint64 number, std::function<void(std::optional<QString> key)> done);
+
+    SettingState _state;
+    int _settingTab = 0;
+    quint64 _musicGeneration = 0;
+    PermissionTest _permissionTest;
+    std::function<void(Storage &)> _storageSetup;
+};
+
+} // namespace vantrel
