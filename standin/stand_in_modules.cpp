@@ -14,6 +14,7 @@
 #include "routes/project_photo_routes.h"
 #include "routes/project_records.h"
 #include "routes/project_routes.h"
+#include "routes/project_setting_routes.h"
 #include "routes/reservation_routes.h"
 #include "routes/schedule_records.h"
 #include "routes/schedule_routes.h"
@@ -35,6 +36,8 @@ QList<SchemaModule> StandInModules::schemas()
         SmallRoutes::schema(),
         ShowcaseSchema::schema(),
         ProjectRecords::schema(),
+        // After the projects and the music it changes.
+        ProjectSettingRoutes::schema(),
         CustomerRecords::schema(),
         ScheduleRecords::schema(),
     };

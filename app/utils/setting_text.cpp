@@ -1,7 +1,6 @@
 #include "utils/setting_text.h"
 
 #include "model/record_error.h"
-#include "utils/common_util.h"
 #include "utils/number_text.h"
 
 #include <QRegularExpression>
@@ -43,12 +42,21 @@ const QRegularExpression &settingTextPositive()
 
 qint64 SettingText::cents(const QString &yuanText)
 {
-    return CommonUtil::yuanToCents(yuanText.trimmed()).value_or(0);
+    return NumberText::parseHundredths(yuanText.trimmed()).value_or(0);
 }
 
 QString SettingText::yuan(qint64 cents)
 {
-    return CommonUtil::formatPrice(double(cents) / 100);
+    if (cents <= 0)
+        return QStringLiteral("0");
+    const qint64 rest = cents % 100;
+    QString text = QString::number(cents / 100);
+    if (rest == 0)
+        return text;
+    text += '.' + QString::number(rest / 10);
+    if (rest % 10)
+        text += QString::number(rest % 10);
+    return text;
 }
 
 SettingText::AddServicePrice SettingText::readAddServicePrice(qint64 type, const QString &text)
@@ -60,7 +68,9 @@ SettingText::AddServicePrice SettingText::readAddServicePrice(qint64 type, const
     }
     QStringList items = text.split(',');
     if (type != 2 && !items.isEmpty() && !items.first().contains('-')) {
-        read.extraPhotoCents = settingTextStoredCents(items.takeFirst().trimmed());
+        const QString first = items.takeFirst().trimmed();
+        if (!first.isEmpty())
+            read.extraPhotoCents = settingTextStoredCents(first);
     }
     for (const QString &item : items)
         settingTextAddPack(read.packs, item);

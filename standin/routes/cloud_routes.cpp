@@ -2,6 +2,7 @@
 
 #include "cdn/cdn_pictures.h"
 #include "cdn/image_view.h"
+#include "routes/project_setting_routes.h"
 #include "clock.h"
 #include "cloud_settings.h"
 #include "multipart_form.h"
@@ -36,6 +37,8 @@ QByteArray contentTypeOf(const QString &key)
         return "image/jpeg";
     if (suffix == QLatin1String("png"))
         return "image/png";
+    if (suffix == QLatin1String("wav"))
+        return "audio/wav";
     return "application/octet-stream";
 }
 
@@ -90,6 +93,8 @@ RouteReply serve(StandInContext &context, const RouteRequest &request)
     auto bytes = key.isEmpty() ? std::nullopt : context.objects.get(key);
     if (!bytes && !key.isEmpty())
         bytes = CdnPictures::materialise(context.database, context.objects, key);
+    if (!bytes)
+        bytes = ProjectSettingRoutes::song(key);
     if (!bytes)
         return storageError(404, "no such file or directory");
     QString error;

@@ -367,7 +367,7 @@ struct ProjectSeeder
                 return false;
             if (status >= 3
                 && !order(QStringLiteral("VT%1%2").arg(now / 1000).arg(status), *pid, 5000 * status,
-                          status % 2 ? QStringLiteral("加10张-10-10000") : QString(), status == 6 ? 1 : 0,
+                          status % 2 ? QStringLiteral("10-0-10000-加10张-0-0-##") : QString(), status == 6 ? 1 : 0,
                           status == 3 ? 3600000 : 86400000LL * status))
                 return false;
         }
@@ -439,9 +439,9 @@ Json ProjectRecords::defaultSettings()
         {"statusTags", 1}, {"basicServiceNum", 30}, {"packMultiple", 0}, {"addServiceType", nullptr},
         {"addServicePrice", nullptr}, {"downEnable", 0}, {"negativeDnWay", 1}, {"negativeDnLimit", 1},
         {"negativeDnCount", nullptr}, {"negativeDnPhotoPrice", nullptr}, {"music", nullptr}, {"negativePwd", nullptr},
-        {"negativePrice", nullptr}, {"finalPrice", nullptr}, {"negativeDnWhichStatus", 6}, {"finalDnWhichStatus", 6},
-        {"limit", nullptr}, {"timeLimitCheck", 0}, {"submitWho", 0}, {"canApplyOwner", 0}, {"finalContrast", 0},
-        {"negativeDnUrl", nullptr}, {"timeLimit", nullptr}, {"mode", 0}, {"pwdCheck", 0}, {"timeLimitDays", nullptr},
+        {"negativePrice", nullptr}, {"finalPrice", nullptr}, {"negativeDnWhichStatus", 5}, {"finalDnWhichStatus", 5},
+        {"limit", nullptr}, {"timeLimitCheck", 0}, {"submitWho", 1}, {"canApplyOwner", 1}, {"finalContrast", 1},
+        {"negativeDnUrl", nullptr}, {"timeLimit", nullptr}, {"mode", 1}, {"pwdCheck", 0}, {"timeLimitDays", nullptr},
     };
 }
 
@@ -476,9 +476,12 @@ void ProjectRecords::applySettingSave(Json &stored, const Json &save)
         const Json limit = wholeOrNull(save["timeLimit"]);
         stored["timeLimit"] = limit.is_null() ? Json(nullptr) : Json(std::to_string(limit.get<qint64>()));
     }
-    // A switch that is off clears what it governs.
+    // A switch that is off clears what it governs; the watermark switch on
+    // without an image of its own keeps the default watermark.
     if (save.contains("watermarkCheck") && !isOn(save, "watermarkCheck"))
         stored["watermark"] = nullptr;
+    else if (isOn(save, "watermarkCheck") && !stored.value("watermark", Json()).is_string())
+        stored["watermark"] = "image/default_watermark.png";
     if (save.contains("addSettingOpen") && !isOn(save, "addSettingOpen")) {
         stored["addServiceType"] = nullptr;
         stored["addServicePrice"] = nullptr;
@@ -634,8 +637,10 @@ std::optional<Json> ProjectRecords::project(qint64 id) const
     p["orderType"] = q.value(11).toLongLong();
     p["recommendTop"] = q.value(12).toLongLong();
     p["statusLocked"] = q.value(13).toLongLong();
-    p["statusNegative"] = 0;
-    p["statusFinal"] = q.value(4).toLongLong() >= 5 ? 1 : 0;
+    // What the customer paid for; the settings seed and tests may set both.
+    p["statusNegative"] = settings.value("statusNegative", Json(0));
+    p["statusFinal"] = settings.contains("statusFinal") ? settings["statusFinal"]
+                                                        : Json(q.value(4).toLongLong() >= 5 ? 1 : 0);
     p["captureTimes"] = q.value(13).toLongLong();
     p["projectGroup"] = nullptr;
     if (!q.value(2).isNull()) {

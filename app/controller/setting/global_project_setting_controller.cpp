@@ -5,6 +5,8 @@
 #include "main/event_bus.h"
 #include "model/decimal_text.h"
 #include "model/json.h"
+
+#include <nlohmann/json.hpp>
 #include "model/record_error.h"
 #include "service/project_setting_service.h"
 #include "utils/setting_text.h"
@@ -20,19 +22,6 @@ namespace {
 SettingCheck presetRefusal(const char *message, bool asTitle, SettingSection section, bool onDialog)
 {
     return SettingCheck{QString::fromUtf8(message), asTitle, section, onDialog};
-}
-
-bool presetBelowTenCents(const QString &text)
-{
-    return SettingText::cents(text) < 10;
-}
-
-bool presetKnownTiming(qint64 value, std::initializer_list<int> allowed)
-{
-    for (int one : allowed)
-        if (value == one)
-            return true;
-    return false;
 }
 
 // The defaults of a preset that is being made, its tags from the backend's
@@ -137,47 +126,14 @@ void GlobalProjectSettingController::_fill(const ProjectSetting &p)
 {
     SettingState &s = _state;
     s.title = p.title;
-    if (p.basicServiceNum)
-        s.basicServiceNum = QString::number(*p.basicServiceNum);
-    s.packMultiple = int(p.packMultiple);
+    // The older short items read as the same packs, whatever the type.
+    loadShared(p, 3);
     s.addSettingOpen = p.addServiceType.has_value();
-    if (s.addSettingOpen && p.addServicePrice) {
-        // The older short items read as the same packs, whatever the type.
-        const SettingText::AddServicePrice read = SettingText::readAddServicePrice(3, *p.addServicePrice);
-        if (read.extraPhotoCents)
-            s.extraPhotoPrice = SettingText::yuan(*read.extraPhotoCents);
-        s.packs = read.packs;
-    }
-    s.captureCheck = p.statusCapture > 0;
     s.watermarkCheck = p.watermark.has_value();
     s.watermarkType = p.watermarkType == 2 ? 2 : 1;
     s.watermarkOpacity = int(qBound(qint64(0), p.watermarkOpacity.value_or(30), qint64(100)));
-    s.remarkCheck = p.statusRemark > 0;
-    s.tagsNew.clear();
-    for (const ProjectSettingTag &tag : p.tagsNew) {
-        ProjectSettingTag copy = tag.copyWith();
-        if (copy.count && *copy.count < 1)
-            copy.count.reset();
-        s.tagsNew << copy;
-    }
-    s.tagsCheck = p.statusTags > 0;
-    s.musicCheck = p.music && !p.music->isEmpty();
-    if (p.downEnable > 0) {
-        s.downEnable = true;
-        if (p.negativePrice)
-            s.negativePrice = SettingText::yuan(*p.negativePrice);
+    if (p.downEnable > 0)
         s.negativePwd = p.negativePwd ? *p.negativePwd : genDnPwd();
-    }
-    if (p.finalPrice)
-        s.finalPrice = SettingText::yuan(*p.finalPrice);
-    s.negativeDnWhichStatus =
-        presetKnownTiming(p.negativeDnWhichStatus, {0, 3, 5, 6, 99}) ? int(p.negativeDnWhichStatus) : 5;
-    s.negativeDnLimit = int(p.negativeDnLimit);
-    if (p.negativeDnCount)
-        s.negativeDnCount = QString::number(*p.negativeDnCount);
-    if (p.negativeDnPhotoPrice)
-        s.negativeDnPhotoPrice = SettingText::yuan(*p.negativeDnPhotoPrice);
-    s.finalDnWhichStatus = presetKnownTiming(p.finalDnWhichStatus, {5, 6}) ? int(p.finalDnWhichStatus) : 5;
     // Presets deliver negatives by direct download with a password only.
     s.negativeDnWay = 2;
     if (_workingPreset)
@@ -189,9 +145,6 @@ void GlobalProjectSettingController::_fill(const ProjectSetting &p)
     s.timeLimitCheck = p.timeLimitCheck == 1;
     if (p.timeLimitDays)
         s.timeLimitDays = QString::number(*p.timeLimitDays);
-    s.submitWho = p.submitWho == 2 ? 2 : 1;
-    s.canApplyOwner = int(p.canApplyOwner);
-    s.finalContrast = int(p.finalContrast);
     emit stateChanged();
 }
 
@@ -258,28 +211,11 @@ std::optional<SettingCheck> GlobalProjectSettingController::check() const
         if (noPrice && s.packs.isEmpty())
             return presetRefusal("开启加片后，单张价格与优惠套餐至少填写一项", false, S::Basic, true);
         // Packs alone are allowed: only a typed price is tested.
-        if (!noPrice && presetBelowTenCents(s.extraPhotoPrice))
+        if (!noPrice && SettingText::cents(s.extraPhotoPrice) < 10)
             return presetRefusal("单张价格不能小于0.1元", false, S::Basic, true);
     }
-    const qint64 finalCents = SettingText::cents(s.finalPrice);
-    if (finalCents > 0 && finalCents < 10)
-        return presetRefusal("精修片付费金额不能小于0.1元", false, S::Download, false);
-    if (s.downEnable) {
-        if (s.negativePwd.trimmed().isEmpty())
-            return presetRefusal("未填写电脑端下载密码", false, S::Download, false);
-        if (s.negativeDnLimit == 3) {
-            if (s.negativeDnCount.trimmed().isEmpty())
-                return presetRefusal("未填写免费张数", false, S::Download, false);
-            if (s.negativeDnPhotoPrice.trimmed().isEmpty())
-                return presetRefusal("未填写照片单价", false, S::Download, false);
-            if (presetBelowTenCents(s.negativeDnPhotoPrice))
-                return presetRefusal("照片单价不能小于0.1元", false, S::Download, false);
-        } else {
-            const qint64 packCents = SettingText::cents(s.negativePrice);
-            if (packCents > 0 && packCents < 10)
-                return presetRefusal("打包价不能小于0.1元", false, S::Download, false);
-        }
-    }
+    if (std::optional<SettingCheck> delivery = checkDelivery(false))
+        return delivery;
     if (s.limitCheck) {
         if (s.limit.trimmed().isEmpty())
             return presetRefusal("未填写最大选片人数", false, S::Rights, false);
@@ -305,10 +241,7 @@ std::optional<QByteArray> GlobalProjectSettingController::body() const
     body["addSettingOpen"] = flag(s.addSettingOpen);
     body["musicCheck"] = flag(s.musicCheck);
     body["remarkCheck"] = flag(s.remarkCheck);
-    Json tags = Json::array();
-    for (const ProjectSettingTag &tag : s.tagsNew)
-        tags.push_back(tag.toJson());
-    body["tagsNew"] = tags;
+    body["tagsNew"] = tagsJson();
     body["tagsCheck"] = flag(s.tagsCheck);
     body["downEnable"] = flag(s.downEnable);
     body["negativeDnWhichStatus"] = s.negativeDnWhichStatus;
@@ -324,28 +257,7 @@ std::optional<QByteArray> GlobalProjectSettingController::body() const
     body["finalContrast"] = s.finalContrast;
     if (_isEditing && _given)
         body["id"] = _given->id;
-    if (s.addSettingOpen) {
-        body["addServiceType"] = 3;
-        body["addServicePrice"] = SettingText::writeAddServicePrice(s.extraPhotoPrice, s.packs).toStdString();
-    }
-    if (s.watermarkCheck) {
-        body["watermarkType"] = s.watermarkType;
-        body["watermarkOpacity"] = s.watermarkOpacity;
-        if (s.watermark)
-            body["watermark"] = s.watermark->toStdString();
-    }
-    if (s.musicCheck && s.selectedMusic)
-        body["music"] = s.selectedMusic->url.toStdString();
-    if (s.downEnable) {
-        body["negativePwd"] = s.negativePwd.trimmed().toStdString();
-        if (s.negativeDnLimit == 3) {
-            body["negativeDnCount"] = s.negativeDnCount.trimmed().toStdString();
-            body["negativeDnPhotoPrice"] = SettingText::cents(s.negativeDnPhotoPrice);
-        } else {
-            body["negativePrice"] = SettingText::cents(s.negativePrice);
-        }
-    }
-    body["finalPrice"] = SettingText::cents(s.finalPrice);
+    writeSharedBody(body);
     if (s.limitCheck) {
         const std::optional<qint64> limit = whole(s.limit);
         if (!limit)

@@ -5,6 +5,8 @@
 #include "controller/main/main_controller.h"
 #include "model/decimal_text.h"
 #include "model/json.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/registry.h"
 #include "service/project_service.h"
 #include "utils/clock.h"
@@ -22,23 +24,9 @@ namespace {
 
 const QString kProjectSettingDateTime = QStringLiteral("yyyy-MM-dd HH:mm");
 
-bool projectSettingKnownTiming(qint64 value, std::initializer_list<int> allowed)
-{
-    for (int one : allowed)
-        if (value == one)
-            return true;
-    return false;
-}
-
 SettingCheck projectSettingRefusal(const char *message, bool asTitle, SettingSection section)
 {
     return SettingCheck{QString::fromUtf8(message), asTitle, section, false};
-}
-
-// A yuan box that holds more than nothing and less than 10 cents.
-bool projectSettingBelowTenCents(const QString &text)
-{
-    return SettingText::cents(text) < 10;
 }
 
 QDateTime projectSettingDeadline(const SettingState &s)
@@ -133,53 +121,18 @@ void ProjectSettingController::_load(const Project &p)
 {
     SettingState &s = _state;
     s.mode = int(p.mode);
-    s.packMultiple = int(p.packMultiple);
-    if (p.basicServiceNum)
-        s.basicServiceNum = QString::number(*p.basicServiceNum);
-    if (p.addServiceType) {
-        s.addSettingOpen = true;
-        const SettingText::AddServicePrice read =
-            SettingText::readAddServicePrice(*p.addServiceType, p.addServicePrice.value_or(QString()));
-        if (read.extraPhotoCents)
-            s.extraPhotoPrice = SettingText::yuan(*read.extraPhotoCents);
-        s.packs = read.packs;
-    }
-    s.captureCheck = p.statusCapture > 0;
+    loadShared(p, p.addServiceType.value_or(3));
     if (p.watermark) {
         s.watermarkCheck = true;
         if (p.watermarkType == 1 || p.watermarkType == 2)
             s.watermarkType = int(p.watermarkType);
         s.watermarkOpacity = int(qBound(qint64(0), p.watermarkOpacity, qint64(100)));
     }
-    s.remarkCheck = p.statusRemark > 0;
-    s.tagsNew.clear();
-    for (const ProjectSettingTag &tag : p.tagsNew) {
-        ProjectSettingTag copy = tag.copyWith();
-        if (copy.count && *copy.count < 1)
-            copy.count.reset();
-        s.tagsNew << copy;
-    }
-    s.tagsCheck = p.statusTags > 0;
-    s.musicCheck = p.music && !p.music->isEmpty();
     if (p.downEnable > 0) {
-        s.downEnable = true;
-        if (p.negativePrice)
-            s.negativePrice = SettingText::yuan(*p.negativePrice);
         s.negativeDnUrl = p.negativeDnUrl.value_or(QString());
         s.netDiskVendor = SettingText::vendorOfSavedLink(s.negativeDnUrl);
         s.negativePwd = p.negativePwd.value_or(QString());
     }
-    if (p.finalPrice)
-        s.finalPrice = SettingText::yuan(*p.finalPrice);
-    s.negativeDnWhichStatus =
-        projectSettingKnownTiming(p.negativeDnWhichStatus, {0, 3, 5, 6, 99}) ? int(p.negativeDnWhichStatus) : 5;
-    s.negativeDnWay = int(p.negativeDnWay);
-    s.negativeDnLimit = int(p.negativeDnLimit);
-    if (p.negativeDnCount)
-        s.negativeDnCount = QString::number(*p.negativeDnCount);
-    if (p.negativeDnPhotoPrice)
-        s.negativeDnPhotoPrice = SettingText::yuan(*p.negativeDnPhotoPrice);
-    s.finalDnWhichStatus = projectSettingKnownTiming(p.finalDnWhichStatus, {5, 6}) ? int(p.finalDnWhichStatus) : 5;
     if (p.password && !p.password->isEmpty()) {
         s.pwdCheck = true;
         s.pwd = *p.password;
@@ -194,9 +147,6 @@ void ProjectSettingController::_load(const Project &p)
         s.timeLimitDate = deadline.toString(QStringLiteral("yyyy-MM-dd"));
         s.timeLimitTime = deadline.toString(QStringLiteral("HH:mm"));
     }
-    s.submitWho = p.submitWho == 2 ? 2 : 1;
-    s.canApplyOwner = int(p.canApplyOwner);
-    s.finalContrast = int(p.finalContrast);
     if (p.music && !s.musicList.isEmpty()) {
         s.selectedMusic.reset();
         for (const BackMusic &music : std::as_const(s.musicList))
@@ -295,7 +245,7 @@ std::optional<SettingCheck> ProjectSettingController::check() const
         const bool noPrice = s.extraPhotoPrice.trimmed().isEmpty();
         if (noPrice && s.packs.isEmpty())
             return projectSettingRefusal("开启加片后，单张价格与优惠套餐至少填写一项", false, S::Basic);
-        if (!noPrice && projectSettingBelowTenCents(s.extraPhotoPrice))
+        if (!noPrice && SettingText::cents(s.extraPhotoPrice) < 10)
             return projectSettingRefusal("单张价格不能小于0.1元", false, S::Basic);
     }
     if (s.pwdCheck) {
@@ -317,35 +267,7 @@ std::optional<SettingCheck> ProjectSettingController::check() const
     // A fast project has no delivery tab: its stored values go back as loaded.
     if (isFast())
         return std::nullopt;
-    const qint64 finalCents = SettingText::cents(s.finalPrice);
-    if (finalCents > 0 && finalCents < 10)
-        return projectSettingRefusal("精修片付费金额不能小于0.1元", false, S::Download);
-    if (!s.downEnable)
-        return std::nullopt;
-    const qint64 packCents = SettingText::cents(s.negativePrice);
-    if (s.negativeDnWay == 1) {
-        if (s.negativeDnUrl.trimmed().isEmpty())
-            return projectSettingRefusal("未识别到有效的网盘链接", true, S::Download);
-        if (packCents > 0 && packCents < 10)
-            return projectSettingRefusal("打包价不能小于0.1元", false, S::Download);
-        return std::nullopt;
-    }
-    if (s.negativeDnWay != 2)
-        return std::nullopt;
-    if (s.negativePwd.trimmed().isEmpty())
-        return projectSettingRefusal("未填写电脑端下载密码", false, S::Download);
-    if (s.negativeDnLimit == 3) {
-        if (s.negativeDnCount.trimmed().isEmpty())
-            return projectSettingRefusal("未填写免费张数", false, S::Download);
-        if (s.negativeDnPhotoPrice.trimmed().isEmpty())
-            return projectSettingRefusal("未填写照片单价", false, S::Download);
-        if (projectSettingBelowTenCents(s.negativeDnPhotoPrice))
-            return projectSettingRefusal("照片单价不能小于0.1元", false, S::Download);
-        return std::nullopt;
-    }
-    if (packCents > 0 && packCents < 10)
-        return projectSettingRefusal("打包价不能小于0.1元", false, S::Download);
-    return std::nullopt;
+    return checkDelivery(false);
 }
 
 void ProjectSettingController::_refuse(const SettingCheck &check)
@@ -372,10 +294,7 @@ std::optional<QByteArray> ProjectSettingController::body() const
     body["watermarkCheck"] = flag(s.watermarkCheck);
     body["captureCheck"] = flag(s.captureCheck);
     body["remarkCheck"] = flag(s.remarkCheck);
-    Json tags = Json::array();
-    for (const ProjectSettingTag &tag : s.tagsNew)
-        tags.push_back(tag.toJson());
-    body["tagsNew"] = tags;
+    body["tagsNew"] = tagsJson();
     body["tagsCheck"] = flag(s.tagsCheck);
     body["musicCheck"] = flag(s.musicCheck);
     body["downEnable"] = flag(s.downEnable);
@@ -388,31 +307,7 @@ std::optional<QByteArray> ProjectSettingController::body() const
     body["submitWho"] = s.submitWho;
     body["canApplyOwner"] = s.canApplyOwner;
     body["finalContrast"] = s.finalContrast;
-    if (s.addSettingOpen) {
-        body["addServiceType"] = 3;
-        body["addServicePrice"] = SettingText::writeAddServicePrice(s.extraPhotoPrice, s.packs).toStdString();
-    }
-    if (s.watermarkCheck) {
-        body["watermarkType"] = s.watermarkType;
-        body["watermarkOpacity"] = s.watermarkOpacity;
-        if (s.watermark)
-            body["watermark"] = s.watermark->toStdString();
-    }
-    if (s.musicCheck && s.selectedMusic)
-        body["music"] = s.selectedMusic->url.toStdString();
-    if (s.downEnable) {
-        body["negativePwd"] = s.negativePwd.trimmed().toStdString();
-        if (s.negativeDnWay == 1) {
-            body["negativeDnUrl"] = s.negativeDnUrl.trimmed().toStdString();
-            body["negativePrice"] = SettingText::cents(s.negativePrice);
-        } else if (s.negativeDnWay == 2 && s.negativeDnLimit == 3) {
-            body["negativeDnCount"] = s.negativeDnCount.trimmed().toStdString();
-            body["negativeDnPhotoPrice"] = SettingText::cents(s.negativeDnPhotoPrice);
-        } else if (s.negativeDnWay == 2) {
-            body["negativePrice"] = SettingText::cents(s.negativePrice);
-        }
-    }
-    body["finalPrice"] = SettingText::cents(s.finalPrice);
+    writeSharedBody(body);
     if (s.pwdCheck)
         body["pwd"] = s.pwd.trimmed().toStdString();
     if (s.limitCheck) {

@@ -7,6 +7,10 @@
 #include "qiniu/storage/qn_storage.h"
 #include "service/back_music_service.h"
 #include "service/qiniu_service.h"
+#include "model/picking_settings.h"
+#include "utils/setting_text.h"
+
+#include <nlohmann/json.hpp>
 
 #include "utils/clock.h"
 
@@ -139,6 +143,145 @@ void SettingStateController::putWatermark(const QString &file, qint64 number,
                 done(std::nullopt);
         });
     });
+}
+
+namespace {
+
+int settingStateTiming(qint64 value, std::initializer_list<int> allowed)
+{
+    for (int one : allowed)
+        if (value == one)
+            return one;
+    return 5;
+}
+
+SettingCheck settingStateDelivery(const char *message, bool asTitle, bool onDialog)
+{
+    return SettingCheck{QString::fromUtf8(message), asTitle, SettingSection::Download, onDialog};
+}
+
+} // namespace
+
+void SettingStateController::loadShared(const PickingSettings &p, qint64 addServiceType)
+{
+    SettingState &s = _state;
+    s.packMultiple = int(p.packMultiple);
+    if (p.basicServiceNum)
+        s.basicServiceNum = QString::number(*p.basicServiceNum);
+    if (p.addServiceType) {
+        s.addSettingOpen = true;
+        if (p.addServicePrice) {
+            const SettingText::AddServicePrice read = SettingText::readAddServicePrice(addServiceType, *p.addServicePrice);
+            if (read.extraPhotoCents)
+                s.extraPhotoPrice = SettingText::yuan(*read.extraPhotoCents);
+            s.packs = read.packs;
+        }
+    }
+    s.captureCheck = p.statusCapture > 0;
+    s.remarkCheck = p.statusRemark > 0;
+    s.tagsNew.clear();
+    for (const ProjectSettingTag &tag : p.tagsNew) {
+        ProjectSettingTag copy = tag.copyWith();
+        if (copy.count && *copy.count < 1)
+            copy.count.reset();
+        s.tagsNew << copy;
+    }
+    s.tagsCheck = p.statusTags > 0;
+    s.musicCheck = p.music && !p.music->isEmpty();
+    if (p.downEnable > 0) {
+        s.downEnable = true;
+        if (p.negativePrice)
+            s.negativePrice = SettingText::yuan(*p.negativePrice);
+    }
+    if (p.finalPrice)
+        s.finalPrice = SettingText::yuan(*p.finalPrice);
+    s.negativeDnWhichStatus = settingStateTiming(p.negativeDnWhichStatus, {0, 3, 5, 6, 99});
+    s.negativeDnWay = int(p.negativeDnWay);
+    s.negativeDnLimit = int(p.negativeDnLimit);
+    if (p.negativeDnCount)
+        s.negativeDnCount = QString::number(*p.negativeDnCount);
+    if (p.negativeDnPhotoPrice)
+        s.negativeDnPhotoPrice = SettingText::yuan(*p.negativeDnPhotoPrice);
+    s.finalDnWhichStatus = settingStateTiming(p.finalDnWhichStatus, {5, 6});
+    s.submitWho = p.submitWho == 2 ? 2 : 1;
+    s.canApplyOwner = int(p.canApplyOwner);
+    s.finalContrast = int(p.finalContrast);
+}
+
+Json SettingStateController::tagsJson() const
+{
+    Json tags = Json::array();
+    for (const ProjectSettingTag &tag : _state.tagsNew)
+        tags.push_back(tag.toJson());
+    return tags;
+}
+
+void SettingStateController::writeSharedBody(Json &body) const
+{
+    const SettingState &s = _state;
+    if (s.addSettingOpen) {
+        body["addServiceType"] = 3;
+        body["addServicePrice"] = SettingText::writeAddServicePrice(s.extraPhotoPrice, s.packs).toStdString();
+    }
+    if (s.watermarkCheck) {
+        body["watermarkType"] = s.watermarkType;
+        body["watermarkOpacity"] = s.watermarkOpacity;
+        if (s.watermark)
+            body["watermark"] = s.watermark->toStdString();
+    }
+    if (s.musicCheck && s.selectedMusic)
+        body["music"] = s.selectedMusic->url.toStdString();
+    if (s.downEnable) {
+        body["negativePwd"] = s.negativePwd.trimmed().toStdString();
+        if (s.negativeDnWay == 1) {
+            body["negativeDnUrl"] = s.negativeDnUrl.trimmed().toStdString();
+            body["negativePrice"] = SettingText::cents(s.negativePrice);
+        } else if (s.negativeDnWay == 2 && s.negativeDnLimit == 3) {
+            body["negativeDnCount"] = s.negativeDnCount.trimmed().toStdString();
+            body["negativeDnPhotoPrice"] = SettingText::cents(s.negativeDnPhotoPrice);
+        } else if (s.negativeDnWay == 2) {
+            body["negativePrice"] = SettingText::cents(s.negativePrice);
+        }
+    }
+    body["finalPrice"] = SettingText::cents(s.finalPrice);
+}
+
+std::optional<SettingCheck> SettingStateController::checkDelivery(bool onDialog) const
+{
+    const SettingState &s = _state;
+    // "Below 0.1" is below 10 cents; a box that is no number counts as 0.
+    auto belowTen = [](const QString &text) { return SettingText::cents(text) < 10; };
+    auto chargedBelowTen = [](const QString &text) {
+        const qint64 cents = SettingText::cents(text);
+        return cents > 0 && cents < 10;
+    };
+    if (chargedBelowTen(s.finalPrice))
+        return settingStateDelivery("精修片付费金额不能小于0.1元", false, onDialog);
+    if (!s.downEnable)
+        return std::nullopt;
+    if (s.negativeDnWay == 1) {
+        if (s.negativeDnUrl.trimmed().isEmpty())
+            return settingStateDelivery("未识别到有效的网盘链接", true, onDialog);
+        if (chargedBelowTen(s.negativePrice))
+            return settingStateDelivery("打包价不能小于0.1元", false, onDialog);
+        return std::nullopt;
+    }
+    if (s.negativeDnWay != 2)
+        return std::nullopt;
+    if (s.negativePwd.trimmed().isEmpty())
+        return settingStateDelivery("未填写电脑端下载密码", false, onDialog);
+    if (s.negativeDnLimit == 3) {
+        if (s.negativeDnCount.trimmed().isEmpty())
+            return settingStateDelivery("未填写免费张数", false, onDialog);
+        if (s.negativeDnPhotoPrice.trimmed().isEmpty())
+            return settingStateDelivery("未填写照片单价", false, onDialog);
+        if (belowTen(s.negativeDnPhotoPrice))
+            return settingStateDelivery("照片单价不能小于0.1元", false, onDialog);
+        return std::nullopt;
+    }
+    if (chargedBelowTen(s.negativePrice))
+        return settingStateDelivery("打包价不能小于0.1元", false, onDialog);
+    return std::nullopt;
 }
 
 bool SettingStateController::hasPermission(PermissionKey key) const

@@ -2,6 +2,7 @@
 
 #include "controller/main/permission_keys.h"
 #include "controller/setting/setting_state.h"
+#include "model/json.h"
 #include "platform/controller.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ namespace vantrel {
 // shows its save button) and emit stateChanged() once. Views update their
 // controls in place on stateChanged(); a box whose text equals the state
 // keeps its cursor.
+class PickingSettings;
 class Storage;
 
 class SettingStateController : public Controller
@@ -111,6 +113,19 @@ protected:
     // file once under "image/watermark/<number>-<ms>-<w>x<h>-.<suffix>".
     // Answers the stored key, or none when any step failed.
     void putWatermark(const QString &file, qint64 number, std::function<void(std::optional<QString> key)> done);
+
+    // The items a project and a preset load alike: free count, add-on
+    // prices (read by the given type), tags, remarks, capture, music switch,
+    // delivery, submitter rules. Unknown timings show 5.
+    void loadShared(const PickingSettings &record, qint64 addServiceType);
+    // The body's keys after its flags that a project and a preset write
+    // alike, in their order: add-on prices, watermark, music, downloads and
+    // "finalPrice".
+    void writeSharedBody(Json &body) const;
+    // The checks of the delivery section, from the retouched fee on.
+    std::optional<SettingCheck> checkDelivery(bool onDialog) const;
+    // The tags as the body carries them.
+    Json tagsJson() const;
 
     SettingState _state;
     int _settingTab = 0;
