@@ -528,6 +528,18 @@ QString ProjectRecords::objectUrl(const QString &key) const
     return key.isEmpty() ? key : RouteHelpers::objectUrl(_request, _context.cloud, key);
 }
 
+void ProjectRecords::musicAsUrl(Json &record) const
+{
+    // A song seeded by its object key is answered as the address the music
+    // list gives it.
+    const Json &music = record["music"];
+    if (!music.is_string() || music.get<std::string>().empty())
+        return;
+    const QString text = QString::fromStdString(music.get<std::string>());
+    if (!text.startsWith(QLatin1String("http")))
+        record["music"] = objectUrl(text).toStdString();
+}
+
 QString ProjectRecords::keyOfUrl(const QString &url) const
 {
     const QString prefix = objectUrl(QStringLiteral("k")).chopped(1);
@@ -618,6 +630,7 @@ std::optional<Json> ProjectRecords::project(qint64 id) const
                             "finalPrice", "negativeDnWhichStatus", "finalDnWhichStatus", "limit", "timeLimitCheck",
                             "submitWho", "canApplyOwner", "finalContrast", "negativeDnUrl", "timeLimit", "mode"})
         p[key] = settings.contains(key) ? settings[key] : defaultSettings()[key];
+    musicAsUrl(p);
     p["status"] = q.value(4).toLongLong();
     p["statusRemoved"] = q.value(5).toLongLong();
     p["lastUpdateTime"] = q.value(15).toLongLong();
@@ -782,6 +795,7 @@ std::optional<Json> ProjectRecords::preset(qint64 id) const
                             "negativeDnWhichStatus", "finalDnWhichStatus", "limit", "timeLimitCheck", "submitWho",
                             "canApplyOwner", "finalContrast", "pwdCheck", "timeLimitDays"})
         s[key] = settings.contains(key) ? settings[key] : defaultSettings()[key];
+    musicAsUrl(s);
     s["isDefault"] = q.value(1).toLongLong();
     return s;
 }

@@ -74,6 +74,8 @@ public:
     QString objectUrl(const QString &key) const;
     // The object key of such a URL; other texts unchanged.
     QString keyOfUrl(const QString &url) const;
+    // "music" given as an object key becomes its CDN address.
+    void musicAsUrl(Json &record) const;
     // A mini-program code as the backend gives it: a PNG data URL.
     static QString miniCode();
     // Adds a line to a project's log.

@@ -1,6 +1,7 @@
 #include "routes/project_routes.h"
 
 #include "routes/project_route_kit.h"
+#include "routes/project_setting_routes.h"
 #include "routes/route_helpers.h"
 
 #include <QByteArray>
@@ -250,7 +251,8 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         const auto staff = r.staffId();
         const auto id = r.insert(QStringLiteral("INSERT INTO projects (gid, type, title, settings, staff_id,"
                                                 " create_time, last_update_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                 {r.gid(), source.value(0), title, source.value(1),
+                                 {r.gid(), source.value(0), title,
+                                  ProjectSettingRoutes::withoutPaid(source.value(1).toString()),
                                   staff ? QVariant(*staff) : QVariant(), r.now(), r.now()});
         if (!id)
             return RouteHelpers::refused(QStringLiteral("复制失败"));

@@ -110,6 +110,16 @@ bool ProjectSettingRoutes::setPaid(const Database &db, qint64 projectId, std::op
     return settingsWrite(db, projectId, *settings);
 }
 
+QString ProjectSettingRoutes::withoutPaid(const QString &settings)
+{
+    SettingJson parsed = SettingJson::parse(settings.toStdString(), nullptr, false);
+    if (!parsed.is_object())
+        return settings;
+    parsed.erase("statusNegative");
+    parsed.erase("statusFinal");
+    return QString::fromStdString(parsed.dump());
+}
+
 std::optional<QByteArray> ProjectSettingRoutes::song(const QString &key)
 {
     static const QRegularExpression pattern(QStringLiteral("^music/([1-9][0-9]{0,2})\\.wav$"));

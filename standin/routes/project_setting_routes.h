@@ -26,6 +26,9 @@ public:
     static bool setPaid(const Database &db, qint64 projectId, std::optional<qint64> statusNegative,
                         std::optional<qint64> statusFinal);
 
+    // Stored settings without the paid marks (a copied project is unpaid).
+    static QString withoutPaid(const QString &settings);
+
     // The audio of a song key ("music/<n>.wav"): a short 16-bit mono WAV
     // tone, its pitch after the number. None for any other key.
     static std::optional<QByteArray> song(const QString &key);

@@ -692,6 +692,32 @@ TEST_F(SettingSaveTest, TheStandInServesSongsAndSeedsPaidProjects)
     const Json finals = get("/project/info?id=" + QString::number(ids[1]), &mainSession()).json()["data"];
     EXPECT_EQ(finals["statusFinal"], 1);
     EXPECT_EQ(finals["finalPrice"], 9900);
+    // A copy keeps the settings but not what the customer paid.
+    const Json copy = postForm(QStringLiteral("/project/copy"),
+                               {{QStringLiteral("pid"), QString::number(ids[0])}, {QStringLiteral("title"), QStringLiteral("副本")}},
+                               &mainSession())
+                          .json()["data"];
+    EXPECT_EQ(copy["statusNegative"], 0);
+    EXPECT_EQ(copy["negativePrice"], 19900);
+
+    // The fully set project loads into every section.
+    QSqlQuery full = standIn().database().exec(QStringLiteral("SELECT id FROM projects WHERE title LIKE '全部设置%'"));
+    ASSERT_TRUE(full.next());
+    ProjectSettingController *settings = open(reread(full.value(0).toLongLong()));
+    const SettingState &st = settings->state();
+    EXPECT_TRUE(st.timeLimitCheck);
+    EXPECT_FALSE(st.timeLimitDate.isEmpty());
+    EXPECT_EQ(st.pwd, QStringLiteral("8642"));
+    EXPECT_EQ(st.limit, QStringLiteral("3"));
+    EXPECT_TRUE(st.downEnable);
+    EXPECT_EQ(st.netDiskVendor, 1);
+    EXPECT_EQ(st.negativePwd, QStringLiteral("ab12"));
+    EXPECT_EQ(st.extraPhotoPrice, QStringLiteral("10"));
+    EXPECT_EQ(st.packs.size(), 2);
+    EXPECT_EQ(st.tagsNew.size(), 3);
+    ASSERT_TRUE(st.selectedMusic);
+    EXPECT_EQ(st.selectedMusic->url.toStdString(), songs[1]["url"].get<std::string>());
+    EXPECT_FALSE(settings->check());
 }
 
 } // namespace
