@@ -72,7 +72,17 @@ DialogHandle ProjectSettingEditDialog::open(QWidget *context, const std::optiona
     options.maxWidth = kWidth;
     options.maxHeight = windowHeight;
     options.title = titleFor(preset);
-    return ViewUtil::showMyDialog(context, new CommonDialog(new ProjectSettingEditDialog(preset, windowHeight), options));
+    auto *body = new ProjectSettingEditDialog(preset, windowHeight);
+    const DialogHandle handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
+    // The controller goes as soon as the dialog is closed, while its views
+    // still stand: what it closes then (its loading dialog) hands the focus
+    // back to living widgets.
+    if (handle.host)
+        QObject::connect(handle.host, &OverlayHost::closed, body, [body, id = handle.id](int closed, const QVariant &) {
+            if (closed == id)
+                body->_lease.release();
+        });
+    return handle;
 }
 
 QWidget *ProjectSettingEditDialog::currentSection() const
