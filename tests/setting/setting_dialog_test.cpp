@@ -161,6 +161,9 @@ protected:
     // Under build/test-output/setting/.
     static void shot(QWidget *widget, const QString &name)
     {
+        // Rows just shown are laid out first.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
         saveShot(widget, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/setting/") + name + QStringLiteral(".png"));
     }
 
