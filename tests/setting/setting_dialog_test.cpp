@@ -5,6 +5,7 @@
 #include "controller/setting/project_setting_controller.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_tab_bar.h"
+#include "page/dialog/pre_setting.h"
 #include "page/setting/download_setting.h"
 #include "page/setting/music_setting.h"
 #include "page/setting/project_setting_edit_dialog.h"
@@ -564,6 +565,17 @@ TEST_F(SettingDialogTest, PresetDialogClosedMidSaveHearsNothingMore)
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/settings/save/v2")), 1);
     EXPECT_EQ(topDialog(router->currentPage()), nullptr) << "no indicator is left open";
+}
+
+TEST_F(SettingDialogTest, SettingsDialogButtonOpensTheList)
+{
+    auto *pre = new PreSetting(router->currentPage());
+    ASSERT_EQ(pre->buttons().size(), 3);
+    pre->buttons()[0]->click();
+    auto *list = window->findChild<SettingListDialog *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    EXPECT_EQ(list->presets().size(), 3);
 }
 
 } // namespace

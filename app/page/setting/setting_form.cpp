@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QStyle>
 
 namespace vantrel {
@@ -282,6 +283,26 @@ QWidget *divider()
     line->setAttribute(Qt::WA_StyledBackground);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
     return line;
+}
+
+QWidget *group(int spacing, QVBoxLayout **column)
+{
+    auto *box = new QWidget;
+    *column = new QVBoxLayout(box);
+    (*column)->setContentsMargins(0, 0, 0, 0);
+    (*column)->setSpacing(spacing);
+    return box;
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }
 
 } // namespace SettingForm

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+class QLayout;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -117,6 +119,10 @@ QLabel *note(const QString &text, int pixelSize = 12);
 QLabel *text(const QString &text, int pixelSize = 14);
 // A thin horizontal rule.
 QWidget *divider();
+// A box holding a column without margins; the column is put in `column`.
+QWidget *group(int spacing, QVBoxLayout **column);
+// Takes every item out of the layout; its widgets go on the next turn.
+void clear(QLayout *layout);
 } // namespace SettingForm
 
 } // namespace vantrel
