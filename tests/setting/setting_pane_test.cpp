@@ -323,7 +323,10 @@ TEST_F(SettingPaneTest, SubmittedProjectLocksAllButDelivery)
     QApplication::processEvents();
     QWidget *delivery = pane->currentSection();
     ASSERT_TRUE(delivery);
-    EXPECT_TRUE(delivery->isEnabled());
+    EXPECT_EQ(delivery->metaObject()->className(), QByteArray("vantrel::DownloadSetting"));
+    auto *downloads = delivery->findChild<SettingSwitch *>();
+    ASSERT_TRUE(downloads);
+    EXPECT_TRUE(downloads->isEnabled());
     shot(pane, QStringLiteral("status3_delivery"));
 }
 

@@ -143,7 +143,7 @@ void SettingCheckBox::paintEvent(QPaintEvent *)
 SettingBox::SettingBox(const QString &placeholder, const QString &suffix, int maxLength, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("settingBox"));
+    setProperty("settingBox", true);
     setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, suffix.isEmpty() ? 0 : 10, 0);
@@ -166,8 +166,10 @@ SettingBox::SettingBox(const QString &placeholder, const QString &suffix, int ma
     setFixedHeight(35);
     setFocusProxy(_edit);
     _edit->installEventFilter(this);
-    setStyleSheet(QStringLiteral("#settingBox { background: %1; border: 1px solid transparent; border-radius: 4px; }"
-                                 "#settingBox[focused=\"true\"] { border: 1px solid %2; }")
+    // By property: owners name their boxes.
+    setStyleSheet(QStringLiteral("QWidget[settingBox=\"true\"] { background: %1; border: 1px solid transparent;"
+                                 " border-radius: 4px; }"
+                                 "QWidget[settingBox=\"true\"][focused=\"true\"] { border: 1px solid %2; }")
                       .arg(Theme::surfaceRaised().name(), Theme::accent().name()));
     connect(_edit, &QLineEdit::textEdited, this, &SettingBox::edited);
 }

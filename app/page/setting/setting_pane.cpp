@@ -3,6 +3,8 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/setting/project_setting_controller.h"
 #include "page/setting/base_setting.h"
+#include "page/setting/download_setting.h"
+#include "page/setting/music_setting.h"
 #include "page/setting/remark_setting.h"
 #include "page/setting/rights_setting.h"
 #include "page/setting/setting_form.h"
@@ -17,22 +19,6 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
-
-namespace {
-
-// A section until its own screen is wired in.
-QWidget *settingPanePlaceholder(const QString &title)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("sectionPlaceholder"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(30, 24, 30, 24);
-    column->addWidget(SettingForm::text(title, 15));
-    column->addStretch(1);
-    return box;
-}
-
-} // namespace
 
 QStringList SettingPane::tabLabels(bool fast)
 {
@@ -198,7 +184,9 @@ QWidget *SettingPane::_makeSection(int tab)
         return new RemarkSetting(_controller);
     if (label == QStringLiteral("安全设置"))
         return new RightsSetting(_controller);
-    return settingPanePlaceholder(label);
+    if (label == QStringLiteral("交付设置"))
+        return new DownloadSetting(_controller);
+    return new MusicSetting(_controller);
 }
 
 void SettingPane::_update()
