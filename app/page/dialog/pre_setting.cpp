@@ -1,5 +1,6 @@
 #include "page/dialog/pre_setting.h"
 
+#include "page/setting/setting_list_dialog.h"
 #include "widget/view_util.h"
 
 #include <QPushButton>
@@ -17,9 +18,11 @@ PreSetting::PreSetting(QWidget *parent) : QWidget(parent)
         auto *button = new QPushButton(title);
         button->setFixedSize(160, 36);
         button->setCursor(Qt::PointingHandCursor);
-        // The preset screens come with the projects and showcase features.
-        connect(button, &QPushButton::clicked, this, [title] {
-            ViewUtil::showGlobalInfoBar(title, QStringLiteral("暂未开放，敬请期待"), InfoBarSeverity::info);
+        connect(button, &QPushButton::clicked, this, [this, title] {
+            if (title == QStringLiteral("选片预设"))
+                SettingListDialog::open(this);
+            else // the package and portfolio presets come with the showcase feature
+                ViewUtil::showGlobalInfoBar(title, QStringLiteral("暂未开放，敬请期待"), InfoBarSeverity::info);
         });
         column->addWidget(button, 0, Qt::AlignHCenter);
         _buttons.append(button);

@@ -19,6 +19,7 @@
 #include "page/home/qr_code_view.h"
 #include "page/home/user_menu.h"
 #include "page/pane/storage/storage_bar.h"
+#include "page/setting/setting_list_dialog.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
@@ -142,7 +143,12 @@ void HomePage::_installMenuBar()
     auto *main = qobject_cast<QMainWindow *>(window());
     if (!main || _menuBar)
         return;
-    auto *bar = new HomeMenuBar(this, [this](const QString &title) { _openPlaceholderDialog(title); });
+    auto *bar = new HomeMenuBar(this, [this](const QString &title) {
+        if (title == QStringLiteral("选片预设"))
+            SettingListDialog::open(this);
+        else
+            _openPlaceholderDialog(title);
+    });
     main->setMenuWidget(bar);
     _menuBar = bar;
 }

@@ -11,6 +11,7 @@
 #include "page/project/project_list_refresh.h"
 #include "page/project/project_month_model.h"
 #include "page/project/project_page.h"
+#include "page/setting/setting_list_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 
@@ -125,7 +126,7 @@ QWidget *ProjectPane::_buildToolRow()
     connect(tagsButton, &QPushButton::clicked, this,
             [this] { ScreenPlaceholder::open(this, QStringLiteral("栏目管理")); });
     connect(presetsButton, &QPushButton::clicked, this,
-            [this] { ScreenPlaceholder::open(this, QStringLiteral("选片预设")); });
+            [this] { SettingListDialog::open(this); });
     layout->addWidget(refreshButton);
     layout->addWidget(tagsButton);
     layout->addWidget(presetsButton);

@@ -1,0 +1,189 @@
+#include "page/setting/project_setting_edit_dialog.h"
+
+#include "controller/setting/global_project_setting_controller.h"
+#include "page/setting/download_setting.h"
+#include "page/setting/music_setting.h"
+#include "page/setting/setting_form.h"
+#include "page/setting/setting_rows.h"
+#include "page/setting/setting_tab_bar.h"
+#include "widget/common_dialog.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+// Stands in for a section that is not part of this build.
+QWidget *editDialogPlaceholder(const QString &title)
+{
+    auto *label = new QLabel(title);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.4);"));
+    return label;
+}
+
+} // namespace
+
+ProjectSettingEditDialog::ProjectSettingEditDialog(const std::optional<ProjectSetting> &preset, int windowHeight,
+                                                   QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("projectSettingEditDialog"));
+    setFixedSize(kWidth, int(windowHeight * 0.85));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _lease = Registry::shared().leaseNew<GlobalProjectSettingController>(this, preset);
+    if (GlobalProjectSettingController *c = _lease.get())
+        connect(c, &SettingStateController::stateChanged, this, &ProjectSettingEditDialog::_sync);
+    _sync();
+}
+
+ProjectSettingEditDialog::~ProjectSettingEditDialog() = default;
+
+GlobalProjectSettingController *ProjectSettingEditDialog::controller() const
+{
+    return _lease.get();
+}
+
+QString ProjectSettingEditDialog::titleFor(const std::optional<ProjectSetting> &preset)
+{
+    return preset ? QStringLiteral("编辑预设") : QStringLiteral("新建预设");
+}
+
+QStringList ProjectSettingEditDialog::tabTitles()
+{
+    return {QStringLiteral("选片设置"), QStringLiteral("交付设置"), QStringLiteral("标签备注"), QStringLiteral("安全设置"),
+            QStringLiteral("背景音乐")};
+}
+
+DialogHandle ProjectSettingEditDialog::open(QWidget *context, const std::optional<ProjectSetting> &preset)
+{
+    const int windowHeight = context && context->window() ? context->window()->height() : 800;
+    CommonDialogOptions options;
+    options.maxWidth = kWidth;
+    options.maxHeight = windowHeight;
+    options.title = titleFor(preset);
+    auto *body = new ProjectSettingEditDialog(preset, windowHeight);
+    const DialogHandle handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
+    // The controller goes as soon as the dialog is closed, while its views
+    // still stand: what it closes then (its loading dialog) hands the focus
+    // back to living widgets.
+    if (handle.host)
+        QObject::connect(handle.host, &OverlayHost::closed, body, [body, id = handle.id](int closed, const QVariant &) {
+            if (closed == id)
+                body->_lease.release();
+        });
+    return handle;
+}
+
+QWidget *ProjectSettingEditDialog::currentSection() const
+{
+    return _stack ? _stack->currentWidget() : nullptr;
+}
+
+void ProjectSettingEditDialog::_sync()
+{
+    GlobalProjectSettingController *c = _lease.get();
+    if (!c)
+        return;
+    if (!_form && c->workingPreset())
+        _build();
+    if (!_form)
+        return;
+    _name->setValue(c->state().title);
+    if (_stack->currentIndex() != c->settingTab())
+        showTab(c->settingTab());
+}
+
+void ProjectSettingEditDialog::_build()
+{
+    GlobalProjectSettingController *c = _lease.get();
+    _form = new QWidget;
+    auto *column = new QVBoxLayout(_form);
+    column->setContentsMargins(0, 12, 0, 16);
+    column->setSpacing(0);
+
+    _name = new SettingBox(QStringLiteral("请输入预设名称"), {}, 30);
+    SettingRows::bind(_name, this, [this] { return static_cast<SettingStateController *>(_lease.get()); },
+                      &SettingState::title);
+    auto *nameRow = SettingRows::row(QStringLiteral("预设名称："), _name);
+    nameRow->setContentsMargins(20, 0, 20, 12);
+    column->addWidget(nameRow);
+    column->addWidget(SettingForm::divider());
+
+    _tabs = new SettingTabBar(tabTitles(), kTabsWidth);
+    _tabs->setObjectName(QStringLiteral("presetTabs"));
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(6, 0, 6, 0);
+    tabRow->addWidget(_tabs);
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
+
+    _stack = new QStackedWidget;
+    _sections = {editDialogPlaceholder(QStringLiteral("选片设置")), new DownloadSetting(c),
+                 editDialogPlaceholder(QStringLiteral("标签备注")), editDialogPlaceholder(QStringLiteral("安全设置")),
+                 new MusicSetting(c)};
+    for (QWidget *section : _sections)
+        _stack->addWidget(section);
+    column->addWidget(_stack, 1);
+    connect(_tabs, &SettingTabBar::tabPressed, this, &ProjectSettingEditDialog::showTab);
+
+    auto *note = new QLabel(QStringLiteral("*选片预设仅对之后创建的新项目有效，不影响已有项目"));
+    note->setObjectName(QStringLiteral("presetFooterNote"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.5);"));
+    column->addWidget(note);
+    column->addSpacing(10);
+    _save = new QPushButton(QStringLiteral("保存"));
+    _save->setObjectName(QStringLiteral("presetSaveButton"));
+    _save->setFixedSize(200, 38);
+    _save->setCursor(Qt::PointingHandCursor);
+    _save->setStyleSheet(QStringLiteral("QPushButton { color: #101012; background: %1; border: none; border-radius: 4px; }")
+                             .arg(Theme::accent().name()));
+    connect(_save, &QPushButton::clicked, this, &ProjectSettingEditDialog::save);
+    column->addWidget(_save, 0, Qt::AlignHCenter);
+
+    layout()->addWidget(_form);
+}
+
+void ProjectSettingEditDialog::showTab(int index)
+{
+    if (!_stack || index < 0 || index >= _stack->count())
+        return;
+    _stack->setCurrentIndex(index);
+    _tabs->setCurrent(index);
+    if (GlobalProjectSettingController *c = _lease.get())
+        c->setSettingTab(index);
+}
+
+void ProjectSettingEditDialog::save()
+{
+    GlobalProjectSettingController *c = _lease.get();
+    if (!c)
+        return;
+    QPointer<ProjectSettingEditDialog> self(this);
+    // The controller answers only while it lives, that is while this
+    // dialog is open.
+    c->save([self](bool ok) {
+        if (ok && self)
+            self->_close();
+    });
+}
+
+void ProjectSettingEditDialog::_close()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *frame = qobject_cast<CommonDialog *>(w))
+            return frame->close();
+}
+
+} // namespace vantrel
