@@ -195,8 +195,9 @@ void PhotoGridView::_relayout()
 {
     const int columns = _controller ? _controller->columnNum() : 5;
     _side = cellSideForWidth(width(), columns);
-    // Exactly `columns` grid cells fit the viewport; what is left lies in the right margin.
-    const int used = columns * (_side + kGap);
+    // Exactly `columns` grid cells fit the viewport (the list wraps at its last pixel,
+    // hence the one more); what is left lies in the right margin.
+    const int used = columns * (_side + kGap) + 1;
     const int right = std::max(0, width() - kMargin - used);
     setViewportMargins(kMargin, 0, right, 0);
     setGridSize(QSize(_side + kGap, _side + captionHeightOf(_kind) + kGap));

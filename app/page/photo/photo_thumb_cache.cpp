@@ -1,13 +1,11 @@
 #include "page/photo/photo_thumb_cache.h"
 
+#include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFutureWatcher>
 #include <QImage>
-#include <QImageReader>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -24,20 +22,11 @@ constexpr int thumbRequestWidth = 800;
 // lies in memory at its full size.
 QImage thumbDecode(const QString &path, QByteArray bytes, int pixels)
 {
-    if (bytes.isEmpty() && !path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QSize own = reader.size();
-    // A turned photo reports its stored size; its upright box is the same square bound.
-    if (own.isValid() && pixels > 0 && (own.width() > pixels || own.height() > pixels))
-        reader.setScaledSize(own.scaled(pixels, pixels, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = readCachedImage(path, std::move(bytes), [pixels](QSize own) {
+        if (pixels > 0 && (own.width() > pixels || own.height() > pixels))
+            return own.scaled(pixels, pixels, Qt::KeepAspectRatio);
+        return QSize();
+    });
     if (!image.isNull() && pixels > 0 && (image.width() > pixels || image.height() > pixels))
         image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
@@ -68,9 +57,9 @@ PhotoThumbCache &PhotoThumbCache::shared()
     return *cache;
 }
 
-QString PhotoThumbCache::addressFor(const QString &url, int side)
+QString PhotoThumbCache::addressFor(const QString &url)
 {
-    return CustomCachedNetworkImage::addressFor(url, qreal(std::min(thumbRequestWidth, std::max(side, 1))));
+    return CustomCachedNetworkImage::addressFor(url, qreal(thumbRequestWidth));
 }
 
 QPixmap PhotoThumbCache::thumbnail(const QString &url, int side, int pixels, bool *exact)
@@ -79,13 +68,13 @@ QPixmap PhotoThumbCache::thumbnail(const QString &url, int side, int pixels, boo
         *exact = false;
     if (url.isEmpty() || side <= 0 || pixels <= 0)
         return {};
-    const QString key = thumbKey(addressFor(url, side), pixels);
+    const QString key = thumbKey(addressFor(url), pixels);
     if (const QPixmap *held = _pixmaps.object(key)) {
         if (exact)
             *exact = true;
         return *held;
     }
-    _request(url, side, pixels);
+    _request(url, pixels, true);
     // Meanwhile the thumbnail held at another side, drawn scaled by the caller.
     const auto latest = _latestKey.constFind(url);
     if (latest != _latestKey.cend())
@@ -98,9 +87,9 @@ void PhotoThumbCache::prefetch(const QString &url, int side, int pixels)
 {
     if (url.isEmpty() || side <= 0 || pixels <= 0)
         return;
-    const QString key = thumbKey(addressFor(url, side), pixels);
+    const QString key = thumbKey(addressFor(url), pixels);
     if (!_pixmaps.contains(key))
-        _request(url, side, pixels);
+        _request(url, pixels, false);
 }
 
 void PhotoThumbCache::retainOnly(const QSet<QString> &keepUrls)
@@ -114,17 +103,32 @@ void PhotoThumbCache::retainOnly(const QSet<QString> &keepUrls)
     _queue.erase(from, _queue.end());
 }
 
-void PhotoThumbCache::_request(const QString &url, int side, int pixels)
+void PhotoThumbCache::_request(const QString &url, int pixels, bool urgent)
 {
     Request request;
     request.url = url;
-    request.address = addressFor(url, side);
+    request.address = addressFor(url);
     request.pixels = pixels;
     request.key = thumbKey(request.address, pixels);
-    if (_pending.contains(request.key) || _failed.contains(request.key))
+    if (_failed.contains(request.key))
         return;
+    if (_pending.contains(request.key)) {
+        if (!urgent)
+            return;
+        // Asked for on screen: ahead of what waits for being one screen ahead.
+        const auto queued = std::find_if(_queue.begin(), _queue.end(),
+                                         [&](const Request &waiting) { return waiting.key == request.key; });
+        if (queued == _queue.end() || queued == _queue.begin())
+            return;
+        _queue.erase(queued);
+        _queue.push_front(std::move(request));
+        return;
+    }
     _pending.insert(request.key);
-    _queue.push_back(std::move(request));
+    if (urgent)
+        _queue.push_front(std::move(request));
+    else
+        _queue.push_back(std::move(request));
     _pump();
 }
 

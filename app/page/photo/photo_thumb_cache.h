@@ -15,7 +15,7 @@ namespace vantrel {
 class CustomCacheManager;
 
 // The thumbnails of the photo grids: the picture at
-// scaleImage(url, min(800, side)) fetched through the application's disk
+// scaleImage(url, min(800, the photo's own width)) fetched through the application's disk
 // cache, decoded in worker threads straight to the cell side (device
 // pixels) and held in a bounded least-recently-used memory cache. While a
 // thumbnail of a new side is on its way, the one held at another side of
@@ -34,12 +34,13 @@ public:
     // The one cache of the photo grids.
     static PhotoThumbCache &shared();
 
-    // The address fetched for a cell of this side (points).
-    static QString addressFor(const QString &url, int side);
+    // The address fetched for a photo: 800 wide, never wider than the photo.
+    static QString addressFor(const QString &url);
 
     // The thumbnail of url at exactly `pixels` (device pixels, the longer side), or,
     // while that one is fetched, the one held at another side (exact false), or null.
-    // A missing exact one is requested.
+    // A missing exact one is requested ahead of the prefetches. `side` is the cell's
+    // side in points.
     QPixmap thumbnail(const QString &url, int side, int pixels, bool *exact = nullptr);
     // Asks for it without answering (one screen ahead).
     void prefetch(const QString &url, int side, int pixels);
@@ -62,7 +63,7 @@ private:
         int pixels = 0;
         QString key;
     };
-    void _request(const QString &url, int side, int pixels);
+    void _request(const QString &url, int pixels, bool urgent);
     void _pump();
     void _decode(const Request &request, const QString &path, const QByteArray &bytes);
 
