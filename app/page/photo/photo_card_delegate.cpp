@@ -278,9 +278,10 @@ void PhotoDraftItem::paintMarks(QPainter *painter, const QRect &image, const Pho
     painter->setClipRect(image);
     if (draft->isRecommend >= 1) {
         painter->save();
-        painter->translate(image.left() - 20, image.top() + 3 + 24);
+        // Across the top-left corner, turned by 315 degrees; the square clips its ends.
+        painter->translate(image.left() + 15, image.top() + 3 + 12);
         painter->rotate(315);
-        const QRect band(0, -24, 70, 24);
+        const QRect band(-35, -12, 70, 24);
         painter->fillRect(band, QColor(0xFF, 0xEF, 0x81));
         painter->setPen(Qt::black);
         painter->setFont(Theme::font(11));
@@ -335,6 +336,11 @@ void PhotoDraftItem::paintMarks(QPainter *painter, const QRect &image, const Pho
         int t = 0;
         for (int r = 0; r < rows.size(); ++r) {
             const int y = bottom - (int(rows.size()) - r) * 23 + 5;
+            // Rows that would reach the badges at the top are left out on small cells.
+            if (y < image.top() + 30) {
+                t += int(rows.at(r).size());
+                continue;
+            }
             for (const QRect &chip : std::as_const(rows.at(r))) {
                 const QRect placed = chip.translated(image.left() + 5, y);
                 painter->setPen(Qt::NoPen);
