@@ -11,6 +11,7 @@
 //
 //   scripts/bench                      # Release, no sanitizers
 //   build-bench/bench/project_list_bench
+#include "bench_frames.h"
 #include "controller/project/project_month_group.h"
 #include "model/project.h"
 #include "page/project/project_cover_cache.h"
@@ -150,17 +151,6 @@ QList<ProjectMonthGroup> groupsOf(const QList<Project> &projects, int count)
 
 int pageEnd(int append) { return kFirstPage + (kProjects - kFirstPage) * append / kAppends; }
 
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 // What one view is asked to do, and what it took.
 struct Driver
 {
@@ -183,16 +173,6 @@ struct Figures
     int heldEndKb = 0;
 };
 
-double frame(QAbstractItemView *view, const std::function<void()> &change)
-{
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    view->doItemsLayout();
-    view->viewport()->repaint();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 void settleCovers(ProjectCoverCache *covers)
 {
     QElapsedTimer waited;
@@ -212,31 +192,31 @@ Figures drive(Driver d)
         return ms;
     };
     QScrollBar *bar = d.view->verticalScrollBar();
-    f.firstPageMs = count(frame(d.view, [&] { d.showFirst(kFirstPage); }));
+    f.firstPageMs = count(bench::timedFrame(d.view, [&] { d.showFirst(kFirstPage); }));
     settleCovers(d.covers);
-    count(frame(d.view, [] {}));
+    count(bench::timedFrame(d.view, [] {}));
     for (int a = 1; a <= kAppends; ++a) {
-        const double ms = count(frame(d.view, [&] { d.append(pageEnd(a)); }));
+        const double ms = count(bench::timedFrame(d.view, [&] { d.append(pageEnd(a)); }));
         f.worstAppendMs = std::max(f.worstAppendMs, ms);
-        count(frame(d.view, [&] { bar->setValue(bar->maximum()); }));
+        count(bench::timedFrame(d.view, [&] { bar->setValue(bar->maximum()); }));
         settleCovers(d.covers);
-        count(frame(d.view, [] {}));
+        count(bench::timedFrame(d.view, [] {}));
     }
     // Back to the top and down again, a screen at a time.
     const int step = d.view->viewport()->height() / 2;
     for (int pass = 0; pass < 2; ++pass) {
         for (int y = pass == 0 ? bar->maximum() : 0; pass == 0 ? y >= 0 : y <= bar->maximum();
              y += pass == 0 ? -step : step) {
-            count(frame(d.view, [&] { bar->setValue(y); }));
+            count(bench::timedFrame(d.view, [&] { bar->setValue(y); }));
             settleCovers(d.covers);
-            count(frame(d.view, [] {}));
+            count(bench::timedFrame(d.view, [] {}));
             if (pass == 1 && y >= bar->maximum() / 2 && f.rssMidKb == 0) {
-                f.rssMidKb = residentKb();
+                f.rssMidKb = bench::statusKb("VmRSS:");
                 f.heldMidKb = d.covers->heldKilobytes();
             }
         }
     }
-    f.rssEndKb = residentKb();
+    f.rssEndKb = bench::statusKb("VmRSS:");
     f.heldEndKb = d.covers->heldKilobytes();
     return f;
 }

@@ -1,13 +1,11 @@
 #include "page/project/project_cover_cache.h"
 
+#include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFutureWatcher>
 #include <QImage>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -20,19 +18,11 @@ namespace {
 // that size, so a large picture never lies in memory at full size.
 QImage coverDecode(const QString &path, QByteArray bytes, QSize target)
 {
-    if (bytes.isEmpty() && !path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize own = reader.size();
-    if (own.isValid() && target.isValid() && own.width() > target.width() && own.height() > target.height())
-        reader.setScaledSize(own.scaled(target, Qt::KeepAspectRatioByExpanding));
-    QImage image = reader.read();
+    QImage image = readCachedImage(path, std::move(bytes), [target](QSize own) {
+        if (target.isValid() && own.width() > target.width() && own.height() > target.height())
+            return own.scaled(target, Qt::KeepAspectRatioByExpanding);
+        return QSize();
+    });
     if (image.isNull() || !target.isValid())
         return image;
     if (image.size() != target) {

@@ -1,0 +1,339 @@
+// The photo grid of the drafts tab against a bare QListView in icon mode:
+// 5,000 drafts of a project of the in-memory stand-in, read through the
+// drafts service page by page, their thumbnails drawn by the stand-in's CDN
+// and read through the application's disk cache (filled before timing, so
+// neither view pays the downloads). In a 1920 x 1080 window both views are
+// timed for: the first screen until every thumbnail on it is painted; scroll
+// frames of one wheel notch each (the scroll, the layout and a synchronous
+// paint) over 300 notches with the memory cache cold, then back over the
+// same range warm (median and 95th percentile); the change from 5 to 8
+// columns; the process's peak memory. Printed last: the larger ratio
+// ours / bare of those figures.
+//
+//   scripts/bench                      # Release, no sanitizers
+//   build-bench/bench/photo_grid_bench
+#include "controller/photo/photo_tab_controller.h"
+#include "model/photog.h"
+#include "page/photo/photo_grid_view.h"
+#include "page/photo/photo_thumb_cache.h"
+#include "platform/app_settings.h"
+#include "platform/key_value_store.h"
+#include "platform/stored_keys.h"
+#include "service/api_session.h"
+#include "service/photo_draft_service.h"
+#include "widget/cached_image/custom_cache_manager.h"
+#include "widget/theme.h"
+
+#include "bench_frames.h"
+#include "cdn/cdn_pictures.h"
+#include "demo_data.h"
+#include "stand_in_server.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kDrafts = 5000;
+constexpr int kNotches = 300;
+constexpr int kNotchPixels = 120;
+const QSize kWindow(1920, 1080);
+// The tab's grid inside the window: the compact navigation and the drawer beside it,
+// the page's title, the folder row above.
+const QSize kGrid(kWindow.width() - 50 - 230, kWindow.height() - 150);
+
+// The drafts of one project, read from the stand-in 50 at a time.
+class BenchDraftTab : public PhotoTabController
+{
+public:
+    using PhotoTabController::PhotoTabController;
+
+protected:
+    void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) override
+    {
+        PhotoDraftService().getList(pid(), offset, limit, 0, context,
+                                    [done](QList<PhotoDraft> page, const CallStatus &status) {
+                                        PhotoRecords records;
+                                        for (PhotoDraft &draft : page)
+                                            records.append(makePhotoRecord(std::move(draft)));
+                                        done(records, status);
+                                    });
+    }
+};
+
+void waitUntil(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The bare list's model: one item a draft, its thumbnail as the decoration.
+class BenchBareModel : public QAbstractListModel
+{
+public:
+    BenchBareModel(const PhotoRecords &photos, PhotoThumbCache *thumbs, int side)
+        : _photos(photos), _thumbs(thumbs), _side(side)
+    {
+    }
+    void setSide(int side)
+    {
+        beginResetModel();
+        _side = side;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_photos.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const ProjectPhoto &photo = photoOf(*_photos.at(index.row()));
+        if (role == Qt::DisplayRole)
+            return photo.originalName;
+        if (role == Qt::DecorationRole) {
+            const QPixmap pixmap = _thumbs->thumbnail(photo.url, _side, _side);
+            return pixmap.isNull() ? QVariant() : QVariant(pixmap);
+        }
+        return {};
+    }
+
+private:
+    const PhotoRecords &_photos;
+    PhotoThumbCache *_thumbs;
+    int _side;
+};
+
+struct BenchFigures
+{
+    double firstScreenMs = 0;
+    double coldMedianMs = 0;
+    double cold95Ms = 0;
+    double warmMedianMs = 0;
+    double warm95Ms = 0;
+    double relayoutMs = 0;
+};
+
+std::pair<double, double> benchMedian95(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
+}
+
+struct BenchDriver
+{
+    QAbstractItemView *view;
+    PhotoThumbCache *thumbs;
+    // The thumbnails of the first screen are all painted.
+    std::function<bool()> firstScreenReady;
+    std::function<void()> toEightColumns;
+};
+
+BenchFigures benchDrive(const BenchDriver &d)
+{
+    BenchFigures f;
+    QElapsedTimer first;
+    first.start();
+    d.view->resize(kGrid);
+    d.view->show();
+    d.view->doItemsLayout();
+    d.view->viewport()->repaint();
+    while (!d.firstScreenReady() && first.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+        if (d.thumbs->pendingCount() == 0)
+            d.view->viewport()->repaint();
+    }
+    d.view->viewport()->repaint();
+    f.firstScreenMs = first.nsecsElapsed() / 1e6;
+
+    QScrollBar *bar = d.view->verticalScrollBar();
+    std::vector<double> cold;
+    std::vector<double> warm;
+    for (int i = 1; i <= kNotches; ++i) {
+        cold.push_back(bench::timedFrame(d.view, [&] { bar->setValue(i * kNotchPixels); }));
+        QApplication::processEvents(QEventLoop::AllEvents, 8);
+    }
+    waitUntil([&] { return d.thumbs->pendingCount() == 0; }, 10000);
+    for (int i = kNotches - 1; i >= 0; --i) {
+        warm.push_back(bench::timedFrame(d.view, [&] { bar->setValue(i * kNotchPixels); }));
+        QApplication::processEvents(QEventLoop::AllEvents, 8);
+    }
+    std::tie(f.coldMedianMs, f.cold95Ms) = benchMedian95(cold);
+    std::tie(f.warmMedianMs, f.warm95Ms) = benchMedian95(warm);
+    f.relayoutMs = bench::timedFrame(d.view, d.toEightColumns);
+    d.view->hide();
+    return f;
+}
+
+void benchPrint(const char *name, const BenchFigures &f)
+{
+    std::printf("%-10s first screen %7.1f ms | scroll cold median %6.2f p95 %6.2f ms | warm median %6.2f p95 %6.2f ms "
+                "| 5 -> 8 columns %6.2f ms\n",
+                name, f.firstScreenMs, f.coldMedianMs, f.cold95Ms, f.warmMedianMs, f.warm95Ms, f.relayoutMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Theme::apply(&app);
+    QTemporaryDir folder;
+
+    standin::StandInServer server;
+    QString error;
+    standin::StandInOptions options;
+    options.keepRequestLog = false;
+    if (!server.start(options, &error)) {
+        std::fprintf(stderr, "photo grid bench: the stand-in did not start: %s\n", qPrintable(error));
+        return 1;
+    }
+    KeyValueStore store(folder.filePath(QStringLiteral("store.json")));
+    store.setValue(StoredKeys::version, 1);
+    store.setValue(StoredKeys::platform, "mac");
+    KeyValueStore::setShared(&store);
+    AppSettings::shared().setApiBaseUrl(server.baseUrl().toString());
+    AppSettings::shared().setCdnBaseUrl(server.baseUrl().toString() + QStringLiteral("/cdn/"));
+
+    // The drafts: one project of the demo studio with 5,000 photos of mixed sizes.
+    const standin::Session session{standin::DemoData::studioId, 0};
+    const QString token = server.accounts().openSession(session);
+    auto account = std::make_shared<Photog>(Photog::fromJson(server.accounts().photog(session, token)));
+    bool stored = false;
+    ApiSession::shared().storeAccount(account, &app, [&](bool) { stored = true; });
+    waitUntil([&] { return stored; }, 5000);
+    const standin::Database &db = server.database();
+    QSqlQuery pick = db.exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? ORDER BY id LIMIT 1"),
+                             {standin::DemoData::studioId});
+    if (!pick.next()) {
+        std::fprintf(stderr, "photo grid bench: the demo studio has no project\n");
+        return 1;
+    }
+    const qint64 pid = pick.value(0).toLongLong();
+    db.exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ?"), {pid});
+    const QList<QSize> sizes = {{720, 480}, {480, 720}, {640, 640}, {800, 450}};
+    db.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < kDrafts; ++i) {
+        const QSize size = sizes.at(i % sizes.size());
+        const QString key = QStringLiteral("bench/d%1-%2x%3-.jpg").arg(i + 1).arg(size.width()).arg(size.height());
+        standin::CdnPictures::declare(db, key, standin::PictureSpec(standin::PictureKind::Photo, size, key));
+        db.exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif,"
+                               " upload_time, is_recommend, status, tags) VALUES (?, ?, 1, ?, ?, 200000, '{}', ?, ?, ?, ?)"),
+                {standin::DemoData::studioId, pid, key, QStringLiteral("DSC_%1.jpg").arg(10000 + i), 1700000000000LL + i,
+                 i % 7 == 0 ? 1 : 0, i % 5 == 0 ? 1 : 0, i % 9 == 0 ? QVariant(QStringLiteral("精修,放大")) : QVariant()});
+    }
+    db.exec(QStringLiteral("COMMIT"));
+
+    BenchDraftTab tab(pid);
+    tab.loadPhotos();
+    waitUntil([&] { return !tab.isLoading(); }, 10000);
+    while (tab.count() < kDrafts) {
+        const int before = tab.count();
+        tab.loadMore();
+        waitUntil([&] { return !tab.isLoadingMore(); }, 10000);
+        if (tab.count() == before)
+            break;
+    }
+    if (tab.count() < kDrafts) {
+        std::fprintf(stderr, "photo grid bench: only %d drafts read\n", tab.count());
+        return 1;
+    }
+
+    // Every thumbnail in the disk cache first.
+    CustomCacheConfig config;
+    config.folder = folder.filePath(QStringLiteral("cache"));
+    config.maxEntries = kDrafts + 100;
+    CustomCacheManager files(config);
+    int fetched = 0;
+    QElapsedTimer warming;
+    warming.start();
+    for (const PhotoRecordPtr &record : tab.photos())
+        files.getFile(PhotoThumbCache::addressFor(photoOf(*record).url), &app,
+                      [&fetched](const CachedFile &) { ++fetched; });
+    waitUntil([&] { return fetched == kDrafts; }, 600000);
+    std::printf("%d drafts read, their thumbnails drawn and cached in %.1f s\n", tab.count(),
+                warming.elapsed() / 1000.0);
+    const qint64 baseKb = bench::statusKb("VmRSS:");
+
+    BenchFigures grid;
+    int side = 0;
+    {
+        PhotoThumbCache thumbs(&files);
+        tab.updateColumnNum(50);
+        PhotoGridView view(PhotoCardKind::draft, &thumbs);
+        view.setController(&tab);
+        view.resize(kGrid);
+        side = PhotoGridView::cellSideForWidth(kGrid.width(), 5);
+        const auto ready = [&] {
+            for (int i = 0; i < tab.count(); ++i) {
+                const QRect cell = view.cellRectOf(i);
+                if (cell.top() >= view.viewport()->height())
+                    break;
+                bool exact = false;
+                thumbs.thumbnail(photoOf(*tab.photos().at(i)).url, view.cellSide(), view.cellSide(), &exact);
+                if (!exact)
+                    return false;
+            }
+            return true;
+        };
+        grid = benchDrive({&view, &thumbs, ready, [&] { tab.updateColumnNum(0); }});
+        tab.updateColumnNum(50);
+    }
+    const qint64 gridPeakKb = bench::statusKb("VmHWM:");
+
+    BenchFigures bare;
+    {
+        PhotoThumbCache thumbs(&files);
+        BenchBareModel model(tab.photos(), &thumbs, side);
+        QListView view;
+        view.setViewMode(QListView::IconMode);
+        view.setMovement(QListView::Static);
+        view.setResizeMode(QListView::Adjust);
+        view.setUniformItemSizes(true);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setIconSize(QSize(side, side));
+        view.setGridSize(QSize(side + 10, side + 59));
+        view.setModel(&model);
+        QObject::connect(&thumbs, &PhotoThumbCache::ready, view.viewport(), [&view] { view.viewport()->update(); });
+        const auto ready = [&] {
+            const int perRow = std::max(1, view.viewport()->width() / (side + 10));
+            const int rows = view.viewport()->height() / (side + 59) + 1;
+            for (int i = 0; i < std::min(tab.count(), perRow * rows); ++i) {
+                bool exact = false;
+                thumbs.thumbnail(photoOf(*tab.photos().at(i)).url, side, side, &exact);
+                if (!exact)
+                    return false;
+            }
+            return true;
+        };
+        bare = benchDrive({&view, &thumbs, ready, [&] {
+                               const int eight = PhotoGridView::cellSideForWidth(kGrid.width(), 8);
+                               view.setIconSize(QSize(eight, eight));
+                               view.setGridSize(QSize(eight + 10, eight + 59));
+                               model.setSide(eight);
+                           }});
+    }
+    std::printf("%d drafts, window %dx%d, grid %dx%d, cells %d (5 columns)\n", kDrafts, kWindow.width(),
+                kWindow.height(), kGrid.width(), kGrid.height(), side);
+    benchPrint("grid", grid);
+    benchPrint("QListView", bare);
+    std::printf("peak memory: %lld MB (%lld MB before the views, %lld MB after the grid)\n",
+                (long long)bench::statusKb("VmHWM:") / 1024, (long long)baseKb / 1024, (long long)gridPeakKb / 1024);
+    const auto ratio = [](double ours, double theirs) { return theirs > 0.01 ? ours / theirs : 1.0; };
+    const double r = std::max({ratio(grid.firstScreenMs, bare.firstScreenMs), ratio(grid.coldMedianMs, bare.coldMedianMs),
+                               ratio(grid.cold95Ms, bare.cold95Ms), ratio(grid.warmMedianMs, bare.warmMedianMs),
+                               ratio(grid.warm95Ms, bare.warm95Ms)});
+    std::printf("photo grid vs QListView: %.2f\n", r);
+    std::fflush(stdout);
+    KeyValueStore::setShared(nullptr);
+    return 0;
+}
