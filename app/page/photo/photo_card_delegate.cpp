@@ -1,0 +1,367 @@
+#include "page/photo/photo_card_delegate.h"
+
+#include "controller/photo/photo_tab_controller.h"
+
+#include "page/photo/photo_grid_model.h"
+#include "page/photo/photo_grid_view.h"
+#include "page/photo/photo_thumb_cache.h"
+#include "utils/common_util.h"
+#include "widget/theme.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int cardCaptionGap = 7;
+constexpr int cardMoreSide = 24;
+constexpr int cardMoreInset = 5;
+
+const PhotoRecord *cardRecordOf(const QModelIndex &index)
+{
+    const auto *ptr = static_cast<const PhotoRecordPtr *>(index.data(PhotoGridModel::RecordRole).value<const void *>());
+    return ptr && *ptr ? ptr->get() : nullptr;
+}
+
+QString cardExifText(const ProjectPhoto &photo, const char *key)
+{
+    if (!photo.exif.is_object())
+        return {};
+    const auto it = photo.exif.find(key);
+    if (it == photo.exif.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+QString cardOrUnknown(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("未知") : text;
+}
+
+QString cardTooltip(const ProjectPhoto &photo, const QString &aperture)
+{
+    return QStringLiteral("设备：") + cardOrUnknown(cardExifText(photo, "Model")) + QLatin1Char('\n')
+           + QStringLiteral("快门：") + cardOrUnknown(cardExifText(photo, "ExposureTime")) + QLatin1Char('\n')
+           + QStringLiteral("光圈：") + cardOrUnknown(aperture) + QLatin1Char('\n') + QStringLiteral("ISO：")
+           + cardOrUnknown(cardExifText(photo, "ISOSpeedRatings"));
+}
+
+qint64 cardScoreOf(const PhotoRecord &record)
+{
+    if (const auto *draft = std::get_if<PhotoDraft>(&record))
+        return draft->score;
+    if (const auto *trailer = std::get_if<PhotoTrailer>(&record))
+        return trailer->score;
+    return 0;
+}
+
+void cardPaintStar(QPainter *painter, QPointF centre, qreal radius)
+{
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = (i % 2 == 0) ? radius : radius * 0.45;
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF p(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(p);
+        else
+            star.lineTo(p);
+    }
+    star.closeSubpath();
+    painter->fillPath(star, QColor(0x99, 0x99, 0x99));
+}
+
+} // namespace
+
+PhotoCardDelegate::PhotoCardDelegate(PhotoGridView *view) : QStyledItemDelegate(view), _view(view) {}
+
+PhotoCardDelegate::~PhotoCardDelegate() = default;
+
+PhotoCardDelegate *PhotoCardDelegate::create(int kind, PhotoGridView *view)
+{
+    switch (PhotoCardKind(kind)) {
+    case PhotoCardKind::draft:
+        return new PhotoDraftItem(view);
+    case PhotoCardKind::final:
+        return new PhotoFinalItem(view);
+    case PhotoCardKind::trailer:
+        return new PhotoTrailerItem(view);
+    }
+    return new PhotoCardDelegate(view);
+}
+
+QRect PhotoCardDelegate::moreButtonRect(int side)
+{
+    return QRect(side - cardMoreInset - cardMoreSide, side - cardMoreInset - cardMoreSide, cardMoreSide,
+                 cardMoreSide);
+}
+
+QString PhotoCardDelegate::tooltipOf(const PhotoRecord &record) const
+{
+    const ProjectPhoto &photo = photoOf(record);
+    return cardTooltip(photo, cardExifText(photo, "FNumber"));
+}
+
+QString PhotoCardDelegate::captionOf(const PhotoRecord &record) const
+{
+    return photoOf(record).originalName;
+}
+
+QSize PhotoCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    const int side = _view->cellSide();
+    return QSize(side + PhotoGridView::kGap, side + PhotoGridView::captionHeightOf(_view->cardKind()) + PhotoGridView::kGap);
+}
+
+void PhotoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int side = _view->cellSide();
+    if (side <= 0)
+        return;
+    const QRect image(option.rect.topLeft(), QSize(side, side));
+    const int photoIndex = index.data(PhotoGridModel::PhotoIndexRole).toInt();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const PhotoRecord *record = photoIndex >= 0 ? cardRecordOf(index) : nullptr;
+    if (!record) {
+        _paintAdd(painter, image);
+        painter->restore();
+        return;
+    }
+    const bool hovered = _view->hoveredIndex() == photoIndex;
+    const PhotoTabController *controller = _view->controller();
+    const bool selected = controller && controller->isSelectedAt(photoIndex);
+
+    painter->fillRect(image, QColor(0x1E, 0x1E, 0x20));
+    _paintImage(painter, image, *record);
+    paintMarks(painter, image, *record);
+
+    const QColor frame = selected ? Theme::accent() : hovered ? QColor(Qt::white) : QColor(0x22, 0x22, 0x24);
+    painter->setPen(QPen(frame, 1.5));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(image).adjusted(0.75, 0.75, -0.75, -0.75));
+
+    if (hovered) {
+        const QRect more = moreButtonRect(side).translated(image.topLeft());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0, 0, 0, 150));
+        painter->drawEllipse(more);
+        painter->setBrush(Qt::white);
+        for (int i = -1; i <= 1; ++i)
+            painter->drawEllipse(QPointF(more.center().x() + 0.5 + i * 6, more.center().y() + 0.5), 1.8, 1.8);
+    }
+
+    // The caption: the name, and the score's stars on the line beneath.
+    const int captionTop = image.bottom() + 1 + cardCaptionGap;
+    const int captionHeight = PhotoGridView::captionHeightOf(_view->cardKind()) - cardCaptionGap;
+    const qint64 score = cardScoreOf(*record);
+    painter->setFont(Theme::font(12));
+    painter->setPen(Theme::secondaryText());
+    const QFontMetrics metrics(painter->font());
+    const int lines = _view->cardKind() == PhotoCardKind::final ? 2 : (score > 0 ? 2 : 3);
+    const QString caption = captionOf(*record);
+    QStringList shown;
+    QString rest = caption;
+    for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
+        int take = rest.size();
+        while (take > 1 && metrics.horizontalAdvance(rest.left(take)) > side)
+            --take;
+        if (line == lines - 1 && take < rest.size()) {
+            shown << metrics.elidedText(rest, Qt::ElideRight, side);
+            rest.clear();
+        } else {
+            shown << rest.left(take);
+            rest = rest.mid(take);
+        }
+    }
+    const int lineHeight = metrics.height();
+    for (int i = 0; i < shown.size(); ++i)
+        painter->drawText(QRect(image.left(), captionTop + i * lineHeight, side, lineHeight), Qt::AlignHCenter,
+                          shown.at(i));
+    if (score > 0) {
+        const int starSide = 10;
+        const int starsWidth = int(score) * (starSide + 2) - 2;
+        const qreal y = captionTop + shown.size() * lineHeight + starSide / 2.0 + 1;
+        if (y < captionTop + captionHeight)
+            for (int i = 0; i < score; ++i)
+                cardPaintStar(painter,
+                              QPointF(image.center().x() - starsWidth / 2.0 + i * (starSide + 2) + starSide / 2.0, y),
+                              starSide / 2.0);
+    }
+    painter->restore();
+}
+
+void PhotoCardDelegate::_paintAdd(QPainter *painter, const QRect &cell) const
+{
+    painter->fillRect(cell, Theme::surface());
+    const QPoint centre = cell.center();
+    painter->setPen(QPen(Theme::accent(), 3, Qt::SolidLine, Qt::RoundCap));
+    const int arm = std::max(8, cell.width() / 10);
+    painter->drawLine(centre - QPoint(arm, 0), centre + QPoint(arm, 0));
+    painter->drawLine(centre - QPoint(0, arm), centre + QPoint(0, arm));
+}
+
+void PhotoCardDelegate::_paintImage(QPainter *painter, const QRect &image, const PhotoRecord &record) const
+{
+    PhotoThumbCache *thumbs = _view->thumbs();
+    const ProjectPhoto &photo = photoOf(record);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const int pixels = int(std::ceil(image.width() * ratio));
+    const QPixmap pixmap = thumbs->thumbnail(photo.url, image.width(), pixels);
+    if (pixmap.isNull())
+        return;
+    // Fitted into the square and centred; a thumbnail of another side is scaled meanwhile.
+    QSizeF drawn = QSizeF(pixmap.size()).scaled(QSizeF(image.size()), Qt::KeepAspectRatio);
+    const QRectF target(image.left() + (image.width() - drawn.width()) / 2,
+                        image.top() + (image.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, pixmap.width() != int(std::ceil(target.width() * ratio)));
+    painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+}
+
+void PhotoCardDelegate::paintMarks(QPainter *, const QRect &, const PhotoRecord &) const {}
+
+bool PhotoCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const PhotoRecord *record = index.data(PhotoGridModel::PhotoIndexRole).toInt() >= 0 ? cardRecordOf(index) : nullptr;
+    if (!record) {
+        QToolTip::hideText();
+        return true;
+    }
+    QString text = tooltipOf(*record);
+    if (const PhotoDraft *draft = draftOf(*record); draft && draft->status > 0) {
+        const QRect badge = PhotoDraftItem::pickBadgeRect(option.rect.topLeft(), _view->cellSide());
+        if (badge.contains(event->pos()))
+            text = draft->lockStatus ? QStringLiteral("必选照片默认已经被选中，且在选片时无法被取消")
+                                     : QStringLiteral("该照片已被客户选中");
+    }
+    QToolTip::showText(event->globalPos(), text, view);
+    return true;
+}
+
+QString PhotoDraftItem::tooltipOf(const PhotoRecord &record) const
+{
+    const ProjectPhoto &photo = photoOf(record);
+    const QString fnumber = cardExifText(photo, "FNumber");
+    return cardTooltip(photo, CommonUtil::convertLightCircle(fnumber.isEmpty() ? std::nullopt
+                                                                                : std::optional<QString>(fnumber)));
+}
+
+QString PhotoDraftItem::captionOf(const PhotoRecord &record) const
+{
+    return photoOf(record).originalName;
+}
+
+QRect PhotoDraftItem::pickBadgeRect(const QPoint &cellTopLeft, int side)
+{
+    const int width = 56;
+    return QRect(cellTopLeft.x() + side - 5 - width, cellTopLeft.y() + 5, width, 20);
+}
+
+void PhotoDraftItem::paintMarks(QPainter *painter, const QRect &image, const PhotoRecord &record) const
+{
+    const PhotoDraft *draft = draftOf(record);
+    if (!draft)
+        return;
+    painter->save();
+    painter->setClipRect(image);
+    if (draft->isRecommend >= 1) {
+        painter->save();
+        painter->translate(image.left() - 20, image.top() + 3 + 24);
+        painter->rotate(315);
+        const QRect band(0, -24, 70, 24);
+        painter->fillRect(band, QColor(0xFF, 0xEF, 0x81));
+        painter->setPen(Qt::black);
+        painter->setFont(Theme::font(11));
+        painter->drawText(band, Qt::AlignCenter, QStringLiteral("推荐"));
+        painter->restore();
+    }
+    if (draft->status > 0) {
+        const QRect pill = pickBadgeRect(image.topLeft(), image.width());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0, 0, 0, 153));
+        painter->drawRoundedRect(pill, 10, 10);
+        const QRectF icon(pill.left() + 7, pill.top() + 5, 10, 10);
+        painter->setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        if (draft->lockStatus == 0) {
+            QPainterPath tick;
+            tick.moveTo(icon.left(), icon.center().y());
+            tick.lineTo(icon.left() + 3.5, icon.bottom() - 1);
+            tick.lineTo(icon.right(), icon.top() + 1);
+            painter->drawPath(tick);
+        } else {
+            painter->drawArc(QRectF(icon.left() + 2, icon.top() - 1, 6, 7), 0, 180 * 16);
+            painter->setBrush(Qt::white);
+            painter->drawRect(QRectF(icon.left() + 0.5, icon.top() + 3.5, 9, 6));
+        }
+        painter->setPen(Qt::white);
+        painter->setFont(Theme::font(11));
+        painter->drawText(QRect(pill.left() + 20, pill.top(), pill.width() - 24, pill.height()), Qt::AlignCenter,
+                          draft->lockStatus == 0 ? QStringLiteral("已选") : QStringLiteral("必选"));
+    }
+    // Tags above the remark strip, wrapping upwards from the bottom edge.
+    const bool remark = draft->status > 0 && draft->remark && !draft->remark->isEmpty();
+    int bottom = image.bottom() - 5 + 1 - (remark ? 28 + 5 : 0);
+    if (draft->tags && !draft->tags->isEmpty()) {
+        painter->setFont(Theme::font(11));
+        const QFontMetrics metrics(painter->font());
+        const QStringList tags = draft->tags->split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QList<QList<QRect>> rows{{}};
+        QList<QString> texts;
+        int x = 0;
+        const int maxWidth = image.width() - 10;
+        for (const QString &tag : tags) {
+            const int w = std::min(maxWidth, metrics.horizontalAdvance(tag) + 10);
+            if (x > 0 && x + w > maxWidth) {
+                rows.append(QList<QRect>());
+                x = 0;
+            }
+            rows.last().append(QRect(x, 0, w, 18));
+            texts.append(tag);
+            x += w + 5;
+        }
+        int t = 0;
+        for (int r = 0; r < rows.size(); ++r) {
+            const int y = bottom - (int(rows.size()) - r) * 23 + 5;
+            for (const QRect &chip : std::as_const(rows.at(r))) {
+                const QRect placed = chip.translated(image.left() + 5, y);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(QColor(0x0B, 0x3D, 0x1E));
+                painter->drawRoundedRect(placed, 3, 3);
+                painter->setPen(Theme::accent());
+                painter->drawText(placed, Qt::AlignCenter,
+                                  metrics.elidedText(texts.at(t++), Qt::ElideRight, placed.width() - 6));
+            }
+        }
+    }
+    if (remark) {
+        const QRect strip(image.left() + 2, image.bottom() - 5 - 28 + 1, image.width() - 5, 28);
+        painter->fillRect(strip, QColor(0, 0, 0, 128));
+        painter->setPen(Qt::white);
+        painter->setFont(Theme::font(12));
+        painter->drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(painter->font()).elidedText(*draft->remark, Qt::ElideRight, strip.width() - 12));
+    }
+    painter->restore();
+}
+
+QString PhotoFinalItem::captionOf(const PhotoRecord &record) const
+{
+    return photoOf(record).originalName;
+}
+
+void PhotoTrailerItem::paintMarks(QPainter *, const QRect &, const PhotoRecord &) const {}
+
+} // namespace vantrel

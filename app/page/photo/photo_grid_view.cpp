@@ -1,0 +1,409 @@
+#include "page/photo/photo_grid_view.h"
+
+#include "controller/photo/photo_tab_controller.h"
+#include "page/photo/photo_card_delegate.h"
+#include "page/photo/photo_grid_model.h"
+#include "page/photo/photo_thumb_cache.h"
+#include "platform/file_drop_target.h"
+#include "utils/clock.h"
+#include "utils/common_util.h"
+#include "widget/theme.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+PhotoGridView::PhotoGridView(PhotoCardKind kind, PhotoThumbCache *thumbs, QWidget *parent)
+    : QListView(parent), _kind(kind), _thumbs(thumbs ? thumbs : &PhotoThumbCache::shared()),
+      _model(new PhotoGridModel(this)), _bar(new QScrollBar(Qt::Vertical, this))
+{
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::SinglePass);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list's own bar would take a column's room; the overlay in the right margin stands in.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    setModel(_model);
+    setItemDelegate(PhotoCardDelegate::create(int(kind), this));
+
+    _bar->setFixedWidth(Theme::scrollBarWidth());
+    _bar->hide();
+    QScrollBar *own = verticalScrollBar();
+    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) { _syncBar(); });
+    connect(own, &QScrollBar::valueChanged, this, [this](int value) {
+        if (_bar->value() != value)
+            _bar->setValue(value);
+        _requestVisible();
+        if (_controller)
+            _controller->scrolled(value, verticalScrollBar()->maximum());
+    });
+    connect(_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    connect(_thumbs, &PhotoThumbCache::ready, viewport(), [this](const QString &) { viewport()->update(); });
+    connect(_model, &QAbstractItemModel::modelReset, this, [this] {
+        _hovered = -1;
+        _requestVisible();
+    });
+    connect(_model, &QAbstractItemModel::rowsInserted, this, [this] { _requestVisible(); });
+}
+
+PhotoGridView::~PhotoGridView() = default;
+
+void PhotoGridView::setController(PhotoTabController *controller)
+{
+    for (const QMetaObject::Connection &c : std::as_const(_connections))
+        disconnect(c);
+    _connections.clear();
+    _controller = controller;
+    _model->setController(controller);
+    if (controller) {
+        _connections << connect(controller, &PhotoTabController::columnNumChanged, this, [this] { _relayout(); });
+        _connections << connect(controller, &PhotoTabController::selectionChanged, viewport(),
+                                [this] { viewport()->update(); });
+    }
+    _relayout();
+}
+
+qreal PhotoGridView::cellSideFor(int windowWidth, bool navigationOpen, int columns)
+{
+    if (columns <= 0)
+        return 0;
+    const int navigation = navigationOpen ? kNavigationOpen : kNavigationCompact;
+    return qreal(windowWidth - navigation - kDrawerWidth - 2 * kMargin - kGap * (columns - 1)) / columns;
+}
+
+int PhotoGridView::cellSideForWidth(int gridWidth, int columns)
+{
+    if (columns <= 0)
+        return 0;
+    return std::max(0, (gridWidth - 2 * kMargin - kGap * (columns - 1)) / columns);
+}
+
+QRect PhotoGridView::cellRectOf(int photoIndex) const
+{
+    if (!_controller || photoIndex < 0 || photoIndex >= _controller->count())
+        return {};
+    const QRect rect = visualRect(_model->index(_model->rowOf(photoIndex)));
+    return QRect(rect.topLeft(), QSize(_side, _side + captionHeightOf(_kind)));
+}
+
+PhotoGridView::Hit PhotoGridView::hitAt(const QPoint &viewportPos) const
+{
+    Hit hit;
+    const QModelIndex index = indexAt(viewportPos);
+    if (!index.isValid())
+        return hit;
+    const QRect rect = visualRect(index);
+    const QRect cell(rect.topLeft(), QSize(_side, _side + captionHeightOf(_kind)));
+    if (!cell.contains(viewportPos))
+        return hit;
+    const int photo = _model->photoIndexOf(index.row());
+    if (photo < 0) {
+        // The add cell is its square alone.
+        if (QRect(rect.topLeft(), QSize(_side, _side)).contains(viewportPos))
+            hit.part = Hit::Part::add;
+        return hit;
+    }
+    hit.index = photo;
+    hit.part = Hit::Part::photo;
+    if (_hovered == photo && PhotoCardDelegate::moreButtonRect(_side).translated(rect.topLeft()).contains(viewportPos))
+        hit.part = Hit::Part::more;
+    return hit;
+}
+
+void PhotoGridView::setAddCell(bool shown)
+{
+    _model->setAddCell(shown);
+}
+
+bool PhotoGridView::hasAddCell() const
+{
+    return _model->hasAddCell();
+}
+
+void PhotoGridView::setSlider(std::function<int()> position, std::function<void(int)> change)
+{
+    _sliderPosition = std::move(position);
+    _changeSlider = std::move(change);
+}
+
+void PhotoGridView::setDropTarget(std::function<bool()> allowed, std::function<void(const QStringList &)> dropped)
+{
+    const bool first = !_dropped;
+    _dropAllowed = std::move(allowed);
+    _dropped = std::move(dropped);
+    if (!first)
+        return;
+    auto *target = new FileDropTarget(this);
+    connect(target, &FileDropTarget::dropped, this, [this](const QStringList &paths) {
+        // The permission is asked before anything is read from the disk.
+        if (_dropAllowed && !_dropAllowed())
+            return;
+        const QStringList files = dropImageFiles(paths);
+        if (!files.isEmpty() && _dropped)
+            _dropped(files);
+    });
+}
+
+QStringList PhotoGridView::dropImageFiles(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QFileInfoList entries =
+                QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo &entry : entries)
+                if (CommonUtil::isValidJpgFile(entry.fileName()))
+                    files.append(entry.absoluteFilePath());
+        } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
+            files.append(info.absoluteFilePath());
+        }
+    }
+    return files;
+}
+
+void PhotoGridView::setMenuCallback(std::function<void(int, const QPoint &)> menu)
+{
+    _menu = std::move(menu);
+}
+
+void PhotoGridView::scrollToPixel(int y)
+{
+    verticalScrollBar()->setValue(y);
+}
+
+void PhotoGridView::_relayout()
+{
+    const int columns = _controller ? _controller->columnNum() : 5;
+    _side = cellSideForWidth(width(), columns);
+    // Exactly `columns` grid cells fit the viewport; what is left lies in the right margin.
+    const int used = columns * (_side + kGap);
+    const int right = std::max(0, width() - kMargin - used);
+    setViewportMargins(kMargin, 0, right, 0);
+    setGridSize(QSize(_side + kGap, _side + captionHeightOf(_kind) + kGap));
+    _syncBar();
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+    _requestVisible();
+}
+
+void PhotoGridView::_syncBar()
+{
+    QScrollBar *own = verticalScrollBar();
+    _bar->setRange(own->minimum(), own->maximum());
+    _bar->setPageStep(own->pageStep());
+    _bar->setSingleStep(own->singleStep());
+    _bar->setValue(own->value());
+    _bar->setGeometry(width() - kMargin / 2 - _bar->width() / 2, 0, _bar->width(), height());
+    _bar->setVisible(own->maximum() > 0);
+}
+
+void PhotoGridView::_setHovered(int index)
+{
+    if (_hovered == index)
+        return;
+    const int old = _hovered;
+    _hovered = index;
+    if (old >= 0)
+        viewport()->update(cellRectOf(old));
+    if (index >= 0)
+        viewport()->update(cellRectOf(index));
+}
+
+void PhotoGridView::_requestVisible()
+{
+    if (!_controller || _side <= 0 || !isVisible())
+        return;
+    const int rowHeight = _side + captionHeightOf(_kind) + kGap;
+    const int columns = std::max(1, _controller->columnNum());
+    const int offset = _model->hasAddCell() ? 1 : 0;
+    const int top = verticalScrollBar()->value();
+    const int screen = viewport()->height();
+    const int firstRow = std::max(0, top / rowHeight);
+    const int lastRow = (top + 2 * screen) / rowHeight; // one screen ahead
+    const int first = std::max(0, firstRow * columns - offset);
+    const int last = std::min(_controller->count() - 1, (lastRow + 1) * columns - 1 - offset);
+    const qreal ratio = devicePixelRatioF();
+    const int pixels = int(std::ceil(_side * ratio));
+    QSet<QString> keep;
+    for (int i = first; i <= last; ++i) {
+        const QString &url = photoOf(*_controller->photos().at(i)).url;
+        keep.insert(url);
+        _thumbs->prefetch(url, _side, pixels);
+    }
+    _thumbs->retainOnly(keep);
+}
+
+void PhotoGridView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton || !_controller)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const Hit hit = hitAt(pos);
+    switch (hit.part) {
+    case Hit::Part::add:
+        emit addRequested(event->globalPosition().toPoint());
+        break;
+    case Hit::Part::more:
+        if (_menu) {
+            const QRect more = PhotoCardDelegate::moreButtonRect(_side).translated(cellRectOf(hit.index).topLeft());
+            _controller->rightClick(hit.index);
+            _menu(hit.index, viewport()->mapToGlobal(more.topLeft()) + QPoint(0, 24));
+        }
+        break;
+    case Hit::Part::photo:
+        _controller->click(hit.index, event->modifiers(), Clock::now().toMSecsSinceEpoch());
+        break;
+    case Hit::Part::none:
+        _controller->clearSelect();
+        emit emptySpaceClicked();
+        break;
+    }
+}
+
+void PhotoGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void PhotoGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a quick pair: the controller's own timing decides what it is.
+    mousePressEvent(event);
+}
+
+void PhotoGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    int photo = -1;
+    if (index.isValid()) {
+        const QRect rect = visualRect(index);
+        if (QRect(rect.topLeft(), QSize(_side, _side + captionHeightOf(_kind))).contains(pos))
+            photo = _model->photoIndexOf(index.row());
+    }
+    _setHovered(photo);
+    const Hit hit = hitAt(pos);
+    viewport()->setCursor(hit.part == Hit::Part::none ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void PhotoGridView::leaveEvent(QEvent *event)
+{
+    _setHovered(-1);
+    QListView::leaveEvent(event);
+}
+
+void PhotoGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    const Hit hit = hitAt(event->pos());
+    if (!_controller || hit.index < 0)
+        return;
+    _controller->rightClick(hit.index);
+    if (_menu)
+        _menu(hit.index, event->globalPos());
+}
+
+void PhotoGridView::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (!_controller)
+        return;
+    const bool control = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    _controller->changeCtrlKeyPressed(control);
+    if (control && event->key() == Qt::Key_A) {
+        _controller->selectAll();
+        return;
+    }
+    // A held key repeats; only its first press acts.
+    if (event->isAutoRepeat())
+        return;
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        emit deleteRequested();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _controller->openSelected();
+        break;
+    case Qt::Key_Space:
+        emit spaceRequested();
+        break;
+    default:
+        break;
+    }
+}
+
+void PhotoGridView::keyReleaseEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (!_controller || event->isAutoRepeat())
+        return;
+    bool control = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    // The released key itself is still in the modifiers of its own release on some systems.
+    if (event->key() == Qt::Key_Control || event->key() == Qt::Key_Meta)
+        control = false;
+    _controller->changeCtrlKeyPressed(control);
+}
+
+void PhotoGridView::focusOutEvent(QFocusEvent *event)
+{
+    if (_controller)
+        _controller->changeCtrlKeyPressed(false);
+    QListView::focusOutEvent(event);
+}
+
+void PhotoGridView::wheelEvent(QWheelEvent *event)
+{
+    const bool zoom = (_controller && _controller->ctrlKeyPressed())
+                      || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (!zoom) {
+        QListView::wheelEvent(event);
+        return;
+    }
+    // Zoom mode: the grid does not scroll.
+    event->accept();
+    const int dy = event->angleDelta().y();
+    if (dy == 0 || !_sliderPosition || !_changeSlider)
+        return;
+    const int position = _sliderPosition();
+    const int next = PhotoTabController::sliderAfterWheel(position, dy);
+    if (next != position)
+        _changeSlider(next);
+}
+
+void PhotoGridView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    _relayout();
+}
+
+bool PhotoGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        _requestVisible();
+    return QListView::viewportEvent(event);
+}
+
+} // namespace vantrel

@@ -1,0 +1,171 @@
+#include "page/photo/photo_thumb_cache.h"
+
+#include "widget/cached_image/custom_cache_manager.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QImageReader>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+// The widest picture a card asks cloud storage for.
+constexpr int thumbRequestWidth = 800;
+
+// Decodes straight to fit within pixels x pixels, so a large photo never
+// lies in memory at its full size.
+QImage thumbDecode(const QString &path, QByteArray bytes, int pixels)
+{
+    if (bytes.isEmpty() && !path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QSize own = reader.size();
+    // A turned photo reports its stored size; its upright box is the same square bound.
+    if (own.isValid() && pixels > 0 && (own.width() > pixels || own.height() > pixels))
+        reader.setScaledSize(own.scaled(pixels, pixels, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (!image.isNull() && pixels > 0 && (image.width() > pixels || image.height() > pixels))
+        image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QString thumbKey(const QString &address, int pixels)
+{
+    return address + QLatin1Char('#') + QString::number(pixels);
+}
+
+int thumbMaxDecodes()
+{
+    return std::clamp(QThread::idealThreadCount(), 2, 6);
+}
+
+} // namespace
+
+PhotoThumbCache::PhotoThumbCache(CustomCacheManager *files, int maxKilobytes, QObject *parent)
+    : QObject(parent), _files(files ? files : &CustomCacheManager::instance()), _pixmaps(maxKilobytes)
+{
+}
+
+PhotoThumbCache::~PhotoThumbCache() = default;
+
+PhotoThumbCache &PhotoThumbCache::shared()
+{
+    static PhotoThumbCache *cache = new PhotoThumbCache;
+    return *cache;
+}
+
+QString PhotoThumbCache::addressFor(const QString &url, int side)
+{
+    return CustomCachedNetworkImage::addressFor(url, qreal(std::min(thumbRequestWidth, std::max(side, 1))));
+}
+
+QPixmap PhotoThumbCache::thumbnail(const QString &url, int side, int pixels, bool *exact)
+{
+    if (exact)
+        *exact = false;
+    if (url.isEmpty() || side <= 0 || pixels <= 0)
+        return {};
+    const QString key = thumbKey(addressFor(url, side), pixels);
+    if (const QPixmap *held = _pixmaps.object(key)) {
+        if (exact)
+            *exact = true;
+        return *held;
+    }
+    _request(url, side, pixels);
+    // Meanwhile the thumbnail held at another side, drawn scaled by the caller.
+    const auto latest = _latestKey.constFind(url);
+    if (latest != _latestKey.cend())
+        if (const QPixmap *other = _pixmaps.object(*latest))
+            return *other;
+    return {};
+}
+
+void PhotoThumbCache::prefetch(const QString &url, int side, int pixels)
+{
+    if (url.isEmpty() || side <= 0 || pixels <= 0)
+        return;
+    const QString key = thumbKey(addressFor(url, side), pixels);
+    if (!_pixmaps.contains(key))
+        _request(url, side, pixels);
+}
+
+void PhotoThumbCache::retainOnly(const QSet<QString> &keepUrls)
+{
+    const auto from = std::remove_if(_queue.begin(), _queue.end(), [&](const Request &request) {
+        if (keepUrls.contains(request.url))
+            return false;
+        _pending.remove(request.key);
+        return true;
+    });
+    _queue.erase(from, _queue.end());
+}
+
+void PhotoThumbCache::_request(const QString &url, int side, int pixels)
+{
+    Request request;
+    request.url = url;
+    request.address = addressFor(url, side);
+    request.pixels = pixels;
+    request.key = thumbKey(request.address, pixels);
+    if (_pending.contains(request.key) || _failed.contains(request.key))
+        return;
+    _pending.insert(request.key);
+    _queue.push_back(std::move(request));
+    _pump();
+}
+
+void PhotoThumbCache::_pump()
+{
+    while (_running < thumbMaxDecodes() && !_queue.empty()) {
+        Request request = std::move(_queue.front());
+        _queue.pop_front();
+        ++_running;
+        _files->getFile(request.address, this, [this, request](const CachedFile &file) {
+            if (!file.ok()) {
+                --_running;
+                _pending.remove(request.key);
+                _failed.insert(request.key);
+                _pump();
+                return;
+            }
+            _decode(request, file.path, file.bytes);
+        });
+    }
+}
+
+void PhotoThumbCache::_decode(const Request &request, const QString &path, const QByteArray &bytes)
+{
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, request] {
+        const QImage image = watcher->isCanceled() ? QImage() : watcher->result();
+        watcher->deleteLater();
+        --_running;
+        _pending.remove(request.key);
+        if (image.isNull()) {
+            _failed.insert(request.key);
+        } else {
+            _pixmaps.insert(request.key, new QPixmap(QPixmap::fromImage(image)),
+                            std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+            _latestKey.insert(request.url, request.key);
+            emit ready(request.url);
+        }
+        _pump();
+    });
+    watcher->setFuture(QtConcurrent::run(thumbDecode, path, bytes, request.pixels));
+}
+
+} // namespace vantrel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+#include <QSize>
+#include <QString>
+
+#include <deque>
+
+namespace vantrel {
+
+class CustomCacheManager;
+
+// The thumbnails of the photo grids: the picture at
+// scaleImage(url, min(800, side)) fetched through the application's disk
+// cache, decoded in worker threads straight to the cell side (device
+// pixels) and held in a bounded least-recently-used memory cache. While a
+// thumbnail of a new side is on its way, the one held at another side of
+// the same photo is answered to be drawn scaled. Requests beyond a few
+// decodes at a time wait in a queue that the grid reorders to what is on
+// screen.
+class PhotoThumbCache : public QObject
+{
+    Q_OBJECT
+public:
+    // `maxKilobytes` bounds the decoded thumbnails held.
+    explicit PhotoThumbCache(CustomCacheManager *files = nullptr, int maxKilobytes = 160 * 1024,
+                             QObject *parent = nullptr);
+    ~PhotoThumbCache() override;
+
+    // The one cache of the photo grids.
+    static PhotoThumbCache &shared();
+
+    // The address fetched for a cell of this side (points).
+    static QString addressFor(const QString &url, int side);
+
+    // The thumbnail of url at exactly `pixels` (device pixels, the longer side), or,
+    // while that one is fetched, the one held at another side (exact false), or null.
+    // A missing exact one is requested.
+    QPixmap thumbnail(const QString &url, int side, int pixels, bool *exact = nullptr);
+    // Asks for it without answering (one screen ahead).
+    void prefetch(const QString &url, int side, int pixels);
+    // Requests not yet started that are not in `keep` are dropped (scrolled away).
+    void retainOnly(const QSet<QString> &keepUrls);
+
+    int heldKilobytes() const { return _pixmaps.totalCost(); }
+    int heldCount() const { return _pixmaps.count(); }
+    int pendingCount() const { return int(_pending.size()); }
+
+signals:
+    // A thumbnail of url arrived.
+    void ready(const QString &url);
+
+private:
+    struct Request
+    {
+        QString url;
+        QString address;
+        int pixels = 0;
+        QString key;
+    };
+    void _request(const QString &url, int side, int pixels);
+    void _pump();
+    void _decode(const Request &request, const QString &path, const QByteArray &bytes);
+
+    CustomCacheManager *_files;
+    QCache<QString, QPixmap> _pixmaps; // by address and pixel size
+    QHash<QString, QString> _latestKey; // url -> key of the last thumbnail held
+    QSet<QString> _pending;             // keys asked for and not yet answered
+    QSet<QString> _failed;
+    std::deque<Request> _queue;
+    int _running = 0;
+};
+
+} // namespace vantrel
