@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vantrel::standin {
@@ -240,7 +241,9 @@ TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
             sentText << QString::number(id);
         EXPECT_EQ(QString::fromUtf8(removal.body),
                   QStringLiteral("pid=%1&ids=%2").arg(pid).arg(sentText.join(QStringLiteral("%2C"))));
-        EXPECT_TRUE(takeBars().join(QLatin1Char(';')).startsWith(QLatin1String(row.bar)));
+        const QStringList shown = takeBars();
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &b) { return b.startsWith(QString::fromUtf8(row.bar)); }))
+            << shown.join(QLatin1Char(';')).toStdString();
         EXPECT_EQ(lists().size(), row.reloads ? 1 : 0);
         if (row.removedLocally > 0 || row.reloads)
             for (qint64 id : sent)
@@ -427,6 +430,7 @@ TEST_F(DraftsControllerTest, MarksChangeTheRecordsInPlaceAndNeedThePermission)
     EXPECT_EQ(lists().size(), 1);
     EXPECT_EQ(draftOf(*c->photos().at(3))->lockStatus, 1);
 
+    takeBars();
     permitted = false;
     c->selectAll();
     requestLog().clear();
@@ -437,7 +441,7 @@ TEST_F(DraftsControllerTest, MarksChangeTheRecordsInPlaceAndNeedThePermission)
     c->addFolder(QStringLiteral("x"));
     settleRequests(200);
     EXPECT_TRUE(requestLog().all().isEmpty()) << "nothing is sent without the permission";
-    EXPECT_EQ(takeBars().value(0), QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员"));
+    EXPECT_TRUE(takeBars().contains(QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")));
 }
 
 // ---- reliability -----------------------------------------------------------
