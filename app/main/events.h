@@ -41,6 +41,8 @@ struct Events
     static constexpr EventName uploadFinalSuccess{"uploadFinalSuccess"};
     static constexpr EventName uploadPortSuccess{"uploadPortSuccess"};
     static constexpr EventName uploadComboSuccess{"uploadComboSuccess"};
+    // The photo viewer changed a flag of this photo id: the tabs read it again.
+    static constexpr EventName itemUpdated{"itemUpdated"};
 };
 
 } // namespace vantrel
