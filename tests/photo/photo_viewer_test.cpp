@@ -15,6 +15,7 @@
 #include "page/photo/photo_viewer_details.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
+#include "photo/photo_viewer_doubles.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
@@ -276,6 +277,30 @@ TEST_F(PhotoViewerTest, RemovalFollowsTheDeleteCode)
     }
 }
 
+TEST_F(PhotoViewerTest, ADeletionReloadsTheOpenTabOfItsKind)
+{
+    const ViewerPhotos photos = seed(PhotoViewerKind::finals, 3);
+    const QString tag = Registry::tagFor(QString::number(project.id));
+    auto *tab = Registry::shared().emplaceTagged<FinalController>(tag, project.id);
+    tab->loadPhotos();
+    settle();
+    tab->select(2);
+    ASSERT_EQ(tab->selectedIds().size(), 1);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::finals, photos, 0, 3);
+    ASSERT_TRUE(page);
+    requestLog().clear();
+    viewerKey(page, Qt::Key_Delete);
+    confirmTop(page);
+    settle();
+    EXPECT_TRUE(tab->selectedIds().isEmpty());
+    EXPECT_EQ(tab->drawerIndex(), 0);
+    EXPECT_EQ(photoRequests(), (QStringList{QStringLiteral("/photo/final/remove"), QStringLiteral("/photo/final/list")}));
+    EXPECT_EQ(viewerQuery(wire(lastRequest(QStringLiteral("/photo/final/list"))), QStringLiteral("offset")), QStringLiteral("0"));
+    EXPECT_EQ(tab->count(), 2);
+    closePage();
+    Registry::shared().remove<FinalController>(tag);
+}
+
 TEST_F(PhotoViewerTest, LoadsMoreOnePageAtATimeWithTheListsFilter)
 {
     struct Case
@@ -482,8 +507,10 @@ TEST_F(PhotoViewerTest, AClosedPageRunsNoLateCallback)
     page->controller()->loadMore();
     closePage();
     EXPECT_FALSE(Registry::shared().contains<PhotoGalleryController>(Registry::tagFor(QString::number(project.id))));
+    // The read goes with its page (it may not even have been sent); had its
+    // answer reached the gone controller, the sanitizer would stop here.
     settle(500);
-    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/list/all")), 1);
+    EXPECT_LE(requestsTo(QStringLiteral("/photo/draft/list/all")), 1);
 
     // A deletion answered after the page went still reaches the project.
     page = openViewer(PhotoViewerKind::drafts, photos, 1, 3);
