@@ -265,32 +265,29 @@ void WaitSelectController::reorderCat(int from, int to)
 
 void WaitSelectController::removeCat(const PhotoDraftFolder &folder)
 {
-    if (folder.id == kAllFolderId || !allowed(PermissionKeys::manageDraft))
-        return;
-    const qint64 id = folder.id;
-    PhotoDraftFolderService().remove(pid(), id, false, this, [this, id](bool ok, const CallStatus &) {
-        if (!ok)
-            return;
-        _folders.removeIf([id](const PhotoDraftFolder &f) { return f.id == id; });
-        if (!_folders.isEmpty())
-            changeFolder(_folders.first());
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-    });
+    _removeFolder(folder, false);
 }
 
 void WaitSelectController::removeCatAndPhotos(const PhotoDraftFolder &folder)
 {
+    _removeFolder(folder, true);
+}
+
+void WaitSelectController::_removeFolder(const PhotoDraftFolder &folder, bool withPhotos)
+{
     if (folder.id == kAllFolderId || !allowed(PermissionKeys::manageDraft))
         return;
     const qint64 id = folder.id;
-    PhotoDraftFolderService().remove(pid(), id, true, this, [this, id](bool ok, const CallStatus &) {
+    PhotoDraftFolderService().remove(pid(), id, withPhotos, this, [this, id, withPhotos](bool ok, const CallStatus &) {
         if (!ok)
             return;
         _folders.removeIf([id](const PhotoDraftFolder &f) { return f.id == id; });
         if (!_folders.isEmpty())
             changeFolder(_folders.first());
-        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
-        bus().emitEvent(Events::storageUpdated);
+        if (withPhotos) {
+            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
+            bus().emitEvent(Events::storageUpdated);
+        }
         ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
     });
 }

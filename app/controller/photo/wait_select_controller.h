@@ -114,7 +114,7 @@ private:
 
     QString _selectedIdText() const;
     void _mark(Mark mark);
-    void _afterRemoval(bool reload);
+    void _removeFolder(const PhotoDraftFolder &folder, bool withPhotos);
     void _count(const PhotoDraft &photo);
 
     PermissionTest _permissionTest;

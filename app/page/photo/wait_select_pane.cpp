@@ -1,5 +1,6 @@
 #include "page/photo/wait_select_pane.h"
 
+#include "controller/photo/photo_gallery_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/upload/upload_controller.h"
@@ -7,11 +8,11 @@
 #include "controller/upload/upload_kind.h"
 #include "page/photo/draft_folder_bar.h"
 #include "page/photo/locked_tips_bar.h"
+#include "page/photo/photo_gallery_page.h"
 #include "page/photo/photo_grid_view.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
-#include "platform/router.h"
 #include "utils/file_util.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/progress_ring.h"
@@ -513,15 +514,16 @@ void WaitSelectPane::showRightClickMenu(int index, const QPoint &globalPos)
 
 void WaitSelectPane::openViewer(int index)
 {
-    // The photo viewer, kind 1 (drafts), from the photo at index.
-    Router *router = Router::shared();
-    if (!_controller || !router || !router->hasRoute(QStringLiteral("photoGallery")))
+    if (!_controller || index < 0 || index >= _controller->count())
         return;
-    router->push(QStringLiteral("photoGallery"), {{QStringLiteral("pid"), _pid},
-                                                  {QStringLiteral("index"), index},
-                                                  {QStringLiteral("kind"), 1},
-                                                  {QStringLiteral("total"), _controller->totalCount()},
-                                                  {QStringLiteral("folderId"), _controller->currentFolderId()}});
+    PhotoGalleryArgs args;
+    args.projectId = _pid;
+    args.kind = PhotoViewerKind::drafts;
+    args.photos = _controller->photos();
+    args.index = index;
+    args.totalCount = _controller->totalCount();
+    args.folder = _controller->currentFolder();
+    PhotoGalleryPage::open(args);
 }
 
 } // namespace vantrel
