@@ -43,6 +43,8 @@ struct Events
     static constexpr EventName uploadFinalSuccess{"uploadFinalSuccess"};
     static constexpr EventName uploadPortSuccess{"uploadPortSuccess"};
     static constexpr EventName uploadComboSuccess{"uploadComboSuccess"};
+    // The photo viewer changed one photo (argument: its id).
+    static constexpr EventName itemUpdated{"itemUpdated"};
 };
 
 } // namespace vantrel

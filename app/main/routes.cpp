@@ -3,6 +3,7 @@
 #include "main/splash_page.h"
 #include "page/home/home_page.h"
 #include "page/login/login_page.h"
+#include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
 #include "platform/router.h"
 #include "utils/common_util.h"
@@ -19,6 +20,9 @@ void Routes::install(Router *router)
                      [](const QVariantMap &) { return new LoginPage; });
     router->addRoute(ProjectPage::routeName(), QStringLiteral("/project"), [](const QVariantMap &arguments) {
         return new ProjectPage(arguments.value(ProjectPage::projectArgument()).value<Project>());
+    });
+    router->addRoute(PhotoGalleryPage::routeName(), QStringLiteral("/photo/gallery"), [](const QVariantMap &arguments) {
+        return new PhotoGalleryPage(arguments.value(PhotoGalleryPage::argsArgument()).value<PhotoGalleryArgs>());
     });
     router->setRedirectGuard(&Routes::redirect);
 }

@@ -81,6 +81,8 @@ public:
     // Takes a record the backend answered a write with; a read still on
     // its way is dropped.
     void setProject(Project project);
+    // After an unlock: the record held says so at once (the reload follows).
+    void markUnlocked() { _project.statusLocked = 0; }
 
     // The permission test of the signed-in user; MainController's unless
     // another one is set.

@@ -1,5 +1,7 @@
 #include "page/project/project_page.h"
 
+#include "page/photo/wait_select_pane.h"
+
 #include "main/event_bus.h"
 #include "page/home/empty_pane.h"
 #include "page/project/project_title_bar.h"
@@ -170,6 +172,12 @@ QWidget *trailerConfirmContent()
     return box;
 }
 
+// The drafts tab's position: after the trailers entry when there is one.
+int draftsPosition(const Project &project)
+{
+    return project.type != 3 && project.hasTrailer > 0 ? 1 : 0;
+}
+
 } // namespace
 
 ProjectPage::ProjectPage(const Project &project, QWidget *parent) : QWidget(parent), _project(project)
@@ -207,10 +215,10 @@ ProjectPage::ProjectPage(const Project &project, QWidget *parent) : QWidget(pare
 
 ProjectPage::~ProjectPage()
 {
-    // The detail controller goes with the page, after the settings controller
-    // that reads it; the tabs' controllers are leased by the tabs, which go
-    // with it too.
+    // The tabs' controllers and the settings controller go with the page,
+    // before the detail controller they read.
     _settingsLease.release();
+    _tabLeases.clear();
     _lease.release();
     bus().emitEvent(Events::projectDetailPageOpen, false);
 }
@@ -423,6 +431,11 @@ void ProjectPage::_showContent()
     QWidget *next;
     if (entry.isSetting) {
         next = new SettingPane(_project.id, entry.tab, &_settingsLease);
+    } else if (index == draftsPosition(_controller->project())) {
+        auto *drafts = new WaitSelectPane(_controller->project().id);
+        if (ControllerLease lease = drafts->takeLease(); lease.isHeld())
+            _tabLeases.push_back(std::move(lease));
+        next = drafts;
     } else {
         next = new EmptyPane(entry.title);
         next->setObjectName(QStringLiteral("photoPane"));

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QStackedWidget;
 
 namespace vantrel {
@@ -75,6 +77,9 @@ private:
     // The settings controller the first settings entry made: it keeps the
     // unsaved edits while other entries are shown, until the page goes.
     Lease<ProjectSettingController> _settingsLease;
+    // The photo tabs' controllers live as long as the page: a tab switch
+    // keeps their photos.
+    std::vector<ControllerLease> _tabLeases;
     QPointer<ProjectDetailController> _controller;
     TitleBar *_titleBar;
     MyNavigationPane *_pane;

@@ -1,0 +1,340 @@
+#include "controller/photo/photo_gallery_controller.h"
+
+#include "controller/main/main_controller.h"
+#include "controller/photo/photo_tab_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "main/event_bus.h"
+#include "model/photo_draft.h"
+#include "model/photo_final.h"
+#include "model/photo_trailer.h"
+#include "platform/registry.h"
+#include "service/photo_draft_service.h"
+#include "service/photo_final_service.h"
+#include "service/photo_trailer_service.h"
+#include "widget/view_util.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <algorithm>
+#include <QPointer>
+#include <QVariantMap>
+
+namespace vantrel {
+
+namespace {
+
+template <class Record>
+PhotoRecords galleryShared(const QList<Record> &records)
+{
+    PhotoRecords out;
+    out.reserve(records.size());
+    for (const Record &record : records)
+        out.append(makePhotoRecord(record));
+    return out;
+}
+
+// Answers that must land whether or not the viewer is still open (the
+// tabs and the project follow the backend) run on the application object.
+QObject *galleryLastingContext()
+{
+    return QCoreApplication::instance();
+}
+
+QVariant galleryProjectArgument(qint64 projectId)
+{
+    return QVariantMap{{QStringLiteral("value"), projectId}};
+}
+
+// The tab of this kind under the project's tag drops its selection, goes
+// back to its first side page and reads its photos again; nothing when the
+// tab is not open.
+void galleryReloadTab(PhotoViewerKind kind, qint64 projectId)
+{
+    const char *name = kind == PhotoViewerKind::trailers ? "TrailerController"
+                       : kind == PhotoViewerKind::finals ? "FinalController"
+                                                         : "WaitSelectController";
+    auto *tab = qobject_cast<PhotoTabController *>(
+        Registry::shared().findByClassName(name, Registry::tagFor(QString::number(projectId))));
+    if (!tab)
+        return;
+    tab->clearSelect();
+    tab->loadPhotos();
+}
+
+} // namespace
+
+PhotoGalleryController::PhotoGalleryController(PhotoGalleryArgs args, QObject *parent)
+    : Controller(parent), _args(std::move(args))
+{
+    _photos = _args.photos;
+    _args.photos.clear();
+    _pageTotal = _args.totalCount;
+    _currentIndex = _photos.isEmpty() ? 0 : std::clamp(_args.index, 0, int(_photos.size()) - 1);
+}
+
+PhotoGalleryController::~PhotoGalleryController() = default;
+
+PhotoRecordPtr PhotoGalleryController::current() const
+{
+    return _currentIndex >= 0 && _currentIndex < _photos.size() ? _photos.at(_currentIndex) : nullptr;
+}
+
+const ProjectPhoto *PhotoGalleryController::photoAt(int index) const
+{
+    return index >= 0 && index < _photos.size() ? &photoOf(*_photos.at(index)) : nullptr;
+}
+
+const PhotoDraft *PhotoGalleryController::draftAt(int index) const
+{
+    return index >= 0 && index < _photos.size() ? draftOf(*_photos.at(index)) : nullptr;
+}
+
+QString PhotoGalleryController::title() const
+{
+    switch (_args.kind) {
+    case PhotoViewerKind::drafts:
+        if (_args.folder && _args.folder->id >= 1)
+            return QStringLiteral("全部底片 / ") + _args.folder->title;
+        return QStringLiteral("全部底片");
+    case PhotoViewerKind::picks:
+        return QStringLiteral("已选片");
+    case PhotoViewerKind::finals:
+        return QStringLiteral("精修片");
+    case PhotoViewerKind::trailers:
+        return QStringLiteral("预告片");
+    }
+    return {};
+}
+
+bool PhotoGalleryController::canMark() const
+{
+    return _args.kind == PhotoViewerKind::drafts || _args.kind == PhotoViewerKind::picks;
+}
+
+bool PhotoGalleryController::canDelete() const
+{
+    return _args.kind != PhotoViewerKind::picks;
+}
+
+void PhotoGalleryController::setCurrentIndex(int index)
+{
+    if (_photos.isEmpty())
+        return;
+    index = std::clamp(index, 0, int(_photos.size()) - 1);
+    if (index == _currentIndex)
+        return;
+    _currentIndex = index;
+    emit changed();
+}
+
+bool PhotoGalleryController::zoom(bool in)
+{
+    if (in ? _scale >= kMaxScale : _scale <= kMinScale)
+        return false;
+    _scale += in ? 1 : -1;
+    emit changed();
+    return true;
+}
+
+void PhotoGalleryController::loadMore(std::function<void()> done)
+{
+    if (done)
+        _loadWaiters.push_back(std::move(done));
+    if (_loadingMore)
+        return;
+    _loadingMore = true;
+    const qint64 pid = _args.projectId;
+    const qint64 offset = _photos.size();
+    switch (_args.kind) {
+    case PhotoViewerKind::trailers:
+        PhotoTrailerService().getList(pid, offset, kPageSize, this, [this](QList<PhotoTrailer> page, const CallStatus &) {
+            _appendPage(galleryShared(page));
+        });
+        break;
+    case PhotoViewerKind::drafts:
+        PhotoDraftService().getList(pid, offset, kPageSize, _args.folder ? _args.folder->id : 0, this,
+                                    [this](QList<PhotoDraft> page, const CallStatus &) { _appendPage(galleryShared(page)); });
+        break;
+    case PhotoViewerKind::picks:
+        PhotoDraftService().getListBySelect(pid, offset, kPageSize, _args.tagName, this,
+                                            [this](QList<PhotoDraft> page, const CallStatus &) {
+                                                _appendPage(galleryShared(page));
+                                            });
+        break;
+    case PhotoViewerKind::finals:
+        PhotoFinalService().getList(pid, offset, this, [this](QList<PhotoFinal> page, const CallStatus &) {
+            _appendPage(galleryShared(page));
+        });
+        break;
+    }
+}
+
+void PhotoGalleryController::_appendPage(const PhotoRecords &page)
+{
+    // A photo deleted or uploaded meanwhile shifts the backend's offsets:
+    // one already held is not listed twice.
+    QSet<qint64> held;
+    for (const auto &photo : std::as_const(_photos))
+        held.insert(photoOf(*photo).id);
+    for (const auto &photo : page)
+        if (!held.contains(photoOf(*photo).id))
+            _photos.append(photo);
+    _loadingMore = false;
+    emit changed();
+    auto waiters = std::move(_loadWaiters);
+    _loadWaiters.clear();
+    for (auto &waiter : waiters)
+        waiter();
+}
+
+bool PhotoGalleryController::_mayWrite() const
+{
+    const MainController *main = MainController::find();
+    const PermissionKey key =
+        _args.kind == PhotoViewerKind::finals ? PermissionKeys::manageFinal : PermissionKeys::manageDraft;
+    if (main && main->hasPermission(key))
+        return true;
+    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
+    return false;
+}
+
+void PhotoGalleryController::deletePhoto(const PhotoRecordPtr &photo)
+{
+    if (!photo || !canDelete() || !_mayWrite())
+        return;
+    const qint64 pid = photoOf(*photo).projectId;
+    const qint64 photoId = photoOf(*photo).id;
+    const PhotoViewerKind kind = _args.kind;
+    QPointer<PhotoGalleryController> self(this);
+    auto answered = [self, pid, photoId, kind](Result<bool> result, const CallStatus &) {
+        const bool removed = result.code == QLatin1String("0000") || result.code == QLatin1String("0103");
+        if (self)
+            emit self->deleteAnswered(result.code, result.message);
+        if (!removed)
+            return;
+        if (self) {
+            self->_pageTotal -= 1;
+            emit self->changed();
+        }
+        galleryReloadTab(kind, pid);
+        if (ProjectDetailController *detail = ProjectDetailController::find(pid))
+            detail->loadProject();
+        bus().emitEvent(Events::projectUpdated, galleryProjectArgument(pid));
+        if (self && self->removePhoto(photoId) && self->_photos.isEmpty())
+            emit self->emptied();
+    };
+    const QString ids = QString::number(photoId);
+    if (kind == PhotoViewerKind::trailers)
+        PhotoTrailerService().remove(pid, ids, galleryLastingContext(), answered);
+    else if (kind == PhotoViewerKind::drafts)
+        PhotoDraftService().remove(pid, ids, galleryLastingContext(), answered);
+    else
+        PhotoFinalService().remove(pid, ids, galleryLastingContext(), answered);
+}
+
+bool PhotoGalleryController::removePhoto(qint64 photoId)
+{
+    for (int i = 0; i < _photos.size(); ++i) {
+        if (photoOf(*_photos.at(i)).id != photoId)
+            continue;
+        _photos.removeAt(i);
+        if (i < _currentIndex || _currentIndex >= _photos.size())
+            _currentIndex = std::max(0, _currentIndex - 1);
+        emit changed();
+        return true;
+    }
+    return false;
+}
+
+void PhotoGalleryController::lockPhoto(const PhotoRecordPtr &photo) { _mark(photo, Mark::lock); }
+void PhotoGalleryController::unLockPhotos(const PhotoRecordPtr &photo) { _mark(photo, Mark::unLock); }
+void PhotoGalleryController::recommendPhoto(const PhotoRecordPtr &photo) { _mark(photo, Mark::recommend); }
+void PhotoGalleryController::unRecommendPhoto(const PhotoRecordPtr &photo)
+{
+    _mark(photo, Mark::unRecommend);
+}
+
+void PhotoGalleryController::_mark(const PhotoRecordPtr &photo, Mark mark)
+{
+    const PhotoDraft *shown = photo && canMark() ? draftOf(*photo) : nullptr;
+    if (!shown || !_mayWrite())
+        return;
+    const PhotoDraft before = *shown;
+    const DialogHandle loading = ViewUtil::showLoading();
+    QPointer<PhotoGalleryController> self(this);
+    // Runs also when the viewer has closed meanwhile: the tabs read the
+    // photo again on "itemUpdated".
+    auto answered = [self, before, mark, loading](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (!ok)
+            return;
+        PhotoDraft draft = before;
+        QString text;
+        switch (mark) {
+        case Mark::lock:
+            draft.status = 1;
+            draft.lockStatus = 1;
+            text = QStringLiteral("已设为必选");
+            break;
+        case Mark::unLock:
+            draft.lockStatus = 0;
+            text = QStringLiteral("已取消必选");
+            break;
+        case Mark::recommend:
+            draft.isRecommend = 1;
+            text = QStringLiteral("已推荐");
+            break;
+        case Mark::unRecommend:
+            draft.isRecommend = 0;
+            text = QStringLiteral("已取消推荐");
+            break;
+        }
+        if (self)
+            self->_replaceDraft(draft, mark);
+        ViewUtil::showGlobalInfoBar(text, {}, InfoBarSeverity::success);
+        bus().emitEvent(Events::itemUpdated, draft.id);
+        if (mark == Mark::lock)
+            bus().emitEvent(Events::projectUpdated, galleryProjectArgument(draft.projectId));
+    };
+    const QString ids = QString::number(before.id);
+    PhotoDraftService service;
+    QObject *context = galleryLastingContext();
+    switch (mark) {
+    case Mark::lock:
+        service.lock(before.projectId, ids, context, answered);
+        break;
+    case Mark::unLock:
+        service.unLock(before.projectId, ids, context, answered);
+        break;
+    case Mark::recommend:
+        service.recommend(before.projectId, ids, context, answered);
+        break;
+    case Mark::unRecommend:
+        service.unRecommend(before.projectId, ids, context, answered);
+        break;
+    }
+}
+
+void PhotoGalleryController::_replaceDraft(const PhotoDraft &answer, Mark mark)
+{
+    for (int i = 0; i < _photos.size(); ++i) {
+        const PhotoDraft *held = draftOf(*_photos.at(i));
+        if (!held || held->id != answer.id)
+            continue;
+        // Only the flag this answer is about: another answer may have
+        // changed the others meanwhile.
+        PhotoDraft next = *held;
+        if (mark == Mark::lock)
+            next.status = answer.status;
+        if (mark == Mark::lock || mark == Mark::unLock)
+            next.lockStatus = answer.lockStatus;
+        else
+            next.isRecommend = answer.isRecommend;
+        _photos[i] = makePhotoRecord(next);
+        emit changed();
+        return;
+    }
+}
+
+} // namespace vantrel

@@ -1,0 +1,427 @@
+#include "page/photo/photo_gallery_page.h"
+
+#include "iconfont/icon_font.h"
+#include "model/photo_draft.h"
+#include "page/photo/photo_viewer_details.h"
+#include "page/photo/photo_viewer_strip.h"
+#include "page/photo/photo_viewer_zoom_view.h"
+#include "page/widget/pane/pane_entry.h"
+#include "platform/router.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+#include "widget/window_buttons/my_move_window.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kGalleryTitleBarHeight = 44;
+constexpr int kGalleryArrowInset = 10;
+constexpr int kGalleryArrowSize = 40;
+const QColor kGalleryRecommendYellow(0xFF, 0xEF, 0x81);
+
+QString galleryRgba(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour.name(QColor::HexArgb);
+}
+
+QString galleryHelpText()
+{
+    return QStringList{QStringLiteral("方向键“← →”：翻看照片"), QStringLiteral("空格键：推荐/取消推荐"),
+                       QStringLiteral("Delete键：删除照片"), QStringLiteral("鼠标滚轮：放大缩小"),
+                       QStringLiteral("ESC：退出预览")}
+        .join(QLatin1Char('\n'));
+}
+
+QToolButton *galleryButton(QWidget *parent, const QString &name)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(32, 32);
+    button->setIconSize(QSize(18, 18));
+    return button;
+}
+
+// A title bar button drawn as a glyph in the given colour.
+void galleryGlyph(QToolButton *button, const QString &glyph, const QColor &colour)
+{
+    button->setText(glyph);
+    QFont font = PaneEntry::glyphFont();
+    font.setPixelSize(18);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                         " border-radius: 4px; }"
+                                         "QToolButton:hover { background: %2; }")
+                              .arg(colour.name(QColor::HexArgb), galleryRgba(Theme::text(), 0.08)));
+}
+
+void galleryIcon(QToolButton *button, IconNames icon, bool enabled)
+{
+    const QColor colour = enabled ? Theme::text() : Theme::disabledText();
+    button->setIcon(IconFont::icon(icon, 18, colour.name()));
+    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 4px; }"
+                                         "QToolButton:hover:enabled { background: %1; }")
+                              .arg(galleryRgba(Theme::text(), 0.08)));
+}
+
+QToolButton *galleryArrow(QWidget *parent, const QString &name, const QString &glyph)
+{
+    auto *arrow = galleryButton(parent, name);
+    arrow->setFixedSize(kGalleryArrowSize, kGalleryArrowSize);
+    arrow->setText(glyph);
+    QFont font = PaneEntry::glyphFont();
+    font.setPixelSize(20);
+    arrow->setFont(font);
+    arrow->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 20px; }"
+                                        "QToolButton:hover { background: %3; }")
+                             .arg(Theme::text().name(), galleryRgba(QColor(Qt::black), 0.45),
+                                  galleryRgba(QColor(Qt::black), 0.7)));
+    return arrow;
+}
+
+} // namespace
+
+QString PhotoGalleryPage::routeName()
+{
+    return QStringLiteral("photoGallery");
+}
+
+QString PhotoGalleryPage::argsArgument()
+{
+    return QStringLiteral("gallery");
+}
+
+bool PhotoGalleryPage::open(const PhotoGalleryArgs &args)
+{
+    Router *router = Router::shared();
+    if (!router || args.photos.isEmpty())
+        return false;
+    return router->push(routeName(), {{argsArgument(), QVariant::fromValue(args)}});
+}
+
+PhotoGalleryPage::PhotoGalleryPage(PhotoGalleryArgs args, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("photoGalleryPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#photoGalleryPage { background: %1; }").arg(Theme::pageBackground().name()));
+    setFocusPolicy(Qt::StrongFocus);
+
+    const QString tag = Registry::tagFor(QString::number(args.projectId));
+    _lease = Registry::shared().leaseTagged<PhotoGalleryController>(tag, std::move(args));
+    _controller = _lease.get();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_makeTitleBar());
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *viewing = new QVBoxLayout;
+    viewing->setContentsMargins(0, 0, 0, 10);
+    viewing->setSpacing(20);
+    _zoom = new PhotoZoomView(this);
+    _zoom->installEventFilter(this);
+    viewing->addWidget(_zoom, 1);
+    _prev = galleryArrow(_zoom, QStringLiteral("prevArrow"), QStringLiteral("\u276E"));
+    _next = galleryArrow(_zoom, QStringLiteral("nextArrow"), QStringLiteral("\u276F"));
+    connect(_prev, &QToolButton::clicked, this, &PhotoGalleryPage::toPrev);
+    connect(_next, &QToolButton::clicked, this, &PhotoGalleryPage::toNext);
+    _strip = new PhotoThumbnailStrip(this);
+    viewing->addWidget(_strip);
+    row->addLayout(viewing, 1);
+    _details = new PhotoDetailsPanel(this);
+    _details->hide();
+    connect(_details, &PhotoDetailsPanel::closeRequested, this, [this] { setShowInfo(false); });
+    row->addWidget(_details);
+    column->addLayout(row, 1);
+
+    connect(_strip, &PhotoThumbnailStrip::activatedAt, this, &PhotoGalleryPage::stepToThumbnail);
+    connect(_strip, &PhotoThumbnailStrip::reachedEnd, this, [this] {
+        if (_controller)
+            _controller->loadMore();
+    });
+    if (_controller) {
+        connect(_controller, &PhotoGalleryController::changed, this, &PhotoGalleryPage::_update);
+        connect(_controller, &PhotoGalleryController::deleteAnswered, this, &PhotoGalleryPage::_answered);
+        connect(_controller, &PhotoGalleryController::emptied, this, &PhotoGalleryPage::closePage);
+    }
+    _update();
+}
+
+PhotoGalleryPage::~PhotoGalleryPage() = default;
+
+QWidget *PhotoGalleryPage::_makeTitleBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("galleryTitleBar"));
+    bar->setFixedHeight(kGalleryTitleBarHeight);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(4);
+
+    _title = new QLabel(bar);
+    _title->setObjectName(QStringLiteral("galleryTitle"));
+    _title->setTextFormat(Qt::RichText);
+    _title->setFont(Theme::font(14));
+    _title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(_title);
+    row->addWidget(new MyMoveWindow(bar), 1);
+
+    auto *help = galleryButton(bar, QStringLiteral("galleryHelp"));
+    galleryIcon(help, IconNames::icon_question, true);
+    help->setToolTip(galleryHelpText());
+    help->setCursor(Qt::ArrowCursor);
+    row->addWidget(help);
+
+    _infoToggle = galleryButton(bar, QStringLiteral("galleryInfo"));
+    galleryGlyph(_infoToggle, QStringLiteral("\u24D8"), Theme::text());
+    connect(_infoToggle, &QToolButton::clicked, this, [this] { setShowInfo(!_showInfo); });
+    row->addWidget(_infoToggle);
+
+    _recommend = galleryButton(bar, QStringLiteral("galleryRecommend"));
+    connect(_recommend, &QToolButton::clicked, this, &PhotoGalleryPage::toggleRecommend);
+    row->addWidget(_recommend);
+    _lock = galleryButton(bar, QStringLiteral("galleryLock"));
+    connect(_lock, &QToolButton::clicked, this, &PhotoGalleryPage::toggleLock);
+    row->addWidget(_lock);
+    _delete = galleryButton(bar, QStringLiteral("galleryDelete"));
+    galleryGlyph(_delete, QStringLiteral("\u2327"), Theme::text());
+    _delete->setToolTip(QStringLiteral("删除"));
+    connect(_delete, &QToolButton::clicked, this, &PhotoGalleryPage::askDelete);
+    row->addWidget(_delete);
+
+    _zoomOut = galleryButton(bar, QStringLiteral("galleryZoomOut"));
+    connect(_zoomOut, &QToolButton::clicked, this, [this] { zoom(false); });
+    row->addWidget(_zoomOut);
+    _zoomIn = galleryButton(bar, QStringLiteral("galleryZoomIn"));
+    connect(_zoomIn, &QToolButton::clicked, this, [this] { zoom(true); });
+    row->addWidget(_zoomIn);
+
+    row->addWidget(new MyMoveWindow(bar), 1);
+    return bar;
+}
+
+void PhotoGalleryPage::_update()
+{
+    PhotoGalleryController *c = _controller;
+    if (!c)
+        return;
+    const ProjectPhoto *photo = c->photoAt(c->currentIndex());
+    const PhotoDraft *draft = c->draftAt(c->currentIndex());
+    const QString position = photo ? QString::number(c->currentIndex() + 1) : QString();
+    _title->setText(QStringLiteral("<span style='color:%1'>%2&nbsp;&nbsp;%3</span>"
+                                   "<span style='color:%4'> / %5</span>")
+                        .arg(Theme::text().name(), c->title().toHtmlEscaped(), position,
+                             galleryRgba(Theme::text(), 0.5), QString::number(c->pageTotal())));
+
+    _recommend->setVisible(c->canMark());
+    _lock->setVisible(c->canMark());
+    if (c->canMark()) {
+        const bool recommended = draft && draft->isRecommend >= 1;
+        galleryGlyph(_recommend, QStringLiteral("\u2605"), recommended ? kGalleryRecommendYellow : Theme::text());
+        _recommend->setToolTip(recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"));
+        const bool mustPick = draft && draft->lockStatus >= 1;
+        galleryGlyph(_lock, mustPick ? QStringLiteral("\u2691") : QStringLiteral("\u2690"),
+                     mustPick ? Theme::accent() : Theme::text());
+        _lock->setToolTip(mustPick ? QStringLiteral("取消必选") : QStringLiteral("设为必选"));
+    }
+    _delete->setVisible(c->canDelete());
+    _zoomOut->setEnabled(c->scale() > PhotoGalleryController::kMinScale);
+    _zoomIn->setEnabled(c->scale() < PhotoGalleryController::kMaxScale);
+    galleryIcon(_zoomOut, IconNames::sousuobianxiao, _zoomOut->isEnabled());
+    galleryIcon(_zoomIn, IconNames::sousuofangda, _zoomIn->isEnabled());
+
+    _prev->setVisible(c->currentIndex() >= 1);
+    _next->setVisible(c->currentIndex() < c->count() - 1);
+
+    QList<PhotoStripItem> items;
+    items.reserve(c->count());
+    for (int i = 0; i < c->count(); ++i) {
+        const auto d = c->draftAt(i);
+        items.append({c->photoAt(i)->url, d && d->status > 0});
+    }
+    _strip->setItems(items);
+    _strip->setCurrent(c->currentIndex());
+    _strip->setVisible(c->count() > 0);
+    _zoom->setVisible(c->count() > 0);
+    if (photo)
+        _zoom->setUrl(photo->url);
+    if (_showInfo)
+        _details->setPhoto(photo, draft, c->kind() != PhotoViewerKind::picks,
+                           c->kind() == PhotoViewerKind::picks);
+    _shownIndex = c->currentIndex();
+}
+
+void PhotoGalleryPage::setShowInfo(bool shown)
+{
+    _showInfo = shown;
+    _details->setVisible(shown);
+    _update();
+}
+
+void PhotoGalleryPage::toNext()
+{
+    PhotoGalleryController *c = _controller;
+    if (!c || c->currentIndex() >= c->count() - 1)
+        return;
+    c->setCurrentIndex(c->currentIndex() + 1);
+    _strip->scrollToIndex(c->currentIndex(), width());
+    _zoom->resetTransform();
+    if (c->currentIndex() == c->count() - 1) {
+        const DialogHandle loading = ViewUtil::showLoadingDialog(this);
+        c->loadMore([loading] { ViewUtil::hideLoadingDialog(loading); });
+    }
+}
+
+void PhotoGalleryPage::toPrev()
+{
+    PhotoGalleryController *c = _controller;
+    if (!c || c->currentIndex() <= 0)
+        return;
+    c->setCurrentIndex(c->currentIndex() - 1);
+    _strip->scrollToIndex(c->currentIndex(), width());
+    _zoom->resetTransform();
+}
+
+void PhotoGalleryPage::stepToThumbnail(int index)
+{
+    PhotoGalleryController *c = _controller;
+    if (!c || index < 0 || index >= c->count())
+        return;
+    _strip->scrollToIndex(index, width());
+    c->setCurrentIndex(index);
+    if (index == c->count() - 1)
+        c->loadMore();
+}
+
+void PhotoGalleryPage::askDelete()
+{
+    PhotoGalleryController *c = _controller;
+    if (!c || !c->canDelete() || !c->current())
+        return;
+    QPointer<PhotoGalleryController> target(c);
+    PhotoRecordPtr photo = c->current();
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("注意：删除后无法找回！");
+    options.callback = [target, photo] {
+        if (target)
+            target->deletePhoto(photo);
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除吗？"), options);
+}
+
+void PhotoGalleryPage::_answered(const QString &code, const QString &message)
+{
+    if (code == QLatin1String("0000"))
+        ViewUtil::showInfoBar(this, QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+    else if (code == QLatin1String("0103"))
+        ViewUtil::showInfoBar(this, QStringLiteral("部分成功："), message, InfoBarSeverity::warning);
+    else
+        ViewUtil::showInfoBar(this, QStringLiteral("删除失败："), message, InfoBarSeverity::error);
+}
+
+void PhotoGalleryPage::toggleRecommend()
+{
+    PhotoGalleryController *c = _controller;
+    const PhotoDraft *draft = c ? c->draftAt(c->currentIndex()) : nullptr;
+    if (!draft)
+        return;
+    if (draft->isRecommend < 1)
+        c->recommendPhoto(c->current());
+    else
+        c->unRecommendPhoto(c->current());
+}
+
+void PhotoGalleryPage::toggleLock()
+{
+    PhotoGalleryController *c = _controller;
+    const PhotoDraft *draft = c ? c->draftAt(c->currentIndex()) : nullptr;
+    if (!draft)
+        return;
+    if (draft->lockStatus < 1)
+        c->lockPhoto(c->current());
+    else
+        c->unLockPhotos(c->current());
+}
+
+void PhotoGalleryPage::zoom(bool in)
+{
+    if (_controller && _controller->zoom(in))
+        _zoom->animateTo(_zoom->centredZoom(_controller->scale()));
+}
+
+void PhotoGalleryPage::closePage()
+{
+    Router *router = Router::shared();
+    if (router && router->currentPage() == this)
+        router->pop();
+}
+
+void PhotoGalleryPage::keyPressEvent(QKeyEvent *event)
+{
+    PhotoGalleryController *c = _controller;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        closePage();
+        return;
+    case Qt::Key_Left:
+        toPrev();
+        return;
+    case Qt::Key_Right:
+        toNext();
+        return;
+    case Qt::Key_Delete:
+        // A held key does not ask again while its confirmation is open.
+        if (!event->isAutoRepeat() && c && c->canDelete())
+            askDelete();
+        return;
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat() && c && c->canRecommendByKey())
+            toggleRecommend();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void PhotoGalleryPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+    if (_scrolledOnce)
+        return;
+    _scrolledOnce = true;
+    QTimer::singleShot(0, this, [this] {
+        if (_controller)
+            _strip->scrollToIndex(_controller->currentIndex(), width(), false);
+    });
+}
+
+bool PhotoGalleryPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _zoom && event->type() == QEvent::Resize)
+        _placeArrows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PhotoGalleryPage::_placeArrows()
+{
+    const int y = (_zoom->height() - kGalleryArrowSize) / 2;
+    _prev->move(kGalleryArrowInset, y);
+    _next->move(_zoom->width() - kGalleryArrowInset - kGalleryArrowSize, y);
+}
+
+} // namespace vantrel

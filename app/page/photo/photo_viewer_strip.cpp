@@ -1,0 +1,195 @@
+#include "page/photo/photo_viewer_strip.h"
+
+#include "page/project/project_cover_cache.h"
+#include "utils/common_util.h"
+#include "widget/theme.h"
+
+#include <QAbstractListModel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace vantrel {
+
+class PhotoStripModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(items.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= items.size())
+            return {};
+        if (role == Qt::UserRole)
+            return items.at(index.row()).url;
+        if (role == Qt::UserRole + 1)
+            return items.at(index.row()).marked;
+        return {};
+    }
+
+    void setItems(const QList<PhotoStripItem> &next)
+    {
+        const int held = int(items.size());
+        bool prefix = next.size() > held;
+        for (int i = 0; prefix && i < held; ++i)
+            prefix = next.at(i).url == items.at(i).url;
+        if (prefix) {
+            beginInsertRows({}, held, int(next.size()) - 1);
+            items = next;
+            endInsertRows();
+            return;
+        }
+        if (next.size() == held) {
+            bool same = true;
+            for (int i = 0; same && i < held; ++i)
+                same = next.at(i).url == items.at(i).url;
+            if (same) {
+                items = next;
+                if (held > 0)
+                    emit dataChanged(index(0), index(held - 1));
+                return;
+            }
+        }
+        beginResetModel();
+        items = next;
+        endResetModel();
+    }
+
+    QList<PhotoStripItem> items;
+};
+
+namespace {
+
+// The size of the photo fitted into the thumbnail, from the pixel size its
+// address carries.
+QSize stripFittedSize(const QString &url)
+{
+    const QStringList wh = CommonUtil::getSizeStr(url).split(QLatin1Char('x'));
+    const int w = wh.size() == 2 ? wh.at(0).toInt() : 0;
+    const int h = wh.size() == 2 ? wh.at(1).toInt() : 0;
+    const QSize box(PhotoThumbnailStrip::kThumbWidth, PhotoThumbnailStrip::kThumbHeight);
+    if (w <= 0 || h <= 0)
+        return box;
+    return QSize(w, h).scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+class PhotoStripDelegate : public QStyledItemDelegate
+{
+public:
+    PhotoStripDelegate(PhotoThumbnailStrip *strip) : QStyledItemDelegate(strip), _strip(strip) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return QSize(PhotoThumbnailStrip::kThumbWidth + PhotoThumbnailStrip::kGap, PhotoThumbnailStrip::kThumbHeight);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect cell(option.rect.topLeft(), QSize(PhotoThumbnailStrip::kThumbWidth, PhotoThumbnailStrip::kThumbHeight));
+        const bool hovered = option.state & QStyle::State_MouseOver;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        QColor back = Theme::text();
+        back.setAlphaF(hovered ? 0.2f : 0.1f);
+        p->fillRect(cell, back);
+        const QString url = index.data(Qt::UserRole).toString();
+        const QSize fitted = stripFittedSize(url);
+        const QPixmap picture = ProjectCoverCache::shared().picture(url, fitted, PhotoThumbnailStrip::kRequestWidth);
+        if (!picture.isNull()) {
+            const QRect target(cell.x() + (cell.width() - fitted.width()) / 2,
+                               cell.y() + (cell.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+            p->drawPixmap(target, picture);
+        }
+        QColor border = Theme::text();
+        if (index.row() != _strip->current())
+            border.setAlphaF(0.05f);
+        p->setPen(QPen(border, 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (index.data(Qt::UserRole + 1).toBool()) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(Theme::accent());
+            p->drawEllipse(QRectF(cell.x() + 4, cell.y() + 4, 8, 8));
+        }
+        p->restore();
+    }
+
+private:
+    PhotoThumbnailStrip *_strip;
+};
+
+} // namespace
+
+PhotoThumbnailStrip::PhotoThumbnailStrip(QWidget *parent)
+    : QListView(parent), _model(new PhotoStripModel(this)), _glide(nullptr)
+{
+    setObjectName(QStringLiteral("photoThumbnailStrip"));
+    setModel(_model);
+    setItemDelegate(new PhotoStripDelegate(this));
+    setFlow(QListView::LeftToRight);
+    setWrapping(false);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setFrameShape(QFrame::NoFrame);
+    setFixedHeight(kHeight);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    _glide = new QPropertyAnimation(horizontalScrollBar(), "value", this);
+    _glide->setDuration(kGlideMs);
+    _glide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { emit activatedAt(index.row()); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0 && value >= horizontalScrollBar()->maximum())
+            emit reachedEnd();
+    });
+    connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, viewport(), [this] { viewport()->update(); });
+}
+
+PhotoThumbnailStrip::~PhotoThumbnailStrip() = default;
+
+void PhotoThumbnailStrip::setItems(const QList<PhotoStripItem> &items)
+{
+    _model->setItems(items);
+}
+
+int PhotoThumbnailStrip::itemCount() const
+{
+    return _model->rowCount();
+}
+
+void PhotoThumbnailStrip::setCurrent(int index)
+{
+    _current = index;
+    viewport()->update();
+}
+
+int PhotoThumbnailStrip::offsetFor(int index, int viewWidth) const
+{
+    const int offset = (kThumbWidth + kGap) * index - kGap - viewWidth / 2 + kThumbWidth / 2;
+    return std::clamp(offset, 0, std::max(0, horizontalScrollBar()->maximum()));
+}
+
+void PhotoThumbnailStrip::scrollToIndex(int index, int viewWidth, bool needAnimation)
+{
+    if (!isVisible())
+        return;
+    doItemsLayout();
+    const int target = offsetFor(index, viewWidth);
+    _glide->stop();
+    if (!needAnimation) {
+        horizontalScrollBar()->setValue(target);
+        return;
+    }
+    _glide->setStartValue(horizontalScrollBar()->value());
+    _glide->setEndValue(target);
+    _glide->start();
+}
+
+} // namespace vantrel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QListView>
+#include <QString>
+
+class QAbstractAnimation;
+class QPropertyAnimation;
+
+namespace vantrel {
+
+class PhotoStripModel;
+
+// One thumbnail of the strip: the photo's address and whether it carries
+// the green dot of a customer's pick.
+struct PhotoStripItem
+{
+    QString url;
+    bool marked = false;
+};
+
+// The strip of thumbnails under a large photo: 80 x 70 each with 5 between
+// them, the image asked for 100 wide and fitted, the current one outlined in
+// white. A click asks for that photo (`activatedAt`); scrolling to the far
+// end asks for more (`reachedEnd`). The viewer and the on-site galleries
+// share it.
+class PhotoThumbnailStrip : public QListView
+{
+    Q_OBJECT
+public:
+    static constexpr int kThumbWidth = 80;
+    static constexpr int kThumbHeight = 70;
+    static constexpr int kGap = 5;
+    static constexpr int kHeight = 86;
+    static constexpr int kRequestWidth = 100;
+    static constexpr int kGlideMs = 300;
+
+    explicit PhotoThumbnailStrip(QWidget *parent = nullptr);
+    ~PhotoThumbnailStrip() override;
+
+    // A longer list that begins with the present one is appended in place
+    // (the scroll position stays); any other replaces it.
+    void setItems(const QList<PhotoStripItem> &items);
+    int itemCount() const;
+    void setCurrent(int index);
+    int current() const { return _current; }
+
+    // The offset that brings the thumbnail to about the middle of a window
+    // `viewWidth` wide: 85 x index - 5 - viewWidth / 2 + 40, kept in range.
+    int offsetFor(int index, int viewWidth) const;
+    // Scrolls there, gliding (300 ms, ease-out) or at once.
+    void scrollToIndex(int index, int viewWidth, bool needAnimation = true);
+
+signals:
+    void activatedAt(int index);
+    void reachedEnd();
+
+private:
+    PhotoStripModel *_model;
+    QPropertyAnimation *_glide;
+    int _current = -1;
+};
+
+} // namespace vantrel

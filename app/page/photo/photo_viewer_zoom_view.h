@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <QTransform>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace vantrel {
+
+class CustomCachedNetworkImage;
+class ProgressRing;
+
+// A large photo in a pan-and-zoom area: fitted into the area when the view
+// transform is the identity; the mouse wheel zooms about the pointer, a drag
+// pans, a double click toggles a 3x zoom that keeps the clicked point in
+// place. The transform's scale stays within 0.8 and 5. A centred progress
+// ring shows while the picture loads. The viewer and the on-site galleries
+// share it.
+class PhotoZoomView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr qreal kMinScale = 0.8;
+    static constexpr qreal kMaxScale = 5.0;
+    static constexpr qreal kDoubleClickScale = 3.0;
+    static constexpr int kAnimationMs = 300;
+    static constexpr qreal kWheelScaleFactor = 500.0;
+    static constexpr int kRequestWidth = 1600;
+
+    explicit PhotoZoomView(QWidget *parent = nullptr);
+    ~PhotoZoomView() override;
+
+    // Shows the photo of this address, asked for `requestWidth` wide (never
+    // wider than the photo itself). The transform is left as it is.
+    void setUrl(const QString &url, int requestWidth = kRequestWidth);
+    QString url() const { return _url; }
+    bool isLoaded() const { return !_image.isNull(); }
+
+    QTransform viewTransform() const { return _transform; }
+    // At once, stopping any running animation.
+    void setViewTransform(const QTransform &transform);
+    void resetTransform() { setViewTransform(QTransform()); }
+    // Glides from the present transform to the target (300 ms, ease-out).
+    void animateTo(const QTransform &target);
+    bool isAnimating() const;
+    // The transform of a zoom of `scale` about the area's centre.
+    QTransform centredZoom(qreal scale) const;
+    // What a double click at the point does: a 3x zoom about it from the
+    // identity, else back to the identity.
+    void toggleZoomAt(QPointF point);
+
+    // Where the fitted photo lies in the area, before the transform.
+    QRectF fittedRect() const;
+
+signals:
+    void transformChanged();
+    void imageLoaded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void _placeRing();
+
+    QString _url;
+    QImage _image;
+    QTransform _transform;
+    QTransform _from;
+    QTransform _to;
+    QVariantAnimation *_animation;
+    QPointer<CustomCachedNetworkImage> _loader;
+    ProgressRing *_ring;
+    bool _dragging = false;
+    QPointF _lastDrag;
+};
+
+} // namespace vantrel

@@ -1,0 +1,562 @@
+// The photo viewer against the in-process stand-in: removal by delete code,
+// paging one request at a time, stepping, keys, permissions, a closed page,
+// and its screens with the details panel open and closed.
+
+#include "project/project_page_fixture.h"
+
+#include "demo_data.h"
+
+#include "controller/main/main_controller.h"
+#include "controller/photo/photo_gallery_controller.h"
+#include "model/photo_draft.h"
+#include "model/photo_final.h"
+#include "model/photo_trailer.h"
+#include "page/photo/photo_gallery_page.h"
+#include "page/photo/photo_viewer_details.h"
+#include "page/photo/photo_viewer_strip.h"
+#include "page/photo/photo_viewer_zoom_view.h"
+#include "photo/photo_viewer_doubles.h"
+#include "service/photo_draft_service.h"
+#include "service/photo_final_service.h"
+#include "service/photo_trailer_service.h"
+#include "widget/message_dialog.h"
+
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QUrlQuery>
+
+namespace vantrel::standin {
+
+namespace {
+
+using ViewerPhotos = PhotoRecords;
+
+QByteArray viewerJpeg(const QString &name, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(0x2F, 0x4E, 0x6B));
+    gradient.setColorAt(1, QColor(0xC9, 0x8B, 0x5E));
+    QPainter p(&image);
+    p.fillRect(image.rect(), gradient);
+    p.setPen(Qt::white);
+    QFont font = Theme::font(size.height() / 8);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignCenter, name);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+QString viewerQuery(const QByteArray &wire, const QString &key)
+{
+    return QUrlQuery(QString::fromUtf8(wire)).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+void viewerKey(QWidget *page, int key, bool autoRepeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(page, &press);
+}
+
+} // namespace
+
+class PhotoViewerTest : public ProjectPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectPageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        router->addRoute(PhotoGalleryPage::routeName(), QStringLiteral("/photo/gallery"), [](const QVariantMap &a) {
+            return new PhotoGalleryPage(a.value(PhotoGalleryPage::argsArgument()).value<PhotoGalleryArgs>());
+        });
+        _ownsMain = !Registry::shared().contains<MainController>();
+        main = Registry::shared().emplace<MainController>();
+        for (EventName name : {Events::projectUpdated, Events::itemUpdated}) {
+            _listeners << bus().on(name, [this, name](const QVariant &argument) {
+                const QVariant value =
+                    argument.typeId() == QMetaType::QVariantMap ? argument.toMap().value(QStringLiteral("value")) : argument;
+                events << name.toString() + QLatin1Char(' ') + value.toString();
+            });
+        }
+        project = makeProject(Kind::standard);
+    }
+
+    void TearDown() override
+    {
+        for (EventBus::ListenerId id : _listeners)
+            bus().off(id);
+        ProjectPageFixture::TearDown();
+        if (_ownsMain)
+            Registry::shared().remove<MainController>();
+    }
+
+    // n photos of the kind on the stand-in (picked drafts for the picks),
+    // as the tab would hold them.
+    ViewerPhotos seed(PhotoViewerKind kind, int n, bool withPictures = false)
+    {
+        const QString path = kind == PhotoViewerKind::finals     ? QStringLiteral("/photo/final/create")
+                             : kind == PhotoViewerKind::trailers ? QStringLiteral("/photo/trailer/create")
+                                                                 : QStringLiteral("/photo/draft/create");
+        for (int i = 0; i < n; ++i) {
+            const QString name = QStringLiteral("IMG_%1.jpg").arg(_seeded + i, 4, 10, QLatin1Char('0'));
+            const QSize size = i % 2 ? QSize(800, 1200) : QSize(1200, 800);
+            const QString key = QStringLiteral("viewer/%1-%2x%3-%4").arg(_seeded + i).arg(size.width()).arg(size.height()).arg(name);
+            if (withPictures)
+                standIn().objects().put(key, viewerJpeg(name, size), nullptr);
+            const HttpAnswer made = postForm(path,
+                                             {{QStringLiteral("pid"), QString::number(project.id)},
+                                              {QStringLiteral("key"), key},
+                                              {QStringLiteral("name"), name},
+                                              {QStringLiteral("size"), QString::number(2'400'000 + i)}},
+                                             &mainSession());
+            if (kind == PhotoViewerKind::picks)
+                postForm(QStringLiteral("/photo/draft/check"),
+                         {{QStringLiteral("pid"), QString::number(project.id)},
+                          {QStringLiteral("id"), QString::number(made.json()["data"]["id"].get<qint64>())},
+                          {QStringLiteral("status"), QStringLiteral("1")}},
+                         &mainSession());
+        }
+        _seeded += n;
+        requestLog().clear();
+        return read(kind, 0);
+    }
+
+    ViewerPhotos read(PhotoViewerKind kind, qint64 offset)
+    {
+        ViewerPhotos out;
+        auto take = [&out](const auto &list) {
+            for (const auto &record : list)
+                out.append(makePhotoRecord(record));
+        };
+        if (kind == PhotoViewerKind::finals)
+            take(*call<QList<PhotoFinal>>([&](QObject *c, auto done) { PhotoFinalService().getList(project.id, offset, c, done); }).value);
+        else if (kind == PhotoViewerKind::trailers)
+            take(*call<QList<PhotoTrailer>>([&](QObject *c, auto done) {
+                      PhotoTrailerService().getList(project.id, offset, 500, c, done);
+                  }).value);
+        else if (kind == PhotoViewerKind::picks)
+            take(*call<QList<PhotoDraft>>([&](QObject *c, auto done) {
+                      PhotoDraftService().getListBySelect(project.id, offset, 500, std::nullopt, c, done);
+                  }).value);
+        else
+            take(*call<QList<PhotoDraft>>([&](QObject *c, auto done) {
+                      PhotoDraftService().getList(project.id, offset, 500, 0, c, done);
+                  }).value);
+        requestLog().clear();
+        return out;
+    }
+
+    PhotoGalleryPage *openViewer(PhotoViewerKind kind, ViewerPhotos photos, int index, qint64 total = -1)
+    {
+        PhotoGalleryArgs args;
+        args.projectId = project.id;
+        args.kind = kind;
+        args.totalCount = total < 0 ? photos.size() : total;
+        args.photos = std::move(photos);
+        args.index = index;
+        args.folder = folder;
+        args.tagName = tagName;
+        EXPECT_TRUE(PhotoGalleryPage::open(args));
+        auto *page = qobject_cast<PhotoGalleryPage *>(router->currentPage());
+        QApplication::processEvents();
+        return page;
+    }
+
+    // The backend calls of the photos (the pictures the CDN serves left out).
+    QStringList photoRequests()
+    {
+        QStringList paths;
+        for (const LoggedRequest &request : requestLog().all())
+            if (request.path.startsWith(QLatin1String("/photo/")))
+                paths << request.path;
+        return paths;
+    }
+
+    bool isOpen(PhotoGalleryPage *page) const { return router->currentPage() == page; }
+
+    void confirmTop(QWidget *page)
+    {
+        QWidget *dialog = topDialog(page);
+        auto *message = dialog ? dialog->findChild<MessageDialog *>() : nullptr;
+        if (!message)
+            message = qobject_cast<MessageDialog *>(dialog);
+        ASSERT_TRUE(message) << "no confirmation open";
+        message->confirmButton()->click();
+    }
+
+    QList<qint64> idsOf(PhotoGalleryPage *page) const
+    {
+        QList<qint64> ids;
+        for (const auto &photo : page->controller()->photos())
+            ids << photoOf(*photo).id;
+        return ids;
+    }
+
+    Project project;
+    MainController *main = nullptr;
+    QStringList events;
+    std::optional<PhotoDraftFolder> folder;
+    std::optional<QString> tagName;
+
+private:
+    bool _ownsMain = false;
+    QList<EventBus::ListenerId> _listeners;
+    int _seeded = 0;
+};
+
+TEST_F(PhotoViewerTest, RemovalFollowsTheDeleteCode)
+{
+    struct Case
+    {
+        const char *name;
+        PhotoViewerKind kind;
+        int photos;
+        int index;
+        const char *code; // "" : the stand-in's own answer
+        const char *path;
+        const char *bar;
+        // What follows: the photos left (by their position before), the index, open.
+        QList<int> left;
+        int indexAfter;
+        bool open;
+    };
+    const QList<Case> cases = {
+        {"only photo closes", PhotoViewerKind::drafts, 1, 0, "", "/photo/draft/remove", "已删除|", {}, 0, false},
+        {"last shows the one before", PhotoViewerKind::drafts, 3, 2, "", "/photo/draft/remove", "已删除|", {0, 1}, 1, true},
+        {"middle shows the next", PhotoViewerKind::drafts, 3, 1, "", "/photo/draft/remove", "已删除|", {0, 2}, 1, true},
+        {"0103 removes it and warns", PhotoViewerKind::drafts, 3, 1, "0103", "/photo/draft/remove", "部分成功：|已选照片未删除",
+         {0, 2}, 1, true},
+        {"0102 keeps it", PhotoViewerKind::drafts, 3, 1, "0102", "/photo/draft/remove", "删除失败：|已选照片未删除",
+         {0, 1, 2}, 1, true},
+        {"other code keeps it", PhotoViewerKind::finals, 2, 0, "9999", "/photo/final/remove", "删除失败：|已选照片未删除",
+         {0, 1}, 0, true},
+        {"finals", PhotoViewerKind::finals, 2, 0, "", "/photo/final/remove", "已删除|", {1}, 0, true},
+        {"trailers", PhotoViewerKind::trailers, 2, 1, "", "/photo/trailer/remove", "已删除|", {0}, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        project = makeProject(Kind::standard);
+        const ViewerPhotos photos = seed(c.kind, c.photos);
+        ASSERT_EQ(photos.size(), c.photos);
+        PhotoGalleryPage *page = openViewer(c.kind, photos, c.index, 40);
+        ASSERT_TRUE(page);
+        events.clear();
+        takeInfoBars();
+        if (*c.code)
+            faults().add(QString::fromLatin1(c.path), Fault::bodyCode(QString::fromLatin1(c.code), QStringLiteral("已选照片未删除")));
+        viewerKey(page, Qt::Key_Delete);
+        confirmTop(page);
+        ASSERT_TRUE(waitFor([&] { return requestsTo(QString::fromLatin1(c.path)) == 1; }));
+        settle();
+        const LoggedRequest sent = lastRequest(QString::fromLatin1(c.path));
+        EXPECT_EQ(QString::fromUtf8(wire(sent)),
+                  QStringLiteral("pid=%1&ids=%2").arg(project.id).arg(photoOf(*photos.at(c.index)).id));
+        const bool removed = c.left.size() < c.photos;
+        EXPECT_EQ(events.contains(QStringLiteral("projectUpdated %1").arg(project.id)), removed);
+        EXPECT_EQ(isOpen(page), c.open);
+        if (c.open) {
+            QList<qint64> expected;
+            for (int i : c.left)
+                expected << photoOf(*photos.at(i)).id;
+            EXPECT_EQ(idsOf(page), expected);
+            EXPECT_EQ(page->controller()->currentIndex(), c.indexAfter);
+            EXPECT_EQ(page->controller()->pageTotal(), removed ? 39 : 40);
+            EXPECT_EQ(takeInfoBars(), QStringList{QString::fromUtf8(c.bar)});
+            closePage();
+        }
+        requestLog().clear();
+    }
+}
+
+TEST_F(PhotoViewerTest, ADeletionReloadsTheOpenTabOfItsKind)
+{
+    const ViewerPhotos photos = seed(PhotoViewerKind::finals, 3);
+    const QString tag = Registry::tagFor(QString::number(project.id));
+    auto *tab = Registry::shared().emplaceTagged<FinalController>(tag, project.id);
+    tab->loadPhotos();
+    settle();
+    tab->select(2);
+    ASSERT_EQ(tab->selectedIds().size(), 1);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::finals, photos, 0, 3);
+    ASSERT_TRUE(page);
+    requestLog().clear();
+    viewerKey(page, Qt::Key_Delete);
+    confirmTop(page);
+    settle();
+    EXPECT_TRUE(tab->selectedIds().isEmpty());
+    EXPECT_EQ(tab->drawerIndex(), 0);
+    EXPECT_EQ(photoRequests(), (QStringList{QStringLiteral("/photo/final/remove"), QStringLiteral("/photo/final/list")}));
+    EXPECT_EQ(viewerQuery(wire(lastRequest(QStringLiteral("/photo/final/list"))), QStringLiteral("offset")), QStringLiteral("0"));
+    EXPECT_EQ(tab->count(), 2);
+    closePage();
+    Registry::shared().remove<FinalController>(tag);
+}
+
+TEST_F(PhotoViewerTest, LoadsMoreOnePageAtATimeWithTheListsFilter)
+{
+    struct Case
+    {
+        const char *name;
+        PhotoViewerKind kind;
+        const char *path;
+        QStringList query; // key=value that the page request carries
+    };
+    const QList<Case> cases = {
+        {"drafts of a folder", PhotoViewerKind::drafts, "/photo/draft/list/all", {"offset=2", "limit=50", "folderId=0"}},
+        {"picks of a tag", PhotoViewerKind::picks, "/photo/draft/list/select", {"offset=2", "limit=50", "tagName=精修"}},
+        {"finals", PhotoViewerKind::finals, "/photo/final/list", {"offset=2", "limit=50"}},
+        {"trailers", PhotoViewerKind::trailers, "/photo/trailer/list", {"offset=2", "limit=50"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tagName = c.kind == PhotoViewerKind::picks ? std::optional<QString>(QStringLiteral("精修")) : std::nullopt;
+        project = makeProject(Kind::standard);
+        const ViewerPhotos all = seed(c.kind, 4);
+        PhotoGalleryPage *page = openViewer(c.kind, all.mid(0, 2), 0, 4);
+        ASSERT_TRUE(page);
+        faults().add(QString::fromLatin1(c.path), Fault::delay(300));
+        // Stepping onto the last loaded photo, the strip's far end and a
+        // thumbnail click while the page is under way: one request.
+        page->toNext();
+        emit page->strip()->reachedEnd();
+        page->stepToThumbnail(1);
+        EXPECT_TRUE(page->controller()->isLoadingMore());
+        EXPECT_TRUE(topDialog(page)) << "stepping onto the last photo waits behind a loading dialog";
+        settle(500);
+        EXPECT_EQ(requestsTo(QString::fromLatin1(c.path)), 1);
+        const LoggedRequest sent = lastRequest(QString::fromLatin1(c.path));
+        EXPECT_EQ(viewerQuery(wire(sent), QStringLiteral("pid")), QString::number(project.id));
+        for (const QString &item : c.query)
+            EXPECT_EQ(viewerQuery(wire(sent), item.section(QLatin1Char('='), 0, 0)), item.section(QLatin1Char('='), 1)) << item.toStdString();
+        EXPECT_FALSE(page->controller()->isLoadingMore());
+        EXPECT_FALSE(topDialog(page)) << "the loading dialog closes with the answer";
+        if (c.kind != PhotoViewerKind::picks) {
+            // Untagged stand-in photos: the picks of a tag answer none.
+            EXPECT_EQ(page->controller()->count(), 4);
+            EXPECT_TRUE(page->nextArrow()->isVisibleTo(page));
+        }
+        // A failed page appends nothing and lets the next arrival ask again.
+        faults().add(QString::fromLatin1(c.path), Fault::httpStatus(503));
+        page->controller()->loadMore();
+        settle();
+        page->controller()->loadMore();
+        settle();
+        EXPECT_EQ(requestsTo(QString::fromLatin1(c.path)), 3);
+        closePage();
+        requestLog().clear();
+    }
+    tagName.reset();
+}
+
+TEST_F(PhotoViewerTest, StepsWithinTheListAndResetsTheViewOnly)
+{
+    const ViewerPhotos photos = seed(PhotoViewerKind::drafts, 3);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 0);
+    ASSERT_TRUE(page);
+    PhotoGalleryController *c = page->controller();
+    EXPECT_FALSE(page->prevArrow()->isVisibleTo(page));
+    viewerKey(page, Qt::Key_Left);
+    EXPECT_EQ(c->currentIndex(), 0);
+
+    // The zoom buttons move `scale` from 1 to 5 and back, and no further.
+    EXPECT_FALSE(page->zoomOutButton()->isEnabled());
+    for (int i = 0; i < 6; ++i)
+        page->zoom(true);
+    EXPECT_EQ(c->scale(), 5);
+    EXPECT_FALSE(page->zoomInButton()->isEnabled());
+    EXPECT_TRUE(page->zoomOutButton()->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        page->zoom(false);
+    EXPECT_EQ(c->scale(), 2);
+    pause(400);
+    EXPECT_NEAR(page->zoomView()->viewTransform().m11(), 2.0, 1e-6);
+
+    // A thumbnail keeps the zoom; the arrows and keys fit the photo again
+    // without changing `scale`.
+    page->stepToThumbnail(1);
+    EXPECT_EQ(c->currentIndex(), 1);
+    EXPECT_FALSE(page->zoomView()->viewTransform().isIdentity());
+    viewerKey(page, Qt::Key_Left);
+    EXPECT_EQ(c->currentIndex(), 0);
+    EXPECT_TRUE(page->zoomView()->viewTransform().isIdentity());
+    EXPECT_EQ(c->scale(), 2);
+
+    // Onto the last photo: a page is asked for; with no more the next
+    // arrow stays hidden and Right does nothing.
+    viewerKey(page, Qt::Key_Right);
+    page->nextArrow()->click();
+    EXPECT_EQ(c->currentIndex(), 2);
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/list/all")), 1);
+    EXPECT_EQ(c->count(), 3);
+    EXPECT_FALSE(page->nextArrow()->isVisibleTo(page));
+    EXPECT_TRUE(page->prevArrow()->isVisibleTo(page));
+    viewerKey(page, Qt::Key_Right);
+    EXPECT_EQ(c->currentIndex(), 2);
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/list/all")), 1);
+
+    // A double click zooms 3x about the point and back.
+    PhotoZoomView *zoom = page->zoomView();
+    zoom->resetTransform();
+    zoom->toggleZoomAt(QPointF(100, 50));
+    pause(400);
+    EXPECT_EQ(zoom->viewTransform(), QTransform(3, 0, 0, 3, -200, -100));
+    zoom->toggleZoomAt(QPointF(10, 10));
+    pause(400);
+    EXPECT_TRUE(zoom->viewTransform().isIdentity());
+}
+
+TEST_F(PhotoViewerTest, KeysAndButtonsActByKindAndPermission)
+{
+    const ViewerPhotos drafts = seed(PhotoViewerKind::drafts, 2);
+    const ViewerPhotos picks = seed(PhotoViewerKind::picks, 1);
+    const ViewerPhotos finals = seed(PhotoViewerKind::finals, 1);
+    struct Case
+    {
+        const char *name;
+        PhotoViewerKind kind;
+        int key;
+        bool autoRepeat;
+        const char *request; // "" : none
+        bool confirmation;
+    };
+    const QList<Case> cases = {
+        {"space recommends a draft", PhotoViewerKind::drafts, Qt::Key_Space, false, "/photo/draft/recommend", false},
+        {"a held space does not", PhotoViewerKind::drafts, Qt::Key_Space, true, "", false},
+        {"space on a pick does nothing", PhotoViewerKind::picks, Qt::Key_Space, false, "", false},
+        {"delete on a pick does nothing", PhotoViewerKind::picks, Qt::Key_Delete, false, "", false},
+        {"delete asks first", PhotoViewerKind::finals, Qt::Key_Delete, false, "", true},
+        {"a held delete does not", PhotoViewerKind::finals, Qt::Key_Delete, true, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewerPhotos &photos = c.kind == PhotoViewerKind::drafts ? drafts
+                                     : c.kind == PhotoViewerKind::picks ? picks
+                                                                        : finals;
+        PhotoGalleryPage *page = openViewer(c.kind, photos, 0);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->deleteButton()->isVisibleTo(page), c.kind != PhotoViewerKind::picks);
+        EXPECT_EQ(page->recommendButton()->isVisibleTo(page), c.kind != PhotoViewerKind::finals);
+        viewerKey(page, c.key, c.autoRepeat);
+        settle();
+        EXPECT_EQ(photoRequests(), *c.request ? QStringList{QString::fromLatin1(c.request)} : QStringList());
+        EXPECT_EQ(topDialog(page) != nullptr, c.confirmation);
+        closePage();
+        requestLog().clear();
+    }
+
+    // Must-pick on an unpicked draft picks it too; the viewer shows the
+    // answer and tells the tabs and the project.
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, drafts, 1);
+    ASSERT_TRUE(page);
+    events.clear();
+    EXPECT_EQ(page->lockButton()->toolTip(), QStringLiteral("设为必选"));
+    page->lockButton()->click();
+    settle();
+    const PhotoDraft *second = page->controller()->draftAt(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->lockStatus, 1);
+    EXPECT_EQ(second->status, 1);
+    EXPECT_EQ(page->lockButton()->toolTip(), QStringLiteral("取消必选"));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("itemUpdated %1").arg(second->id),
+                                   QStringLiteral("projectUpdated %1").arg(project.id)}));
+    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("已设为必选|")));
+    // A refused write keeps the record.
+    faults().add(QStringLiteral("/photo/draft/lock/undo"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("不行")));
+    page->lockButton()->click();
+    settle();
+    EXPECT_EQ(page->controller()->draftAt(1)->lockStatus, 1);
+    closePage();
+
+    // A staff member without "manageDraft" is refused before any request.
+    const DemoSession viewer = openSession(DemoData::studioId, DemoData::viewerId);
+    signIn(viewer);
+    bool loaded = false;
+    main->setPermissions(context(), [&loaded] { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    ASSERT_FALSE(main->hasPermission(PermissionKeys::manageDraft)) << "the demo staff member may manage drafts";
+    page = openViewer(PhotoViewerKind::drafts, drafts, 0);
+    requestLog().clear();
+    takeInfoBars();
+    viewerKey(page, Qt::Key_Space);
+    page->lockButton()->click();
+    settle();
+    EXPECT_TRUE(photoRequests().isEmpty());
+    EXPECT_EQ(takeInfoBars(), (QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员"),
+                                          QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")}));
+    viewerKey(page, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(isOpen(page));
+}
+
+TEST_F(PhotoViewerTest, AClosedPageRunsNoLateCallback)
+{
+    const ViewerPhotos photos = seed(PhotoViewerKind::drafts, 3);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 0, 3);
+    ASSERT_TRUE(page);
+    faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(300));
+    page->controller()->loadMore();
+    closePage();
+    EXPECT_FALSE(Registry::shared().contains<PhotoGalleryController>(Registry::tagFor(QString::number(project.id))));
+    // The read goes with its page (it may not even have been sent); had its
+    // answer reached the gone controller, the sanitizer would stop here.
+    settle(500);
+    EXPECT_LE(requestsTo(QStringLiteral("/photo/draft/list/all")), 1);
+
+    // A deletion answered after the page went still reaches the project.
+    page = openViewer(PhotoViewerKind::drafts, photos, 1, 3);
+    faults().add(QStringLiteral("/photo/draft/remove"), Fault::delay(300));
+    viewerKey(page, Qt::Key_Delete);
+    confirmTop(page);
+    closePage();
+    events.clear();
+    takeInfoBars();
+    settle(500);
+    EXPECT_EQ(events, QStringList{QStringLiteral("projectUpdated %1").arg(project.id)});
+    EXPECT_TRUE(takeInfoBars().isEmpty());
+}
+
+TEST_F(PhotoViewerTest, ScreensWithDetailsOpenAndClosed)
+{
+    folder = PhotoDraftFolder();
+    folder->id = 7;
+    folder->title = QStringLiteral("外景");
+    ViewerPhotos photos = seed(PhotoViewerKind::drafts, 12, true);
+    PhotoDraft picked = *draftOf(*photos.at(2));
+    picked.status = 1;
+    picked.selectTime = 1'765'000'000'000;
+    picked.tags = QStringLiteral("精修,放大,相册");
+    picked.remark = QStringLiteral("脸部提亮，背景去掉路人");
+    picked.isRecommend = 1;
+    photos[2] = makePhotoRecord(picked);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 2, 120);
+    ASSERT_TRUE(page);
+    window->resize(1318, 720);
+    EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral("全部底片 / 外景")));
+    EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral(" / 120")));
+    ASSERT_TRUE(waitFor([&] { return page->zoomView()->isLoaded(); }));
+    pause(300);
+    saveShot(page, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/viewer_details_closed.png"));
+    page->setShowInfo(true);
+    auto rows = page->detailsPanel()->findChildren<QWidget *>(QStringLiteral("detailsRow"));
+    QStringList labels;
+    for (QWidget *row : rows)
+        labels << row->property("label").toString() + QLatin1Char('=') + row->property("value").toString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("选片客户=本地")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("尺寸=1200x800")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("文件名=IMG_0002.jpg")));
+    pause(400);
+    saveShot(page, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/viewer_details_open.png"));
+    folder.reset();
+}
+
+} // namespace vantrel::standin
