@@ -6,6 +6,7 @@
 #include "routes/cloud_routes.h"
 #include "routes/customer_records.h"
 #include "routes/customer_routes.h"
+#include "routes/draft_seed.h"
 #include "routes/home_routes.h"
 #include "routes/login_routes.h"
 #include "routes/photog_routes.h"
@@ -35,6 +36,7 @@ QList<SchemaModule> StandInModules::schemas()
         SmallRoutes::schema(),
         ShowcaseSchema::schema(),
         ProjectRecords::schema(),
+        DraftSeed::schema(),
         CustomerRecords::schema(),
         ScheduleRecords::schema(),
     };

@@ -25,7 +25,10 @@ std::optional<StandInOptions> StandInOptions::fromArguments(const QStringList &a
                                         QStringLiteral("dir"));
     const QCommandLineOption memoryOption(QStringLiteral("memory"),
                                           QStringLiteral("Keep everything in memory; nothing is written."));
-    parser.addOptions({helpOption, portOption, dataOption, memoryOption});
+    const QCommandLineOption demoDraftsOption(QStringLiteral("demo-drafts"),
+                                              QStringLiteral("Add a demo project holding this many drafts."),
+                                              QStringLiteral("count"));
+    parser.addOptions({helpOption, portOption, dataOption, memoryOption, demoDraftsOption});
 
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -54,6 +57,15 @@ std::optional<StandInOptions> StandInOptions::fromArguments(const QStringList &a
             return std::nullopt;
         }
         options.port = quint16(port);
+    }
+    if (parser.isSet(demoDraftsOption)) {
+        bool ok = false;
+        const int count = parser.value(demoDraftsOption).toInt(&ok);
+        if (!ok || count < 1 || count > 100000) {
+            *error = QStringLiteral("invalid draft count: %1").arg(parser.value(demoDraftsOption));
+            return std::nullopt;
+        }
+        options.demoDrafts = count;
     }
     options.inMemory = parser.isSet(memoryOption);
     if (!options.inMemory) {

@@ -20,10 +20,13 @@ struct StandInOptions
     // A kept-alive connection that sat idle this long after its last answer
     // is closed by the stand-in, as servers and proxies do; 0 keeps it open.
     int idleCloseMs = 0;
+    // Above 0: one more demo project holding this many drafts is added at
+    // the start (--demo-drafts N).
+    int demoDrafts = 0;
 
     // The program's command line: --port N (default VANTREL_STANDIN_DEFAULT_PORT),
     // --data DIR (default: the user's data folder of "vantrel-standin"),
-    // --memory. Nothing, with the reason, when the line is not understood;
+    // --memory, --demo-drafts N. Nothing, with the reason, when the line is not understood;
     // `helpText` is set instead when --help was asked.
     static std::optional<StandInOptions> fromArguments(const QStringList &arguments, QString *error,
                                                        QString *helpText);

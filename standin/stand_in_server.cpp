@@ -1,5 +1,7 @@
 #include "stand_in_server.h"
 
+#include "routes/draft_seed.h"
+
 #include "api_code.h"
 #include "stand_in_modules.h"
 
@@ -80,6 +82,10 @@ bool StandInServer::start(const StandInOptions &options, QString *error)
     _idleCloseMs = options.idleCloseMs;
     if (!_openStore(options, error))
         return false;
+    if (options.demoDrafts > 0 && !DraftSeed::addProject(_context, options.demoDrafts)) {
+        *error = QStringLiteral("cannot add the demo drafts");
+        return false;
+    }
     StandInModules::installRoutes(_routes, _context);
 
     auto *tcp = new QTcpServer(this);

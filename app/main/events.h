@@ -41,7 +41,7 @@ struct Events
     static constexpr EventName uploadFinalSuccess{"uploadFinalSuccess"};
     static constexpr EventName uploadPortSuccess{"uploadPortSuccess"};
     static constexpr EventName uploadComboSuccess{"uploadComboSuccess"};
-    // The photo viewer changed a flag of this photo id: the tabs read it again.
+    // The photo viewer changed one photo (argument: its id).
     static constexpr EventName itemUpdated{"itemUpdated"};
 };
 

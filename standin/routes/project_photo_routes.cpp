@@ -1,7 +1,10 @@
 #include "routes/project_photo_routes.h"
 
+#include "routes/draft_seed.h"
 #include "routes/project_route_kit.h"
 #include "routes/route_helpers.h"
+
+#include <algorithm>
 
 namespace vantrel::standin {
 
@@ -21,12 +24,13 @@ QVariantList idValues(const RouteRequest &q, const char *key)
     return RouteHelpers::variants(RouteHelpers::ids(q, key).value_or(QList<qint64>()));
 }
 
-Json photos(ProjectRecords &r, int kind, const QString &where, QVariantList values, const RouteRequest &q)
+Json photos(ProjectRecords &r, int kind, const QString &where, QVariantList values, const RouteRequest &q,
+            const QString &order = QStringLiteral("id"))
 {
     values.prepend(kind);
     values.prepend(r.gid());
     const QString sql = QStringLiteral("SELECT id FROM project_photos WHERE gid = ? AND kind = ? AND ") + where
-                        + QStringLiteral(" ORDER BY id") + ProjectRouteKit::page(q, values);
+                        + QStringLiteral(" ORDER BY ") + order + ProjectRouteKit::page(q, values);
     return r.list(sql, values, [&r, kind](const QVariant &id) { return r.photo(id.toLongLong(), kind); });
 }
 
@@ -61,6 +65,8 @@ QString byStars(const RouteRequest &q, QVariantList &values)
 }
 
 // Removes the listed photos of one kind; the answer the three kinds share.
+// Drafts the customer has picked stay: then the answer is "0103", a part
+// was removed.
 RouteReply removePhotos(ProjectRecords &r, const RouteRequest &q, int kind)
 {
     const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
@@ -71,9 +77,19 @@ RouteReply removePhotos(ProjectRecords &r, const RouteRequest &q, int kind)
         return RouteHelpers::refused(QStringLiteral("请选择照片"));
     QVariantList values{pid, kind};
     values << ids;
-    r.exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ? AND kind = ? AND id IN (")
-               + RouteHelpers::placeholders(ids.size()) + QStringLiteral(")"),
+    const QString listed = QStringLiteral(" WHERE project_id = ? AND kind = ? AND id IN (")
+                           + RouteHelpers::placeholders(ids.size()) + QStringLiteral(")");
+    const qint64 kept = kind == ProjectRecords::Draft
+                            ? r.count(QStringLiteral("SELECT COUNT(*) FROM project_photos") + listed
+                                          + QStringLiteral(" AND status > 0"),
+                                      values)
+                            : 0;
+    r.exec(QStringLiteral("DELETE FROM project_photos") + listed
+               + (kind == ProjectRecords::Draft ? QStringLiteral(" AND status = 0") : QString()),
            values);
+    if (kept > 0)
+        return RouteReply::failure(QStringLiteral("0103"),
+                                   QStringLiteral("%1张照片已被客户选中，无法删除").arg(kept));
     return RouteReply::success(true);
 }
 
@@ -138,7 +154,9 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
             where += QStringLiteral(" AND folder_id = ?");
             values << folder;
         }
-        return RouteReply::success(photos(r, ProjectRecords::Draft, where, values, q));
+        // In the project's order: its order type and recommended first.
+        return RouteReply::success(photos(r, ProjectRecords::Draft, where, values, q,
+                                          DraftSeed::orderBy(r, RouteHelpers::integerOr(q, "pid", 0))));
     });
     kit.get(QStringLiteral("/photo/draft/list/select"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("project_id = ? AND status = 1");
@@ -189,7 +207,8 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return registerPhoto(r, q, ProjectRecords::Draft);
     });
     kit.post(QStringLiteral("/photo/draft/lock"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
-        return marked(r, q, QStringLiteral("lock_status = 1"));
+        // A must-pick draft counts as picked.
+        return marked(r, q, QStringLiteral("lock_status = 1, status = 1"));
     });
     kit.post(QStringLiteral("/photo/draft/lock/undo"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return marked(r, q, QStringLiteral("lock_status = 0"));
@@ -258,7 +277,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     // Draft folders.
     kit.get(QStringLiteral("/photo/draft/folder/list"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(r.list(QStringLiteral("SELECT id FROM project_draft_folders WHERE project_id = ?"
-                                                         " AND gid = ? ORDER BY order_num, id"),
+                                                         " AND gid = ? ORDER BY order_num DESC, id"),
                                           {RouteHelpers::integerOr(q, "pid", 0), r.gid()},
                                           [&r](const QVariant &id) { return r.folder(id.toLongLong()); }));
     });
@@ -269,7 +288,8 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteHelpers::notFound();
         if (title.isEmpty())
             return RouteHelpers::refused(QStringLiteral("请输入文件夹名称"));
-        const qint64 order = r.count(QStringLiteral("SELECT COALESCE(MAX(order_num), 0) + 1 FROM project_draft_folders"
+        // Listed highest first: a new folder comes last.
+        const qint64 order = r.count(QStringLiteral("SELECT COALESCE(MIN(order_num) - 1, 1) FROM project_draft_folders"
                                                     " WHERE project_id = ?"),
                                      {pid});
         const auto id = r.insert(QStringLiteral("INSERT INTO project_draft_folders (gid, project_id, title, order_num)"
@@ -303,10 +323,16 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         const auto target = r.folder(RouteHelpers::integerOr(q, "newId", 0));
         if (!moved || !target || (*moved)["projectId"] != (*target)["projectId"])
             return RouteHelpers::notFound();
+// The moved folder takes the target's number; those between shift by one
+        // towards its old place, as the client does.
+        const qint64 a = (*moved)["orderNum"].get<qint64>();
+        const qint64 b = (*target)["orderNum"].get<qint64>();
+        const QVariantList shift{(*moved)["projectId"].get<qint64>(), std::min(a, b), std::max(a, b)};
+        r.exec(QStringLiteral("UPDATE project_draft_folders SET order_num = order_num ") + (a > b ? "+" : "-")
+                   + QStringLiteral(" 1 WHERE project_id = ? AND order_num BETWEEN ? AND ?"),
+               shift);
         r.exec(QStringLiteral("UPDATE project_draft_folders SET order_num = ? WHERE id = ?"),
-               {(*target)["orderNum"].get<qint64>(), (*moved)["id"].get<qint64>()});
-        r.exec(QStringLiteral("UPDATE project_draft_folders SET order_num = ? WHERE id = ?"),
-               {(*moved)["orderNum"].get<qint64>(), (*target)["id"].get<qint64>()});
+               {b, (*moved)["id"].get<qint64>()});
         return RouteReply::success(true);
     });
 

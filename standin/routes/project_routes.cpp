@@ -1,5 +1,6 @@
 #include "routes/project_routes.h"
 
+#include "routes/draft_seed.h"
 #include "routes/project_route_kit.h"
 #include "routes/route_helpers.h"
 
@@ -327,6 +328,9 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         const qint64 orderType = RouteHelpers::integerOr(q, "orderType", 0);
         if (orderType < 1 || orderType > 3)
             return RouteHelpers::refused(QStringLiteral("排序方式不正确"));
+        // "force" draws a new random order.
+        if (orderType == 3 && RouteHelpers::integerOr(q, "force", 0) == 1)
+            DraftSeed::reshuffle(r, RouteHelpers::integerOr(q, "pid", 0));
         return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("order_type = ?"), {orderType});
     });
     kit.post(QStringLiteral("/project/unlock"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {

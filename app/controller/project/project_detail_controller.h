@@ -78,6 +78,8 @@ public:
     // The state is stored for every project.
     void switchDrawer();
     void setSettingChanged(bool changed);
+    // After an unlock: the record held says so at once (the reload follows).
+    void markUnlocked() { _project.statusLocked = 0; }
 
     // The permission test of the signed-in user; MainController's unless
     // another one is set.

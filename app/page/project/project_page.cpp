@@ -1,5 +1,7 @@
 #include "page/project/project_page.h"
 
+#include "page/photo/wait_select_pane.h"
+
 #include "main/event_bus.h"
 #include "page/home/empty_pane.h"
 #include "page/project/project_title_bar.h"
@@ -196,6 +198,12 @@ QWidget *trailerConfirmContent()
     return box;
 }
 
+// The drafts tab's position: after the trailers entry when there is one.
+int draftsPosition(const Project &project)
+{
+    return project.type != 3 && project.hasTrailer > 0 ? 1 : 0;
+}
+
 } // namespace
 
 ProjectPage::ProjectPage(const Project &project, QWidget *parent) : QWidget(parent), _project(project)
@@ -233,8 +241,8 @@ ProjectPage::ProjectPage(const Project &project, QWidget *parent) : QWidget(pare
 
 ProjectPage::~ProjectPage()
 {
-    // The detail controller goes with the page; the tabs' controllers are
-    // leased by the tabs, which go with it too.
+    // The tabs' controllers go with the page, then its detail controller.
+    _tabLeases.clear();
     _lease.release();
     bus().emitEvent(Events::projectDetailPageOpen, false);
 }
@@ -444,6 +452,11 @@ void ProjectPage::_showContent()
         auto *settings = new ProjectSettingsPlaceholder;
         settings->setEntry(entry.title, entry.tab);
         next = settings;
+    } else if (index == draftsPosition(_controller->project())) {
+        auto *drafts = new WaitSelectPane(_controller->project().id);
+        if (ControllerLease lease = drafts->takeLease(); lease.isHeld())
+            _tabLeases.push_back(std::move(lease));
+        next = drafts;
     } else {
         next = new EmptyPane(entry.title);
         next->setObjectName(QStringLiteral("photoPane"));

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QStackedWidget;
 
 namespace vantrel {
@@ -71,6 +73,9 @@ private:
 
     Project _project;
     Lease<ProjectDetailController> _lease;
+    // The photo tabs' controllers live as long as the page: a tab switch
+    // keeps their photos.
+    std::vector<ControllerLease> _tabLeases;
     QPointer<ProjectDetailController> _controller;
     TitleBar *_titleBar;
     MyNavigationPane *_pane;

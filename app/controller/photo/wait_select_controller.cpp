@@ -1,0 +1,481 @@
+#include "controller/photo/wait_select_controller.h"
+
+#include "controller/main/main_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "platform/registry.h"
+#include "service/photo_draft_folder_service.h"
+#include "service/photo_draft_service.h"
+#include "service/project_service.h"
+#include "widget/view_util.h"
+
+#include <QTimer>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+void showRefusal()
+{
+    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
+}
+
+PhotoRecords draftRecords(const QList<PhotoDraft> &drafts)
+{
+    PhotoRecords records;
+    records.reserve(drafts.size());
+    for (const PhotoDraft &draft : drafts)
+        records.append(makePhotoRecord(draft));
+    return records;
+}
+
+void sortFolders(QList<PhotoDraftFolder> &folders)
+{
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const PhotoDraftFolder &a, const PhotoDraftFolder &b) { return a.orderNum > b.orderNum; });
+}
+
+} // namespace
+
+WaitSelectController::WaitSelectController(qint64 pid, QObject *parent) : PhotoTabController(pid, parent) {}
+
+WaitSelectController::~WaitSelectController() = default;
+
+QString WaitSelectController::tagOf(qint64 pid)
+{
+    return Registry::tagFor(QString::number(pid));
+}
+
+WaitSelectController *WaitSelectController::find(qint64 pid)
+{
+    return Registry::shared().find<WaitSelectController>(tagOf(pid));
+}
+
+ProjectDetailController *WaitSelectController::detail() const
+{
+    return ProjectDetailController::find(pid());
+}
+
+QList<QPair<QString, qint64>> WaitSelectController::orderTypes()
+{
+    return {{QStringLiteral("按拍摄时间"), 1}, {QStringLiteral("按文件名"), 2}, {QStringLiteral("随机乱序"), 3}};
+}
+
+void WaitSelectController::onInit()
+{
+    PhotoTabController::onInit();
+    listen(Events::refreshProject, [this](const QVariant &argument) {
+        if (argument.toLongLong() != pid())
+            return;
+        clearSelect();
+        refreshPhotos();
+        loadFolders();
+    });
+    listen(Events::uploadDraftSuccess, [this](const QVariant &argument) {
+        const QVariantMap map = argument.toMap();
+        if (map.value(QStringLiteral("projectId")).toLongLong() != pid())
+            return;
+        const QVariant photo = map.value(QStringLiteral("photo"));
+        if (photo.canConvert<PhotoDraft>())
+            addPhotoItem(photo.value<PhotoDraft>());
+    });
+    listen(Events::itemUpdated, [this](const QVariant &argument) { refreshItem(argument.toLongLong()); });
+    loadFolders();
+    loadPhotos();
+}
+
+void WaitSelectController::onClose()
+{
+    ++_foldersGeneration;
+    PhotoTabController::onClose();
+}
+
+qint64 WaitSelectController::totalCount() const
+{
+    if (_currentFolder)
+        return _currentFolder->photoCount;
+    const ProjectDetailController *d = detail();
+    return d ? d->project().draftPhotoCount : count();
+}
+
+bool WaitSelectController::allowed(PermissionKey key) const
+{
+    bool ok;
+    if (_permissionTest) {
+        ok = _permissionTest(key);
+    } else if (const ProjectDetailController *d = detail()) {
+        ok = d->hasPermission(key);
+    } else {
+        const MainController *main = MainController::find();
+        ok = main && main->hasPermission(key);
+    }
+    if (!ok)
+        showRefusal();
+    return ok;
+}
+
+// ---- pages -----------------------------------------------------------------
+
+void WaitSelectController::fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done)
+{
+    PhotoDraftService().getList(pid(), offset, limit, currentFolderId(), context,
+                                [this, done = std::move(done)](QList<PhotoDraft> drafts, const CallStatus &status) {
+                                    // A page asked before a deletion brings nothing deleted back.
+                                    drafts.removeIf([this](const PhotoDraft &d) { return _removedIds.contains(d.id); });
+                                    done(draftRecords(drafts), status);
+                                });
+}
+
+void WaitSelectController::fetchOne(qint64 id, QObject *context, Done<PhotoRecordPtr> done)
+{
+    PhotoDraftService().getInfo(pid(), id, context,
+                                [done = std::move(done)](std::optional<PhotoDraft> draft, const CallStatus &status) {
+                                    done(draft ? makePhotoRecord(std::move(*draft)) : PhotoRecordPtr(), status);
+                                });
+}
+
+// ---- folders ---------------------------------------------------------------
+
+void WaitSelectController::loadFolders(Finished done)
+{
+    const quint64 generation = ++_foldersGeneration;
+    PhotoDraftFolderService().getList(
+        pid(), this, [this, generation, done = std::move(done)](QList<PhotoDraftFolder> list, const CallStatus &) {
+            if (generation != _foldersGeneration)
+                return;
+            PhotoDraftFolder all;
+            all.id = kAllFolderId;
+            all.projectId = pid();
+            all.title = QStringLiteral("全部");
+            const ProjectDetailController *d = detail();
+            all.photoCount = d ? d->project().draftPhotoCount : 0;
+            all.orderNum = kAllOrderNum;
+            list.prepend(all);
+            _folders = std::move(list);
+            // The folder on view stays by id; when it is gone, "全部" with its photos.
+            const qint64 shown = _currentFolder ? _currentFolder->id : kAllFolderId;
+            const auto it = std::find_if(_folders.cbegin(), _folders.cend(),
+                                         [shown](const PhotoDraftFolder &f) { return f.id == shown; });
+            const bool gone = it == _folders.cend();
+            _currentFolder = gone ? _folders.first() : *it;
+            emit foldersChanged();
+            if (gone) {
+                clearSelect();
+                loadPhotos();
+            }
+            if (done)
+                done();
+        });
+}
+
+void WaitSelectController::changeFolder(const PhotoDraftFolder &folder)
+{
+    _currentFolder = folder;
+    clearSelect();
+    emit foldersChanged();
+    loadPhotos();
+}
+
+void WaitSelectController::addFolder(const QString &name)
+{
+    const QString title = name.trimmed();
+    if (title.isEmpty() || !allowed(PermissionKeys::manageDraft))
+        return;
+    PhotoDraftFolderService().create(pid(), title, this,
+                                     [this](std::optional<PhotoDraftFolder> folder, const CallStatus &) {
+                                         if (!folder)
+                                             return;
+                                         _folders.append(*folder);
+                                         emit foldersChanged();
+                                     });
+}
+
+void WaitSelectController::updateCat(qint64 id, const QString &title)
+{
+    if (!allowed(PermissionKeys::manageDraft))
+        return;
+    PhotoDraftFolderService().update(pid(), id, title, this,
+                                     [this, id, title](std::optional<PhotoDraftFolder> folder, const CallStatus &) {
+                                         if (!folder)
+                                             return;
+                                         for (PhotoDraftFolder &f : _folders)
+                                             if (f.id == id)
+                                                 f.title = title;
+                                         if (_currentFolder && _currentFolder->id == id)
+                                             _currentFolder->title = title;
+                                         emit foldersChanged();
+                                         ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {},
+                                                                     InfoBarSeverity::success);
+                                     });
+}
+
+std::optional<QString> WaitSelectController::reorderFolders(QList<PhotoDraftFolder> &folders, int from, int to,
+                                                            qint64 *oldId, qint64 *newId)
+{
+    const int addPill = int(folders.size());
+    if (from == 0 || to == 0)
+        return QStringLiteral("不可移动「全部」");
+    if (from < 0 || to < 0 || from >= addPill || to >= addPill)
+        return QStringLiteral("不可移动");
+    const qint64 a = folders[from].orderNum;
+    const qint64 b = folders[to].orderNum;
+    *oldId = folders[from].id;
+    *newId = folders[to].id;
+    for (PhotoDraftFolder &f : folders) {
+        if (f.id == kAllFolderId)
+            continue;
+        if (from < to && f.orderNum >= b && f.orderNum <= a)
+            ++f.orderNum;
+        else if (from > to && f.orderNum >= a && f.orderNum <= b)
+            --f.orderNum;
+    }
+    for (PhotoDraftFolder &f : folders)
+        if (f.id == *oldId)
+            f.orderNum = b;
+    sortFolders(folders);
+    return std::nullopt;
+}
+
+void WaitSelectController::reorderCat(int from, int to)
+{
+    if (from == to || !allowed(PermissionKeys::manageDraft))
+        return;
+    QMap<qint64, qint64> before;
+    for (const PhotoDraftFolder &f : std::as_const(_folders))
+        before.insert(f.id, f.orderNum);
+    qint64 oldId = 0;
+    qint64 newId = 0;
+    if (const auto warning = reorderFolders(_folders, from, to, &oldId, &newId)) {
+        ViewUtil::showGlobalInfoBar(*warning, {}, InfoBarSeverity::warning);
+        return;
+    }
+    emit foldersChanged();
+    PhotoDraftFolderService().reorder(pid(), oldId, newId, this, [this, before](bool ok, const CallStatus &) {
+        if (ok)
+            return;
+        // Refused: the bar goes back to the order numbers it had.
+        for (PhotoDraftFolder &f : _folders)
+            f.orderNum = before.value(f.id, f.orderNum);
+        sortFolders(_folders);
+        emit foldersChanged();
+    });
+}
+
+void WaitSelectController::removeCat(const PhotoDraftFolder &folder)
+{
+    if (folder.id == kAllFolderId || !allowed(PermissionKeys::manageDraft))
+        return;
+    const qint64 id = folder.id;
+    PhotoDraftFolderService().remove(pid(), id, false, this, [this, id](bool ok, const CallStatus &) {
+        if (!ok)
+            return;
+        _folders.removeIf([id](const PhotoDraftFolder &f) { return f.id == id; });
+        if (!_folders.isEmpty())
+            changeFolder(_folders.first());
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+    });
+}
+
+void WaitSelectController::removeCatAndPhotos(const PhotoDraftFolder &folder)
+{
+    if (folder.id == kAllFolderId || !allowed(PermissionKeys::manageDraft))
+        return;
+    const qint64 id = folder.id;
+    PhotoDraftFolderService().remove(pid(), id, true, this, [this, id](bool ok, const CallStatus &) {
+        if (!ok)
+            return;
+        _folders.removeIf([id](const PhotoDraftFolder &f) { return f.id == id; });
+        if (!_folders.isEmpty())
+            changeFolder(_folders.first());
+        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
+        bus().emitEvent(Events::storageUpdated);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+    });
+}
+
+// ---- uploads ---------------------------------------------------------------
+
+void WaitSelectController::addPhotoItem(const PhotoDraft &photo)
+{
+    if (!_countedUploads.contains(photo.id)) {
+        _countedUploads.insert(photo.id);
+        _count(photo);
+    }
+    const qint64 folder = photo.folderId.value_or(kAllFolderId);
+    const bool belongs = currentFolderId() == kAllFolderId || folder == currentFolderId();
+    if (belongs && indexOfId(photo.id) < 0)
+        appendPhotos({makePhotoRecord(photo)});
+    emit foldersChanged();
+}
+
+void WaitSelectController::_count(const PhotoDraft &photo)
+{
+    const qint64 folder = photo.folderId.value_or(kAllFolderId);
+    for (PhotoDraftFolder &f : _folders)
+        if (f.id == kAllFolderId || (folder > 0 && f.id == folder))
+            ++f.photoCount;
+    if (_currentFolder && (_currentFolder->id == kAllFolderId || _currentFolder->id == folder))
+        ++_currentFolder->photoCount;
+}
+
+// ---- marks -----------------------------------------------------------------
+
+bool WaitSelectController::isAllRecommend() const
+{
+    const PhotoRecords selected = selectedPhotos();
+    return std::all_of(selected.cbegin(), selected.cend(), [](const PhotoRecordPtr &r) {
+        const PhotoDraft *d = draftOf(*r);
+        return d && d->isRecommend != 0;
+    });
+}
+
+bool WaitSelectController::isAllLocked() const
+{
+    const PhotoRecords selected = selectedPhotos();
+    return std::all_of(selected.cbegin(), selected.cend(), [](const PhotoRecordPtr &r) {
+        const PhotoDraft *d = draftOf(*r);
+        return d && d->lockStatus != 0;
+    });
+}
+
+QString WaitSelectController::_selectedIdText() const
+{
+    QStringList ids;
+    for (qint64 id : selectedIds())
+        ids << QString::number(id);
+    return ids.join(QLatin1Char(','));
+}
+
+void WaitSelectController::recommendPhotos() { _mark(Mark::recommend); }
+void WaitSelectController::unRecommendPhotos() { _mark(Mark::unRecommend); }
+void WaitSelectController::lockPhotos() { _mark(Mark::lock); }
+void WaitSelectController::unLockPhotos() { _mark(Mark::unLock); }
+
+void WaitSelectController::_mark(Mark mark)
+{
+    if (!allowed(PermissionKeys::manageDraft) || selectedIds().isEmpty())
+        return;
+    const QString ids = _selectedIdText();
+    const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
+    const DialogHandle loading = ViewUtil::showLoading();
+    auto done = [this, mark, sent, loading](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (!ok)
+            return;
+        const bool lock = mark == Mark::lock || mark == Mark::unLock;
+        const qint64 value = mark == Mark::recommend || mark == Mark::lock ? 1 : 0;
+        for (int i = 0; i < count(); ++i) {
+            const PhotoDraft *d = draftOf(*photos().at(i));
+            if (!d || !sent.contains(d->id))
+                continue;
+            PhotoDraft changed = *d;
+            (lock ? changed.lockStatus : changed.isRecommend) = value;
+            replaceRecord(i, makePhotoRecord(std::move(changed)));
+        }
+        if (lock)
+            bus().emitEvent(Events::refreshProject, pid());
+        static const char *const texts[] = {"已推荐", "已取消推荐", "已设为必选", "已取消必选"};
+        ViewUtil::showGlobalInfoBar(QString::fromUtf8(texts[int(mark)]), {}, InfoBarSeverity::success);
+    };
+    const PhotoDraftService service;
+    switch (mark) {
+    case Mark::recommend: service.recommend(pid(), ids, this, done); break;
+    case Mark::unRecommend: service.unRecommend(pid(), ids, this, done); break;
+    case Mark::lock: service.lock(pid(), ids, this, done); break;
+    case Mark::unLock: service.unLock(pid(), ids, this, done); break;
+    }
+}
+
+void WaitSelectController::setCover()
+{
+    const PhotoRecords selected = selectedPhotos();
+    if (selected.isEmpty() || !allowed(PermissionKeys::manageDraft))
+        return;
+    const QString url = photoOf(*selected.first()).url;
+    ProjectService().setCover(pid(), url, this, [this](bool ok, const CallStatus &) {
+        if (!ok)
+            return;
+        const ProjectDetailController *d = detail();
+        const QVariant group = d && d->project().groupId ? QVariant(*d->project().groupId) : QVariant();
+        bus().emitEvent(Events::projectUpdated,
+                        QVariantMap{{QStringLiteral("value"), pid()}, {QStringLiteral("groupId"), group}});
+        ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
+    });
+}
+
+// ---- deletion --------------------------------------------------------------
+
+void WaitSelectController::deletePhotos(QWidget *context)
+{
+    if (!allowed(PermissionKeys::manageDraft))
+        return;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("注意：删除后无法找回！");
+    options.callback = [self = QPointer<WaitSelectController>(this)] {
+        if (self)
+            self->removeSelected();
+    };
+    ViewUtil::showConfirmDialog(context ? context : ViewUtil::globalContext(), QStringLiteral("确定删除吗？"),
+                                std::move(options));
+}
+
+void WaitSelectController::removeSelected()
+{
+    if (selectedIds().isEmpty() || !allowed(PermissionKeys::manageDraft))
+        return;
+    const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
+    const DialogHandle loading = ViewUtil::showLoading();
+    PhotoDraftService().remove(pid(), _selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (result.code == QLatin1String("0000")) {
+            _removedIds.unite(sent);
+            removePhotos(sent);
+            clearSelect();
+            if (count() == 0)
+                loadPhotos();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+        } else if (result.code == QLatin1String("0103")) {
+            // Some stayed (the customer picked them): what is left is read again.
+            clearSelect();
+            refreshPhotos();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("部分成功："), result.message, InfoBarSeverity::warning);
+        } else {
+            ViewUtil::showGlobalInfoBar(QStringLiteral("删除失败："), result.message);
+            return;
+        }
+        loadFolders();
+        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
+        bus().emitEvent(Events::storageUpdated);
+        QTimer::singleShot(kFolderRecountMs, this, [this] { loadFolders(); });
+    });
+}
+
+// ---- quick extraction ------------------------------------------------------
+
+void WaitSelectController::quickExtraction(std::function<void(const QList<PhotoDraft> &)> open)
+{
+    if (!allowed(PermissionKeys::filterPhoto))
+        return;
+    const ProjectDetailController *d = detail();
+    const qint64 status = d ? d->project().status : 0;
+    if (status <= 2) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("客户尚未提交选片，请待客户提交再进行分片"), {},
+                                    InfoBarSeverity::warning);
+        return;
+    }
+    if (d->project().draftPhotoSelectCount == 0) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("没有需要分片的照片"), {}, InfoBarSeverity::warning);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    PhotoDraftService().getListBySelect(pid(), 0, kExtractionLimit, std::nullopt, this,
+                                        [loading, open = std::move(open)](QList<PhotoDraft> picks, const CallStatus &) {
+                                            ViewUtil::hideLoading(loading);
+                                            if (open)
+                                                open(picks);
+                                        });
+}
+
+} // namespace vantrel

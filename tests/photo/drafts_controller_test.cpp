@@ -1,0 +1,563 @@
+#include "support/service_fixture.h"
+
+#include "controller/photo/wait_select_controller.h"
+#include "main/event_bus.h"
+#include "platform/registry.h"
+#include "routes/draft_seed.h"
+#include "widget/info_bar.h"
+#include "widget/view_util.h"
+
+#include <QRandomGenerator>
+#include <QUrlQuery>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vantrel::standin {
+namespace {
+
+// A dark window as the global context (bars and loading dialogs show
+// there), a demo project of drafts in three folders, and its drafts
+// controller leased as the tab leases it.
+class DraftsControllerTest : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        window = std::make_unique<QWidget>();
+        window->resize(1318, 720);
+        window->show();
+        ViewUtil::setGlobalContext(window.get());
+        signInAsMain();
+    }
+
+    void TearDown() override
+    {
+        leases.clear();
+        ViewUtil::setGlobalContext(nullptr);
+        window.reset();
+        ServiceFixture::TearDown();
+    }
+
+    // A project of `count` drafts: a quarter in no folder, the rest in three folders.
+    qint64 makeProject(int count) { return DraftSeed::addProject(standIn().context(), count); }
+
+    WaitSelectController *open(qint64 pid)
+    {
+        leases.push_back(std::make_unique<Lease<WaitSelectController>>(
+            Registry::shared().leaseTagged<WaitSelectController>(WaitSelectController::tagOf(pid), pid)));
+        WaitSelectController *controller = leases.back()->get();
+        controller->setPermissionTest([this](PermissionKey) { return permitted; });
+        settleRequests(250);
+        return controller;
+    }
+
+    QList<LoggedRequest> lists() { return requestLog().forPath(QStringLiteral("/photo/draft/list/all")); }
+    static QString param(const LoggedRequest &request, const char *key)
+    {
+        return QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QString::fromLatin1(key));
+    }
+    static QList<qint64> folderIdsOf(const WaitSelectController *c)
+    {
+        QList<qint64> ids;
+        for (const PhotoRecordPtr &r : c->photos())
+            ids << draftOf(*r)->folderId.value_or(0);
+        return ids;
+    }
+    static qint64 countOf(const WaitSelectController *c, qint64 folderId)
+    {
+        for (const PhotoDraftFolder &f : c->folders())
+            if (f.id == folderId)
+                return f.photoCount;
+        return -1;
+    }
+    QStringList takeBars() { return takeInfoBars(window.get()); }
+    static PhotoDraft uploaded(qint64 id, qint64 pid, std::optional<qint64> folder)
+    {
+        PhotoDraft d;
+        d.id = id;
+        d.projectId = pid;
+        d.folderId = folder;
+        d.url = QStringLiteral("http://127.0.0.1/draft/x-100x100-.jpg");
+        return d;
+    }
+    static void announce(const PhotoDraft &photo)
+    {
+        bus().emitEvent(Events::uploadDraftSuccess, QVariantMap{{QStringLiteral("projectId"), photo.projectId},
+                                                                 {QStringLiteral("photo"), QVariant::fromValue(photo)}});
+    }
+
+    std::unique_ptr<QWidget> window;
+    std::vector<std::unique_ptr<Lease<WaitSelectController>>> leases;
+    bool permitted = true;
+};
+
+TEST_F(DraftsControllerTest, PagesThroughAHundredAndTwentyDraftsOnePageAtATime)
+{
+    const qint64 pid = makeProject(120);
+    WaitSelectController *c = open(pid);
+    ASSERT_EQ(c->count(), 50);
+    EXPECT_FALSE(c->isLoading());
+    ASSERT_EQ(lists().size(), 1);
+    EXPECT_EQ(QString::fromUtf8(lists().first().query),
+              QStringLiteral("pid=%1&offset=0&limit=50&folderId=0").arg(pid));
+    ASSERT_EQ(c->folders().size(), 4);
+    EXPECT_EQ(c->folders().first().title, QStringLiteral("全部"));
+    EXPECT_EQ(c->currentFolderId(), 0);
+
+    requestLog().clear();
+    c->loadMore();
+    c->loadMore(); // one page in flight at a time
+    settleRequests(250);
+    EXPECT_EQ(lists().size(), 1);
+    EXPECT_EQ(param(lists().last(), "offset"), QStringLiteral("50"));
+    EXPECT_EQ(c->count(), 100);
+    c->loadMore();
+    settleRequests(250);
+    EXPECT_EQ(c->count(), 120);
+    c->loadMore(); // the end asks once more and adds nothing
+    settleRequests(250);
+    EXPECT_EQ(c->count(), 120);
+    EXPECT_EQ(lists().size(), 3);
+    EXPECT_EQ(param(lists().last(), "offset"), QStringLiteral("120"));
+
+    // Ids are distinct: no page overlapped another.
+    QSet<qint64> ids;
+    for (const PhotoRecordPtr &r : c->photos())
+        ids.insert(photoOf(*r).id);
+    EXPECT_EQ(ids.size(), 120);
+}
+
+TEST_F(DraftsControllerTest, RefreshAsksOnceForWhatIsLoadedAndAtLeastFifty)
+{
+    const qint64 pid = makeProject(130);
+    WaitSelectController *c = open(pid);
+    struct Row { int pages; const char *limit; };
+    for (const Row row : {Row{0, "50"}, Row{1, "100"}, Row{2, "130"}}) {
+        for (int i = 0; i < row.pages; ++i) {
+            c->loadMore();
+            settleRequests(200);
+        }
+        requestLog().clear();
+        c->refreshPhotos();
+        settleRequests(200);
+        ASSERT_EQ(lists().size(), 1) << row.limit;
+        EXPECT_EQ(param(lists().first(), "offset"), QStringLiteral("0"));
+        EXPECT_EQ(param(lists().first(), "limit"), QLatin1String(row.limit));
+    }
+    EXPECT_EQ(c->count(), 130);
+}
+
+TEST_F(DraftsControllerTest, UploadsAreShownInTheirFolderAndCountedOnce)
+{
+    const qint64 pid = makeProject(40);
+    WaitSelectController *c = open(pid);
+    ASSERT_EQ(c->folders().size(), 4);
+    const PhotoDraftFolder first = c->folders().at(1);
+    const PhotoDraftFolder second = c->folders().at(2);
+    c->changeFolder(first);
+    settleRequests(250);
+    const int shown = c->count();
+    const qint64 allBefore = countOf(c, 0);
+    requestLog().clear();
+
+    announce(uploaded(900001, pid, second.id)); // another folder: counted, not shown
+    EXPECT_EQ(c->count(), shown);
+    EXPECT_EQ(countOf(c, second.id), second.photoCount + 1);
+    EXPECT_EQ(countOf(c, 0), allBefore + 1);
+
+    announce(uploaded(900002, pid, first.id)); // the folder on view: shown
+    announce(uploaded(900002, pid, first.id)); // the same photo again: nothing more
+    EXPECT_EQ(c->count(), shown + 1);
+    EXPECT_EQ(countOf(c, first.id), first.photoCount + 1);
+    EXPECT_EQ(countOf(c, 0), allBefore + 2);
+
+    announce(uploaded(900003, pid + 1000, first.id)); // another project's
+    EXPECT_EQ(c->count(), shown + 1);
+    EXPECT_EQ(countOf(c, 0), allBefore + 2);
+    EXPECT_TRUE(requestLog().all().isEmpty()) << "an upload needs no request";
+
+    // While "全部" is on view every upload is shown, in a folder or not.
+    c->changeFolder(c->folders().first());
+    settleRequests(250);
+    const int all = c->count();
+    announce(uploaded(900004, pid, second.id));
+    announce(uploaded(900005, pid, std::nullopt));
+    EXPECT_EQ(c->count(), all + 2);
+}
+
+TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
+{
+    const qint64 pid = makeProject(60);
+    struct Row
+    {
+        const char *name;
+        bool withPicked;             // the selection holds a picked draft
+        std::optional<QString> code; // a scripted answer, else the stand-in's
+        int removedLocally;
+        bool reloads;
+        const char *bar;
+    };
+    const Row rows[] = {
+        {"deleted", false, std::nullopt, 3, false, "已删除|"},
+        {"partly: picked ones stay", true, std::nullopt, 0, true, "部分成功："},
+        {"refused", false, QStringLiteral("0102"), 0, false, "删除失败："},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        leases.clear();
+        WaitSelectController *c = open(pid);
+        ASSERT_GE(c->count(), 10);
+        // Picked drafts are those with status 1; pick three unpicked ones, or two and a picked one.
+        QList<int> chosen;
+        for (int i = 0; i < c->count() && chosen.size() < 3; ++i) {
+            const bool picked = draftOf(*c->photos().at(i))->status > 0;
+            if (!picked && (chosen.size() < 2 || !row.withPicked))
+                chosen << i;
+            else if (picked && row.withPicked && chosen.size() == 2)
+                chosen << i;
+        }
+        ASSERT_EQ(chosen.size(), 3);
+        c->select(chosen[0]);
+        c->selectMulti(chosen[1]);
+        c->selectMulti(chosen[2]);
+        const QList<qint64> sent = c->selectedIds();
+        const int before = c->count();
+        if (row.code)
+            faults().add(QStringLiteral("/photo/draft/remove"), Fault::bodyCode(*row.code, QStringLiteral("不能删除")));
+        takeBars();
+        requestLog().clear();
+        c->removeSelected();
+        settleRequests(300);
+        const LoggedRequest removal = requestLog().forPath(QStringLiteral("/photo/draft/remove")).value(0);
+        QStringList sentText;
+        for (qint64 id : sent)
+            sentText << QString::number(id);
+        EXPECT_EQ(QString::fromUtf8(removal.body),
+                  QStringLiteral("pid=%1&ids=%2").arg(pid).arg(sentText.join(QStringLiteral("%2C"))));
+        EXPECT_TRUE(takeBars().join(QLatin1Char(';')).startsWith(QLatin1String(row.bar)));
+        EXPECT_EQ(lists().size(), row.reloads ? 1 : 0);
+        if (row.removedLocally > 0 || row.reloads)
+            for (qint64 id : sent)
+                EXPECT_EQ(c->indexOfId(id) >= 0, row.reloads && id == sent.last()) << id;
+        else
+            EXPECT_EQ(c->count(), before);
+        EXPECT_EQ(c->selectedIds().isEmpty(), !row.code.has_value());
+    }
+}
+
+TEST_F(DraftsControllerTest, ASlowPageIsOvertakenByAFolderChange)
+{
+    const qint64 pid = makeProject(80);
+    WaitSelectController *c = open(pid);
+    const PhotoDraftFolder folder = c->folders().at(2);
+    // The next page of "全部" is slow; the folder's first page overtakes it.
+    faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(500));
+    c->loadMore();
+    c->changeFolder(folder);
+    settleRequests(700);
+    ASSERT_GT(c->count(), 0);
+    EXPECT_EQ(c->count(), folder.photoCount);
+    for (qint64 id : folderIdsOf(c))
+        EXPECT_EQ(id, folder.id);
+
+    // A slow first page of one folder is dropped when another was chosen since.
+    faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(400));
+    c->changeFolder(c->folders().at(1));
+    c->changeFolder(c->folders().at(3));
+    settleRequests(600);
+    for (qint64 id : folderIdsOf(c))
+        EXPECT_EQ(id, c->folders().at(3).id);
+    EXPECT_EQ(c->count(), c->folders().at(3).photoCount);
+}
+
+TEST(DraftsFolderOrder, ReorderShiftsOrderNumbersAsTheBarShows)
+{
+    auto bar = [] {
+        QList<PhotoDraftFolder> folders;
+        for (const auto &[id, order] : QList<QPair<qint64, qint64>>{{0, 999999}, {11, 5}, {12, 4}, {13, 3}}) {
+            PhotoDraftFolder f;
+            f.id = id;
+            f.orderNum = order;
+            folders << f;
+        }
+        return folders;
+    };
+    struct Row
+    {
+        int from, to;
+        std::optional<QString> warning;
+        QList<qint64> ids;    // the bar's order afterwards
+        QList<qint64> orders; // their order numbers
+        qint64 oldId, newId;
+    };
+    const Row rows[] = {
+        {1, 3, std::nullopt, {0, 12, 13, 11}, {999999, 5, 4, 3}, 11, 13},
+        {3, 1, std::nullopt, {0, 13, 11, 12}, {999999, 5, 4, 3}, 13, 11},
+        {2, 3, std::nullopt, {0, 11, 13, 12}, {999999, 5, 4, 3}, 12, 13},
+        {1, 0, QStringLiteral("不可移动「全部」"), {0, 11, 12, 13}, {999999, 5, 4, 3}, 0, 0},
+        {0, 2, QStringLiteral("不可移动「全部」"), {0, 11, 12, 13}, {999999, 5, 4, 3}, 0, 0},
+        {4, 1, QStringLiteral("不可移动"), {0, 11, 12, 13}, {999999, 5, 4, 3}, 0, 0},
+        {2, 4, QStringLiteral("不可移动"), {0, 11, 12, 13}, {999999, 5, 4, 3}, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(row.from).arg(row.to).toStdString());
+        QList<PhotoDraftFolder> folders = bar();
+        qint64 oldId = 0, newId = 0;
+        EXPECT_EQ(WaitSelectController::reorderFolders(folders, row.from, row.to, &oldId, &newId), row.warning);
+        QList<qint64> ids, orders;
+        for (const PhotoDraftFolder &f : folders) {
+            ids << f.id;
+            orders << f.orderNum;
+        }
+        EXPECT_EQ(ids, row.ids);
+        EXPECT_EQ(orders, row.orders);
+        EXPECT_EQ(oldId, row.oldId);
+        EXPECT_EQ(newId, row.newId);
+    }
+}
+
+TEST_F(DraftsControllerTest, TheStandInKeepsTheBarsOrderAndARefusalRestoresIt)
+{
+    const qint64 pid = makeProject(8);
+    WaitSelectController *c = open(pid);
+    auto barIds = [c] {
+        QList<qint64> ids;
+        for (const PhotoDraftFolder &f : c->folders())
+            ids << f.id;
+        return ids;
+    };
+    const QList<qint64> start = barIds();
+    ASSERT_EQ(start.size(), 4);
+    c->reorderCat(1, 3);
+    const QList<qint64> moved = barIds();
+    EXPECT_EQ(moved, (QList<qint64>{0, start[2], start[3], start[1]}));
+    settleRequests(250);
+    EXPECT_EQ(QString::fromUtf8(requestLog().forPath(QStringLiteral("/photo/draft/folder/reorder")).value(0).body),
+              QStringLiteral("pid=%1&oldId=%2&newId=%3").arg(pid).arg(start[1]).arg(start[3]));
+    c->loadFolders();
+    settleRequests(250);
+    EXPECT_EQ(barIds(), moved) << "the stand-in lists them as the bar shows";
+
+    faults().add(QStringLiteral("/photo/draft/folder/reorder"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("不行")));
+    c->reorderCat(3, 1);
+    EXPECT_NE(barIds(), moved);
+    settleRequests(250);
+    EXPECT_EQ(barIds(), moved) << "a refused move goes back";
+    EXPECT_EQ(bars.value(0).title, QStringLiteral("排序失败："));
+
+    requestLog().clear();
+    c->reorderCat(0, 2);
+    EXPECT_EQ(takeBars(), QStringList{QStringLiteral("不可移动「全部」|")});
+    EXPECT_TRUE(requestLog().all().isEmpty());
+}
+
+TEST_F(DraftsControllerTest, FolderWritesKeepTheBarInStep)
+{
+    const qint64 pid = makeProject(20);
+    WaitSelectController *c = open(pid);
+    c->addFolder(QStringLiteral("  新分类  "));
+    c->addFolder(QStringLiteral("   "));
+    settleRequests(250);
+    const auto creates = requestLog().forPath(QStringLiteral("/photo/draft/folder/create"));
+    ASSERT_EQ(creates.size(), 1) << "a blank name is not sent";
+    EXPECT_TRUE(creates.first().body.endsWith("title=%E6%96%B0%E5%88%86%E7%B1%BB")) << creates.first().body.constData();
+    EXPECT_EQ(c->folders().last().title, QStringLiteral("新分类"));
+    c->loadFolders();
+    settleRequests(250);
+    EXPECT_EQ(c->folders().last().title, QStringLiteral("新分类")) << "a new folder comes last";
+
+    const PhotoDraftFolder renamed = c->folders().at(1);
+    c->updateCat(renamed.id, QStringLiteral(" 外景 2 "));
+    settleRequests(250);
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/photo/draft/folder/update")).value(0).body.endsWith("title=+%E5%A4%96%E6%99%AF+2+"));
+    EXPECT_EQ(c->folders().at(1).title, QStringLiteral(" 外景 2 "));
+
+    // The folder on view stays through a reload; when it goes, "全部" with its photos.
+    const PhotoDraftFolder shown = c->folders().at(2);
+    c->changeFolder(shown);
+    settleRequests(250);
+    c->loadFolders();
+    settleRequests(250);
+    EXPECT_EQ(c->currentFolderId(), shown.id);
+    postForm(QStringLiteral("/photo/draft/folder/remove"),
+             {{QStringLiteral("pid"), QString::number(pid)}, {QStringLiteral("id"), QString::number(shown.id)},
+              {QStringLiteral("removePhotos"), QStringLiteral("0")}},
+             &mainSession());
+    requestLog().clear();
+    c->loadFolders();
+    settleRequests(250);
+    EXPECT_EQ(c->currentFolderId(), 0);
+    ASSERT_EQ(lists().size(), 1);
+    EXPECT_EQ(param(lists().first(), "folderId"), QStringLiteral("0"));
+    EXPECT_EQ(c->count(), 20);
+
+    // Deleting a folder alone puts "全部" on view.
+    c->changeFolder(c->folders().at(1));
+    settleRequests(250);
+    c->select(0);
+    c->removeCat(c->folders().at(1));
+    settleRequests(250);
+    EXPECT_EQ(c->currentFolderId(), 0);
+    EXPECT_TRUE(c->selectedIds().isEmpty());
+    EXPECT_EQ(c->count(), 20);
+}
+
+TEST_F(DraftsControllerTest, MarksChangeTheRecordsInPlaceAndNeedThePermission)
+{
+    const qint64 pid = makeProject(10);
+    WaitSelectController *c = open(pid);
+    c->selectRange(2, 4);
+    EXPECT_FALSE(c->isAllLocked());
+    requestLog().clear();
+    c->recommendPhotos();
+    settleRequests(250);
+    EXPECT_TRUE(c->isAllRecommend());
+    EXPECT_TRUE(lists().isEmpty()) << "recommending reads nothing again";
+    EXPECT_TRUE(takeBars().contains(QStringLiteral("已推荐|")));
+
+    c->lockPhotos(); // must-pick: "refreshProject" reloads and clears the selection
+    settleRequests(250);
+    EXPECT_TRUE(c->selectedIds().isEmpty());
+    EXPECT_EQ(lists().size(), 1);
+    EXPECT_EQ(draftOf(*c->photos().at(3))->lockStatus, 1);
+
+    permitted = false;
+    c->selectAll();
+    requestLog().clear();
+    c->unRecommendPhotos();
+    c->setCover();
+    c->removeSelected();
+    c->reorderCat(1, 2);
+    c->addFolder(QStringLiteral("x"));
+    settleRequests(200);
+    EXPECT_TRUE(requestLog().all().isEmpty()) << "nothing is sent without the permission";
+    EXPECT_EQ(takeBars().value(0), QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员"));
+}
+
+// ---- reliability -----------------------------------------------------------
+
+TEST_F(DraftsControllerTest, FolderSwitchesWithRandomDelaysEndOnTheLastFolder)
+{
+    const qint64 pid = makeProject(120);
+    WaitSelectController *c = open(pid);
+    QRandomGenerator random(15);
+    const QList<PhotoDraftFolder> folders = c->folders();
+    for (int i = 0; i < 12; ++i)
+        faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(int(random.bounded(0, 300))));
+    PhotoDraftFolder last;
+    for (int i = 0; i < 12; ++i) {
+        last = folders.at(int(random.bounded(folders.size())));
+        c->changeFolder(last);
+        if (i % 3 == 1)
+            c->loadMore();
+        waitFor([] { return false; }, 50);
+    }
+    settleRequests(500);
+    EXPECT_EQ(c->currentFolderId(), last.id);
+    EXPECT_EQ(c->count(), std::min<qint64>(50, last.id == 0 ? 120 : last.photoCount));
+    for (qint64 id : folderIdsOf(c))
+        if (last.id != 0)
+            EXPECT_EQ(id, last.id);
+}
+
+TEST_F(DraftsControllerTest, ADeletionDuringAPageRequestBringsNothingBack)
+{
+    const qint64 pid = makeProject(60);
+    WaitSelectController *c = open(pid);
+    QList<qint64> gone;
+    for (int i = 0; i < c->count() && gone.size() < 3; ++i)
+        if (draftOf(*c->photos().at(i))->status == 0)
+            gone << photoOf(*c->photos().at(i)).id;
+    // The refresh is answered with what was there when it was asked.
+    faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(400));
+    c->refreshPhotos();
+    c->select(c->indexOfId(gone[0]));
+    c->selectMulti(c->indexOfId(gone[1]));
+    c->selectMulti(c->indexOfId(gone[2]));
+    c->removeSelected();
+    settleRequests(700);
+    for (qint64 id : gone)
+        EXPECT_LT(c->indexOfId(id), 0) << id;
+    EXPECT_EQ(c->count(), 47);
+}
+
+TEST_F(DraftsControllerTest, FiveHundredUploadsLeaveExactCounts)
+{
+    const qint64 pid = makeProject(8);
+    WaitSelectController *c = open(pid);
+    const PhotoDraftFolder shown = c->folders().at(1);
+    c->changeFolder(shown);
+    settleRequests(250);
+    const int before = c->count();
+    const qint64 all = countOf(c, 0);
+    QHash<qint64, qint64> counts;
+    for (const PhotoDraftFolder &f : c->folders())
+        counts[f.id] = f.photoCount;
+    int expectedShown = 0;
+    for (int i = 0; i < 500; ++i) {
+        const PhotoDraftFolder &into = c->folders().at(i % 4);
+        const std::optional<qint64> folder = into.id == 0 ? std::nullopt : std::optional<qint64>(into.id);
+        announce(uploaded(800000 + i, pid, folder));
+        if (i % 5 == 0)
+            announce(uploaded(800000 + i, pid, folder)); // repeated
+        expectedShown += into.id == shown.id;
+        if (into.id != 0)
+            ++counts[into.id];
+        if (i % 50 == 0)
+            c->loadMore(); // scrolling meanwhile
+    }
+    settleRequests(300);
+    EXPECT_EQ(c->count(), before + expectedShown);
+    EXPECT_EQ(countOf(c, 0), all + 500);
+    for (const PhotoDraftFolder &f : c->folders())
+        if (f.id != 0)
+            EXPECT_EQ(f.photoCount, counts[f.id]) << f.title.toStdString();
+}
+
+TEST_F(DraftsControllerTest, ClosingMidRequestRunsNoLateCallback)
+{
+    const qint64 pid = makeProject(60);
+    WaitSelectController *c = open(pid);
+    c->select(0);
+    faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(300));
+    c->loadMore();
+    c->removeSelected();
+    waitFor([] { return false; }, 100);
+    leases.clear();
+    requestLog().clear();
+    waitFor([] { return false; }, 2500);
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/photo/draft/folder/list")).isEmpty())
+        << "the later folder count died with the controller";
+    EXPECT_EQ(bus().listenerCount(Events::uploadDraftSuccess), 0);
+}
+
+TEST_F(DraftsControllerTest, AClosedControllerHearsNothingAnotherProjectsDoes)
+{
+    const qint64 first = makeProject(6);
+    const qint64 second = makeProject(6);
+    open(first);
+    WaitSelectController *other = open(second);
+    const int listening = bus().listenerCount(Events::refreshProject);
+    leases.front()->release();
+    EXPECT_EQ(bus().listenerCount(Events::refreshProject), listening - 1);
+    for (EventName name : {Events::columnNumChanged, Events::uploadDraftSuccess, Events::itemUpdated})
+        EXPECT_EQ(bus().listenerCount(name), 1) << name.toString().toStdString();
+    requestLog().clear();
+    bus().emitEvent(Events::refreshProject, first);
+    bus().emitEvent(Events::refreshProject, second);
+    bus().emitEvent(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), 100}});
+    settleRequests(250);
+    for (const LoggedRequest &r : requestLog().all())
+        EXPECT_EQ(param(r, "pid"), QString::number(second)) << r.path.toStdString();
+    EXPECT_EQ(lists().size(), 1);
+    EXPECT_EQ(other->columnNum(), 2);
+}
+
+} // namespace
+} // namespace vantrel::standin

@@ -1,0 +1,277 @@
+#include "project/project_page_fixture.h"
+
+#include "controller/photo/wait_select_controller.h"
+#include "page/photo/draft_folder_bar.h"
+#include "page/photo/locked_tips_bar.h"
+#include "page/photo/photo_grid_view.h"
+#include "page/photo/wait_select_drawer.h"
+#include "page/photo/wait_select_pane.h"
+#include "platform/platform_services.h"
+#include "routes/draft_seed.h"
+#include "support/fake_file_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::standin {
+namespace {
+
+// The project page of a demo project with drafts, the drafts tab on view,
+// uploads caught where the upload dialog would open.
+class DraftsTabTest : public ProjectPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectPageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto dialogs = std::make_unique<FakeFileDialogs>();
+        fileDialogs = dialogs.get();
+        services = std::make_unique<PlatformServices>();
+        services->registerFileDialogs(std::move(dialogs));
+        previous = PlatformServices::shared();
+        PlatformServices::setShared(services.get());
+        WaitSelectPane::setUploadOpener([this](QWidget *, qint64 pid, std::optional<qint64> folder, const QStringList &files) {
+            handed.append({pid, folder, files});
+        });
+    }
+    void TearDown() override
+    {
+        WaitSelectPane::setUploadOpener({});
+        ProjectPageFixture::TearDown();
+        PlatformServices::setShared(previous);
+        services.reset();
+    }
+
+    Project projectWithDrafts(int count, bool locked = false)
+    {
+        const qint64 pid = DraftSeed::addProject(standIn().context(), count);
+        if (locked)
+            standIn().database().exec(QStringLiteral("UPDATE projects SET status_locked = 1 WHERE id = ?"), {pid});
+        auto info = call<std::optional<Project>>([&](QObject *c, auto done) { ProjectService().getInfo(pid, c, done); });
+        requestLog().clear();
+        return info.value && *info.value ? **info.value : Project();
+    }
+    WaitSelectPane *draftsTab(ProjectPage *page) { return page->findChild<WaitSelectPane *>(); }
+
+    struct Handed
+    {
+        qint64 pid;
+        std::optional<qint64> folder;
+        QStringList files;
+    };
+    QList<Handed> handed;
+    FakeFileDialogs *fileDialogs = nullptr;
+    std::unique_ptr<PlatformServices> services;
+    PlatformServices *previous = nullptr;
+};
+
+QString draftsTouch(const QDir &dir, const QString &name)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write("x");
+    return file.fileName();
+}
+
+TEST(DraftsDrops, AFolderGivesItsOwnImagesAFileItselfWhenAnImage)
+{
+    QTemporaryDir root;
+    QDir dir(root.path());
+    dir.mkpath(QStringLiteral("shoot/sub"));
+    dir.mkpath(QStringLiteral("only/inner"));
+    const QDir shoot(dir.filePath(QStringLiteral("shoot")));
+    const QString hidden = draftsTouch(shoot, QStringLiteral(".h.jpg"));
+    const QString upper = draftsTouch(shoot, QStringLiteral("X.JPG"));
+    const QString gif = draftsTouch(shoot, QStringLiteral("a.gif"));
+    const QString png = draftsTouch(shoot, QStringLiteral("b.png"));
+    draftsTouch(QDir(shoot.filePath(QStringLiteral("sub"))), QStringLiteral("deep.jpg"));
+    draftsTouch(QDir(dir.filePath(QStringLiteral("only/inner"))), QStringLiteral("c.jpg"));
+    struct Row
+    {
+        const char *name;
+        QStringList dropped;
+        QStringList kept;
+    };
+    const Row rows[] = {
+        {"a folder: its own images only", {shoot.path()}, {png, upper}},
+        {"files: the images among them", {hidden, upper, gif}, {upper}},
+        {"a folder of sub-folders only", {dir.filePath(QStringLiteral("only"))}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList kept = WaitSelectPane::droppedImages(row.dropped);
+        kept.sort();
+        QStringList expected = row.kept;
+        expected.sort();
+        EXPECT_EQ(kept, expected);
+    }
+}
+
+TEST_F(DraftsTabTest, TheDraftsEntryShowsTheTabAndItsControllerLivesWithThePage)
+{
+    const Project project = projectWithDrafts(30);
+    ProjectPage *page = openPage(project);
+    WaitSelectPane *tab = draftsTab(page);
+    ASSERT_TRUE(tab);
+    settle();
+    EXPECT_EQ(tab->state(), QStringLiteral("grid"));
+    WaitSelectController *c = WaitSelectController::find(project.id);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->count(), 30);
+    c->select(3);
+
+    page->controller()->changeIndex(1); // "已选照片"
+    settle();
+    EXPECT_FALSE(draftsTab(page));
+    page->controller()->changeIndex(0);
+    settle();
+    EXPECT_EQ(WaitSelectController::find(project.id), c) << "a tab switch keeps the photos and the selection";
+    EXPECT_EQ(c->selectedIds().size(), 1);
+
+    closePage();
+    EXPECT_FALSE(WaitSelectController::find(project.id));
+    EXPECT_EQ(bus().listenerCount(Events::uploadDraftSuccess), 0);
+}
+
+TEST_F(DraftsTabTest, PhotosComeFromAFolderRecursivelyOrFromChosenFiles)
+{
+    const Project project = projectWithDrafts(12);
+    ProjectPage *page = openPage(project);
+    WaitSelectPane *tab = draftsTab(page);
+    ASSERT_TRUE(tab);
+    QTemporaryDir root;
+    QDir dir(root.path());
+    dir.mkpath(QStringLiteral("a/b"));
+    const QString deep = draftsTouch(QDir(dir.filePath(QStringLiteral("a/b"))), QStringLiteral("IMG_1.JPG"));
+    EXPECT_EQ(WaitSelectPane::loadingText(QStringLiteral("/x")), QStringLiteral("正在从 /x 中加载图片..."));
+
+    fileDialogs->addFolderAnswer(dir.filePath(QStringLiteral("a")));
+    tab->chooseFolder();
+    ASSERT_TRUE(waitFor([&] { return !handed.isEmpty(); }));
+    EXPECT_EQ(handed.first().files, QStringList{deep});
+    EXPECT_EQ(handed.first().pid, project.id);
+    EXPECT_EQ(handed.first().folder, std::nullopt) << "all drafts on view: no folder";
+
+    handed.clear();
+    QTemporaryDir empty;
+    tab->addFolder(empty.path());
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("|未找到相应的图片文件")));
+
+    WaitSelectController *c = WaitSelectController::find(project.id);
+    c->changeFolder(c->folders().at(2));
+    settle();
+    fileDialogs->addFilesAnswer({deep});
+    tab->chooseFiles();
+    ASSERT_TRUE(waitFor([&] { return !handed.isEmpty(); }));
+    EXPECT_EQ(handed.first().folder, c->folders().at(2).id);
+    const OpenFilesOptions asked = fileDialogs->openFilesCalls().value(0);
+    ASSERT_EQ(asked.filters.size(), 1);
+    EXPECT_EQ(asked.filters.first().name, QStringLiteral("JPEGs"));
+    EXPECT_TRUE(asked.filters.first().extensions.contains(QStringLiteral("JPG")));
+    EXPECT_TRUE(asked.filters.first().extensions.contains(QStringLiteral("jpeg")));
+
+    // Dropping needs the permission first.
+    handed.clear();
+    c->setPermissionTest([](PermissionKey) { return false; });
+    tab->dropPaths({deep});
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")));
+}
+
+TEST_F(DraftsTabTest, TheLockBarOpensTheSecuritySettingsAndUnlocksInOrder)
+{
+    struct Row
+    {
+        const char *name;
+        int type;
+        bool trailer;
+        int position;
+        int section;
+    };
+    for (const Row row : {Row{"standard", 1, false, 3, 3}, Row{"with trailer", 1, true, 4, 3}, Row{"fast", 3, false, 2, 2}}) {
+        SCOPED_TRACE(row.name);
+        Project project;
+        project.id = 77;
+        project.type = row.type;
+        project.hasTrailer = row.trailer;
+        project.statusLocked = 1;
+        ProjectDetailController detail(nullptr, project);
+        LockedTipsBar bar(&detail);
+        QVariantList tabs;
+        const auto id = bus().on(Events::projectSettingTabChanged, [&](const QVariant &v) { tabs << v; });
+        bar.showSettings();
+        EXPECT_EQ(detail.index(), row.position);
+        waitFor([&] { return !tabs.isEmpty(); }, 1000);
+        EXPECT_EQ(tabs, QVariantList{row.section});
+        bus().off(id);
+    }
+
+    const Project project = projectWithDrafts(6, true);
+    ProjectPage *page = openPage(project);
+    WaitSelectPane *tab = draftsTab(page);
+    ASSERT_TRUE(tab && tab->lockBar());
+    EXPECT_TRUE(tab->lockBar()->isVisible());
+    QStringList order;
+    const auto a = bus().on(Events::projectUpdated, [&](const QVariant &) { order << QStringLiteral("projectUpdated"); });
+    const auto b = bus().on(Events::projectSettingUpdated, [&](const QVariant &) { order << QStringLiteral("projectSettingUpdated"); });
+    tab->lockBar()->unlock();
+    settle();
+    bus().off(a);
+    bus().off(b);
+    EXPECT_EQ(order.mid(0, 2), (QStringList{QStringLiteral("projectUpdated"), QStringLiteral("projectSettingUpdated")}));
+    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("已解锁|")));
+    EXPECT_EQ(QString::fromUtf8(requestLog().forPath(QStringLiteral("/project/unlock")).value(0).body),
+              QStringLiteral("id=%1").arg(project.id));
+    EXPECT_FALSE(tab->lockBar()->isVisible()) << "the reload takes the bar away";
+}
+
+TEST_F(DraftsTabTest, FolderNameDialogRefusesABlankName)
+{
+    const Project project = projectWithDrafts(4);
+    ProjectPage *page = openPage(project);
+    QString answered;
+    NewCatDialog::open(page, std::nullopt, [&](const QString &name) { answered = name; });
+    auto *dialog = page->window()->findChild<NewCatDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->box()->maxLength(), 20);
+    dialog->box()->setText(QStringLiteral("   "));
+    dialog->confirm();
+    EXPECT_TRUE(answered.isEmpty());
+    dialog->box()->setText(QStringLiteral(" 花絮 "));
+    dialog->confirm();
+    EXPECT_EQ(answered, QStringLiteral(" 花絮 ")) << "the text as entered";
+}
+
+TEST_F(DraftsTabTest, ScreensOfTheDraftsTab)
+{
+    const Project project = projectWithDrafts(40);
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        window->resize(size);
+        ProjectPage *page = openPage(project);
+        WaitSelectPane *tab = draftsTab(page);
+        ASSERT_TRUE(tab);
+        WaitSelectController *c = WaitSelectController::find(project.id);
+        const bool wide = size.width() > 1500;
+        page->controller()->changeSliderPosition(wide ? 100 : 0);
+        c->selectRange(1, 2);
+        settle(600);
+        waitFor([] { return false; }, 800);
+        const QString name = QStringLiteral("drafts_tab_%1x%2").arg(size.width()).arg(size.height());
+        saveShot(window.get(), QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/") + name + QStringLiteral(".png"));
+        EXPECT_EQ(c->columnNum(), wide ? 2 : 8);
+        closePage();
+    }
+    window->resize(1318, 720);
+}
+
+} // namespace
+} // namespace vantrel::standin
