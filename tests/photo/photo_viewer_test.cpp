@@ -312,7 +312,7 @@ TEST_F(PhotoViewerTest, TheDraftsTabFollowsTheViewersChanges)
     tab->select(0);
     PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, tab->photos(), 1, tab->totalCount());
     ASSERT_TRUE(page);
-    EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral(" / 3")));
+    EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral(" / %1").arg(tab->totalCount())));
     requestLog().clear();
     page->recommendButton()->click();
     settle();
