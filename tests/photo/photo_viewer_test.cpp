@@ -8,6 +8,7 @@
 
 #include "controller/main/main_controller.h"
 #include "controller/photo/photo_gallery_controller.h"
+#include "controller/photo/wait_select_controller.h"
 #include "model/photo_draft.h"
 #include "model/photo_final.h"
 #include "model/photo_trailer.h"
@@ -299,6 +300,36 @@ TEST_F(PhotoViewerTest, ADeletionReloadsTheOpenTabOfItsKind)
     EXPECT_EQ(tab->count(), 2);
     closePage();
     Registry::shared().remove<FinalController>(tag);
+}
+
+TEST_F(PhotoViewerTest, TheDraftsTabFollowsTheViewersChanges)
+{
+    seed(PhotoViewerKind::drafts, 3);
+    const QString tag = Registry::tagFor(QString::number(project.id));
+    auto *tab = Registry::shared().emplaceTagged<WaitSelectController>(tag, project.id);
+    settle();
+    ASSERT_EQ(tab->count(), 3);
+    tab->select(0);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, tab->photos(), 1, tab->totalCount());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral(" / %1").arg(tab->totalCount())));
+    requestLog().clear();
+    page->recommendButton()->click();
+    settle();
+    EXPECT_EQ(photoRequests(), (QStringList{QStringLiteral("/photo/draft/recommend"), QStringLiteral("/photo/draft/info")}));
+    EXPECT_EQ(draftOf(*tab->photos().at(1))->isRecommend, 1) << "the tab read the photo again";
+    EXPECT_EQ(page->recommendButton()->toolTip(), QStringLiteral("取消推荐"));
+    requestLog().clear();
+    viewerKey(page, Qt::Key_Delete);
+    confirmTop(page);
+    settle();
+    EXPECT_TRUE(tab->selectedIds().isEmpty());
+    EXPECT_EQ(photoRequests().value(0), QStringLiteral("/photo/draft/remove"));
+    EXPECT_TRUE(photoRequests().contains(QStringLiteral("/photo/draft/list/all")));
+    EXPECT_EQ(tab->count(), 2);
+    EXPECT_EQ(page->controller()->count(), 2);
+    closePage();
+    Registry::shared().remove<WaitSelectController>(tag);
 }
 
 TEST_F(PhotoViewerTest, LoadsMoreOnePageAtATimeWithTheListsFilter)

@@ -2,6 +2,7 @@
 
 #include "controller/main/main_controller.h"
 #include "controller/photo/photo_tab_controller.h"
+#include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "main/event_bus.h"
 #include "model/photo_draft.h"
@@ -51,11 +52,13 @@ QVariant galleryProjectArgument(qint64 projectId)
 // tab is not open.
 void galleryReloadTab(PhotoViewerKind kind, qint64 projectId)
 {
-    const char *name = kind == PhotoViewerKind::trailers ? "TrailerController"
-                       : kind == PhotoViewerKind::finals ? "FinalController"
-                                                         : "WaitSelectController";
-    auto *tab = qobject_cast<PhotoTabController *>(
-        Registry::shared().findByClassName(name, Registry::tagFor(QString::number(projectId))));
+    const QString tag = Registry::tagFor(QString::number(projectId));
+    PhotoTabController *tab = nullptr;
+    if (kind == PhotoViewerKind::drafts)
+        tab = Registry::shared().find<WaitSelectController>(tag);
+    else
+        tab = qobject_cast<PhotoTabController *>(Registry::shared().findByClassName(
+            kind == PhotoViewerKind::trailers ? "TrailerController" : "FinalController", tag));
     if (!tab)
         return;
     tab->clearSelect();

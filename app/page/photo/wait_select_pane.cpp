@@ -514,6 +514,7 @@ void WaitSelectPane::showRightClickMenu(int index, const QPoint &globalPos)
 
 void WaitSelectPane::openViewer(int index)
 {
+    // The photo viewer, kind 1 (drafts), from the photo at index.
     if (!_controller || index < 0 || index >= _controller->count())
         return;
     PhotoGalleryArgs args;
