@@ -22,6 +22,7 @@ void HomeLinks::resetToDefaults()
     _helpCentre = QStringLiteral("https://help.vantrel.com");
     _customerService = QStringLiteral("https://www.vantrel.com/service");
     _functionManual = QStringLiteral("https://help.vantrel.com/manual");
+    _packExamples = QStringLiteral("https://help.vantrel.com/pack-examples");
 }
 
 void HomeLinks::open(const QString &url)

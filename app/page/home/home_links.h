@@ -5,9 +5,10 @@
 
 namespace vantrel {
 
-// The outside addresses the home page and its help pane open: the product
-// web site, the help centre, the customer-service chat and the function
-// manual. Settings with built-in defaults, declared once here.
+// The outside addresses the home page, its help pane and the settings open:
+// the product web site, the help centre, the customer-service chat, the
+// function manual and the help page of good add-on pack offers. Settings
+// with built-in defaults, declared once here.
 class HomeLinks
 {
 public:
@@ -17,11 +18,13 @@ public:
     QString helpCentre() const { return _helpCentre; }
     QString customerService() const { return _customerService; }
     QString functionManual() const { return _functionManual; }
+    QString packExamples() const { return _packExamples; }
 
     void setProductSite(const QString &url) { _productSite = url; }
     void setHelpCentre(const QString &url) { _helpCentre = url; }
     void setCustomerService(const QString &url) { _customerService = url; }
     void setFunctionManual(const QString &url) { _functionManual = url; }
+    void setPackExamples(const QString &url) { _packExamples = url; }
     void resetToDefaults();
 
     // Opens the address with the system's default handler (http and https
@@ -35,6 +38,7 @@ private:
     QString _helpCentre;
     QString _customerService;
     QString _functionManual;
+    QString _packExamples;
 };
 
 } // namespace vantrel
