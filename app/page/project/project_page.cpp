@@ -3,6 +3,7 @@
 #include "main/event_bus.h"
 #include "page/home/empty_pane.h"
 #include "page/project/project_title_bar.h"
+#include "page/setting/setting_pane.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "page/widget/pane/my_pane_item_blank.h"
 #include "page/widget/pane/my_pane_item_group.h"
@@ -15,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -140,34 +142,6 @@ private:
     int _height;
 };
 
-// The settings pane as it stands until the settings screens arrive: the
-// entry's title, and the tab the settings pane is on.
-class ProjectSettingsPlaceholder : public QWidget
-{
-public:
-    ProjectSettingsPlaceholder()
-    {
-        setObjectName(QStringLiteral("settingPane"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(30, 30, 30, 30);
-        _title = new QLabel(this);
-        QFont font = Theme::font(18);
-        font.setWeight(QFont::Medium);
-        _title->setFont(font);
-        column->addWidget(_title);
-        column->addStretch(1);
-    }
-    void setEntry(const QString &title, int tab)
-    {
-        _title->setText(title);
-        setProperty("title", title);
-        setProperty("tab", tab);
-    }
-
-private:
-    QLabel *_title;
-};
-
 QString trailerDetailsTooltip()
 {
     return QStringLiteral("<b>预告说明：</b><br>预告用于快速给客户展示拍摄或精修的照片效果；<br>"
@@ -233,8 +207,10 @@ ProjectPage::ProjectPage(const Project &project, QWidget *parent) : QWidget(pare
 
 ProjectPage::~ProjectPage()
 {
-    // The detail controller goes with the page; the tabs' controllers are
-    // leased by the tabs, which go with it too.
+    // The detail controller goes with the page, after the settings controller
+    // that reads it; the tabs' controllers are leased by the tabs, which go
+    // with it too.
+    _settingsLease.release();
     _lease.release();
     bus().emitEvent(Events::projectDetailPageOpen, false);
 }
@@ -426,6 +402,11 @@ void ProjectPage::_update()
 
 void ProjectPage::_showContent()
 {
+    // A settings pane being made may move the page's entry to its own tab:
+    // the content it is about to become is not made a second time.
+    if (_makingContent)
+        return;
+    const QScopedValueRollback making(_makingContent, true);
     const QList<Entry> entries = entriesOf(_controller->project());
     const int index = _controller->index();
     if (index < 0 || index >= entries.size())
@@ -433,7 +414,7 @@ void ProjectPage::_showContent()
     const Entry &entry = entries[index];
     QWidget *current = _stack->currentWidget();
     if (current && entry.isSetting && _shownSetting) {
-        static_cast<ProjectSettingsPlaceholder *>(current)->setEntry(entry.title, entry.tab);
+        static_cast<SettingPane *>(current)->setTab(entry.tab);
         _shownTitle = entry.title;
         return;
     }
@@ -441,9 +422,7 @@ void ProjectPage::_showContent()
         return;
     QWidget *next;
     if (entry.isSetting) {
-        auto *settings = new ProjectSettingsPlaceholder;
-        settings->setEntry(entry.title, entry.tab);
-        next = settings;
+        next = new SettingPane(_project.id, entry.tab, &_settingsLease);
     } else {
         next = new EmptyPane(entry.title);
         next->setObjectName(QStringLiteral("photoPane"));

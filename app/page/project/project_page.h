@@ -13,6 +13,7 @@ class QStackedWidget;
 namespace vantrel {
 
 class MyNavigationPane;
+class ProjectSettingController;
 class TitleBar;
 
 // The full-window page of one project, pushed on the root navigator over
@@ -71,6 +72,9 @@ private:
 
     Project _project;
     Lease<ProjectDetailController> _lease;
+    // The settings controller the first settings entry made: it keeps the
+    // unsaved edits while other entries are shown, until the page goes.
+    Lease<ProjectSettingController> _settingsLease;
     QPointer<ProjectDetailController> _controller;
     TitleBar *_titleBar;
     MyNavigationPane *_pane;
@@ -80,6 +84,7 @@ private:
     // The shown content: the entry it stands for.
     QString _shownTitle;
     bool _shownSetting = false;
+    bool _makingContent = false;
 };
 
 } // namespace vantrel
