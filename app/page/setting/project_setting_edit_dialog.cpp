@@ -1,8 +1,11 @@
 #include "page/setting/project_setting_edit_dialog.h"
 
 #include "controller/setting/global_project_setting_controller.h"
+#include "page/setting/base_setting.h"
 #include "page/setting/download_setting.h"
 #include "page/setting/music_setting.h"
+#include "page/setting/remark_setting.h"
+#include "page/setting/rights_setting.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_rows.h"
 #include "page/setting/setting_tab_bar.h"
@@ -20,18 +23,6 @@
 
 namespace vantrel {
 
-namespace {
-
-// Stands in for a section that is not part of this build.
-QWidget *editDialogPlaceholder(const QString &title)
-{
-    auto *label = new QLabel(title);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.4);"));
-    return label;
-}
-
-} // namespace
 
 ProjectSettingEditDialog::ProjectSettingEditDialog(const std::optional<ProjectSetting> &preset, int windowHeight,
                                                    QWidget *parent)
@@ -129,8 +120,7 @@ void ProjectSettingEditDialog::_build()
     column->addLayout(tabRow);
 
     _stack = new QStackedWidget;
-    _sections = {editDialogPlaceholder(QStringLiteral("选片设置")), new DownloadSetting(c),
-                 editDialogPlaceholder(QStringLiteral("标签备注")), editDialogPlaceholder(QStringLiteral("安全设置")),
+    _sections = {new BaseSetting(c), new DownloadSetting(c), new RemarkSetting(c), new RightsSetting(c),
                  new MusicSetting(c)};
     for (QWidget *section : _sections)
         _stack->addWidget(section);
