@@ -6,7 +6,8 @@
 option(VANTREL_UNITY "Compile the sources of a target in batches" ON)
 if(VANTREL_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+  set(VANTREL_UNITY_BATCH 24 CACHE STRING "Source files compiled together in one batch")
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
 endif()
 option(VANTREL_PCH "Precompile the Qt, JSON and standard library headers" ON)
 

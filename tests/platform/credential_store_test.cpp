@@ -126,6 +126,9 @@ TEST(KeychainCredentialStore, WithoutServiceFallsBackToMemoryAndSaysSoOnce)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/vantrel-bus"));
     env.remove(QStringLiteral("DISPLAY"));
+    // The child runs its one case whatever shard of the cases this is.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),

@@ -10,7 +10,7 @@ namespace vantrel {
 namespace {
 
 constexpr int kHeight = 28;
-constexpr int kPadding = 12;
+constexpr int kTagItemPadding = 12;
 constexpr int kFontSize = 12;
 
 } // namespace
@@ -45,7 +45,7 @@ QColor ProjectGroupTagItem::textColor() const
 
 QSize ProjectGroupTagItem::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 2 * kPadding, kHeight};
+    return {fontMetrics().horizontalAdvance(text()) + 2 * kTagItemPadding, kHeight};
 }
 
 void ProjectGroupTagItem::paintEvent(QPaintEvent *)
@@ -63,7 +63,7 @@ void ProjectGroupTagItem::paintEvent(QPaintEvent *)
     const qreal radius = box.height() / 2;
     painter.drawRoundedRect(box, radius, radius);
     painter.setPen(textColor());
-    painter.drawText(rect().adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(rect().adjusted(kTagItemPadding, 0, -kTagItemPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 void ProjectGroupTagItem::enterEvent(QEnterEvent *event)
