@@ -530,6 +530,8 @@ TEST_F(DraftsControllerTest, ClosingMidRequestRunsNoLateCallback)
     WaitSelectController *c = open(pid);
     c->select(0);
     faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(300));
+    // The deletion is answered only after the controller has gone.
+    faults().add(QStringLiteral("/photo/draft/remove"), Fault::delay(600));
     c->loadMore();
     c->removeSelected();
     waitFor([] { return false; }, 100);

@@ -63,10 +63,7 @@ QString pageContentTitle(ProjectPage *page)
     QWidget *content = page->content();
     if (!content)
         return {};
-    if (content->objectName() == QStringLiteral("settingPane"))
-        return content->property("title").toString();
-    auto *label = content->findChild<QLabel *>();
-    return label ? label->text() : QString();
+    return content->accessibleName();
 }
 
 void pagePressConfirm(QWidget *dialog)

@@ -27,6 +27,9 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A switch that may not be changed (a locked project) is drawn faded.
+    if (!isEnabled())
+        p.setOpacity(0.35);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = track.height() / 2;
     p.setPen(_on ? Qt::NoPen : QPen(QColor(255, 255, 255, 110), 1));

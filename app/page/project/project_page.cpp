@@ -423,6 +423,7 @@ void ProjectPage::_showContent()
     QWidget *current = _stack->currentWidget();
     if (current && entry.isSetting && _shownSetting) {
         static_cast<SettingPane *>(current)->setTab(entry.tab);
+        current->setAccessibleName(entry.title);
         _shownTitle = entry.title;
         return;
     }
@@ -440,6 +441,8 @@ void ProjectPage::_showContent()
         next = new EmptyPane(entry.title);
         next->setObjectName(QStringLiteral("photoPane"));
     }
+    // The content is named after its entry (screen readers say which it is).
+    next->setAccessibleName(entry.title);
     _stack->addWidget(next);
     _stack->setCurrentWidget(next);
     if (current) {
