@@ -46,9 +46,18 @@ std::optional<qint64> settingProject(StandInContext &context, qint64 gid, const 
     for (auto it = changes.begin(); it != changes.end(); ++it)
         settings[it.key()] = it.value();
     const qint64 now = context.clock.nowMs();
-    return context.database.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, settings,"
-                                                  " create_time, last_update_time) VALUES (?, 1, ?, ?, ?, ?, ?)"),
-                                   {gid, title, status, QString::fromStdString(settings.dump()), now - 3600000LL, now});
+    const Database &db = context.database;
+    const auto pid = db.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, settings,"
+                                              " create_time, last_update_time) VALUES (?, 1, ?, ?, ?, ?, ?)"),
+                               {gid, title, status, QString::fromStdString(settings.dump()), now - 3600000LL, now});
+    if (!pid)
+        return pid;
+    // A cover like every seeded project's, painted when the CDN is first asked.
+    const QString cover = QStringLiteral("cover/project%1-1200x800-.jpg").arg(*pid);
+    if (!CdnPictures::declare(db, cover, PictureSpec{PictureKind::Cover, {1200, 800}, cover})
+        || !db.exec(QStringLiteral("UPDATE projects SET cover = ? WHERE id = ?"), {cover, *pid}).isActive())
+        return std::nullopt;
+    return pid;
 }
 
 bool settingSeed(StandInContext &context)

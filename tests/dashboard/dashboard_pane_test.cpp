@@ -462,7 +462,13 @@ TEST_F(DashboardPaneTest, ProjectCountersOpenTheListOfTheirStatus)
     EXPECT_TRUE(Registry::shared().contains<ProjectListController>());
     host->close(host->topmost());
     ASSERT_TRUE(waitFor([&] { return !Registry::shared().contains<ProjectListController>(); }));
-    emit card->findChild<QLabel *>("more")->linkActivated("#");
+    // The card may have been built anew by a reload meanwhile: found again.
+    settleLoads();
+    card = pane->findChild<QWidget *>("projectCard");
+    ASSERT_NE(card, nullptr);
+    auto *more = card->findChild<QLabel *>("more");
+    ASSERT_NE(more, nullptr);
+    emit more->linkActivated("#");
     ASSERT_TRUE(waitFor([&] { return !shownStatus().isEmpty(); }));
     EXPECT_EQ(shownStatus(), QStringLiteral("全部项目"));
     host->close(host->topmost());
