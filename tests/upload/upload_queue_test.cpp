@@ -193,6 +193,9 @@ TEST_F(UploadQueueTest, EachKindIsCheckedPutAndRegisteredWhereItBelongs)
     listen({Events::storageUpdated, Events::projectUpdated, Events::portfolioUpdated, Events::comboUpdated, Events::uploadTrailerSuccess,
             Events::uploadDraftSuccess, Events::uploadFinalSuccess, Events::uploadPortSuccess, Events::uploadComboSuccess});
     startQueue();
+    // This case flushes by hand: the queue's own two-second flush would
+    // come first on a slow machine.
+    const_cast<QTimer &>(queue().notifyTimer()).stop();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.registration);
         requestLog().clear();
