@@ -126,17 +126,7 @@ void SettingStateController::putWatermark(const QString &file, qint64 number,
     }
     const QString key = watermarkKey(file, number, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
     QiniuService().getUploadKey(this, [this, file, key, done](QString token, const CallStatus &) {
-        auto *storage = new QnStorage(this);
-        if (_storageSetup)
-            _storageSetup(*storage);
-        PutOptions options;
-        options.key = key;
-        options.forceSingleRequest = true;
-        options.partSize = 4;
-        options.maxConcurrentParts = 5;
-        options.controller = std::make_shared<QnPutController>();
-        storage->putFile(file, token, options, this, [storage, done](const Outcome<PutResponse> &outcome) {
-            storage->deleteLater();
+        QnPut{_storageSetup, token, key, {}}.file(file, this, [done](const Outcome<PutResponse> &outcome) {
             if (outcome.ok() && outcome.value().key && !outcome.value().key->isEmpty())
                 done(*outcome.value().key);
             else

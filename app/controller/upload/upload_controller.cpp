@@ -543,17 +543,7 @@ void UploadController::_put(const UploadItemPtr &item, const ImageFile &file)
         },
         this);
 
-    auto *storage = new QnStorage(this);
-    if (_storageSetup)
-        _storageSetup(*storage);
-    PutOptions options;
-    options.key = key;
-    options.forceSingleRequest = true;
-    options.partSize = 4;
-    options.maxConcurrentParts = 5;
-    options.controller = controller;
-    storage->putBytes(file.bytes, _uploadToken, options, this,
-                      [storage](const Outcome<PutResponse> &) { storage->deleteLater(); });
+    QnPut{_storageSetup, _uploadToken, key, controller}.bytes(file.bytes, this);
 }
 
 void UploadController::_onPutStatus(const UploadItemPtr &item, const QnPutController *controller,
