@@ -2,6 +2,7 @@
 
 #include "cdn/exif_segment.h"
 #include "cdn/picture_painter.h"
+#include "cdn/picture_memo.h"
 #include "database.h"
 #include "object_store.h"
 #include "stand_in_context.h"
@@ -105,6 +106,22 @@ std::optional<QByteArray> CdnPictures::materialise(const Database &db, ObjectSto
 }
 
 QByteArray CdnPictures::render(const PictureSpec &spec)
+{
+    const QByteArray id = QStringLiteral("picture|%1|%2x%3|%4|%5|%6")
+                              .arg(pictureKindName(spec.kind))
+                              .arg(spec.size.width())
+                              .arg(spec.size.height())
+                              .arg(spec.format, spec.variant, spec.exifJson)
+                              .toUtf8();
+    if (auto kept = PictureMemo::find(id))
+        return *kept;
+    QByteArray bytes = paintedAndEncoded(spec);
+    if (!bytes.isEmpty())
+        PictureMemo::keep(id, bytes);
+    return bytes;
+}
+
+QByteArray CdnPictures::paintedAndEncoded(const PictureSpec &spec)
 {
     const QImage image = PicturePainter::paint(spec);
     if (image.isNull())

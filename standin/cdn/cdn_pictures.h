@@ -41,6 +41,9 @@ public:
     // The default avatars are numbered 1 to this.
     static constexpr int defaultAvatarCount = 14;
     static QString defaultAvatarKey(int n);
+
+private:
+    static QByteArray paintedAndEncoded(const PictureSpec &spec);
 };
 
 } // namespace vantrel::standin

@@ -1,8 +1,11 @@
 #include "cdn/image_view.h"
 
+#include "cdn/picture_memo.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QCryptographicHash>
 #include <QImageWriter>
 #include <QPainter>
 #include <QStringList>
@@ -73,6 +76,22 @@ std::optional<ImageView> ImageView::parse(const QString &query, QString *error)
 }
 
 std::optional<ImageView::Rendered> ImageView::apply(const QByteArray &bytes) const
+{
+    const QByteArray id = "view|" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex() + '|'
+                          + QByteArray::number(width) + '|' + QByteArray::number(height) + '|'
+                          + QByteArray::number(quality) + '|' + format;
+    if (auto kept = PictureMemo::find(id)) {
+        // A kept view starts with its content type, then a line break.
+        const qsizetype cut = kept->indexOf('\n');
+        return Rendered{kept->mid(cut + 1), kept->left(cut)};
+    }
+    auto rendered = _render(bytes);
+    if (rendered)
+        PictureMemo::keep(id, rendered->contentType + '\n' + rendered->bytes);
+    return rendered;
+}
+
+std::optional<ImageView::Rendered> ImageView::_render(const QByteArray &bytes) const
 {
     QBuffer input;
     input.setData(bytes);

@@ -36,6 +36,9 @@ struct ImageView
     std::optional<Rendered> apply(const QByteArray &bytes) const;
 
     static QByteArray contentTypeOf(const QByteArray &format);
+
+private:
+    std::optional<Rendered> _render(const QByteArray &bytes) const;
 };
 
 } // namespace vantrel::standin

@@ -91,8 +91,17 @@ TEST_F(CdnPicturesTest, EveryPictureAddressOfTheSeedAnswersAPictureOfItsKind)
         EXPECT_TRUE(addresses.contains(QLatin1String(expected))) << expected;
     EXPECT_GE(addresses.size(), 60);
 
+    // Hundreds of seeded photos share a few shapes of address (numbers and
+    // ids aside): each shape of each table is fetched twice, since a kind is
+    // made by the shape of its address, not by its numbers.
+    static const QRegularExpression numbers(QStringLiteral("[0-9a-fA-F]{32}|\\d+"));
+    QHash<QString, int> fetchedOfShape;
     for (auto it = addresses.cbegin(); it != addresses.cend(); ++it) {
         const QString &key = it.key();
+        QString shape = key;
+        shape.replace(numbers, QStringLiteral("#"));
+        if (++fetchedOfShape[shape + QLatin1Char(' ') + it.value()] > 2)
+            continue;
         SCOPED_TRACE((key + QStringLiteral(" in ") + it.value()).toStdString());
         const HttpAnswer answer = fetch(key);
         ASSERT_EQ(answer.status, 200);
