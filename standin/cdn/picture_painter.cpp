@@ -180,9 +180,9 @@ void paintKind(QPainter &p, const PictureSpec &spec, quint32 hash)
         break;
     }
     case PictureKind::Cover:
+        // No caption: cards show covers cut to their own shape, which would
+        // cut a caption too.
         shapes(p, r, c, hash);
-        caption(p, r.adjusted(unit * 0.06, 0, -unit * 0.06, -unit * 0.06), captionOf(spec.variant), unit * 0.11,
-                Qt::AlignLeft | Qt::AlignBottom);
         break;
     case PictureKind::Notice:
         shapes(p, r, c, hash);

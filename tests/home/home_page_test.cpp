@@ -26,9 +26,11 @@
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "platform/router.h"
 #include "widget/view_util.h"
 
 #include <QAbstractButton>
+#include <QStackedWidget>
 #include <QTest>
 
 namespace vantrel::test {
@@ -222,6 +224,48 @@ TEST_F(HomePageTest, MenuBarWindowItems)
     bar->item(QStringLiteral("帮助"), QStringLiteral("意见反馈"))->trigger();
     ASSERT_FALSE(openedUrls().isEmpty());
     EXPECT_TRUE(openedUrls().last().toString().endsWith(QStringLiteral("/#index=4")));
+}
+
+TEST_F(HomePageTest, MenuBarDialogsOpenOverThePageOnTop)
+{
+    signInAsMain();
+    loadPermissions();
+    auto *stack = new QStackedWidget;
+    window->setCentralWidget(stack);
+    Router router(stack);
+    Router *before = Router::shared();
+    Router::setShared(&router);
+    QPointer<HomePage> home;
+    router.addRoute(QStringLiteral("home"), QStringLiteral("/home"), [&home](const QVariantMap &) {
+        home = new HomePage;
+        return home.data();
+    });
+    router.addRoute(QStringLiteral("other"), QStringLiteral("/other"), [](const QVariantMap &) { return new QWidget; });
+    ASSERT_TRUE(router.replace(QStringLiteral("home")));
+    windowControl()->show();
+    settle();
+    ASSERT_NE(home, nullptr);
+    auto *bar = qobject_cast<HomeMenuBar *>(home->menuBar());
+    ASSERT_NE(bar, nullptr);
+
+    // A project page covers the home page: the presets open over it, where
+    // they can be seen, and so do the placeholders.
+    ASSERT_TRUE(router.push(QStringLiteral("other")));
+    settle();
+    QWidget *top = router.currentPage();
+    for (const char *item : {"选片预设", "套系预设"}) {
+        bar->item(QStringLiteral("预设"), QString::fromUtf8(item))->trigger();
+        settle();
+        SCOPED_TRACE(item);
+        ASSERT_NE(OverlayHost::of(top), nullptr);
+        EXPECT_EQ(OverlayHost::of(top)->count(), 1);
+        EXPECT_TRUE(OverlayHost::of(top)->isVisible());
+        OverlayHost::of(top)->closeAll();
+        settle();
+    }
+    Router::setShared(before);
+    window->setCentralWidget(new QWidget);
+    settle();
 }
 
 TEST_F(HomePageTest, PaneControllersGoWithThePageAndTheSessionStays)

@@ -23,6 +23,7 @@
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
+#include "platform/router.h"
 #include "utils/common_util.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
@@ -144,10 +145,15 @@ void HomePage::_installMenuBar()
     if (!main || _menuBar)
         return;
     auto *bar = new HomeMenuBar(this, [this](const QString &title) {
+        // The menu bar serves whichever page is on top (a project page
+        // covers this one); its dialogs open over that page.
+        Router *router = Router::shared();
+        QWidget *top = router && router->currentPage() && router->currentPage()->isVisible() ? router->currentPage()
+                                                                                           : this;
         if (title == QStringLiteral("选片预设"))
-            SettingListDialog::open(this);
+            SettingListDialog::open(top);
         else
-            _openPlaceholderDialog(title);
+            _openPlaceholderDialog(title, top);
     });
     main->setMenuWidget(bar);
     _menuBar = bar;
@@ -285,7 +291,7 @@ void HomePage::switchSidebar()
     });
 }
 
-void HomePage::_openPlaceholderDialog(const QString &title)
+void HomePage::_openPlaceholderDialog(const QString &title, QWidget *over)
 {
     CommonDialogOptions options;
     options.title = title;
@@ -293,7 +299,7 @@ void HomePage::_openPlaceholderDialog(const QString &title)
     options.maxHeight = 320;
     auto *body = new EmptyPane(title);
     body->setMinimumSize(400, 200);
-    ViewUtil::showMyDialog(this, new CommonDialog(body, options));
+    ViewUtil::showMyDialog(over ? over : this, new CommonDialog(body, options));
 }
 
 void HomePage::_showUploadOverlay()
