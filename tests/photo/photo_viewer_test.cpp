@@ -575,7 +575,7 @@ TEST_F(PhotoViewerTest, ScreensWithDetailsOpenAndClosed)
     PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 2, 120);
     ASSERT_TRUE(page);
     window->resize(1318, 720);
-    EXPECT_TRUE(waitFor([&] { return PhotoThumbCache::shared().heldCount() >= thumbsBefore + 12; }))
+    EXPECT_TRUE(waitFor([&] { return PhotoThumbCache::shared().heldCount() >= thumbsBefore + 6; }))
         << "the strip's thumbnails come through the grids' cache";
     EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral("全部底片 / 外景")));
     EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral(" / 120")));

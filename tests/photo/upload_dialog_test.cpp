@@ -182,7 +182,7 @@ TEST_F(UploadDialogTest, StoredChoicesAreTakenBackOnlyWhereTheDialogOffersThem)
         }
         const int first = c->quality();
         EXPECT_EQ(first, row.kind == 1 ? (row.fast ? 100 : 85) : row.kind == 2 ? 100 : 80) << "the defaults show first";
-        QApplication::processEvents(); // onReady
+        pause(30); // onReady
         EXPECT_EQ(c->quality(), row.expectQuality);
         EXPECT_EQ(c->size(), row.expectSize);
         if (row.kind == 1 && !row.fast && row.expectQuality == 85) {
@@ -197,7 +197,7 @@ TEST_F(UploadDialogTest, OriginalsOverTwentyMegabytesAreListedAndSkipped)
     const QString within = uploadFile(dir, QStringLiteral("within.jpg"), PhotoUploadController::kOriginalLimit);
     const QString over = uploadFile(dir, QStringLiteral("over.jpg"), PhotoUploadController::kOriginalLimit + 1);
     auto *c = controller<PhotoDraftUploadController>(fastProject(0), std::optional<qint64>(9), QStringList{within, over});
-    QApplication::processEvents();
+    pause(30);
     ASSERT_TRUE(c->isOriginal());
     ASSERT_TRUE(waitFor([&] { return c->limitCount() == 1; }));
     EXPECT_FALSE(c->isOverLimit(within));
@@ -314,9 +314,16 @@ TEST_F(UploadDialogTest, ADroppedFolderOpensTheDialogWhichQueuesAndCloses)
         uploadPhoto(shoot, QStringLiteral("DSC_%1.JPG").arg(4100 + i), QColor(colours.at(i)));
     uploadFile(shoot, QStringLiteral("notes.txt"), 5);
     uploadPhoto(QDir(shoot.filePath(QStringLiteral("sub"))), QStringLiteral("deep.jpg"), Qt::gray);
+    // The tab on view now (the page may have built it again meanwhile).
+    for (WaitSelectPane *shown : page->findChildren<WaitSelectPane *>())
+        if (shown->isVisible())
+            tab = shown;
+    drafts->setPermissionTest([](PermissionKey) { return true; });
+    takeInfoBars();
     tab->dropPaths({shoot.path()});
     UploadingDialog *dialog = openDialog();
-    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog) << takeInfoBars().join(QLatin1Char(' ')).toStdString() << " visible " << tab->isVisible()
+                        << " files " << WaitSelectPane::droppedImages({shoot.path()}).size();
     PhotoUploadController *c = dialog->controller();
     EXPECT_EQ(Registry::shared().find<PhotoDraftUploadController>(Registry::tagFor(QString::number(pid))), c);
     EXPECT_EQ(c->files().size(), colours.size()) << "the folder's own images, not its sub-folder's";

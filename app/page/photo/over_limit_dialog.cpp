@@ -131,7 +131,8 @@ OverLimitDialog::OverLimitDialog(QStringList files, std::function<void()> upload
         name->setObjectName(QStringLiteral("overLimitName"));
         name->setFont(Theme::font(13));
         const QString text = overLimitName(path);
-        name->setText(QFontMetrics(name->font()).elidedText(text, Qt::ElideRight, 150));
+        name->setText(QFontMetrics(name->font()).elidedText(text, Qt::ElideRight, 120));
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         name->setToolTip(text);
         line->addWidget(name, 1);
         auto *size = new QLabel(row);
