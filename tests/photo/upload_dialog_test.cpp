@@ -375,6 +375,7 @@ TEST_F(UploadDialogTest, TheOverLimitListExportsItsNamesAndUploadsTheRest)
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("2张照片无法上传"));
     EXPECT_EQ(dialog->rowCount(), 2);
     ASSERT_TRUE(waitFor([&] { return dialog->isFilled(); }));
+    pause(100); // the rows lay out again around the sizes
     saveShot(dialog, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/over_limit_dialog.png"));
 
     // Cancelled: no file, the dialog stays.
