@@ -37,6 +37,15 @@ struct StoredKeys
     // the project kind chosen last.
     static constexpr StoredKey commonProjectTitles{"commonProjectTitles"};
     static constexpr StoredKey createProjectType{"createProjectType"};
+
+    // The photo upload dialogs: the compression quality and size chosen last,
+    // per kind of photo.
+    static constexpr StoredKey draftCompressQuality{"draftCompressQuality"};
+    static constexpr StoredKey draftCompressSize{"draftCompressSize"};
+    static constexpr StoredKey finalCompressQuality{"finalCompressQuality"};
+    static constexpr StoredKey finalCompressSize{"finalCompressSize"};
+    static constexpr StoredKey trailerCompressQuality{"trailerCompressQuality"};
+    static constexpr StoredKey trailerCompressSize{"trailerCompressSize"};
 };
 
 } // namespace vantrel

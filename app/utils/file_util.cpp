@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <filesystem>
@@ -130,6 +131,16 @@ bool FileUtil::deleteFile(const QString &path)
         QFile::remove(path);
     const QFileInfo after(path);
     return !after.exists() && !after.isSymLink();
+}
+
+} // namespace vantrel
+
+namespace vantrel {
+
+bool FileUtil::writeText(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
 }
 
 } // namespace vantrel

@@ -35,6 +35,10 @@ public:
     // Removes a file in-process. Answers whether the file is gone afterwards
     // (a missing file is gone; a folder is never removed).
     static bool deleteFile(const QString &path);
+
+    // Writes the text as UTF-8 through a temporary file renamed into place,
+    // so a failed write leaves any earlier file as it was.
+    static bool writeText(const QString &path, const QString &text);
 };
 
 } // namespace vantrel

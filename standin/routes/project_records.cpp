@@ -349,6 +349,9 @@ struct ProjectSeeder
             const int drafts = status == 1 ? 0 : 8;
             if (!photos(*pid, ProjectRecords::Draft, drafts, status >= 3 ? 4 : 0))
                 return false;
+            // Without drafts there is no first photo to take the cover from.
+            if (drafts == 0 && !cover(*pid, 800))
+                return false;
             if (status >= 5 && !photos(*pid, ProjectRecords::Final, 3, 0))
                 return false;
             if (status == 2) {

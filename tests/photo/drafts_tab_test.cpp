@@ -31,12 +31,8 @@ protected:
         ProjectPageFixture::SetUp();
         if (HasFatalFailure())
             return;
-        auto dialogs = std::make_unique<FakeFileDialogs>();
-        fileDialogs = dialogs.get();
-        services = std::make_unique<PlatformServices>();
-        services->registerFileDialogs(std::move(dialogs));
-        previous = PlatformServices::shared();
-        PlatformServices::setShared(services.get());
+        install = std::make_unique<FakeFileDialogsInstall>();
+        fileDialogs = install->dialogs();
         WaitSelectPane::setUploadOpener([this](QWidget *, qint64 pid, std::optional<qint64> folder, const QStringList &files) {
             handed.append({pid, folder, files});
         });
@@ -45,8 +41,7 @@ protected:
     {
         WaitSelectPane::setUploadOpener({});
         ProjectPageFixture::TearDown();
-        PlatformServices::setShared(previous);
-        services.reset();
+        install.reset();
     }
 
     Project projectWithDrafts(int count, bool locked = false)
@@ -68,8 +63,7 @@ protected:
     };
     QList<Handed> handed;
     FakeFileDialogs *fileDialogs = nullptr;
-    std::unique_ptr<PlatformServices> services;
-    PlatformServices *previous = nullptr;
+    std::unique_ptr<FakeFileDialogsInstall> install;
 };
 
 QString draftsTouch(const QDir &dir, const QString &name)

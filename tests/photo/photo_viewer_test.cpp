@@ -13,6 +13,7 @@
 #include "model/photo_final.h"
 #include "model/photo_trailer.h"
 #include "page/photo/photo_gallery_page.h"
+#include "page/photo/photo_thumb_cache.h"
 #include "page/photo/photo_viewer_details.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
@@ -326,6 +327,7 @@ TEST_F(PhotoViewerTest, TheDraftsTabFollowsTheViewersChanges)
     EXPECT_TRUE(tab->selectedIds().isEmpty());
     EXPECT_EQ(photoRequests().value(0), QStringLiteral("/photo/draft/remove"));
     EXPECT_TRUE(photoRequests().contains(QStringLiteral("/photo/draft/list/all")));
+    EXPECT_TRUE(photoRequests().contains(QStringLiteral("/photo/draft/folder/list"))) << "the folder counts are read again";
     EXPECT_EQ(tab->count(), 2);
     EXPECT_EQ(page->controller()->count(), 2);
     closePage();
@@ -569,9 +571,12 @@ TEST_F(PhotoViewerTest, ScreensWithDetailsOpenAndClosed)
     picked.remark = QStringLiteral("脸部提亮，背景去掉路人");
     picked.isRecommend = 1;
     photos[2] = makePhotoRecord(picked);
+    const int thumbsBefore = PhotoThumbCache::shared().heldCount();
     PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 2, 120);
     ASSERT_TRUE(page);
     window->resize(1318, 720);
+    EXPECT_TRUE(waitFor([&] { return PhotoThumbCache::shared().heldCount() >= thumbsBefore + 6; }))
+        << "the strip's thumbnails come through the grids' cache";
     EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral("全部底片 / 外景")));
     EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral(" / 120")));
     ASSERT_TRUE(waitFor([&] { return page->zoomView()->isLoaded(); }));

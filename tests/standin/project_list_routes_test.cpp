@@ -56,7 +56,8 @@ TEST_F(ProjectListRoutesTest, TheSeedFillsTheStandardListOverFourMonthsNewestFir
         trailers += project["hasTrailer"].get<qint64>() > 0;
         byStaff += project["staff"].is_object();
         tagged += project.contains("groupTags") && project["groupTags"].is_array() && !project["groupTags"].empty();
-        EXPECT_TRUE(project["cover"].is_string());
+        EXPECT_TRUE(project["cover"].is_string() && !project["cover"].get<std::string>().empty())
+            << "every card has a cover: " << project["title"].dump();
     }
     EXPECT_GE(months.size(), 4);
     EXPECT_EQ(statuses, (QSet<qint64>{1, 2, 3, 4, 5, 6}));

@@ -1,5 +1,7 @@
 #include "support/fake_file_dialogs.h"
 
+#include "platform/platform_services.h"
+
 #include <QTimer>
 
 namespace vantrel {
@@ -34,6 +36,20 @@ void FakeFileDialogs::saveLocation(const SaveLocationOptions &options, QObject *
 {
     _saveCalls << options;
     answerDialogLater(context, _saves.isEmpty() ? QString() : _saves.dequeue(), std::move(callback));
+}
+
+FakeFileDialogsInstall::FakeFileDialogsInstall() : _services(std::make_unique<PlatformServices>())
+{
+    auto dialogs = std::make_unique<FakeFileDialogs>();
+    _dialogs = dialogs.get();
+    _services->registerFileDialogs(std::move(dialogs));
+    _previous = PlatformServices::shared();
+    PlatformServices::setShared(_services.get());
+}
+
+FakeFileDialogsInstall::~FakeFileDialogsInstall()
+{
+    PlatformServices::setShared(_previous);
 }
 
 } // namespace vantrel

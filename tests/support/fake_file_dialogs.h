@@ -4,6 +4,8 @@
 
 #include <QQueue>
 
+#include <memory>
+
 namespace vantrel {
 
 // File dialogs for tests: each call takes the next preset answer (an empty
@@ -33,6 +35,23 @@ private:
     QList<OpenFilesOptions> _openFilesCalls;
     QStringList _openFolderTitles;
     QList<SaveLocationOptions> _saveCalls;
+};
+
+class PlatformServices;
+
+// Fake file dialogs installed as the platform's for as long as this lives;
+// the platform services shown before come back afterwards.
+class FakeFileDialogsInstall
+{
+public:
+    FakeFileDialogsInstall();
+    ~FakeFileDialogsInstall();
+    FakeFileDialogs *dialogs() const { return _dialogs; }
+
+private:
+    FakeFileDialogs *_dialogs = nullptr;
+    std::unique_ptr<PlatformServices> _services;
+    PlatformServices *_previous = nullptr;
 };
 
 } // namespace vantrel

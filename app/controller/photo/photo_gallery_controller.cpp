@@ -54,11 +54,16 @@ void galleryReloadTab(PhotoViewerKind kind, qint64 projectId)
 {
     const QString tag = Registry::tagFor(QString::number(projectId));
     PhotoTabController *tab = nullptr;
-    if (kind == PhotoViewerKind::drafts)
-        tab = Registry::shared().find<WaitSelectController>(tag);
-    else
+    if (kind == PhotoViewerKind::drafts) {
+        // The folder bar's counts change with the deletion too.
+        auto *drafts = Registry::shared().find<WaitSelectController>(tag);
+        if (drafts)
+            drafts->recountFolders();
+        tab = drafts;
+    } else {
         tab = qobject_cast<PhotoTabController *>(Registry::shared().findByClassName(
             kind == PhotoViewerKind::trailers ? "TrailerController" : "FinalController", tag));
+    }
     if (!tab)
         return;
     tab->clearSelect();

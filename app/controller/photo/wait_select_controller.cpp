@@ -442,11 +442,16 @@ void WaitSelectController::removeSelected()
             ViewUtil::showGlobalInfoBar(QStringLiteral("删除失败："), result.message);
             return;
         }
-        loadFolders();
+        recountFolders();
         bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
         bus().emitEvent(Events::storageUpdated);
-        QTimer::singleShot(kFolderRecountMs, this, [this] { loadFolders(); });
     });
+}
+
+void WaitSelectController::recountFolders()
+{
+    loadFolders();
+    QTimer::singleShot(kFolderRecountMs, this, [this] { loadFolders(); });
 }
 
 // ---- quick extraction ------------------------------------------------------

@@ -64,6 +64,9 @@ public:
     void reorderCat(int from, int to);
     void removeCat(const PhotoDraftFolder &folder);
     void removeCatAndPhotos(const PhotoDraftFolder &folder);
+    // After photos were deleted: the folder counts are read now and once
+    // more a little later (the backend's counts may lag).
+    void recountFolders();
 
     // Moves the folder at bar position `from` to `to` ("全部" is 0, the add
     // pill is folders.size()) as the bar does: the order numbers between

@@ -21,6 +21,7 @@
 #include "service/photo_registration.h"
 #include "service/photo_trailer_service.h"
 #include "service/qiniu_service.h"
+#include "utils/file_util.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/photo_prepare.h"
 #include "widget/view_util.h"
@@ -30,7 +31,6 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QSaveFile>
 #include <QUuid>
 #include <QVariantMap>
 #include <QtConcurrent>
@@ -324,8 +324,7 @@ void UploadController::exportErrorTxt(std::function<void(bool written)> done)
             return;
         }
         // UTF-8, so names in any script (Chinese above all) come out as they are.
-        QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(errorListText().toUtf8()) >= 0 && file.commit();
+        const bool written = FileUtil::writeText(path, errorListText());
         if (!written)
             ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), QStringLiteral("无法写入文件 %1").arg(path));
         if (done)

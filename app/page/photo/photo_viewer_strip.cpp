@@ -1,6 +1,6 @@
 #include "page/photo/photo_viewer_strip.h"
 
-#include "page/project/project_cover_cache.h"
+#include "page/photo/photo_thumb_cache.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -9,6 +9,8 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <cmath>
 
 namespace vantrel {
 
@@ -96,7 +98,11 @@ public:
         p->fillRect(cell, back);
         const QString url = index.data(Qt::UserRole).toString();
         const QSize fitted = stripFittedSize(url);
-        const QPixmap picture = ProjectCoverCache::shared().picture(url, fitted, PhotoThumbnailStrip::kRequestWidth);
+        // The grid's thumbnails: one held at another side is drawn scaled
+        // until this size's arrives.
+        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const int pixels = int(std::ceil(PhotoThumbnailStrip::kThumbWidth * ratio));
+        const QPixmap picture = _strip->thumbs()->thumbnail(url, PhotoThumbnailStrip::kThumbWidth, pixels);
         if (!picture.isNull()) {
             const QRect target(cell.x() + (cell.width() - fitted.width()) / 2,
                                cell.y() + (cell.height() - fitted.height()) / 2, fitted.width(), fitted.height());
@@ -122,8 +128,9 @@ private:
 
 } // namespace
 
-PhotoThumbnailStrip::PhotoThumbnailStrip(QWidget *parent)
-    : QListView(parent), _model(new PhotoStripModel(this)), _glide(nullptr)
+PhotoThumbnailStrip::PhotoThumbnailStrip(QWidget *parent, PhotoThumbCache *thumbs)
+    : QListView(parent), _model(new PhotoStripModel(this)), _glide(nullptr),
+      _thumbs(thumbs ? thumbs : &PhotoThumbCache::shared())
 {
     setObjectName(QStringLiteral("photoThumbnailStrip"));
     setModel(_model);
@@ -149,7 +156,7 @@ PhotoThumbnailStrip::PhotoThumbnailStrip(QWidget *parent)
         if (value != 0 && value >= horizontalScrollBar()->maximum())
             emit reachedEnd();
     });
-    connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, viewport(), [this] { viewport()->update(); });
+    connect(_thumbs, &PhotoThumbCache::ready, viewport(), [this](const QString &) { viewport()->update(); });
 }
 
 PhotoThumbnailStrip::~PhotoThumbnailStrip() = default;

@@ -10,6 +10,7 @@ class QPropertyAnimation;
 namespace vantrel {
 
 class PhotoStripModel;
+class PhotoThumbCache;
 
 // One thumbnail of the strip: the photo's address and whether it carries
 // the green dot of a customer's pick.
@@ -20,8 +21,9 @@ struct PhotoStripItem
 };
 
 // The strip of thumbnails under a large photo: 80 x 70 each with 5 between
-// them, the image asked for 100 wide and fitted, the current one outlined in
-// white. A click asks for that photo (`activatedAt`); scrolling to the far
+// them, the image fitted from the photo grids' thumbnail cache (so the grid
+// and the strip share what was fetched and decoded), the current one
+// outlined in white. A click asks for that photo (`activatedAt`); scrolling to the far
 // end asks for more (`reachedEnd`). The viewer and the on-site galleries
 // share it.
 class PhotoThumbnailStrip : public QListView
@@ -32,10 +34,10 @@ public:
     static constexpr int kThumbHeight = 70;
     static constexpr int kGap = 5;
     static constexpr int kHeight = 86;
-    static constexpr int kRequestWidth = 100;
     static constexpr int kGlideMs = 300;
 
-    explicit PhotoThumbnailStrip(QWidget *parent = nullptr);
+    // `thumbs` none: the grids' shared cache.
+    explicit PhotoThumbnailStrip(QWidget *parent = nullptr, PhotoThumbCache *thumbs = nullptr);
     ~PhotoThumbnailStrip() override;
 
     // A longer list that begins with the present one is appended in place
@@ -44,6 +46,7 @@ public:
     int itemCount() const;
     void setCurrent(int index);
     int current() const { return _current; }
+    PhotoThumbCache *thumbs() const { return _thumbs; }
 
     // The offset that brings the thumbnail to about the middle of a window
     // `viewWidth` wide: 85 x index - 5 - viewWidth / 2 + 40, kept in range.
@@ -59,6 +62,7 @@ private:
     PhotoStripModel *_model;
     QPropertyAnimation *_glide;
     int _current = -1;
+    PhotoThumbCache *_thumbs;
 };
 
 } // namespace vantrel

@@ -3,13 +3,11 @@
 #include "controller/photo/photo_gallery_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "controller/upload/upload_controller.h"
-#include "controller/upload/upload_item.h"
-#include "controller/upload/upload_kind.h"
 #include "page/photo/draft_folder_bar.h"
 #include "page/photo/locked_tips_bar.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/photo/photo_grid_view.h"
+#include "page/photo/uploading_dialog.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
@@ -22,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -449,36 +446,10 @@ void WaitSelectPane::showUploadingDialog(const QStringList &files)
         return;
     const qint64 folder = _controller->currentFolderId();
     const std::optional<qint64> folderId = folder > 0 ? std::optional<qint64>(folder) : std::nullopt;
-    if (uploadOpener()) {
+    if (uploadOpener())
         uploadOpener()(this, _pid, folderId, files);
-        return;
-    }
-    UploadController *queue = UploadController::find();
-    if (!queue || !_detail)
-        return;
-    QList<UploadItemPtr> items;
-    QStringList vanished;
-    for (const QString &file : files) {
-        const QFileInfo info(file);
-        if (!info.isFile()) {
-            vanished << info.fileName();
-            continue;
-        }
-        auto item = std::make_shared<UploadItem>();
-        item->type = UploadKind::draft;
-        item->target = UploadTarget::of(_detail->project());
-        item->folderId = folderId;
-        item->name = info.fileName();
-        item->file = info.absoluteFilePath();
-        item->fileSize = info.size();
-        item->quality = 100;
-        items << item;
-    }
-    if (!vanished.isEmpty())
-        ViewUtil::showInfoBar(this, QStringLiteral("已跳过不存在的文件："), vanished.join(QStringLiteral("、")),
-                              InfoBarSeverity::warning);
-    if (!items.isEmpty())
-        queue->addList(items);
+    else
+        UploadingDialog::open(this, UploadingDialog::Kind::drafts, _pid, folderId, files);
 }
 
 // ---- photo menu and viewer -------------------------------------------------

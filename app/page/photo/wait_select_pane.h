@@ -32,9 +32,8 @@ class WaitSelectPane : public QWidget
 {
     Q_OBJECT
 public:
-    // Where files to upload go: the drafts upload dialog once installed
-    // (project id, folder id or none, the files). Without one they are put
-    // in the upload queue as they are.
+    // Where files to upload go (project id, folder id or none, the files):
+    // the drafts upload dialog unless another opener is installed.
     using UploadOpener = std::function<void(QWidget *context, qint64 pid, std::optional<qint64> folderId,
                                             const QStringList &files)>;
     static void setUploadOpener(UploadOpener opener);
