@@ -253,6 +253,14 @@ TEST_F(SettingPaneTest, EditsSurviveAPhotoEntryAndTypingKeepsTheBox)
     EXPECT_EQ(pane->controller()->state().basicServiceNum, QStringLiteral("12"));
     EXPECT_TRUE(pane->saveButton()->isVisibleTo(pane));
     EXPECT_TRUE(controllerOf(project.id)->isSettingChanged());
+    // Once changed, each kept keystroke refreshes the sections once.
+    int refreshes = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        pane->controller(), &SettingStateController::stateChanged, [&refreshes] { ++refreshes; });
+    settingType(box, QStringLiteral("34"));
+    QObject::disconnect(counting);
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(pane->controller()->state().basicServiceNum, QStringLiteral("1234"));
 
     // To "全部底片" and back to "安全设置": the controller and the edit stay.
     ProjectSettingController *settings = pane->controller();
@@ -264,7 +272,7 @@ TEST_F(SettingPaneTest, EditsSurviveAPhotoEntryAndTypingKeepsTheBox)
     auto *again = qobject_cast<SettingPane *>(router->currentPage()->findChild<SettingPane *>());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->controller(), settings);
-    EXPECT_EQ(settings->state().basicServiceNum, QStringLiteral("12"));
+    EXPECT_EQ(settings->state().basicServiceNum, QStringLiteral("1234"));
     EXPECT_EQ(again->tabBar()->current(), 3);
     EXPECT_TRUE(again->saveButton()->isVisibleTo(again));
 

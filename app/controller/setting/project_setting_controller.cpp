@@ -159,8 +159,12 @@ void ProjectSettingController::_load(const Project &p)
 
 void ProjectSettingController::switchIsSettingChanged(bool value)
 {
+    // Every edit marks the settings changed and then tells the views itself:
+    // telling them here too, when the flag stays, refreshed each section twice.
+    const bool flips = _isSettingChanged != value;
     _isSettingChanged = value;
-    emit stateChanged();
+    if (flips)
+        emit stateChanged();
     if (ProjectDetailController *detail = _detail())
         detail->setSettingChanged(value);
 }

@@ -57,7 +57,8 @@ PhotoGridView::PhotoGridView(PhotoCardKind kind, PhotoThumbCache *thumbs, QWidge
             _controller->scrolled(value, verticalScrollBar()->maximum());
     });
     connect(_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
-    connect(_thumbs, &PhotoThumbCache::ready, viewport(), [this](const QString &) { viewport()->update(); });
+    // An arrived thumbnail repaints only the cells that show it.
+    connect(_thumbs, &PhotoThumbCache::ready, viewport(), [this](const QString &url) { _repaintUrl(url); });
     connect(_model, &QAbstractItemModel::modelReset, this, [this] {
         _hovered = -1;
         _requestVisible();
@@ -230,19 +231,39 @@ void PhotoGridView::_setHovered(int index)
         viewport()->update(cellRectOf(index));
 }
 
-void PhotoGridView::_requestVisible()
+bool PhotoGridView::_rangeAhead(int screens, int *first, int *last) const
 {
-    if (!_controller || _side <= 0 || !isVisible())
-        return;
+    if (!_controller || _side <= 0)
+        return false;
     const int rowHeight = _side + captionHeightOf(_kind) + kGap;
     const int columns = std::max(1, _controller->columnNum());
     const int offset = _model->hasAddCell() ? 1 : 0;
     const int top = verticalScrollBar()->value();
     const int screen = viewport()->height();
     const int firstRow = std::max(0, top / rowHeight);
-    const int lastRow = (top + 2 * screen) / rowHeight; // one screen ahead
-    const int first = std::max(0, firstRow * columns - offset);
-    const int last = std::min(_controller->count() - 1, (lastRow + 1) * columns - 1 - offset);
+    const int lastRow = (top + screens * screen) / rowHeight;
+    *first = std::max(0, firstRow * columns - offset);
+    *last = std::min(_controller->count() - 1, (lastRow + 1) * columns - 1 - offset);
+    return true;
+}
+
+void PhotoGridView::_repaintUrl(const QString &url)
+{
+    int first = 0;
+    int last = -1;
+    if (!isVisible() || !_rangeAhead(1, &first, &last))
+        return;
+    for (int i = first; i <= last; ++i)
+        if (photoOf(*_controller->photos().at(i)).url == url)
+            viewport()->update(cellRectOf(i));
+}
+
+void PhotoGridView::_requestVisible()
+{
+    int first = 0;
+    int last = -1;
+    if (!isVisible() || !_rangeAhead(2, &first, &last)) // one screen ahead
+        return;
     const qreal ratio = devicePixelRatioF();
     const int pixels = int(std::ceil(_side * ratio));
     QSet<QString> keep;

@@ -121,6 +121,10 @@ private:
     void _syncBar();
     void _setHovered(int index);
     void _requestVisible();
+    // The photos from the top of the viewport to `screens` screens down (first > last when
+    // there are none); false without a controller or a cell side.
+    bool _rangeAhead(int screens, int *first, int *last) const;
+    void _repaintUrl(const QString &url);
 
     PhotoCardKind _kind;
     PhotoThumbCache *_thumbs;

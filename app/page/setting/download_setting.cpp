@@ -318,8 +318,12 @@ void DownloadSetting::_sync()
     const int way = preset ? 2 : s.negativeDnWay;
     _wayNetDisk->setChecked(way == 1);
     _wayDirect->setChecked(way == 2);
-    _wayNetDisk->setStyleSheet(way == 1 ? QString() : QStringLiteral("color: rgba(255, 255, 255, 0.5);"));
-    _wayDirect->setStyleSheet(way == 2 ? QString() : QStringLiteral("color: rgba(255, 255, 255, 0.5);"));
+    // Restyled only when the way changes: a refresh runs on every edit.
+    const QString dimmed = QStringLiteral("color: rgba(255, 255, 255, 0.5);");
+    if (const QString wanted = way == 1 ? QString() : dimmed; _wayNetDisk->styleSheet() != wanted)
+        _wayNetDisk->setStyleSheet(wanted);
+    if (const QString wanted = way == 2 ? QString() : dimmed; _wayDirect->styleSheet() != wanted)
+        _wayDirect->setStyleSheet(wanted);
 
     const bool perPhoto = way == 2 && s.negativeDnLimit == 3;
     _onBlock->setVisible(s.downEnable);

@@ -49,6 +49,11 @@ SettingSwitch::SettingSwitch(const QString &onText, const QString &offText, QWid
 
 void SettingSwitch::setOn(bool on)
 {
+    // Every edit of the settings refreshes its sections: restyling the label
+    // when nothing changed would polish and lay out the pane per keystroke.
+    if (_styled && _toggle->isOn() == on)
+        return;
+    _styled = true;
     _toggle->setOn(on);
     _state->setText(on ? _onText : _offText);
     _state->setStyleSheet(QStringLiteral("color: %1;").arg(settingRgba(Theme::text(), on ? 0.9 : 0.5)));

@@ -34,6 +34,7 @@ private:
     QLabel *_state;
     QString _onText;
     QString _offText;
+    bool _styled = false;
 };
 
 // A small check box with its label; the label is dimmed to half opacity
