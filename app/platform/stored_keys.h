@@ -37,6 +37,10 @@ struct StoredKeys
     // the project kind chosen last.
     static constexpr StoredKey commonProjectTitles{"commonProjectTitles"};
     static constexpr StoredKey createProjectType{"createProjectType"};
+    // The FTP receiver's port and user name as the user set them (the
+    // password lives in the credential store).
+    static constexpr StoredKey ftpPort{"ftpPort"};
+    static constexpr StoredKey ftpUsername{"ftpUsername"};
 };
 
 } // namespace vantrel
