@@ -25,9 +25,11 @@ QString FtpTestClient::reply(int timeoutMs)
     const qsizetype end = buffer.indexOf('\n');
     if (end < 0)
         return {};
-    const QByteArray line = buffer.left(end);
+    QByteArray line = buffer.left(end);
     buffer.remove(0, end + 1);
-    return QString::fromUtf8(line).trimmed();
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 void FtpTestClient::send(const QByteArray &bytes)
@@ -86,8 +88,9 @@ QByteArray FtpTestClient::download(const QString &line, QStringList *replies)
         return got;
     QTest::qWaitFor([&data] { return data->state() == QAbstractSocket::UnconnectedState; }, 5000);
     got.append(data->readAll());
+    const QString last = reply();
     if (replies)
-        replies->append(reply());
+        replies->append(last);
     return got;
 }
 

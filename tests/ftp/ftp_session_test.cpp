@@ -108,7 +108,7 @@ TEST(FtpSession, LinesGetTheirReplies)
         {"OPTS MLST type", "502 Command not implemented"},
         {"MDTM x.jpg", "502 Command not implemented"},
         {"", "502 Command not implemented"},
-        {"USER", "331 Password required for"},
+        {"USER", "331 Password required for "},
     };
     for (const Row &row : anonymous)
         EXPECT_EQ(client.command(row.line), row.reply) << row.line;

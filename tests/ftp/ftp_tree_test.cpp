@@ -130,6 +130,7 @@ TEST(FtpTree, ListLineHasTheFixedForm)
     QFile file(dir.path() + "/IMG_0001.JPG");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(812, 'x'));
+    file.flush();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
     file.close();
