@@ -46,6 +46,10 @@ struct StoredKeys
     static constexpr StoredKey finalCompressSize{"finalCompressSize"};
     static constexpr StoredKey trailerCompressQuality{"trailerCompressQuality"};
     static constexpr StoredKey trailerCompressSize{"trailerCompressSize"};
+    // The FTP receiver's port and user name as the user set them (the
+    // password lives in the credential store).
+    static constexpr StoredKey ftpPort{"ftpPort"};
+    static constexpr StoredKey ftpUsername{"ftpUsername"};
 };
 
 } // namespace vantrel

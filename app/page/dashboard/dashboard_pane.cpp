@@ -1,5 +1,7 @@
 #include "page/dashboard/dashboard_pane.h"
 
+#include "page/widget/tools/ftp_dialog.h"
+
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
@@ -289,6 +291,8 @@ QWidget *DashboardPane::_tools()
         options.hoverBackground = QColor(0x24, 0x24, 0x27);
         options.radius = 10;
         options.onPressed = [this, screen = tool.screen] { ScreenPlaceholder::open(this, screen); };
+        if (tool.label == QLatin1String("FTP工具"))
+            options.onPressed = [this] { ViewUtil::showMyDialog(this, new FtpDialog); };
         auto *tile = new PressableCard(options);
         tile->setObjectName(QStringLiteral("toolTile"));
         tile->setProperty("toolLabel", tool.label);

@@ -1,5 +1,7 @@
 #include "page/home/home_page.h"
 
+#include "controller/tools/ftp_tool_controller.h"
+
 #include "page/upload/upload_overlay.h"
 
 #include "controller/upload/upload_controller.h"
@@ -113,6 +115,8 @@ HomePage::~HomePage()
             if (owner == &row)
                 lease.release();
     _uploadLease.release();
+    // The FTP receiver goes with the page: nothing listens after sign-out.
+    Registry::shared().remove<FtpToolController>();
     if (ViewUtil::globalContext() == this)
         ViewUtil::setGlobalContext(nullptr);
     if (auto *main = qobject_cast<QMainWindow *>(window()); main && _menuBar && main->menuWidget() == _menuBar)

@@ -1,0 +1,189 @@
+#include "controller/tools/ftp_tool_controller.h"
+
+#include "main/event_bus.h"
+#include "platform/app_settings.h"
+#include "platform/clipboard.h"
+#include "platform/credential_store.h"
+#include "platform/file_dialogs.h"
+#include "platform/key_value_store.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "platform/stored_keys.h"
+#include "utils/ip_util.h"
+#include "widget/view_util.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace vantrel {
+
+namespace {
+
+const QString ftpPasswordCredential = QStringLiteral("ftpPassword");
+
+} // namespace
+
+FtpToolController::FtpToolController(QObject *parent) : Controller(parent) {}
+
+FtpToolController::~FtpToolController() = default;
+
+FtpToolController *FtpToolController::findOrPut()
+{
+    if (auto *found = Registry::shared().find<FtpToolController>())
+        return found;
+    return Registry::shared().emplace<FtpToolController>();
+}
+
+void FtpToolController::onInit()
+{
+    // The sign-in the user chose last time; the built-in defaults otherwise.
+    if (KeyValueStore *store = KeyValueStore::shared()) {
+        if (store->contains(StoredKeys::ftpPort)) {
+            const auto value = store->value(StoredKeys::ftpPort);
+            if (value.is_number_integer())
+                AppSettings::shared().setFtpPort(value.get<int>());
+        }
+        if (store->contains(StoredKeys::ftpUsername))
+            AppSettings::shared().setFtpUsername(store->stringValue(StoredKeys::ftpUsername));
+    }
+    if (CredentialStore *credentials = CredentialStore::shared())
+        credentials->read(ftpPasswordCredential, this, [this](std::optional<QString> value) {
+            if (value && !_isRunning && AppSettings::shared().setFtpPassword(*value))
+                emit changed();
+        });
+}
+
+void FtpToolController::onClose() { stopServer(); }
+
+int FtpToolController::port() const { return AppSettings::shared().ftpPort(); }
+QString FtpToolController::username() const { return AppSettings::shared().ftpUsername(); }
+QString FtpToolController::password() const { return AppSettings::shared().ftpPassword(); }
+
+bool FtpToolController::setLogin(int port, const QString &username, const QString &password)
+{
+    if (_isRunning || port < 1 || port > 65535 || username.trimmed().isEmpty() || password.isEmpty()
+        || username.contains(QLatin1Char(' ')) || password.contains(QLatin1Char(' ')))
+        return false;
+    AppSettings &settings = AppSettings::shared();
+    settings.setFtpPort(port);
+    settings.setFtpUsername(username);
+    settings.setFtpPassword(password);
+    if (KeyValueStore *store = KeyValueStore::shared()) {
+        store->setValue(StoredKeys::ftpPort, port);
+        store->setValue(StoredKeys::ftpUsername, username.toStdString());
+        store->save();
+    }
+    if (CredentialStore *credentials = CredentialStore::shared())
+        credentials->write(ftpPasswordCredential, password, this, [](bool) {});
+    emit changed();
+    return true;
+}
+
+void FtpToolController::setSaveDirectory(const QString &path)
+{
+    _saveDirectory = path == QLatin1String("/") ? QStringLiteral("/FTP") : path;
+    emit changed();
+}
+
+void FtpToolController::startServer()
+{
+    if (_isRunning)
+        return;
+    if (_saveDirectory.isEmpty()) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("请先选择照片要保存的位置"));
+        return;
+    }
+    if (!QDir().mkpath(_saveDirectory)) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("启动失败"));
+        return;
+    }
+    // A start still under way (no answer yet) is replaced.
+    if (_ftpServer)
+        _ftpServer->deleteLater();
+    _loading.close();
+    _loading = ViewUtil::showLoading();
+    _ipAddress = IpUtil::getIpAddress().value_or(QString());
+    const QString folder = _saveDirectory;
+    FtpServer::Callbacks callbacks;
+    callbacks.onStarted = [this, folder] {
+        _isRunning = true;
+        emit changed();
+        _loading.close();
+        bus().emitEvent(Events::ftpStarted, folder);
+    };
+    callbacks.onStartError = [this] {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("启动失败"));
+        _loading.close();
+    };
+    callbacks.onStopped = [this] {
+        _isRunning = false;
+        _connectedCameras.clear();
+        emit changed();
+        bus().emitEvent(Events::ftpStop);
+    };
+    callbacks.onLogin = [this](const QString &address) {
+        ++_connectedCameras[address];
+        emit changed();
+    };
+    callbacks.onDisconnect = [this](const QString &address) {
+        const auto found = _connectedCameras.find(address);
+        if (found == _connectedCameras.end())
+            return;
+        if (*found > 1)
+            --*found;
+        else
+            _connectedCameras.erase(found);
+        emit changed();
+    };
+    callbacks.onFileStored = [](const QString &path) { bus().emitEvent(Events::ftpTransferComplete, path); };
+    auto *server = new FtpServer([](const QString &line) { qDebug().noquote() << line; }, std::move(callbacks),
+                                 {folder}, folder.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty),
+                                 port(), username(), password(), this);
+    server->setLimits(_limits);
+    _ftpServer = server;
+    server->start();
+    if (!server->isListening()) {
+        server->deleteLater();
+        _ftpServer = nullptr;
+    }
+}
+
+void FtpToolController::stopServer()
+{
+    _isRunning = false;
+    if (_ftpServer)
+        _ftpServer->stop();
+    _loading.close();
+}
+
+void FtpToolController::selectDirectory()
+{
+    if (_isRunning) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("请停止FTP服务后，再更改保存位置"));
+        return;
+    }
+    PlatformServices *services = PlatformServices::shared();
+    if (!services || !services->fileDialogs())
+        return;
+    services->fileDialogs()->openFolder(QStringLiteral("照片保存位置"), _saveDirectory, this,
+                                        [this](const QString &path) {
+                                            if (!path.isEmpty() && !_isRunning)
+                                                setSaveDirectory(path);
+                                        });
+}
+
+QString FtpToolController::connectionText() const
+{
+    return QStringLiteral("IP：") + (_ipAddress.isEmpty() ? QStringLiteral("未知") : _ipAddress)
+           + QStringLiteral("\n端口：") + QString::number(port()) + QStringLiteral("\n用户名：") + username()
+           + QStringLiteral("\n密码：") + password();
+}
+
+void FtpToolController::copy()
+{
+    if (PlatformServices *services = PlatformServices::shared(); services && services->clipboard())
+        services->clipboard()->setText(connectionText());
+    ViewUtil::showGlobalInfoBar(QStringLiteral("已复制"), {}, InfoBarSeverity::success);
+}
+
+} // namespace vantrel

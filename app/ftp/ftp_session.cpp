@@ -1,0 +1,653 @@
+#include "ftp/ftp_session.h"
+
+#include "ftp/ftp_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <filesystem>
+
+#include <sys/socket.h>
+
+namespace vantrel {
+
+namespace {
+
+constexpr qint64 ftpChunkBytes = 256 * 1024;
+
+QTimer *ftpTimer(QObject *owner, int ms, std::function<void()> fired)
+{
+    auto *timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, owner, std::move(fired));
+    return timer;
+}
+
+} // namespace
+
+FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
+    : QObject(server),
+      _server(server),
+      _controlSocket(controlSocket),
+      _commandHandler(&server->_logger),
+      _files(server->_allowedDirectories)
+{
+    _controlSocket->setParent(this);
+    _remoteAddress = FtpServer::addressText(_controlSocket->peerAddress());
+    const FtpLimits &limits = _server->limits();
+    _loginTimer = ftpTimer(this, limits.loginTimeoutMs, [this] {
+        sendResponse(QStringLiteral("421 Login timeout, closing control connection"));
+        closeConnection();
+    });
+    _idleTimer = ftpTimer(this, limits.idleTimeoutMs, [this] {
+        if (_transferInProgress)
+            sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+        sendResponse(QStringLiteral("421 Idle timeout, closing control connection"));
+        closeConnection();
+    });
+    _dataTimer = ftpTimer(this, limits.dataTimeoutMs, [this] { _dataTimedOut(); });
+    _passiveWait = ftpTimer(this, limits.passiveWaitMs, [this] { _passiveWaitOver(); });
+    _loginTimer->start();
+    _idleTimer->start();
+
+    sendResponse(QStringLiteral("220 Welcome to the FTP server"));
+    const QString failure = _files.changeDirectory(_server->_startingDirectory);
+    if (!failure.isEmpty()) {
+        _server->_logger.generalLog(QStringLiteral("Failed to set starting directory: ") + failure);
+        sendResponse(QStringLiteral("550 Failed to set starting directory"));
+    }
+    connect(_controlSocket, &QTcpSocket::readyRead, this, &FtpSession::_onReadyRead);
+    connect(_controlSocket, &QTcpSocket::disconnected, this, &FtpSession::closeConnection);
+    if (_controlSocket->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, &FtpSession::_onReadyRead);
+}
+
+FtpSession::~FtpSession()
+{
+    if (_file && !_storeTarget.isEmpty()) {
+        const QString temporary = _file->fileName();
+        _file->close();
+        QFile::remove(temporary);
+    }
+}
+
+void FtpSession::sendResponse(const QString &reply)
+{
+    _server->_logger.logResponse(reply);
+    if (_closed || _controlSocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    _controlSocket->write(reply.toUtf8() + "\r\n");
+}
+
+void FtpSession::_touch() { _idleTimer->start(); }
+
+void FtpSession::_onReadyRead()
+{
+    if (_closed)
+        return;
+    _receiveBuffer.append(_controlSocket->readAll());
+    _processLines();
+}
+
+void FtpSession::_processLines()
+{
+    const int maxLine = _server->limits().maxLineBytes;
+    while (!_paused && !_closed) {
+        const qsizetype end = _receiveBuffer.indexOf('\n');
+        if ((end < 0 && _receiveBuffer.size() > maxLine) || end >= maxLine) {
+            _receiveBuffer.clear();
+            sendResponse(QStringLiteral("500 Syntax error, command unrecognized"));
+            closeConnection();
+            return;
+        }
+        if (end < 0)
+            return;
+        const QByteArray bytes = _receiveBuffer.left(end + 1);
+        _receiveBuffer.remove(0, end + 1);
+        _touch();
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString line = QString(decoder(bytes)).trimmed();
+        if (decoder.hasError()) {
+            _server->_logger.generalLog(QStringLiteral("Command line is not valid UTF-8"));
+            sendResponse(QStringLiteral("500 Internal server error"));
+            continue;
+        }
+        if (!_commandHandler.handleCommand(line, *this)) {
+            _server->_logger.generalLog(QStringLiteral("Command could not be handled"));
+            sendResponse(QStringLiteral("500 Internal server error"));
+        }
+    }
+}
+
+void FtpSession::handleUser(const QString &name)
+{
+    _cachedUsername = name;
+    sendResponse(QStringLiteral("331 Password required for ") + name);
+}
+
+void FtpSession::handlePass(const QString &password)
+{
+    if (_server->isLockedOut(_remoteAddress)) {
+        sendResponse(QStringLiteral("421 Too many failed logins, try again later"));
+        closeConnection();
+        return;
+    }
+    if (_cachedUsername == _server->_username && password == _server->_password) {
+        sendResponse(QStringLiteral("230 User logged in, proceed"));
+        if (!_isLoggedIn) {
+            _isLoggedIn = true;
+            _loginTimer->stop();
+            if (_server->_callbacks.onLogin)
+                _server->_callbacks.onLogin(_remoteAddress);
+        }
+        return;
+    }
+    ++_failedLogins;
+    _server->noteFailedLogin(_remoteAddress);
+    // The answer comes late, and the lines after it wait for it.
+    _paused = true;
+    QTimer::singleShot(_server->limits().failedLoginDelayMs, this, [this] {
+        _paused = false;
+        if (_server->isLockedOut(_remoteAddress)) {
+            sendResponse(QStringLiteral("421 Too many failed logins, try again later"));
+            closeConnection();
+            return;
+        }
+        sendResponse(QStringLiteral("530 Not logged in"));
+        if (_failedLogins >= _server->limits().failedLoginsPerSession) {
+            closeConnection();
+            return;
+        }
+        _processLines();
+    });
+}
+
+void FtpSession::handleQuit()
+{
+    sendResponse(QStringLiteral("221 Service closing control connection"));
+    closeConnection();
+}
+
+bool FtpSession::_controlPeerClosed() const
+{
+    if (_closed || _controlSocket->state() != QAbstractSocket::ConnectedState)
+        return true;
+    char byte = 0;
+    const auto n = ::recv(int(_controlSocket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// --- data connections -------------------------------------------------------
+
+void FtpSession::_closeListener()
+{
+    _passiveWait->stop();
+    if (_passiveListener) {
+        _passiveListener->close();
+        _passiveListener->deleteLater();
+    }
+    _passiveListener = nullptr;
+}
+
+void FtpSession::_closeDataSocket(bool graceful)
+{
+    QTcpSocket *socket = _dataSocket;
+    _dataSocket = nullptr;
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    if (graceful && socket->state() == QAbstractSocket::ConnectedState) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            return;
+    } else {
+        socket->abort();
+    }
+    socket->deleteLater();
+}
+
+bool FtpSession::_openListener()
+{
+    if (_transferInProgress || _waitingTransfer)
+        return false;
+    _closeListener();
+    _closeDataSocket(false);
+    auto *listener = new QTcpServer(this);
+    if (!listener->listen(QHostAddress::AnyIPv4, 0)) {
+        _server->_logger.generalLog(QStringLiteral("Error entering passive mode: ") + listener->errorString());
+        delete listener;
+        return false;
+    }
+    _passiveListener = listener;
+    connect(listener, &QTcpServer::newConnection, this, &FtpSession::_acceptData);
+    _passiveWait->start();
+    return true;
+}
+
+void FtpSession::_acceptData()
+{
+    QTcpServer *listener = _passiveListener;
+    while (listener && listener->hasPendingConnections()) {
+        QTcpSocket *socket = listener->nextPendingConnection();
+        socket->setParent(this);
+        if (_dataSocket || FtpServer::addressText(socket->peerAddress()) != _remoteAddress) {
+            _server->_logger.generalLog(QStringLiteral("Data connection from another address dropped"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        _dataSocket = socket;
+        _closeListener(); // one connection per PASV
+        listener = nullptr;
+        if (auto transfer = std::exchange(_waitingTransfer, {}))
+            transfer();
+    }
+}
+
+void FtpSession::_passiveWaitOver()
+{
+    _closeListener();
+    if (auto transfer = std::exchange(_waitingTransfer, {}))
+        transfer();
+}
+
+void FtpSession::enterPassiveMode()
+{
+    if (!_openListener()) {
+        sendResponse(QStringLiteral("425 Can't enter passive mode"));
+        return;
+    }
+    // The address the camera reached us at.
+    bool isV4 = false;
+    const quint32 v4 = _controlSocket->localAddress().toIPv4Address(&isV4);
+    QString address = isV4 ? QHostAddress(v4).toString() : QStringLiteral("0.0.0.0");
+    address.replace(QLatin1Char('.'), QLatin1Char(','));
+    const quint16 port = _passiveListener->serverPort();
+    sendResponse(QStringLiteral("227 Entering Passive Mode (%1,%2,%3)").arg(address).arg(port / 256).arg(port % 256));
+}
+
+void FtpSession::enterExtendedPassiveMode()
+{
+    if (!_openListener()) {
+        sendResponse(QStringLiteral("425 Can't enter extended passive mode"));
+        return;
+    }
+    sendResponse(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(_passiveListener->serverPort()));
+}
+
+void FtpSession::enterActiveMode(const QString &argument)
+{
+    const auto refuse = [this](const QString &why) {
+        _server->_logger.generalLog(QStringLiteral("Error entering active mode: ") + why);
+        sendResponse(QStringLiteral("425 Can't enter active mode"));
+    };
+    const QStringList fields = argument.split(QLatin1Char(','));
+    int numbers[6] = {};
+    bool valid = fields.size() == 6;
+    for (int i = 0; valid && i < 6; ++i) {
+        numbers[i] = fields.at(i).trimmed().toInt(&valid);
+        valid = valid && numbers[i] >= 0 && numbers[i] <= 255;
+    }
+    if (!valid)
+        return refuse(QStringLiteral("malformed address"));
+    const QString host = QStringLiteral("%1.%2.%3.%4").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]).arg(numbers[3]);
+    const int port = numbers[4] * 256 + numbers[5];
+    // Data goes only to the control connection's peer, never to a system port.
+    if (host != _remoteAddress || port < 1024)
+        return refuse(QStringLiteral("address not allowed"));
+    if (_transferInProgress || _waitingTransfer)
+        return refuse(QStringLiteral("a transfer is running"));
+    _closeListener();
+    _closeDataSocket(false);
+    auto *socket = new QTcpSocket(this);
+    QTimer::singleShot(_server->limits().passiveWaitMs, socket, [this, socket] {
+        if (socket != _dataSocket)
+            socket->abort(); // never connected
+    });
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        socket->disconnect(this);
+        _closeDataSocket(false);
+        _dataSocket = socket;
+        sendResponse(QStringLiteral("200 Active mode connection established"));
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket, refuse] {
+        socket->disconnect(this);
+        refuse(socket->errorString());
+        socket->deleteLater();
+    });
+    socket->connectToHost(QHostAddress(host), quint16(port));
+}
+
+void FtpSession::_withDataConnection(std::function<void()> transfer)
+{
+    if (_transferInProgress || _waitingTransfer) {
+        sendResponse(QStringLiteral("425 Can't open data connection"));
+        return;
+    }
+    auto start = [this, transfer = std::move(transfer)] {
+        if (!_dataSocket) {
+            sendResponse(QStringLiteral("425 Can't open data connection"));
+            return;
+        }
+        sendResponse(QStringLiteral("150 Opening data connection"));
+        transfer();
+    };
+    if (_passiveListener && !_dataSocket) {
+        _waitingTransfer = std::move(start);
+        return;
+    }
+    start();
+}
+
+void FtpSession::_beginTransfer()
+{
+    _transferInProgress = true;
+    _storeEof = false;
+    _dataTimer->start();
+}
+
+void FtpSession::_endTransfer()
+{
+    _transferInProgress = false;
+    _dataTimer->stop();
+    _file.reset();
+    _storeTarget.clear();
+}
+
+void FtpSession::_dataTimedOut()
+{
+    if (!_transferInProgress)
+        return;
+    sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+    _abortStore();
+}
+
+// --- transfers --------------------------------------------------------------
+
+void FtpSession::listDirectory(const QString &argument)
+{
+    _withDataConnection([this, argument] {
+        _beginTransfer();
+        QFileInfoList entries;
+        QStringList names;
+        const QString failure = _files.listDirectory(argument, entries, names);
+        _server->_logger.generalLog(QStringLiteral("Listing directory: ") + argument);
+        if (!failure.isEmpty()) {
+            sendResponse(QStringLiteral("550 Failed to list directory"));
+            _server->_logger.generalLog(QStringLiteral("Error listing directory: ") + failure);
+            _endTransfer();
+            _closeDataSocket(false);
+            return;
+        }
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            _dataSocket->write(FileOperations::listLine(entries.at(i), names.at(i)).toUtf8());
+        _endTransfer();
+        _closeDataSocket(true);
+        sendResponse(QStringLiteral("226 Transfer complete"));
+    });
+}
+
+void FtpSession::retrieveFile(const QString &argument)
+{
+    _withDataConnection([this, argument] {
+        _beginTransfer();
+        const VirtualFileOperations::Resolved r = _files.resolvePath(argument);
+        if (!r.error.isEmpty() || r.isRoot || !QFileInfo(r.local).isFile()) {
+            sendResponse(QStringLiteral("550 File not found ") + argument);
+            _endTransfer();
+            _closeDataSocket(false);
+            return;
+        }
+        _file = std::make_unique<QFile>(r.local);
+        if (!_file->open(QIODevice::ReadOnly)) {
+            sendResponse(QStringLiteral("550 File transfer failed"));
+            _endTransfer();
+            _closeDataSocket(false);
+            return;
+        }
+        connect(_dataSocket, &QTcpSocket::bytesWritten, this, &FtpSession::_sendNextChunk);
+        connect(_dataSocket, &QTcpSocket::disconnected, this, [this] {
+            if (!_transferInProgress)
+                return;
+            sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+            _endTransfer();
+            _closeDataSocket(false);
+        });
+        _sendNextChunk();
+    });
+}
+
+void FtpSession::_sendNextChunk()
+{
+    if (!_transferInProgress || !_file || !_dataSocket)
+        return;
+    _dataTimer->start();
+    _touch();
+    while (_dataSocket->bytesToWrite() < ftpChunkBytes && !_file->atEnd()) {
+        const QByteArray chunk = _file->read(ftpChunkBytes);
+        if (chunk.isEmpty() || _dataSocket->write(chunk) != chunk.size()) {
+            sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+            _endTransfer();
+            _closeDataSocket(false);
+            return;
+        }
+    }
+    if (_file->atEnd() && _dataSocket->bytesToWrite() == 0) {
+        _endTransfer();
+        _closeDataSocket(true);
+        sendResponse(QStringLiteral("226 Transfer complete"));
+    }
+}
+
+void FtpSession::storeFile(const QString &argument)
+{
+    _withDataConnection([this, argument] {
+        const auto fail = [this](const QString &why) {
+            sendResponse(QStringLiteral("550 Error creating file or directory: ") + why);
+            _endTransfer();
+            _closeDataSocket(false);
+        };
+        const VirtualFileOperations::Resolved r = _files.resolvePath(argument);
+        if (!r.error.isEmpty())
+            return fail(r.error);
+        _beginTransfer();
+        const QFileInfo target(r.local);
+        if (r.isRoot || r.local == r.mappedFolder || target.isDir())
+            return fail(QStringLiteral("Is a directory: ") + argument);
+        if (!QDir().mkpath(target.absolutePath()))
+            return fail(QStringLiteral("Directory could not be created: ") + argument);
+        // Received under a hidden name beside the target, renamed onto it
+        // only once complete.
+        const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                  + QStringLiteral(".part-")
+                                  + QString::number(QRandomGenerator::global()->generate64(), 16);
+        _file = std::make_unique<QFile>(temporary);
+        if (!_file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            _file.reset();
+            return fail(QStringLiteral("File could not be opened: ") + argument);
+        }
+        _storeTarget = r.local;
+        connect(_dataSocket, &QTcpSocket::readyRead, this, &FtpSession::_receiveChunk);
+        connect(_dataSocket, &QTcpSocket::disconnected, this, &FtpSession::_storeEnded);
+        connect(_dataSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::RemoteHostClosedError || !_transferInProgress)
+                return;
+            sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+            _abortStore();
+        });
+        _receiveChunk();
+        if (_dataSocket && _dataSocket->state() == QAbstractSocket::UnconnectedState)
+            _storeEnded();
+    });
+}
+
+void FtpSession::_receiveChunk()
+{
+    if (!_transferInProgress || !_file || !_dataSocket || _storeEof)
+        return;
+    while (_dataSocket->bytesAvailable() > 0) {
+        const QByteArray chunk = _dataSocket->read(ftpChunkBytes);
+        if (_file->write(chunk) != chunk.size()) {
+            _server->_logger.generalLog(QStringLiteral("Error writing received file: ") + _file->errorString());
+            sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+            _abortStore();
+            return;
+        }
+    }
+    _dataTimer->start();
+    _touch();
+}
+
+void FtpSession::_storeEnded()
+{
+    if (!_transferInProgress || !_file || _storeEof)
+        return;
+    _receiveChunk();
+    if (!_transferInProgress)
+        return;
+    _storeEof = true;
+    _dataTimer->stop();
+    if (!_file->flush()) {
+        sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+        _abortStore();
+        return;
+    }
+    _file->close();
+    // A client that was killed mid-upload closes its data and control
+    // connections at once: what arrived is then no finished file.
+    QTimer::singleShot(_server->limits().storeGraceMs, this, &FtpSession::_commitStore);
+}
+
+void FtpSession::_commitStore()
+{
+    if (!_transferInProgress || !_file || !_storeEof)
+        return;
+    if (_controlPeerClosed()) {
+        _abortStore();
+        closeConnection();
+        return;
+    }
+    std::error_code error;
+    std::filesystem::rename(_file->fileName().toStdString(), _storeTarget.toStdString(), error);
+    if (error) {
+        sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));
+        _abortStore();
+        return;
+    }
+    const QString stored = _storeTarget;
+    _endTransfer();
+    _closeDataSocket(false);
+    sendResponse(QStringLiteral("226 Transfer complete"));
+    if (_server->_callbacks.onFileStored)
+        _server->_callbacks.onFileStored(stored);
+}
+
+void FtpSession::_abortStore()
+{
+    if (_file && !_storeTarget.isEmpty()) {
+        const QString temporary = _file->fileName();
+        _file->close();
+        QFile::remove(temporary);
+    }
+    _endTransfer();
+    _closeDataSocket(false);
+}
+
+// --- the file tree ----------------------------------------------------------
+
+void FtpSession::_treeReply(const QString &failure, const char *logPrefix, const QString &refusal,
+                            const QString &success)
+{
+    if (!failure.isEmpty()) {
+        _server->_logger.generalLog(QString::fromLatin1(logPrefix) + failure);
+        sendResponse(refusal);
+        return;
+    }
+    sendResponse(success);
+}
+
+void FtpSession::changeDirectory(const QString &argument)
+{
+    const QString failure = _files.changeDirectory(argument);
+    _treeReply(failure, "Error changing directory: ", QStringLiteral("550 Access denied or directory not found ") + failure,
+               QStringLiteral("250 Directory changed to ") + currentDirectory());
+}
+
+void FtpSession::changeToParentDirectory()
+{
+    const QString failure = _files.changeToParentDirectory();
+    _treeReply(failure, "Error changing to parent directory: ",
+               QStringLiteral("550 Access denied or directory not found ") + failure,
+               QStringLiteral("250 Directory changed to ") + currentDirectory());
+}
+
+void FtpSession::makeDirectory(const QString &argument)
+{
+    const QString failure = _files.createDirectory(argument);
+    _treeReply(failure, "Error creating directory: ", QStringLiteral("550 Failed to create directory, error: ") + failure,
+               QStringLiteral("257 \"") + argument + QStringLiteral("\" created"));
+}
+
+void FtpSession::removeDirectory(const QString &argument)
+{
+    const QString failure = _files.deleteDirectory(argument);
+    _treeReply(failure, "Error deleting directory: ", QStringLiteral("550 Failed to delete directory ") + failure,
+               QStringLiteral("250 Directory deleted"));
+}
+
+void FtpSession::deleteFile(const QString &argument)
+{
+    const QString failure = _files.deleteFile(argument);
+    _treeReply(failure, "Error deleting file: ", QStringLiteral("550 Failed to delete file ") + failure,
+               QStringLiteral("250 File deleted"));
+    if (failure.isEmpty() && _server->_callbacks.onFileDeleted)
+        _server->_callbacks.onFileDeleted(argument);
+}
+
+void FtpSession::fileSize(const QString &argument)
+{
+    qint64 size = 0;
+    const QString failure = _files.fileSize(argument, size);
+    _treeReply(failure, "Error getting file size: ", QStringLiteral("550 Failed to get file size"),
+               QStringLiteral("213 ") + QString::number(size));
+}
+
+// --- the end ----------------------------------------------------------------
+
+void FtpSession::closeConnection()
+{
+    if (_closed)
+        return;
+    if (_transferInProgress)
+        _abortStore();
+    _closed = true;
+    _waitingTransfer = {};
+    _loginTimer->stop();
+    _idleTimer->stop();
+    _dataTimer->stop();
+    _closeDataSocket(false);
+    _closeListener();
+    // The socket outlives the session until what was answered has gone out.
+    QTcpSocket *control = _controlSocket;
+    control->disconnect(this);
+    control->setParent(_server);
+    connect(control, &QTcpSocket::disconnected, control, &QObject::deleteLater);
+    QTimer::singleShot(5000, control, [control] { control->abort(); });
+    control->disconnectFromHost();
+    if (control->state() == QAbstractSocket::UnconnectedState)
+        control->deleteLater();
+    if (_isLoggedIn && _server->_callbacks.onDisconnect)
+        _server->_callbacks.onDisconnect(_remoteAddress);
+    _server->_logger.generalLog(QStringLiteral("Connection closed"));
+    emit ended();
+}
+
+} // namespace vantrel

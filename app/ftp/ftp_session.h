@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ftp/ftp_command_handler.h"
+#include "ftp/file_operations/virtual_file_operations.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace vantrel {
+
+class FtpServer;
+
+// One control connection: reads command lines, keeps the login and the
+// current directory, and runs the data connection of one transfer at a
+// time. Ends (and deletes itself) when the connection ends.
+class FtpSession : public QObject
+{
+    Q_OBJECT
+public:
+    FtpSession(QTcpSocket *controlSocket, FtpServer *server);
+    ~FtpSession() override;
+
+    void sendResponse(const QString &reply);
+
+    // The operations of the verbs.
+    void handleUser(const QString &name);
+    void handlePass(const QString &password);
+    void handleQuit();
+    void enterPassiveMode();
+    void enterExtendedPassiveMode();
+    void enterActiveMode(const QString &argument);
+    void listDirectory(const QString &argument);
+    void retrieveFile(const QString &argument);
+    void storeFile(const QString &argument);
+    void changeDirectory(const QString &argument);
+    void changeToParentDirectory();
+    void makeDirectory(const QString &argument);
+    void removeDirectory(const QString &argument);
+    void deleteFile(const QString &argument);
+    void fileSize(const QString &argument);
+
+    QString currentDirectory() const { return _files.currentDirectory(); }
+    bool isLoggedIn() const { return _isLoggedIn; }
+    bool transferInProgress() const { return _transferInProgress; }
+    QString remoteAddress() const { return _remoteAddress; }
+    bool isClosed() const { return _closed; }
+
+    // Ends the session: the transfer is abandoned (a partial upload removed),
+    // the sockets closed, onDisconnect called once when it had signed in.
+    void closeConnection();
+
+signals:
+    void ended();
+
+private:
+    void _onReadyRead();
+    void _processLines();
+    bool _openListener();
+    void _acceptData();
+    void _passiveWaitOver();
+    // Runs the transfer once the data connection is there, or answers 425.
+    void _withDataConnection(std::function<void()> transfer);
+    void _closeDataSocket(bool graceful);
+    void _closeListener();
+    void _beginTransfer();
+    void _endTransfer();
+    void _sendNextChunk();
+    void _receiveChunk();
+    void _storeEnded();
+    void _commitStore();
+    void _abortStore();
+    void _dataTimedOut();
+    void _touch();
+    // Answers a file-tree operation: its refusal (logged) or its success.
+    void _treeReply(const QString &failure, const char *logPrefix, const QString &refusal, const QString &success);
+    bool _controlPeerClosed() const;
+
+    FtpServer *_server;
+    QTcpSocket *_controlSocket;
+    FTPCommandHandler _commandHandler;
+    VirtualFileOperations _files;
+    QPointer<QTcpServer> _passiveListener;
+    QPointer<QTcpSocket> _dataSocket;
+    QTimer *_passiveWait = nullptr;
+    QTimer *_loginTimer = nullptr;
+    QTimer *_idleTimer = nullptr;
+    QTimer *_dataTimer = nullptr;
+    std::function<void()> _waitingTransfer;
+    bool _transferInProgress = false;
+    QString _cachedUsername;
+    bool _isLoggedIn = false;
+    int _failedLogins = 0;
+    bool _paused = false; // a wrong password's delayed answer holds the next lines
+    bool _closed = false;
+    QString _remoteAddress;
+    QByteArray _receiveBuffer;
+
+    // The running transfer's file: read for RETR, the temporary file for STOR.
+    std::unique_ptr<QFile> _file;
+    QString _storeTarget;
+    bool _storeEof = false;
+};
+
+} // namespace vantrel

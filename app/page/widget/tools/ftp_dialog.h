@@ -1,0 +1,50 @@
+#pragma once
+
+#include "widget/common_dialog.h"
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace vantrel {
+
+class FtpToolController;
+
+// "FTP工具": the receiver's connection details, its save folder, its
+// sign-in settings (editable while stopped) and the start/stop button. It
+// follows FtpToolController, which it registers for good on first use;
+// closing the dialog leaves the receiver running.
+class FtpDialog : public CommonDialog
+{
+    Q_OBJECT
+public:
+    explicit FtpDialog(QWidget *parent = nullptr);
+    ~FtpDialog() override;
+
+    QPushButton *mainButton() const { return _mainButton; }
+    QLabel *statusLabel() const { return _status; }
+
+private:
+    struct Body;
+    FtpDialog(QWidget *body, QWidget *parent, const Body *);
+    void _refresh();
+    void _saveLogin();
+
+    QPointer<FtpToolController> _controller;
+    QStackedWidget *_details = nullptr;
+    QLabel *_copyLink = nullptr;
+    QLabel *_values[4] = {};
+    QLabel *_openFolder = nullptr;
+    QLabel *_folderText = nullptr;
+    QPushButton *_folderButton = nullptr;
+    QPushButton *_mainButton = nullptr;
+    QLabel *_status = nullptr;
+    QLineEdit *_portEdit = nullptr;
+    QLineEdit *_userEdit = nullptr;
+    QLineEdit *_passwordEdit = nullptr;
+};
+
+} // namespace vantrel

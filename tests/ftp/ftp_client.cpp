@@ -1,0 +1,167 @@
+#include "ftp_client.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace vantrel::test {
+
+FtpTestClient::FtpTestClient(quint16 port, const QString &fromAddress)
+    : control(std::make_unique<QTcpSocket>()), from(fromAddress)
+{
+    QObject::connect(control.get(), &QTcpSocket::readyRead, control.get(),
+                     [this] { buffer.append(control->readAll()); });
+    control->bind(QHostAddress(from));
+    control->connectToHost(QHostAddress::LocalHost, port);
+    QTest::qWaitFor([this] { return control->state() == QAbstractSocket::ConnectedState; }, 5000);
+}
+
+QString FtpTestClient::reply(int timeoutMs)
+{
+    QTest::qWaitFor([this] { return buffer.contains('\n'); }, timeoutMs);
+    const qsizetype end = buffer.indexOf('\n');
+    if (end < 0)
+        return {};
+    QByteArray line = buffer.left(end);
+    buffer.remove(0, end + 1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+void FtpTestClient::send(const QByteArray &bytes)
+{
+    control->write(bytes);
+    control->flush();
+}
+
+void FtpTestClient::login(const QString &user, const QString &password)
+{
+    command(QStringLiteral("USER ") + user);
+    command(QStringLiteral("PASS ") + password);
+}
+
+bool FtpTestClient::waitClosed(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return control->state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+}
+
+bool FtpTestClient::silent(int ms)
+{
+    QTest::qWait(ms);
+    return buffer.isEmpty();
+}
+
+std::unique_ptr<QTcpSocket> FtpTestClient::passive(bool extended)
+{
+    const QString answer = command(extended ? QStringLiteral("EPSV") : QStringLiteral("PASV"));
+    int port = 0;
+    if (extended) {
+        port = QRegularExpression(QStringLiteral("\\|\\|\\|(\\d+)\\|")).match(answer).captured(1).toInt();
+    } else {
+        const auto m = QRegularExpression(QStringLiteral("\\((\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)\\)")).match(answer);
+        port = m.captured(5).toInt() * 256 + m.captured(6).toInt();
+    }
+    if (port <= 0)
+        return nullptr;
+    auto data = std::make_unique<QTcpSocket>();
+    data->bind(QHostAddress(from));
+    data->connectToHost(QHostAddress::LocalHost, quint16(port));
+    QTest::qWaitFor([&data] { return data->state() == QAbstractSocket::ConnectedState; }, 5000);
+    return data;
+}
+
+QByteArray FtpTestClient::download(const QString &line, QStringList *replies)
+{
+    std::unique_ptr<QTcpSocket> data = passive();
+    if (!data)
+        return {};
+    QByteArray got;
+    QObject::connect(data.get(), &QTcpSocket::readyRead, data.get(), [&] { got.append(data->readAll()); });
+    const QString first = command(line);
+    if (replies)
+        replies->append(first);
+    if (!first.startsWith(QLatin1String("150")))
+        return got;
+    QTest::qWaitFor([&data] { return data->state() == QAbstractSocket::UnconnectedState; }, 5000);
+    got.append(data->readAll());
+    const QString last = reply();
+    if (replies)
+        replies->append(last);
+    return got;
+}
+
+QString FtpTestClient::upload(const QString &name, const QByteArray &bytes)
+{
+    std::unique_ptr<QTcpSocket> data = passive();
+    if (!data)
+        return QStringLiteral("no data connection");
+    const QString first = command(QStringLiteral("STOR ") + name);
+    if (!first.startsWith(QLatin1String("150")))
+        return first;
+    data->write(bytes);
+    QTest::qWaitFor([&data] { return data->bytesToWrite() == 0; }, 5000);
+    data->disconnectFromHost();
+    return reply();
+}
+
+FtpLimits FtpTestReceiver::shortLimits()
+{
+    FtpLimits limits;
+    limits.failedLoginDelayMs = 150;
+    limits.storeGraceMs = 20;
+    return limits;
+}
+
+FtpTestReceiver::FtpTestReceiver(FtpLimits limits, int port)
+{
+    saveFolder = dir.path() + QStringLiteral("/shoot/FTP");
+    QDir().mkpath(saveFolder);
+    FtpServer::Callbacks callbacks;
+    callbacks.onStarted = [this] { events << QStringLiteral("started"); };
+    callbacks.onStopped = [this] { events << QStringLiteral("stopped"); };
+    callbacks.onStartError = [this] { events << QStringLiteral("startError"); };
+    callbacks.onLogin = [this](const QString &a) { events << QStringLiteral("login ") + a; };
+    callbacks.onDisconnect = [this](const QString &a) { events << QStringLiteral("disconnect ") + a; };
+    callbacks.onFileStored = [this](const QString &p) { events << QStringLiteral("stored ") + p; };
+    callbacks.onFileDeleted = [this](const QString &p) { events << QStringLiteral("deleted ") + p; };
+    server = std::make_unique<FtpServer>([this](const QString &line) { log << line; }, std::move(callbacks),
+                                         QStringList{saveFolder}, QStringLiteral("FTP"), port,
+                                         QStringLiteral("qd"), QStringLiteral("2958"));
+    server->setLimits(limits);
+    server->start();
+}
+
+FtpTestReceiver::~FtpTestReceiver()
+{
+    server.reset();
+    QTest::qWait(1);
+}
+
+QStringList FtpTestReceiver::filesEverywhere() const
+{
+    QStringList files;
+    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(dir.path()).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray ftpTestJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x + y) * 2));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+} // namespace vantrel::test

@@ -1,0 +1,70 @@
+#pragma once
+
+// A scripted FTP client on QTcpSocket, driven from the test's own event
+// loop (the receiver runs on the same thread), and a receiver over a
+// temporary save folder that records its callbacks.
+#include "ftp/ftp_server.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vantrel::test {
+
+class FtpTestClient
+{
+public:
+    // Connects from the given local address (127.0.0.1 unless set).
+    explicit FtpTestClient(quint16 port, const QString &from = QStringLiteral("127.0.0.1"));
+
+    // The next reply line, without CR LF; empty when none came in time.
+    QString reply(int timeoutMs = 5000);
+    void send(const QByteArray &bytes);
+    QString command(const QString &line) { send(line.toUtf8() + "\r\n"); return reply(); }
+    void login(const QString &user = QStringLiteral("qd"), const QString &password = QStringLiteral("2958"));
+    // Whether the receiver closed the control connection within the time.
+    bool waitClosed(int timeoutMs = 5000);
+    bool isConnected() const { return control->state() == QAbstractSocket::ConnectedState; }
+    // Nothing more arrived within the time.
+    bool silent(int ms);
+
+    // PASV (or EPSV) and a data connection to the announced port.
+    std::unique_ptr<QTcpSocket> passive(bool extended = false);
+    // The command on a fresh passive connection: what came over it, and the
+    // replies (150 and the final one).
+    QByteArray download(const QString &line, QStringList *replies = nullptr);
+    // STOR of the bytes; answers the final reply.
+    QString upload(const QString &name, const QByteArray &bytes);
+
+    std::unique_ptr<QTcpSocket> control;
+    QString from;
+    QByteArray buffer;
+};
+
+// A fresh receiver over <tmp>/shoot/FTP, listening on a free port.
+class FtpTestReceiver
+{
+public:
+    FtpTestReceiver(FtpLimits limits = shortLimits(), int port = 0);
+    ~FtpTestReceiver();
+
+    static FtpLimits shortLimits();
+    quint16 port() const { return server->serverPort(); }
+    QString save() const { return saveFolder; }
+    // Every file under the temporary folder, as paths relative to it.
+    QStringList filesEverywhere() const;
+
+    QTemporaryDir dir;
+    QString saveFolder;
+    std::unique_ptr<FtpServer> server;
+    QStringList events; // "login 127.0.0.1", "stored <path>", ...
+    QStringList log;
+};
+
+QByteArray ftpTestJpeg(int width = 64, int height = 48);
+
+} // namespace vantrel::test

@@ -1,0 +1,433 @@
+// Loopback sessions against the receiver, as a camera (or a hostile peer)
+// would drive them.
+#include "ftp_client.h"
+
+#include "ftp/ftp_session.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vantrel::test {
+
+namespace {
+
+QByteArray ftpSessionRead(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(FtpSession, CameraStoresListsRetrievesAndTidiesUp)
+{
+    FtpTestReceiver receiver;
+    ASSERT_TRUE(receiver.server->isListening());
+    FtpTestClient camera(receiver.port());
+    EXPECT_EQ(camera.reply(), "220 Welcome to the FTP server");
+    // USER and PASS in one packet are both answered, in order.
+    camera.send("USER qd\r\nPASS 2958\r\n");
+    EXPECT_EQ(camera.reply(), "331 Password required for qd");
+    EXPECT_EQ(camera.reply(), "230 User logged in, proceed");
+    EXPECT_EQ(camera.command("TYPE I"), "200 Type set to I");
+    EXPECT_EQ(camera.command("PWD"), "257 \"/FTP\" is current directory");
+
+    const QByteArray jpeg = ftpTestJpeg();
+    ASSERT_TRUE(jpeg.startsWith("\xff\xd8\xff"));
+    EXPECT_EQ(camera.upload("IMG_0001.JPG", jpeg), "226 Transfer complete");
+    const QString stored = receiver.save() + "/IMG_0001.JPG";
+    EXPECT_EQ(ftpSessionRead(stored), jpeg);
+    EXPECT_TRUE(receiver.events.contains("stored " + stored)) << receiver.events.join('|').toStdString();
+    EXPECT_EQ(camera.command("SIZE IMG_0001.JPG"), "213 " + QString::number(jpeg.size()));
+
+    QStringList replies;
+    const QByteArray listing = camera.download("LIST", &replies);
+    EXPECT_EQ(replies, QStringList({"150 Opening data connection", "226 Transfer complete"}));
+    EXPECT_TRUE(listing.startsWith("-rw"));
+    EXPECT_TRUE(listing.endsWith(" IMG_0001.JPG\r\n")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(" 1 ftp ftp " + QByteArray::number(jpeg.size()) + ' '));
+    EXPECT_EQ(camera.download("RETR /FTP/IMG_0001.JPG"), jpeg);
+
+    // Folders: MKD echoes the client's name, EPSV stores into the subfolder.
+    EXPECT_EQ(camera.command("MKD DCIM/100"), "257 \"DCIM/100\" created");
+    EXPECT_EQ(camera.command("CWD DCIM"), "250 Directory changed to /FTP/DCIM");
+    {
+        std::unique_ptr<QTcpSocket> data = camera.passive(true);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(camera.command("STOR 100/b.jpg"), "150 Opening data connection");
+        data->write(jpeg);
+        QTest::qWaitFor([&data] { return data->bytesToWrite() == 0; });
+        data->disconnectFromHost();
+        EXPECT_EQ(camera.reply(), "226 Transfer complete");
+    }
+    EXPECT_EQ(ftpSessionRead(receiver.save() + "/DCIM/100/b.jpg"), jpeg);
+    EXPECT_TRUE(camera.command("RMD 100").startsWith("550 Failed to delete directory")); // not empty
+    EXPECT_EQ(camera.command("DELE 100/b.jpg"), "250 File deleted");
+    EXPECT_EQ(camera.command("RMD 100"), "250 Directory deleted");
+    EXPECT_EQ(camera.command("CDUP"), "250 Directory changed to /FTP");
+    EXPECT_EQ(camera.command("DELE IMG_0001.JPG"), "250 File deleted");
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_TRUE(receiver.events.contains("deleted IMG_0001.JPG"));
+
+    EXPECT_EQ(camera.command("QUIT"), "221 Service closing control connection");
+    EXPECT_TRUE(camera.waitClosed());
+    QTest::qWait(20);
+    // One login and one end per connection; no temporary file is left.
+    EXPECT_EQ(receiver.events.count("login 127.0.0.1"), 1);
+    EXPECT_EQ(receiver.events.count("disconnect 127.0.0.1"), 1);
+    EXPECT_EQ(receiver.filesEverywhere(), QStringList());
+}
+
+TEST(FtpSession, LinesGetTheirReplies)
+{
+    FtpTestReceiver receiver;
+    FtpTestClient client(receiver.port());
+    client.reply();
+    struct Row
+    {
+        const char *line;
+        const char *reply;
+    };
+    // Before the login.
+    const Row anonymous[] = {
+        {"LIST", "530 Not logged in"},
+        {"stor x.jpg", "530 Not logged in"},
+        {"CWD /", "530 Not logged in"},
+        {"PWD", "530 Not logged in"},
+        {"SYST", "215 UNIX Type: L8"},
+        {"noop", "200 NOOP command successful"},
+        {"TYPE i", "500 Syntax error, command unrecognized"},
+        {"TYPE A", "200 Type set to A"},
+        {"OPTS UTF8 ON", "200 UTF8 mode enable"},
+        {"OPTS utf8 off", "200 UTF8 mode disable"},
+        {"OPTS UTF8", "500 Internal server error"},
+        {"OPTS MLST type", "502 Command not implemented"},
+        {"MDTM x.jpg", "502 Command not implemented"},
+        {"", "502 Command not implemented"},
+        {"USER", "331 Password required for "},
+    };
+    for (const Row &row : anonymous)
+        EXPECT_EQ(client.command(row.line), row.reply) << row.line;
+    EXPECT_EQ(client.command("FEAT"), "211-Features:");
+    EXPECT_EQ(QStringList({client.reply(), client.reply(), client.reply(), client.reply()}),
+              QStringList({" SIZE", " EPSV", " PASV", "211 End"}));
+    // Bytes that are not UTF-8 are answered, and the session goes on.
+    EXPECT_EQ(client.command(QString::fromLatin1("NOOP \xff")), "200 NOOP command successful");
+    client.send("NOOP \xff\xfe\r\n");
+    EXPECT_EQ(client.reply(), "500 Internal server error");
+
+    client.login();
+    const Row signedIn[] = {
+        {"PWD", "257 \"/FTP\" is current directory"},
+        {"CWD", "250 Directory changed to /FTP"},
+        {"CDUP", "250 Directory changed to /"},
+        {"CDUP", "550 Access denied or directory not found Cannot navigate above root: /"},
+        {"CWD FTP", "250 Directory changed to /FTP"},
+        {"MKD sub", "257 \"sub\" created"},
+        {"MKD sub", "550 Failed to create directory, error: Directory Already found: sub"},
+        {"CWD sub/..", "250 Directory changed to /FTP"},
+        {"CWD /FTP/../..", "250 Directory changed to /"},
+        {"CWD /FTP/sub", "250 Directory changed to /FTP/sub"},
+        {"CWD ..", "250 Directory changed to /FTP"},
+        {"CWD nowhere", "550 Access denied or directory not found Directory not found or access denied: nowhere"},
+        {"SIZE missing.jpg", "550 Failed to get file size"},
+        {"DELE missing.jpg", "550 Failed to delete file File not found: missing.jpg"},
+        {"RMD /", "550 Failed to delete directory Access denied: Path is outside the allowed directories: /"},
+        {"RMD /FTP", "550 Failed to delete directory Access denied: Path is outside the allowed directories: /FTP"},
+        {"RETR x.jpg", "425 Can't open data connection"},
+        {"STOR x.jpg", "425 Can't open data connection"},
+    };
+    for (const Row &row : signedIn)
+        EXPECT_EQ(client.command(row.line), row.reply) << row.line;
+
+    // A command in two packets is handled once, when its line is complete.
+    client.send("NO");
+    EXPECT_TRUE(client.silent(50));
+    client.send("OP\r\n");
+    EXPECT_EQ(client.reply(), "200 NOOP command successful");
+    EXPECT_TRUE(client.silent(50));
+    // A name with two spaces keeps them.
+    EXPECT_EQ(client.command("MKD a  b"), "257 \"a  b\" created");
+    EXPECT_TRUE(QFileInfo(receiver.save() + "/a  b").isDir());
+}
+
+TEST(FtpSession, WrongPasswordsAreSlowedCappedAndNeverShown)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.failedLoginDelayMs = 200;
+    FtpTestReceiver receiver(limits);
+    FtpTestClient client(receiver.port());
+    client.reply();
+    // PASS before USER fails like a wrong one.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.command("PASS 2958"), "530 Not logged in");
+    EXPECT_GE(clock.elapsed(), 200);
+    client.command("USER qd");
+    // The next line waits for the late answer, then is answered after it.
+    client.send("pAsS wrong-secret-1\r\nNOOP\r\n");
+    EXPECT_TRUE(client.silent(100));
+    EXPECT_EQ(client.reply(), "530 Not logged in");
+    EXPECT_EQ(client.reply(), "200 NOOP command successful");
+    // The password split over two packets.
+    client.send("PASS wrong-");
+    client.send("secret-2\r\n");
+    EXPECT_EQ(client.reply(), "530 Not logged in");
+    EXPECT_TRUE(client.waitClosed()) << "the third wrong password closes";
+    for (const QString &line : receiver.log)
+        EXPECT_FALSE(line.contains("secret") || line.contains("2958")) << line.toStdString();
+    EXPECT_FALSE(receiver.events.join(' ').contains("login"));
+}
+
+TEST(FtpSession, TenFailuresLockTheAddressOut)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.failedLoginDelayMs = 1;
+    FtpTestReceiver receiver(limits);
+    QStringList last;
+    for (int session = 0; session < 4; ++session) {
+        FtpTestClient client(receiver.port());
+        last = {client.reply()};
+        client.command("USER qd");
+        for (int i = 0; i < 3; ++i) {
+            last << client.command("PASS nope");
+            if (last.last().startsWith("421"))
+                break;
+        }
+    }
+    EXPECT_EQ(last.last(), "421 Too many failed logins, try again later");
+    FtpTestClient locked(receiver.port());
+    EXPECT_EQ(locked.reply(), "421 Too many failed logins, try again later");
+    EXPECT_TRUE(locked.waitClosed());
+    // Another address still signs in.
+    FtpTestClient other(receiver.port(), "127.0.0.2");
+    other.reply();
+    other.login();
+    EXPECT_TRUE(receiver.events.contains("login 127.0.0.2"));
+}
+
+TEST(FtpSession, PathsNeverLeaveTheSaveFolder)
+{
+    FtpTestReceiver receiver;
+    const QString outside = receiver.dir.path() + "/secret";
+    QDir().mkpath(outside);
+    QFile secret(outside + "/passwd");
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("root");
+    secret.close();
+    ASSERT_TRUE(QFile::link(outside, receiver.save() + "/link"));
+    ASSERT_TRUE(QFile::link(outside + "/passwd", receiver.save() + "/passwd-link"));
+    ASSERT_TRUE(QFile::link(outside + "/new.jpg", receiver.save() + "/dangling.jpg"));
+
+    FtpTestClient client(receiver.port());
+    client.reply();
+    client.login();
+    const QByteArray jpeg = ftpTestJpeg();
+    const char *stores[] = {"../../escape.jpg", "/FTP/../../escape.jpg", "/DCIM/x.jpg", "..\\escape.jpg",
+                            "a\x01" "b.jpg",    "link/escape.jpg",       "dangling.jpg", "passwd-link",
+                            "/"};
+    for (const char *name : stores) {
+        const QString answer = client.upload(QString::fromLatin1(name), jpeg);
+        EXPECT_TRUE(answer.startsWith("550 Error creating file or directory: ")) << name << " " << answer.toStdString();
+        EXPECT_FALSE(answer.contains(receiver.dir.path())) << answer.toStdString();
+    }
+    QStringList replies;
+    EXPECT_EQ(client.download("RETR link/passwd", &replies), QByteArray());
+    EXPECT_EQ(replies, QStringList({"150 Opening data connection", "550 File not found link/passwd"}));
+    replies.clear();
+    EXPECT_EQ(client.download("RETR passwd-link", &replies), QByteArray());
+    EXPECT_TRUE(client.command("CWD link").startsWith("550 "));
+    EXPECT_TRUE(client.command("MKD link/made").startsWith("550 "));
+    EXPECT_TRUE(client.command("DELE passwd-link").startsWith("550 "));
+    EXPECT_TRUE(client.command("SIZE link/passwd").startsWith("550 "));
+    EXPECT_TRUE(client.command("RMD link").startsWith("550 "));
+    // The listing does not show the links that lead out.
+    const QByteArray listing = client.download("LIST");
+    EXPECT_FALSE(listing.contains("link")) << listing.toStdString();
+    EXPECT_FALSE(listing.contains("dangling"));
+
+    // Nothing landed outside, and a good store still works.
+    EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList({"passwd"}));
+    EXPECT_EQ(client.upload("ok.jpg", jpeg), "226 Transfer complete");
+    EXPECT_EQ(ftpSessionRead(receiver.save() + "/ok.jpg"), jpeg);
+}
+
+TEST(FtpSession, DataConnectionsOnlyFromThePeer)
+{
+    FtpTestReceiver receiver;
+    FtpTestClient client(receiver.port());
+    client.reply();
+    client.login();
+    // Active mode only towards the control peer, at a port of 1024 or more.
+    for (const char *port : {"PORT 127,0,0,2,200,10", "PORT 127,0,0,1,0,21", "PORT 1,2,3", "PORT a,b,c,d,e,f"})
+        EXPECT_EQ(client.command(port), "425 Can't enter active mode") << port;
+
+    // A foreign host that races to the passive port is dropped; the wait goes on.
+    const QString answer = client.command("EPSV");
+    const quint16 dataPort = quint16(answer.section('|', 3, 3).toInt());
+    QTcpSocket intruder;
+    intruder.bind(QHostAddress("127.0.0.2"));
+    intruder.connectToHost(QHostAddress::LocalHost, dataPort);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return intruder.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    QTcpSocket data;
+    data.bind(QHostAddress("127.0.0.1"));
+    data.connectToHost(QHostAddress::LocalHost, dataPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data.state() == QAbstractSocket::ConnectedState; }, 3000));
+    EXPECT_EQ(client.command("STOR a.jpg"), "150 Opening data connection");
+    // A second transfer while this one runs is refused.
+    EXPECT_EQ(client.command("RETR a.jpg"), "425 Can't open data connection");
+    data.write(ftpTestJpeg());
+    QTest::qWaitFor([&] { return data.bytesToWrite() == 0; });
+    data.disconnectFromHost();
+    EXPECT_EQ(client.reply(), "226 Transfer complete");
+
+    // Active mode towards the client itself works.
+    QTcpServer activeListener;
+    ASSERT_TRUE(activeListener.listen(QHostAddress("127.0.0.1"), 0));
+    const quint16 p = activeListener.serverPort();
+    EXPECT_EQ(client.command(QString("PORT 127,0,0,1,%1,%2").arg(p / 256).arg(p % 256)),
+              "200 Active mode connection established");
+    ASSERT_TRUE(activeListener.waitForNewConnection(0) || QTest::qWaitFor([&] { return activeListener.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> active(activeListener.nextPendingConnection());
+    EXPECT_EQ(client.command("RETR a.jpg"), "150 Opening data connection");
+    QByteArray got;
+    QTest::qWaitFor([&] {
+        got += active->readAll();
+        return active->state() == QAbstractSocket::UnconnectedState;
+    });
+    got += active->readAll();
+    EXPECT_EQ(got, ftpTestJpeg());
+    EXPECT_EQ(client.reply(), "226 Transfer complete");
+}
+
+TEST(FtpSession, ConnectionLimitsAndLongLines)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.maxSessions = 3;
+    limits.maxSessionsPerAddress = 2;
+    FtpTestReceiver receiver(limits);
+    auto first = std::make_unique<FtpTestClient>(receiver.port());
+    FtpTestClient second(receiver.port());
+    EXPECT_EQ(first->reply(), "220 Welcome to the FTP server");
+    EXPECT_EQ(second.reply(), "220 Welcome to the FTP server");
+    FtpTestClient third(receiver.port());
+    EXPECT_EQ(third.reply(), "421 Too many connections from this address");
+    FtpTestClient otherHost(receiver.port(), "127.0.0.2");
+    EXPECT_EQ(otherHost.reply(), "220 Welcome to the FTP server");
+    FtpTestClient overall(receiver.port(), "127.0.0.3");
+    EXPECT_EQ(overall.reply(), "421 Too many connections");
+    // An ended session makes room.
+    first->command("QUIT");
+    first->waitClosed();
+    first.reset();
+    QTest::qWait(20);
+    FtpTestClient again(receiver.port());
+    EXPECT_EQ(again.reply(), "220 Welcome to the FTP server");
+
+    // A line over 4096 bytes, with or without its end, closes the connection.
+    second.send("NOOP " + QByteArray(5000, 'a'));
+    EXPECT_EQ(second.reply(), "500 Syntax error, command unrecognized");
+    EXPECT_TRUE(second.waitClosed());
+    EXPECT_EQ(again.command("NOOP " + QString(4000, 'b')), "200 NOOP command successful");
+}
+
+TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.loginTimeoutMs = 300;
+    limits.dataTimeoutMs = 300;
+    limits.passiveWaitMs = 300;
+    FtpTestReceiver receiver(limits);
+    {
+        FtpTestClient idle(receiver.port());
+        idle.reply();
+        EXPECT_EQ(idle.reply(), "421 Login timeout, closing control connection");
+        EXPECT_TRUE(idle.waitClosed());
+    }
+    FtpTestClient client(receiver.port());
+    client.reply();
+    client.login();
+    // No data connection within the wait.
+    client.command("PASV");
+    EXPECT_EQ(client.command("STOR late.jpg"), "425 Can't open data connection");
+    // An upload that stalls.
+    {
+        std::unique_ptr<QTcpSocket> data = client.passive();
+        EXPECT_EQ(client.command("STOR stall.jpg"), "150 Opening data connection");
+        data->write(ftpTestJpeg().left(100));
+        EXPECT_EQ(client.reply(), "426 Connection closed; transfer aborted");
+    }
+    // A client killed mid-upload: both its connections go at once.
+    {
+        FtpTestClient killed(receiver.port());
+        killed.reply();
+        killed.login();
+        std::unique_ptr<QTcpSocket> data = killed.passive();
+        EXPECT_EQ(killed.command("STOR killed.jpg"), "150 Opening data connection");
+        data->write(ftpTestJpeg().left(100));
+        QTest::qWaitFor([&] { return data->bytesToWrite() == 0; });
+        killed.control->abort();
+        data->abort();
+        QTest::qWait(150);
+    }
+    // Stopping the receiver during an upload.
+    std::unique_ptr<QTcpSocket> data = client.passive();
+    EXPECT_EQ(client.command("STOR stopped.jpg"), "150 Opening data connection");
+    data->write(ftpTestJpeg().left(100));
+    QTest::qWait(30);
+    receiver.server->stop();
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_EQ(receiver.filesEverywhere(), QStringList());
+    EXPECT_EQ(receiver.events.filter("stored").size(), 0) << receiver.events.join('|').toStdString();
+}
+
+TEST(FtpSession, StopEndsEverySessionAndThePortCanBeTakenAgain)
+{
+    FtpTestReceiver receiver;
+    const quint16 port = receiver.port();
+    FtpTestClient one(port);
+    FtpTestClient two(port, "127.0.0.2");
+    FtpTestClient anonymous(port, "127.0.0.3");
+    for (FtpTestClient *c : {&one, &two, &anonymous})
+        c->reply();
+    one.login();
+    two.login();
+    // Two uploads at once in two sessions.
+    std::unique_ptr<QTcpSocket> d1 = one.passive();
+    std::unique_ptr<QTcpSocket> d2 = two.passive();
+    EXPECT_EQ(one.command("STOR one.jpg"), "150 Opening data connection");
+    EXPECT_EQ(two.command("STOR two.jpg"), "150 Opening data connection");
+    const QByteArray big = ftpTestJpeg(1200, 900);
+    d1->write(big);
+    d2->write(big);
+    QTest::qWaitFor([&] { return d1->bytesToWrite() == 0 && d2->bytesToWrite() == 0; });
+    d2->disconnectFromHost();
+    d1->disconnectFromHost();
+    EXPECT_EQ(one.reply(), "226 Transfer complete");
+    EXPECT_EQ(two.reply(), "226 Transfer complete");
+    EXPECT_EQ(ftpSessionRead(receiver.save() + "/one.jpg"), big);
+    EXPECT_EQ(ftpSessionRead(receiver.save() + "/two.jpg"), big);
+
+    receiver.events.clear();
+    receiver.server->stop();
+    // Each signed-in session ends once, before the stop is reported.
+    EXPECT_EQ(receiver.events,
+              QStringList({"disconnect 127.0.0.1", "disconnect 127.0.0.2", "stopped"}));
+    for (FtpTestClient *c : {&one, &two, &anonymous})
+        EXPECT_TRUE(c->waitClosed());
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(refused.waitForConnected(1000));
+
+    // A new receiver on the same port.
+    FtpTestReceiver again(FtpTestReceiver::shortLimits(), port);
+    ASSERT_TRUE(again.server->isListening());
+    FtpTestClient camera(port);
+    EXPECT_EQ(camera.reply(), "220 Welcome to the FTP server");
+}
+
+} // namespace vantrel::test
