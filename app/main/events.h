@@ -45,6 +45,11 @@ struct Events
     static constexpr EventName uploadComboSuccess{"uploadComboSuccess"};
     // The photo viewer changed one photo (argument: its id).
     static constexpr EventName itemUpdated{"itemUpdated"};
+    // The FTP receiver: it listens (argument: the save folder's path), a
+    // file was stored (argument: its local path), it stopped.
+    static constexpr EventName ftpStarted{"ftpStarted"};
+    static constexpr EventName ftpTransferComplete{"ftpTransferComplete"};
+    static constexpr EventName ftpStop{"ftpStop"};
 };
 
 } // namespace vantrel

@@ -37,6 +37,8 @@ struct StoredKeys
     // the project kind chosen last.
     static constexpr StoredKey commonProjectTitles{"commonProjectTitles"};
     static constexpr StoredKey createProjectType{"createProjectType"};
+    // The pick tool's markings: {"statusTags", "tags", "statusRemark"}.
+    static constexpr StoredKey localSelectSetting{"localSelectSetting"};
 };
 
 } // namespace vantrel
