@@ -343,6 +343,7 @@ TEST_F(ViewerTest, ComparisonTicksUpToFourAndFallsBackToOne)
     EXPECT_EQ(p->compareList().size(), 4);
     p->checkToCompare(list.at(0));
     EXPECT_EQ(p->compareList().size(), 4) << "a fifth is refused";
+    QTest::qWait(30);
     EXPECT_TRUE(viewerInfoBars(p).contains(QStringLiteral("最多只能对比4张照片")));
 
     // The select toggle of a cell picks that cell's photo.

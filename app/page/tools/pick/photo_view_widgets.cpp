@@ -213,6 +213,7 @@ ViewerCompareCell::ViewerCompareCell(LocalPhotoPtr photo, int decodeWidth, bool 
     connect(_loader, &ViewerImageLoader::decoded, this, [this](const QString &, const QImage &image, bool final) {
         if (!image.isNull() || !final) {
             _image = image;
+            _placeBar();
             update();
         }
     });
@@ -268,9 +269,22 @@ void ViewerCompareCell::setHovered(bool hovered)
     update();
 }
 
+// The box and the bar stand on the photo's corners.
 QRect ViewerCompareCell::compareBoxRect() const
 {
-    return QRect(width() - 5 - 19, 5, 19, 19);
+    const QRect picture = pictureRect().toRect();
+    return QRect(picture.right() + 1 - 5 - 19, picture.top() + 5, 19, 19);
+}
+
+QRectF ViewerCompareCell::pictureRect() const
+{
+    if (_image.isNull())
+        return QRectF(rect());
+    QSizeF fitted = QSizeF(_image.size());
+    // Reduced to fit, never enlarged.
+    if (fitted.width() > width() || fitted.height() > height())
+        fitted = fitted.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
 
 void ViewerCompareCell::paintEvent(QPaintEvent *)
@@ -278,12 +292,8 @@ void ViewerCompareCell::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QRectF target;
+    const QRectF target = pictureRect();
     if (!_image.isNull()) {
-        QSizeF fitted = QSizeF(_image.size());
-        if (fitted.width() > width() || fitted.height() > height())
-            fitted = fitted.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        target = QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
         QPainterPath clip;
         clip.addRoundedRect(target, 4, 4);
         p.save();
@@ -292,7 +302,7 @@ void ViewerCompareCell::paintEvent(QPaintEvent *)
         p.restore();
     }
     if (_hovered) {
-        if (!target.isNull()) {
+        if (!_image.isNull()) {
             p.setPen(QPen(Theme::text(), 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(target.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
@@ -301,11 +311,18 @@ void ViewerCompareCell::paintEvent(QPaintEvent *)
     }
 }
 
+void ViewerCompareCell::_placeBar()
+{
+    if (_bar) {
+        const QRect picture = pictureRect().toRect();
+        _bar->move(picture.left() + 10, picture.bottom() + 1 - 10 - _bar->height());
+    }
+}
+
 void ViewerCompareCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (_bar)
-        _bar->move(10, height() - 10 - _bar->height());
+    _placeBar();
     if (_image.isNull() || _loader->path() != _photo->path)
         _load();
 }

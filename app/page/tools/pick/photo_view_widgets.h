@@ -122,6 +122,8 @@ public:
     void setHovered(bool hovered);
     bool isLoaded() const { return !_image.isNull(); }
     QRect compareBoxRect() const;
+    // Where the photo stands in the cell (the whole cell until it is decoded).
+    QRectF pictureRect() const;
     QToolButton *editButton() const { return _edit; }
     ViewerCheckToggle *selectToggle() const { return _select; }
 
@@ -141,6 +143,7 @@ protected:
 
 private:
     void _load();
+    void _placeBar();
 
     LocalPhotoPtr _photo;
     ViewerImageLoader *_loader;
