@@ -5,6 +5,8 @@
 #include "page/login/login_page.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
+#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/pick/select_page.h"
 #include "platform/router.h"
 #include "utils/common_util.h"
 
@@ -24,6 +26,10 @@ void Routes::install(Router *router)
     router->addRoute(PhotoGalleryPage::routeName(), QStringLiteral("/photo/gallery"), [](const QVariantMap &arguments) {
         return new PhotoGalleryPage(arguments.value(PhotoGalleryPage::argsArgument()).value<PhotoGalleryArgs>());
     });
+    router->addRoute(SelectPage::routeName(), QStringLiteral("/tools/select"),
+                     [](const QVariantMap &) { return new SelectPage; });
+    router->addRoute(DeleteToolPage::routeName(), QStringLiteral("/tools/delete"),
+                     [](const QVariantMap &) { return new DeleteToolPage; });
     router->setRedirectGuard(&Routes::redirect);
 }
 
