@@ -9,7 +9,10 @@
 
 namespace vantrel {
 
-DeleteToolController::DeleteToolController(QObject *parent) : LocalPhotoController(parent) {}
+DeleteToolController::DeleteToolController(QObject *parent)
+    : LocalPhotoController(parent), _remover([](const QString &path) { return FileUtil::deleteFile(path); })
+{
+}
 
 DeleteToolController::~DeleteToolController() = default;
 
@@ -47,7 +50,7 @@ DeleteToolController::Outcome DeleteToolController::deleteSelected()
         for (const QFileInfo &entry : entries) {
             if (getPureName(entry.fileName()) != base || spared.contains(entry.filePath()))
                 continue;
-            if (!FileUtil::deleteFile(entry.filePath())) {
+            if (!_remover(entry.filePath())) {
                 outcome.failedFile = entry.fileName();
                 outcome.error = QStringLiteral("无法删除文件");
                 break;

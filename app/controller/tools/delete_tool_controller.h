@@ -2,6 +2,8 @@
 
 #include "controller/tools/local_photo_controller.h"
 
+#include <functional>
+
 namespace vantrel {
 
 // The delete tool's state: the photos of a folder and its subfolders, the
@@ -25,6 +27,11 @@ public:
     explicit DeleteToolController(QObject *parent = nullptr);
     ~DeleteToolController() override;
 
+    // Removes one file and answers whether it is gone (FileUtil::deleteFile
+    // unless a test installs another).
+    using Remover = std::function<bool(const QString &path)>;
+    void setRemover(Remover remover) { _remover = std::move(remover); }
+
     // The name without its last "." and what follows.
     static QString getPureName(const QString &fileName);
 
@@ -35,6 +42,9 @@ public:
 
 protected:
     void carryOver(const LocalPhoto &from, LocalPhoto &to) const override;
+
+private:
+    Remover _remover;
 };
 
 } // namespace vantrel

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
@@ -54,6 +56,14 @@ LocalPhotoController::~LocalPhotoController()
         _import->cancel();
 }
 
+void LocalPhotoController::sortByFileName(QStringList &files)
+{
+    std::stable_sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        return QStringView(a).mid(a.lastIndexOf(QLatin1Char('/')) + 1)
+               < QStringView(b).mid(b.lastIndexOf(QLatin1Char('/')) + 1);
+    });
+}
+
 void LocalPhotoController::setFolderWatchFactory(FolderWatch::Factory factory)
 {
     _watchFactory = std::move(factory);
@@ -68,18 +78,24 @@ void LocalPhotoController::onInit()
 void LocalPhotoController::onClose()
 {
     _isClosed = true;
+    _stopFollowing();
+    _isLoading = false;
+}
+
+void LocalPhotoController::_stopFollowing()
+{
     ++_generation;
     if (_import) {
         _import->cancel();
         _import->deleteLater();
         _import = nullptr;
     }
-    _isLoading = false;
     if (_watch)
         _watch->cancel();
     _watch.reset();
     _settleTimer->stop();
     _settling.clear();
+    _readAgain.clear();
 }
 
 const LocalPhotoList &LocalPhotoController::shownList() const
@@ -92,18 +108,8 @@ void LocalPhotoController::loadPhotos(const QString &folder, const QStringList &
     if (_isClosed)
         return;
     ExifUtil::initialize();
-    const quint64 generation = ++_generation;
-    if (_import) {
-        _import->cancel();
-        _import->deleteLater();
-        _import = nullptr;
-    }
-    if (_watch)
-        _watch->cancel();
-    _watch.reset();
-    _settleTimer->stop();
-    _settling.clear();
-    _readAgain.clear();
+    _stopFollowing();
+    const quint64 generation = _generation;
     _kept.clear();
     if (keepMarks) {
         for (const LocalPhotoPtr &photo : std::as_const(_photoList))

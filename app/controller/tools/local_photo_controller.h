@@ -42,6 +42,10 @@ public:
     explicit LocalPhotoController(QObject *parent = nullptr);
     ~LocalPhotoController() override;
 
+    // The files sorted by their last path segment, by character code (the
+    // folder plays no part).
+    static void sortByFileName(QStringList &files);
+
     // Tests install a fake watch; the default follows the file system.
     void setFolderWatchFactory(FolderWatch::Factory factory);
 
@@ -54,6 +58,9 @@ public:
     bool isLoading() const { return _isLoading; }
     int totalCount() const { return _totalCount; }
     bool isClosed() const { return _isClosed; }
+    // The grid's scroll position, kept while the page is closed.
+    int scrollPosition() const { return _scrollPosition; }
+    void setScrollPosition(int position) { _scrollPosition = position; }
     // The list the grid shows: the selected photos when menuIndex is 1.
     const LocalPhotoList &shownList() const;
 
@@ -93,6 +100,8 @@ protected:
     bool removeRecord(const LocalPhotoPtr &photo);
 
 private:
+    // Abandons the import, the single reads and the watch of the folder.
+    void _stopFollowing();
     void _startWatch();
     void _onWatch(FolderWatch::Change change, const QString &path);
     void _onImportResults(int begin, int end);
@@ -109,6 +118,7 @@ private:
     mutable LocalPhotoList _selected;
     mutable bool _selectedDirty = true;
     int _menuIndex = 0;
+    int _scrollPosition = 0;
     bool _isLoading = false;
     int _totalCount = 0;
     bool _isClosed = false;

@@ -1,5 +1,7 @@
 #include "page/home/home_page.h"
 
+#include "controller/tools/pick/select_controller.h"
+
 #include "page/upload/upload_overlay.h"
 
 #include "controller/upload/upload_controller.h"
@@ -112,6 +114,9 @@ HomePage::~HomePage()
             if (owner == &row)
                 lease.release();
     _uploadLease.release();
+    // The pick tool's state lives as long as the home page: nothing of it
+    // survives a sign-out.
+    Registry::shared().remove<SelectController>();
     if (ViewUtil::globalContext() == this)
         ViewUtil::setGlobalContext(nullptr);
     if (auto *main = qobject_cast<QMainWindow *>(window()); main && _menuBar && main->menuWidget() == _menuBar)

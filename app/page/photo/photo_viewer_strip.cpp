@@ -100,19 +100,21 @@ public:
         const QString url = index.data(Qt::UserRole).toString();
         QSize fitted;
         QPixmap picture;
+        QImage local;
         if (const auto &source = _strip->pictureSource()) {
-            picture = source(url);
-            fitted = picture.isNull() ? QSize()
-                                      : picture.size().scaled(cell.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            local = source(url);
+            fitted = local.isNull() ? QSize()
+                                    : local.size().scaled(cell.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
         } else {
             fitted = stripFittedSize(url);
             picture = ProjectCoverCache::shared().picture(url, fitted, PhotoThumbnailStrip::kRequestWidth);
         }
-        if (!picture.isNull()) {
-            const QRect target(cell.x() + (cell.width() - fitted.width()) / 2,
-                               cell.y() + (cell.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+        const QRect target(cell.x() + (cell.width() - fitted.width()) / 2, cell.y() + (cell.height() - fitted.height()) / 2,
+                           fitted.width(), fitted.height());
+        if (!picture.isNull())
             p->drawPixmap(target, picture);
-        }
+        else if (!local.isNull())
+            p->drawImage(target, local);
         QColor border = Theme::text();
         if (index.row() != _strip->current())
             border.setAlphaF(0.05f);

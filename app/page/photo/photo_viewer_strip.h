@@ -8,7 +8,7 @@
 
 class QAbstractAnimation;
 class QPropertyAnimation;
-class QPixmap;
+class QImage;
 
 namespace vantrel {
 
@@ -59,7 +59,7 @@ public:
     // Where the pictures come from when they are not addresses of the image
     // cache (local files): the picture of an item's key, null until ready;
     // call refreshPictures when more are ready.
-    using PictureSource = std::function<QPixmap(const QString &key)>;
+    using PictureSource = std::function<QImage(const QString &key)>;
     void setPictureSource(PictureSource source);
     const PictureSource &pictureSource() const { return _pictureSource; }
     void refreshPictures();

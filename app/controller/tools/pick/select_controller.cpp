@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace vantrel {
 
 SelectController::SelectController(QObject *parent) : LocalPhotoController(parent) {}
@@ -55,10 +53,7 @@ void SelectController::onFtpStarted(const QString &folder)
         if (CommonUtil::isValidJpgFile(entry.fileName()))
             files.append(entry.filePath());
     }
-    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-        return QStringView(a).mid(a.lastIndexOf(QLatin1Char('/')) + 1)
-               < QStringView(b).mid(b.lastIndexOf(QLatin1Char('/')) + 1);
-    });
+    sortByFileName(files);
     loadPhotos(folder, files, keepMarks);
 }
 

@@ -5,9 +5,11 @@
 #include "iconfont/icon_font.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
+#include "page/tools/pick/photo_remark_dialog.h"
 #include "page/tools/pick/photo_view_widgets.h"
 #include "platform/registry.h"
 #include "platform/router.h"
+#include "utils/image/local_thumb_loader.h"
 #include "widget/my_title_bar.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
@@ -300,9 +302,8 @@ QWidget *PhotoViewPage::_makeContent()
         QStringLiteral("QListView { background: %1; border-radius: 8px; }").arg(viewRgba(Theme::text(), 0.04)));
     stripColumn->addWidget(_strip);
     column->addWidget(_stripPanel);
-    auto *thumbnails = new ViewerThumbnails(_strip);
-    _strip->setPictureSource([thumbnails](const QString &path) { return thumbnails->picture(path); });
-    connect(thumbnails, &ViewerThumbnails::ready, _strip, &PhotoThumbnailStrip::refreshPictures);
+    _strip->setPictureSource([](const QString &path) { return LocalThumbLoader::shared().thumbnail(path); });
+    connect(&LocalThumbLoader::shared(), &LocalThumbLoader::ready, _strip, &PhotoThumbnailStrip::refreshPictures);
     connect(_strip, &PhotoThumbnailStrip::activatedAt, this, &PhotoViewPage::stepToThumbnail);
     connect(_strip, &PhotoThumbnailStrip::compareToggledAt, this, [this](int index) {
         const LocalPhotoList list = photos();
@@ -649,6 +650,7 @@ void PhotoViewPage::openRemark(const LocalPhotoPtr &photo)
         return;
     _held.clear();
     emit remarkRequested(photo);
+    PhotoRemarkDialog::open(this, photo, _options.selectedOnly);
 }
 
 void PhotoViewPage::closePage()

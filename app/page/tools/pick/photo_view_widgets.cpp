@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
@@ -88,46 +87,6 @@ void ViewerImageLoader::_pump()
         _pump();
     });
     watcher->setFuture(QtConcurrent::run(&ViewerImageLoader::decode, path, width, box));
-}
-
-// ---- ViewerThumbnails ----------------------------------------------------
-
-ViewerThumbnails::ViewerThumbnails(QObject *parent) : QObject(parent), _pictures(kKept) {}
-
-QPixmap ViewerThumbnails::picture(const QString &path)
-{
-    if (const QPixmap *held = _pictures.object(path))
-        return *held;
-    if (_failed.contains(path))
-        return {};
-    _asked.removeAll(path);
-    _asked.append(path);
-    while (_asked.size() > kAsked)
-        _asked.removeFirst();
-    if (!_running)
-        QTimer::singleShot(0, this, &ViewerThumbnails::_pump);
-    return {};
-}
-
-void ViewerThumbnails::_pump()
-{
-    if (_running || _asked.isEmpty())
-        return;
-    const QString path = _asked.takeLast();
-    _running = true;
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
-        watcher->deleteLater();
-        _running = false;
-        const QImage image = watcher->result();
-        if (image.isNull())
-            _failed.insert(path);
-        else
-            _pictures.insert(path, new QPixmap(QPixmap::fromImage(image)));
-        emit ready();
-        _pump();
-    });
-    watcher->setFuture(QtConcurrent::run(&ViewerImageLoader::decode, path, int(kWidth), QSize()));
 }
 
 // ---- ViewerCheckToggle ---------------------------------------------------

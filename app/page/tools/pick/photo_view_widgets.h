@@ -2,12 +2,8 @@
 
 #include "controller/tools/pick/local_photo.h"
 
-#include <QCache>
 #include <QImage>
 #include <QObject>
-#include <QPixmap>
-#include <QSet>
-#include <QStringList>
 #include <QSize>
 #include <QWidget>
 
@@ -53,34 +49,6 @@ private:
     QSize _screen;
     quint64 _generation = 0;
     int _stage = 0; // 0 screen size, 1 asked size, 2 done
-    bool _running = false;
-};
-
-// The thumbnails of the viewer's strip: local photos decoded 200 wide and
-// upright, one at a time in a worker, the most recently asked first. Only
-// the latest asks are kept (the strip asks for what it paints, so tiles
-// scrolled away drop out), and the latest pictures.
-class ViewerThumbnails : public QObject
-{
-    Q_OBJECT
-public:
-    static constexpr int kWidth = 200;
-    static constexpr int kKept = 240;
-    static constexpr int kAsked = 32;
-
-    explicit ViewerThumbnails(QObject *parent = nullptr);
-    // Null until ready; asks for it then.
-    QPixmap picture(const QString &path);
-
-signals:
-    void ready();
-
-private:
-    void _pump();
-
-    QCache<QString, QPixmap> _pictures;
-    QStringList _asked;
-    QSet<QString> _failed;
     bool _running = false;
 };
 
