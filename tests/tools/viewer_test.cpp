@@ -6,6 +6,7 @@
 #include "controller/tools/pick/select_controller.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
+#include "page/tools/pick/photo_remark_dialog.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/photo_view_widgets.h"
 #include "platform/registry.h"
@@ -266,15 +267,20 @@ TEST_F(ViewerTest, HeldKeysActInOrderAndEveryKeyStopsAtThePage)
     EXPECT_EQ(p->currentIndex(), 0);
     viewerKey(p, QEvent::KeyRelease, Qt::Key_Left);
 
+    // Esc closes the viewer.
+    viewerPress(p, Qt::Key_Escape);
+    QTest::qWait(30);
+    EXPECT_EQ(router->currentPage()->objectName(), QStringLiteral("toolBase"));
+
     // Enter asks for the tags and remark of the shown photo.
+    p = open(false, 0);
+    ASSERT_TRUE(p);
     LocalPhotoPtr asked;
     QObject::connect(p, &PhotoViewPage::remarkRequested, p, [&asked](const LocalPhotoPtr &photo) { asked = photo; });
     viewerPress(p, Qt::Key_Return);
     EXPECT_EQ(asked, controller->photoList().at(0));
-
-    viewerPress(p, Qt::Key_Escape);
     QTest::qWait(30);
-    EXPECT_EQ(router->currentPage()->objectName(), QStringLiteral("toolBase"));
+    EXPECT_TRUE(stack->findChild<PhotoRemarkDialog *>()) << "the tag and remark dialog opens";
 }
 
 TEST_F(ViewerTest, ZoomButtonsStepByOneFromWhateverTheWheelLeft)
