@@ -1,9 +1,14 @@
 // vantrel-standin: the local stand-in of the studio backend and the cloud
 // storage, for trying the application on one machine.
+#include "cdn/cdn_pictures.h"
+#include "cdn/picture_spec.h"
 #include "demo_data.h"
 #include "stand_in_options.h"
 #include "stand_in_server.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -33,6 +38,76 @@ void muteRuntimeFolderNote(QtMsgType type, const QMessageLogContext &context, co
         printLine(stderr, qFormatLogMessage(type, context, message));
 }
 
+// An XMP packet with the star rating, as cameras and culling programs write
+// it, in an APP1 segment right after the JPEG's start.
+QByteArray withXmpRating(const QByteArray &jpeg, int rating)
+{
+    const QByteArray packet =
+        QByteArray("http://ns.adobe.com/xap/1.0/") + '\0'
+        + "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+          "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\""
+          " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Rating=\""
+        + QByteArray::number(rating) + "\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+    const int length = int(packet.size()) + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(packet);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+bool writeDemoFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// --demo-photos DIR: a shoot of 60 photos for the local tools, shot this
+// morning: EXIF times, XMP ratings 0 to 5, a RAW twin (".CR2") beside every
+// third photo and a side-car (".xmp") beside every fifth, one PNG, and a
+// subfolder "精选" with photos of its own. Files already there are kept.
+int writeDemoPhotos(const QString &folder)
+{
+    if (!QDir().mkpath(folder + QStringLiteral("/精选"))) {
+        printLine(stderr, QStringLiteral("vantrel-standin: cannot make %1").arg(folder));
+        return 1;
+    }
+    const QDateTime start(QDate::currentDate(), QTime(9, 30));
+    const char *cameras[][2] = {{"Canon", "EOS R5"}, {"Nikon", "Z 7II"}, {"SONY", "ILCE-7M4"}};
+    int written = 0;
+    for (int i = 1; i <= 64; ++i) {
+        const bool inSub = i > 60;
+        const QString name = QStringLiteral("IMG_%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString base = folder + (inSub ? QStringLiteral("/精选/") : QStringLiteral("/")) + name;
+        const bool png = i == 17;
+        const QString target = base + (png ? QStringLiteral(".png") : QStringLiteral(".JPG"));
+        if (QFile::exists(target))
+            continue;
+        const auto *camera = cameras[i % 3];
+        const QString exif = QStringLiteral("{\"Make\":\"%1\",\"Model\":\"%2\",\"ExposureTime\":\"1/200\","
+                                            "\"FNumber\":\"2.8\",\"ISOSpeedRatings\":\"200\","
+                                            "\"DateTimeOriginal\":\"%3\"}")
+                                 .arg(QLatin1String(camera[0]), QLatin1String(camera[1]),
+                                      start.addSecs(i * 47).toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")));
+        const QSize size = i % 4 == 0 ? QSize(1200, 1800) : QSize(1800, 1200);
+        PictureSpec spec(PictureKind::Photo, size, name, png ? QString() : exif);
+        if (png)
+            spec.format = QStringLiteral("png");
+        QByteArray bytes = CdnPictures::render(spec);
+        if (!png)
+            bytes = withXmpRating(bytes, (i * 7) % 6);
+        if (bytes.isEmpty() || !writeDemoFile(target, bytes)) {
+            printLine(stderr, QStringLiteral("vantrel-standin: cannot write %1").arg(target));
+            return 1;
+        }
+        ++written;
+        if (i % 3 == 0)
+            writeDemoFile(base + QStringLiteral(".CR2"), QByteArray("II*\0CR\2\0demo raw of ") + name.toUtf8());
+        if (i % 5 == 0)
+            writeDemoFile(base + QStringLiteral(".xmp"), QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"));
+    }
+    printLine(stdout, QStringLiteral("demo photos in %1 (%2 written)").arg(QDir(folder).absolutePath()).arg(written));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -45,6 +120,15 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-standin"));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--demo-photos")); at > 0) {
+        if (at + 1 >= arguments.size()) {
+            printLine(stderr, QStringLiteral("vantrel-standin: --demo-photos needs a folder"));
+            return 1;
+        }
+        return writeDemoPhotos(arguments.at(at + 1));
+    }
 
     QString error;
     QString help;

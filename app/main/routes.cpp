@@ -5,6 +5,9 @@
 #include "page/login/login_page.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
+#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/pick/photo_view_page.h"
+#include "page/tools/pick/select_page.h"
 #include "platform/router.h"
 #include "utils/common_util.h"
 
@@ -24,6 +27,18 @@ void Routes::install(Router *router)
     router->addRoute(PhotoGalleryPage::routeName(), QStringLiteral("/photo/gallery"), [](const QVariantMap &arguments) {
         return new PhotoGalleryPage(arguments.value(PhotoGalleryPage::argsArgument()).value<PhotoGalleryArgs>());
     });
+    router->addRoute(SelectPage::routeName(), QStringLiteral("/tools/select"),
+                     [](const QVariantMap &) { return new SelectPage; });
+    router->addRoute(DeleteToolPage::routeName(), QStringLiteral("/tools/delete"),
+                     [](const QVariantMap &) { return new DeleteToolPage; });
+    for (const auto tool : {PhotoViewPage::Tool::pick, PhotoViewPage::Tool::del}) {
+        for (const bool selectedOnly : {false, true}) {
+            const QString name = PhotoViewPage::routeName(tool, selectedOnly);
+            router->addRoute(name, QStringLiteral("/tools/") + name, [tool, selectedOnly](const QVariantMap &arguments) {
+                return PhotoViewPage::build(tool, selectedOnly, arguments);
+            });
+        }
+    }
     router->setRedirectGuard(&Routes::redirect);
 }
 

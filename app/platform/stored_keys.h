@@ -50,6 +50,8 @@ struct StoredKeys
     // password lives in the credential store).
     static constexpr StoredKey ftpPort{"ftpPort"};
     static constexpr StoredKey ftpUsername{"ftpUsername"};
+    // The pick tool's markings: {"statusTags", "tags", "statusRemark"}.
+    static constexpr StoredKey localSelectSetting{"localSelectSetting"};
 };
 
 } // namespace vantrel

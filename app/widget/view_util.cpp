@@ -72,8 +72,16 @@ void ViewUtil::setGlobalContext(QWidget *page) { globalPage() = page; }
 
 QWidget *ViewUtil::globalContext()
 {
-    if (globalPage())
+    if (globalPage()) {
+        // A full-window tool page pushed over the home page takes its
+        // notices and loading dialogs, which would stand hidden otherwise.
+        if (Router *router = Router::shared()) {
+            QWidget *page = router->currentPage();
+            if (page && page != globalPage() && page->property(kOverHomeProperty).toBool())
+                return page;
+        }
         return globalPage();
+    }
     if (Router *router = Router::shared()) {
         if (QWidget *page = router->currentPage())
             return page;

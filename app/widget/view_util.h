@@ -55,6 +55,10 @@ struct MyDialogOptions
 class ViewUtil
 {
 public:
+    // A page pushed over the home page with this property true is the
+    // global context while it is on top.
+    static constexpr const char *kOverHomeProperty = "globalContextOverHome";
+
     static void setGlobalContext(QWidget *page);
     static QWidget *globalContext();
 

@@ -102,9 +102,16 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
     });
     kit.get(QStringLiteral("/project/settings/configs"), QString(), [](ProjectRecords &, const RouteRequest &) {
         const Json defaults = ProjectRecords::defaultSettings();
-        Json tags = Json::array();
-        for (const Json &tag : defaults["tagsNew"])
-            tags.push_back(tag["name"]);
+        // "tags": the default tag names joined by "," ("精修,放大"), as the
+        // local pick tool reads them.
+        std::string tags;
+        for (const Json &tag : defaults["tagsNew"]) {
+            if (!tag.value("name", Json()).is_string())
+                continue;
+            if (!tags.empty())
+                tags += ',';
+            tags += tag["name"].get<std::string>();
+        }
         return RouteReply::success(Json{{"tagsNew", defaults["tagsNew"]}, {"tags", tags}});
     });
     kit.post(QStringLiteral("/project/settings/save/v2"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {

@@ -17,10 +17,14 @@
 #include "page/dashboard/scale_box.h"
 #include "page/dashboard/scene_selector.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/pane/tools/local_select_setting_dialog.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_page.h"
 #include "page/project/project_list_dialog.h"
+#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/pick/select_page.h"
 #include "platform/registry.h"
+#include "platform/router.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/view_util.h"
@@ -290,7 +294,15 @@ QWidget *DashboardPane::_tools()
         options.background = Theme::paneBackground();
         options.hoverBackground = QColor(0x24, 0x24, 0x27);
         options.radius = 10;
-        options.onPressed = [this, screen = tool.screen] { ScreenPlaceholder::open(this, screen); };
+        options.onPressed = [this, screen = tool.screen] {
+            Router *router = Router::shared();
+            if (screen == QStringLiteral("本地选片") && router)
+                router->push(SelectPage::routeName());
+            else if (screen == QStringLiteral("删废片") && router)
+                router->push(DeleteToolPage::routeName());
+            else
+                ScreenPlaceholder::open(this, screen);
+        };
         if (tool.label == QLatin1String("FTP工具"))
             options.onPressed = [this] { ViewUtil::showMyDialog(this, new FtpDialog); };
         auto *tile = new PressableCard(options);
@@ -317,7 +329,7 @@ QWidget *DashboardPane::_tools()
                                                    " background: transparent; font-size: 12px; }"
                                                    "QPushButton:hover { color: white; }"));
             connect(settings, &QPushButton::clicked, this,
-                    [this] { ScreenPlaceholder::open(this, QStringLiteral("本地选片设置")); });
+                    [this] { LocalSelectSettingDialog::open(this); });
         }
         row->addWidget(tile);
     }

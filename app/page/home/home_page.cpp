@@ -1,6 +1,7 @@
 #include "page/home/home_page.h"
 
 #include "controller/tools/ftp_tool_controller.h"
+#include "controller/tools/pick/select_controller.h"
 
 #include "page/upload/upload_overlay.h"
 
@@ -117,6 +118,9 @@ HomePage::~HomePage()
     _uploadLease.release();
     // The FTP receiver goes with the page: nothing listens after sign-out.
     Registry::shared().remove<FtpToolController>();
+    // The pick tool's state lives as long as the home page: nothing of it
+    // survives a sign-out.
+    Registry::shared().remove<SelectController>();
     if (ViewUtil::globalContext() == this)
         ViewUtil::setGlobalContext(nullptr);
     if (auto *main = qobject_cast<QMainWindow *>(window()); main && _menuBar && main->menuWidget() == _menuBar)

@@ -5,6 +5,7 @@
 #include "widget/theme.h"
 
 #include <QAbstractListModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -28,6 +29,8 @@ public:
             return items.at(index.row()).url;
         if (role == Qt::UserRole + 1)
             return items.at(index.row()).marked;
+        if (role == Qt::UserRole + 2)
+            return items.at(index.row()).compared;
         return {};
     }
 
@@ -97,17 +100,27 @@ public:
         back.setAlphaF(hovered ? 0.2f : 0.1f);
         p->fillRect(cell, back);
         const QString url = index.data(Qt::UserRole).toString();
-        const QSize fitted = stripFittedSize(url);
-        // The grid's thumbnails: one held at another side is drawn scaled
-        // until this size's arrives.
-        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        const int pixels = int(std::ceil(PhotoThumbnailStrip::kThumbWidth * ratio));
-        const QPixmap picture = _strip->thumbs()->thumbnail(url, PhotoThumbnailStrip::kThumbWidth, pixels);
-        if (!picture.isNull()) {
-            const QRect target(cell.x() + (cell.width() - fitted.width()) / 2,
-                               cell.y() + (cell.height() - fitted.height()) / 2, fitted.width(), fitted.height());
-            p->drawPixmap(target, picture);
+        QSize fitted;
+        QPixmap picture;
+        QImage local;
+        if (const auto &source = _strip->pictureSource()) {
+            local = source(url);
+            fitted = local.isNull() ? QSize()
+                                    : local.size().scaled(cell.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        } else {
+            fitted = stripFittedSize(url);
+            // The grid's thumbnails: one held at another side is drawn scaled
+            // until this size's arrives.
+            const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+            const int pixels = int(std::ceil(PhotoThumbnailStrip::kThumbWidth * ratio));
+            picture = _strip->thumbs()->thumbnail(url, PhotoThumbnailStrip::kThumbWidth, pixels);
         }
+        const QRect target(cell.x() + (cell.width() - fitted.width()) / 2, cell.y() + (cell.height() - fitted.height()) / 2,
+                           fitted.width(), fitted.height());
+        if (!picture.isNull())
+            p->drawPixmap(target, picture);
+        else if (!local.isNull())
+            p->drawImage(target, local);
         QColor border = Theme::text();
         if (index.row() != _strip->current())
             border.setAlphaF(0.05f);
@@ -118,6 +131,18 @@ public:
             p->setPen(Qt::NoPen);
             p->setBrush(Theme::accent());
             p->drawEllipse(QRectF(cell.x() + 4, cell.y() + 4, 8, 8));
+        }
+        if (_strip->compareBoxShown(index.row(), hovered)) {
+            const QRectF box = QRectF(PhotoThumbnailStrip::compareBoxRect(cell)).adjusted(0.5, 0.5, -0.5, -0.5);
+            const bool ticked = index.data(Qt::UserRole + 2).toBool();
+            p->setPen(QPen(Theme::text(), 1));
+            p->setBrush(ticked ? Theme::text() : QColor(0, 0, 0, 117));
+            p->drawRoundedRect(box, 3, 3);
+            if (ticked) {
+                p->setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                const QPointF o = box.topLeft();
+                p->drawPolyline(QList<QPointF>{o + QPointF(4.5, 9.5), o + QPointF(8, 13), o + QPointF(14, 5.5)});
+            }
         }
         p->restore();
     }
@@ -151,7 +176,13 @@ PhotoThumbnailStrip::PhotoThumbnailStrip(QWidget *parent, PhotoThumbCache *thumb
     _glide = new QPropertyAnimation(horizontalScrollBar(), "value", this);
     _glide->setDuration(kGlideMs);
     _glide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { emit activatedAt(index.row()); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const QRect cell(visualRect(index).topLeft(), QSize(kThumbWidth, kThumbHeight));
+        if (compareBoxShown(index.row(), true) && compareBoxRect(cell).contains(_pressAt))
+            emit compareToggledAt(index.row());
+        else
+            emit activatedAt(index.row());
+    });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value != 0 && value >= horizontalScrollBar()->maximum())
             emit reachedEnd();
@@ -197,6 +228,51 @@ void PhotoThumbnailStrip::scrollToIndex(int index, int viewWidth, bool needAnima
     _glide->setStartValue(horizontalScrollBar()->value());
     _glide->setEndValue(target);
     _glide->start();
+}
+
+} // namespace vantrel
+
+namespace vantrel {
+
+void PhotoThumbnailStrip::setPictureSource(PictureSource source)
+{
+    _pictureSource = std::move(source);
+    viewport()->update();
+}
+
+void PhotoThumbnailStrip::refreshPictures()
+{
+    viewport()->update();
+}
+
+void PhotoThumbnailStrip::setCompareBoxes(bool enabled, bool always)
+{
+    if (_compareBoxes == enabled && _compareAlways == always)
+        return;
+    _compareBoxes = enabled;
+    _compareAlways = always;
+    viewport()->update();
+}
+
+bool PhotoThumbnailStrip::compareBoxShown(int index, bool hovered) const
+{
+    return _compareBoxes && (_compareAlways || (hovered && index != _current));
+}
+
+QRect PhotoThumbnailStrip::compareBoxRect(const QRect &thumbnail)
+{
+    return QRect(thumbnail.right() - 2 - 19 + 1, thumbnail.top() + 2, 19, 19);
+}
+
+QRect PhotoThumbnailStrip::thumbnailRect(int index) const
+{
+    return QRect(visualRect(_model->index(index)).topLeft(), QSize(kThumbWidth, kThumbHeight));
+}
+
+void PhotoThumbnailStrip::mousePressEvent(QMouseEvent *event)
+{
+    _pressAt = event->position().toPoint();
+    QListView::mousePressEvent(event);
 }
 
 } // namespace vantrel

@@ -4,8 +4,11 @@
 #include <QListView>
 #include <QString>
 
+#include <functional>
+
 class QAbstractAnimation;
 class QPropertyAnimation;
+class QImage;
 
 namespace vantrel {
 
@@ -18,6 +21,8 @@ struct PhotoStripItem
 {
     QString url;
     bool marked = false;
+    // Ticked for comparison (drawn only where the strip shows compare boxes).
+    bool compared = false;
 };
 
 // The strip of thumbnails under a large photo: 80 x 70 each with 5 between
@@ -54,15 +59,39 @@ public:
     // Scrolls there, gliding (300 ms, ease-out) or at once.
     void scrollToIndex(int index, int viewWidth, bool needAnimation = true);
 
+    // Where the pictures come from when they are not addresses of the image
+    // cache (local files): the picture of an item's key, null until ready;
+    // call refreshPictures when more are ready.
+    using PictureSource = std::function<QImage(const QString &key)>;
+    void setPictureSource(PictureSource source);
+    const PictureSource &pictureSource() const { return _pictureSource; }
+    void refreshPictures();
+
+    // Compare boxes at the thumbnails' top right: shown under the pointer on
+    // every thumbnail but the current one, or on all of them while `always`.
+    // A click on a box asks `compareToggledAt` instead of `activatedAt`.
+    void setCompareBoxes(bool enabled, bool always);
+    bool compareBoxShown(int index, bool hovered) const;
+    static QRect compareBoxRect(const QRect &thumbnail);
+    QRect thumbnailRect(int index) const;
+
 signals:
     void activatedAt(int index);
+    void compareToggledAt(int index);
     void reachedEnd();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     PhotoStripModel *_model;
     QPropertyAnimation *_glide;
     int _current = -1;
     PhotoThumbCache *_thumbs;
+    PictureSource _pictureSource;
+    bool _compareBoxes = false;
+    bool _compareAlways = false;
+    QPoint _pressAt;
 };
 
 } // namespace vantrel

@@ -86,6 +86,18 @@ void PhotoZoomView::setUrl(const QString &url, int requestWidth)
     update();
 }
 
+void PhotoZoomView::setImage(const QString &key, const QImage &image)
+{
+    delete _loader;
+    _url = key;
+    _image = image;
+    _placeRing();
+    _ring->setVisible(image.isNull());
+    update();
+    if (!image.isNull())
+        emit imageLoaded();
+}
+
 void PhotoZoomView::setViewTransform(const QTransform &transform)
 {
     _animation->stop();
@@ -100,6 +112,11 @@ void PhotoZoomView::animateTo(const QTransform &target)
     _from = _transform;
     _to = target;
     _animation->start();
+}
+
+qreal PhotoZoomView::scale() const
+{
+    return zoomViewScaleOf(_transform);
 }
 
 bool PhotoZoomView::isAnimating() const
@@ -154,7 +171,7 @@ void PhotoZoomView::_placeRing()
 
 void PhotoZoomView::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
+    const qreal delta = event->angleDelta().y() * kWheelNotchPixels / 120.0;
     if (delta == 0) {
         event->ignore();
         return;

@@ -28,6 +28,8 @@ public:
     static constexpr qreal kDoubleClickScale = 3.0;
     static constexpr int kAnimationMs = 300;
     static constexpr qreal kWheelScaleFactor = 500.0;
+    // A wheel notch (120 eighths of a degree) counts as 100 pixels of scroll.
+    static constexpr qreal kWheelNotchPixels = 100.0;
     static constexpr int kRequestWidth = 1600;
 
     explicit PhotoZoomView(QWidget *parent = nullptr);
@@ -37,9 +39,15 @@ public:
     // wider than the photo itself). The transform is left as it is.
     void setUrl(const QString &url, int requestWidth = kRequestWidth);
     QString url() const { return _url; }
+    // Shows a picture decoded elsewhere (a local file) under that key; a null
+    // image clears the picture and shows the ring until the next one.
+    void setImage(const QString &key, const QImage &image);
+    QImage image() const { return _image; }
     bool isLoaded() const { return !_image.isNull(); }
 
     QTransform viewTransform() const { return _transform; }
+    // The transform's largest axis scale.
+    qreal scale() const;
     // At once, stopping any running animation.
     void setViewTransform(const QTransform &transform);
     void resetTransform() { setViewTransform(QTransform()); }

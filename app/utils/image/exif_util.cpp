@@ -1,6 +1,7 @@
 #include "utils/image/exif_util.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QXmlStreamReader>
 
@@ -125,6 +126,18 @@ QByteArray exifBlockWithoutOrientation(Exiv2::ExifData exif, Exiv2::ByteOrder by
     return {};
 }
 
+void takeFields(const Exiv2::ExifData &exif, ExifMap &map)
+{
+    for (const FieldSource &field : kExifFields) {
+        for (const Exiv2::Exifdatum &datum : exif) {
+            if (datum.tag() == field.tag && datum.groupName() == field.group) {
+                map.setValue(QString::fromLatin1(field.key), printable(datum.value()));
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void ExifUtil::initialize()
@@ -152,14 +165,7 @@ PhotoMetadata ExifUtil::readMetadata(const QByteArray &bytes, bool withExifBlock
             if (image.get()) {
                 image->readMetadata();
                 const Exiv2::ExifData &exif = image->exifData();
-                for (const FieldSource &field : kExifFields) {
-                    for (const Exiv2::Exifdatum &datum : exif) {
-                        if (datum.tag() == field.tag && datum.groupName() == field.group) {
-                            result.map.setValue(QString::fromLatin1(field.key), printable(datum.value()));
-                            break;
-                        }
-                    }
-                }
+                takeFields(exif, result.map);
                 for (const Exiv2::Exifdatum &datum : exif) {
                     if (datum.tag() == kOrientationTag && datum.groupName() == "Image" && datum.count() > 0) {
                         const long value = datum.toLong(0);
@@ -184,6 +190,28 @@ PhotoMetadata ExifUtil::readMetadata(const QByteArray &bytes, bool withExifBlock
 ExifMap ExifUtil::getExifMap(const QByteArray &bytes)
 {
     return readMetadata(bytes).map;
+}
+
+std::optional<ExifMap> ExifUtil::getExifMapOfFile(const QString &path)
+{
+    initialize();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
+        if (!image.get())
+            return std::nullopt;
+        image->readMetadata();
+        ExifMap map;
+        takeFields(image->exifData(), map);
+        const std::string &packet = image->xmpPacket();
+        if (!packet.empty())
+            applyXmpRating(QByteArray(packet.data(), qsizetype(packet.size())), map);
+        return map;
+    } catch (const std::exception &error) {
+        qCDebug(lcExif) << "metadata not readable:" << error.what();
+    } catch (...) {
+        qCDebug(lcExif) << "metadata not readable";
+    }
+    return std::nullopt;
 }
 
 int ExifUtil::readOrientation(const QByteArray &bytes)

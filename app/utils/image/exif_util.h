@@ -29,6 +29,10 @@ public:
     // replaced by the XMP packet's rating when the packet names one. Always
     // answers a map; failures leave values absent.
     static ExifMap getExifMap(const QByteArray &bytes);
+    // The same map read from a file without loading it whole (exiv2 reads
+    // the metadata segments only); nothing when the file cannot be opened or
+    // is no image that exiv2 knows.
+    static std::optional<ExifMap> getExifMapOfFile(const QString &path);
 
     // The EXIF orientation of a photo, 1 to 8; 1 when there is none.
     static int readOrientation(const QByteArray &bytes);

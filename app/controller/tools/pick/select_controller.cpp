@@ -1,0 +1,76 @@
+#include "controller/tools/pick/select_controller.h"
+
+#include "utils/common_util.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace vantrel {
+
+SelectController::SelectController(QObject *parent) : LocalPhotoController(parent) {}
+
+SelectController::~SelectController() = default;
+
+void SelectController::onInit()
+{
+    LocalPhotoController::onInit();
+    _ftpStartedId = bus().on(
+        Events::ftpStarted, [this](const QVariant &folder) { onFtpStarted(folder.toString()); }, this);
+    _ftpTransferCompleteId = bus().on(
+        Events::ftpTransferComplete, [this](const QVariant &path) { onFtpTransferComplete(path.toString()); }, this);
+}
+
+void SelectController::onClose()
+{
+    LocalPhotoController::onClose();
+    bus().off(_ftpStartedId);
+    bus().off(_ftpTransferCompleteId);
+    _ftpStartedId = 0;
+    _ftpTransferCompleteId = 0;
+}
+
+void SelectController::setSourceType(int type)
+{
+    if (_sourceType == type)
+        return;
+    _sourceType = type;
+    notify();
+}
+
+void SelectController::onFtpStarted(const QString &folder)
+{
+    if (isClosed() || _sourceType == sourceFolder || !_isPageOpen || folder.isEmpty())
+        return;
+    if (_sourceType == sourceNone)
+        emit ftpTookOver();
+    // A restart of the receiver on the folder already shown keeps the picks.
+    const bool keepMarks = _sourceType == sourceFtp && folderPath() == folder;
+    _sourceType = sourceFtp;
+    QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList files;
+    for (const QFileInfo &entry : std::as_const(entries)) {
+        if (CommonUtil::isValidJpgFile(entry.fileName()))
+            files.append(entry.filePath());
+    }
+    sortByFileName(files);
+    loadPhotos(folder, files, keepMarks);
+}
+
+void SelectController::onFtpTransferComplete(const QString &path)
+{
+    if (isClosed())
+        return;
+    if (folderPath() && QFileInfo(path).absolutePath() == QFileInfo(*folderPath()).absoluteFilePath())
+        readNow(path);
+    QTimer::singleShot(kTransferNotifyMs, this, [this] { notify(); });
+}
+
+void SelectController::carryOver(const LocalPhoto &from, LocalPhoto &to) const
+{
+    to.status = from.status;
+    to.tags = from.tags;
+    to.remark = from.remark;
+}
+
+} // namespace vantrel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "controller/tools/pick/local_photo.h"
+
+#include <QListView>
+#include <QPointer>
+
+#include <functional>
+
+namespace vantrel {
+
+class LocalPhotoController;
+class LocalPhotoGridModel;
+
+// The photo grid of the local tools: square tiles, as many columns as whole
+// 300s fit in the window's width, 15 between and around them. A tile shows
+// the photo (decoded at 500 wide), its star ribbon, the pick tool's tags,
+// and for a photo read whole a round mark that toggles its selection.
+// Hovering shows "点击看大图" (and "备注" when remarks are on); a click on a
+// read photo asks to open it at its position in the shown list.
+class LocalPhotoGrid : public QListView
+{
+    Q_OBJECT
+public:
+    enum class Ribbon {
+        fiveOnly, // "5星" at 5 stars only (pick tool)
+        anyStars, // "N星" above 0 (delete tool)
+    };
+    struct Options
+    {
+        Ribbon ribbon = Ribbon::fiveOnly;
+        bool showTags = false;
+        // Whether tiles offer "备注" (read at every paint).
+        std::function<bool()> remarkButton;
+    };
+
+    LocalPhotoGrid(LocalPhotoController *controller, Options options, QWidget *parent = nullptr);
+    ~LocalPhotoGrid() override;
+
+    // Columns for a window width: width div 300, at least 1.
+    static int columnsFor(int windowWidth);
+    int columns() const;
+    int tileSide() const;
+
+    // The geometry of row's tile and its parts, in viewport coordinates.
+    QRect tileRect(int row) const;
+    static QRect markRect(const QRect &tile);
+    static QRect remarkRect(const QRect &tile);
+
+    LocalPhotoPtr photoAt(int row) const;
+    int hoveredRow() const { return _hovered; }
+
+signals:
+    void openRequested(int row);
+    void remarkRequested(const LocalPhotoPtr &photo);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class LocalPhotoTileDelegate;
+    void _relayout();
+    void _retainVisible();
+
+    // The delete page's controller may go before the grid.
+    QPointer<LocalPhotoController> _controller;
+    Options _options;
+    LocalPhotoGridModel *_model = nullptr;
+    int _hovered = -1;
+    int _side = 0;
+};
+
+} // namespace vantrel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "controller/tools/pick/local_photo.h"
+#include "controller/tools/pick/local_select_setting.h"
+#include "widget/dialog_handle.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace vantrel {
+
+class FlowLayout;
+
+// The pick tool's tags and remark of one photo: chips of the offered tags
+// (a tag of the photo that is no longer offered is kept unseen) and a
+// remark of at most 140 characters, as the pick settings allow. "完成"
+// writes both into the shared record, tells the pick tool's views and shows
+// "已保存" on the screen that opened the dialog.
+class PhotoRemarkDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRemarkLength = 140;
+
+    PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool fromSelected = false, QWidget *parent = nullptr);
+
+    static DialogHandle open(QWidget *context, const LocalPhotoPtr &photo, bool fromSelected = false);
+
+    const QStringList &selectedTags() const { return _selectedTags; }
+    QPlainTextEdit *remarkBox() const { return _remarkBox; }
+    void checkTag(const QString &tag);
+    void save();
+
+signals:
+    void finished(bool saved);
+
+private:
+    void _show();
+
+    LocalPhotoPtr _photo;
+    QPointer<QWidget> _context;
+    bool _fromSelected = false;
+    LocalSelectSetting _setting;
+    QStringList _selectedTags;
+    QString _remark;
+    QLabel *_preview = nullptr;
+    QWidget *_tagsBox = nullptr;
+    FlowLayout *_chips = nullptr;
+    QWidget *_remarkPart = nullptr;
+    QPlainTextEdit *_remarkBox = nullptr;
+};
+
+} // namespace vantrel

@@ -1,0 +1,377 @@
+#include "page/tools/pick/select_page.h"
+
+#include "controller/tools/pick/select_controller.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "page/tools/pick/photo_remark_dialog.h"
+#include "platform/file_opener.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "widget/common_dialog.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/message_dialog.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vantrel {
+
+namespace {
+
+// The FTP tool's controller, looked up by name: the pick tool starts and
+// stops the receiver and shows its address, but does not own it.
+Controller *ftpTool()
+{
+    return Registry::shared().findByClassName("FtpToolController");
+}
+
+QVariant ftpValue(const char *name)
+{
+    Controller *tool = ftpTool();
+    return tool ? tool->property(name) : QVariant();
+}
+
+void ftpCall(const char *method)
+{
+    if (Controller *tool = ftpTool())
+        QMetaObject::invokeMethod(tool, method);
+}
+
+void ftpSetSaveDirectory(const std::optional<QString> &folder)
+{
+    if (Controller *tool = ftpTool()) {
+        tool->setProperty("saveDirectory", folder ? QVariant(*folder) : QVariant());
+        QMetaObject::invokeMethod(tool, "update");
+    }
+}
+
+int ftpCameraCount()
+{
+    const QVariant cameras = ftpValue("connectedCameras");
+    if (cameras.canConvert<QVariantList>())
+        return int(cameras.toList().size());
+    return cameras.toInt();
+}
+
+// Whether the page that is being built found the controller registered.
+bool pickControllerExisted = false;
+
+SelectController *pickController()
+{
+    SelectController *controller = Registry::shared().find<SelectController>();
+    pickControllerExisted = controller != nullptr;
+    if (!controller)
+        controller = Registry::shared().put(std::make_unique<SelectController>());
+    return controller;
+}
+
+} // namespace
+
+SelectPage::SelectPage(QWidget *parent)
+    : LocalToolPage(pickController(), QStringLiteral("本地选片工具"),
+                    {LocalPhotoGrid::Ribbon::fiveOnly, true, [this] { return _setting.markingOn(); }}, parent)
+{
+    setObjectName(QStringLiteral("selectPage"));
+    _reopened = pickControllerExisted;
+    build();
+    connect(grid(), &LocalPhotoGrid::remarkRequested, this,
+            [this](const LocalPhotoPtr &photo) { PhotoRemarkDialog::open(this, photo); });
+}
+
+SelectController *SelectPage::controller() const
+{
+    return static_cast<SelectController *>(_controller);
+}
+
+SelectPage::~SelectPage()
+{
+    SelectController *c = Registry::shared().find<SelectController>();
+    if (c != _controller || !c)
+        return;
+    c->setPageOpen(false);
+    if (c->sourceType() == SelectController::sourceFtp) {
+        // Leaving the page in FTP mode stops the receiver.
+        ftpSetSaveDirectory(std::nullopt);
+        ftpCall("stopServer");
+    }
+}
+
+QWidget *SelectPage::startScreen()
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setSpacing(40);
+    row->addStretch(1);
+    row->addWidget(startPanel(IconNames::dakaiwenjianjia, QStringLiteral("点击选择照片所在文件夹"), false, [this] {
+        chooseFolder([this](const QString &folder, const QStringList &files) {
+            controller()->setSourceType(SelectController::sourceFolder);
+            controller()->loadPhotos(folder, files);
+        });
+    }));
+    row->addWidget(text(QStringLiteral("或"), 16, QColor(255, 255, 255, 128)));
+    row->addWidget(startPanel(IconNames::xiangji, QStringLiteral("点击开启FTP边拍边选"), false, [this] {
+        ftpCall("stopServer");
+        _openFtpDialog();
+    }));
+    row->addStretch(1);
+    return box;
+}
+
+QWidget *SelectPage::noDataScreen()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->addStretch(1);
+    _noPhotoText = text(QStringLiteral("该路径下还没有任何照片"), 14, QColor(255, 255, 255, 128));
+    column->addWidget(_noPhotoText, 0, Qt::AlignHCenter);
+
+    _ftpGuide = new QWidget;
+    _ftpGuide->setObjectName(QStringLiteral("ftpGuide"));
+    _ftpGuide->setFixedSize(300, 204);
+    _ftpGuide->setAttribute(Qt::WA_StyledBackground);
+    _ftpGuide->setStyleSheet(QStringLiteral("#ftpGuide { border: 1px solid rgba(255,255,255,0.15); border-radius: 6px; }"));
+    auto *guide = new QVBoxLayout(_ftpGuide);
+    guide->setContentsMargins(20, 16, 20, 16);
+    guide->setSpacing(4);
+    const QColor half(255, 255, 255, 128);
+    guide->addWidget(text(QStringLiteral("● 电脑设置"), 16, Qt::white));
+    guide->addWidget(text(QStringLiteral("请确保电脑已连接网络"), 12, half));
+    guide->addSpacing(8);
+    guide->addWidget(text(QStringLiteral("● 相机设置"), 16, Qt::white));
+    _guideAddress = text(QString(), 12, half);
+    _guidePort = text(QString(), 12, half);
+    _guideUser = text(QString(), 12, half);
+    _guidePassword = text(QString(), 12, half);
+    for (QLabel *line : {_guideAddress, _guidePort, _guideUser, _guidePassword})
+        guide->addWidget(line);
+    guide->addStretch(1);
+    column->addWidget(_ftpGuide, 0, Qt::AlignHCenter);
+
+    _cameraHint = new QWidget;
+    auto *camera = new QVBoxLayout(_cameraHint);
+    auto *icon = new IconFont(IconNames::xiangji, 60, QStringLiteral("#80FFFFFF"));
+    camera->addWidget(icon, 0, Qt::AlignHCenter);
+    camera->addWidget(text(QStringLiteral("尝试在相机中拍一张照片"), 14, half), 0, Qt::AlignHCenter);
+    column->addWidget(_cameraHint, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+void SelectPage::addSourceWidgets(QHBoxLayout *row)
+{
+    _source = new QPushButton;
+    _source->setObjectName(QStringLiteral("sourceBox"));
+    _source->setFixedHeight(34);
+    _source->setMaximumWidth(300);
+    _source->setCursor(Qt::PointingHandCursor);
+    _source->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
+                                          " border-radius: 4px; color: rgba(255,255,255,0.5); font-size: 12px;"
+                                          " padding: 0 10px; text-align: left; }"));
+    connect(_source, &QPushButton::clicked, this, [this] {
+        SelectController *c = controller();
+        if (c->sourceType() == SelectController::sourceFolder && c->folderPath()) {
+            if (PlatformServices::shared() && PlatformServices::shared()->fileOpener())
+                PlatformServices::shared()->fileOpener()->openPath(*c->folderPath());
+        } else if (c->sourceType() == SelectController::sourceFtp) {
+            _openFtpDialog();
+        }
+    });
+    row->addWidget(_source);
+    _menu = new QPushButton(QStringLiteral("⋯"));
+    _menu->setObjectName(QStringLiteral("sourceMenu"));
+    _menu->setFixedSize(40, 34);
+    _menu->setCursor(Qt::PointingHandCursor);
+    _menu->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
+                                        " border-radius: 4px; color: white; font-size: 16px; }"
+                                        "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    connect(_menu, &QPushButton::clicked, this, [this] { _openMenu(); });
+    row->addWidget(_menu);
+
+    // The settings are read once the page's pieces exist.
+    LocalSelectSetting::load(this, [this](const LocalSelectSetting &setting) {
+        _setting = setting;
+        if (grid())
+            grid()->viewport()->update();
+    });
+    if (_reopened)
+        _initFtp();
+    connect(controller(), &SelectController::ftpTookOver, this, [this] { _ftpDialog.close(); });
+}
+
+void SelectPage::addActionWidgets(QHBoxLayout *row)
+{
+    _checkAll = button(QStringLiteral("全部勾选"), false, 80, 30);
+    _checkAll->setObjectName(QStringLiteral("checkAll"));
+    connect(_checkAll, &QPushButton::clicked, this, [this] { confirmCheckAll(); });
+    row->addWidget(_checkAll);
+    _export = button(QStringLiteral("导出选片"), true, 110, 30);
+    _export->setObjectName(QStringLiteral("exportPicks"));
+    connect(_export, &QPushButton::clicked, this, [this] { confirmExport(); });
+    row->addWidget(_export);
+}
+
+void SelectPage::refreshPieces()
+{
+    SelectController *c = controller();
+    const bool anySelected = c->getSelectedCount() > 0;
+    _checkAll->setVisible(anySelected);
+    _export->setVisible(anySelected);
+    _source->setVisible(c->sourceType() != SelectController::sourceNone);
+    const int cameras = ftpCameraCount();
+    if (c->sourceType() == SelectController::sourceFtp) {
+        _source->setText(cameras == 0 ? QStringLiteral("FTP  |  ⚠ 相机已断开")
+                                      : QStringLiteral("FTP  |  ● 相机已连接 %1").arg(cameras));
+    } else if (c->folderPath()) {
+        _source->setText(_source->fontMetrics().elidedText(*c->folderPath(), Qt::ElideMiddle, 260));
+    }
+    const bool folderMode = c->sourceType() == SelectController::sourceFolder;
+    _noPhotoText->setVisible(folderMode);
+    _ftpGuide->setVisible(!folderMode && cameras == 0);
+    _cameraHint->setVisible(!folderMode && cameras > 0);
+    const QString address = ftpValue("ipAddress").toString();
+    _guideAddress->setText(QStringLiteral("FTP服务器地址：")
+                           + (address.isEmpty() ? QStringLiteral("请先完成电脑设置") : address));
+    _guidePort->setText(QStringLiteral("FTP端口：") + ftpValue("port").toString());
+    _guideUser->setText(QStringLiteral("FTP用户名：") + ftpValue("username").toString());
+    _guidePassword->setText(QStringLiteral("FTP密码：") + ftpValue("password").toString());
+    if (grid())
+        grid()->viewport()->update();
+}
+
+void SelectPage::_initFtp()
+{
+    SelectController *c = controller();
+    c->setPageOpen(true);
+    if (c->sourceType() != SelectController::sourceFtp || !c->folderPath())
+        return;
+    // Back on the page in FTP mode: the receiver starts again on the same
+    // folder, and its start re-imports it keeping the picks.
+    ftpSetSaveDirectory(*c->folderPath());
+    if (ftpValue("isRunning").toBool())
+        ftpCall("stopServer");
+    ftpCall("startServer");
+}
+
+void SelectPage::_openFtpDialog()
+{
+    _ftpDialog = ScreenPlaceholder::open(this, QStringLiteral("FTP工具"));
+}
+
+void SelectPage::_openMenu()
+{
+    QList<MenuFlyoutItem> items;
+    if (controller()->sourceType() == SelectController::sourceFolder) {
+        items.append(MenuFlyoutItem::entry(QStringLiteral("重新选择文件夹"), [this] { changeDir(); }));
+        items.append(MenuFlyoutItem::entry(QStringLiteral("切换为FTP边拍边选"), [this] { switchToFtp(); }));
+    } else {
+        items.append(MenuFlyoutItem::entry(QStringLiteral("切换为本地文件夹选片"), [this] { changeDir(); }));
+    }
+    MenuFlyout::open(_menu, items);
+}
+
+void SelectPage::changeDir()
+{
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("重选之后，当前选片数据将被清除。\n请确认已经导出选片记录。");
+    options.callback = [this] {
+        chooseFolder([this](const QString &folder, const QStringList &files) {
+            SelectController *c = controller();
+            if (c->sourceType() == SelectController::sourceFtp) {
+                c->setSourceType(SelectController::sourceFolder);
+                ftpSetSaveDirectory(std::nullopt);
+                ftpCall("stopServer");
+            }
+            c->setSourceType(SelectController::sourceFolder);
+            c->loadPhotos(folder, files);
+        });
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定重新选择文件夹吗？"), options);
+}
+
+void SelectPage::switchToFtp()
+{
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("切换之后，当前选片数据将被清除。\n请确认已经导出选片记录。");
+    options.callback = [this] {
+        controller()->setSourceType(SelectController::sourceFtp);
+        _openFtpDialog();
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定切换为FTP吗？"), options);
+}
+
+void SelectPage::confirmCheckAll()
+{
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("将所有照片设为已选");
+    options.callback = [this] { controller()->checkAll(); };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定勾选所有照片？"), options);
+}
+
+DialogHandle SelectPage::confirmExport()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(28, 28, 28, 24);
+    column->setSpacing(12);
+    QLabel *title = text(QStringLiteral("是否确认导出？"), 18, Qt::white);
+    QFont bold = title->font();
+    bold.setWeight(QFont::DemiBold);
+    title->setFont(bold);
+    column->addWidget(title);
+    QLabel *count = text(QStringLiteral("当前已选 <span style=\"color:#00E64B;\"> %1 </span>张；")
+                             .arg(controller()->getSelectedCount()),
+                         14, Theme::secondaryText());
+    count->setTextFormat(Qt::RichText);
+    column->addWidget(count);
+    column->addWidget(text(QStringLiteral("需要加片请点击继续选片"), 14, Theme::secondaryText()));
+    column->addSpacing(12);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *more = MessageDialog::makeButton(QStringLiteral("继续选片"), false, 38);
+    QPushButton *ok = MessageDialog::makeButton(QStringLiteral("确认导出"), true, 38);
+    ok->setObjectName(QStringLiteral("exportConfirm"));
+    buttons->addWidget(more);
+    buttons->addWidget(ok);
+    column->addLayout(buttons);
+    CommonDialogOptions options;
+    options.maxWidth = 356;
+    options.showTitleBar = false;
+    auto *dialog = new CommonDialog(body, options);
+    dialog->setObjectName(QStringLiteral("exportConfirmDialog"));
+    dialog->setFixedWidth(356);
+    auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(this, dialog));
+    connect(more, &QPushButton::clicked, body, [handle] { handle->close(); });
+    connect(ok, &QPushButton::clicked, this, [this, handle] {
+        handle->close();
+        // The extraction of the picks takes them from here.
+        ScreenPlaceholder::open(this, QStringLiteral("快速分片"));
+    });
+    return *handle;
+}
+
+void SelectPage::closeRequested()
+{
+    if (controller()->photoList().isEmpty()) {
+        closePage();
+        return;
+    }
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("数据已缓存，再次进入可继续选片。\n若彻底退出Vantrel，选片数据将会被清除。");
+    options.cancelText = QStringLiteral("继续选片");
+    options.confirmText = QStringLiteral("确认退出");
+    options.callback = [this] { closePage(); };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确认退出选片吗？"), options);
+}
+
+void SelectPage::openViewer(bool selectedOnly, int position)
+{
+    if (Router *router = Router::shared())
+        router->push(selectedOnly ? selectedGalleryRoute() : galleryRoute(), {{QStringLiteral("index"), position}});
+}
+
+} // namespace vantrel

@@ -1,0 +1,266 @@
+// The pick tool's settings, its tag and remark dialog, and the pick and
+// delete pages over the in-process stand-in; screenshots go to build/shots.
+#include "pick_fixture.h"
+#include "support/service_fixture.h"
+
+#include "controller/tools/delete_tool_controller.h"
+#include "controller/tools/pick/select_controller.h"
+#include "page/dialog/toggle_switch.h"
+#include "page/pane/tools/local_select_setting_dialog.h"
+#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/pick/photo_remark_dialog.h"
+#include "page/tools/pick/select_page.h"
+#include "platform/registry.h"
+#include "utils/image/local_thumb_loader.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace vantrel::standin {
+namespace {
+
+using test::PickFakeWatch;
+using test::pickJpeg;
+using test::pickWrite;
+
+const QString pickShots = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/");
+
+class PickPageTest : public ServiceFixture
+{
+protected:
+    void TearDown() override
+    {
+        Registry::shared().remove<SelectController>();
+        ServiceFixture::TearDown();
+    }
+    std::string stored() { return store().value(StoredKeys::localSelectSetting).dump(); }
+    void storeSetting(const char *json) { store().setValue(StoredKeys::localSelectSetting, nlohmann::ordered_json::parse(json)); }
+    // Waits until the thumbnails asked for so far are drawn.
+    static void settlePaint(QWidget *page)
+    {
+        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 5000));
+        QTest::qWait(300);
+        page->repaint();
+    }
+    QStringList folderOfPhotos(int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            files.append(photos.filePath(QString("IMG_%1.JPG").arg(i + 1, 4, 10, QChar('0'))));
+            const std::optional<QString> rating = i % 3 == 0 ? std::optional<QString>("5")
+                                                              : std::optional<QString>(QString::number(i % 3));
+            pickWrite(files.last(), pickJpeg(i % 2 ? 300 : 400, i % 2 ? 400 : 300, rating, 60 + i * 15));
+        }
+        return files;
+    }
+
+    QTemporaryDir photos;
+};
+
+TEST_F(PickPageTest, SettingsFallBackToTheBackendsTagsAndStoreEveryChangeWhole)
+{
+    signInAsMain();
+    LocalSelectSettingDialog dialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.setting().tagList().isEmpty(); }, 5000));
+    EXPECT_EQ(dialog.setting().tagList(), QStringList({"精修", "放大"}));
+    EXPECT_FALSE(lastRequest("/project/settings/configs").path.isEmpty());
+    EXPECT_FALSE(store().contains(StoredKeys::localSelectSetting));
+    EXPECT_FALSE(dialog.remarkSwitch()->isOn());
+    EXPECT_TRUE(dialog.tagsSwitch()->isOn());
+    dialog.resize(400, 300);
+    saveShot(&dialog, pickShots + "pick_settings.png");
+
+    dialog.setRemarkOn(true);
+    EXPECT_EQ(stored(), R"({"tags":"精修,放大","statusRemark":1})");
+    dialog.addTag("好看");
+    dialog.addTag("好看");
+    EXPECT_EQ(stored(), R"({"tags":"精修,放大,好看,好看","statusRemark":1})");
+    dialog.removeTag("好看");
+    dialog.removeTag("精修");
+    dialog.removeTag("放大");
+    dialog.removeTag("好看");
+    EXPECT_EQ(stored(), R"({"tags":"","statusRemark":1})");
+    dialog.setTagsOn(false);
+    EXPECT_EQ(stored(), R"({"statusTags":0,"tags":"","statusRemark":1})");
+}
+
+TEST_F(PickPageTest, SettingsReadAsThePickToolReadsThem)
+{
+    struct Row { const char *name; const char *json; QStringList offered; bool remark; };
+    const Row rows[] = {
+        {"absent switches", R"({"tags":"a,b"})", {"a", "b"}, false},
+        {"tags off keeps the list", R"({"statusTags":0,"tags":"a,b","statusRemark":1})", {}, true},
+        {"null tags", R"({"tags":null,"statusRemark":0})", {}, false},
+        {"empty tags", R"({"tags":"","statusTags":1})", {}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        storeSetting(row.json);
+        const std::optional<LocalSelectSetting> setting = LocalSelectSetting::stored();
+        ASSERT_TRUE(setting);
+        EXPECT_EQ(setting->offeredTags(), row.offered);
+        EXPECT_EQ(setting->remarkOffered(), row.remark);
+    }
+}
+
+TEST_F(PickPageTest, RefusedConfigsLeaveNoTags)
+{
+    // Without a session the backend refuses: no chips, the switches at
+    // their defaults, nothing stored.
+    LocalSelectSettingDialog dialog;
+    QTest::qWait(600);
+    EXPECT_TRUE(dialog.setting().tagList().isEmpty());
+    EXPECT_TRUE(dialog.tagsSwitch()->isOn());
+    EXPECT_FALSE(store().contains(StoredKeys::localSelectSetting));
+}
+
+TEST_F(PickPageTest, TagInputTrimsAndCutsToFourCharacters)
+{
+    QStringList got;
+    LocalTagInput input([&](const QString &tag) { got.append(tag); });
+    input.box()->setText("   ");
+    EXPECT_FALSE(input.confirm());
+    input.box()->setText("  特别好看的照片  ");
+    EXPECT_TRUE(input.confirm());
+    EXPECT_FALSE(input.confirm());
+    EXPECT_EQ(got, QStringList({"特别好看"}));
+}
+
+TEST_F(PickPageTest, RemarkDialogWritesTagsAndRemarkIntoTheRecord)
+{
+    storeSetting(R"({"tags":"精修,放大","statusRemark":1})");
+    auto photo = std::make_shared<LocalPhoto>();
+    photo->name = "IMG_0001.JPG";
+    photo->path = photos.filePath(photo->name);
+    pickWrite(photo->path, pickJpeg(400, 300));
+    photo->tags = QString("旧的");
+    photo->complete = 1;
+    QWidget context;
+    PhotoRemarkDialog dialog(photo, &context);
+    dialog.checkTag("放大");
+    EXPECT_EQ(dialog.selectedTags(), QStringList({"旧的", "放大"}));
+    dialog.remarkBox()->setPlainText(QString(200, QChar(u'修')));
+    EXPECT_EQ(dialog.remarkBox()->toPlainText().size(), PhotoRemarkDialog::kRemarkLength);
+    dialog.resize(400, 420);
+    settlePaint(&dialog);
+    saveShot(&dialog, pickShots + "pick_remark_dialog.png");
+    dialog.save();
+    EXPECT_EQ(photo->tags, QString("旧的,放大"));
+    EXPECT_EQ(photo->remark->size(), PhotoRemarkDialog::kRemarkLength);
+
+    PhotoRemarkDialog again(photo, &context);
+    again.checkTag("旧的");
+    again.checkTag("放大");
+    again.remarkBox()->clear();
+    again.save();
+    EXPECT_EQ(photo->tags, std::nullopt);
+    EXPECT_EQ(photo->remark, std::nullopt);
+}
+
+TEST_F(PickPageTest, PickPageShowsStartScreenGridAndSelectionControls)
+{
+    storeSetting(R"({"tags":"精修,放大","statusRemark":1})");
+    auto page = std::make_unique<SelectPage>();
+    page->resize(1318, 820);
+    page->show();
+    EXPECT_EQ(page->body(), LocalToolPage::Body::start);
+    saveShot(page.get(), pickShots + "pick_start.png");
+
+    SelectController *c = page->controller();
+    ASSERT_EQ(Registry::shared().find<SelectController>(), c);
+    c->setFolderWatchFactory(PickFakeWatch::factory());
+    c->setSourceType(SelectController::sourceFolder);
+    c->loadPhotos(photos.path(), folderOfPhotos(10));
+    EXPECT_EQ(page->body(), LocalToolPage::Body::progress);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isLoading(); }, 10000));
+    EXPECT_EQ(page->body(), LocalToolPage::Body::grid);
+    EXPECT_EQ(page->grid()->columns(), 4);
+    EXPECT_FALSE(page->selectedLink()->isVisibleTo(page.get()));
+
+    c->check(nullptr, c->photoList().at(1));
+    c->photoList().at(1)->tags = QString("精修,放大");
+    c->check(nullptr, c->photoList().at(3));
+    c->notify();
+    EXPECT_TRUE(page->selectedLink()->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->selectedLink()->text().contains(">2<"));
+    settlePaint(page.get());
+    saveShot(page.get(), pickShots + "pick_grid.png");
+
+    page->resize(1600, 820);
+    EXPECT_EQ(page->grid()->columns(), 5);
+    c->changeMenuIndex(1);
+    EXPECT_EQ(page->grid()->model()->rowCount(), 2);
+    for (const LocalPhotoPtr &photo : c->photoList())
+        photo->status = 0;
+    c->notify();
+    EXPECT_EQ(page->body(), LocalToolPage::Body::noSelection);
+}
+
+TEST_F(PickPageTest, ReopenedPickPageKeepsThePicks)
+{
+    {
+        SelectPage first;
+        first.controller()->setFolderWatchFactory(PickFakeWatch::factory());
+        first.controller()->loadPhotos(photos.path(), folderOfPhotos(2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.controller()->isLoading(); }, 10000));
+        first.controller()->checkAll();
+        EXPECT_TRUE(first.controller()->isPageOpen());
+    }
+    SelectController *kept = Registry::shared().find<SelectController>();
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->isPageOpen());
+    SelectPage second;
+    EXPECT_EQ(second.controller(), kept);
+    EXPECT_TRUE(kept->isPageOpen());
+    EXPECT_EQ(kept->getSelectedCount(), 2);
+    EXPECT_EQ(second.body(), LocalToolPage::Body::grid);
+}
+
+TEST_F(PickPageTest, FtpModeWithoutPhotosShowsTheCameraGuide)
+{
+    SelectPage page;
+    page.resize(1318, 820);
+    page.show();
+    page.controller()->setFolderWatchFactory(PickFakeWatch::factory());
+    bus().emitEvent(Events::ftpStarted, photos.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.controller()->isLoading(); }, 5000));
+    EXPECT_EQ(page.controller()->sourceType(), SelectController::sourceFtp);
+    EXPECT_EQ(page.body(), LocalToolPage::Body::noData);
+    saveShot(&page, pickShots + "pick_ftp_guide.png");
+}
+
+TEST_F(PickPageTest, DeletePageDrawsRatingsAndOffersDeletionOnceMarked)
+{
+    auto page = std::make_unique<DeleteToolPage>();
+    page->resize(1318, 820);
+    page->show();
+    saveShot(page.get(), pickShots + "delete_start.png");
+    DeleteToolController *c = page->controller();
+    ASSERT_EQ(Registry::shared().find<DeleteToolController>(), c);
+    c->setFolderWatchFactory(PickFakeWatch::factory());
+    c->loadPhotos(photos.path(), folderOfPhotos(6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isLoading(); }, 10000));
+    EXPECT_EQ(page->body(), LocalToolPage::Body::grid);
+    c->check(nullptr, c->photoList().at(0));
+    EXPECT_TRUE(page->selectedLink()->isVisibleTo(page.get()));
+    settlePaint(page.get());
+    saveShot(page.get(), pickShots + "delete_grid.png");
+    page->confirmDelete();
+    QTest::qWait(200);
+    saveShot(page.get(), pickShots + "delete_confirm.png");
+
+    // The page owns its controller: it goes with the page.
+    page.reset();
+    EXPECT_FALSE(Registry::shared().contains<DeleteToolController>());
+}
+
+} // namespace
+} // namespace vantrel::standin
