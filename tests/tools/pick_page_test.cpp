@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "utils/image/local_thumb_loader.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,7 +31,8 @@ using test::PickFakeWatch;
 using test::pickJpeg;
 using test::pickWrite;
 
-const QString pickShots = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/");
+// build/shots, beside the tests' output folder.
+const QString pickShots = QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots")) + QLatin1Char('/');
 
 class PickPageTest : public ServiceFixture
 {

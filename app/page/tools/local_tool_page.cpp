@@ -67,6 +67,7 @@ QWidget *LocalToolPage::startPanel(IconNames icon, const QString &caption, bool 
     column->addWidget(frame, 0, Qt::AlignHCenter);
     QLabel *label = text(caption, 14, QColor(0xBE, 0xBE, 0xBE));
     column->addWidget(label, 0, Qt::AlignHCenter);
+    panel->setFixedSize(260, 236 + 16 + 24);
     return panel;
 }
 
@@ -151,6 +152,10 @@ void LocalToolPage::build()
     _viewSwitch->setFixedHeight(34);
     _viewSwitch->setMinimumWidth(130);
     _viewSwitch->setFont(Theme::font(13));
+    _viewSwitch->setStyleSheet(QStringLiteral("QComboBox { background: rgba(255,255,255,0.06); color: white;"
+                                              " border: none; border-radius: 4px; padding: 0 10px; }"
+                                              "QComboBox QAbstractItemView { background: #232326; color: white;"
+                                              " selection-background-color: rgba(255,255,255,0.1); }"));
     _viewSwitch->addItem(QString(), 0);
     _viewSwitch->addItem(QString(), 1);
     connect(_viewSwitch, &QComboBox::activated, this,

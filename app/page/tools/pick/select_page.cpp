@@ -120,7 +120,7 @@ QWidget *SelectPage::startScreen()
         _openFtpDialog();
     }));
     row->addStretch(1);
-    return box;
+    return centred(box);
 }
 
 QWidget *SelectPage::noDataScreen()
@@ -168,6 +168,7 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     _source = new QPushButton;
     _source->setObjectName(QStringLiteral("sourceBox"));
     _source->setFixedHeight(34);
+    _source->setMinimumWidth(170);
     _source->setMaximumWidth(300);
     _source->setCursor(Qt::PointingHandCursor);
     _source->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
