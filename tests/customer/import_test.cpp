@@ -168,8 +168,10 @@ TEST(ImportReader, RefusesBrokenAndOversizedFilesWhole)
     QList<ImportPart> manyEntries = importBookParts({good});
     for (int i = 0; i < 257; ++i)
         manyEntries.append({QStringLiteral("xl/media/p%1.bin").arg(i), "x"});
+    // A sheet that inflates past the budget; a large part nobody reads costs nothing.
     QList<ImportPart> bomb = importBookParts({good});
-    bomb.append({QStringLiteral("xl/media/zeros.bin"), QByteArray(65 << 20, '0')});
+    bomb[0].content.replace("<sheetData>", "<sheetData>" + QByteArray(65 << 20, ' '));
+    bomb.append({QStringLiteral("xl/media/unread.bin"), QByteArray(65 << 20, '0')});
     QList<ImportPart> escaping = importBookParts({good});
     for (ImportPart &part : escaping) {
         if (part.name == QLatin1String("xl/_rels/workbook.xml.rels"))
@@ -185,7 +187,7 @@ TEST(ImportReader, RefusesBrokenAndOversizedFilesWhole)
         QByteArray bytes;
         F failure;
     } cases[] = {
-        {"not a zip", QByteArray("PK\x03\x04 broken", 14), F::corrupt},
+        {"not a zip", QByteArray("PK\x03\x04 broken"), F::corrupt},
         {"empty", QByteArray(), F::corrupt},
         {"truncated", importBook({good}).chopped(40), F::corrupt},
         {"broken sheet XML", importBook({"<row r=\"2\"><c r=\"A2\"><v>1</c></row>"}), F::corrupt},
