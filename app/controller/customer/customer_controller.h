@@ -173,7 +173,7 @@ public:
     // 29 February counts to 1 March in a common year.
     static qint64 daysUntilBirthday(qint64 birthdayMs, const QDate &today);
     // The countdown of the pane: the first reminded customer with a birthday.
-    std::optional<qint64> birthdayCountdown(const QDate &today) const;
+    static std::optional<qint64> birthdayCountdown(const CustomerSummary &summary, const QDate &today);
 
 signals:
     void changed();

@@ -218,11 +218,12 @@ qint64 CustomerSummaryController::daysUntilBirthday(qint64 birthdayMs, const QDa
     return today.daysTo(next);
 }
 
-std::optional<qint64> CustomerSummaryController::birthdayCountdown(const QDate &today) const
+std::optional<qint64> CustomerSummaryController::birthdayCountdown(const CustomerSummary &summary,
+                                                                  const QDate &today)
 {
-    if (!_summary.remind)
+    if (!summary.remind)
         return std::nullopt;
-    for (const Customer &customer : *_summary.remind)
+    for (const Customer &customer : *summary.remind)
         if (customer.birthday)
             return daysUntilBirthday(*customer.birthday, today);
     return std::nullopt;

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 
@@ -21,23 +24,50 @@ class CustomerPane : public QWidget
 {
     Q_OBJECT
 public:
+    // The screens of the editing side, set by the code that builds them:
+    // the dictionary of a type, the custom fields, the import, a new
+    // customer, and a customer's detail and edit from a list of a tag.
+    struct Screens
+    {
+        std::function<void(QWidget *context, int type)> dictionary;
+        std::function<void(QWidget *context)> fields;
+        std::function<void(QWidget *context)> batchEnter;
+        std::function<void(QWidget *context)> create;
+        // `closed` runs once the detail page has gone.
+        std::function<void(QWidget *context, const QString &tag, const Customer &customer,
+                           std::function<void()> closed)>
+            detail;
+        std::function<void(QWidget *context, const QString &tag, const Customer &customer)> edit;
+    };
+    static Screens &screens();
+
     explicit CustomerPane(QWidget *parent = nullptr);
     ~CustomerPane() override;
 
     CustomerController *controller() const { return _controller; }
     CustomerSummaryController *summaryController() const { return _summary; }
     CustomerTableWidget *table() const { return _table; }
+    QString countdownText() const;
+    QWidget *visitorCard() const { return _visitorCard; }
+    QWidget *birthdayStrip() const { return _strip; }
 
     // "刷新": the summary and the list again.
     void refresh();
-    // The "未登记客户" card.
+    // The "未登记客户" card: clears the new-visitor badge first when shown.
     void openVisitors();
     // The birthday strip: nothing without reminders.
     void openBirthdays();
     void openSearch();
     void openExport();
 
+    // The tooltip of a reminded customer's avatar.
+    static QString reminderTooltip(const Customer &customer);
+
 private:
+    QWidget *_buildHeader();
+    QWidget *_buildCards();
+    QWidget *_buildStrip();
+    QWidget *_buildRegister();
     void _syncSummary();
 
     Lease<CustomerSummaryController> _summaryLease;
@@ -46,8 +76,15 @@ private:
     QPointer<CustomerController> _controller;
     QScrollArea *_scroll = nullptr;
     CustomerTableWidget *_table = nullptr;
-    QWidget *_cards = nullptr;
+    QList<QLabel *> _figures;
+    QLabel *_yesterday = nullptr;
+    QLabel *_consumers = nullptr;
+    QWidget *_badge = nullptr;
+    QWidget *_visitorCard = nullptr;
     QWidget *_strip = nullptr;
+    QHBoxLayout *_avatars = nullptr;
+    QLabel *_countdown = nullptr;
+    QLabel *_noReminder = nullptr;
 };
 
 } // namespace vantrel
