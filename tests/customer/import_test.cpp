@@ -398,7 +398,7 @@ protected:
 const QByteArray importFlowRows[] = {
     importInline(2, "A", "林晓") + importInline(2, "B", "女") + importInline(2, "C", "13312345678")
         + importInline(2, "D", "1990/5/6") + importInline(2, "E", "小红书") + importInline(2, "F", "金卡会员")
-        + importInline(2, "G", "#00E64B"),
+        + importInline(2, "G", "00E64B"),
     importInline(3, "A", "   ") + importInline(3, "B", "男"),
     importInline(4, "A", "陈二") + "<c r=\"C4\"><v>1.3312345679E+10</v></c><c r=\"D4\" s=\"1\"><v>32874</v></c>"
         + importInline(4, "F", "黑卡会员"),
@@ -419,7 +419,7 @@ TEST_F(ImportFlow, PreCheckSendsTheReadRowsAndShowsEveryRejection)
     ASSERT_EQ(customers.size(), 3u);
     EXPECT_EQ(customers[0]["mark"], "1");
     EXPECT_EQ(customers[0]["birthdayStr"], "1990-5-6");
-    EXPECT_EQ(customers[0]["colorMarkColor"], "#00E64B");
+    EXPECT_EQ(customers[0]["colorMarkColor"], "00E64B");
     EXPECT_EQ(customers[1]["nickname"], "");
     EXPECT_EQ(customers[2]["mark"], "3");
     EXPECT_EQ(customers[2]["mobileNum"], "13312345679");

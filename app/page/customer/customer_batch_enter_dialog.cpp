@@ -2,6 +2,7 @@
 
 #include "constants/my_strings.h"
 #include "controller/customer/customer_controller.h"
+#include "page/customer/customer_pane.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
 #include "platform/platform_services.h"
@@ -47,6 +48,12 @@ QString batchEnterField(const CustomerExt &row, int field)
 }
 
 constexpr int batchEnterTipRole = Qt::UserRole + 1;
+
+// The pane's "批量登记" opens this dialog.
+const bool batchEnterScreenSet = [] {
+    CustomerPane::screens().batchEnter = [](QWidget *context) { CustomerBatchEnterDialog::open(context); };
+    return true;
+}();
 
 // A field cell: its value, and under it in red the column's message while
 // the dialog shows the error tips.
