@@ -1,6 +1,7 @@
 #include "main/routes.h"
 
 #include "main/splash_page.h"
+#include "page/customer/customer_search_pane.h"
 #include "page/home/home_page.h"
 #include "page/login/login_page.h"
 #include "page/photo/photo_gallery_page.h"
@@ -39,6 +40,8 @@ void Routes::install(Router *router)
             });
         }
     }
+    router->addRoute(CustomerSearchPane::routeName(), QStringLiteral("/customer/search"),
+                     [](const QVariantMap &) { return new CustomerSearchPane; });
     router->setRedirectGuard(&Routes::redirect);
 }
 

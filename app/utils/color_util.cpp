@@ -2,12 +2,12 @@
 
 namespace vantrel {
 
-std::optional<quint32> ColorUtil::hexToInt(const QString &hex6)
+std::optional<quint32> ColorUtil::hexToInt(const QString &hex)
 {
-    if (hex6.size() != 6)
+    if (hex.size() != 6 && hex.size() != 8)
         return std::nullopt;
     quint32 value = 0;
-    for (const QChar c : hex6) {
+    for (const QChar c : hex) {
         const char16_t u = c.unicode();
         int digit = -1;
         if (u >= '0' && u <= '9')
@@ -20,7 +20,8 @@ std::optional<quint32> ColorUtil::hexToInt(const QString &hex6)
             return std::nullopt;
         value = value * 16 + quint32(digit);
     }
-    return 0xFF000000u | value;
+    // Eight digits carry their own alpha.
+    return hex.size() == 8 ? value : 0xFF000000u | value;
 }
 
 QString ColorUtil::inToHex6(quint32 argb)

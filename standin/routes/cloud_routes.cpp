@@ -2,6 +2,7 @@
 
 #include "cdn/cdn_pictures.h"
 #include "cdn/image_view.h"
+#include "routes/customer_template.h"
 #include "routes/project_setting_routes.h"
 #include "clock.h"
 #include "cloud_settings.h"
@@ -95,6 +96,8 @@ RouteReply serve(StandInContext &context, const RouteRequest &request)
         bytes = CdnPictures::materialise(context.database, context.objects, key);
     if (!bytes)
         bytes = ProjectSettingRoutes::song(key);
+    if (!bytes && !key.isEmpty())
+        bytes = CustomerTemplate::materialise(context.objects, key);
     if (!bytes)
         return storageError(404, "no such file or directory");
     QString error;

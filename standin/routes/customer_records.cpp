@@ -57,8 +57,10 @@ Json fieldsOf(const Database &db, qint64 customerId)
 
 QString whereOf(const CustomerRecords::Filter &filter)
 {
+    // Each condition in brackets: one with an OR must not escape the studio's own rows.
     QStringList all{QStringLiteral("c.gid = ?")};
-    all += filter.conditions;
+    for (const QString &condition : filter.conditions)
+        all.append(QLatin1Char('(') + condition + QLatin1Char(')'));
     return all.join(QStringLiteral(" AND "));
 }
 

@@ -446,6 +446,17 @@ void installCustomers(RouteTable &routes, StandInContext &context)
                 {target, src});
         if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'plans'")))
             db.exec(QStringLiteral("UPDATE plans SET customer_id = ? WHERE gid = ? AND customer_id = ?"), {target, gid, src});
+        // The main customer keeps what it has; what it lacks it takes from the merged one.
+        QStringList fill;
+        QVariantList bound;
+        for (const char *column : {"mobile_num", "avatar", "gender", "birthday", "source_channel", "vip_level", "color_mark"}) {
+            fill << QStringLiteral("%1 = COALESCE(NULLIF(%1, ''), (SELECT %1 FROM customers WHERE id = ?))")
+                        .arg(QLatin1String(column));
+            bound << src;
+        }
+        bound << target;
+        db.exec(QStringLiteral("UPDATE customers SET ") + fill.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
+                bound);
         db.exec(QStringLiteral("DELETE FROM customers WHERE gid = ? AND id = ?"), {gid, src});
         db.exec(QStringLiteral("UPDATE customers SET update_time = ? WHERE id = ?"), {clock.nowMs(), target});
         handle.commit();

@@ -54,7 +54,7 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
     edited.id = 2;
     edited.nickname = QStringLiteral("陈思远");
     edited.gender = 1;
-    edited.tags = QList<CustomerDataDic>{dicEntry(11, 3, QStringLiteral("回头客"))};
+    edited.tags = QList<CustomerDataDic>{dicEntry(10013, 3, QStringLiteral("回头客"))};
     CustomerExt row;
     row.nickname = QStringLiteral("表格客户");
     row.mobileNum = QStringLiteral("13700000001");
@@ -97,23 +97,23 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
          "POST", "/customer/data/dic/create", R"({"dataDics":[{"type":3,"name":"新标签"}]})"},
         {"updateDataDic",
          [&](QObject *c, Report r) {
-             s.updateDataDic(dicEntry(12, 3, QStringLiteral("很爱拍照")), c, reportCode<CustomerDataDic>(r));
+             s.updateDataDic(dicEntry(10014, 3, QStringLiteral("很爱拍照")), c, reportCode<CustomerDataDic>(r));
          },
-         "POST", "/customer/data/dic/update", R"({"dataDic":{"id":"12","type":3,"name":"很爱拍照"}})"},
+         "POST", "/customer/data/dic/update", R"({"dataDic":{"id":"10014","type":3,"name":"很爱拍照"}})"},
         {"sortDataDics: ids as a JSON array in their new order",
-         [&](QObject *c, Report r) { s.sortDataDics({13, 12, 11}, c, reportCode<bool>(r)); }, "POST",
-         "/customer/data/dic/sort", R"({"ids":[13,12,11]})"},
+         [&](QObject *c, Report r) { s.sortDataDics({10015, 10014, 10013}, c, reportCode<bool>(r)); }, "POST",
+         "/customer/data/dic/sort", R"({"ids":[10015,10014,10013]})"},
         {"useDataDics keeps nulls",
          [&](QObject *c, Report r) {
-             s.useDataDics(3, {dicEntry(14, 3, QStringLiteral("需回访"))}, c, reportCode<bool>(r));
+             s.useDataDics(3, {dicEntry(10016, 3, QStringLiteral("需回访"))}, c, reportCode<bool>(r));
          },
          "POST", "/customer/data/dic/use",
-         R"({"type":3,"arr":[{"id":"14","type":3,"name":"需回访","form":null,"sortNo":null,"isUse":null,)"
+         R"({"type":3,"arr":[{"id":"10016","type":3,"name":"需回访","form":null,"sortNo":null,"isUse":null,)"
          R"("isShow":null,"isDeleted":null,"value":null}]})"},
-        {"unuseDataDics", [&](QObject *c, Report r) { s.unuseDataDics(3, {14}, c, reportCode<bool>(r)); }, "POST",
-         "/customer/data/dic/unuse", R"({"type":3,"ids":[14]})"},
-        {"deleteDataDic", [&](QObject *c, Report r) { s.deleteDataDic(15, c, reportCode<bool>(r)); }, "DELETE",
-         "/customer/data/dic/del", "id=15"},
+        {"unuseDataDics", [&](QObject *c, Report r) { s.unuseDataDics(3, {10016}, c, reportCode<bool>(r)); }, "POST",
+         "/customer/data/dic/unuse", R"({"type":3,"ids":[10016]})"},
+        {"deleteDataDic", [&](QObject *c, Report r) { s.deleteDataDic(10017, c, reportCode<bool>(r)); }, "DELETE",
+         "/customer/data/dic/del", "id=10017"},
         {"createCustomer without absent fields",
          [&](QObject *c, Report r) { s.createCustomer(bare, c, reportCode<Customer>(r)); }, "POST",
          "/customer/create", R"({"nickname":"新客户","countSummary":0,"amountSummary":0})"},
@@ -124,7 +124,7 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
          [&](QObject *c, Report r) { s.updateCustomer(edited, c, reportCode<Customer>(r)); }, "POST",
          "/customer/update",
          R"({"id":2,"nickname":"陈思远","gender":1,"countSummary":0,"amountSummary":0,)"
-         R"("tags":[{"id":"11","type":3,"name":"回头客"}]})"},
+         R"("tags":[{"id":"10013","type":3,"name":"回头客"}]})"},
         {"getListForMerge sends an empty word",
          [&](QObject *c, Report r) { s.getListForMerge(3, QString(), c, reportStatus<QList<Customer>>(r)); }, "GET",
          "/customer/for/merge/list", "srcCustomerId=3&word="},

@@ -94,6 +94,7 @@ TEST(ColorUtil, HexTextsAndArgbValues)
         {"1A2B3C", 0xFF1A2B3Cu}, {"ffffff", 0xFFFFFFFFu}, {"000000", 0xFF000000u},
         {"GGGGGG", std::nullopt}, {"#1A2B3C", std::nullopt}, {"12345", std::nullopt},
         {"1234567", std::nullopt}, {"", std::nullopt}, {"-12345", std::nullopt},
+        {"801A2B3C", 0x801A2B3Cu}, {"00ffffff", 0x00FFFFFFu}, {"123456789", std::nullopt}, {"#FF5050", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ColorUtil::hexToInt(c.text), c.value) << c.text;

@@ -1,8 +1,10 @@
 #include "page/home/home_panes.h"
 
+#include "controller/customer/customer_controller.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/project/project_controller.h"
 #include "controller/project/recycle_controller.h"
+#include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/pane/helper/helper_controller.h"
 #include "page/pane/helper/helper_pane.h"
@@ -35,7 +37,9 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
     rows.push_back({QStringLiteral("roles"), Kind::child, {}, {}, {}});
-    rows.push_back({QStringLiteral("customers"), Kind::entry, QStringLiteral("\u260F"), {}, {}});
+    rows.push_back({QStringLiteral("customers"), Kind::entry, QStringLiteral("\u260F"),
+                    [] { return new CustomerPane; },
+                    {&HomePane::lease<CustomerSummaryController>, &HomePane::lease<CustomerController>}});
     rows.push_back({QStringLiteral("storage"), Kind::footer, QStringLiteral("\u2601"),
                     [] { return new StoragePane; }, {}});
     rows.push_back({QStringLiteral("recycle"), Kind::footer, QStringLiteral("\u267B"), [] { return new RecyclePane; },

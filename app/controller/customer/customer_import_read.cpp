@@ -1,0 +1,125 @@
+#include "controller/customer/customer_import_read.h"
+
+#include "utils/xlsx/xlsx_reader.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel {
+
+namespace {
+
+const QString &customerImportSkippedTip()
+{
+    static const QString tip = QStringLiteral("单元格不是文本或整数，未读取");
+    return tip;
+}
+
+// A cell's text by the import's rules: trimmed text, or an integer's digits.
+std::optional<QString> customerImportCellText(const XlsxReader::Cell &cell)
+{
+    if (cell.kind == XlsxReader::Kind::text)
+        return cell.value.trimmed();
+    if (cell.kind == XlsxReader::Kind::number && !cell.dateStyle) {
+        const QString digits = XlsxReader::integerText(cell.value);
+        if (!digits.isEmpty())
+            return digits;
+    }
+    return std::nullopt;
+}
+
+void customerImportPut(CustomerExt &row, int column, const QString &text)
+{
+    const std::optional<QString> value = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    switch (column) {
+    case 0: row.nickname = text; break;
+    case 1: row.genderStr = value; break;
+    case 2: row.mobileNum = value; break;
+    case 3: row.birthdayStr = value ? std::optional<QString>(QString(*value).replace(QLatin1Char('/'), QLatin1Char('-'))) : value; break;
+    case 4: row.sourceChannelName = value; break;
+    case 5: row.vipLevelName = value; break;
+    default: row.colorMarkColor = value; break;
+    }
+}
+
+} // namespace
+
+QString CustomerImportRead::ignoredNote() const
+{
+    if (ignoredRows <= 0)
+        return {};
+    return QStringLiteral("每个工作表最多读取%1行，已忽略%2行").arg(maxRowsPerSheet).arg(ignoredRows);
+}
+
+const QStringList &CustomerImportRead::columns()
+{
+    static const QStringList names{QStringLiteral("nickname"),          QStringLiteral("genderStr"),
+                                   QStringLiteral("mobileNum"),         QStringLiteral("birthdayStr"),
+                                   QStringLiteral("sourceChannelName"), QStringLiteral("vipLevelName"),
+                                   QStringLiteral("colorMarkColor")};
+    return names;
+}
+
+CustomerImportRead CustomerImportRead::fromBytes(const QByteArray &bytes)
+{
+    CustomerImportRead read;
+    XlsxReader::Limits limits;
+    limits.maxFileBytes = maxFileBytes;
+    limits.maxRow = maxRowsPerSheet + 1;
+    limits.maxColumns = int(columns().size());
+    const XlsxReader::Book book = XlsxReader::read(bytes, limits);
+    if (book.failure != XlsxReader::Failure::none) {
+        read.failure = XlsxReader::failureText(book.failure);
+        return read;
+    }
+    for (qsizetype s = 0; s < book.sheets.size(); ++s) {
+        const XlsxReader::Sheet &sheet = book.sheets.at(s);
+        read.ignoredRows += sheet.ignoredRows;
+        // Every sheet row from 2 to the last one holding a cell is a customer,
+        // so an empty row in between still shows.
+        qsizetype next = 0;
+        const int last = sheet.rows.isEmpty() ? 0 : sheet.rows.constLast().number;
+        for (int number = 2; number <= last; ++number) {
+            while (next < sheet.rows.size() && sheet.rows.at(next).number < number)
+                ++next;
+            CustomerExt row;
+            row.mark = s == 0 ? QString::number(number - 1) : QStringLiteral("%1-%2").arg(s + 1).arg(number - 1);
+            row.countSummary = 0;
+            row.amountSummary = 0;
+            if (next < sheet.rows.size() && sheet.rows.at(next).number == number) {
+                for (const XlsxReader::Cell &cell : sheet.rows.at(next).cells) {
+                    if (const std::optional<QString> text = customerImportCellText(cell))
+                        customerImportPut(row, cell.column, *text);
+                    else
+                        read.cellTips[*row.mark].insert(columns().at(cell.column), customerImportSkippedTip());
+                }
+            }
+            read.rows.append(std::move(row));
+        }
+    }
+    return read;
+}
+
+QList<CustomerExt> CustomerImportRead::matchPreCheck(const QList<CustomerExt> &sent, const QList<CustomerExt> &answer)
+{
+    QHash<QString, qsizetype> byMark;
+    for (qsizetype i = answer.size() - 1; i >= 0; --i) {
+        if (answer.at(i).mark)
+            byMark.insert(*answer.at(i).mark, i);
+    }
+    QList<CustomerExt> matched;
+    matched.reserve(sent.size());
+    for (const CustomerExt &row : sent) {
+        const auto found = row.mark ? byMark.constFind(*row.mark) : byMark.constEnd();
+        if (found == byMark.constEnd()) {
+            CustomerExt kept = row;
+            kept.passed = false;
+            matched.append(std::move(kept));
+            continue;
+        }
+        matched.append(answer.at(*found));
+        byMark.erase(found); // a mark answers one row only
+    }
+    return matched;
+}
+
+} // namespace vantrel

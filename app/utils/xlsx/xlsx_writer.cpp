@@ -1,0 +1,167 @@
+#include "utils/xlsx/xlsx_writer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QThreadPool>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace vantrel {
+
+int XlsxSheet::format(const XlsxFormat &format)
+{
+    const qsizetype found = formats.indexOf(format);
+    if (found >= 0)
+        return int(found);
+    formats.append(format);
+    return int(formats.size() - 1);
+}
+
+void XlsxSheet::setText(int row, int column, const QString &text, int format)
+{
+    cells.append(XlsxCell{row, column, text, std::nullopt, format});
+}
+
+void XlsxSheet::setNumber(int row, int column, double value, int format)
+{
+    cells.append(XlsxCell{row, column, {}, value, format});
+}
+
+void XlsxSheet::setColumnWidth(int column, double width)
+{
+    columnWidths.append({column, width});
+}
+
+namespace {
+
+lxw_format *xlsxMakeFormat(lxw_workbook *workbook, const XlsxFormat &look)
+{
+    if (look.isPlain())
+        return nullptr;
+    lxw_format *format = workbook_add_format(workbook);
+    if (look.title) {
+        format_set_font_name(format, "Calibri Light");
+        format_set_font_scheme(format, "major");
+        format_set_font_size(format, 18);
+        format_set_font_color(format, 0x44546A);
+    }
+    if (look.bold)
+        format_set_bold(format);
+    if (look.wrap)
+        format_set_text_wrap(format);
+    if (look.fill) {
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, lxw_color_t(*look.fill & 0xFFFFFFu));
+    }
+    return format;
+}
+
+QString xlsxError(lxw_error error)
+{
+    return QString::fromUtf8(lxw_strerror(error));
+}
+
+// The workbook at `file`: every sheet, every cell. The first error stops it.
+XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray &file, const QByteArray &tmpdir)
+{
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char *>(tmpdir.constData());
+    lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
+    if (!workbook)
+        return {false, xlsxError(LXW_ERROR_CREATING_XLSX_FILE)};
+    lxw_error error = LXW_NO_ERROR;
+    for (const XlsxSheet &sheet : sheets) {
+        const QByteArray name = sheet.name.toUtf8();
+        lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.isEmpty() ? nullptr : name.constData());
+        if (!worksheet) {
+            error = LXW_ERROR_SHEETNAME_ALREADY_USED;
+            break;
+        }
+        QList<lxw_format *> formats;
+        for (const XlsxFormat &look : sheet.formats)
+            formats.append(xlsxMakeFormat(workbook, look));
+        for (const auto &[column, width] : sheet.columnWidths)
+            if (error == LXW_NO_ERROR)
+                error = worksheet_set_column(worksheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
+        for (const XlsxCell &cell : sheet.cells) {
+            if (error != LXW_NO_ERROR)
+                break;
+            lxw_format *format = cell.format >= 0 && cell.format < formats.size() ? formats.at(cell.format) : nullptr;
+            if (cell.number) {
+                error = worksheet_write_number(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), *cell.number,
+                                               format);
+            } else if (cell.text.isEmpty()) {
+                // An empty text is no string; a styled empty cell keeps its look.
+                if (format)
+                    error = worksheet_write_blank(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), format);
+            } else {
+                const QByteArray text = cell.text.toUtf8();
+                error = worksheet_write_string(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                                               text.constData(), format);
+            }
+        }
+        if (error != LXW_NO_ERROR)
+            break;
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (error == LXW_NO_ERROR)
+        error = closed;
+    if (error != LXW_NO_ERROR)
+        return {false, xlsxError(error)};
+    return {true, {}};
+}
+
+} // namespace
+
+XlsxWriter::Outcome XlsxWriter::write(const QList<XlsxSheet> &sheets, const QString &path)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    QString temp;
+    {
+        // A unique name beside the target, so the final rename stays on one file system.
+        QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            return {false, xlsxError(LXW_ERROR_CREATING_XLSX_FILE)};
+        temp = reserve.fileName();
+    }
+    Outcome outcome = xlsxWriteTo(sheets, QFile::encodeName(temp), QFile::encodeName(QDir::tempPath()));
+    if (outcome.ok) {
+        // The reserved name was private to its owner; the export is an ordinary file.
+        QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                        | QFileDevice::ReadOther);
+        // rename(2) replaces the target in one step.
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+            != 0)
+            outcome = {false, xlsxError(LXW_ERROR_CREATING_XLSX_FILE)};
+    }
+    if (!outcome.ok)
+        QFile::remove(temp);
+    return outcome;
+}
+
+void XlsxWriter::writeAsync(QList<XlsxSheet> sheets, const QString &path, QObject *context,
+                            std::function<void(Outcome)> done)
+{
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([sheets = std::move(sheets), path, guard, done = std::move(done)] {
+        Outcome outcome = write(sheets, path);
+        // The context is looked at on the application's thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, outcome] {
+                if (guard && done)
+                    done(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace vantrel

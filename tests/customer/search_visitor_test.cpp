@@ -1,0 +1,325 @@
+// The search page's criteria and requests, the unregistered visitors'
+// paging, ticks and actions, and pictures of the customer screens
+// (build/shots/customer_*.png) against the in-process stand-in.
+#include "support/service_fixture.h"
+
+#include "controller/customer/customer_controller.h"
+#include "controller/customer/customer_source_customer_controller.h"
+#include "page/customer/customer_dialogs.h"
+#include "page/customer/customer_pane.h"
+#include "page/customer/customer_search_pane.h"
+#include "page/customer/customer_table.h"
+#include "platform/registry.h"
+#include "widget/common_dialog.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::standin;
+
+namespace {
+
+class SearchVisitors : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        useApplicationLook();
+        signInAsMain();
+        summaryLease = Registry::shared().leaseNew<CustomerSummaryController>();
+        listLease = Registry::shared().leaseNew<CustomerController>();
+        settleRequests();
+        page = std::make_unique<QWidget>();
+        page->resize(1318, 720);
+        ViewUtil::setGlobalContext(page.get());
+    }
+    void TearDown() override
+    {
+        ViewUtil::setGlobalContext(nullptr);
+        page.reset();
+        listLease.release();
+        summaryLease.release();
+        ServiceFixture::TearDown();
+    }
+
+    QString shotPath(const QString &name) const
+    {
+        return QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_") + name + QStringLiteral(".png");
+    }
+
+    // The query item of the last request to the path; none when left out.
+    std::optional<QString> queryItem(const QString &path, const QString &key)
+    {
+        // A "+" in the wire stands for a space.
+        const QUrlQuery query(QString::fromUtf8(lastRequest(path).query).replace(QLatin1Char('+'), QStringLiteral("%20")));
+        if (!query.hasQueryItem(key))
+            return std::nullopt;
+        return query.queryItemValue(key, QUrl::FullyDecoded);
+    }
+
+    void settleSearch(CustomerController *controller)
+    {
+        waitFor([controller] { return !controller->isLoading(); }, 10000);
+        settleRequests(200);
+    }
+
+    Lease<CustomerSummaryController> summaryLease;
+    Lease<CustomerController> listLease;
+    std::unique_ptr<QWidget> page;
+};
+
+SourceCustomer visitorOf(qint64 type, std::optional<QString> title)
+{
+    SourceCustomer visitor;
+    visitor.id = 1;
+    visitor.targetType = type;
+    if (title) {
+        FootTarget target;
+        target.title = *title;
+        visitor.target = target;
+    }
+    return visitor;
+}
+
+TEST(SearchVisitorTexts, ActionTextByKindAndTarget)
+{
+    const struct
+    {
+        qint64 type;
+        std::optional<QString> title;
+        const char *text;
+    } cases[] = {
+        {1, std::nullopt, "访问小程序主页"},
+        {2, std::nullopt, "访问套系"},
+        {3, QStringLiteral("森系"), "访问作品《森系》"},
+        {5, std::nullopt, "访问作品列表页"},
+        {6, QStringLiteral("人像写真套系"), "发起了预约《人像写真套系》"},
+        {7, std::nullopt, "取消了预约"},
+        {8, QStringLiteral("毕业照"), "在线选片《毕业照》"},
+        {0, std::nullopt, "访问"},
+        {9, std::nullopt, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CustomerSourceCustomerController::actionText(visitorOf(c.type, c.title)), QString::fromUtf8(c.text))
+            << c.type;
+    EXPECT_EQ(CustomerSourceCustomerDialog::timeText(QDateTime(QDate(2026, 3, 5), QTime(8, 4, 9)).toMSecsSinceEpoch()),
+              "2026-03-05  08:04:09");
+}
+
+TEST_F(SearchVisitors, CriteriaGoOutOnlyWithTheSearchAndResetLeavesTheResults)
+{
+    CustomerSearchPane pane;
+    pane.resize(1318, 720);
+    pane.show();
+    CustomerController *search = pane.controller();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(Registry::shared().find<CustomerController>(CustomerController::searchTag()), search);
+    requestLog().clear();
+    pane.nameBox()->setText(QStringLiteral("林"));
+    QApplication::processEvents();
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/customer/search")).isEmpty()) << "typing sends nothing";
+
+    pane.nameBox()->clear();
+    pane.search();
+    settleSearch(search);
+    EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("nickname")), QString())
+        << "an emptied box sends its field empty";
+    EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("tags")), "[]");
+    EXPECT_GT(search->total(), 50);
+    EXPECT_EQ(pane.totalText(), QStringLiteral("搜索到 %1 个符合条件的客户").arg(search->total()));
+
+    // Three tags, then the first again: two stay, named in the options' order.
+    const QList<CustomerDataDic> tags = summaryLease->tagsForSelect();
+    ASSERT_GE(tags.size(), 3);
+    pane.toggleOption(QStringLiteral("tags"), tags.at(2).id);
+    pane.toggleOption(QStringLiteral("tags"), tags.at(0).id);
+    pane.toggleOption(QStringLiteral("tags"), tags.at(1).id);
+    pane.toggleOption(QStringLiteral("tags"), tags.at(0).id);
+    EXPECT_EQ(pane.checkedText(QStringLiteral("tags")),
+              QStringLiteral("已选择：") + *tags.at(1).name + QStringLiteral("，") + *tags.at(2).name);
+    pane.toggleOption(QStringLiteral("genders"), 2);
+    pane.toggleOption(QStringLiteral("genders"), std::nullopt);
+    EXPECT_EQ(pane.checkedText(QStringLiteral("genders")), QString()) << "\"无\" empties the box";
+
+    // The ranges: the same day passes, an end before the begin is refused.
+    pane.setEnterBegin(QDate(2026, 1, 10));
+    pane.setEnterEnd(QDate(2026, 1, 10));
+    EXPECT_EQ(search->searchDTO().enterTimeEnd, QDate(2026, 1, 10).startOfDay().toMSecsSinceEpoch());
+    pane.setBirthdayEnd(QDate(2000, 1, 1));
+    pane.setBirthdayBegin(QDate(2001, 1, 1));
+    EXPECT_FALSE(search->searchDTO().birthdayTimeBegin.has_value());
+    EXPECT_EQ(search->searchDTO().birthdayTimeEnd, QDate(2000, 1, 1).startOfDay().toMSecsSinceEpoch());
+    EXPECT_FALSE(takeInfoBars(&pane).isEmpty()) << "the refused bound is explained";
+
+    // A sort keeps the criteria and starts from the first page.
+    pane.table()->clickHead(4);
+    settleSearch(search);
+    EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("offset")), "0");
+    EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("countSort")), "-1");
+    EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("tags")),
+              QStringLiteral("[%1, %2]").arg(*tags.at(2).id).arg(*tags.at(1).id));
+    saveShot(&pane, shotPath(QStringLiteral("search_1318x720")));
+
+    const qint64 shown = search->total();
+    pane.reset();
+    EXPECT_EQ(search->total(), shown) << "the results stay until the next search";
+    EXPECT_TRUE(pane.nameBox()->text().isEmpty());
+    pane.search();
+    settleSearch(search);
+    EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("nickname")), std::nullopt)
+        << "after a reset the field is left out";
+
+    pane.nameBox()->setText(QStringLiteral("没有这个人"));
+    pane.search();
+    settleSearch(search);
+    EXPECT_EQ(search->total(), 0);
+    EXPECT_TRUE(pane.table()->showsEmptyText());
+    pane.resize(1920, 1080);
+    QApplication::processEvents();
+    saveShot(&pane, shotPath(QStringLiteral("search_empty_1920x1080")));
+}
+
+TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
+{
+    requestLog().clear();
+    CustomerSourceCustomerDialog dialog;
+    CustomerSourceCustomerController *visitors = dialog.controller();
+    ASSERT_NE(visitors, nullptr);
+    waitFor([visitors] { return !visitors->isLoading() && !visitors->sourceCustomers().isEmpty(); }, 10000);
+    ASSERT_EQ(visitors->sourceCustomers().size(), 50);
+    EXPECT_TRUE(visitors->hasMore());
+    EXPECT_TRUE(dialog.loadMoreButton()->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.batchDeleteButton()->isEnabled()) << "nothing ticked";
+    EXPECT_TRUE(dialog.headingText().startsWith(QStringLiteral("未登记客户（")));
+
+    for (const SourceCustomer &visitor : visitors->sourceCustomers())
+        visitors->toggleSelected(visitor);
+    EXPECT_EQ(visitors->allState(), Qt::Checked);
+    visitors->toggleSelected(visitors->sourceCustomers().first());
+    EXPECT_EQ(visitors->allState(), Qt::PartiallyChecked);
+    EXPECT_TRUE(dialog.batchDeleteButton()->isEnabled());
+    visitors->toggleAll();
+    EXPECT_EQ(visitors->allState(), Qt::Checked);
+    visitors->toggleAll();
+    EXPECT_EQ(visitors->allState(), Qt::Unchecked);
+
+    // Three deleted in one batch: the next page starts at 47.
+    QSet<qint64> three;
+    for (int i = 0; i < 3; ++i)
+        three.insert(*visitors->sourceCustomers().at(i).id);
+    std::optional<Result<bool>> deleted;
+    visitors->batchDeleteSourceCustomer(three, [&deleted](const Result<bool> &result) { deleted = result; });
+    waitFor([&deleted] { return deleted.has_value(); });
+    ASSERT_EQ(deleted->code, "0000");
+    EXPECT_EQ(visitors->offset(), 47);
+    bool more = false;
+    visitors->loadMoreSourceCustomerList([&more] { more = true; });
+    waitFor([&more] { return more; });
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(lastRequest(QStringLiteral("/customer/source/customer/list")).query))
+                  .queryItemValue(QStringLiteral("offset")),
+              "47");
+    EXPECT_FALSE(visitors->hasMore()) << "the seed's 57 left fit in two pages";
+
+    // Entering a visitor moves it into the register.
+    const SourceCustomer first = visitors->sourceCustomers().first();
+    visitors->toggleSelected(first);
+    const qsizetype registered = listLease->customers().size();
+    std::optional<Result<Customer>> entered;
+    visitors->enter(*first.id, [&entered](const Result<Customer> &result) { entered = result; });
+    waitFor([&entered] { return entered.has_value(); });
+    ASSERT_EQ(entered->code, "0000");
+    EXPECT_FALSE(visitors->selectedIds().contains(*first.id));
+    EXPECT_EQ(listLease->customers().size(), registered + 1);
+    EXPECT_TRUE(std::any_of(listLease->customers().cbegin(), listLease->customers().cend(),
+                            [&](const Customer &c) { return c.id == entered->data->id; }));
+
+    // A refused delete keeps the list.
+    const qsizetype held = visitors->sourceCustomers().size();
+    std::optional<Result<bool>> refused;
+    visitors->deleteSourceCustomer(987654321, [&refused](const Result<bool> &result) { refused = result; });
+    waitFor([&refused] { return refused.has_value(); });
+    EXPECT_NE(refused->code, "0000");
+    EXPECT_EQ(visitors->sourceCustomers().size(), held);
+    settleRequests();
+
+    CommonDialogOptions options;
+    options.showTitleBar = false;
+    options.showCloseButton = true;
+    options.expandBody = true;
+    options.maxWidth = 1238;
+    options.maxHeight = 640;
+    dialog.resize(1238, 640);
+    saveShot(&dialog, shotPath(QStringLiteral("visitors_1318x720")));
+}
+
+TEST_F(SearchVisitors, PaneShowsTheFiguresTheStripAndTheRegister)
+{
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        CustomerPane pane;
+        pane.resize(size);
+        pane.show();
+        waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 10000);
+        QApplication::processEvents();
+        EXPECT_EQ(pane.controller(), listLease.get()) << "the pane finds the registered controllers";
+        EXPECT_TRUE(pane.countdownText().endsWith(QStringLiteral("天后生日")));
+        saveShot(&pane, shotPath(QStringLiteral("pane_%1x%2").arg(size.width()).arg(size.height())));
+        // The table's list follows the window, within 500 and 1200.
+        EXPECT_EQ(CustomerTableWidget::listHeight(600), 500);
+        EXPECT_EQ(CustomerTableWidget::listHeight(1600), 1200);
+    }
+
+    std::optional<qint64> countdown =
+        CustomerSummaryController::birthdayCountdown(summaryLease->summary(), QDate::currentDate());
+    ASSERT_TRUE(countdown.has_value());
+    EXPECT_GE(*countdown, 0);
+    CustomerSummary noBirthday;
+    Customer bare;
+    bare.id = 1;
+    Customer born;
+    born.id = 2;
+    born.birthday = QDate::currentDate().addDays(3).startOfDay().toMSecsSinceEpoch();
+    noBirthday.remind = QList<Customer>{bare, born};
+    EXPECT_EQ(CustomerSummaryController::birthdayCountdown(noBirthday, QDate::currentDate()), 3)
+        << "the first reminded customer with a birthday counts";
+    EXPECT_EQ(CustomerPane::reminderTooltip(bare), bare.nickname);
+    born.nickname = QStringLiteral("林");
+    born.mobileNum = QStringLiteral("138");
+    EXPECT_EQ(CustomerPane::reminderTooltip(born), QStringLiteral("林(138)"));
+}
+
+TEST_F(SearchVisitors, BirthdayAndExportDialogs)
+{
+    QList<qint64> ids;
+    for (const Customer &customer : *summaryLease->summary().remind)
+        ids.append(*customer.id);
+    ASSERT_FALSE(ids.isEmpty());
+    CustomerBirthdayDialog birthdays(ids);
+    waitFor([&birthdays] { return !birthdays.customers().isEmpty(); }, 10000);
+    EXPECT_EQ(birthdays.customers().size(), ids.size());
+    CommonDialogOptions options;
+    options.title = QStringLiteral("生日提醒");
+    options.maxWidth = 960;
+    options.maxHeight = 620;
+    options.expandBody = true;
+    birthdays.resize(960, 560);
+    saveShot(&birthdays, shotPath(QStringLiteral("birthdays")));
+
+    ExportCustomerDialog exporter;
+    exporter.resize(420, 220);
+    exporter.exportNow();
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("请选择开始时间|")});
+    exporter.setStart(QDate::currentDate());
+    exporter.setEnd(QDate::currentDate());
+    EXPECT_EQ(exporter.end()->time(), QTime(23, 59, 59));
+    saveShot(&exporter, shotPath(QStringLiteral("export")));
+}
+
+} // namespace
