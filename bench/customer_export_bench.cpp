@@ -155,7 +155,10 @@ int main(int argc, char **argv)
         return 1;
     json.close();
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kBenchPython), dump, theirs});
+    // Debian's interpreter, which python3-xlsxwriter is installed for.
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                   : QStringLiteral("python3");
+    python.start(interpreter, {QStringLiteral("-c"), QString::fromUtf8(kBenchPython), dump, theirs});
     python.waitForFinished(600000);
     const QList<QByteArray> theirParts = python.readAllStandardOutput().trimmed().split(' ');
     const double theirSeconds = theirParts.value(0).toDouble();

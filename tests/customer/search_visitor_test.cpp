@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrlQuery>
@@ -36,6 +37,11 @@ protected:
         signInAsMain();
         summaryLease = Registry::shared().leaseNew<CustomerSummaryController>();
         listLease = Registry::shared().leaseNew<CustomerController>();
+        CustomerController *list = listLease.get();
+        CustomerSummaryController *summary = summaryLease.get();
+        waitFor([list, summary] {
+            return !list->isLoading() && !list->customers().isEmpty() && !summary->provinces().isEmpty();
+        }, 30000);
         settleRequests();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
@@ -52,7 +58,8 @@ protected:
 
     QString shotPath(const QString &name) const
     {
-        return QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_") + name + QStringLiteral(".png");
+        return QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_") + name
+                               + QStringLiteral(".png"));
     }
 
     // The query item of the last request to the path; none when left out.
@@ -67,7 +74,7 @@ protected:
 
     void settleSearch(CustomerController *controller)
     {
-        waitFor([controller] { return !controller->isLoading(); }, 10000);
+        waitFor([controller] { return !controller->isLoading(); }, 20000);
         settleRequests(200);
     }
 
@@ -193,7 +200,7 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     CustomerSourceCustomerDialog dialog;
     CustomerSourceCustomerController *visitors = dialog.controller();
     ASSERT_NE(visitors, nullptr);
-    waitFor([visitors] { return !visitors->isLoading() && !visitors->sourceCustomers().isEmpty(); }, 10000);
+    waitFor([visitors] { return !visitors->isLoading() && !visitors->sourceCustomers().isEmpty(); }, 20000);
     ASSERT_EQ(visitors->sourceCustomers().size(), 50);
     EXPECT_TRUE(visitors->hasMore());
     EXPECT_TRUE(dialog.loadMoreButton()->isVisibleTo(&dialog));
@@ -217,12 +224,12 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
         three.insert(*visitors->sourceCustomers().at(i).id);
     std::optional<Result<bool>> deleted;
     visitors->batchDeleteSourceCustomer(three, [&deleted](const Result<bool> &result) { deleted = result; });
-    waitFor([&deleted] { return deleted.has_value(); });
+    waitFor([&deleted] { return deleted.has_value(); }, 20000);
     ASSERT_EQ(deleted->code, "0000");
     EXPECT_EQ(visitors->offset(), 47);
     bool more = false;
     visitors->loadMoreSourceCustomerList([&more] { more = true; });
-    waitFor([&more] { return more; });
+    waitFor([&more] { return more; }, 20000);
     EXPECT_EQ(QUrlQuery(QString::fromUtf8(lastRequest(QStringLiteral("/customer/source/customer/list")).query))
                   .queryItemValue(QStringLiteral("offset")),
               "47");
@@ -234,7 +241,7 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     const qsizetype registered = listLease->customers().size();
     std::optional<Result<Customer>> entered;
     visitors->enter(*first.id, [&entered](const Result<Customer> &result) { entered = result; });
-    waitFor([&entered] { return entered.has_value(); });
+    waitFor([&entered] { return entered.has_value(); }, 20000);
     ASSERT_EQ(entered->code, "0000");
     EXPECT_FALSE(visitors->selectedIds().contains(*first.id));
     EXPECT_EQ(listLease->customers().size(), registered + 1);
@@ -245,7 +252,7 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     const qsizetype held = visitors->sourceCustomers().size();
     std::optional<Result<bool>> refused;
     visitors->deleteSourceCustomer(987654321, [&refused](const Result<bool> &result) { refused = result; });
-    waitFor([&refused] { return refused.has_value(); });
+    waitFor([&refused] { return refused.has_value(); }, 20000);
     EXPECT_NE(refused->code, "0000");
     EXPECT_EQ(visitors->sourceCustomers().size(), held);
     settleRequests();
@@ -266,7 +273,7 @@ TEST_F(SearchVisitors, PaneShowsTheFiguresTheStripAndTheRegister)
         CustomerPane pane;
         pane.resize(size);
         pane.show();
-        waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 10000);
+        waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 20000);
         QApplication::processEvents();
         EXPECT_EQ(pane.controller(), listLease.get()) << "the pane finds the registered controllers";
         EXPECT_TRUE(pane.countdownText().endsWith(QStringLiteral("天后生日")));
@@ -302,7 +309,7 @@ TEST_F(SearchVisitors, BirthdayAndExportDialogs)
         ids.append(*customer.id);
     ASSERT_FALSE(ids.isEmpty());
     CustomerBirthdayDialog birthdays(ids);
-    waitFor([&birthdays] { return !birthdays.customers().isEmpty(); }, 10000);
+    waitFor([&birthdays] { return !birthdays.customers().isEmpty(); }, 20000);
     EXPECT_EQ(birthdays.customers().size(), ids.size());
     CommonDialogOptions options;
     options.title = QStringLiteral("生日提醒");

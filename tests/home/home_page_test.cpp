@@ -7,6 +7,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "model/photog.h"
+#include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dialog/version_dialog.h"
 #include "page/project/project_pane.h"
@@ -64,6 +65,8 @@ protected:
             return QStringLiteral("projects");
         if (qobject_cast<RecyclePane *>(pane))
             return QStringLiteral("recycle");
+        if (qobject_cast<CustomerPane *>(pane))
+            return QStringLiteral("customers");
         if (auto *empty = qobject_cast<EmptyPane *>(pane))
             return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
@@ -105,7 +108,8 @@ protected:
                                                           {QStringLiteral("storage"), QStringLiteral("storage")},
                                                           {QStringLiteral("tutorial"), QStringLiteral("tutorial")},
                                                           {QStringLiteral("projects"), QStringLiteral("projects")},
-                                                          {QStringLiteral("recycle"), QStringLiteral("recycle")}};
+                                                          {QStringLiteral("recycle"), QStringLiteral("recycle")},
+                                                          {QStringLiteral("customers"), QStringLiteral("customers")}};
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));

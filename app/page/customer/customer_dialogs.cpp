@@ -249,7 +249,9 @@ CustomerBirthdayDialog::CustomerBirthdayDialog(QList<qint64> ids, QWidget *paren
     for (const auto &[title, flex] : heads)
         cells.append({dialogLabel(QString::fromUtf8(title), nullptr, Theme::secondaryText()), flex});
     QWidget *head = dialogRow(cells, this, 40);
-    head->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.05);"));
+    // Only the row itself is shaded, not each of its labels.
+    head->setObjectName(QStringLiteral("customerHead"));
+    head->setStyleSheet(QStringLiteral("#customerHead { background: rgba(255,255,255,0.05); }"));
     layout->addWidget(head);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -353,7 +355,9 @@ CustomerSourceCustomerDialog::CustomerSourceCustomerDialog(QWidget *parent) : QW
     for (const auto &[title, flex] : titles)
         heads.append({dialogLabel(QString::fromUtf8(title), nullptr, Theme::secondaryText()), flex});
     QWidget *head = dialogRow(heads, this, 40);
-    head->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.05);"));
+    // Only the row itself is shaded, not each of its labels.
+    head->setObjectName(QStringLiteral("customerHead"));
+    head->setStyleSheet(QStringLiteral("#customerHead { background: rgba(255,255,255,0.05); }"));
     layout->addWidget(head);
 
     auto *scroll = new QScrollArea(this);
@@ -417,11 +421,13 @@ void CustomerSourceCustomerDialog::open(QWidget *context)
 
 QString CustomerSourceCustomerDialog::timeText(qint64 lastActionTimeMs)
 {
+    // The shared formatter copies "ss" as it stands, so the seconds are added here.
+    const int seconds = QDateTime::fromMSecsSinceEpoch(lastActionTimeMs).time().second();
     return DateFormatUtil::formatSimple(lastActionTimeMs,
                                         {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
                                          QStringLiteral("-"), QStringLiteral("dd"), QStringLiteral("  "),
-                                         QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn"),
-                                         QStringLiteral(":"), QStringLiteral("ss")});
+                                         QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")})
+           + QStringLiteral(":%1").arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
 QString CustomerSourceCustomerDialog::headingText() const

@@ -446,10 +446,7 @@ CustomerTableWidget::CustomerTableWidget(const QString &tag, QWidget *parent)
         if (_controller)
             _controller->scrolled(value, _view->verticalScrollBar()->maximum());
     });
-    connect(_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        activate(index.row(), index.column(), _view->viewport()->mapFromGlobal(QCursor::pos())
-                                                  - _view->visualRect(index).topLeft());
-    });
+    _view->viewport()->installEventFilter(this);
     if (_controller)
         connect(_controller, &CustomerController::changed, this, &CustomerTableWidget::_sync);
     if (CustomerSummaryController *summary = CustomerSummaryController::to())
@@ -504,6 +501,18 @@ void CustomerTableWidget::activate(int row, int column, const QPoint &inCell)
         return;
     }
     emit detailRequested(*customer);
+}
+
+bool CustomerTableWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = _view->indexAt(at);
+        if (mouse->button() == Qt::LeftButton && index.isValid())
+            activate(index.row(), index.column(), at - _view->visualRect(index).topLeft());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CustomerTableWidget::resizeEvent(QResizeEvent *event)

@@ -85,6 +85,7 @@ signals:
     void editRequested(const Customer &customer);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
