@@ -45,6 +45,13 @@ struct Events
     static constexpr EventName uploadComboSuccess{"uploadComboSuccess"};
     // The photo viewer changed one photo (argument: its id).
     static constexpr EventName itemUpdated{"itemUpdated"};
+    // The team: a role (argument: the Role) or a member changed.
+    static constexpr EventName roleCreated{"roleCreated"};
+    static constexpr EventName roleUpdated{"roleUpdated"};
+    static constexpr EventName roleDeleted{"roleDeleted"};
+    static constexpr EventName staffDeleted{"staffDeleted"};
+    static constexpr EventName staffCreated{"staffCreated"};
+    static constexpr EventName staffUpdated{"staffUpdated"};
 };
 
 } // namespace vantrel
