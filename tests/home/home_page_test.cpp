@@ -11,6 +11,7 @@
 #include "page/dialog/version_dialog.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
+#include "page/role/role_pane.h"
 #include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
@@ -62,6 +63,8 @@ protected:
             return QStringLiteral("projects");
         if (qobject_cast<RecyclePane *>(pane))
             return QStringLiteral("recycle");
+        if (qobject_cast<RolePane *>(pane))
+            return QStringLiteral("roles");
         if (auto *empty = qobject_cast<EmptyPane *>(pane))
             return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
@@ -103,7 +106,8 @@ protected:
                                                           {QStringLiteral("storage"), QStringLiteral("storage")},
                                                           {QStringLiteral("tutorial"), QStringLiteral("tutorial")},
                                                           {QStringLiteral("projects"), QStringLiteral("projects")},
-                                                          {QStringLiteral("recycle"), QStringLiteral("recycle")}};
+                                                          {QStringLiteral("recycle"), QStringLiteral("recycle")},
+                                                          {QStringLiteral("roles"), QStringLiteral("roles")}};
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));

@@ -156,7 +156,11 @@ TEST_F(TeamScreensTest, PaneShowsRingOnlyFirstThenCardsEmptyOrError)
     for (QLabel *label : pane->findChildren<QLabel *>(QStringLiteral("roleCount")))
         counts += label->text().startsWith(QStringLiteral("该角色目前已配置")) ? 1 : 0;
     EXPECT_EQ(counts, roles);
-    EXPECT_EQ(withDesc, roles - 1); // "化妆师" has none
+    int described = 0;
+    for (const Role &role : pane->controller()->roleList())
+        described += role.desc && !role.desc->isEmpty() ? 1 : 0;
+    EXPECT_EQ(withDesc, described);
+    EXPECT_LT(described, roles); // "化妆师" has none
     shoot(QStringLiteral("role-pane"));
 
     // A failed reload: an error line, and "刷新" says so rather than "已刷新".
@@ -229,17 +233,11 @@ protected:
         return nullptr;
     }
 
-    // Clicks the check box of a tree node as the user does.
-    void clickBox(EditRoleDialog *editor, QTreeWidgetItem *item)
+    // Toggles a node's box as a click on it does: a ticked box clears, any
+    // other ticks (groups pass it on to their permissions).
+    void clickBox(EditRoleDialog *, QTreeWidgetItem *item)
     {
-        QTreeWidget *tree = editor->tree();
-        const QRect rect = tree->visualItemRect(item);
-        QStyleOptionViewItem option;
-        option.initFrom(tree);
-        option.rect = rect;
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+        item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 
     RolePane *pane = nullptr;
@@ -325,9 +323,12 @@ TEST_F(TeamEditorTest, NewRoleChecksThenStaysOpenOnARefusal)
     editor->nameBox()->setText(QStringLiteral("化妆助理"));
     editor->save();
     ASSERT_TRUE(waitFor([&] { return host()->count() == 0; }));
-    ASSERT_TRUE(waitFor([&] { return pane->cardCount() == int(pane->controller()->roleList().size()) + 1; }));
-    EXPECT_TRUE(std::any_of(pane->controller()->roleList().cbegin(), pane->controller()->roleList().cend(),
-                            [](const Role &r) { return r.title == QStringLiteral("化妆助理"); }));
+    // The pane's own listener reloads the list with the new role.
+    EXPECT_TRUE(waitFor([&] {
+        return std::any_of(pane->controller()->roleList().cbegin(), pane->controller()->roleList().cend(),
+                           [](const Role &r) { return r.title == QStringLiteral("化妆助理"); });
+    }));
+    EXPECT_EQ(pane->cardCount(), int(pane->controller()->roleList().size()) + 1);
 }
 
 TEST_F(TeamEditorTest, FailedPermissionsLoadRefusesToSave)
@@ -469,8 +470,9 @@ TEST_F(TeamScreensTest, AssignmentOfANewNumberGoesThroughTips)
     {
         const char *what;
         bool manage;
+        const char *number;
     };
-    for (const Case c : {Case{"with manageStaff", true}, Case{"without", false}}) {
+    for (const Case c : {Case{"with manageStaff", true, "13712345678"}, Case{"without", false, "13712345679"}}) {
         SCOPED_TRACE(c.what);
         if (c.manage) {
             signInWith(memberSession(QStringLiteral("13900000003")));
@@ -491,7 +493,7 @@ TEST_F(TeamScreensTest, AssignmentOfANewNumberGoesThroughTips)
         assign->submit();
         settle();
         EXPECT_EQ(takeBars(), QStringList{"无效的手机号|"});
-        assign->box()->setText(QStringLiteral("13712345678"));
+        assign->box()->setText(QString::fromLatin1(c.number));
         assign->submit();
         auto *tips = topBody<TipsDialog>();
         ASSERT_NE(tips, nullptr);

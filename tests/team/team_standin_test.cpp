@@ -49,7 +49,8 @@ TEST_F(TeamStandInTest, CatalogueHoldsExactlyTheDeclaredKeysInNavigationGroups)
     ASSERT_EQ(answer.code(), "0000");
     QStringList codes;
     QSet<QString> groups;
-    for (const Json &p : answer.json()["data"]) {
+    const Json body = answer.json();
+    for (const Json &p : body["data"]) {
         codes << QString::fromStdString(p["code"].get<std::string>());
         groups << QString::fromStdString(p["groupTitle"].get<std::string>());
     }
@@ -76,15 +77,17 @@ TEST_F(TeamStandInTest, SeedHasARealisticTeam)
     ASSERT_EQ(members.code(), "0000");
     QSet<QString> prefixes;
     bool twelveDigits = false, picture = false, initials = false;
-    for (const Json &m : members.json()["data"]) {
+    const Json list = members.json();
+    for (const Json &m : list["data"]) {
         prefixes << QString::fromStdString(m["mobileNumPrefix"].get<std::string>());
         twelveDigits = twelveDigits || m["mobileNum"].get<std::string>().size() == 12;
         const std::string avatar = m["avatar"].get<std::string>();
         (avatar.empty() ? initials : picture) = true;
-        if (!avatar.empty())
+        if (!avatar.empty()) {
             EXPECT_EQ(avatar.rfind("http://", 0), 0u) << avatar;
+        }
     }
-    EXPECT_GE(members.json()["data"].size(), 25u);
+    EXPECT_GE(list["data"].size(), 25u);
     EXPECT_EQ(prefixes, (QSet<QString>{"86", "852", "853", "886"}));
     EXPECT_TRUE(twelveDigits);
     EXPECT_TRUE(picture && initials);
