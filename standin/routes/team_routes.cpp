@@ -562,7 +562,7 @@ bool seedTeam(StandInContext &context)
     const qint64 service = addRole("客服", {"viewReservation", "viewCustomer", "viewSchedule"},
                                    "回复客户咨询、跟进预约并整理客户回访记录");
     const qint64 finance = addRole("财务", {"viewWallet", "manageWallet", "exportExcel"}, "收入对账、退款与提现");
-    const qint64 makeup = addRole("化妆师", {"viewSchedule"}, "");
+    const qint64 makeup = addRole("摄像师", {"viewSchedule"}, "");
     if (!manager || !service || !finance || !makeup)
         return false;
     db.exec(QStringLiteral("UPDATE roles SET \"desc\" = NULL WHERE id = ?"), {makeup});

@@ -160,7 +160,7 @@ TEST_F(TeamScreensTest, PaneShowsRingOnlyFirstThenCardsEmptyOrError)
     for (const Role &role : pane->controller()->roleList())
         described += role.desc && !role.desc->isEmpty() ? 1 : 0;
     EXPECT_EQ(withDesc, described);
-    EXPECT_LT(described, roles); // "化妆师" has none
+    EXPECT_LT(described, roles); // "摄像师" has none
     shoot(QStringLiteral("role-pane"));
 
     // A failed reload: an error line, and "刷新" says so rather than "已刷新".
@@ -414,13 +414,13 @@ TEST_F(TeamScreensTest, WithoutManageStaffTheListRefuses)
 
     // The role's list of a role without members.
     Role makeup;
-    makeup.id = roleId(QStringLiteral("化妆师"));
-    makeup.title = QStringLiteral("化妆师");
+    makeup.id = roleId(QStringLiteral("摄像师"));
+    makeup.title = QStringLiteral("摄像师");
     RoleStaffListDialog::open(pane, makeup);
     auto *roleList = topBody<StaffListDialog>();
     settle();
     EXPECT_TRUE(roleList->showsEmptyText());
-    EXPECT_EQ(roleList->countText(), QStringLiteral("共 0 个化妆师成员"));
+    EXPECT_EQ(roleList->countText(), QStringLiteral("共 0 个摄像师成员"));
     EXPECT_EQ(lastRequest(QStringLiteral("/staff/list/role")).query, "rid=" + QByteArray::number(makeup.id));
 }
 
