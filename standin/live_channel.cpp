@@ -101,6 +101,24 @@ int LiveChannel::push(const nlohmann::ordered_json &message, std::optional<qint6
     return reached;
 }
 
+int LiveChannel::pushToMember(const nlohmann::ordered_json &message, qint64 gid, qint64 sid, bool thenClose)
+{
+    const QString text = QString::fromStdString(message.dump());
+    QList<QWebSocket *> reached;
+    for (const Link &link : std::as_const(_links)) {
+        if (link.session.gid == gid && link.session.sid == sid && link.session.isStaff())
+            reached.append(link.socket);
+    }
+    for (QWebSocket *socket : reached) {
+        socket->sendTextMessage(text);
+        if (thenClose) {
+            socket->flush();
+            socket->close(QWebSocketProtocol::CloseCodeNormal);
+        }
+    }
+    return int(reached.size());
+}
+
 void LiveChannel::dropAll()
 {
     const QList<Link> links = _links;

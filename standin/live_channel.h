@@ -50,6 +50,9 @@ public:
     // frame to every link, or to the links of one studio; answers how many
     // links it reached.
     int push(const nlohmann::ordered_json &message, std::optional<qint64> gid = std::nullopt);
+    // Sends the message to the links of one staff member; with `thenClose`
+    // those links are closed after it (the member was removed).
+    int pushToMember(const nlohmann::ordered_json &message, qint64 gid, qint64 sid, bool thenClose = false);
     // Breaks every link without a closing handshake, as a lost network does.
     void dropAll();
 

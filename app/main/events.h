@@ -50,6 +50,13 @@ struct Events
     static constexpr EventName ftpStarted{"ftpStarted"};
     static constexpr EventName ftpTransferComplete{"ftpTransferComplete"};
     static constexpr EventName ftpStop{"ftpStop"};
+    // The team: a role (argument: the Role) or a member changed.
+    static constexpr EventName roleCreated{"roleCreated"};
+    static constexpr EventName roleUpdated{"roleUpdated"};
+    static constexpr EventName roleDeleted{"roleDeleted"};
+    static constexpr EventName staffDeleted{"staffDeleted"};
+    static constexpr EventName staffCreated{"staffCreated"};
+    static constexpr EventName staffUpdated{"staffUpdated"};
 };
 
 } // namespace vantrel

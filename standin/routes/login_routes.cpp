@@ -151,6 +151,8 @@ void LoginRoutes::install(RouteTable &routes, StandInContext &context)
             {{"prefix", "852"}, {"name", "中国香港"}},
             {{"prefix", "853"}, {"name", "中国澳门"}},
             {{"prefix", "886"}, {"name", "中国台湾"}},
+            {{"prefix", "65"}, {"name", "新加坡"}},
+            {{"prefix", "60"}, {"name", "马来西亚"}},
         }));
     });
 

@@ -3,12 +3,16 @@
 #include "account_store.h"
 #include "clock.h"
 #include "database.h"
+#include "cdn/cdn_pictures.h"
 #include "demo_data.h"
+#include "live_channel.h"
 #include "route_table.h"
 #include "routes/route_helpers.h"
 #include "stand_in_context.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace vantrel::standin {
 
@@ -57,13 +61,103 @@ bool staffOfStudio(const Database &db, qint64 gid, qint64 sid)
     return H::count(db, QStringLiteral("SELECT COUNT(*) FROM staff WHERE id = ? AND gid = ?"), {sid, gid}) > 0;
 }
 
-Json staffList(StandInContext &context, const QString &sql, const QVariantList &values)
+Json staffList(StandInContext &context, const RouteRequest &request, const QString &sql, const QVariantList &values)
 {
     Json list = Json::array();
     QSqlQuery query = context.database.exec(sql, values);
-    while (query.next())
-        list.push_back(context.accounts.staff(query.value(0).toLongLong()));
+    while (query.next()) {
+        Json member = context.accounts.staff(query.value(0).toLongLong());
+        H::toObjectUrl(member, "avatar", request, context.cloud);
+        list.push_back(std::move(member));
+    }
     return list;
+}
+
+using Keys = QSet<QString>;
+
+Keys keysOf(const Database &db, const QString &sql, const QVariantList &values)
+{
+    Keys keys;
+    QSqlQuery query = db.exec(sql, values);
+    while (query.next())
+        keys.insert(query.value(0).toString());
+    return keys;
+}
+
+Keys keysOfRole(const Database &db, qint64 rid)
+{
+    return keysOf(db,
+                  QStringLiteral("SELECT p.code FROM role_permissions rp JOIN permissions p ON p.id = rp.pid"
+                                 " WHERE rp.rid = ?"),
+                  {rid});
+}
+
+Keys keysOfRoles(const Database &db, const QList<qint64> &rids)
+{
+    Keys keys;
+    for (qint64 rid : rids)
+        keys.unite(keysOfRole(db, rid));
+    return keys;
+}
+
+Keys keysOfPermissions(const Database &db, const QList<qint64> &pids)
+{
+    Keys keys;
+    for (qint64 pid : pids)
+        keys.unite(keysOf(db, QStringLiteral("SELECT code FROM permissions WHERE id = ?"), {pid}));
+    return keys;
+}
+
+Keys keysOfMember(const Database &db, qint64 sid)
+{
+    return keysOf(db,
+                  QStringLiteral("SELECT p.code FROM staff_roles sr JOIN role_permissions rp ON rp.rid = sr.rid"
+                                 " JOIN permissions p ON p.id = rp.pid WHERE sr.sid = ?"),
+                  {sid});
+}
+
+// A staff member hands out only keys they hold themselves; the main account
+// holds every key.
+bool mayHandOut(const Database &db, const Session &caller, const Keys &keys)
+{
+    return !caller.isStaff() || keysOfMember(db, caller.sid).contains(keys);
+}
+
+RouteReply handOutRefused()
+{
+    return H::refused(QStringLiteral("不能分配自己没有的权限"));
+}
+
+// Every member's keys, to tell afterwards whose keys a write changed.
+QHash<qint64, Keys> keysOfTeam(const Database &db, qint64 gid)
+{
+    QHash<qint64, Keys> team;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT id FROM staff WHERE gid = ?"), {gid});
+    while (query.next())
+        team.insert(query.value(0).toLongLong(), {});
+    QSqlQuery keys = db.exec(QStringLiteral("SELECT sr.sid, p.code FROM staff s JOIN staff_roles sr ON sr.sid = s.id"
+                                            " JOIN role_permissions rp ON rp.rid = sr.rid"
+                                            " JOIN permissions p ON p.id = rp.pid WHERE s.gid = ?"),
+                             {gid});
+    while (keys.next())
+        team[keys.value(0).toLongLong()].insert(keys.value(1).toString());
+    return team;
+}
+
+Json liveMessage(int type, qint64 sid, const char *title)
+{
+    return Json{{"type", type}, {"action", 1}, {"targetId", std::to_string(sid)}, {"title", title}, {"content", ""}};
+}
+
+// Members whose keys differ from `before` are told at once on their links,
+// so their menus and actions follow without a new sign-in.
+void announceChangedKeys(StandInContext &context, qint64 gid, const QHash<qint64, Keys> &before)
+{
+    const QHash<qint64, Keys> after = keysOfTeam(context.database, gid);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            context.live.pushToMember(liveMessage(6, it.key(), "权限发生变更"), gid, it.key());
+    }
 }
 
 // The member's form: number, prefix, name and roles, checked.
@@ -177,7 +271,8 @@ void installStaff(RouteTable &routes, StandInContext &context)
 
     routes.addSigned("GET", QStringLiteral("/staff/list"), [&context](const RouteRequest &request) {
         return RouteReply::success(
-            staffList(context, QStringLiteral("SELECT id FROM staff WHERE gid = ? ORDER BY id"), {request.session->gid}));
+            staffList(context, request, QStringLiteral("SELECT id FROM staff WHERE gid = ? ORDER BY id"),
+                      {request.session->gid}));
     });
 
     routes.addSigned(
@@ -187,7 +282,7 @@ void installStaff(RouteTable &routes, StandInContext &context)
             if (!rid || !roleOfStudio(context.database, request.session->gid, *rid))
                 return H::refused(QStringLiteral("角色不存在"));
             return RouteReply::success(staffList(
-                context, QStringLiteral("SELECT s.id FROM staff s JOIN staff_roles sr ON sr.sid = s.id"
+                context, request, QStringLiteral("SELECT s.id FROM staff s JOIN staff_roles sr ON sr.sid = s.id"
                                         " WHERE sr.rid = ? ORDER BY s.id"),
                 {*rid}));
         },
@@ -203,6 +298,8 @@ void installStaff(RouteTable &routes, StandInContext &context)
             const qint64 gid = request.session->gid;
             if (context.accounts.findStaff(gid, form->prefix, form->mobileNum))
                 return H::refused(QStringLiteral("该手机号已是团队成员"));
+            if (!mayHandOut(db, *request.session, keysOfRoles(db, form->roleIds)))
+                return handOutRefused();
             QSqlDatabase handle = db.handle();
             handle.transaction();
             const auto sid = context.accounts.addStaff(gid, form->prefix, form->mobileNum, form->name, form->roleIds);
@@ -229,6 +326,13 @@ void installStaff(RouteTable &routes, StandInContext &context)
             const auto other = context.accounts.findStaff(gid, form->prefix, form->mobileNum);
             if (other && *other != *sid)
                 return H::refused(QStringLiteral("该手机号已是团队成员"));
+            // A member holding a key the caller lacks is out of the caller's
+            // reach: a new number would hand over that member's sign-in.
+            const Keys held = keysOfMember(db, *sid);
+            if (!mayHandOut(db, *request.session, held)
+                || !mayHandOut(db, *request.session, keysOfRoles(db, form->roleIds) - held))
+                return handOutRefused();
+            const auto before = keysOfTeam(db, gid);
             QSqlDatabase handle = db.handle();
             handle.transaction();
             const bool ok = db.exec(QStringLiteral("UPDATE staff SET mobile_num = ?, mobile_num_prefix = ?, nickname = ?,"
@@ -241,27 +345,30 @@ void installStaff(RouteTable &routes, StandInContext &context)
                 return H::busy();
             }
             handle.commit();
+            announceChangedKeys(context, gid, before);
             return RouteReply::success(context.accounts.staff(*sid));
         },
         kManageStaff);
 
     routes.addSigned(
         "POST", QStringLiteral("/staff/delete"),
-        [&db](const RouteRequest &request) {
+        [&context, &db](const RouteRequest &request) {
+            const qint64 gid = request.session->gid;
             const auto sid = H::integer(request, "sid");
-            if (!sid || !staffOfStudio(db, request.session->gid, *sid))
+            if (!sid || !staffOfStudio(db, gid, *sid))
                 return H::refused(QStringLiteral("成员不存在"));
             // The member's sessions end with it: they no longer match a member.
             if (!db.exec(QStringLiteral("DELETE FROM staff WHERE id = ?"), {*sid}).isActive())
                 return H::busy();
             db.exec(QStringLiteral("DELETE FROM sessions WHERE sid = ?"), {*sid});
+            context.live.pushToMember(liveMessage(98, *sid, "账号已被删除"), gid, *sid, true);
             return RouteReply::success(true);
         },
         kManageStaff);
 
     routes.addSigned(
         "POST", QStringLiteral("/staff/role/add"),
-        [&db](const RouteRequest &request) {
+        [&context, &db](const RouteRequest &request) {
             const qint64 gid = request.session->gid;
             const auto rid = H::integer(request, "rid");
             const auto sid = H::integer(request, "sid");
@@ -269,9 +376,13 @@ void installStaff(RouteTable &routes, StandInContext &context)
                 return H::refused(QStringLiteral("角色不存在"));
             if (!sid || !staffOfStudio(db, gid, *sid))
                 return H::refused(QStringLiteral("成员不存在"));
+            if (!mayHandOut(db, *request.session, keysOfRole(db, *rid) - keysOfMember(db, *sid)))
+                return handOutRefused();
+            const auto before = keysOfTeam(db, gid);
             if (!db.exec(QStringLiteral("INSERT OR IGNORE INTO staff_roles (sid, rid) VALUES (?, ?)"), {*sid, *rid})
                      .isActive())
                 return H::busy();
+            announceChangedKeys(context, gid, before);
             return RouteReply::success(true);
         },
         kViewRole);
@@ -350,6 +461,8 @@ void installRoles(RouteTable &routes, StandInContext &context)
             const auto form = readRole(context, request, std::nullopt, &refusal);
             if (!form)
                 return refusal;
+            if (!mayHandOut(db, *request.session, keysOfPermissions(db, form->permissionIds)))
+                return handOutRefused();
             const qint64 now = context.clock.nowMs();
             QSqlDatabase handle = db.handle();
             handle.transaction();
@@ -377,6 +490,10 @@ void installRoles(RouteTable &routes, StandInContext &context)
             const auto form = readRole(context, request, rid, &refusal);
             if (!form)
                 return refusal;
+            if (!mayHandOut(db, *request.session, keysOfPermissions(db, form->permissionIds) - keysOfRole(db, *rid)))
+                return handOutRefused();
+            const qint64 gid = request.session->gid;
+            const auto before = keysOfTeam(db, gid);
             QSqlDatabase handle = db.handle();
             handle.transaction();
             const bool ok = db.exec(QStringLiteral("UPDATE roles SET title = ?, \"desc\" = ?, last_update_time = ?"
@@ -390,6 +507,7 @@ void installRoles(RouteTable &routes, StandInContext &context)
                 return H::busy();
             }
             handle.commit();
+            announceChangedKeys(context, gid, before);
             return RouteReply::success(roleRecord(db, *rid));
         },
         kViewRole);
@@ -430,12 +548,75 @@ bool seedTeam(StandInContext &context)
     if (!retoucher)
         return false;
     db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QStringLiteral("分片与上传精修"), *retoucher});
-    const QString prefix = QLatin1String(DemoData::prefix);
-    return context.accounts.addStaff(gid, prefix, QStringLiteral("13900000001"), QStringLiteral("林晓"), {desk})
-           && context.accounts.addStaff(gid, prefix, QStringLiteral("13900000002"), QStringLiteral("周一鸣"),
-                                        {*retoucher, photographer})
-           && context.accounts.addStaff(gid, QStringLiteral("852"), QStringLiteral("61234567"),
-                                        QStringLiteral("陈嘉欣"), {*retoucher});
+    const auto addRole = [&](const char *title, const QStringList &keys, const char *desc) -> qint64 {
+        const auto rid = context.accounts.addRole(gid, QString::fromUtf8(title), keys);
+        if (rid)
+            db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QString::fromUtf8(desc), *rid});
+        return rid.value_or(0);
+    };
+    // The shop manager runs the team but holds no wallet key.
+    const qint64 manager = addRole("店长",
+                                   {"viewProjects", "viewProject", "viewSchedule", "viewReservation", "viewCustomer",
+                                    "viewRole", "manageStaff"},
+                                   "管理团队成员与日常运营");
+    const qint64 service = addRole("客服", {"viewReservation", "viewCustomer", "viewSchedule"},
+                                   "回复客户咨询、跟进预约并整理客户回访记录");
+    const qint64 finance = addRole("财务", {"viewWallet", "manageWallet", "exportExcel"}, "收入对账、退款与提现");
+    const qint64 makeup = addRole("摄像师", {"viewSchedule"}, "");
+    if (!manager || !service || !finance || !makeup)
+        return false;
+    db.exec(QStringLiteral("UPDATE roles SET \"desc\" = NULL WHERE id = ?"), {makeup});
+
+    struct Member
+    {
+        const char *prefix;
+        const char *mobile;
+        const char *name;
+        QList<qint64> roles;
+        bool picture;
+    };
+    const QList<Member> members = {
+        {"86", "13900000001", "林晓", {desk}, true},
+        {"86", "13900000002", "周一鸣", {*retoucher, photographer}, false},
+        {"852", "61234567", "陈嘉欣", {*retoucher}, true},
+        {"86", "13900000003", "孙婉清", {manager}, true},
+        {"86", "13900000004", "赵子涵", {service}, false},
+        {"86", "13900000005", "钱雨桐", {finance}, true},
+        {"86", "13900000006", "李浩然", {photographer}, true},
+        {"86", "13900000007", "王思远", {photographer, *retoucher}, false},
+        {"86", "13900000008", "刘佳怡", {*retoucher}, true},
+        {"86", "13900000009", "张明轩", {desk, service}, false},
+        {"86", "13900000010", "黄诗涵", {service}, true},
+        {"86", "13900000011", "吴俊杰", {photographer}, false},
+        {"86", "13900000012", "徐若曦", {*retoucher}, true},
+        {"86", "13900000013", "何宇航", {desk}, false},
+        {"86", "13900000014", "郭梓萱", {photographer}, true},
+        {"86", "13900000015", "马天宇", {*retoucher}, false},
+        {"86", "13900000016", "罗欣怡", {service}, true},
+        {"852", "91234568", "梁家豪", {photographer}, false},
+        {"852", "51234569", "邓凯琳", {service}, true},
+        {"853", "66123456", "冯嘉宝", {photographer}, true},
+        {"853", "662345678901", "许文乐", {*retoucher}, false},
+        {"886", "912345678", "蔡依婷", {desk}, true},
+        {"886", "987654321", "林冠宇", {photographer}, false},
+        {"86", "13900000017", "曹静雯", {finance}, false},
+    };
+    for (const Member &m : members) {
+        const auto sid = context.accounts.addStaff(gid, QLatin1String(m.prefix), QLatin1String(m.mobile),
+                                                   QString::fromUtf8(m.name), m.roles);
+        if (!sid)
+            return false;
+        if (!m.picture)
+            continue;
+        const QString avatar = QStringLiteral("image/avatar/staff/%1-1765843200000.jpg").arg(*sid);
+        if (!CdnPictures::declare(db, avatar, {PictureKind::Avatar, {200, 200}}))
+            return false;
+        db.exec(QStringLiteral("UPDATE staff SET avatar = ? WHERE id = ?"), {avatar, *sid});
+    }
+    // Members joined over the last months, not all at one instant.
+    db.exec(QStringLiteral("UPDATE staff SET create_time = create_time - (id % 40) * 259200000 WHERE gid = ?"),
+            {gid});
+    return true;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "page/dialog/version_dialog.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
+#include "page/role/role_pane.h"
 #include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
@@ -67,6 +68,8 @@ protected:
             return QStringLiteral("recycle");
         if (qobject_cast<CustomerPane *>(pane))
             return QStringLiteral("customers");
+        if (qobject_cast<RolePane *>(pane))
+            return QStringLiteral("roles");
         if (auto *empty = qobject_cast<EmptyPane *>(pane))
             return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
@@ -109,7 +112,8 @@ protected:
                                                           {QStringLiteral("tutorial"), QStringLiteral("tutorial")},
                                                           {QStringLiteral("projects"), QStringLiteral("projects")},
                                                           {QStringLiteral("recycle"), QStringLiteral("recycle")},
-                                                          {QStringLiteral("customers"), QStringLiteral("customers")}};
+                                                          {QStringLiteral("customers"), QStringLiteral("customers")},
+                                                          {QStringLiteral("roles"), QStringLiteral("roles")}};
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));

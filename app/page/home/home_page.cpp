@@ -21,6 +21,7 @@
 #include "page/home/home_title_bar.h"
 #include "page/home/qr_code_view.h"
 #include "page/home/user_menu.h"
+#include "page/role/staff_info_dialog.h"
 #include "page/pane/storage/storage_bar.h"
 #include "page/setting/setting_list_dialog.h"
 #include "page/widget/pane/my_navigation_pane.h"
@@ -240,7 +241,7 @@ QWidget *HomePage::_accountCard(bool)
     const bool expanded = _controller && _controller->isDrawerExpanded();
     AccountCard::Actions actions;
     actions.userMenu = [this](QWidget *target) { showUserMenu(target); };
-    actions.staffInfo = [this] { _openPlaceholderDialog(QStringLiteral("账号信息")); };
+    actions.staffInfo = [this] { StaffInfoDialog::open(this); };
     return new AccountCard(_controller ? _controller->photog() : nullptr, expanded, actions);
 }
 
@@ -265,7 +266,7 @@ void HomePage::showUserMenu(QWidget *target)
     UserMenu::Actions actions;
     actions.editProfile = [this] { _openPlaceholderDialog(QStringLiteral("编辑资料")); };
     actions.merchantVerification = [this] { _openPlaceholderDialog(QStringLiteral("商户认证")); };
-    actions.accountInfo = [this] { _openPlaceholderDialog(QStringLiteral("账号信息")); };
+    actions.accountInfo = [this] { StaffInfoDialog::open(this); };
     actions.signOut = [this] {
         if (_controller)
             _controller->logout();

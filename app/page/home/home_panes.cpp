@@ -5,12 +5,14 @@
 #include "controller/project/project_controller.h"
 #include "controller/project/recycle_controller.h"
 #include "page/customer/customer_pane.h"
+#include "controller/role/role_controller.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/pane/helper/helper_controller.h"
 #include "page/pane/helper/helper_pane.h"
 #include "page/pane/storage/storage_pane.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
+#include "page/role/role_pane.h"
 
 namespace vantrel {
 
@@ -36,7 +38,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"), {}, {}});
     rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
-    rows.push_back({QStringLiteral("roles"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("roles"), Kind::child, {}, [] { return new RolePane; },
+                    {&HomePane::lease<RoleController>}});
     rows.push_back({QStringLiteral("customers"), Kind::entry, QStringLiteral("\u260F"),
                     [] { return new CustomerPane; },
                     {&HomePane::lease<CustomerSummaryController>, &HomePane::lease<CustomerController>}});

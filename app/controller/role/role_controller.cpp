@@ -1,0 +1,84 @@
+#include "controller/role/role_controller.h"
+
+#include "platform/registry.h"
+#include "service/role_service.h"
+
+#include <QPointer>
+
+namespace vantrel {
+
+RoleController::RoleController(QObject *parent)
+    : Controller(parent)
+{
+}
+
+RoleController::~RoleController() = default;
+
+RoleController *RoleController::find()
+{
+    return Registry::shared().find<RoleController>();
+}
+
+void RoleController::onInit()
+{
+    EventBus &events = bus();
+    for (const EventName &name : {Events::roleCreated, Events::roleDeleted, Events::roleUpdated, Events::staffDeleted,
+                                  Events::staffCreated, Events::staffUpdated})
+        _listeners << events.on(name, [this](const QVariant &) { loadRoleList(); }, this);
+    loadRoleList();
+}
+
+void RoleController::onClose()
+{
+    for (EventBus::ListenerId id : std::as_const(_listeners))
+        bus().off(id);
+    _listeners.clear();
+}
+
+void RoleController::loadRoleList(std::function<void(bool ok)> done)
+{
+    const int generation = ++_generation;
+    RoleService().getList(this, [this, generation, done](QList<Role> roles, const CallStatus &status) {
+        // Overlapping reads end on the newest: an older answer is dropped.
+        if (generation == _generation) {
+            _roleList = status.ok() ? std::move(roles) : QList<Role>();
+            _state = status.ok() ? ListState::loaded : ListState::failed;
+            emit changed();
+        }
+        if (done)
+            done(status.ok());
+    });
+}
+
+void RoleController::createRole(const QString &title, const QString &permissionIds, const QString &desc,
+                                QObject *context, std::function<void(std::optional<Role>)> done)
+{
+    QPointer<QObject> guard(context);
+    RoleService().create(title, permissionIds, desc, this,
+                         [guard, done](std::optional<Role> role, const CallStatus &) {
+                             if (guard)
+                                 done(std::move(role));
+                         });
+}
+
+void RoleController::updateRole(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,
+                                QObject *context, std::function<void(std::optional<Role>)> done)
+{
+    QPointer<QObject> guard(context);
+    RoleService().update(rid, title, permissionIds, desc, this,
+                         [guard, done](std::optional<Role> role, const CallStatus &) {
+                             if (guard)
+                                 done(std::move(role));
+                         });
+}
+
+void RoleController::deleteRole(qint64 rid, QObject *context, std::function<void(bool)> done)
+{
+    QPointer<QObject> guard(context);
+    RoleService().remove(rid, this, [guard, done](bool ok, const CallStatus &) {
+        if (guard)
+            done(ok);
+    });
+}
+
+} // namespace vantrel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "main/event_bus.h"
+#include "model/role.h"
+#include "platform/controller.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// The studio's roles for the roles pane. Any change of a role or a member,
+// wherever it was made, reloads the list once, so the member counts stay
+// current. The writes neither reload nor announce: their callers emit
+// "roleCreated", "roleUpdated" or "roleDeleted".
+class RoleController : public Controller
+{
+    Q_OBJECT
+public:
+    enum class ListState
+    {
+        firstLoad, // nothing has answered yet
+        loaded,
+        failed, // the latest answer was a failure
+    };
+
+    explicit RoleController(QObject *parent = nullptr);
+    ~RoleController() override;
+
+    // The registered one, or nullptr.
+    static RoleController *find();
+
+    void onInit() override;
+    void onClose() override;
+
+    // Reads the list again; `done` gets whether this read succeeded (also
+    // when a newer read answered first and this answer was dropped).
+    void loadRoleList(std::function<void(bool ok)> done = {});
+    void createRole(const QString &title, const QString &permissionIds, const QString &desc, QObject *context,
+                    std::function<void(std::optional<Role>)> done);
+    void updateRole(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,
+                    QObject *context, std::function<void(std::optional<Role>)> done);
+    void deleteRole(qint64 rid, QObject *context, std::function<void(bool)> done);
+
+    const QList<Role> &roleList() const { return _roleList; }
+    ListState state() const { return _state; }
+
+signals:
+    void changed();
+
+private:
+    QList<Role> _roleList;
+    ListState _state = ListState::firstLoad;
+    QList<EventBus::ListenerId> _listeners;
+    int _generation = 0;
+};
+
+} // namespace vantrel

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "controller/role/team_rules.h"
+#include "model/role.h"
+#include "widget/dialog_handle.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+namespace vantrel {
+
+// What the role editor hands over: the name and description as typed and
+// the chosen permissions' ids joined by ",".
+struct RoleForm
+{
+    QString title;
+    QString permissions;
+    QString desc;
+};
+
+// "新建角色" / "编辑角色": name, description and the permissions, chosen in a
+// tree grouped as the catalogue; an existing role can also be deleted. The
+// editor stays open while its owner saves and closes only when the save
+// succeeded; a refused save keeps the input.
+class EditRoleDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    // `finished(true)` closes the editor, `finished(false)` keeps it open.
+    using Save = std::function<void(const RoleForm &form, std::function<void(bool saved)> finished)>;
+
+    EditRoleDialog(std::optional<Role> role, Save save, QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context, const std::optional<Role> &role, Save save);
+
+    void save();
+    // "删除该角色": asks, then deletes through the roles pane's controller.
+    void askDelete();
+
+    QTreeWidget *tree() const { return _tree; }
+    QLineEdit *nameBox() const { return _name; }
+    QPlainTextEdit *descBox() const { return _desc; }
+    QPushButton *saveButton() const { return _save; }
+    // The selection in tree order.
+    QList<qint64> selectedIds() const { return _selected; }
+    bool loadFailed() const { return _loadFailed; }
+
+private:
+    void _load();
+    void _fillTree();
+    void _onTicksChanged();
+    void _showSelected();
+
+    std::optional<Role> _role;
+    Save _saveAction;
+    DialogHandle _handle;
+    QList<PermissionGroup> _groups;
+    QList<qint64> _selected;
+    bool _loadFailed = false;
+    bool _saving = false;
+    bool _filling = false;
+    QLineEdit *_name = nullptr;
+    QPlainTextEdit *_desc = nullptr;
+    QTreeWidget *_tree = nullptr;
+    QVBoxLayout *_selectedColumn = nullptr;
+    QWidget *_selectedList = nullptr;
+    QPushButton *_save = nullptr;
+};
+
+// "权限列表/<role>": the permissions one role holds, read only.
+class PermissionListDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PermissionListDialog(const Role &role, QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context, const Role &role);
+
+private:
+    QVBoxLayout *_column = nullptr;
+};
+
+} // namespace vantrel

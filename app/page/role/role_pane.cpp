@@ -1,0 +1,271 @@
+#include "page/role/role_pane.h"
+
+#include "controller/home/home_controller.h"
+#include "controller/role/role_controller.h"
+#include "main/event_bus.h"
+#include "page/role/edit_role_dialog.h"
+#include "page/role/staff_dialogs.h"
+#include "page/role/staff_list_dialog.h"
+#include "page/role/team_widgets.h"
+#include "widget/common_button.h"
+#include "widget/flow_layout.h"
+#include "iconfont/icon_font.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kCardWidth = 260;
+constexpr int kCardHeight = 228;
+
+// The creation card: a click opens the editor; the ground lightens under
+// the pointer.
+class RoleCreationCard : public QFrame
+{
+public:
+    explicit RoleCreationCard(std::function<void()> onClick)
+        : _onClick(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("roleCreationCard"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(kCardWidth, kCardHeight);
+        auto *column = new QVBoxLayout(this);
+        column->addStretch(1);
+        auto *plus = TeamWidgets::label(QStringLiteral("+"), 30, Theme::accent(), true);
+        plus->setAlignment(Qt::AlignCenter);
+        column->addWidget(plus);
+        column->addSpacing(20);
+        auto *text = TeamWidgets::label(QStringLiteral("新建角色"), 14, Theme::secondaryText());
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        column->addStretch(1);
+        _paint(false);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { _paint(true); }
+    void leaveEvent(QEvent *) override { _paint(false); }
+    void mouseReleaseEvent(QMouseEvent *) override { _onClick(); }
+
+private:
+    void _paint(bool hover)
+    {
+        QColor ground = Theme::surface();
+        if (hover)
+            ground.setAlphaF(0.7);
+        setStyleSheet(QStringLiteral("#roleCreationCard { background: %1; border-radius: 8px; }")
+                          .arg(ground.name(QColor::HexArgb)));
+    }
+    std::function<void()> _onClick;
+};
+
+} // namespace
+
+RolePane::RolePane(QWidget *parent)
+    : QWidget(parent)
+{
+    _controller = Registry::shared().findOrLease<RoleController>(_lease, QString());
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 24, 30, 20);
+    column->setSpacing(8);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(TeamWidgets::label(QStringLiteral("权限管理"), 20, Theme::text(), true));
+    titleRow->addStretch(1);
+    auto *refreshButton = new CommonButton(QStringLiteral("刷新"), TeamWidgets::label(QStringLiteral("\u21BB"), 15, Theme::text()),
+                                           [this] { refresh(); });
+    refreshButton->setObjectName(QStringLiteral("roleRefresh"));
+    titleRow->addWidget(refreshButton);
+    titleRow->addSpacing(10);
+    auto *members = new CommonButton(QStringLiteral("成员列表"), TeamWidgets::label(QStringLiteral("\u263A"), 15, Theme::text()),
+                                     [this] { StaffListDialog::open(this); });
+    members->setObjectName(QStringLiteral("roleMembers"));
+    titleRow->addWidget(members);
+    column->addLayout(titleRow);
+    column->addWidget(TeamWidgets::label(QStringLiteral("根据成员的职能选择或创建角色，然后添加成员，进行权限配置。"), 13,
+                                         Theme::secondaryText()));
+    column->addSpacing(12);
+
+    _area = new QStackedWidget;
+    auto *ringBox = new QWidget;
+    auto *ringLayout = new QVBoxLayout(ringBox);
+    ringLayout->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
+    _area->addWidget(ringBox);
+    auto *error = TeamWidgets::label(QStringLiteral("角色加载失败，请点击「刷新」重试"), 14, Theme::secondaryText());
+    error->setObjectName(QStringLiteral("roleLoadError"));
+    error->setAlignment(Qt::AlignCenter);
+    _area->addWidget(error);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _cards = new QWidget;
+    _cards->setObjectName(QStringLiteral("roleCards"));
+    _flow = new FlowLayout(20, _cards);
+    _flow->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(_cards);
+    _area->addWidget(scroll);
+    column->addWidget(_area, 1);
+
+    if (_controller)
+        connect(_controller, &RoleController::changed, this, &RolePane::_rebuild);
+    _rebuild();
+}
+
+RolePane::~RolePane() = default;
+
+RolePane::AreaState RolePane::areaState() const
+{
+    return AreaState(_area->currentIndex());
+}
+
+int RolePane::cardCount() const
+{
+    return _flow->count();
+}
+
+void RolePane::refresh()
+{
+    if (!_controller)
+        return;
+    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
+    QPointer<RolePane> self(this);
+    _controller->loadRoleList([self, loading](bool ok) {
+        if (!self)
+            return;
+        ViewUtil::hideLoadingDialog(loading);
+        if (ok)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
+        else
+            ViewUtil::showGlobalInfoBar(QStringLiteral("刷新失败"), QStringLiteral("请检查网络后重试"));
+        if (HomeController *home = HomeController::find())
+            home->loadPhotog();
+    });
+}
+
+void RolePane::editRole(const std::optional<Role> &role)
+{
+    QPointer<RolePane> self(this);
+    EditRoleDialog::open(this, role, [self, role](const RoleForm &form, std::function<void(bool)> finished) {
+        if (!self || !self->_controller) {
+            finished(false);
+            return;
+        }
+        const auto saved = [role, finished](std::optional<Role> answer) {
+            if (answer) {
+                bus().emitEvent(role ? Events::roleUpdated : Events::roleCreated, QVariant::fromValue(*answer));
+                ViewUtil::showGlobalInfoBar(role ? QStringLiteral("已保存") : QStringLiteral("新建成功"), {},
+                                            InfoBarSeverity::success);
+            }
+            finished(answer.has_value());
+        };
+        if (role)
+            self->_controller->updateRole(role->id, form.title, form.permissions, form.desc, self, saved);
+        else
+            self->_controller->createRole(form.title, form.permissions, form.desc, self, saved);
+    });
+}
+
+void RolePane::_rebuild()
+{
+    while (QLayoutItem *item = _flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<Role> roles = _controller ? _controller->roleList() : QList<Role>();
+    const auto state = _controller ? _controller->state() : RoleController::ListState::failed;
+    if (state == RoleController::ListState::firstLoad) {
+        _area->setCurrentIndex(int(AreaState::ring));
+        return;
+    }
+    if (state == RoleController::ListState::failed) {
+        _area->setCurrentIndex(int(AreaState::error));
+        return;
+    }
+    for (const Role &role : roles)
+        _flow->addWidget(_roleCard(role));
+    _flow->addWidget(_creationCard());
+    _area->setCurrentIndex(int(AreaState::cards));
+}
+
+QWidget *RolePane::_roleCard(const Role &role)
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("roleCard"));
+    card->setFixedSize(kCardWidth, kCardHeight);
+    card->setStyleSheet(QStringLiteral("#roleCard { background: %1; border-radius: 8px; }")
+                            .arg(Theme::surface().name(QColor::HexArgb)));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(10);
+
+    auto *top = new QHBoxLayout;
+    auto *title = TeamWidgets::label(role.title, 16, Theme::text(), true);
+    title->setObjectName(QStringLiteral("roleTitle"));
+    top->addWidget(title, 1);
+    QPushButton *configure = TeamWidgets::link(QStringLiteral("配置权限"), true, true);
+    connect(configure, &QPushButton::clicked, this, [this, role] { editRole(role); });
+    top->addWidget(configure);
+    column->addLayout(top);
+
+    if (role.desc && !role.desc->isEmpty()) {
+        auto *desc = TeamWidgets::label(*role.desc, 13, Theme::secondaryText());
+        desc->setObjectName(QStringLiteral("roleDesc"));
+        desc->setWordWrap(true);
+        desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        desc->setFixedHeight(60);
+        column->addWidget(desc);
+    }
+
+    auto *count = new QLabel(QStringLiteral("该角色目前已配置<span style=\"color:%1\"> %2 </span>个成员")
+                                 .arg(Theme::accent().name())
+                                 .arg(role.staffCount));
+    count->setObjectName(QStringLiteral("roleCount"));
+    count->setStyleSheet(QStringLiteral("color: white; font-size: 13px;"));
+    column->addWidget(count);
+
+    auto *viewRow = new QHBoxLayout;
+    viewRow->setSpacing(4);
+    QPushButton *view = TeamWidgets::link(QStringLiteral("查看权限"), false, true);
+    view->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
+    connect(view, &QPushButton::clicked, this, [this, role] { PermissionListDialog::open(this, role); });
+    viewRow->addWidget(view);
+    auto *question = new IconFont(IconNames::icon_question, 15, QStringLiteral("#ffffff"));
+    question->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
+    viewRow->addWidget(question);
+    viewRow->addStretch(1);
+    column->addLayout(viewRow);
+    column->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(15);
+    auto *add = new QPushButton(QStringLiteral("添加成员"));
+    add->setFixedHeight(32);
+    connect(add, &QPushButton::clicked, this, [this, role] { AssignRoleDialog::open(this, role); });
+    auto *manage = new QPushButton(QStringLiteral("管理成员"));
+    manage->setFixedHeight(32);
+    connect(manage, &QPushButton::clicked, this, [this, role] { StaffListDialog::open(this, role); });
+    buttons->addWidget(add, 1);
+    buttons->addWidget(manage, 1);
+    column->addLayout(buttons);
+    return card;
+}
+
+QWidget *RolePane::_creationCard()
+{
+    return new RoleCreationCard([this] { editRole(std::nullopt); });
+}
+
+} // namespace vantrel
