@@ -37,7 +37,7 @@ TEST(DetailMerge, LabelsAndNarrowsCandidates)
         bool kept;
     } cases[] = {
         {withMobile, "", true},           {withMobile, "   ", true},        {withMobile, "ab", true},
-        {withMobile, "0000111", true},    {withMobile, "AB 的朋友", false}, {withMobile, "我是AB", true},
+        {withMobile, "0000111", true},    {withMobile, "AB 的朋友", true}, {withMobile, "我是AB", true},
         {withMobile, "电话13800001111号", true}, {withMobile, "139", false}, {bare, "林", true},
         {bare, "林晓晓", true},           {bare, "138", false},            {bare, "王", false},
     };

@@ -601,7 +601,12 @@ TEST_F(ImportDialog, RefusesOversizedAndForeignFilesAndShowsTheCheckedRows)
                                                             + importInline(r + 5, "C", "1331234" + QByteArray::number(5000 + r))
                                                             + importInline(r + 5, "E", r % 2 ? "抖音" : "小红书")));
     dialog->takeDroppedFiles({writeBook(rows)});
-    ASSERT_TRUE(waitFor([&] { return dialog->controller()->rows().size() == 17; }, 10000));
+    // The rows show as soon as they are read; the check's answer follows.
+    ASSERT_TRUE(waitFor([&] {
+        return dialog->controller()->rows().size() == 17
+               && dialog->controller()->actionStatus() == CustomerBatchEnterController::ActionStatus::none
+               && !requestLog().forPath(QStringLiteral("/customer/pre/check/by/list")).isEmpty();
+    }, 10000));
     EXPECT_EQ(dialog->table()->model()->rowCount(), 17);
     EXPECT_TRUE(dialog->importButton()->isEnabled());
     EXPECT_TRUE(dialog->removeNotValidButton()->isEnabled());

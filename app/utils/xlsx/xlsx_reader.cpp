@@ -43,6 +43,26 @@ public:
             xlsxRefuse(Failure::corrupt, QStringLiteral("not a zip archive: ") + why);
         }
         zip_error_fini(&error);
+        // A refusal leaves the constructor unfinished, so no destructor
+        // would close the archive.
+        try {
+            _listEntries();
+        } catch (...) {
+            zip_discard(_zip);
+            _zip = nullptr;
+            throw;
+        }
+    }
+    ~XlsxArchive()
+    {
+        if (_zip)
+            zip_discard(_zip);
+    }
+    XlsxArchive(const XlsxArchive &) = delete;
+    XlsxArchive &operator=(const XlsxArchive &) = delete;
+
+    void _listEntries()
+    {
         const zip_int64_t count = zip_get_num_entries(_zip, 0);
         if (count > _limits.maxEntries)
             xlsxRefuse(Failure::tooLarge, QStringLiteral("%1 archive entries").arg(count));
@@ -56,13 +76,6 @@ public:
             _index.insert(key, zip_uint64_t(i));
         }
     }
-    ~XlsxArchive()
-    {
-        if (_zip)
-            zip_discard(_zip);
-    }
-    XlsxArchive(const XlsxArchive &) = delete;
-    XlsxArchive &operator=(const XlsxArchive &) = delete;
 
     bool has(const QString &path) const { return _index.contains(path.toLower()); }
 
