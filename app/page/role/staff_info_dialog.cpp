@@ -193,17 +193,7 @@ void StaffInfoDialog::uploadAvatar(const QString &path, const Staff &staff)
     const QString key = avatarKey(staff.id, Clock::now().toMSecsSinceEpoch(), path);
     QObject *app = QCoreApplication::instance();
     QiniuService().getUploadKey(app, [app, path, key, loading](QString token, const CallStatus &) {
-        auto *storage = new QnStorage(app);
-        if (staffInfoStorageSetup())
-            staffInfoStorageSetup()(*storage);
-        PutOptions options;
-        options.key = key;
-        options.forceSingleRequest = true;
-        options.partSize = 4;
-        options.maxConcurrentParts = 5;
-        options.controller = std::make_shared<QnPutController>();
-        storage->putFile(path, token, options, app, [storage, app, loading](const Outcome<PutResponse> &outcome) {
-            storage->deleteLater();
+        QnPut{staffInfoStorageSetup(), token, key, {}}.file(path, app, [app, loading](const Outcome<PutResponse> &outcome) {
             const bool put = outcome.ok() && outcome.value().key && !outcome.value().key->isEmpty();
             if (!put) {
                 ViewUtil::hideLoadingDialog(loading);
