@@ -2,7 +2,6 @@
 // platform, the time zone pinned, then GoogleTest.
 #include <QApplication>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,10 +19,5 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("VantrelTests"));
     QApplication::setApplicationName(QStringLiteral("vantrel-tests"));
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // The leak check at exit stops every thread to read its stack, and a
-    // worker of the global pool still winding down can crash it: let the
-    // pool's threads end first.
-    QThreadPool::globalInstance()->waitForDone();
-    return result;
+    return RUN_ALL_TESTS();
 }
