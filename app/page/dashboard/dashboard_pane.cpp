@@ -303,7 +303,7 @@ QWidget *DashboardPane::_tools()
             else
                 ScreenPlaceholder::open(this, screen);
         };
-        if (tool.label == QLatin1String("FTP工具"))
+        if (tool.screen == QStringLiteral("FTP工具"))
             options.onPressed = [this] { ViewUtil::showMyDialog(this, new FtpDialog); };
         auto *tile = new PressableCard(options);
         tile->setObjectName(QStringLiteral("toolTile"));

@@ -148,9 +148,9 @@ void UploadDialog::_onAction(int tab, int row, const QString &action)
     if (!item || !_controller)
         return;
     QPointer<UploadController> controller = _controller;
-    if (action == QLatin1String("清除")) {
+    if (action == QStringLiteral("清除")) {
         controller->clearItem(item);
-    } else if (action == QLatin1String("重试")) {
+    } else if (action == QStringLiteral("重试")) {
         controller->retryItem(item);
     } else {
         _confirm(QStringLiteral("确定移除该任务吗？"), [controller, item] {
