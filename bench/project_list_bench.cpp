@@ -7,7 +7,8 @@
 // step have arrived, a second timed frame paints them. Printed: the first
 // page, the worst append, the worst frame, the total, the memory while
 // scrolling (resident set and the pixmaps held, which must stay flat for
-// cards scrolled away) and, last, the ratio of the totals.
+// cards scrolled away) and, last, the ratio of the totals. Each view lies in
+// an opaque window, as the project pane does in the main window.
 //
 //   scripts/bench                      # Release, no sanitizers
 //   build-bench/bench/project_list_bench
@@ -35,6 +36,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -257,6 +259,25 @@ private:
     int _count = 0;
 };
 
+// The window a view is shown in: opaque and in the application's colours,
+// as the main window that holds the project pane.
+class Host : public QWidget
+{
+public:
+    Host()
+    {
+        setAutoFillBackground(true);
+        resize(kWindow);
+    }
+    void hold(QAbstractItemView *view)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        show();
+    }
+};
+
 void print(const char *name, const Figures &f)
 {
     std::printf("%-10s first page %6.2f ms | worst append %6.2f ms | worst frame %6.2f ms | total %8.1f ms over %d "
@@ -299,9 +320,11 @@ int main(int argc, char **argv)
         ProjectMonthModel model;
         model.setColumns(5);
         model.setCreationTile(true);
-        ProjectGridView view(&model, &covers, {});
-        view.resize(kWindow);
-        view.show();
+        Host host;
+        ProjectGridView::Options options;
+        options.background = Theme::pageBackground();
+        auto &view = *new ProjectGridView(&model, &covers, options, &host);
+        host.hold(&view);
         QApplication::processEvents();
         cellSize = view.cellSize();
         grid = drive({&view, &covers,
@@ -318,7 +341,8 @@ int main(int argc, char **argv)
     {
         ProjectCoverCache covers(&files);
         BareModel model(projects, &covers, QSize(cellSize.width(), cellSize.width()));
-        QListView view;
+        Host host;
+        auto &view = *new QListView(&host);
         view.setViewMode(QListView::IconMode);
         view.setMovement(QListView::Static);
         view.setResizeMode(QListView::Adjust);
@@ -327,8 +351,7 @@ int main(int argc, char **argv)
         view.setIconSize(QSize(cellSize.width(), cellSize.width()));
         view.setGridSize(cellSize + QSize(40, 40));
         view.setModel(&model);
-        view.resize(kWindow);
-        view.show();
+        host.hold(&view);
         QObject::connect(&covers, &ProjectCoverCache::ready, view.viewport(), [&view] { view.viewport()->update(); });
         QApplication::processEvents();
         bare = drive({&view, &covers, [&](int count) { model.show(count); }, [&](int count) { model.show(count); }});

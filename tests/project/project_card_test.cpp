@@ -37,7 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace vantrel::standin {
@@ -159,6 +161,43 @@ TEST(ProjectCardLookTest, CoverIsAskedAt450OrItsOwnWidth)
     EXPECT_TRUE(ProjectCardPainter::coverUrl(p).contains(QStringLiteral("/w/450/")));
     p.cover = QStringLiteral("https://cdn.test/cover-300x200-9.jpg");
     EXPECT_TRUE(ProjectCardPainter::coverUrl(p).contains(QStringLiteral("/w/300/")));
+}
+
+// A card drawn opaque with its corners painted over must look like the
+// clipped card laid over the same background, corners included.
+TEST(ProjectCardLookTest, CornersPaintedOverMatchTheClippedCard)
+{
+    const QColor behind = Theme::pageBackground();
+    QImage cover(286, 284, QImage::Format_RGB32);
+    cover.fill(QColor(200, 120, 40));
+    ProjectCardImages images;
+    images.cover = QPixmap::fromImage(cover);
+    Project p = cardProject();
+    p.statusLocked = 1;
+    const QRectF rect(0, 0, 286, 379);
+    const auto draw = [&](bool cornersPainted) {
+        QImage image(rect.size().toSize(), QImage::Format_RGB32);
+        image.fill(behind);
+        QPainter painter(&image);
+        ProjectCardLook look;
+        if (cornersPainted)
+            look.corners = behind;
+        ProjectCardPainter::paint(painter, rect, p, images, look);
+        return image;
+    };
+    const QImage clipped = draw(false);
+    const QImage painted = draw(true);
+    int worst = 0;
+    for (int y = 0; y < clipped.height(); ++y)
+        for (int x = 0; x < clipped.width(); ++x) {
+            const QRgb a = clipped.pixel(x, y), b = painted.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    // Anti-aliased edges may differ by a few levels, nothing more.
+    EXPECT_LE(worst, 40);
+    EXPECT_EQ(painted.pixel(0, 0), behind.rgb());
+    EXPECT_EQ(painted.pixel(143, 100), clipped.pixel(143, 100));
 }
 
 TEST(ProjectCardLookTest, HitTestFindsLockMoreAndAvatar)

@@ -251,9 +251,12 @@ void ProjectCardPainter::paint(QPainter &painter, const QRectF &rect, const Proj
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(rect, kRadius, kRadius);
-    painter.setClipPath(outline, Qt::IntersectClip);
+    const bool clipped = !look.corners.isValid();
+    if (clipped) {
+        QPainterPath outline;
+        outline.addRoundedRect(rect, kRadius, kRadius);
+        painter.setClipPath(outline, Qt::IntersectClip);
+    }
     painter.fillRect(rect, look.hovered ? QColor(255, 255, 255, 26) : QColor(255, 255, 255, 20));
 
     drawCover(painter, g, images.cover);
@@ -272,7 +275,15 @@ void ProjectCardPainter::paint(QPainter &painter, const QRectF &rect, const Proj
                  project.staff ? project.staff->nickname : QString());
     if (look.hovered)
         drawMoreButton(painter, g, look.hoveredPart == ProjectCardPart::More);
-    painter.setClipping(false);
+    if (clipped) {
+        painter.setClipping(false);
+    } else {
+        // The rectangle less the rounded card: its four corners (odd-even fill).
+        QPainterPath corners;
+        corners.addRect(rect);
+        corners.addRoundedRect(rect, kRadius, kRadius);
+        painter.fillPath(corners, look.corners);
+    }
     if (look.hovered) {
         painter.setPen(QPen(Theme::accent(), 1));
         painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include "model/photog.h"
 #include "model/project.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -32,6 +33,10 @@ struct ProjectCardLook
     ProjectCardPart hoveredPart = ProjectCardPart::None;
     bool lockPressed = false;
     bool showGroupName = true;
+    // When set, the rounding is painted in this colour over the card's
+    // corners (the colour behind the card) instead of clipping every piece
+    // to the rounded outline: the same picture, drawn much faster.
+    QColor corners;
 };
 
 // Draws one project card into a rectangle, without a widget of its own, so

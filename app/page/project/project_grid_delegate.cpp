@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QImage>
 #include <QPixmap>
 #include <QPainterPath>
 
@@ -187,12 +188,18 @@ QPixmap ProjectGridDelegate::_restingCard(const Project &project, const ProjectC
     const QString key = gridCardKey(project, images, size, ratio, look.showGroupName);
     if (const QPixmap *held = _cards.object(key))
         return *held;
-    QPixmap card((QSizeF(size) * ratio).toSize());
-    card.setDevicePixelRatio(ratio);
-    card.fill(Qt::transparent);
-    QPainter painter(&card);
-    ProjectCardPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), project, images, look);
+    // Over a known background the card is kept opaque: drawn, it is a copy.
+    const QColor background = _view->options().background;
+    QImage image((QSizeF(size) * ratio).toSize(),
+                 background.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background.isValid() ? background : QColor(Qt::transparent));
+    QPainter painter(&image);
+    ProjectCardLook resting = look;
+    resting.corners = background;
+    ProjectCardPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), project, images, resting);
     painter.end();
+    const QPixmap card = QPixmap::fromImage(std::move(image));
     const qsizetype kilobytes = std::max<qsizetype>(1, qsizetype(card.width()) * card.height() * 4 / 1024);
     _cards.insert(key, new QPixmap(card), kilobytes);
     return card;

@@ -52,9 +52,13 @@ ProjectGridView::ProjectGridView(ProjectMonthModel *model, ProjectCoverCache *co
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    if (_options.background.isValid()) {
+        setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }").arg(_options.background.name()));
+    } else {
+        viewport()->setAutoFillBackground(false);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    }
     verticalScrollBar()->setSingleStep(40);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { emit scrolled(value, verticalScrollBar()->maximum()); });

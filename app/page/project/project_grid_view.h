@@ -3,6 +3,7 @@
 #include "model/photog.h"
 #include "model/project.h"
 
+#include <QColor>
 #include <QListView>
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,10 @@ public:
         // The footer once there is nothing more; empty: none.
         QString endText = QStringLiteral("以上是全部项目了~");
         int footerHeight = 50;
+        // The colour behind the grid. When set, the grid paints it itself and
+        // keeps its resting cards opaque, which a scroll draws much faster;
+        // unset, the grid is see-through.
+        QColor background;
     };
     // What a point of the view hits.
     struct Hit

@@ -66,7 +66,9 @@ ProjectPane::ProjectPane(QWidget *parent) : QWidget(parent)
     _stack->addWidget(_buildCreateFirst());
     _model = new ProjectMonthModel(this);
     _model->setCreationTile(true);
-    _grid = new ProjectGridView(_model, &ProjectCoverCache::shared(), {}, this);
+    ProjectGridView::Options options;
+    options.background = Theme::pageBackground(); // the main window's
+    _grid = new ProjectGridView(_model, &ProjectCoverCache::shared(), options, this);
     _stack->addWidget(_grid);
     layout->addWidget(_stack, 1);
 
