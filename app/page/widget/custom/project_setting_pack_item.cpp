@@ -1,185 +1,214 @@
 #include "page/widget/custom/project_setting_pack_item.h"
 
-#include "widget/theme.h"
 #include "utils/common_util.h"
+#include "widget/theme.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLayout>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vantrel {
 
 namespace {
 
-const QString kGreen = QStringLiteral("#00E64B");
+constexpr int kColumnGap = 16;   // between the left and the right column
+constexpr int kLineGap = 10;     // between the lines of the left column
+constexpr int kChipGap = 10;     // between chips, both ways
+constexpr int kTagWidth = 44;
+constexpr int kTagHeight = 18;
+constexpr int kTagGap = 6;
+constexpr int kChipPadX = 10;
+constexpr int kChipPadY = 3;
 
-// Chips that flow left to right and wrap, 10 apart both ways.
-class FlowRow : public QLayout
+QColor green() { return QColor::fromRgba(0xFF00E64B); }
+QColor faded() { return QColor(255, 255, 255, 128); }
+
+QFont packFont(int px, QFont::Weight weight = QFont::Normal)
 {
-public:
-    explicit FlowRow(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~FlowRow() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem *item) override { _items.append(item); }
-    int count() const override { return int(_items.size()); }
-    QLayoutItem *itemAt(int i) const override { return _items.value(i); }
-    QLayoutItem *takeAt(int i) override { return i >= 0 && i < _items.size() ? _items.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return _place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (QLayoutItem *item : _items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        _place(rect, true);
-    }
-
-private:
-    int _place(const QRect &rect, bool apply) const
-    {
-        int x = rect.x(), y = rect.y(), line = 0;
-        for (QLayoutItem *item : _items) {
-            const QSize hint = item->sizeHint();
-            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-                x = rect.x();
-                y += line + 10;
-                line = 0;
-            }
-            if (apply)
-                item->setGeometry(QRect(QPoint(x, y), hint));
-            x += hint.width() + 10;
-            line = std::max(line, hint.height());
-        }
-        return y + line - rect.y();
-    }
-    QList<QLayoutItem *> _items;
-};
-
-QLabel *label(const QString &text, int px, const QString &colour, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(text);
     QFont font = Theme::font(px);
     font.setWeight(weight);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return l;
+    return font;
 }
 
-// The light yellow "推荐" tag with its small black star.
-class RecommendTag : public QWidget
+// The fonts of a row, made once.
+struct PackFonts
 {
-public:
-    RecommendTag() { setFixedSize(44, 18); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(0xFFFFEF81));
-        p.drawRoundedRect(rect(), 4, 4);
-        QPolygonF star;
-        for (int i = 0; i < 10; ++i) {
-            const qreal r = i % 2 ? 2.2 : 5.0;
-            const qreal a = -M_PI / 2 + i * M_PI / 5;
-            star << QPointF(9 + r * std::cos(a), 9.4 + r * std::sin(a));
-        }
-        p.setBrush(Qt::black);
-        p.drawPolygon(star);
-        QFont font = Theme::font(11);
-        font.setWeight(QFont::Medium);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.drawText(QRect(16, 0, width() - 18, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("推荐"));
-    }
+    QFont title = packFont(14, QFont::Medium);
+    QFont small = packFont(12);
+    QFont count = packFont(14, QFont::Medium);
+    QFont yuan = packFont(13, QFont::Medium);
+    QFont price = [] {
+        QFont font = packFont(20, QFont::Medium);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        return font;
+    }();
+    QFont linePrice = [] {
+        QFont font = packFont(12, QFont::Medium);
+        font.setStrikeOut(true);
+        return font;
+    }();
 };
+
+// The light yellow "推荐" tag with its small black star.
+void paintRecommendTag(QPainter &p, const QRect &box)
+{
+    p.save();
+    p.translate(box.topLeft());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(0xFFFFEF81));
+    p.drawRoundedRect(QRect(0, 0, box.width(), box.height()), 4, 4);
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? 2.2 : 5.0;
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        star << QPointF(9 + r * std::cos(a), 9.4 + r * std::sin(a));
+    }
+    p.setBrush(Qt::black);
+    p.drawPolygon(star);
+    p.setFont(packFont(11, QFont::Medium));
+    p.setPen(Qt::black);
+    p.drawText(QRect(16, 0, box.width() - 18, box.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("推荐"));
+    p.restore();
+}
 
 } // namespace
 
-ProjectSettingPackItem::ProjectSettingPackItem(const PhotosPack &pack, QWidget *parent) : QWidget(parent)
+// Where every piece of a row lies at one width.
+struct ProjectSettingPackItem::Places
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    QRect tag;
+    QRect title;
+    QRect countLabel;
+    QRect count;
+    QList<QRect> chips;
+    QRect yuan;
+    QRect price;
+    QRect linePrice;
+    int height = 0;
+};
 
-    auto *left = new QVBoxLayout;
-    left->setSpacing(10);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
-    if (pack.isRecommend > 0) {
-        _recommend = new RecommendTag;
-        titleRow->addWidget(_recommend);
-    }
-    auto *title = label(pack.title, 14, QStringLiteral("#FFFFFF"), QFont::Medium);
-    title->setWordWrap(true);
-    titleRow->addWidget(title, 1);
-    left->addLayout(titleRow);
-
-    auto *countRow = new QHBoxLayout;
-    countRow->setSpacing(0);
-    countRow->addWidget(label(QStringLiteral("照片张数："), 12, QStringLiteral("rgba(255,255,255,0.5)")));
-    countRow->addWidget(label(QString::number(pack.count), 14, kGreen, QFont::Medium));
-    countRow->addStretch();
-    left->addLayout(countRow);
-
-    if (!pack.services.isEmpty()) {
-        auto *chips = new QWidget;
-        auto *flow = new FlowRow(chips);
-        for (const QString &service : pack.services) {
-            auto *chip = label(service, 12, kGreen);
-            chip->setStyleSheet(QStringLiteral("color: %1; background: rgba(0,230,75,0.1); border-radius: 12px;"
-                                               " padding: 3px 10px;")
-                                    .arg(kGreen));
-            flow->addWidget(chip);
-            ++_chips;
-        }
-        left->addWidget(chips);
-    }
-    left->addStretch();
-    row->addLayout(left, 1);
-
-    auto *right = new QVBoxLayout;
-    right->setSpacing(2);
-    _price = new QLabel;
-    _price->setTextFormat(Qt::RichText);
-    _price->setAlignment(Qt::AlignRight);
-    const QString price = CommonUtil::formatPrice(double(pack.price) / 100.0);
-    _price->setText(QStringLiteral("<span style=\"font-size:13px;\">¥</span><span style=\"font-size:20px;\">%1</span>")
-                        .arg(price.toHtmlEscaped()));
-    QFont priceFont = Theme::font(20);
-    priceFont.setWeight(QFont::Medium);
-    priceFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    _price->setFont(priceFont);
-    _price->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kGreen));
-    _price->setProperty("plainText", QStringLiteral("¥") + price);
-    right->addWidget(_price, 0, Qt::AlignRight);
-    if (pack.linePrice > 0) {
-        _linePrice = label(QStringLiteral("￥") + CommonUtil::formatPrice(double(pack.linePrice) / 100.0), 12,
-                           QStringLiteral("rgba(255,255,255,0.5)"), QFont::Medium);
-        QFont struck = _linePrice->font();
-        struck.setStrikeOut(true);
-        _linePrice->setFont(struck);
-        right->addWidget(_linePrice, 0, Qt::AlignRight);
-    }
-    right->addStretch();
-    row->addLayout(right);
+ProjectSettingPackItem::ProjectSettingPackItem(const PhotosPack &pack, QWidget *parent)
+    : QWidget(parent), _pack(pack)
+{
+    _price = QStringLiteral("¥") + CommonUtil::formatPrice(double(pack.price) / 100.0);
+    if (pack.linePrice > 0)
+        _linePrice = QStringLiteral("￥") + CommonUtil::formatPrice(double(pack.linePrice) / 100.0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
-QString ProjectSettingPackItem::priceText() const { return _price->property("plainText").toString(); }
+ProjectSettingPackItem::Places ProjectSettingPackItem::_place(int width) const
+{
+    const PackFonts f;
+    Places at;
+    // The right column: the price over the former price, right-aligned.
+    const QFontMetrics yuanMetrics(f.yuan), priceMetrics(f.price), lineMetrics(f.linePrice);
+    const QString number = _price.mid(1);
+    const int yuanWidth = yuanMetrics.horizontalAdvance(_price.left(1));
+    const int numberWidth = priceMetrics.horizontalAdvance(number);
+    const int rightWidth = std::max(yuanWidth + numberWidth,
+                                    _linePrice.isEmpty() ? 0 : lineMetrics.horizontalAdvance(_linePrice));
+    const int priceHeight = priceMetrics.height();
+    at.price = QRect(width - numberWidth, 0, numberWidth, priceHeight);
+    at.yuan = QRect(at.price.left() - yuanWidth, 0, yuanWidth, priceHeight);
+    if (!_linePrice.isEmpty())
+        at.linePrice = QRect(width - rightWidth, priceHeight + 2, rightWidth, lineMetrics.height());
+    const int rightHeight = _linePrice.isEmpty() ? priceHeight : at.linePrice.bottom() + 1;
 
-QString ProjectSettingPackItem::linePriceText() const { return _linePrice ? _linePrice->text() : QString(); }
+    // The left column: tag and title, the count, the chips flowing and wrapping.
+    const int leftWidth = std::max(1, width - rightWidth - kColumnGap);
+    int titleLeft = 0;
+    const QFontMetrics titleMetrics(f.title);
+    if (showsRecommendation()) {
+        titleLeft = kTagWidth + kTagGap;
+        at.tag = QRect(0, 0, kTagWidth, kTagHeight);
+    }
+    const QRect titleBounds = titleMetrics.boundingRect(QRect(titleLeft, 0, std::max(1, leftWidth - titleLeft), 100000),
+                                                        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, _pack.title);
+    const int titleHeight = std::max(titleBounds.height(), titleMetrics.height());
+    at.title = QRect(titleLeft, 0, std::max(1, leftWidth - titleLeft), titleHeight);
+    if (showsRecommendation())
+        at.tag.moveTop((titleMetrics.height() - kTagHeight) / 2);
+    int y = std::max(titleHeight, at.tag.bottom() + 1) + kLineGap;
+
+    const QFontMetrics smallMetrics(f.small), countMetrics(f.count);
+    const QString countLabel = QStringLiteral("照片张数：");
+    const int lineHeight = std::max(smallMetrics.height(), countMetrics.height());
+    at.countLabel = QRect(0, y, smallMetrics.horizontalAdvance(countLabel), lineHeight);
+    at.count = QRect(at.countLabel.right() + 1, y, countMetrics.horizontalAdvance(QString::number(_pack.count)),
+                     lineHeight);
+    y += lineHeight;
+
+    if (!_pack.services.isEmpty()) {
+        y += kLineGap;
+        const int chipHeight = smallMetrics.height() + 2 * kChipPadY;
+        int x = 0;
+        for (const QString &service : _pack.services) {
+            const int w = smallMetrics.horizontalAdvance(service) + 2 * kChipPadX;
+            if (x > 0 && x + w > leftWidth) {
+                x = 0;
+                y += chipHeight + kChipGap;
+            }
+            at.chips.append(QRect(x, y, w, chipHeight));
+            x += w + kChipGap;
+        }
+        y += chipHeight;
+    }
+    at.height = std::max(y, rightHeight);
+    return at;
+}
+
+int ProjectSettingPackItem::heightForWidth(int width) const { return _place(width).height; }
+
+QSize ProjectSettingPackItem::sizeHint() const
+{
+    const int width = 414;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ProjectSettingPackItem::minimumSizeHint() const { return QSize(200, heightForWidth(200)); }
+
+void ProjectSettingPackItem::paintEvent(QPaintEvent *)
+{
+    const PackFonts f;
+    const Places at = _place(width());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (showsRecommendation())
+        paintRecommendTag(p, at.tag);
+    p.setFont(f.title);
+    p.setPen(Qt::white);
+    p.drawText(at.title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, _pack.title);
+    p.setFont(f.small);
+    p.setPen(faded());
+    p.drawText(at.countLabel, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("照片张数："));
+    p.setFont(f.count);
+    p.setPen(green());
+    p.drawText(at.count, Qt::AlignLeft | Qt::AlignVCenter, QString::number(_pack.count));
+    p.setFont(f.small);
+    for (int i = 0; i < at.chips.size(); ++i) {
+        const QRect &chip = at.chips.at(i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 230, 75, 26));
+        p.drawRoundedRect(chip, chip.height() / 2.0, chip.height() / 2.0);
+        p.setPen(green());
+        p.drawText(chip, Qt::AlignCenter, _pack.services.at(i));
+    }
+    // The yuan sign sits on the number's baseline.
+    const int baseline = at.price.top() + QFontMetrics(f.price).ascent();
+    p.setPen(green());
+    p.setFont(f.yuan);
+    p.drawText(QPoint(at.yuan.left(), baseline), _price.left(1));
+    p.setFont(f.price);
+    p.drawText(QPoint(at.price.left(), baseline), _price.mid(1));
+    if (!_linePrice.isEmpty()) {
+        p.setFont(f.linePrice);
+        p.setPen(faded());
+        p.drawText(at.linePrice, Qt::AlignRight | Qt::AlignTop, _linePrice);
+    }
+}
 
 } // namespace vantrel
