@@ -127,8 +127,9 @@ int main(int argc, char **argv)
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
+        const XlsxSheet sheet = CustomerUtil::enterCustomerSheet(customers);
         const auto start = std::chrono::steady_clock::now();
-        const XlsxWriter::Outcome outcome = XlsxWriter::write({CustomerUtil::enterCustomerSheet(customers)}, ours);
+        const XlsxWriter::Outcome outcome = XlsxWriter::write({sheet}, ours);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);

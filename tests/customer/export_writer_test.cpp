@@ -47,7 +47,7 @@ QByteArray exportPart(const QString &path, const char *name)
 struct ExportCell
 {
     QString text;
-    QString kind; // "s" shared string, "n" number, "f" formula, "" blank
+    QString kind; // "s" string (shared or in place), "n" number, "f" formula, "" blank
     int style = 0;
 };
 
@@ -126,6 +126,13 @@ ExportBook readExportBook(const QString &path)
                 cell.style = xml.attributes().value("s").toInt();
                 cell.kind = xml.attributes().value("t").toString();
                 book.cells.insert(ref, cell);
+            } else if (xml.isStartElement() && xml.name() == QLatin1String("t")
+                       && book.cells[ref].kind == QLatin1String("inlineStr")) {
+                // A string written in place: text runs under <is>.
+                book.cells[ref].text += xml.readElementText();
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("c")
+                       && book.cells[ref].kind == QLatin1String("inlineStr")) {
+                book.cells[ref].kind = QStringLiteral("s");
             } else if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
                 book.cells[ref].kind = QStringLiteral("f");
             } else if (xml.isStartElement() && xml.name() == QLatin1String("v")) {
@@ -252,6 +259,27 @@ TEST(ExportWorkbook, GeneralSheetsWriteNumbersWidthsAndFills)
     EXPECT_EQ(book.cells.value("A2").text, "12.5");
     EXPECT_TRUE(book.hasColumnWidths);
     EXPECT_TRUE(exportPart(path, "xl/workbook.xml").contains("name=\"计划\""));
+}
+
+// Rows are written to disk one after the other: cells set column by column,
+// or a row revisited, must all arrive.
+TEST(ExportWorkbook, CellsSetOutOfRowOrderAllArrive)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("columns.xlsx"));
+    XlsxSheet sheet;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 2; row >= 0; --row)
+            sheet.setText(row, column, QStringLiteral("%1%2").arg(QChar('A' + column)).arg(row + 1));
+    sheet.setNumber(0, 3, 7);
+    ASSERT_TRUE(XlsxWriter::write({sheet}, path).ok);
+    const ExportBook book = readExportBook(path);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 1; row <= 3; ++row) {
+            const QString ref = QString(QChar('A' + column)) + QString::number(row);
+            EXPECT_EQ(book.cells.value(ref).text, ref) << ref.toStdString();
+        }
+    EXPECT_EQ(book.cells.value("D1").text, "7");
 }
 
 TEST(ExportWorkbook, AFailedWriteLeavesTheExistingFileAndNoTemporaryFile)

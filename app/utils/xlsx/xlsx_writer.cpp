@@ -10,6 +10,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vantrel {
@@ -72,6 +73,10 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
 {
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char *>(tmpdir.constData());
+    // Each row goes to disk once the next one starts: memory stays flat for
+    // long sheets, and strings are written in place, with no shared table.
+    // The cells are therefore written in row order (see below).
+    options.constant_memory = LXW_TRUE;
     lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
     if (!workbook)
         return {false, xlsxError(LXW_ERROR_CREATING_XLSX_FILE)};
@@ -89,9 +94,17 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
         for (const auto &[column, width] : sheet.columnWidths)
             if (error == LXW_NO_ERROR)
                 error = worksheet_set_column(worksheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
-        for (const XlsxCell &cell : sheet.cells) {
+        // A row left behind is closed: every cell of it must come before the next.
+        QList<const XlsxCell *> ordered;
+        ordered.reserve(sheet.cells.size());
+        for (const XlsxCell &cell : sheet.cells)
+            ordered.append(&cell);
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const XlsxCell *a, const XlsxCell *b) { return a->row < b->row; });
+        for (const XlsxCell *each : std::as_const(ordered)) {
             if (error != LXW_NO_ERROR)
                 break;
+            const XlsxCell &cell = *each;
             lxw_format *format = cell.format >= 0 && cell.format < formats.size() ? formats.at(cell.format) : nullptr;
             if (cell.number) {
                 error = worksheet_write_number(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), *cell.number,
