@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QSqlQuery>
 
 namespace vantrel::standin {
@@ -150,6 +151,12 @@ void TeamFixture::shoot(const QString &name)
         QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Theme::pageBackground());
         stack->render(&image);
+        // Popups (a completer's list) are windows of their own: laid over where they show.
+        QPainter painter(&image);
+        for (QWidget *popup : QApplication::topLevelWidgets())
+            if (popup != stack.get() && popup->isVisible() && popup->windowType() == Qt::Popup)
+                popup->render(&painter, popup->mapToGlobal(QPoint()) - stack->mapToGlobal(QPoint()));
+        painter.end();
         image.save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(size.width()));
     }
     stack->resize(1318, 720);

@@ -303,7 +303,7 @@ StaffEditDialog::StaffEditDialog(std::optional<Staff> member, const QString &mob
     column->setSpacing(20);
 
     _mobileRow = new QHBoxLayout;
-    _mobileRow->setSpacing(0);
+    _mobileRow->setSpacing(8); // the calling code, then the number
     _mobile = new QLineEdit(_member ? _member->mobileNum : mobile);
     _mobile->setObjectName(QStringLiteral("staffMobile"));
     _mobile->setPlaceholderText(QStringLiteral("输入成员手机号"));
