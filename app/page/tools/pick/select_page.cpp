@@ -62,6 +62,8 @@ SelectController *SelectPage::controller() const
 
 SelectPage::~SelectPage()
 {
+    if (_ftpFollowed)
+        disconnect(_ftpFollowed, nullptr, this, nullptr);
     SelectController *c = Registry::shared().find<SelectController>();
     if (c != _controller || !c)
         return;
