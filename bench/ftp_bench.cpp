@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,12 +34,43 @@ struct FtpBenchRun
 };
 
 // Stores every file through `clients` chains of curl calls into the URL.
+// The curl processes are started from a thread of their own: starting a
+// process blocks its thread for a while, which must not count as a stall of
+// the receiver's loop (this thread's) nor slow it down.
 FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const QString &url, const QString &login,
                           const QString &target)
 {
     FtpBenchRun run;
     QElapsedTimer wall;
     wall.start();
+    qint64 bytes = 0;
+    QThread *senders = QThread::create([&] {
+        int running = clients;
+        QEventLoop loop;
+        for (int c = 0; c < clients; ++c) {
+            auto next = std::make_shared<std::function<void(int)>>();
+            *next = [&, c, next](int index) {
+                if (index >= files.size()) {
+                    if (--running == 0)
+                        loop.quit();
+                    return;
+                }
+                if (index % clients != c)
+                    return (*next)(index + 1);
+                auto *curl = new QProcess;
+                QObject::connect(curl, &QProcess::finished, curl, [&, curl, index, next] {
+                    bytes += QFileInfo(files.at(index)).size();
+                    curl->deleteLater();
+                    (*next)(index + 1);
+                });
+                curl->start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--user"), login,
+                                                     QStringLiteral("-T"), files.at(index),
+                                                     url + QStringLiteral("c%1_%2.bin").arg(c).arg(index)});
+            };
+            (*next)(0);
+        }
+        loop.exec();
+    });
     // The loop's stall: the longest gap between ticks of a 2 ms timer.
     QElapsedTimer tick;
     tick.start();
@@ -47,33 +79,13 @@ FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const QString &
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         run.longestStallMs = qMax(run.longestStallMs, tick.restart());
     });
-    ticker.start();
-    int running = clients;
-    qint64 bytes = 0;
     QEventLoop loop;
-    for (int c = 0; c < clients; ++c) {
-        auto next = std::make_shared<std::function<void(int)>>();
-        *next = [&, c, next](int index) {
-            if (index >= files.size()) {
-                if (--running == 0)
-                    loop.quit();
-                return;
-            }
-            if (index % clients != c)
-                return (*next)(index + 1);
-            auto *curl = new QProcess;
-            QObject::connect(curl, &QProcess::finished, curl, [&, curl, index, next] {
-                bytes += QFileInfo(files.at(index)).size();
-                curl->deleteLater();
-                (*next)(index + 1);
-            });
-            curl->start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--user"), login,
-                                                 QStringLiteral("-T"), files.at(index),
-                                                 url + QStringLiteral("c%1_%2.bin").arg(c).arg(index)});
-        };
-        (*next)(0);
-    }
+    QObject::connect(senders, &QThread::finished, &loop, &QEventLoop::quit);
+    ticker.start();
+    senders->start();
     loop.exec();
+    senders->wait();
+    delete senders;
     run.mbPerSecond = bytes / 1048576.0 / (wall.nsecsElapsed() / 1e9);
     qint64 stored = 0;
     for (const QFileInfo &info : QDir(target).entryInfoList(QDir::Files))
