@@ -155,6 +155,13 @@ void paintPart(QString &element, const QString &part, const QString &colour)
     if (const auto functional = parseFunctionalColour(value)) {
         value = functional->name(QColor::HexRgb);
         extraAlpha = functional->alphaF();
+    } else if (value.size() == 9 && value.startsWith(QLatin1Char('#'))) {
+        // "#AARRGGBB", which an SVG paint does not read (it draws black).
+        const QColor argb = QColor::fromString(value);
+        if (argb.isValid()) {
+            value = argb.name(QColor::HexRgb);
+            extraAlpha = argb.alphaF();
+        }
     }
     setAttribute(element, part, value.toHtmlEscaped());
     if (extraAlpha < 1.0) {

@@ -196,6 +196,18 @@ TEST_F(PickPageTest, PickPageShowsStartScreenGridAndSelectionControls)
     settlePaint(page.get());
     saveShot(page.get(), pickShots + "pick_grid.png");
 
+    // Hovering grows the photo over 200 ms, not at once; another tile starts over.
+    LocalPhotoGrid *grid = page->grid();
+    QTest::mouseMove(grid->viewport(), grid->tileRect(0).center());
+    EXPECT_EQ(grid->hoveredRow(), 0);
+    EXPECT_LT(grid->hoverScale(), 1.02);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hoverScale() == LocalPhotoGrid::kHoverScale; }, 1000));
+    QTest::mouseMove(grid->viewport(), grid->tileRect(1).center());
+    EXPECT_EQ(grid->hoveredRow(), 1);
+    EXPECT_LT(grid->hoverScale(), 1.02);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hoverScale() == LocalPhotoGrid::kHoverScale; }, 1000));
+    saveShot(page.get(), pickShots + "pick_grid_hover.png");
+
     page->resize(1600, 820);
     EXPECT_EQ(page->grid()->columns(), 5);
     c->changeMenuIndex(1);

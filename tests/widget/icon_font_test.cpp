@@ -149,6 +149,10 @@ TEST(IconFontTest, ColourTextsOfEveryFormDrawAlike)
     // Half transparent halves every pixel.
     const QImage half = render(IconNames::lightningbshandian, 40, QStringLiteral("rgba(255,255,255,0.5)"));
     EXPECT_NEAR(qAlpha(half.pixel(20, 20)), 128, 2);
+    // The alpha-first hex form of Qt's colour names draws the same.
+    const QImage argb = render(IconNames::lightningbshandian, 40, QStringLiteral("#80FFFFFF"));
+    EXPECT_NEAR(qAlpha(argb.pixel(20, 20)), 128, 2);
+    EXPECT_EQ(qRed(argb.pixel(20, 20)), 255);
 }
 
 TEST(IconFontTest, WideArtFitsTheBoxWidthAndIsCentredVertically)

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace vantrel {
 
@@ -78,12 +79,21 @@ public:
         LocalThumbLoader::State state = LocalThumbLoader::State::loading;
         const QImage image = LocalThumbLoader::shared().thumbnail(photo->path, &state);
         if (!image.isNull()) {
-            QSizeF size = QSizeF(image.size()).scaled(QSizeF(tile.size()), Qt::KeepAspectRatio);
-            if (hovered)
-                size *= 1.05;
+            const QSizeF size = QSizeF(image.size()).scaled(QSizeF(tile.size()), Qt::KeepAspectRatio);
             QRectF target(QPointF(), size);
-            target.moveCenter(QRectF(tile).center());
+            const QPointF centre = QRectF(tile).center();
+            target.moveCenter(centre);
+            painter->save();
+            if (hovered) {
+                // The photo grows about the tile's centre, inside its rounded clip.
+                const qreal scale = _grid->_hoverScale;
+                painter->setTransform(QTransform::fromTranslate(centre.x(), centre.y())
+                                          .scale(scale, scale)
+                                          .translate(-centre.x(), -centre.y()),
+                                      true);
+            }
             painter->drawImage(target, image);
+            painter->restore();
         } else if (state == LocalThumbLoader::State::failed || photo->isPlaceholder()) {
             _paintError(painter, tile, *photo);
         }
@@ -230,9 +240,19 @@ LocalPhotoGrid::LocalPhotoGrid(LocalPhotoController *controller, Options options
     _model = new LocalPhotoGridModel(controller, this);
     setModel(_model);
     setItemDelegate(new LocalPhotoTileDelegate(this));
+    _hoverGrow = new QVariantAnimation(this);
+    _hoverGrow->setDuration(kHoverGrowMs);
+    _hoverGrow->setEasingCurve(QEasingCurve::OutCubic);
+    _hoverGrow->setStartValue(1.0);
+    _hoverGrow->setEndValue(kHoverScale);
+    connect(_hoverGrow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        _hoverScale = value.toReal();
+        if (_hovered >= 0)
+            viewport()->update(visualRect(_model->index(_hovered)));
+    });
     connect(controller, &LocalPhotoController::changed, this, [this] {
         const int position = verticalScrollBar()->value();
-        _hovered = -1;
+        _setHovered(-1);
         _model->reload();
         verticalScrollBar()->setValue(position);
         _retainVisible();
@@ -333,17 +353,25 @@ void LocalPhotoGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     const int row = index.isValid() && tileRect(index.row()).contains(event->position().toPoint()) ? index.row() : -1;
-    if (row != _hovered) {
-        _hovered = row;
-        viewport()->update();
-    }
+    _setHovered(row);
     setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void LocalPhotoGrid::leaveEvent(QEvent *event)
 {
     QListView::leaveEvent(event);
-    _hovered = -1;
+    _setHovered(-1);
+}
+
+void LocalPhotoGrid::_setHovered(int row)
+{
+    if (row == _hovered)
+        return;
+    _hovered = row;
+    _hoverGrow->stop();
+    _hoverScale = 1.0;
+    if (row >= 0)
+        _hoverGrow->start();
     viewport()->update();
 }
 

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QVariantAnimation;
+
 namespace vantrel {
 
 class LocalPhotoController;
@@ -16,7 +18,8 @@ class LocalPhotoGridModel;
 // 300s fit in the window's width, 15 between and around them. A tile shows
 // the photo (decoded at 500 wide), its star ribbon, the pick tool's tags,
 // and for a photo read whole a round mark that toggles its selection.
-// Hovering shows "点击看大图" (and "备注" when remarks are on); a click on a
+// Hovering grows the photo to 105 % over 200 ms under a dark veil with
+// "点击看大图" (and "备注" when remarks are on); a click on a
 // read photo asks to open it at its position in the shown list.
 class LocalPhotoGrid : public QListView
 {
@@ -49,6 +52,10 @@ public:
 
     LocalPhotoPtr photoAt(int row) const;
     int hoveredRow() const { return _hovered; }
+    // The hovered tile's photo scale: from 1 towards kHoverScale.
+    qreal hoverScale() const { return _hoverScale; }
+    static constexpr qreal kHoverScale = 1.05;
+    static constexpr int kHoverGrowMs = 200;
 
 signals:
     void openRequested(int row);
@@ -66,6 +73,7 @@ private:
     friend class LocalPhotoTileDelegate;
     void _relayout();
     void _retainVisible();
+    void _setHovered(int row);
 
     // The delete page's controller may go before the grid.
     QPointer<LocalPhotoController> _controller;
@@ -73,6 +81,8 @@ private:
     LocalPhotoGridModel *_model = nullptr;
     int _hovered = -1;
     int _side = 0;
+    qreal _hoverScale = 1.0;
+    QVariantAnimation *_hoverGrow = nullptr;
 };
 
 } // namespace vantrel

@@ -1,8 +1,10 @@
 #include "page/tools/pick/select_page.h"
 
+#include "controller/tools/ftp_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/tools/pick/photo_remark_dialog.h"
+#include "page/widget/tools/ftp_dialog.h"
 #include "platform/file_opener.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
@@ -23,41 +25,6 @@
 namespace vantrel {
 
 namespace {
-
-// The FTP tool's controller, looked up by name: the pick tool starts and
-// stops the receiver and shows its address, but does not own it.
-Controller *ftpTool()
-{
-    return Registry::shared().findByClassName("FtpToolController");
-}
-
-QVariant ftpValue(const char *name)
-{
-    Controller *tool = ftpTool();
-    return tool ? tool->property(name) : QVariant();
-}
-
-void ftpCall(const char *method)
-{
-    if (Controller *tool = ftpTool())
-        QMetaObject::invokeMethod(tool, method);
-}
-
-void ftpSetSaveDirectory(const std::optional<QString> &folder)
-{
-    if (Controller *tool = ftpTool()) {
-        tool->setProperty("saveDirectory", folder ? QVariant(*folder) : QVariant());
-        QMetaObject::invokeMethod(tool, "update");
-    }
-}
-
-int ftpCameraCount()
-{
-    const QVariant cameras = ftpValue("connectedCameras");
-    if (cameras.canConvert<QVariantList>())
-        return int(cameras.toList().size());
-    return cameras.toInt();
-}
 
 // Whether the page that is being built found the controller registered.
 bool pickControllerExisted = false;
@@ -80,6 +47,10 @@ SelectPage::SelectPage(QWidget *parent)
     setObjectName(QStringLiteral("selectPage"));
     _reopened = pickControllerExisted;
     build();
+    // Back on the page: the receiver of the FTP mode starts again, once the
+    // page's pieces exist to follow it.
+    if (_reopened)
+        _initFtp();
     connect(grid(), &LocalPhotoGrid::remarkRequested, this,
             [this](const LocalPhotoPtr &photo) { PhotoRemarkDialog::open(this, photo); });
 }
@@ -91,14 +62,18 @@ SelectController *SelectPage::controller() const
 
 SelectPage::~SelectPage()
 {
+    if (_ftpFollowed)
+        disconnect(_ftpFollowed, nullptr, this, nullptr);
     SelectController *c = Registry::shared().find<SelectController>();
     if (c != _controller || !c)
         return;
     c->setPageOpen(false);
     if (c->sourceType() == SelectController::sourceFtp) {
         // Leaving the page in FTP mode stops the receiver.
-        ftpSetSaveDirectory(std::nullopt);
-        ftpCall("stopServer");
+        if (FtpToolController *ftp = Registry::shared().find<FtpToolController>()) {
+            ftp->setSaveDirectory(QString());
+            ftp->stopServer();
+        }
     }
 }
 
@@ -116,7 +91,8 @@ QWidget *SelectPage::startScreen()
     }));
     row->addWidget(text(QStringLiteral("或"), 16, QColor(255, 255, 255, 128)));
     row->addWidget(startPanel(IconNames::xiangji, QStringLiteral("点击开启FTP边拍边选"), false, [this] {
-        ftpCall("stopServer");
+        if (FtpToolController *ftp = Registry::shared().find<FtpToolController>())
+            ftp->stopServer();
         _openFtpDialog();
     }));
     row->addStretch(1);
@@ -140,10 +116,21 @@ QWidget *SelectPage::noDataScreen()
     guide->setContentsMargins(20, 16, 20, 16);
     guide->setSpacing(4);
     const QColor half(255, 255, 255, 128);
-    guide->addWidget(text(QStringLiteral("● 电脑设置"), 16, Qt::white));
+    // Each step: a status dot and its heading; the computer's turns green
+    // once the receiver knows its address.
+    const auto step = [&](const QString &heading) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        QLabel *dot = text(QStringLiteral("●"), 12, QColor(0x80, 0x80, 0x80));
+        row->addWidget(dot, 0, Qt::AlignVCenter);
+        row->addWidget(text(heading, 16, Qt::white), 1);
+        guide->addLayout(row);
+        return dot;
+    };
+    _guideStatus = step(QStringLiteral("电脑设置"));
     guide->addWidget(text(QStringLiteral("请确保电脑已连接网络"), 12, half));
     guide->addSpacing(8);
-    guide->addWidget(text(QStringLiteral("● 相机设置"), 16, Qt::white));
+    step(QStringLiteral("相机设置"));
     _guideAddress = text(QString(), 12, half);
     _guidePort = text(QString(), 12, half);
     _guideUser = text(QString(), 12, half);
@@ -157,7 +144,9 @@ QWidget *SelectPage::noDataScreen()
     auto *camera = new QVBoxLayout(_cameraHint);
     auto *icon = new IconFont(IconNames::xiangji, 60, QStringLiteral("#80FFFFFF"));
     camera->addWidget(icon, 0, Qt::AlignHCenter);
-    camera->addWidget(text(QStringLiteral("尝试在相机中拍一张照片"), 14, half), 0, Qt::AlignHCenter);
+    QLabel *hint = text(QStringLiteral("尝试在相机中拍一张照片"), 14, half);
+    hint->setObjectName(QStringLiteral("cameraHint"));
+    camera->addWidget(hint, 0, Qt::AlignHCenter);
     column->addWidget(_cameraHint, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
@@ -168,12 +157,19 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     _source = new QPushButton;
     _source->setObjectName(QStringLiteral("sourceBox"));
     _source->setFixedHeight(34);
-    _source->setMinimumWidth(170);
-    _source->setMaximumWidth(300);
+    _source->setFixedWidth(170);
     _source->setCursor(Qt::PointingHandCursor);
     _source->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
                                           " border-radius: 4px; color: rgba(255,255,255,0.5); font-size: 12px;"
                                           " padding: 0 10px; text-align: left; }"));
+    // The folder's path, or the camera's state with a red or green dot.
+    auto *sourceRow = new QHBoxLayout(_source);
+    sourceRow->setContentsMargins(10, 0, 10, 0);
+    _sourceText = text(QString(), 12, QColor(255, 255, 255, 128));
+    _sourceText->setObjectName(QStringLiteral("sourceText"));
+    _sourceText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _sourceText->setTextFormat(Qt::RichText);
+    sourceRow->addWidget(_sourceText, 1);
     connect(_source, &QPushButton::clicked, this, [this] {
         SelectController *c = controller();
         if (c->sourceType() == SelectController::sourceFolder && c->folderPath()) {
@@ -184,8 +180,11 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
         }
     });
     row->addWidget(_source);
-    _menu = new QPushButton(QStringLiteral("⋯"));
+    // The source menu: switching between a folder and the camera.
+    _menu = new QPushButton;
     _menu->setObjectName(QStringLiteral("sourceMenu"));
+    _menu->setIcon(IconFont::icon(IconNames::luanxu, 18, QStringLiteral("#FFFFFF")));
+    _menu->setIconSize(QSize(18, 18));
     _menu->setFixedSize(40, 34);
     _menu->setCursor(Qt::PointingHandCursor);
     _menu->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
@@ -200,8 +199,6 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
         if (grid())
             grid()->viewport()->update();
     });
-    if (_reopened)
-        _initFtp();
     connect(controller(), &SelectController::ftpTookOver, this, [this] { _ftpDialog.close(); });
 }
 
@@ -224,23 +221,32 @@ void SelectPage::refreshPieces()
     _checkAll->setVisible(anySelected);
     _export->setVisible(anySelected);
     _source->setVisible(c->sourceType() != SelectController::sourceNone);
-    const int cameras = ftpCameraCount();
+    FtpToolController *ftp = _ftpTool(c->sourceType() == SelectController::sourceFtp);
+    const int cameras = ftp ? int(ftp->connectedCameras().size()) : 0;
     if (c->sourceType() == SelectController::sourceFtp) {
-        _source->setText(cameras == 0 ? QStringLiteral("FTP  |  ⚠ 相机已断开")
-                                      : QStringLiteral("FTP  |  ● 相机已连接 %1").arg(cameras));
+        const QString state = cameras == 0 ? QStringLiteral("<span style=\"color:#F5483B;\">●</span> 相机已断开")
+                                           : QStringLiteral("<span style=\"color:#00E64B;\">●</span> 相机已连接 %1")
+                                                 .arg(cameras);
+        _sourceText->setText(QStringLiteral("FTP&nbsp;&nbsp;|&nbsp;&nbsp;") + state);
+        _source->setFixedWidth(170);
     } else if (c->folderPath()) {
-        _source->setText(_source->fontMetrics().elidedText(*c->folderPath(), Qt::ElideMiddle, 260));
+        // As wide as the path, up to 300 with the path cut in its middle.
+        const QString shown = _sourceText->fontMetrics().elidedText(*c->folderPath(), Qt::ElideMiddle, 270);
+        _sourceText->setText(shown.toHtmlEscaped());
+        _source->setFixedWidth(qBound(170, _sourceText->fontMetrics().horizontalAdvance(shown) + 26, 300));
     }
     const bool folderMode = c->sourceType() == SelectController::sourceFolder;
     _noPhotoText->setVisible(folderMode);
     _ftpGuide->setVisible(!folderMode && cameras == 0);
     _cameraHint->setVisible(!folderMode && cameras > 0);
-    const QString address = ftpValue("ipAddress").toString();
+    const QString address = ftp ? ftp->ipAddress() : QString();
+    _guideStatus->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                    .arg(address.isEmpty() ? QStringLiteral("#808080") : QStringLiteral("#00E64B")));
     _guideAddress->setText(QStringLiteral("FTP服务器地址：")
                            + (address.isEmpty() ? QStringLiteral("请先完成电脑设置") : address));
-    _guidePort->setText(QStringLiteral("FTP端口：") + ftpValue("port").toString());
-    _guideUser->setText(QStringLiteral("FTP用户名：") + ftpValue("username").toString());
-    _guidePassword->setText(QStringLiteral("FTP密码：") + ftpValue("password").toString());
+    _guidePort->setText(QStringLiteral("FTP端口：") + (ftp ? QString::number(ftp->port()) : QString()));
+    _guideUser->setText(QStringLiteral("FTP用户名：") + (ftp ? ftp->username() : QString()));
+    _guidePassword->setText(QStringLiteral("FTP密码：") + (ftp ? ftp->password() : QString()));
     if (grid())
         grid()->viewport()->update();
 }
@@ -253,15 +259,29 @@ void SelectPage::_initFtp()
         return;
     // Back on the page in FTP mode: the receiver starts again on the same
     // folder, and its start re-imports it keeping the picks.
-    ftpSetSaveDirectory(*c->folderPath());
-    if (ftpValue("isRunning").toBool())
-        ftpCall("stopServer");
-    ftpCall("startServer");
+    FtpToolController *ftp = _ftpTool(true);
+    ftp->setSaveDirectory(*c->folderPath());
+    if (ftp->isRunning())
+        ftp->stopServer();
+    ftp->startServer();
+}
+
+FtpToolController *SelectPage::_ftpTool(bool create)
+{
+    FtpToolController *ftp = create ? FtpToolController::findOrPut() : Registry::shared().find<FtpToolController>();
+    if (ftp && ftp != _ftpFollowed) {
+        // Cameras coming and going show in the source box and the guide.
+        _ftpFollowed = ftp;
+        connect(ftp, &FtpToolController::changed, this, &SelectPage::refresh);
+    }
+    return ftp;
 }
 
 void SelectPage::_openFtpDialog()
 {
-    _ftpDialog = ScreenPlaceholder::open(this, QStringLiteral("FTP工具"));
+    _ftpTool(true);
+    _ftpDialog.close();
+    _ftpDialog = ViewUtil::showMyDialog(this, new FtpDialog);
 }
 
 void SelectPage::_openMenu()
@@ -285,8 +305,10 @@ void SelectPage::changeDir()
             SelectController *c = controller();
             if (c->sourceType() == SelectController::sourceFtp) {
                 c->setSourceType(SelectController::sourceFolder);
-                ftpSetSaveDirectory(std::nullopt);
-                ftpCall("stopServer");
+                if (FtpToolController *ftp = Registry::shared().find<FtpToolController>()) {
+                    ftp->setSaveDirectory(QString());
+                    ftp->stopServer();
+                }
             }
             c->setSourceType(SelectController::sourceFolder);
             c->loadPhotos(folder, files);

@@ -4,6 +4,8 @@
 #include "page/tools/local_tool_page.h"
 #include "widget/dialog_handle.h"
 
+#include <QPointer>
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -11,6 +13,7 @@ class QStackedWidget;
 
 namespace vantrel {
 
+class FtpToolController;
 class SelectController;
 
 // "本地选片工具": the pick tool's page over SelectController, which it
@@ -51,18 +54,24 @@ protected:
 
 private:
     void _initFtp();
+    // The FTP tool's controller, registered now when `create`; the page
+    // follows its changes (cameras, address) from the first time it is found.
+    FtpToolController *_ftpTool(bool create);
     void _openFtpDialog();
     void _openMenu();
 
     bool _reopened = false;
     LocalSelectSetting _setting;
     DialogHandle _ftpDialog;
+    QPointer<FtpToolController> _ftpFollowed;
     QPushButton *_source = nullptr;
+    QLabel *_sourceText = nullptr;
     QPushButton *_menu = nullptr;
     QPushButton *_checkAll = nullptr;
     QPushButton *_export = nullptr;
     QLabel *_noPhotoText = nullptr;
     QWidget *_ftpGuide = nullptr;
+    QLabel *_guideStatus = nullptr;
     QLabel *_guideAddress = nullptr;
     QLabel *_guidePort = nullptr;
     QLabel *_guideUser = nullptr;
