@@ -321,9 +321,11 @@ void installSchedule(RouteTable &routes, StandInContext &context)
 {
     Database &db = context.database;
 
+    // The booking setting and the day overrides are read by every member's
+    // workbench calendar (open and closed days), so they need no permission.
     routes.addSigned("GET", QStringLiteral("/schedule/setting/info"), P::guarded([&db](const RouteRequest &r) {
         return RouteReply::success(R::setting(db, r.session->gid));
-    }), kViewSchedule);
+    }));
 
     routes.addSigned("POST", QStringLiteral("/schedule/setting/save/v2"), P::guarded([&db](const RouteRequest &r) {
         const qint64 reservable = P::oneOf(r, QStringLiteral("reservable"), {0, 1});
@@ -351,7 +353,7 @@ void installSchedule(RouteTable &routes, StandInContext &context)
         while (q.next())
             days.push_back(R::day(db, r.session->gid, q.value(0).toLongLong()));
         return RouteReply::success(days);
-    }), kViewSchedule);
+    }));
 
     routes.addSigned("GET", QStringLiteral("/schedule/day/info"), P::guarded([&db](const RouteRequest &r) {
         return RouteReply::success(R::day(db, r.session->gid, P::required(r, QStringLiteral("time"))));

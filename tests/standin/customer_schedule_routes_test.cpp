@@ -220,7 +220,7 @@ TEST_F(CustomerScheduleRoutes, StaffNeedTheAreasKeys)
         {"/customer/create", true, true},
         {"/plan/list/day?dayTime=0", false, true},
         {"/plan/save", true, true},
-        {"/schedule/setting/info", false, true},
+        {"/schedule/day/info?time=0", false, true},
         {"/reservation/list/v2?status=99&offset=0&limit=20", false, false},
         {"/reservation/handle", true, false},
         {"/reservation/order/list", true, false},
@@ -236,6 +236,12 @@ TEST_F(CustomerScheduleRoutes, StaffNeedTheAreasKeys)
         EXPECT_EQ(ask(newcomer), refused);
         EXPECT_EQ(ask(staffSession()) == refused, !row.demoStaffMay);
         EXPECT_NE(ask(mainSession()), refused);
+    }
+    // What every member's workbench reads, whatever the role: a refusal of a
+    // read signs the member out, so these must never be refused.
+    for (const char *path : {"/schedule/setting/info", "/schedule/day/list?startTime=0", "/notice/last"}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(get(QLatin1String(path), &newcomer).code(), refused);
     }
 }
 
