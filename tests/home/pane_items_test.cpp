@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,6 +78,29 @@ TEST(PaneItems, OnlySelectableKindsCountForTheSelectedIndex)
     tutorial->setIndex(17);
     pane.setItems({make<MyPaneItemNoIcon>(1, false, QStringLiteral("已完成"))}, {tutorial});
     EXPECT_EQ(pane.indexes(), (QList<int>{0, 17}));
+}
+
+// Choosing an entry rebuilds the pane: the list must stay where it was
+// scrolled, or an entry chosen near the end leaves the view.
+TEST(PaneItems, ChoosingAnEntryKeepsTheListScrolled)
+{
+    MyNavigationPane pane;
+    PaneItems body;
+    for (int i = 0; i < 30; ++i)
+        body.push_back(make<PaneEntry>(QStringLiteral("\u2302"), QStringLiteral("条目%1").arg(i)));
+    pane.setItems(body, {});
+    pane.resize(pane.width(), 300);
+    pane.show();
+    QApplication::processEvents();
+    auto *area = pane.findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    pane.setSelectedIndex(29);
+    QApplication::processEvents();
+    EXPECT_EQ(area->verticalScrollBar()->value(), scrolled);
 }
 
 TEST(PaneItems, TextItemCountAndColoursByState)

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vantrel {
@@ -151,6 +152,10 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
 DialogHandle EditRoleDialog::open(QWidget *context, const std::optional<Role> &role, Save save)
 {
     auto *body = new EditRoleDialog(role, std::move(save));
+    // 650 high, less where the window is lower: the permission lists give up
+    // the height, so the buttons stay in sight (title bar and margins ~90).
+    if (context && context->window())
+        body->setFixedHeight(std::clamp(context->window()->height() - 90, 420, 650));
     CommonDialogOptions options;
     options.maxWidth = 800;
     options.maxHeight = 700;

@@ -4,7 +4,9 @@
 #include "page/widget/pane/pane_entry.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -89,6 +91,9 @@ void MyNavigationPane::_rebuild()
     bodyLayout->setSpacing(2);
     _addItems(_body, bodyLayout, counter);
     bodyLayout->addStretch(1);
+    // The list stays where it was scrolled: a choice near its end must not
+    // carry the chosen entry out of sight.
+    const int scrolled = _scroll->verticalScrollBar()->value();
     QWidget *previous = _scroll->takeWidget();
     if (previous && previous != bodyContent) {
         previous->hide();
@@ -96,6 +101,12 @@ void MyNavigationPane::_rebuild()
     }
     _scroll->setWidget(bodyContent);
     _bodyContent = bodyContent;
+    _scroll->verticalScrollBar()->setValue(scrolled);
+    if (_scroll->verticalScrollBar()->value() != scrolled)
+        QTimer::singleShot(0, _scroll, [bar = QPointer<QScrollBar>(_scroll->verticalScrollBar()), scrolled] {
+            if (bar)
+                bar->setValue(scrolled);
+        });
 
     auto *footerContent = new QWidget(_footerBox);
     auto *footerLayout = new QVBoxLayout(footerContent);
