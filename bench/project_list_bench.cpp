@@ -139,16 +139,16 @@ QList<Project> makeProjects(const CoverServer &server)
     return projects;
 }
 
-QList<ProjectMonthGroup> groupsOf(const QList<Project> &projects, int count)
+// The month groups grown by the projects [from, count), as the list
+// controller grows them by one page at a time.
+void growGroups(QList<ProjectMonthGroup> &groups, const QList<Project> &projects, int from, int count)
 {
-    QList<ProjectMonthGroup> groups;
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         const QString key = ProjectMonthGroup::keyOf(projects.at(i).createTime);
         if (groups.isEmpty() || groups.last().key != key)
             groups.append({key, {}});
         groups.last().projects.append(projects.at(i));
     }
-    return groups;
 }
 
 int pageEnd(int append) { return kFirstPage + (kProjects - kFirstPage) * append / kAppends; }
@@ -327,13 +327,20 @@ int main(int argc, char **argv)
         host.hold(&view);
         QApplication::processEvents();
         cellSize = view.cellSize();
+        QList<ProjectMonthGroup> shown;
+        int held = 0;
         grid = drive({&view, &covers,
                       [&](int count) {
-                          model.setGroups(groupsOf(projects, count));
+                          shown.clear();
+                          growGroups(shown, projects, 0, count);
+                          held = count;
+                          model.setGroups(shown);
                           model.setHasMore(true);
                       },
                       [&](int count) {
-                          model.setGroups(groupsOf(projects, count));
+                          growGroups(shown, projects, held, count);
+                          held = count;
+                          model.setGroups(shown);
                           model.setHasMore(count < kProjects);
                       }});
     }

@@ -92,7 +92,9 @@ void drawIcon(QPainter &p, IconNames name, const QRectF &box, const QString &col
 
 void drawCover(QPainter &p, const CardGeometry &g, const QPixmap &cover)
 {
-    p.fillRect(g.cover, QColor::fromRgba(0xFF26262A));
+    // An opaque cover hides the frame's own colour: large fills are not free.
+    if (cover.isNull() || cover.hasAlphaChannel())
+        p.fillRect(g.cover, QColor::fromRgba(0xFF26262A));
     if (!cover.isNull()) {
         drawCovering(p, g.cover, cover);
         return;
@@ -257,7 +259,19 @@ void ProjectCardPainter::paint(QPainter &painter, const QRectF &rect, const Proj
         outline.addRoundedRect(rect, kRadius, kRadius);
         painter.setClipPath(outline, Qt::IntersectClip);
     }
-    painter.fillRect(rect, look.hovered ? QColor(255, 255, 255, 26) : QColor(255, 255, 255, 20));
+    const QColor veil = look.hovered ? QColor(255, 255, 255, 26) : QColor(255, 255, 255, 20);
+    if (clipped) {
+        painter.fillRect(rect, veil);
+    } else {
+        // Over a known colour the veil is one opaque colour, and the cover
+        // frame is filled on its own: only the text band is filled here.
+        const qreal a = veil.alphaF();
+        const QColor &under = look.corners;
+        const QColor band = QColor::fromRgbF(under.redF() * (1 - a) + veil.redF() * a,
+                                             under.greenF() * (1 - a) + veil.greenF() * a,
+                                             under.blueF() * (1 - a) + veil.blueF() * a);
+        painter.fillRect(QRectF(rect.left(), g.cover.bottom(), rect.width(), rect.bottom() - g.cover.bottom()), band);
+    }
 
     drawCover(painter, g, images.cover);
     if (showsFastBadge(project))
