@@ -6,7 +6,6 @@
 #include "page/dashboard/screen_placeholder.h"
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
-#include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -244,18 +243,8 @@ void ProjectDrawer::rebuild()
     if (head != _headState) {
         _headState = head;
         QVBoxLayout *creator = drawerReset(_creator);
-        QWidget *picture;
-        if (studio) {
-            CachedImageOptions image;
-            image.url = CommonUtil::scaleImage(avatar, 200);
-            image.width = kDrawerAvatar;
-            image.height = kDrawerAvatar;
-            image.circular = true;
-            picture = new CustomCachedNetworkImage(image);
-            picture->setFixedSize(kDrawerAvatar, kDrawerAvatar);
-        } else {
-            picture = new CharAvatar(avatar, nickname, kDrawerAvatar);
-        }
+        // The studio's picture is asked at 200 wide; a staff member's as stored.
+        QWidget *picture = new CharAvatar(studio ? CommonUtil::scaleImage(avatar, 200) : avatar, nickname, kDrawerAvatar);
         picture->setObjectName(QStringLiteral("creatorAvatar"));
         picture->setToolTip(creatorTip);
         creator->addWidget(row(QStringLiteral("创建者"), picture));
@@ -333,7 +322,8 @@ void ProjectDrawer::rebuild()
             alias->setStyleSheet(alias->styleSheet()
                                  + QStringLiteral("border: 1px solid %1; border-radius: 3px; padding: 0 3px;")
                                        .arg(drawerRgba(Theme::text(), 0.3)));
-            h->addWidget(alias);
+            alias->setFixedHeight(18);
+            h->addWidget(alias, 0, Qt::AlignVCenter);
         }
         h->addWidget(new DrawerHoverBtn(this, u));
         pickers->addWidget(line);
