@@ -178,13 +178,21 @@ struct ProjectSeeder
         return true;
     }
 
-    bool customer(qint64 pid, qint64 uid, const QString &name, bool chief)
+    // A picking customer with a face of their own; the main picker carries
+    // an alias unless another is given.
+    bool customer(qint64 pid, qint64 uid, const QString &name, bool chief, const QString &alias = {})
     {
+        const QString avatar = QStringLiteral("avatar/customer%1-200x200-.jpg").arg(uid);
+        if (!CdnPictures::declare(db, avatar, {PictureKind::Avatar, {200, 200}, avatar}))
+            return false;
+        const QVariant shownAlias = !alias.isEmpty() ? QVariant(alias)
+                                    : chief          ? QVariant(name + QStringLiteral("（主选）"))
+                                                     : QVariant();
         return db
-            .insert(QStringLiteral("INSERT INTO project_customers (project_id, gid, user_id, nickname, gender,"
-                                   " mobile_num, is_chief, alias) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {pid, gid, uid, name, 2, QStringLiteral("1370000%1").arg(uid % 10000, 4, 10, QLatin1Char('0')),
-                     chief ? 1 : 0, chief ? QVariant(name + QStringLiteral("（主选）")) : QVariant()})
+            .insert(QStringLiteral("INSERT INTO project_customers (project_id, gid, user_id, nickname, avatar, gender,"
+                                   " mobile_num, is_chief, alias) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {pid, gid, uid, name, avatar, 2, QStringLiteral("1370000%1").arg(uid % 10000, 4, 10, QLatin1Char('0')),
+                     chief ? 1 : 0, shownAlias})
             .has_value();
     }
 
@@ -367,6 +375,10 @@ struct ProjectSeeder
                                 || !log(*pid, QStringLiteral("发送选片"), QStringLiteral("项目已发送给客户选片"))))
                 return false;
             if (status >= 3 && !customer(*pid, 30001, QStringLiteral("小美"), false))
+                return false;
+            // Three pickers on the project a staff member made: the main one,
+            // one with an alias and one without.
+            if (status == 3 && !customer(*pid, 30002, QStringLiteral("阿杰"), false, QStringLiteral("伴郎")))
                 return false;
             if (status >= 3
                 && !order(QStringLiteral("VT%1%2").arg(now / 1000).arg(status), *pid, 5000 * status,
@@ -853,7 +865,7 @@ std::optional<Json> ProjectRecords::customer(qint64 pid, qint64 uid) const
     return Json{{"isChief", q.value(4).toLongLong()},
                 {"alias", RouteHelpers::textOrNull(q.value(5))},
                 {"user", Json{{"id", uid},
-                              {"avatar", utf8(q.value(1).toString())},
+                              {"avatar", utf8(objectUrl(q.value(1).toString()))},
                               {"nickname", utf8(q.value(0).toString())},
                               {"gender", RouteHelpers::integerOrNull(q.value(2))},
                               {"mobileNum", RouteHelpers::textOrNull(q.value(3))}}}};
