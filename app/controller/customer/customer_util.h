@@ -28,6 +28,11 @@ public:
     // The colour of a mark's hexadecimal text as 0xAARRGGBB (six digits are
     // opaque), none when it is no colour.
     static std::optional<quint32> markColor(const std::optional<QString> &hex);
+    // An address value's names joined by "." (a part without a code whole).
+    static QString addressNames(const QString &value);
+    // A custom field's value as the detail page shows it: a text as stored,
+    // an address by its names, any other form "".
+    static QString fieldValueText(const CustomerDataDic &field);
     // The custom fields as "name：value" groups a blank line apart; an
     // address shows its names joined by ".".
     static QString extFieldsText(const Customer &customer);

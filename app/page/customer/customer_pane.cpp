@@ -1,8 +1,10 @@
 #include "page/customer/customer_pane.h"
 
+#include "controller/customer/customer_edit_controller.h"
 #include "page/customer/customer_dialogs.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/customer/customer_table.h"
+#include "page/customer/customer_widgets.h"
 #include "page/dashboard/pressable_card.h"
 #include "platform/router.h"
 #include "widget/avatar/char_avatar.h"
@@ -23,14 +25,7 @@ namespace {
 
 QLabel *paneLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold = false)
 {
-    auto *label = new QLabel(text, parent);
-    QFont font = Theme::font(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return CustomerWidgets::label(text, parent, color, pixelSize, bold);
 }
 
 QWidget *paneGlyph(const QString &glyph, QWidget *parent)
@@ -67,6 +62,7 @@ CustomerPane::CustomerPane(QWidget *parent) : QWidget(parent)
     Registry &registry = Registry::shared();
     _summary = registry.findOrLease(_summaryLease, {});
     _controller = registry.findOrLease(_lease, {});
+    registry.findOrLease(_editLease, {});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 0);

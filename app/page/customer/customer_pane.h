@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -14,6 +15,7 @@ class QScrollArea;
 
 namespace vantrel {
 
+class CustomerEditController;
 class CustomerTableWidget;
 
 // The home page's "客资管理": the dictionary buttons, the summary cards,
@@ -38,6 +40,11 @@ public:
                            std::function<void()> closed)>
             detail;
         std::function<void(QWidget *context, const QString &tag, const Customer &customer)> edit;
+        // The merge of a detail page's customer into another; `merged` gets
+        // the main customer after a merge, none otherwise.
+        std::function<void(QWidget *context, const QString &tag, const Customer &customer,
+                           std::function<void(const std::optional<Customer> &)> merged)>
+            merge;
     };
     static Screens &screens();
 
@@ -72,6 +79,7 @@ private:
 
     Lease<CustomerSummaryController> _summaryLease;
     Lease<CustomerController> _lease;
+    Lease<CustomerEditController> _editLease;
     QPointer<CustomerSummaryController> _summary;
     QPointer<CustomerController> _controller;
     QScrollArea *_scroll = nullptr;
