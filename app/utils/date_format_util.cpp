@@ -41,8 +41,6 @@ QString DateFormatUtil::_format(const QDateTime &local, const QStringList &forma
             text += twoDigits(time.hour());
         else if (piece == QLatin1String("nn"))
             text += twoDigits(time.minute());
-        else if (piece == QLatin1String("ss"))
-            text += twoDigits(time.second());
         else
             text += piece;
     }

@@ -1,6 +1,7 @@
 #include "controller/customer/customer_detail_controller.h"
 
 #include "controller/customer/customer_controller.h"
+#include "controller/customer/customer_util.h"
 #include "controller/main/main_controller.h"
 #include "controller/main/permission_keys.h"
 #include "platform/registry.h"
@@ -204,10 +205,7 @@ void CustomerDetailController::removeFromList()
 
 QString CustomerDetailController::consumeTimeText(qint64 ms)
 {
-    return DateFormatUtil::formatSimple(ms, {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
-                                             QStringLiteral("-"), QStringLiteral("dd"), QStringLiteral("  "),
-                                             QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn"),
-                                             QStringLiteral(":"), QStringLiteral("ss")});
+    return CustomerUtil::secondsTimeText(ms);
 }
 
 QString CustomerDetailController::footprintTimeText(qint64 ms)

@@ -36,6 +36,16 @@ QString CustomerUtil::amountText(qint64 cents)
     return CommonUtil::formatPrice(double(cents) / 100.0);
 }
 
+QString CustomerUtil::secondsTimeText(qint64 ms)
+{
+    // The shared formatter copies "ss" as it stands, so the seconds are added here.
+    const int seconds = QDateTime::fromMSecsSinceEpoch(ms).time().second();
+    return DateFormatUtil::formatSimple(ms, {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
+                                             QStringLiteral("-"), QStringLiteral("dd"), QStringLiteral("  "),
+                                             QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")})
+           + QStringLiteral(":%1").arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
 QString CustomerUtil::birthdayText(const std::optional<qint64> &birthdayMs)
 {
     return birthdayMs ? DateFormatUtil::formatSimple(*birthdayMs) : QString();

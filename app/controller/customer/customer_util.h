@@ -23,6 +23,8 @@ public:
     static QString genderText(const std::optional<qint64> &gender);
     // Cents as yuan ("10.5", "10", "0").
     static QString amountText(qint64 cents);
+    // The local "yyyy-mm-dd  HH:nn:ss" (two spaces).
+    static QString secondsTimeText(qint64 ms);
     // The local year-month-day, "" without a birthday.
     static QString birthdayText(const std::optional<qint64> &birthdayMs);
     // The colour of a mark's hexadecimal text as 0xAARRGGBB (six digits are

@@ -406,13 +406,7 @@ void CustomerSourceCustomerDialog::open(QWidget *context)
 
 QString CustomerSourceCustomerDialog::timeText(qint64 lastActionTimeMs)
 {
-    // The shared formatter copies "ss" as it stands, so the seconds are added here.
-    const int seconds = QDateTime::fromMSecsSinceEpoch(lastActionTimeMs).time().second();
-    return DateFormatUtil::formatSimple(lastActionTimeMs,
-                                        {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
-                                         QStringLiteral("-"), QStringLiteral("dd"), QStringLiteral("  "),
-                                         QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")})
-           + QStringLiteral(":%1").arg(seconds, 2, 10, QLatin1Char('0'));
+    return CustomerUtil::secondsTimeText(lastActionTimeMs);
 }
 
 QString CustomerSourceCustomerDialog::headingText() const
