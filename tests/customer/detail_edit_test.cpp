@@ -317,6 +317,11 @@ TEST_F(DetailFlow, HandEnteredRecordsAreAddedAndDeletedAndTheRegisterFollows)
     auto *dialog = pane.findChild<CustomerConsumeEditDialog *>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->typeBox()->count(), types.size());
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        pane.resize(size);
+        QApplication::processEvents();
+        saveShot(&pane, shotPath(QStringLiteral("consume_dialog_%1x%2").arg(size.width()).arg(size.height())));
+    }
     // Checks first: nothing typed gives both messages and sends nothing.
     requestLog().clear();
     dialog->save();
@@ -444,6 +449,10 @@ TEST_F(DetailFlow, EachPageOwnsItsControllerAndDeletesReachTheOpeningList)
     EXPECT_TRUE(requestLog().forPath(QStringLiteral("/plan/count/customer")).isEmpty())
         << "no plan count without the permission";
     EXPECT_FALSE(second.planCard()->isVisibleTo(&second));
+    for (const CustomerDetailPane *pane : {first.get(), &second})
+        EXPECT_EQ(pane->fieldsCard()->isVisibleTo(pane),
+                  !pane->controller()->srcCustomer().extFields.value_or(QList<CustomerDataDic>()).isEmpty())
+            << "the custom fields card only with fields";
     QPointer<CustomerDetailController> firstController(first->controller());
     first.reset();
     EXPECT_TRUE(firstController.isNull()) << "the page's controller goes with it";
@@ -560,6 +569,7 @@ TEST_F(DetailEdit, SavedBodiesKeepOnlyOfferedEntriesInTheDictionarysOrder)
 
 TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)
 {
+    page->show();
     CustomerPane::screens().create(page.get());
     auto *dialog = page->findChild<CustomerEditDialog *>();
     ASSERT_NE(dialog, nullptr);
@@ -583,10 +593,12 @@ TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)
     const QList<CustomerDataDic> marks = summaryLease->colorMarkesForSaveCustomer();
     ASSERT_FALSE(marks.isEmpty());
     editLease->clickColorMark(*marks.first().id);
-    dialog->resize(620, 640);
-    QApplication::processEvents();
-    saveShot(dialog, shotPath(QStringLiteral("edit_dialog")));
     dialog->tagMenu()->requestClose();
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        page->resize(size);
+        QApplication::processEvents();
+        saveShot(page.get(), shotPath(QStringLiteral("edit_dialog_%1x%2").arg(size.width()).arg(size.height())));
+    }
 
     const qint64 before = listLease->customers().size();
     dialog->save();

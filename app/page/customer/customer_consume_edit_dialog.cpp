@@ -39,6 +39,7 @@ CustomerConsumeEditDialog::CustomerConsumeEditDialog(CustomerDetailController *c
     : QWidget(parent), _controller(controller)
 {
     CustomerConsumeRecord &record = CustomerConsumeForm::record();
+    setMinimumWidth(480);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 16, 28, 20);
     column->setSpacing(8);

@@ -158,6 +158,7 @@ const QList<CustomerDataDic> &editNoEntries()
 
 CustomerEditDialog::CustomerEditDialog(QWidget *parent) : QWidget(parent), _controller(CustomerEditController::to())
 {
+    setMinimumWidth(560);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 20);
     column->setSpacing(12);
@@ -165,7 +166,10 @@ CustomerEditDialog::CustomerEditDialog(QWidget *parent) : QWidget(parent), _cont
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->viewport()->setAutoFillBackground(false);
     auto *form = new QWidget;
+    form->setAutoFillBackground(false);
     _form = new QVBoxLayout(form);
     _form->setContentsMargins(24, 4, 32, 4);
     _form->setSpacing(14);
