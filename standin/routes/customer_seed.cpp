@@ -25,7 +25,9 @@ struct DicSeed
 // The system's own entries: ids up to 10000, listed but never edited.
 const DicSeed kSystemDics[] = {
     {1, "自然到店", nullptr, 1}, {1, "线上咨询", nullptr, 1}, {2, "其他消费", nullptr, 1},
-    {3, "新客户", nullptr, 1},   {6, "非会员", nullptr, 1},
+    {2, "套餐消费", nullptr, 1}, {3, "新客户", nullptr, 1},   {3, "老客户", nullptr, 1},
+    {4, "QQ号", "string", 0},   {4, "家庭住址", "address", 0}, {6, "非会员", nullptr, 1},
+    {6, "体验会员", nullptr, 1},
 };
 
 // The studio's own entries, from id 10001. Colour marks are bare
@@ -38,7 +40,8 @@ const DicSeed kStudioDics[] = {
     {3, "回头客", nullptr, 1},     {3, "爱拍照", nullptr, 1},       {3, "价格敏感", nullptr, 1},
     {3, "需回访", nullptr, 1},     {3, "转介绍达人", nullptr, 1},   {3, "学生党", nullptr, 0},
     {4, "微信号", "string", 1},    {4, "备注", "text", 1},          {4, "地址", "address", 1},
-    {4, "职业", "string", 0},      {5, "FF5050", nullptr, 1},       {5, "FFB050", nullptr, 1},
+    {4, "职业", "string", 0},      {4, "纪念日", "string", 0},      {4, "拍摄偏好", "text", 0},
+    {4, "工作地址", "address", 0}, {5, "FF5050", nullptr, 1},       {5, "FFB050", nullptr, 1},
     {5, "00E64B", nullptr, 1},     {5, "51BEFF", nullptr, 1},       {5, "CCB47CFF", nullptr, 1},
     {5, "80FF5FA2", nullptr, 1},   {6, "普通会员", nullptr, 1},     {6, "银卡会员", nullptr, 1},
     {6, "金卡会员", nullptr, 1},   {6, "钻石会员", nullptr, 1},
@@ -70,6 +73,7 @@ bool CustomerSeed::seed(StandInContext &context)
     const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
 
     QHash<int, QList<qint64>> dicsByType;
+    // Customers point at the studio's own custom fields, never the system's.
     const auto addDics = [&](const auto &table, qint64 firstId) {
         int sortNo = 0;
         int lastType = 0;
@@ -83,7 +87,7 @@ bool CustomerSeed::seed(StandInContext &context)
                             d.form ? QVariant(QString::fromLatin1(d.form)) : QVariant(QMetaType(QMetaType::QString)),
                             sortNo, d.isUse}))
                 return false;
-            if (d.isUse)
+            if (d.isUse && (d.type != 4 || firstId > 10000))
                 dicsByType[d.type].append(id);
             ++id;
         }

@@ -276,7 +276,8 @@ TEST_F(SearchVisitors, PaneShowsTheFiguresTheStripAndTheRegister)
         waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 20000);
         QApplication::processEvents();
         EXPECT_EQ(pane.controller(), listLease.get()) << "the pane finds the registered controllers";
-        EXPECT_TRUE(pane.countdownText().endsWith(QStringLiteral("天后生日")));
+        const auto days = CustomerSummaryController::birthdayCountdown(summaryLease->summary(), QDate::currentDate());
+        EXPECT_EQ(pane.countdownText(), days ? CustomerPane::countdownFor(*days) : QString());
         saveShot(&pane, shotPath(QStringLiteral("pane_%1x%2").arg(size.width()).arg(size.height())));
         // The table's list follows the window, within 500 and 1200.
         EXPECT_EQ(CustomerTableWidget::listHeight(600), 500);

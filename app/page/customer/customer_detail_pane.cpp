@@ -3,6 +3,7 @@
 #include "controller/customer/customer_util.h"
 #include "page/customer/customer_consume_edit_dialog.h"
 #include "page/customer/customer_edit_dialog.h"
+#include "page/customer/customer_merge_dialog.h"
 #include "page/customer/customer_pane.h"
 #include "page/customer/customer_widgets.h"
 #include "platform/clipboard.h"
@@ -689,14 +690,15 @@ void CustomerDetailPane::edit()
 
 void CustomerDetailPane::merge()
 {
-    if (!_controller || !CustomerPane::screens().merge)
+    if (!_controller)
         return;
     QPointer<CustomerDetailPane> self(this);
-    CustomerPane::screens().merge(this, _controller->tag(), _controller->srcCustomer(),
-                                  [self](const std::optional<Customer> &mainCustomer) {
-                                      if (self && mainCustomer)
-                                          self->_closePage();
-                                  });
+    CustomerMergeDialog::open(this, _controller->tag(), _controller->srcCustomer(),
+                              [self](std::optional<Customer> mainCustomer) {
+                                  // The customer shown no longer exists.
+                                  if (self && mainCustomer)
+                                      self->_closePage();
+                              });
 }
 
 void CustomerDetailPane::askDelete()

@@ -23,30 +23,12 @@ namespace vantrel {
 
 namespace {
 
-QLabel *paneLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold = false)
-{
-    return CustomerWidgets::label(text, parent, color, pixelSize, bold);
-}
-
 QWidget *paneGlyph(const QString &glyph, QWidget *parent)
 {
-    auto *label = paneLabel(glyph, 16, Theme::text(), parent);
+    auto *label = customerLabel(glyph, parent, Theme::text(), 16);
     label->setFixedWidth(18);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-QPushButton *paneButton(const QString &text, bool accent, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedHeight(34);
-    button->setMinimumWidth(88);
-    if (accent)
-        button->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                             " border-radius: 4px; padding: 0 16px; font-weight: bold; }"
-                                             "QPushButton:hover { background: #33EB6F; }"));
-    return button;
 }
 
 } // namespace
@@ -99,7 +81,7 @@ QWidget *CustomerPane::_buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(paneLabel(QStringLiteral("客资管理"), 20, Theme::text(), header, true));
+    row->addWidget(customerLabel(QStringLiteral("客资管理"), header, Theme::text(), 20, true));
     row->addStretch();
     const auto dictionary = [this](int type) {
         return [this, type] {
@@ -149,24 +131,24 @@ QWidget *CustomerPane::_buildCards()
         column->setContentsMargins(20, 14, 20, 14);
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
-        top->addWidget(paneLabel(captions[i], 14, Theme::secondaryText(), card));
+        top->addWidget(customerLabel(captions[i], card, Theme::secondaryText(), 14));
         top->addStretch();
         if (i == 2) {
-            auto *badge = paneLabel(QStringLiteral("有新的客户光临 \u203A"), 12, Qt::black, card);
+            auto *badge = customerLabel(QStringLiteral("有新的客户光临 \u203A"), card, Qt::black, 12);
             badge->setStyleSheet(QStringLiteral("background: #00E64B; border-radius: 9px; padding: 1px 8px;"));
             _badge = badge;
             top->addWidget(badge);
         }
         column->addLayout(top);
-        auto *figure = paneLabel(QStringLiteral("0  人"), 28, Theme::text(), card, true);
+        auto *figure = customerLabel(QStringLiteral("0  人"), card, Theme::text(), 28, true);
         _figures.append(figure);
         column->addWidget(figure);
         if (i == 0) {
-            _yesterday = paneLabel({}, 13, Theme::secondaryText(), card);
+            _yesterday = customerLabel({}, card, Theme::secondaryText(), 13);
             _yesterday->setTextFormat(Qt::RichText);
             column->addWidget(_yesterday);
         } else if (i == 1) {
-            _consumers = paneLabel({}, 13, Theme::secondaryText(), card);
+            _consumers = customerLabel({}, card, Theme::secondaryText(), 13);
             column->addWidget(_consumers);
         } else {
             column->addStretch();
@@ -188,19 +170,19 @@ QWidget *CustomerPane::_buildStrip()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(10);
-    auto *icon = paneLabel(QStringLiteral("\u2740"), 18, QColor(0xFF, 0x9F, 0x1C), strip);
+    auto *icon = customerLabel(QStringLiteral("\u2740"), strip, QColor(0xFF, 0x9F, 0x1C), 18);
     row->addWidget(icon);
-    row->addWidget(paneLabel(QStringLiteral("生日提醒"), 15, Theme::text(), strip, true));
+    row->addWidget(customerLabel(QStringLiteral("生日提醒"), strip, Theme::text(), 15, true));
     row->addSpacing(12);
     _avatars = new QHBoxLayout;
     _avatars->setSpacing(4);
     row->addLayout(_avatars);
-    _countdown = paneLabel({}, 14, Theme::accent(), strip);
+    _countdown = customerLabel({}, strip, Theme::accent(), 14);
     row->addWidget(_countdown);
-    _noReminder = paneLabel(QStringLiteral("暂无已登记客户的生日记录～"), 14, Theme::secondaryText(), strip);
+    _noReminder = customerLabel(QStringLiteral("暂无已登记客户的生日记录～"), strip, Theme::secondaryText(), 14);
     row->addWidget(_noReminder);
     row->addStretch();
-    row->addWidget(paneLabel(QStringLiteral("\u203A"), 20, Theme::secondaryText(), strip));
+    row->addWidget(customerLabel(QStringLiteral("\u203A"), strip, Theme::secondaryText(), 20));
     _strip = strip;
     return strip;
 }
@@ -216,12 +198,12 @@ QWidget *CustomerPane::_buildRegister()
     column->setContentsMargins(16, 14, 16, 8);
     column->setSpacing(12);
     auto *title = new QHBoxLayout;
-    title->addWidget(paneLabel(QStringLiteral("客户登记表"), 16, Theme::text(), panel, true));
+    title->addWidget(customerLabel(QStringLiteral("客户登记表"), panel, Theme::text(), 16, true));
     title->addStretch();
-    auto *search = paneButton(QStringLiteral("搜索客户"), false, panel);
-    auto *exportButton = paneButton(QStringLiteral("导出Excel"), false, panel);
-    auto *batch = paneButton(QStringLiteral("批量登记"), false, panel);
-    auto *create = paneButton(QStringLiteral("登记"), true, panel);
+    auto *search = customerButton(QStringLiteral("搜索客户"), false, panel);
+    auto *exportButton = customerButton(QStringLiteral("导出Excel"), false, panel);
+    auto *batch = customerButton(QStringLiteral("批量登记"), false, panel);
+    auto *create = customerButton(QStringLiteral("登记"), true, panel);
     for (QPushButton *button : {search, exportButton, batch, create})
         title->addWidget(button);
     column->addLayout(title);
@@ -254,6 +236,11 @@ QString CustomerPane::reminderTooltip(const Customer &customer)
     return mobile.isEmpty() ? customer.nickname : customer.nickname + QLatin1Char('(') + mobile + QLatin1Char(')');
 }
 
+QString CustomerPane::countdownFor(qint64 days)
+{
+    return days == 0 ? QStringLiteral("今天生日") : QString::number(days) + QStringLiteral("天后生日");
+}
+
 QString CustomerPane::countdownText() const
 {
     return _countdown->isHidden() ? QString() : _countdown->text();
@@ -282,7 +269,7 @@ void CustomerPane::_syncSummary()
         }
     }
     const std::optional<qint64> days = CustomerSummaryController::birthdayCountdown(summary, QDate::currentDate());
-    _countdown->setText(days ? QString::number(*days) + QStringLiteral("天后生日") : QString());
+    _countdown->setText(days ? countdownFor(*days) : QString());
     _countdown->setVisible(any && days);
     _noReminder->setVisible(!any);
 }

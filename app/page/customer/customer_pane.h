@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -40,11 +39,6 @@ public:
                            std::function<void()> closed)>
             detail;
         std::function<void(QWidget *context, const QString &tag, const Customer &customer)> edit;
-        // The merge of a detail page's customer into another; `merged` gets
-        // the main customer after a merge, none otherwise.
-        std::function<void(QWidget *context, const QString &tag, const Customer &customer,
-                           std::function<void(const std::optional<Customer> &)> merged)>
-            merge;
     };
     static Screens &screens();
 
@@ -55,6 +49,8 @@ public:
     CustomerSummaryController *summaryController() const { return _summary; }
     CustomerTableWidget *table() const { return _table; }
     QString countdownText() const;
+    // "今天生日" for a birthday today, else "n天后生日".
+    static QString countdownFor(qint64 days);
     QWidget *visitorCard() const { return _visitorCard; }
     QWidget *birthdayStrip() const { return _strip; }
 

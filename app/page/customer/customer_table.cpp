@@ -21,6 +21,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
@@ -129,6 +131,8 @@ public:
             painter->setPen(Theme::divider());
             painter->drawLine(cell.bottomLeft(), cell.bottomRight());
         }
+        // Drawn in the font the texts were measured and elided in.
+        painter->setFont(option.font);
         const QFontMetrics &metrics = option.fontMetrics;
         const QRect inner = cell.adjusted(kTableCellPad, 0, -kTableCellPad, 0);
         painter->setPen(Theme::text());
@@ -534,9 +538,33 @@ void CustomerTableWidget::_layoutColumns()
     for (const CustomerTableColumn &column : columns)
         total += column.flex;
     const int width = _view->viewport()->width() > 0 ? _view->viewport()->width() : this->width();
+    // Every column is at least as wide as its title (with the sort arrows),
+    // the name as the avatar and three characters, the phone as eleven digits
+    // with its copy button, the birthday as a whole date and the actions as
+    // both links; the width left over is shared by the flex weights.
+    const QFontMetrics head(_headCells.isEmpty() ? font() : _headCells.first()->font());
+    const QFontMetrics body(_view->font());
+    QList<int> minimum;
+    int minimumSum = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        int least = head.horizontalAdvance(columns.at(i).title) + (columns.at(i).sortKey ? 16 : 0);
+        if (i == nameColumn)
+            least = std::max(least, 36 + body.horizontalAdvance(QStringLiteral("林梓涵")));
+        else if (i == birthdayColumn)
+            least = std::max(least, body.horizontalAdvance(QStringLiteral("2000-12-31")) + 4);
+        else if (i == phoneColumn)
+            least = std::max(least, body.horizontalAdvance(QStringLiteral("13800000000")) + 26);
+        else if (i == actionColumn)
+            least = std::max(least, body.horizontalAdvance(QStringLiteral("详情编辑")) + 16);
+        minimum.append(least + 2 * kTableCellPad);
+        minimumSum += minimum.last();
+    }
+    const int spare = std::max(0, width - minimumSum);
     int x = 0;
     for (int i = 0; i < columns.size(); ++i) {
-        const int w = i + 1 == columns.size() ? width - x : width * columns.at(i).flex / total;
+        const int wanted = minimumSum > width ? minimum.at(i) * width / std::max(1, minimumSum)
+                                              : minimum.at(i) + spare * columns.at(i).flex / total;
+        const int w = i + 1 == columns.size() ? width - x : wanted;
         _view->setColumnWidth(i, w);
         _headCells.at(i)->setGeometry(x, 0, w, kTableHeadHeight);
         x += w;

@@ -1,0 +1,778 @@
+#include "page/customer/customer_dict_dialog.h"
+
+#include "page/customer/customer_pane.h"
+#include "page/customer/customer_table.h"
+#include "page/customer/customer_widgets.h"
+#include "platform/overlay_host.h"
+#include "widget/common_dialog.h"
+#include "widget/flow_layout.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr qint64 kDictFieldType = 4;
+constexpr int kDictLongPressMs = 500;
+
+bool dictOk(const QString &code)
+{
+    return code == QLatin1String("0000");
+}
+
+void dictCloseBody(QWidget *body, const QVariant &result = {})
+{
+    if (OverlayHost *host = OverlayHost::of(body))
+        host->closeDialog(body, result);
+}
+
+} // namespace
+
+// A chip or a row of a dictionary list: clicks, double clicks and, where it
+// may move, a long press that starts dragging it.
+class DictDragItem : public QWidget
+{
+public:
+    enum Look { manageChip, choiceChip, fieldRow };
+
+    DictDragItem(const CustomerDataDic &entry, Look look, bool draggable, QWidget *parent)
+        : QWidget(parent), entry(entry), look(look), draggable(draggable)
+    {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        _press.setSingleShot(true);
+        _press.setInterval(kDictLongPressMs);
+        QObject::connect(&_press, &QTimer::timeout, this, [this] {
+            _dragging = true;
+            if (dragStarted)
+                dragStarted(this);
+        });
+        if (look != fieldRow) {
+            const QString text = entry.name.value_or(QString());
+            setFont(Theme::font(14));
+            setFixedSize(fontMetrics().horizontalAdvance(text) + 32 + (look == manageChip && draggable ? 8 : 0), 32);
+            setToolTip(text);
+        }
+    }
+
+    CustomerDataDic entry;
+    Look look;
+    bool draggable;
+    bool chosen = false;
+    bool dragOver = false;
+    std::function<void()> clicked;
+    std::function<void()> doubleClicked;
+    std::function<void()> deleteClicked;
+    std::function<void(DictDragItem *)> dragStarted;
+    std::function<void(DictDragItem *, QPoint)> dragMoved;
+    std::function<void(DictDragItem *, QPoint)> dropped;
+
+    void setDragOver(bool over)
+    {
+        if (over != dragOver) {
+            dragOver = over;
+            update();
+        }
+    }
+
+protected:
+    QRect deleteRect() const { return QRect(width() - 16, 0, 16, 16); }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (look == manageChip && draggable && deleteRect().contains(event->position().toPoint())) {
+            _onDelete = true;
+            return;
+        }
+        if (draggable)
+            _press.start();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (_dragging && dragMoved)
+            dragMoved(this, event->globalPosition().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const bool wasDragging = _dragging;
+        const bool onDelete = _onDelete;
+        _press.stop();
+        _dragging = false;
+        _onDelete = false;
+        if (wasDragging) {
+            if (dropped)
+                dropped(this, event->globalPosition().toPoint());
+            return;
+        }
+        if (!rect().contains(event->position().toPoint()))
+            return;
+        if (onDelete) {
+            if (deleteRect().contains(event->position().toPoint()) && deleteClicked)
+                deleteClicked();
+            return;
+        }
+        if (clicked)
+            clicked();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        _press.stop();
+        if (event->button() == Qt::LeftButton && doubleClicked)
+            doubleClicked();
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool hovered = underMouse();
+        if (look == fieldRow) {
+            if (hovered)
+                painter.fillRect(rect(), QColor(255, 255, 255, 12));
+            painter.fillRect(QRect(0, 0, width(), dragOver ? 2 : 1), dragOver ? QColor(Qt::white) : Theme::divider());
+            return;
+        }
+        const QRectF chip = QRectF(rect()).adjusted(0.5, 4.5, look == manageChip && draggable ? -8.5 : -0.5, -0.5);
+        QColor fill = Theme::surfaceRaised();
+        QColor ink = Theme::text();
+        if (look == choiceChip && chosen) {
+            fill = Theme::accent();
+            ink = Qt::black;
+        }
+        if (look == manageChip && hovered)
+            fill = fill.darker(140);
+        painter.setPen(look == choiceChip && hovered ? QPen(Theme::accent(), 1) : QPen(Qt::NoPen));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(chip, 4, 4);
+        if (dragOver)
+            painter.fillRect(QRectF(chip.left(), chip.top(), 3, chip.height()), Qt::white);
+        painter.setPen(look == manageChip && hovered ? ink.darker(130) : ink);
+        painter.drawText(chip, Qt::AlignCenter, entry.name.value_or(QString()));
+        if (look == manageChip && draggable) {
+            const QRectF cross = deleteRect().adjusted(1, 1, -1, -1);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0xFF, 0x50, 0x50));
+            painter.drawEllipse(cross);
+            painter.setPen(QPen(Qt::white, 1.4));
+            const QPointF c = cross.center();
+            painter.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
+            painter.drawLine(c + QPointF(3, -3), c + QPointF(-3, 3));
+        }
+    }
+
+private:
+    QTimer _press;
+    bool _dragging = false;
+    bool _onDelete = false;
+};
+
+// ---- dragging ----
+
+DictDragHost::DictDragHost(QWidget *surface, CustomerDataDicManageController *controller)
+    : QObject(surface), _surface(surface), _controller(controller)
+{
+}
+
+void DictDragHost::add(DictDragItem *item)
+{
+    _items.append(item);
+    item->dragStarted = [this](DictDragItem *dragged) {
+        delete _ghost;
+        _ghost = new QLabel(dragged->entry.name.value_or(QString()), _surface->window());
+        _ghost->setFont(Theme::font(14));
+        _ghost->setStyleSheet(QStringLiteral("QLabel { background: #E8E8EA; color: #18181A; border-radius: 4px;"
+                                             " padding: 6px 14px; }"));
+        _ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _ghost->adjustSize();
+        _ghost->show();
+        _ghost->raise();
+        _moved(dragged, QCursor::pos());
+    };
+    item->dragMoved = [this](DictDragItem *dragged, QPoint at) { _moved(dragged, at); };
+    item->dropped = [this](DictDragItem *dragged, QPoint at) { _dropped(dragged, at); };
+}
+
+void DictDragHost::clear()
+{
+    _items.clear();
+    delete _ghost;
+    _ghost = nullptr;
+}
+
+DictDragItem *DictDragHost::_itemAt(const QPoint &globalPos) const
+{
+    for (const QPointer<DictDragItem> &item : _items)
+        if (item && item->isVisible() && item->draggable && item->rect().contains(item->mapFromGlobal(globalPos)))
+            return item;
+    return nullptr;
+}
+
+void DictDragHost::_moved(DictDragItem *dragged, const QPoint &globalPos)
+{
+    if (_ghost)
+        _ghost->move(_ghost->parentWidget()->mapFromGlobal(globalPos) + QPoint(8, 8));
+    DictDragItem *over = _itemAt(globalPos);
+    for (const QPointer<DictDragItem> &item : _items)
+        if (item)
+            item->setDragOver(item == over && item != dragged);
+}
+
+void DictDragHost::_dropped(DictDragItem *dragged, const QPoint &globalPos)
+{
+    delete _ghost;
+    _ghost = nullptr;
+    DictDragItem *target = _itemAt(globalPos);
+    for (const QPointer<DictDragItem> &item : _items)
+        if (item)
+            item->setDragOver(false);
+    if (!target || !dragged->entry.id || !target->entry.id)
+        return;
+    const qint64 draggedId = *dragged->entry.id;
+    const qint64 targetId = *target->entry.id;
+    // The items are rebuilt by the move: the drop is handled after this event.
+    QTimer::singleShot(0, this, [this, draggedId, targetId] { dropOn(draggedId, targetId); });
+}
+
+void DictDragHost::dropOn(qint64 draggedId, qint64 targetId)
+{
+    if (!_controller)
+        return;
+    QPointer<QWidget> surface(_surface);
+    _controller->drop(draggedId, targetId, [surface](const Result<bool> &result) {
+        if (!surface)
+            return;
+        if (dictOk(result.code) && result.data.value_or(false))
+            ViewUtil::showInfoBar(surface, QStringLiteral("排序成功"), {}, InfoBarSeverity::success);
+        else
+            ViewUtil::showInfoBar(surface, QStringLiteral("排序失败"), result.message);
+    });
+}
+
+// ---- management dialog ----
+
+CustomerDataDicEditManageDialog::CustomerDataDicEditManageDialog(qint64 type, QWidget *parent)
+    : QWidget(parent), _type(type)
+{
+    _lease = Registry::shared().leaseNew<CustomerDataDicManageController>(type, QString());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(16);
+    _chipHost = new QWidget(this);
+    _chips = new FlowLayout(12, 10, _chipHost);
+    _chips->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_chipHost);
+    auto *add = customerLink(QStringLiteral("+添加") + CustomerDataDicManageController::manageWord(type), this);
+    connect(add, &QPushButton::clicked, this, &CustomerDataDicEditManageDialog::openCreate);
+    layout->addWidget(add, 0, Qt::AlignLeft);
+    layout->addStretch();
+    setMinimumWidth(520);
+    _drag = new DictDragHost(this, controller());
+    connect(controller(), &CustomerDataDicManageController::changed, this, &CustomerDataDicEditManageDialog::_rebuild);
+    _rebuild();
+}
+
+CustomerDataDicEditManageDialog::~CustomerDataDicEditManageDialog() = default;
+
+DialogHandle CustomerDataDicEditManageDialog::open(QWidget *context, qint64 type)
+{
+    CommonDialogOptions options;
+    options.title = CustomerDataDicManageController::manageTitle(type);
+    options.maxWidth = 600;
+    options.maxHeight = 560;
+    options.showCloseButton = true;
+    return ViewUtil::showMyDialog(context, new CommonDialog(new CustomerDataDicEditManageDialog(type), options));
+}
+
+void CustomerDataDicEditManageDialog::_rebuild()
+{
+    _drag->clear();
+    while (QLayoutItem *item = _chips->takeAt(0)) {
+        if (QWidget *chip = item->widget()) {
+            chip->hide();
+            chip->deleteLater();
+        }
+        delete item;
+    }
+    CustomerDataDicManageController *c = controller();
+    if (!c)
+        return;
+    for (const CustomerDataDic &entry : c->dics()) {
+        const bool own = !CustomerDataDicManageController::isSystem(entry);
+        auto *chip = new DictDragItem(entry, DictDragItem::manageChip, own, _chipHost);
+        if (own) {
+            chip->doubleClicked = [this, entry] { openRename(entry); };
+            chip->deleteClicked = [this, entry] { confirmDelete(entry); };
+            _drag->add(chip);
+        } else {
+            chip->clicked = [this] { refuseSystem(); };
+        }
+        _chips->addWidget(chip);
+        chip->show();
+    }
+    _chipHost->updateGeometry();
+}
+
+void CustomerDataDicEditManageDialog::refuseSystem()
+{
+    ViewUtil::showGlobalInfoBar(QStringLiteral("系统") + CustomerDataDicManageController::manageWord(_type)
+                                    + QStringLiteral("不可编辑"),
+                                {}, InfoBarSeverity::warning);
+}
+
+void CustomerDataDicEditManageDialog::openCreate()
+{
+    if (controller())
+        controller()->name.reset();
+    CustomerDataDicEditDialog::open(this, std::nullopt, _type, QString());
+}
+
+void CustomerDataDicEditManageDialog::openRename(const CustomerDataDic &entry)
+{
+    if (controller())
+        controller()->name = entry.name;
+    CustomerDataDicEditDialog::open(this, entry.id, _type, QString(), entry.name);
+}
+
+void CustomerDataDicEditManageDialog::confirmDelete(const CustomerDataDic &entry)
+{
+    const QString name = entry.name.value_or(QString());
+    const qint64 id = entry.id.value_or(0);
+    QPointer<CustomerDataDicEditManageDialog> self(this);
+    ConfirmDialogOptions options;
+    options.confirmText = QStringLiteral("确认");
+    options.callback = [self, name, id] {
+        if (!self || !self->controller())
+            return;
+        self->controller()->deleteDataDic(id, [self, name](const Result<bool> &result) {
+            if (!self)
+                return;
+            if (dictOk(result.code) && result.data.value_or(false))
+                ViewUtil::showInfoBar(self, QStringLiteral("删除【%1】成功").arg(name), {}, InfoBarSeverity::success);
+            else
+                ViewUtil::showInfoBar(self, QStringLiteral("删除【%1】失败").arg(name), result.message);
+        });
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确认删除【%1】吗？").arg(name), options);
+}
+
+// ---- name dialog ----
+
+CustomerDataDicEditDialog::CustomerDataDicEditDialog(std::optional<qint64> id, qint64 type, QString tag,
+                                                     std::optional<QString> oldName, QWidget *parent)
+    : QWidget(parent), _id(id), _type(type), _tag(std::move(tag)), _oldName(std::move(oldName))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(6);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(customerLabel(QStringLiteral("*"), this, Theme::error()));
+    row->addWidget(customerLabel(QStringLiteral("名称："), this));
+    _box = new QLineEdit(this);
+    _box->setPlaceholderText(QStringLiteral("输入名称"));
+    _box->setMaxLength(50);
+    _box->setFixedHeight(34);
+    if (CustomerDataDicManageController *c = _controller())
+        _box->setText(c->name.value_or(QString()));
+    row->addWidget(_box, 1);
+    layout->addLayout(row);
+    _error = customerLabel(QString(), this, Theme::error(), 12);
+    _error->setContentsMargins(56, 0, 0, 0);
+    _error->setFixedHeight(18);
+    layout->addWidget(_error);
+    connect(_box, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (CustomerDataDicManageController *c = _controller())
+            c->name = text;
+        _validate();
+    });
+    connect(_box, &QLineEdit::returnPressed, this, &CustomerDataDicEditDialog::save);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = customerButton(QStringLiteral("取消"), false, this);
+    connect(cancel, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
+    auto *ok = customerButton(QStringLiteral("保存"), true, this);
+    connect(ok, &QPushButton::clicked, this, &CustomerDataDicEditDialog::save);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+}
+
+QString CustomerDataDicEditDialog::titleFor(std::optional<qint64> id, qint64 type)
+{
+    return (id ? QStringLiteral("编辑") : QStringLiteral("添加")) + CustomerDataDicManageController::editWord(type);
+}
+
+DialogHandle CustomerDataDicEditDialog::open(QWidget *context, std::optional<qint64> id, qint64 type,
+                                             const QString &tag, std::optional<QString> oldName)
+{
+    CommonDialogOptions options;
+    options.title = titleFor(id, type);
+    options.maxWidth = 460;
+    options.showCloseButton = true;
+    return ViewUtil::showMyDialog(context,
+                                  new CommonDialog(new CustomerDataDicEditDialog(id, type, tag, std::move(oldName)), options));
+}
+
+CustomerDataDicManageController *CustomerDataDicEditDialog::_controller() const
+{
+    return Registry::shared().find<CustomerDataDicManageController>(_tag);
+}
+
+QString CustomerDataDicEditDialog::errorText() const
+{
+    return _error->text();
+}
+
+void CustomerDataDicEditDialog::_validate()
+{
+    _error->setText(_box->text().isEmpty() ? QStringLiteral("名称不能为空") : QString());
+}
+
+void CustomerDataDicEditDialog::save()
+{
+    CustomerDataDicManageController *c = _controller();
+    _validate();
+    if (!c || _box->text().isEmpty())
+        return;
+    c->name = _box->text();
+    if (!_id) {
+        _send();
+        return;
+    }
+    if (c->name == _oldName) {
+        dictCloseBody(this);
+        return;
+    }
+    // Only "确认" (or Enter) goes on; "再想想", Esc and a click outside keep the old name.
+    QPointer<CustomerDataDicEditDialog> self(this);
+    ConfirmDialogOptions options;
+    options.confirmText = QStringLiteral("确认");
+    options.callback = [self] {
+        if (self)
+            self->_send();
+    };
+    ViewUtil::showConfirmDialog(this,
+                                QStringLiteral("确认修改【%1】为【%2】吗？").arg(_oldName.value_or(QString()), *c->name),
+                                options);
+}
+
+void CustomerDataDicEditDialog::_send()
+{
+    CustomerDataDicManageController *c = _controller();
+    if (!c)
+        return;
+    QPointer<CustomerDataDicEditDialog> self(this);
+    const auto finish = [self](bool ok, const QString &message) {
+        if (!self)
+            return;
+        if (!ok) {
+            ViewUtil::showInfoBar(self, QStringLiteral("失败"), message);
+            return;
+        }
+        ViewUtil::showInfoBar(self, QStringLiteral("成功"), {},
+                              InfoBarSeverity::success);
+        dictCloseBody(self);
+    };
+    CustomerDataDic entry;
+    entry.name = c->name;
+    if (_id) {
+        entry.id = _id;
+        c->updateDataDic(entry, [finish](const Result<CustomerDataDic> &result) {
+            finish(dictOk(result.code) && result.data, result.message);
+        });
+    } else {
+        entry.type = _type;
+        c->createDataDic(entry, [finish](const Result<QList<CustomerDataDic>> &result) {
+            finish(dictOk(result.code) && result.data && !result.data->isEmpty(), result.message);
+        });
+    }
+}
+
+// ---- custom fields pane ----
+
+CustomerFieldsPane::CustomerFieldsPane(QWidget *parent) : QWidget(parent)
+{
+    _lease = Registry::shared().leaseTagged<CustomerDataDicManageController>(CustomerDataDicManageController::paneTag(),
+                                                                             kDictFieldType,
+                                                                             CustomerDataDicManageController::paneTag());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 20);
+    layout->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(customerLabel(QStringLiteral("客户字段"), this, Theme::text(), 18, true));
+    header->addSpacing(12);
+    auto *add = customerButton(QStringLiteral("+ 添加字段"), true, this);
+    connect(add, &QPushButton::clicked, this, &CustomerFieldsPane::openChoice);
+    header->addWidget(add);
+    header->addStretch();
+    auto *close = customerLink(QStringLiteral("\u2715"), this);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent;"
+                                        " font-size: 18px; }"));
+    connect(close, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
+    header->addWidget(close);
+    layout->addLayout(header);
+
+    const auto columns = [](QWidget *a, QWidget *b, QWidget *c) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(16, 0, 16, 0);
+        row->addWidget(a, 3);
+        row->addWidget(b, 2);
+        row->addWidget(c, 1);
+        return row;
+    };
+    auto *headings = new QWidget(this);
+    headings->setFixedHeight(40);
+    headings->setObjectName(QStringLiteral("fieldHeadings"));
+    headings->setStyleSheet(QStringLiteral("#fieldHeadings { background: rgba(255,255,255,0.05); border-radius: 4px; }"));
+    headings->setLayout(columns(customerLabel(QStringLiteral("字段名称"), headings, Theme::secondaryText()),
+                                customerLabel(QStringLiteral("类型"), headings, Theme::secondaryText()),
+                                customerLabel(QStringLiteral("操作"), headings, Theme::secondaryText())));
+    layout->addWidget(headings);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _rowHost = new QWidget;
+    _rows = new QVBoxLayout(_rowHost);
+    _rows->setContentsMargins(0, 0, 0, 0);
+    _rows->setSpacing(0);
+    for (const QString &title : systemFields()) {
+        auto *row = new DictDragItem(CustomerDataDic(), DictDragItem::fieldRow, false, _rowHost);
+        row->setFixedHeight(44);
+        row->setLayout(columns(customerLabel(title, row), customerLabel(QStringLiteral("系统字段"), row, Theme::secondaryText()),
+                               new QWidget(row)));
+        row->clicked = [] {
+            ViewUtil::showGlobalInfoBar(QStringLiteral("系统字段不可编辑"), {}, InfoBarSeverity::warning);
+        };
+        _rows->addWidget(row);
+    }
+    _rows->addStretch();
+    scroll->setWidget(_rowHost);
+    scroll->viewport()->setAutoFillBackground(false);
+    _rowHost->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+    setMinimumSize(640, 560);
+
+    _drag = new DictDragHost(this, controller());
+    connect(controller(), &CustomerDataDicManageController::changed, this, &CustomerFieldsPane::_rebuild);
+    _rebuild();
+}
+
+CustomerFieldsPane::~CustomerFieldsPane() = default;
+
+QStringList CustomerFieldsPane::systemFields()
+{
+    QStringList titles;
+    const auto &columns = CustomerTableWidget::headConfMap();
+    for (qsizetype i = 0; i + 1 < columns.size(); ++i)
+        titles.append(columns.at(i).title);
+    return titles;
+}
+
+DialogHandle CustomerFieldsPane::open(QWidget *context)
+{
+    CommonDialogOptions options;
+    options.showTitleBar = false;
+    options.maxWidth = 720;
+    options.maxHeight = 640;
+    options.expandBody = true;
+    return ViewUtil::showMyDialog(context, new CommonDialog(new CustomerFieldsPane, options));
+}
+
+void CustomerFieldsPane::_rebuild()
+{
+    _drag->clear();
+    for (QWidget *row : std::as_const(_fieldRows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    _fieldRows.clear();
+    CustomerDataDicManageController *c = controller();
+    if (!c)
+        return;
+    const int first = int(systemFields().size());
+    for (const CustomerDataDic &field : c->dics()) {
+        auto *row = new DictDragItem(field, DictDragItem::fieldRow, true, _rowHost);
+        row->setFixedHeight(44);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(16, 0, 16, 0);
+        auto *name = customerLabel(field.name.value_or(QString()), row);
+        name->setToolTip(field.name.value_or(QString()));
+        layout->addWidget(name, 3);
+        layout->addWidget(customerLabel(QStringLiteral("自定义字段"), row, Theme::secondaryText()), 2);
+        auto *remove = customerLink(QStringLiteral("移除"), row);
+        connect(remove, &QPushButton::clicked, this, [this, field] { confirmRemove(field); });
+        auto *cell = new QHBoxLayout;
+        cell->addWidget(remove);
+        cell->addStretch();
+        layout->addLayout(cell, 1);
+        _rows->insertWidget(first + int(_fieldRows.size()), row);
+        _fieldRows.append(row);
+        _drag->add(row);
+    }
+}
+
+void CustomerFieldsPane::openChoice()
+{
+    CustomerDataDicChoiceExtFieldsDialog::open(this);
+}
+
+void CustomerFieldsPane::confirmRemove(const CustomerDataDic &field)
+{
+    const qint64 id = field.id.value_or(0);
+    QPointer<CustomerFieldsPane> self(this);
+    ConfirmDialogOptions options;
+    options.titleSize = 20;
+    options.content = QStringLiteral("该操作不可撤销");
+    options.confirmText = QStringLiteral("确认");
+    options.callback = [self, id] {
+        if (!self || !self->controller())
+            return;
+        self->controller()->unchoiceDataDics({id}, [self](const Result<bool> &result) {
+            if (!self)
+                return;
+            if (dictOk(result.code) && result.data.value_or(false))
+                ViewUtil::showInfoBar(self, QStringLiteral("移除成功"), {}, InfoBarSeverity::success);
+            else
+                ViewUtil::showInfoBar(self, QStringLiteral("移除失败"), result.message);
+        });
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确认移除【%1】吗？").arg(field.name.value_or(QString())), options);
+}
+
+// ---- choice of custom fields ----
+
+CustomerDataDicChoiceExtFieldsDialog::CustomerDataDicChoiceExtFieldsDialog(QWidget *parent) : QWidget(parent)
+{
+    _lease = Registry::shared().leaseTagged<CustomerDataDicManageController>(
+        CustomerDataDicManageController::choiceTag(), kDictFieldType, CustomerDataDicManageController::choiceTag());
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(24, 16, 24, 20);
+    setMinimumWidth(520);
+    connect(controller(), &CustomerDataDicManageController::changed, this,
+            &CustomerDataDicChoiceExtFieldsDialog::_rebuild);
+    _rebuild();
+}
+
+CustomerDataDicChoiceExtFieldsDialog::~CustomerDataDicChoiceExtFieldsDialog() = default;
+
+DialogHandle CustomerDataDicChoiceExtFieldsDialog::open(QWidget *context)
+{
+    CommonDialogOptions options;
+    options.title = QStringLiteral("请选择需要的字段");
+    options.maxWidth = 600;
+    options.showCloseButton = true;
+    return ViewUtil::showMyDialog(context, new CommonDialog(new CustomerDataDicChoiceExtFieldsDialog, options));
+}
+
+void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
+{
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = new QWidget(this);
+    auto *layout = new QVBoxLayout(_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    _layout->addWidget(_content);
+    CustomerDataDicManageController *c = controller();
+    if (!c || c->dics().isEmpty()) {
+        auto *none = customerLabel(QStringLiteral("暂无可添加的字段"), _content, Theme::secondaryText());
+        none->setAlignment(Qt::AlignCenter);
+        none->setMinimumHeight(80);
+        layout->addWidget(none);
+        _content->show();
+        return;
+    }
+    layout->addWidget(customerLabel(QStringLiteral("请选择需要的字段"), _content, Theme::text(), 16, true), 0,
+                      Qt::AlignHCenter);
+    auto *chipHost = new QWidget(_content);
+    auto *chips = new FlowLayout(12, 10, chipHost);
+    chips->setContentsMargins(0, 0, 0, 0);
+    for (const CustomerDataDic &field : c->dics()) {
+        auto *chip = new DictDragItem(field, DictDragItem::choiceChip, false, chipHost);
+        const qint64 id = field.id.value_or(0);
+        chip->chosen = c->isChosen(id);
+        QPointer<CustomerDataDicManageController> guard(c);
+        chip->clicked = [guard, id] {
+            if (guard)
+                guard->toggleChosen(id);
+        };
+        chip->doubleClicked = [this, field] {
+            if (controller())
+                controller()->name = field.name;
+            CustomerDataDicEditDialog::open(this, field.id, kDictFieldType, CustomerDataDicManageController::choiceTag(),
+                                            field.name);
+        };
+        chips->addWidget(chip);
+    }
+    layout->addWidget(chipHost);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = customerButton(QStringLiteral("取消"), false, _content);
+    connect(cancel, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
+    auto *ok = customerButton(QStringLiteral("确定"), true, _content);
+    connect(ok, &QPushButton::clicked, this, &CustomerDataDicChoiceExtFieldsDialog::confirm);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    _content->show();
+}
+
+void CustomerDataDicChoiceExtFieldsDialog::confirm()
+{
+    CustomerDataDicManageController *c = controller();
+    if (!c)
+        return;
+    QPointer<CustomerDataDicChoiceExtFieldsDialog> self(this);
+    c->choiceDataDics([self](const Result<bool> &result) {
+        if (!self)
+            return;
+        if (dictOk(result.code) && result.data.value_or(false)) {
+            ViewUtil::showInfoBar(self, QStringLiteral("选择成功"),
+                                  {}, InfoBarSeverity::success);
+            dictCloseBody(self);
+        } else {
+            ViewUtil::showInfoBar(self, QStringLiteral("选择失败"), result.message);
+        }
+    });
+}
+
+namespace {
+
+// The pane's dictionary buttons and "客户字段" open these dialogs.
+const bool dictScreensSet = [] {
+    CustomerPane::screens().dictionary = [](QWidget *context, int type) {
+        CustomerDataDicEditManageDialog::open(context, type);
+    };
+    CustomerPane::screens().fields = [](QWidget *context) { CustomerFieldsPane::open(context); };
+    return true;
+}();
+
+} // namespace
+
+} // namespace vantrel
