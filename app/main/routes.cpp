@@ -1,6 +1,7 @@
 #include "main/routes.h"
 
 #include "main/splash_page.h"
+#include "page/customer/customer_detail_pane.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/home/home_page.h"
 #include "page/login/login_page.h"
@@ -42,6 +43,10 @@ void Routes::install(Router *router)
     }
     router->addRoute(CustomerSearchPane::routeName(), QStringLiteral("/customer/search"),
                      [](const QVariantMap &) { return new CustomerSearchPane; });
+    router->addRoute(CustomerDetailPane::routeName(), QStringLiteral("/customer/detail"), [](const QVariantMap &arguments) {
+        return new CustomerDetailPane(arguments.value(QStringLiteral("tag")).toString(),
+                                      arguments.value(QStringLiteral("customer")).value<Customer>());
+    });
     router->setRedirectGuard(&Routes::redirect);
 }
 

@@ -45,7 +45,7 @@ QString NumberText::shortestFixed(double value)
     return QString::fromLatin1(buffer, error == std::errc() ? qsizetype(end - buffer) : 0);
 }
 
-std::optional<qint64> NumberText::parseHundredths(const QString &input)
+std::optional<qint64> NumberText::parseHundredths(const QString &input, FractionRule rule)
 {
     const QString text = input.trimmed();
     qsizetype i = 0;
@@ -72,7 +72,7 @@ std::optional<qint64> NumberText::parseHundredths(const QString &input)
             if (fractionDigits < 2)
                 fraction = fraction * 10 + digit;
             else if (fractionDigits == 2)
-                roundUp = digit >= 5;
+                roundUp = rule == FractionRule::roundHalfUp && digit >= 5;
         }
     }
     if (i != text.size() || wholeDigits + fractionDigits == 0)

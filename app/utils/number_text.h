@@ -18,9 +18,11 @@ public:
 
     // A decimal amount ("19.9", "-0.5", "3") as an integer number of
     // hundredths, read digit by digit (no binary floating point). More than
-    // two decimals round half away from zero. None for any other text or an
-    // amount that does not fit.
-    static std::optional<qint64> parseHundredths(const QString &text);
+    // two decimals round half away from zero, or are dropped with
+    // FractionRule::drop (money typed in yuan: a fraction of a cent is
+    // dropped). None for any other text or an amount that does not fit.
+    enum class FractionRule { roundHalfUp, drop };
+    static std::optional<qint64> parseHundredths(const QString &text, FractionRule rule = FractionRule::roundHalfUp);
 };
 
 } // namespace vantrel

@@ -77,6 +77,9 @@ Filter searchFilter(const RouteRequest &request)
     return f;
 }
 
+// Dictionary ids up to this are the system's own entries.
+constexpr qint64 kSystemDicIdMax = 10000;
+
 // The customer's fields of a create or update body, checked against the
 // studio's dictionary.
 struct CustomerFields
@@ -196,9 +199,17 @@ Json footprintOf(const QSqlQuery &q, const Json &user, qint64 gid)
     Json target = nullptr;
     if (!q.value(2).isNull())
         target = {{"id", q.value(2).toLongLong()}, {"title", q.value(3).toString().toStdString()}, {"cover", ""}};
+    // Shared by another user: every other one names its sharer, the rest
+    // came through a share whose sharer is no longer known.
+    static const char *const kSharers[] = {"小鹿", "阿青", "Momo", "陈一一"};
+    const qint64 id = q.value(0).toLongLong();
+    Json sharer = nullptr;
+    if (q.value(4).toLongLong() == 3 && id % 2 == 0)
+        sharer = {{"id", 900000 + id % 4}, {"avatar", ""}, {"nickname", kSharers[id % 4]}, {"gender", nullptr},
+                  {"mobileNum", nullptr}};
     return {{"photogId", gid},          {"user", user},
             {"targetType", q.value(1).toLongLong()}, {"target", target},
-            {"source", q.value(4).toLongLong()},      {"sourceUser", nullptr},
+            {"source", q.value(4).toLongLong()},      {"sourceUser", sharer},
             {"createTime", q.value(5).toLongLong()}};
 }
 
@@ -517,18 +528,28 @@ void installRecords(RouteTable &routes, StandInContext &context)
         const auto customerId = P::jsonInteger(body, "customerId");
         if (!customerId || !customerExists(db, gid, *customerId))
             return P::notFound(QStringLiteral("客户"));
+        // What the application's form insists on, checked again here: a
+        // title, 0.01 to 2,148,476.67 yuan, a time and one of the studio's
+        // own consumption types.
+        const auto title = P::jsonText(body, "title");
+        if (!title || title->isEmpty())
+            throw ParamError(QStringLiteral("标题不能为空"));
         const auto amount = P::jsonInteger(body, "amount");
-        if (!amount || *amount < 0)
-            throw ParamError(QStringLiteral("请填写消费金额"));
+        if (!amount || *amount < 1)
+            throw ParamError(QStringLiteral("金额需要大于0"));
+        if (*amount > 214847667)
+            throw ParamError(QStringLiteral("请输入小于214847667的金额"));
+        const auto consumeTime = P::jsonInteger(body, "consumeTime");
+        if (!consumeTime || *consumeTime <= 0)
+            throw ParamError(QStringLiteral("请选择消费时间"));
         const auto type = P::jsonInteger(body, "consumeType");
-        if (type && !CustomerRecords::isDataDic(db, gid, *type, 2))
+        if (!type || *type <= kSystemDicIdMax || !CustomerRecords::isDataDic(db, gid, *type, 2))
             throw ParamError(QStringLiteral("无效的消费类型"));
         const qint64 now = clock.nowMs();
         const auto id = db.insert(
             QStringLiteral("INSERT INTO customer_consumes (gid, customer_id, title, consume_way, consume_type, amount,"
                            " consume_time, update_time) VALUES (?, ?, ?, 2, ?, ?, ?, ?)"),
-            {gid, *customerId, P::orNull(P::jsonText(body, "title")), P::orNull(type), *amount,
-             P::jsonInteger(body, "consumeTime").value_or(now), now});
+            {gid, *customerId, *title, *type, *amount, *consumeTime, now});
         if (!id)
             return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
         return RouteReply::success(CustomerRecords::consumeRecord(db, gid, *id));

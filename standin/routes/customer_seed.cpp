@@ -149,7 +149,8 @@ bool CustomerSeed::seed(StandInContext &context)
         // Two regulars with long histories; the others a few records each.
         const int records = i == 1 || i == 2 ? 45 : i % 4;
         for (int k = 0; k < records; ++k) {
-            const qint64 at = enter + qint64(k + 1) * 2 * kDay;
+            // Every other day since registering, the latest a little before now.
+            const qint64 at = qMin(enter + qint64(k + 1) * 2 * kDay, now - qint64(records - k) * kDay / 2);
             db.exec(QStringLiteral("INSERT INTO customer_consumes (gid, customer_id, title, consume_way, consume_type,"
                                    " amount, consume_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                     {gid, *id, QString::fromUtf8(kConsumeTitles[(i + k) % 5]), k == 0 ? 1 : 2, pick(2, i + k),

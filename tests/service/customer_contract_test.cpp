@@ -141,7 +141,7 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
          },
          "POST", "/customer/consume/record/create/manual",
          R"({"customerId":2,"id":null,"title":null,"consumeWay":null,"consumeType":null,"consumeTypeName":null,)"
-         R"("amount":100,"consumeTime":null,"updateTime":null})"},
+         R"("amount":100,"consumeTime":null,"updateTime":null})", false},
         {"deleteConsumeRecordManual of an unknown record",
          [&](QObject *c, Report r) { s.deleteConsumeRecordManual(2, 999, c, reportCode<bool>(r)); }, "DELETE",
          "/customer/consume/record/del/manual", "customerId=2&id=999", false},

@@ -36,6 +36,16 @@ QString CustomerUtil::amountText(qint64 cents)
     return CommonUtil::formatPrice(double(cents) / 100.0);
 }
 
+QString CustomerUtil::secondsTimeText(qint64 ms)
+{
+    // The shared formatter copies "ss" as it stands, so the seconds are added here.
+    const int seconds = QDateTime::fromMSecsSinceEpoch(ms).time().second();
+    return DateFormatUtil::formatSimple(ms, {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
+                                             QStringLiteral("-"), QStringLiteral("dd"), QStringLiteral("  "),
+                                             QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")})
+           + QStringLiteral(":%1").arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
 QString CustomerUtil::birthdayText(const std::optional<qint64> &birthdayMs)
 {
     return birthdayMs ? DateFormatUtil::formatSimple(*birthdayMs) : QString();
@@ -48,6 +58,27 @@ std::optional<quint32> CustomerUtil::markColor(const std::optional<QString> &hex
     return ColorUtil::hexToInt(*hex);
 }
 
+QString CustomerUtil::addressNames(const QString &value)
+{
+    QStringList names;
+    for (const QString &part : value.split(QLatin1Char(','))) {
+        // A part without a code is shown whole.
+        const qsizetype colon = part.indexOf(QLatin1Char(':'));
+        names.append(colon < 0 ? part : part.mid(colon + 1));
+    }
+    return names.join(QLatin1Char('.'));
+}
+
+QString CustomerUtil::fieldValueText(const CustomerDataDic &field)
+{
+    const QString value = field.value.value_or(QString());
+    if (value.isEmpty())
+        return {};
+    if (field.form == QStringLiteral("text") || field.form == QStringLiteral("string"))
+        return value;
+    return field.form == QStringLiteral("address") ? addressNames(value) : QString();
+}
+
 QString CustomerUtil::extFieldsText(const Customer &customer)
 {
     QStringList groups;
@@ -55,15 +86,8 @@ QString CustomerUtil::extFieldsText(const Customer &customer)
         return {};
     for (const CustomerDataDic &field : *customer.extFields) {
         QString value = field.value.value_or(QString());
-        if (field.form == QStringLiteral("address") && !value.isEmpty()) {
-            QStringList names;
-            for (const QString &part : value.split(QLatin1Char(','))) {
-                // A part without a code is shown whole.
-                const qsizetype colon = part.indexOf(QLatin1Char(':'));
-                names.append(colon < 0 ? part : part.mid(colon + 1));
-            }
-            value = names.join(QLatin1Char('.'));
-        }
+        if (field.form == QStringLiteral("address") && !value.isEmpty())
+            value = addressNames(value);
         groups.append(field.name.value_or(QString()) + QStringLiteral("：") + value);
     }
     return groups.join(QStringLiteral("\n\n"));

@@ -23,11 +23,18 @@ public:
     static QString genderText(const std::optional<qint64> &gender);
     // Cents as yuan ("10.5", "10", "0").
     static QString amountText(qint64 cents);
+    // The local "yyyy-mm-dd  HH:nn:ss" (two spaces).
+    static QString secondsTimeText(qint64 ms);
     // The local year-month-day, "" without a birthday.
     static QString birthdayText(const std::optional<qint64> &birthdayMs);
     // The colour of a mark's hexadecimal text as 0xAARRGGBB (six digits are
     // opaque), none when it is no colour.
     static std::optional<quint32> markColor(const std::optional<QString> &hex);
+    // An address value's names joined by "." (a part without a code whole).
+    static QString addressNames(const QString &value);
+    // A custom field's value as the detail page shows it: a text as stored,
+    // an address by its names, any other form "".
+    static QString fieldValueText(const CustomerDataDic &field);
     // The custom fields as "name：value" groups a blank line apart; an
     // address shows its names joined by ".".
     static QString extFieldsText(const Customer &customer);

@@ -3,6 +3,7 @@
 #include "controller/customer/customer_controller.h"
 #include "controller/customer/customer_util.h"
 #include "page/customer/customer_pane.h"
+#include "page/customer/customer_widgets.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "utils/date_format_util.h"
@@ -30,34 +31,18 @@ namespace {
 
 QLabel *dialogLabel(const QString &text, QWidget *parent, const QColor &color = Theme::text(), int size = 14)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return CustomerWidgets::label(text, parent, color, size);
 }
 
 QPushButton *dialogAccentButton(const QString &text, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedHeight(36);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                         " border-radius: 4px; padding: 0 24px; font-weight: bold; }"
-                                         "QPushButton:disabled { background: #2E4A36; color: #555; }"));
-    return button;
+    return CustomerWidgets::accentButton(text, parent);
 }
 
 // A link of the row actions: accent, underlined.
 QPushButton *dialogLink(const QString &text, QWidget *parent)
 {
-    auto *link = new QPushButton(text, parent);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; text-decoration: underline; border: none;"
-                                       " background: transparent; padding: 0 4px; }"));
-    return link;
+    return CustomerWidgets::link(text, parent);
 }
 
 // One row of a column table: cells with the columns' flex weights.
@@ -421,13 +406,7 @@ void CustomerSourceCustomerDialog::open(QWidget *context)
 
 QString CustomerSourceCustomerDialog::timeText(qint64 lastActionTimeMs)
 {
-    // The shared formatter copies "ss" as it stands, so the seconds are added here.
-    const int seconds = QDateTime::fromMSecsSinceEpoch(lastActionTimeMs).time().second();
-    return DateFormatUtil::formatSimple(lastActionTimeMs,
-                                        {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
-                                         QStringLiteral("-"), QStringLiteral("dd"), QStringLiteral("  "),
-                                         QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")})
-           + QStringLiteral(":%1").arg(seconds, 2, 10, QLatin1Char('0'));
+    return CustomerUtil::secondsTimeText(lastActionTimeMs);
 }
 
 QString CustomerSourceCustomerDialog::headingText() const

@@ -1,5 +1,6 @@
 #include "page/customer/customer_pane.h"
 
+#include "controller/customer/customer_edit_controller.h"
 #include "page/customer/customer_dialogs.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/customer/customer_table.h"
@@ -43,6 +44,7 @@ CustomerPane::CustomerPane(QWidget *parent) : QWidget(parent)
     Registry &registry = Registry::shared();
     _summary = registry.findOrLease(_summaryLease, {});
     _controller = registry.findOrLease(_lease, {});
+    registry.findOrLease(_editLease, {});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 0);

@@ -14,6 +14,7 @@ class QScrollArea;
 
 namespace vantrel {
 
+class CustomerEditController;
 class CustomerTableWidget;
 
 // The home page's "客资管理": the dictionary buttons, the summary cards,
@@ -74,6 +75,7 @@ private:
 
     Lease<CustomerSummaryController> _summaryLease;
     Lease<CustomerController> _lease;
+    Lease<CustomerEditController> _editLease;
     QPointer<CustomerSummaryController> _summary;
     QPointer<CustomerController> _controller;
     QScrollArea *_scroll = nullptr;

@@ -1,7 +1,6 @@
 #include "page/customer/customer_widgets.h"
 
-#include "widget/theme.h"
-
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -40,6 +39,56 @@ QPushButton *customerLink(const QString &text, QWidget *parent)
     link->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; border: none; background: transparent;"
                                        " padding: 0 4px; }"));
     return link;
+}
+
+QLabel *CustomerWidgets::label(const QString &text, QWidget *parent, const QColor &color, int size, bool bold)
+{
+    return customerLabel(text, parent, color, size, bold);
+}
+
+QLabel *CustomerWidgets::rowLabel(const QString &text, bool required, QWidget *parent, int width)
+{
+    auto *label = new QLabel(required ? QStringLiteral("<span style=\"color:#FF5050\">*</span> ") + text : text, parent);
+    label->setTextFormat(Qt::RichText);
+    label->setFont(Theme::font(14));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFixedWidth(width);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton *CustomerWidgets::link(const QString &text, QWidget *parent)
+{
+    return customerLink(text, parent);
+}
+
+QPushButton *CustomerWidgets::accentButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(36);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
+                                         " border-radius: 4px; padding: 0 24px; font-weight: bold; }"
+                                         "QPushButton:disabled { background: #2E4A36; color: #555; }"));
+    return button;
+}
+
+QHBoxLayout *CustomerWidgets::dialogButtons(const QString &confirmText, QWidget *parent, QPushButton **cancel,
+                                            QPushButton **confirm)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addStretch();
+    *cancel = new QPushButton(QStringLiteral("取消"), parent);
+    (*cancel)->setCursor(Qt::PointingHandCursor);
+    (*cancel)->setFixedHeight(36);
+    *confirm = accentButton(confirmText, parent);
+    for (QPushButton *button : {*cancel, *confirm}) {
+        button->setMinimumWidth(110);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return row;
 }
 
 } // namespace vantrel

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "widget/theme.h"
+
 #include <QColor>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -17,5 +20,23 @@ QLabel *customerLabel(const QString &text, QWidget *parent, const QColor &color 
 QPushButton *customerButton(const QString &text, bool accent, QWidget *parent);
 // A flat accent-coloured text link.
 QPushButton *customerLink(const QString &text, QWidget *parent);
+
+
+// The small controls every customer screen draws alike.
+class CustomerWidgets
+{
+public:
+    static QLabel *label(const QString &text, QWidget *parent, const QColor &color = Theme::text(), int size = 14,
+                         bool bold = false);
+    // A form row's right-aligned label, with a red "*" when required.
+    static QLabel *rowLabel(const QString &text, bool required, QWidget *parent, int width);
+    // An accent, underlined link of a row.
+    static QPushButton *link(const QString &text, QWidget *parent);
+    // The accent button of a dialog ("保存", "确定").
+    static QPushButton *accentButton(const QString &text, QWidget *parent);
+    // "取消" and the accent button, centred under a dialog's form.
+    static QHBoxLayout *dialogButtons(const QString &confirmText, QWidget *parent, QPushButton **cancel,
+                                      QPushButton **confirm);
+};
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "page/home/home_panes.h"
 
 #include "controller/customer/customer_controller.h"
+#include "controller/customer/customer_edit_controller.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/project/project_controller.h"
 #include "controller/project/recycle_controller.h"
@@ -42,7 +43,8 @@ std::vector<HomePane> makeRows()
                     {&HomePane::lease<RoleController>}});
     rows.push_back({QStringLiteral("customers"), Kind::entry, QStringLiteral("\u260F"),
                     [] { return new CustomerPane; },
-                    {&HomePane::lease<CustomerSummaryController>, &HomePane::lease<CustomerController>}});
+                    {&HomePane::lease<CustomerSummaryController>, &HomePane::lease<CustomerController>,
+                     &HomePane::lease<CustomerEditController>}});
     rows.push_back({QStringLiteral("storage"), Kind::footer, QStringLiteral("\u2601"),
                     [] { return new StoragePane; }, {}});
     rows.push_back({QStringLiteral("recycle"), Kind::footer, QStringLiteral("\u267B"), [] { return new RecyclePane; },

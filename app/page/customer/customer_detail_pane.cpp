@@ -1,0 +1,808 @@
+#include "page/customer/customer_detail_pane.h"
+
+#include "controller/customer/customer_util.h"
+#include "page/customer/customer_consume_edit_dialog.h"
+#include "page/customer/customer_edit_dialog.h"
+#include "page/customer/customer_merge_dialog.h"
+#include "page/customer/customer_pane.h"
+#include "page/customer/customer_widgets.h"
+#include "platform/clipboard.h"
+#include "platform/platform_services.h"
+#include "platform/router.h"
+#include "utils/date_format_util.h"
+#include "widget/avatar/char_avatar.h"
+#include "widget/common_button.h"
+#include "widget/common_dialog.h"
+#include "widget/flow_layout.h"
+#include "widget/home_btn.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+// The page's screens for the register's lists.
+const bool detailScreenSet = [] {
+    CustomerPane::screens().detail = [](QWidget *, const QString &tag, const Customer &customer,
+                                        std::function<void()> closed) {
+        CustomerDetailPane::open(tag, customer, std::move(closed));
+    };
+    return true;
+}();
+
+// A card of the page: a rounded surface with its title row.
+QFrame *detailCard(const QString &title, QWidget *parent, QHBoxLayout **header = nullptr)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("detailCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#detailCard { background: #1C1C1F; border-radius: 8px; }"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(12);
+    if (!title.isEmpty()) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(CustomerWidgets::label(title, card, Theme::text(), 16, true));
+        row->addStretch();
+        column->addLayout(row);
+        if (header)
+            *header = row;
+    }
+    return card;
+}
+
+QLabel *detailChip(const QString &text, bool filled, QWidget *parent)
+{
+    auto *chip = new QLabel(text, parent);
+    chip->setFont(Theme::font(12));
+    chip->setStyleSheet(filled ? QStringLiteral("QLabel { background: #00E64B; color: black; border-radius: 11px;"
+                                                " padding: 2px 10px; }")
+                               : QStringLiteral("QLabel { color: white; border: 1px solid rgba(255,255,255,0.4);"
+                                                " border-radius: 11px; padding: 1px 10px; }"));
+    return chip;
+}
+
+// The orange marker of a birthday in the coming days.
+QLabel *detailBirthdayMarker(QWidget *parent)
+{
+    auto *marker = new QLabel(QStringLiteral("生日"), parent);
+    marker->setFont(Theme::font(12));
+    marker->setStyleSheet(QStringLiteral("QLabel { background: #FF9500; color: black; border-radius: 9px;"
+                                         " padding: 1px 8px; }"));
+    return marker;
+}
+
+QPushButton *detailMoreButton(QWidget *parent)
+{
+    auto *more = new QPushButton(QStringLiteral("\u25BE"), parent);
+    more->setToolTip(QStringLiteral("加载更多"));
+    more->setCursor(Qt::PointingHandCursor);
+    more->setFixedSize(36, 28);
+    more->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent;"
+                                       " font-size: 18px; } QPushButton:disabled { color: #555; }"));
+    return more;
+}
+
+// A round mark of the customer's colour, or an outline without one.
+class DetailColorDot : public QWidget
+{
+public:
+    DetailColorDot(std::optional<quint32> color, QWidget *parent) : QWidget(parent), _color(color)
+    {
+        setFixedSize(18, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        if (_color) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(*_color));
+        } else {
+            painter.setPen(QPen(QColor(255, 255, 255, 110), 1.5));
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.drawEllipse(box);
+    }
+
+private:
+    std::optional<quint32> _color;
+};
+
+// The dot and the line of one footprint tile.
+class DetailTimelineDot : public QWidget
+{
+public:
+    DetailTimelineDot(bool first, bool last, QWidget *parent) : QWidget(parent), _first(first), _last(last)
+    {
+        setFixedWidth(18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
+        const int x = width() / 2;
+        if (!_last)
+            painter.drawLine(x, 12, x, height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(_first ? QColor(Qt::white) : QColor(120, 120, 124));
+        painter.drawEllipse(QPointF(x, 9), 5, 5);
+    }
+
+private:
+    bool _first;
+    bool _last;
+};
+
+// A card that runs an action when clicked.
+class DetailClickCard : public QFrame
+{
+public:
+    DetailClickCard(std::function<void()> onClick, QWidget *parent) : QFrame(parent), _onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onClick)
+            _onClick();
+    }
+
+private:
+    std::function<void()> _onClick;
+};
+
+// A list that scrolls inside its card, on the card's own colour.
+QScrollArea *detailCardScroll(QWidget *card, QWidget *host)
+{
+    auto *scroll = new QScrollArea(card);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    host->setAutoFillBackground(false);
+    host->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->setWidget(host);
+    return scroll;
+}
+
+// Empties a layout (its widgets go too).
+void detailClear(QVBoxLayout *layout)
+{
+    while (layout->count() > 0) {
+        QLayoutItem *item = layout->takeAt(0);
+        if (QWidget *widget = item->widget()) {
+            // A row may be the sender of the click that redraws it.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void detailCollect(const QWidget *root, QStringList &texts)
+{
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        if (!label->text().isEmpty() && label->isVisibleTo(root))
+            texts.append(label->text());
+}
+
+} // namespace
+
+bool CustomerDetailPane::open(const QString &tag, const Customer &customer, std::function<void()> closed)
+{
+    Router *router = Router::shared();
+    if (!router || !router->push(routeName(), {{QStringLiteral("tag"), tag},
+                                               {QStringLiteral("customer"), QVariant::fromValue(customer)}}))
+        return false;
+    if (QWidget *page = router->currentPage())
+        QObject::connect(page, &QObject::destroyed, page, [closed] {
+            if (closed)
+                closed();
+        });
+    return true;
+}
+
+std::function<void(QWidget *, const Customer &)> &CustomerDetailPane::planListScreen()
+{
+    static std::function<void(QWidget *, const Customer &)> screen;
+    return screen;
+}
+
+CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *parent) : QWidget(parent)
+{
+    setProperty(ViewUtil::kOverHomeProperty, true);
+    _summary = Registry::shared().findOrLease(_summaryLease, {});
+    _edit = Registry::shared().findOrLease(_editLease, {});
+    _lease = Registry::shared().leaseTagged<CustomerDetailController>(CustomerDetailController::nextLeaseTag(),
+                                                                      std::move(tag), std::move(customer));
+    _controller = _lease.get();
+
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Theme::pageBackground());
+    setPalette(palette);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(56);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(0, 0, 16, 0);
+    barRow->setSpacing(10);
+    barRow->addWidget(new HomeBtn(bar));
+    barRow->addWidget(CustomerWidgets::label(QStringLiteral("客户详情"), bar, Theme::text(), 16, true));
+    barRow->addStretch();
+    const struct
+    {
+        const char *label;
+        void (CustomerDetailPane::*action)();
+    } actions[] = {{"编辑", &CustomerDetailPane::edit},
+                   {"合并", &CustomerDetailPane::merge},
+                   {"删除", &CustomerDetailPane::askDelete},
+                   {"刷新", nullptr}};
+    for (const auto &action : actions) {
+        const auto run = action.action;
+        barRow->addWidget(new CommonButton(QString::fromUtf8(action.label), nullptr, [this, run] {
+            if (run)
+                (this->*run)();
+            else if (_controller)
+                _controller->reload();
+        }, 34, {}, bar));
+    }
+    layout->addWidget(new MyDragToMoveArea(bar, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto *columns = new QHBoxLayout(body);
+    columns->setContentsMargins(16, 8, 16, 16);
+    columns->setSpacing(16);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(16);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(16);
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+
+    _base = detailCard({}, body);
+    left->addWidget(_base);
+
+    auto *planCard = new DetailClickCard([this] {
+        if (_controller && planListScreen())
+            planListScreen()(this, _controller->srcCustomer());
+    }, body);
+    planCard->setObjectName(QStringLiteral("detailCard"));
+    planCard->setStyleSheet(QStringLiteral("QFrame#detailCard { background: #1C1C1F; border-radius: 8px; }"));
+    auto *planRow = new QHBoxLayout(planCard);
+    planRow->setContentsMargins(20, 16, 20, 16);
+    planRow->addWidget(CustomerWidgets::label(QStringLiteral("档期计划"), planCard, Theme::text(), 16, true));
+    planRow->addSpacing(16);
+    _planTotal = CustomerWidgets::label(QStringLiteral("0"), planCard, Theme::text(), 22, true);
+    planRow->addWidget(_planTotal);
+    planRow->addSpacing(12);
+    _planToday = CustomerWidgets::label(QStringLiteral("<span style=\"color:#00E64B\">今天 </span>有计划"), planCard,
+                             Theme::text(), 12);
+    _planToday->setTextFormat(Qt::RichText);
+    _planToday->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(255,255,255,0.3); border-radius: 10px;"
+                                             " padding: 1px 8px; }"));
+    planRow->addWidget(_planToday);
+    planRow->addStretch();
+    planRow->addWidget(CustomerWidgets::label(QStringLiteral("\u203A"), planCard, Theme::secondaryText(), 20));
+    _planCard = planCard;
+    _planCard->setVisible(CustomerDetailController::maySeePlans());
+    left->addWidget(_planCard);
+
+    QHBoxLayout *consumeHeader = nullptr;
+    QFrame *consumeCard = detailCard(QStringLiteral("消费记录"), body, &consumeHeader);
+    auto *add = new CommonButton(QStringLiteral("添加记录"), nullptr, [this] { addRecord(); }, 30, {}, consumeCard);
+    consumeHeader->addWidget(add);
+    _totals = CustomerWidgets::label({}, consumeCard, Theme::secondaryText(), 14);
+    _totals->setTextFormat(Qt::RichText);
+    consumeCard->layout()->addWidget(_totals);
+    _consumeHost = new QWidget;
+    _consumeRows = new QVBoxLayout(_consumeHost);
+    _consumeRows->setContentsMargins(0, 0, 8, 0);
+    _consumeRows->setSpacing(0);
+    QScrollArea *consumeScroll = detailCardScroll(consumeCard, _consumeHost);
+    consumeCard->layout()->addWidget(consumeScroll);
+    _consumeRing = new ProgressRing(28, consumeCard);
+    consumeCard->layout()->addWidget(_consumeRing);
+    consumeCard->layout()->setAlignment(_consumeRing, Qt::AlignHCenter);
+    _consumeMore = detailMoreButton(consumeCard);
+    connect(_consumeMore, &QPushButton::clicked, this, [this] {
+        if (_controller)
+            _controller->loadMoreConsumeList();
+    });
+    consumeCard->layout()->addWidget(_consumeMore);
+    consumeCard->layout()->setAlignment(_consumeMore, Qt::AlignHCenter);
+    left->addWidget(consumeCard, 1);
+    _scrolledCards.append(consumeScroll);
+
+    _fieldsCard = detailCard(QStringLiteral("更多信息"), body);
+    _fieldsHost = new QWidget;
+    new QVBoxLayout(_fieldsHost);
+    QScrollArea *fieldsScroll = detailCardScroll(_fieldsCard, _fieldsHost);
+    _fieldsCard->layout()->addWidget(fieldsScroll);
+    right->addWidget(_fieldsCard);
+    _scrolledCards.append(fieldsScroll);
+
+    QFrame *footprintCard = detailCard(QStringLiteral("客户足迹"), body);
+    _footprintHost = new QWidget;
+    _footprintRows = new QVBoxLayout(_footprintHost);
+    _footprintRows->setContentsMargins(0, 0, 8, 0);
+    _footprintRows->setSpacing(0);
+    QScrollArea *footprintScroll = detailCardScroll(footprintCard, _footprintHost);
+    static_cast<QVBoxLayout *>(footprintCard->layout())->addWidget(footprintScroll, 1);
+    _footprintRing = new ProgressRing(28, footprintCard);
+    footprintCard->layout()->addWidget(_footprintRing);
+    footprintCard->layout()->setAlignment(_footprintRing, Qt::AlignHCenter);
+    right->addWidget(footprintCard, 1);
+
+    left->addStretch(0);
+    right->addStretch(0);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    if (_controller)
+        connect(_controller, &CustomerDetailController::changed, this, &CustomerDetailPane::_redraw);
+    if (_summary)
+        connect(_summary, &CustomerSummaryController::changed, this, &CustomerDetailPane::_buildBase);
+    for (const QString &name : {CustomerDetailController::baseName(), CustomerDetailController::planName(),
+                                CustomerDetailController::consumeListName(), CustomerDetailController::footprintName()})
+        _redraw(name);
+    _fitHeights();
+}
+
+CustomerDetailPane::~CustomerDetailPane() = default;
+
+void CustomerDetailPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _fitHeights();
+}
+
+void CustomerDetailPane::_fitHeights()
+{
+    // The scrolling lists follow the window's height.
+    const int h = qMax(240, height() - 420);
+    _scrolledCards.value(0)->setFixedHeight(h);
+    _scrolledCards.value(1)->setMaximumHeight(qMax(160, h / 2));
+}
+
+void CustomerDetailPane::_redraw(const QString &name)
+{
+    if (name == CustomerDetailController::baseName()) {
+        _buildBase();
+        _buildFields();
+    } else if (name == CustomerDetailController::planName()) {
+        _buildPlan();
+    } else if (name == CustomerDetailController::consumeListName()) {
+        _buildConsumeList();
+    } else if (name == CustomerDetailController::footprintName()) {
+        _buildFootprints();
+    }
+}
+
+void CustomerDetailPane::_buildBase()
+{
+    if (!_controller)
+        return;
+    const Customer &customer = _controller->srcCustomer();
+    auto *column = static_cast<QVBoxLayout *>(_base->layout());
+    detailClear(column);
+    auto *content = new QWidget(_base);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    row->addWidget(new CharAvatar(customer.avatar.value_or(QString()), customer.nickname, 80, content), 0, Qt::AlignTop);
+    auto *info = new QVBoxLayout;
+    info->setSpacing(10);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(10);
+    auto *name = CustomerWidgets::label(customer.nickname, content, Theme::text(), 22, true);
+    nameRow->addWidget(name);
+    nameRow->addWidget(new DetailColorDot(CustomerUtil::markColor(customer.colorMarkColor), content));
+    nameRow->addStretch();
+    info->addLayout(nameRow);
+
+    auto *chips = new QWidget(content);
+    auto *flow = new FlowLayout(8, 6, chips);
+    flow->setContentsMargins(0, 0, 0, 0);
+    if (customer.vipLevelName)
+        flow->addWidget(detailChip(*customer.vipLevelName, true, chips));
+    for (const CustomerDataDic &tag : customer.tags.value_or(QList<CustomerDataDic>()))
+        flow->addWidget(detailChip(tag.name.value_or(QString()), false, chips));
+    chips->setVisible(flow->count() > 0);
+    info->addWidget(chips);
+
+    const auto line = [&](const QString &label, const QString &value) {
+        auto *lineRow = new QHBoxLayout;
+        lineRow->setSpacing(6);
+        lineRow->addWidget(CustomerWidgets::label(label, content, Theme::secondaryText()));
+        auto *text = CustomerWidgets::label(value, content);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lineRow->addWidget(text);
+        info->addLayout(lineRow);
+        return lineRow;
+    };
+    const QString mobile = customer.mobileNum.value_or(QString());
+    QHBoxLayout *phone = line(QStringLiteral("电话："), customer.mobileNum ? mobile : QStringLiteral("未填写"));
+    if (!mobile.isEmpty()) {
+        auto *copy = CustomerWidgets::link(QStringLiteral("复制"), content);
+        connect(copy, &QPushButton::clicked, this, [this, mobile] {
+            PlatformServices *services = PlatformServices::shared();
+            if (services && services->clipboard())
+                services->clipboard()->setText(mobile);
+            else
+                QGuiApplication::clipboard()->setText(mobile);
+            ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
+        });
+        phone->addWidget(copy);
+    }
+    phone->addStretch();
+    QHBoxLayout *birthday = line(QStringLiteral("生日："), CustomerUtil::birthdayText(customer.birthday));
+    if (_summary && customer.id && _summary->isBirthday(*customer.id))
+        birthday->addWidget(detailBirthdayMarker(content));
+    birthday->addStretch();
+    line(QStringLiteral("性别："), CustomerUtil::genderText(customer.gender))->addStretch();
+    line(QStringLiteral("渠道："), customer.sourceChannelName.value_or(QString()))->addStretch();
+    row->addLayout(info, 1);
+    column->addWidget(content);
+
+    _totals->setText(QStringLiteral("累计消费：<span style=\"color:white\">%1单</span>&nbsp;&nbsp;&nbsp;&nbsp;"
+                                    "合计：<span style=\"color:#00E64B\">￥ %2</span>")
+                         .arg(customer.countSummary)
+                         .arg(CustomerUtil::amountText(customer.amountSummary)));
+}
+
+void CustomerDetailPane::_buildFields()
+{
+    if (!_controller)
+        return;
+    const QList<CustomerDataDic> fields = _controller->srcCustomer().extFields.value_or(QList<CustomerDataDic>());
+    _fieldsCard->setVisible(!fields.isEmpty());
+    auto *column = static_cast<QVBoxLayout *>(_fieldsHost->layout());
+    detailClear(column);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(10);
+    for (const CustomerDataDic &field : fields) {
+        auto *text = CustomerWidgets::label(field.name.value_or(QString()) + QStringLiteral("：") + CustomerUtil::fieldValueText(field),
+                                 _fieldsHost);
+        text->setWordWrap(true);
+        column->addWidget(text);
+    }
+    column->addStretch();
+}
+
+void CustomerDetailPane::_buildPlan()
+{
+    if (!_controller)
+        return;
+    _planTotal->setText(QString::number(_controller->total()));
+    _planToday->setVisible(_controller->totalToday() >= 1);
+}
+
+void CustomerDetailPane::_buildConsumeList()
+{
+    if (!_controller)
+        return;
+    detailClear(_consumeRows);
+    const auto &list = _controller->consumeList();
+    if (list && list->isEmpty()) {
+        auto *empty = CustomerWidgets::label(QStringLiteral("暂无付费记录"), _consumeHost, Theme::secondaryText());
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(80);
+        _consumeRows->addWidget(empty);
+    } else if (list) {
+        for (const CustomerConsumeRecord &record : *list) {
+            auto *row = new QWidget(_consumeHost);
+            row->setFixedHeight(64);
+            auto *cells = new QHBoxLayout(row);
+            cells->setContentsMargins(0, 0, 0, 0);
+            cells->setSpacing(12);
+            auto *left = new QVBoxLayout;
+            left->setSpacing(4);
+            auto *title = CustomerWidgets::label(record.title.value_or(QString()), row);
+            title->setToolTip(record.title.value_or(QString()));
+            left->addWidget(title);
+            left->addWidget(CustomerWidgets::label(record.consumeTime ? CustomerDetailController::consumeTimeText(*record.consumeTime)
+                                                           : QString(),
+                                        row, Theme::secondaryText(), 12));
+            cells->addLayout(left, 1);
+            cells->addWidget(CustomerWidgets::label(record.consumeTypeName.value_or(QString()), row, Theme::secondaryText()));
+            auto *amount = CustomerWidgets::label(QStringLiteral("￥ ") + CustomerUtil::amountText(record.amount.value_or(0)), row,
+                                       Theme::text(), 14, true);
+            amount->setMinimumWidth(96);
+            amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cells->addWidget(amount);
+            if (record.consumeWay == 2) {
+                auto *remove = CustomerWidgets::link(QStringLiteral("删除"), row);
+                connect(remove, &QPushButton::clicked, this, [this, record] { askDeleteRecord(record); });
+                cells->addWidget(remove);
+            } else {
+                cells->addSpacing(40);
+            }
+            _consumeRows->addWidget(row);
+            auto *divider = new QFrame(_consumeHost);
+            divider->setFixedHeight(1);
+            divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.06);"));
+            _consumeRows->addWidget(divider);
+        }
+        if (!_controller->consumeHasMore()) {
+            auto *end = CustomerWidgets::label(QStringLiteral("我来组成底部~"), _consumeHost, Theme::disabledText(), 12);
+            end->setAlignment(Qt::AlignCenter);
+            end->setMinimumHeight(40);
+            _consumeRows->addWidget(end);
+        }
+    }
+    _consumeRows->addStretch();
+    _consumeRing->setVisible(_controller->consumeLoading());
+    _consumeMore->setVisible(_controller->consumeHasMore());
+    _consumeMore->setEnabled(!_controller->consumeLoading());
+}
+
+void CustomerDetailPane::_buildFootprints()
+{
+    if (!_controller)
+        return;
+    detailClear(_footprintRows);
+    const auto status = _controller->footprintStatus();
+    const QList<UserFootprint> &list = _controller->footprintList();
+    if (status == CustomerDetailController::FootprintStatus::empty) {
+        auto *empty = CustomerWidgets::label(QStringLiteral("暂无足迹"), _footprintHost, Theme::secondaryText());
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(80);
+        _footprintRows->addWidget(empty);
+    } else if (status == CustomerDetailController::FootprintStatus::success) {
+        const bool more = _controller->footprintHasMore();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const UserFootprint &footprint = list.at(i);
+            auto *tile = new QWidget(_footprintHost);
+            auto *row = new QHBoxLayout(tile);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(8);
+            row->addWidget(new DetailTimelineDot(i == 0, false, tile));
+            auto *texts = new QVBoxLayout;
+            texts->setContentsMargins(0, 0, 0, 14);
+            texts->setSpacing(4);
+            texts->addWidget(CustomerWidgets::label(CustomerDetailController::footprintTimeText(footprint.createTime), tile,
+                                         Theme::secondaryText(), 12));
+            auto *action = new QHBoxLayout;
+            action->setSpacing(0);
+            const QString prefix = CustomerDetailController::footprintPrefix(footprint);
+            if (!prefix.isEmpty())
+                action->addWidget(CustomerWidgets::label(prefix, tile));
+            if (footprint.source == 3 && footprint.sourceUser) {
+                action->addWidget(new CharAvatar(footprint.sourceUser->avatar, footprint.sourceUser->nickname, 18, tile));
+                action->addWidget(CustomerWidgets::label(QLatin1Char(' ') + footprint.sourceUser->nickname + QStringLiteral("  分享"),
+                                              tile));
+            }
+            auto *what = CustomerWidgets::label(CustomerDetailController::footprintAction(footprint), tile);
+            what->setMinimumWidth(0);
+            what->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            action->addWidget(what, 1);
+            texts->addLayout(action);
+            row->addLayout(texts, 1);
+            tile->setToolTip(CustomerDetailController::footprintLine(footprint));
+            _footprintRows->addWidget(tile);
+        }
+        if (!list.isEmpty() && !more) {
+            auto *tile = new QWidget(_footprintHost);
+            auto *row = new QHBoxLayout(tile);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(8);
+            row->addWidget(new DetailTimelineDot(false, true, tile));
+            row->addWidget(CustomerWidgets::label(QStringLiteral("我来组成底部~"), tile, Theme::disabledText(), 12), 1);
+            tile->setFixedHeight(24);
+            _footprintRows->addWidget(tile);
+        }
+    }
+    _footprintMore = nullptr;
+    if (status != CustomerDetailController::FootprintStatus::loading && _controller->footprintHasMore()) {
+        _footprintMore = detailMoreButton(_footprintHost);
+        _footprintMore->setEnabled(!_controller->footprintLoading());
+        connect(_footprintMore, &QPushButton::clicked, this, [this] {
+            if (_controller)
+                _controller->loadUserFootPrintList();
+        });
+        _footprintRows->addWidget(_footprintMore, 0, Qt::AlignHCenter);
+    }
+    _footprintRows->addStretch();
+    _footprintRing->setVisible(_controller->footprintLoading()
+                               || status == CustomerDetailController::FootprintStatus::loading);
+}
+
+QStringList CustomerDetailPane::baseTexts() const
+{
+    QStringList texts;
+    detailCollect(_base, texts);
+    if (_fieldsCard->isVisibleTo(this))
+        detailCollect(_fieldsHost, texts);
+    return texts;
+}
+
+QStringList CustomerDetailPane::consumeTexts() const
+{
+    QStringList texts{_totals->text()};
+    detailCollect(_consumeHost, texts);
+    return texts;
+}
+
+QStringList CustomerDetailPane::footprintTexts() const
+{
+    QStringList texts;
+    for (const QWidget *tile : _footprintHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        QStringList parts;
+        if (const auto *label = qobject_cast<const QLabel *>(tile))
+            parts.append(label->text());
+        detailCollect(tile, parts);
+        if (!parts.isEmpty())
+            texts.append(parts.join(QLatin1Char('|')));
+    }
+    return texts;
+}
+
+void CustomerDetailPane::edit()
+{
+    if (!_edit || !_controller || !_controller->srcCustomer().id)
+        return;
+    QPointer<CustomerDetailPane> self(this);
+    QPointer<CustomerEditController> edit(_edit);
+    _edit->loadCustomerDetail(*_controller->srcCustomer().id, [self, edit] {
+        if (!self || !edit)
+            return;
+        if (edit->isCustomerNone()) {
+            ViewUtil::showInfoBar(self, QStringLiteral("失败"), QStringLiteral("请确认客户是否被删除或合并"));
+            return;
+        }
+        CustomerEditDialog::open(self, [self](const std::optional<Customer> &saved) {
+            if (self && saved && self->_controller)
+                self->_controller->loadCustomerDetail();
+        });
+    });
+}
+
+void CustomerDetailPane::merge()
+{
+    if (!_controller)
+        return;
+    QPointer<CustomerDetailPane> self(this);
+    CustomerMergeDialog::open(this, _controller->tag(), _controller->srcCustomer(),
+                              [self](std::optional<Customer> mainCustomer) {
+                                  // The customer shown no longer exists.
+                                  if (self && mainCustomer)
+                                      self->_closePage();
+                              });
+}
+
+void CustomerDetailPane::askDelete()
+{
+    if (!_controller)
+        return;
+    const Customer &customer = _controller->srcCustomer();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(14);
+    auto *question = CustomerWidgets::label(QStringLiteral("确定要删除该客户吗？"), body, Theme::text(), 16, true);
+    column->addWidget(question, 0, Qt::AlignHCenter);
+    column->addWidget(new CharAvatar(customer.avatar.value_or(QString()), customer.nickname, 56, body), 0,
+                      Qt::AlignHCenter);
+    QString who = customer.nickname + QStringLiteral("  ");
+    if (customer.mobileNum && !customer.mobileNum->isEmpty())
+        who += QLatin1Char('(') + *customer.mobileNum + QLatin1Char(')');
+    column->addWidget(CustomerWidgets::label(who, body, Theme::secondaryText()), 0, Qt::AlignHCenter);
+    QPushButton *cancel = nullptr;
+    QPushButton *confirm = nullptr;
+    auto *buttons = CustomerWidgets::dialogButtons(QStringLiteral("确定"), body, &cancel, &confirm);
+    column->addLayout(buttons);
+    CommonDialogOptions options;
+    options.maxWidth = 380;
+    options.maxHeight = 320;
+    options.showTitleBar = false;
+    auto *dialog = new CommonDialog(body, options);
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->close(); });
+    connect(confirm, &QPushButton::clicked, dialog, [this, dialog] {
+        dialog->close();
+        deleteNow();
+    });
+    MyDialogOptions dialogOptions;
+    dialogOptions.barrierDismissible = true;
+    ViewUtil::showMyDialog(this, dialog, dialogOptions);
+}
+
+void CustomerDetailPane::deleteNow()
+{
+    if (!_controller)
+        return;
+    QPointer<CustomerDetailPane> self(this);
+    _controller->deleteCustomer([self](const Result<bool> &result) {
+        if (!self || !self->_controller)
+            return;
+        if (result.code == QStringLiteral("0000") && result.data.value_or(false)) {
+            ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
+            self->_controller->removeFromList();
+            self->_closePage();
+        } else {
+            ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
+        }
+    });
+}
+
+void CustomerDetailPane::addRecord()
+{
+    if (!_controller)
+        return;
+    QPointer<CustomerDetailPane> self(this);
+    CustomerConsumeEditDialog::open(this, _controller, [self](const std::optional<CustomerConsumeRecord> &record) {
+        if (self && record && self->_controller)
+            self->_controller->insertConsumeRecordIntoList(*record);
+    });
+}
+
+void CustomerDetailPane::askDeleteRecord(const CustomerConsumeRecord &record)
+{
+    ConfirmDialogOptions options;
+    options.confirmText = QStringLiteral("确认");
+    QPointer<CustomerDetailPane> self(this);
+    options.callback = [self, record] {
+        if (self)
+            self->deleteRecordNow(record);
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确认删除消费记录吗？"), options);
+}
+
+void CustomerDetailPane::deleteRecordNow(const CustomerConsumeRecord &record)
+{
+    if (!_controller || !record.id)
+        return;
+    QPointer<CustomerDetailController> controller(_controller);
+    _controller->deleteConsumeRecord(_controller->srcCustomer().id.value_or(0), *record.id,
+                                     [controller, record](const Result<bool> &result) {
+                                         if (result.code == QStringLiteral("0000") && result.data.value_or(false)) {
+                                             ViewUtil::showGlobalInfoBar(QStringLiteral("删除消费记录成功"), {},
+                                                                         InfoBarSeverity::success);
+                                             if (controller)
+                                                 controller->removeConsumeRecordFromList(record);
+                                         } else {
+                                             ViewUtil::showGlobalInfoBar(QStringLiteral("删除消费记录失败"),
+                                                                         result.message);
+                                         }
+                                     });
+}
+
+void CustomerDetailPane::_closePage()
+{
+    Router *router = Router::shared();
+    if (router && router->currentPage() == this)
+        router->pop();
+    emit closeRequested();
+}
+
+} // namespace vantrel
