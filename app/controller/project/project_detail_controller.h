@@ -73,6 +73,21 @@ public:
     void changeOrderType(qint64 orderType, bool force, Answer done = {});
     void addTrailer(Answer done = {});
 
+    // The drawer's operations on many drafts, the picking state and the
+    // bound plan. Those a permission names refuse without it (the "抱歉："
+    // bar) and send nothing; `done` never runs after this controller is gone.
+    // The ratings travel in the order given.
+    void fastRemove(const QList<int> &stars, Finished done = {});
+    void fastRecommend(const QList<int> &stars, Finished done = {});
+    // "projectUpdated" follows whatever the answer; a reload after success.
+    void resetStatus(bool holdOn, bool lock, Answer done = {});
+    void bindPlan(const Plan &plan, Answer done = {});
+    void unBindPlan(const Plan &plan, Answer done = {});
+    // Whether the signed-in user holds the key; the "抱歉：" bar when not.
+    bool requirePermission(PermissionKey key) const;
+    // The column bar files and unfiles columns on the record held at once.
+    void setGroupTags(QList<ProjectGroupTag> tags);
+
     // The pane switch: opening shows the labels 200 ms later (skipped when
     // the pane was closed again meanwhile); closing hides them at once.
     // The state is stored for every project.
