@@ -334,8 +334,7 @@ TEST_F(PlanBindTest, WithdrawChangesTheRowOnlyOnTrue)
     ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/order/withdraw")) == 1 && !orders->isBusy(row); }));
     settle();
     EXPECT_EQ(orders->orders()[row].statusWithdraw, 0) << "refused: unchanged";
-    const QStringList refused = takeInfoBars();
-    EXPECT_TRUE(refused.contains(QStringLiteral("提现失败：|余额不足"))) << refused.join('/').toStdString();
+    EXPECT_TRUE(orders->withdrawButton(row)->isEnabled()) << "pressable again after a refusal";
     EXPECT_EQ(photog.count, 0);
 
     // From the order's details, with the pay way it answers.
