@@ -139,8 +139,13 @@ namespace vantrel {
 
 bool FileUtil::writeText(const QString &path, const QString &text)
 {
+    return writeBytes(path, text.toUtf8());
+}
+
+bool FileUtil::writeBytes(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace vantrel

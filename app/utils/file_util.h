@@ -39,6 +39,8 @@ public:
     // Writes the text as UTF-8 through a temporary file renamed into place,
     // so a failed write leaves any earlier file as it was.
     static bool writeText(const QString &path, const QString &text);
+    // The same for bytes.
+    static bool writeBytes(const QString &path, const QByteArray &bytes);
 };
 
 } // namespace vantrel

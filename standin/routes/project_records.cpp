@@ -179,13 +179,21 @@ struct ProjectSeeder
         return true;
     }
 
-    bool customer(qint64 pid, qint64 uid, const QString &name, bool chief)
+    // A picking customer with a face of their own; the main picker carries
+    // an alias unless another is given.
+    bool customer(qint64 pid, qint64 uid, const QString &name, bool chief, const QString &alias = {})
     {
+        const QString avatar = QStringLiteral("avatar/customer%1-200x200-.jpg").arg(uid);
+        if (!CdnPictures::declare(db, avatar, {PictureKind::Avatar, {200, 200}, avatar}))
+            return false;
+        const QVariant shownAlias = !alias.isEmpty() ? QVariant(alias)
+                                    : chief          ? QVariant(name + QStringLiteral("（主选）"))
+                                                     : QVariant();
         return db
-            .insert(QStringLiteral("INSERT INTO project_customers (project_id, gid, user_id, nickname, gender,"
-                                   " mobile_num, is_chief, alias) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {pid, gid, uid, name, 2, QStringLiteral("1370000%1").arg(uid % 10000, 4, 10, QLatin1Char('0')),
-                     chief ? 1 : 0, chief ? QVariant(name + QStringLiteral("（主选）")) : QVariant()})
+            .insert(QStringLiteral("INSERT INTO project_customers (project_id, gid, user_id, nickname, avatar, gender,"
+                                   " mobile_num, is_chief, alias) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {pid, gid, uid, name, avatar, 2, QStringLiteral("1370000%1").arg(uid % 10000, 4, 10, QLatin1Char('0')),
+                     chief ? 1 : 0, shownAlias})
             .has_value();
     }
 
@@ -411,15 +419,13 @@ struct ProjectSeeder
                 return false;
             if (status >= 3 && !customer(*pid, 30001, QStringLiteral("小美"), false))
                 return false;
-            if (status == 3) {
-                const QString face = QStringLiteral("avatar/customer-30009-200x200-.png");
-                if (!CdnPictures::declare(db, face, PictureSpec{PictureKind::Avatar, {200, 200}, face})
-                    || !customer(*pid, 30009, QStringLiteral("阿杰"), false) || !ordersOfEveryKind(*pid)
-                    || !longHistory(*pid))
-                    return false;
-                db.exec(QStringLiteral("UPDATE project_customers SET avatar = ?, alias = ? WHERE project_id = ? AND user_id = ?"),
-                        {face, QStringLiteral("新郎"), *pid, 30009});
-            }
+            // Three pickers on the project a staff member made: the main one,
+            // one with an alias and one without; with orders of every kind and
+            // a long history.
+            if (status == 3
+                && (!customer(*pid, 30002, QStringLiteral("阿杰"), false, QStringLiteral("伴郎"))
+                    || !ordersOfEveryKind(*pid) || !longHistory(*pid)))
+                return false;
             if (status >= 3
                 && !order(QStringLiteral("VT%1%2").arg(now / 1000).arg(status), *pid, 5000 * status,
                           status % 2 ? QStringLiteral("10-0-10000-加10张-0-0-##") : QString(), status == 6 ? 1 : 0,

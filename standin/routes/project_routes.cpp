@@ -5,7 +5,14 @@
 #include "routes/project_setting_routes.h"
 #include "routes/route_helpers.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
+#include <QPainter>
+
+#include <qrencode.h>
+
+#include <memory>
 
 namespace vantrel::standin {
 
@@ -13,6 +20,43 @@ namespace {
 
 using Json = ProjectRecords::Json;
 using Permission = ProjectPermission;
+
+// A real QR code of the text as a PNG data URL, `width` pixels wide with a
+// quiet zone of four modules; empty when the text cannot be encoded.
+QString qrDataUrl(const QString &text, int width)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::unique_ptr<QRcode, void (*)(QRcode *)> code(QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M),
+                                                    QRcode_free);
+    if (!code)
+        return {};
+    const int modules = code->width;
+    const int side = std::max(modules + 8, width);
+    const qreal cell = qreal(side) / (modules + 8);
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        for (int y = 0; y < modules; ++y)
+            for (int x = 0; x < modules; ++x)
+                if (code->data[y * modules + x] & 1)
+                    painter.fillRect(QRectF((x + 4) * cell, (y + 4) * cell, cell, cell), Qt::black);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The web picking page a code leads to, on this stand-in.
+QString webPickLink(const RouteRequest &request, qint64 id)
+{
+    QString host = QString::fromLatin1(request.raw.header("host"));
+    if (host.isEmpty())
+        host = QStringLiteral("127.0.0.1");
+    return QStringLiteral("http://%1/mp/pick?id=%2").arg(host).arg(id);
+}
 
 // The order of a project list: newest first by one of the two times.
 enum class NewestBy { createTime, lastUpdateTime };
@@ -134,6 +178,16 @@ qint64 newProject(ProjectRecords &r, const Json &body, qint64 type, const QStrin
 void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
 {
     ProjectRouteKit kit(routes, context);
+
+    // The customer's web picking page that "mp" links to.
+    routes.addPublic("GET", QStringLiteral("/mp/pick"), [](const RouteRequest &q) {
+        const QString id = QString::number(RouteHelpers::integerOr(q, "id", 0));
+        return RouteReply::bytes(200, "text/html; charset=utf-8",
+                                 QStringLiteral("<!doctype html><html lang=\"zh\"><meta charset=\"utf-8\">"
+                                                "<title>网页选片</title><body><h1>网页选片</h1><p>项目 %1</p></body></html>")
+                                     .arg(id)
+                                     .toUtf8());
+    });
 
     kit.get(QStringLiteral("/project/info"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteHelpers::recordOr(r.project(RouteHelpers::integerOr(q, "id", 0)));
@@ -434,10 +488,32 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM project_customers WHERE project_id = ? AND user_id = ?"), {pid, uid});
         return RouteReply::success(true);
     });
+    // The picking codes: "mp" the web page of the project, "mini" a QR code
+    // of it. The free count is stored when given; the first request sends
+    // a waiting project to the customer (status 1 to 2, with a log entry).
     kit.post(QStringLiteral("/project/qr/code/v2"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        if (!r.project(RouteHelpers::integerOr(q, "id", 0)))
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+        const std::optional<Json> project = r.project(id);
+        if (!project)
             return RouteHelpers::notFound();
-        return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
+        if (q.value(QStringLiteral("basicServiceNum"))) {
+            const qint64 count = RouteHelpers::integerOr(q, "basicServiceNum", -1);
+            if (count < 0)
+                return RouteHelpers::refused(QStringLiteral("参数错误"));
+            QSqlQuery stored = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ?"), {id});
+            Json settings = stored.next() ? Json::parse(stored.value(0).toString().toStdString(), nullptr, false) : Json();
+            if (!settings.is_object())
+                settings = ProjectRecords::defaultSettings();
+            settings["basicServiceNum"] = count;
+            update(r, id, QStringLiteral("settings = ?"), {QString::fromStdString(settings.dump())});
+        }
+        if ((*project)["status"] == 1) {
+            update(r, id, QStringLiteral("status = 2"), {});
+            r.addLog(id, QStringLiteral("发送选片"), QStringLiteral("项目已发送给客户选片"));
+        }
+        const qint64 width = std::clamp<qint64>(RouteHelpers::integerOr(q, "width", 430), 100, 1280);
+        const QString link = webPickLink(q, id);
+        return RouteReply::success(Json{{"mini", qrDataUrl(link, int(width)).toStdString()}, {"mp", link.toStdString()}});
     });
     kit.post(QStringLiteral("/project/filter/do"), Permission::filter(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);

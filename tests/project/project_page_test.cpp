@@ -403,8 +403,9 @@ TEST_F(ProjectPageTest, TitleBarActions)
     settle();
 
     bar->sendButton()->click();
+    settle();
     ASSERT_TRUE(topDialog(page));
-    EXPECT_EQ(topDialog(page)->property("screenTitle").toString(), QStringLiteral("发给客人选片"));
+    EXPECT_EQ(topDialog(page)->objectName(), QStringLiteral("qrDialog"));
     OverlayHost::of(page)->close(OverlayHost::of(page)->topmost());
 
     EXPECT_TRUE(bar->showsDrawerOpen());

@@ -3,12 +3,16 @@
 #include "controller/main/main_controller.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
+#include "service/photo_draft_service.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
 #include "widget/view_util.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QVariantMap>
+
+#include <nlohmann/json.hpp>
 
 namespace vantrel {
 
@@ -32,6 +36,11 @@ void detailStore(StoredKey key, Json value)
         kv->setValue(key, std::move(value));
         kv->save();
     }
+}
+
+QVariantMap detailIdArgument(qint64 id)
+{
+    return QVariantMap{{QStringLiteral("value"), id}};
 }
 
 } // namespace
@@ -247,6 +256,98 @@ void ProjectDetailController::addTrailer(Answer done)
             return detailAnswer(done, false);
         loadProject([done] { detailAnswer(done, true); });
     });
+}
+
+std::optional<ProjectDetailController::MiniCode> ProjectDetailController::readMiniCode(const Json &answer)
+{
+    if (!answer.is_object())
+        return std::nullopt;
+    const auto mini = answer.find("mini");
+    const auto mp = answer.find("mp");
+    if (mini == answer.end() || !mini->is_string() || mp == answer.end() || !mp->is_string())
+        return std::nullopt;
+    const QString link = QString::fromStdString(mp->get<std::string>()).trimmed();
+    // The image is the Base64 text after the data URL's comma, and must be a PNG.
+    const QString text = QString::fromStdString(mini->get<std::string>());
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (link.isEmpty() || comma < 0)
+        return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    QImage image;
+    if (!decoded || decoded.decoded.isEmpty() || !image.loadFromData(decoded.decoded, "PNG"))
+        return std::nullopt;
+    return MiniCode{decoded.decoded, link};
+}
+
+bool ProjectDetailController::_allowed(PermissionKey key) const
+{
+    if (hasPermission(key))
+        return true;
+    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), QStringLiteral("您没有该操作的权限，请联系管理员"));
+    return false;
+}
+
+void ProjectDetailController::checkAll(Finished done)
+{
+    if (!_allowed(PermissionKeys::manageDraft))
+        return detailFinish(done);
+    const DialogHandle loading = ViewUtil::showLoading();
+    PhotoDraftService().checkAll(_project.id, this, [this, loading, done](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (!ok)
+            return detailFinish(done);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已勾选所有照片"), {}, InfoBarSeverity::success);
+        refreshData(done);
+    });
+}
+
+void ProjectDetailController::setChief(const UserProject &user, Finished done)
+{
+    if (!_allowed(PermissionKeys::manageProject))
+        return detailFinish(done);
+    ProjectService().setChief(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &) {
+        if (ok) {
+            loadSelectUsers();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
+        }
+        detailFinish(done);
+    });
+}
+
+void ProjectDetailController::removeUser(const UserProject &user, Finished done)
+{
+    if (!_allowed(PermissionKeys::manageProject))
+        return detailFinish(done);
+    ProjectService().removeUser(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &) {
+        if (ok) {
+            loadSelectUsers();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("移除成功"), {}, InfoBarSeverity::success);
+        }
+        detailFinish(done);
+    });
+}
+
+void ProjectDetailController::getMiniCode(qint64 basicServiceNum, MiniCodeAnswer done)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    ProjectService().getMiniCode(
+        _project.id, kMiniCodeWidth, basicServiceNum, this,
+        [this, loading, done](std::optional<Json> answer, const CallStatus &status) {
+            ViewUtil::hideLoading(loading);
+            if (!status.ok()) {
+                // The service has shown "失败：" with the backend's message.
+                if (done)
+                    done(std::nullopt);
+                return;
+            }
+            bus().emitEvent(Events::projectUpdated, detailIdArgument(_project.id));
+            std::optional<MiniCode> code = answer ? readMiniCode(*answer) : std::nullopt;
+            if (!code)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("选片码获取失败"));
+            if (done)
+                done(std::move(code));
+        });
 }
 
 void ProjectDetailController::switchDrawer()

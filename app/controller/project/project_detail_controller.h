@@ -7,6 +7,7 @@
 #include "model/user_project.h"
 #include "platform/controller.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -35,6 +36,7 @@ public:
     static constexpr int kTabDelayMs = 300;
     static constexpr int kExpandDelayMs = 200;
     static constexpr int kDefaultSlider = 50;
+    static constexpr int kMiniCodeWidth = 720;
 
     // `context` is the page: loading and confirmation dialogs show on it,
     // and the page counts as shown while it lives.
@@ -73,20 +75,39 @@ public:
     void changeOrderType(qint64 orderType, bool force, Answer done = {});
     void addTrailer(Answer done = {});
 
-    // The drawer's operations on many drafts, the picking state and the
-    // bound plan. Those a permission names refuse without it (the "抱歉："
-    // bar) and send nothing; `done` never runs after this controller is gone.
-    // The ratings travel in the order given.
+    // The drawer's operations. Each checks the permission it needs first
+    // (refused: "抱歉：" and nothing is sent); the service reports failures.
+    // Ticks every draft ("已勾选所有照片"), then refreshes.
+    void checkAll(Finished done = {});
     void fastRemove(const QList<int> &stars, Finished done = {});
     void fastRecommend(const QList<int> &stars, Finished done = {});
-    // "projectUpdated" follows whatever the answer; a reload after success.
+    // "projectUpdated" follows whatever the answer; a success refreshes.
     void resetStatus(bool holdOn, bool lock, Answer done = {});
     void bindPlan(const Plan &plan, Answer done = {});
     void unBindPlan(const Plan &plan, Answer done = {});
+    // A success reloads the pickers and shows "设置成功" / "移除成功".
+    void setChief(const UserProject &user, Finished done = {});
+    void removeUser(const UserProject &user, Finished done = {});
     // Whether the signed-in user holds the key; the "抱歉：" bar when not.
-    bool requirePermission(PermissionKey key) const;
+    bool requirePermission(PermissionKey key) const { return _allowed(key); }
     // The column bar files and unfiles columns on the record held at once.
     void setGroupTags(QList<ProjectGroupTag> tags);
+
+    // The picking codes of the project: the mini-program code as PNG bytes
+    // and the web link.
+    struct MiniCode
+    {
+        QByteArray png;
+        QString mp;
+    };
+    using MiniCodeAnswer = std::function<void(std::optional<MiniCode> code)>;
+    // The codes of an answer's data: both keys present, "mini" a data URL
+    // of a readable PNG and "mp" a link; else nothing.
+    static std::optional<MiniCode> readMiniCode(const Json &answer);
+    // POST "/project/qr/code/v2" with the free count; every "0000" answer
+    // announces "projectUpdated". Answers a code only when both the image
+    // (a PNG) and the link came; else an error bar and nothing.
+    void getMiniCode(qint64 basicServiceNum, MiniCodeAnswer done);
 
     // The pane switch: opening shows the labels 200 ms later (skipped when
     // the pane was closed again meanwhile); closing hides them at once.
@@ -123,6 +144,8 @@ signals:
     void changed();
 
 private:
+    // The permission test before a write: a refusal shows "抱歉：".
+    bool _allowed(PermissionKey key) const;
     void _restoreOnRefusal(bool ok, qint64 Project::*field, qint64 sent, qint64 old, const Answer &done);
 
     QPointer<QWidget> _context;

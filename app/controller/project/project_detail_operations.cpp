@@ -1,7 +1,6 @@
 // The detail controller's operations that the project drawer starts: quick
 // operations on drafts by star rating, the status reset and the plan binding.
 
-#include "controller/main/main_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "service/photo_draft_service.h"
 #include "service/project_service.h"
@@ -36,14 +35,6 @@ void detailOpsAnswer(const ProjectDetailController::Answer &done, bool ok)
 
 } // namespace
 
-bool ProjectDetailController::requirePermission(PermissionKey key) const
-{
-    if (hasPermission(key))
-        return true;
-    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
-    return false;
-}
-
 void ProjectDetailController::setGroupTags(QList<ProjectGroupTag> tags)
 {
     _project.groupTags = std::move(tags);
@@ -52,7 +43,7 @@ void ProjectDetailController::setGroupTags(QList<ProjectGroupTag> tags)
 
 void ProjectDetailController::fastRemove(const QList<int> &stars, Finished done)
 {
-    if (!requirePermission(PermissionKeys::manageDraft))
+    if (!_allowed(PermissionKeys::manageDraft))
         return detailOpsFinish(done);
     PhotoDraftService().fastRemove(_project.id, detailOpsStars(stars), this, [this, done](Result<bool> result, const CallStatus &) {
         if (result.code == QLatin1String("0000")) {
@@ -74,7 +65,7 @@ void ProjectDetailController::fastRemove(const QList<int> &stars, Finished done)
 
 void ProjectDetailController::fastRecommend(const QList<int> &stars, Finished done)
 {
-    if (!requirePermission(PermissionKeys::manageDraft))
+    if (!_allowed(PermissionKeys::manageDraft))
         return detailOpsFinish(done);
     PhotoDraftService().fastRecommend(_project.id, detailOpsStars(stars), this, [this, done](bool ok, const CallStatus &) {
         if (!ok)
@@ -86,7 +77,7 @@ void ProjectDetailController::fastRecommend(const QList<int> &stars, Finished do
 
 void ProjectDetailController::resetStatus(bool holdOn, bool lock, Answer done)
 {
-    if (!requirePermission(PermissionKeys::submitStatus))
+    if (!_allowed(PermissionKeys::submitStatus))
         return detailOpsAnswer(done, false);
     ProjectService().resetStatus(_project.id, holdOn, lock, this, [this, done](bool ok, const CallStatus &) {
         // The views reload the project as the backend now has it, also

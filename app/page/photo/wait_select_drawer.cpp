@@ -2,6 +2,7 @@
 
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
+#include "page/project/project_drawer.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -107,6 +108,9 @@ WaitSelectDrawer::WaitSelectDrawer(WaitSelectController *controller, QWidget *pa
     header->addStretch(1);
     column->addLayout(header);
     column->addWidget(drawerDivider());
+    // The project's drawer stays made while the file details are on view.
+    _projectDrawer = new ProjectDrawer(controller ? controller->detail() : nullptr, this);
+    column->addWidget(_projectDrawer, 1);
     if (controller) {
         connect(controller, &PhotoTabController::selectionChanged, this, &WaitSelectDrawer::rebuild);
         connect(controller, &PhotoTabController::recordReplaced, this, &WaitSelectDrawer::rebuild);
@@ -128,21 +132,11 @@ void WaitSelectDrawer::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     static_cast<QVBoxLayout *>(layout())->addWidget(_body, 1);
-    if (!_controller)
+    _projectDrawer->setVisible(tab == 0);
+    _body->setVisible(tab != 0);
+    if (!_controller || tab == 0)
         return;
     const int selected = int(_controller->selectedIds().size());
-    if (tab == 0) {
-        // The project's information; its full drawer is the project page's.
-        const ProjectDetailController *d = _controller->detail();
-        if (d) {
-            const Project &p = d->project();
-            column->addWidget(drawerRow(QStringLiteral("项目名称"), p.title));
-            column->addWidget(drawerRow(QStringLiteral("底片数量"), QString::number(p.draftPhotoCount)));
-            column->addWidget(drawerRow(QStringLiteral("已选数量"), QString::number(p.draftPhotoSelectCount)));
-        }
-        column->addStretch(1);
-        return;
-    }
     if (selected == 0) {
         auto *none = drawerText(QStringLiteral("未选择任何照片"), 13, QColor(255, 255, 255, 77));
         none->setObjectName(QStringLiteral("drawerNone"));

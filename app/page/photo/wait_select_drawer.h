@@ -9,6 +9,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ProjectDrawer;
 class WaitSelectController;
 
 // The drawer of the drafts tab, 230 wide: "项目信息" or "文件详情" (one
@@ -24,6 +25,7 @@ public:
 
     void rebuild();
     QPushButton *recommendButton() const { return _recommend; }
+    ProjectDrawer *projectDrawer() const { return _projectDrawer; }
 
 private:
     void _details(QVBoxLayout *column);
@@ -32,6 +34,7 @@ private:
     QPointer<WaitSelectController> _controller;
     QLabel *_projectTab;
     QLabel *_detailsTab;
+    ProjectDrawer *_projectDrawer = nullptr;
     QWidget *_body = nullptr;
     QPushButton *_recommend = nullptr;
 };

@@ -1,10 +1,13 @@
 #include "page/project/project_title_bar.h"
 
 #include "controller/project/project_detail_controller.h"
+#include "controller/setting/project_setting_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_edit_dialog.h"
 #include "page/project/project_tags_builder.h"
+#include "page/project/qr_dialog.h"
+#include "page/project/set_basic_num_dialog.h"
 #include "platform/router.h"
 #include "widget/common_button.h"
 #include "widget/home_btn.h"
@@ -273,7 +276,52 @@ void TitleBar::openLocalSelect()
 
 void TitleBar::send()
 {
-    ScreenPlaceholder::open(this, QStringLiteral("发给客人选片"));
+    ProjectDetailController *controller = _controller();
+    if (!controller)
+        return;
+    if (!controller->isSettingChanged())
+        return _sendWithCount();
+    // Nothing goes out while unsaved settings are neither saved nor passed over.
+    QPointer<TitleBar> self(this);
+    UnSavedTipsDialog::open(this, _projectId, [self](bool go) {
+        if (go && self)
+            self->_sendWithCount();
+    });
+}
+
+void TitleBar::_sendWithCount()
+{
+    ProjectDetailController *controller = _controller();
+    if (!controller || !isVisible())
+        return;
+    const Project &project = controller->project();
+    const qint64 count = project.basicServiceNum.value_or(0);
+    if (count != 0 || project.draftPhotoCount <= 0 || project.addServiceType)
+        return _requestCode(count);
+    QPointer<TitleBar> self(this);
+    SetBasicNumDialog::open(this, _projectId, SetBasicNumDialog::project, [self](std::optional<qint64> chosen) {
+        if (!chosen || !self)
+            return;
+        // The settings screen, when open, shows the count the code goes out with.
+        if (ProjectSettingController *settings = ProjectSettingController::find(self->_projectId))
+            settings->setText(&SettingState::basicServiceNum, QString::number(*chosen));
+        self->_requestCode(*chosen);
+    });
+}
+
+void TitleBar::_requestCode(qint64 count)
+{
+    ProjectDetailController *controller = _controller();
+    if (!controller)
+        return;
+    QPointer<TitleBar> self(this);
+    controller->getMiniCode(count, [self](std::optional<ProjectDetailController::MiniCode> code) {
+        ProjectDetailController *controller = self ? self->_controller() : nullptr;
+        // An answer for a page that has gone, or is no longer shown, opens nothing.
+        if (!code || !controller || !self->isVisible())
+            return;
+        QrDialog::open(self, code->png, code->mp, controller->project());
+    });
 }
 
 } // namespace vantrel

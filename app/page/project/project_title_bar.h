@@ -56,6 +56,10 @@ private:
     void _update();
     void _closePage();
     void _placeSlider();
+    // The sending sequence after the unsaved-settings prompt: the free
+    // count, then the code request and its dialog.
+    void _sendWithCount();
+    void _requestCode(qint64 count);
 
     qint64 _projectId;
     QPointer<ProjectDetailController> _bound;

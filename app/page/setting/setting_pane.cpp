@@ -2,6 +2,7 @@
 
 #include "controller/project/project_detail_controller.h"
 #include "controller/setting/project_setting_controller.h"
+#include "page/project/project_drawer.h"
 #include "page/setting/base_setting.h"
 #include "page/setting/download_setting.h"
 #include "page/setting/music_setting.h"
@@ -102,7 +103,7 @@ SettingPane::SettingPane(qint64 projectId, int tab, Lease<ProjectSettingControll
     heading->setFont(font);
     drawerColumn->addWidget(heading);
     drawerColumn->addWidget(SettingForm::divider());
-    drawerColumn->addStretch(1);
+    drawerColumn->addWidget(new ProjectDrawer(_detail()), 1);
     row->addWidget(drawer);
 
     connect(_tabs, &SettingTabBar::tabPressed, this, &SettingPane::chooseTab);

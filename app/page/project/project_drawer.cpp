@@ -1,0 +1,377 @@
+#include "page/project/project_drawer.h"
+
+#include "controller/home/home_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "model/photog.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "utils/common_util.h"
+#include "widget/avatar/char_avatar.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kDrawerAvatar = 24;
+constexpr int kDrawerUserAvatar = 28;
+
+QString drawerRgba(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour.name(QColor::HexArgb);
+}
+
+QLabel *drawerLabel(const QString &text, int size, const QColor &colour)
+{
+    auto *label = new QLabel(text);
+    label->setFont(Theme::font(size));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+QWidget *drawerSeparator()
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("drawerSeparator"));
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(drawerRgba(Theme::text(), 0.08)));
+    return line;
+}
+
+// Empties a container whose layout is rebuilt.
+QVBoxLayout *drawerReset(QWidget *box)
+{
+    auto *column = static_cast<QVBoxLayout *>(box->layout());
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            delete w;
+        delete item;
+    }
+    return column;
+}
+
+QVBoxLayout *drawerColumn(QWidget *box, int spacing)
+{
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QString drawerStatusText(qint64 status)
+{
+    switch (status) {
+    case 2: return QStringLiteral("待选片");
+    case 3: return QStringLiteral("已选片");
+    case 4: return QStringLiteral("已分片");
+    case 5: return QStringLiteral("已精修");
+    case 6: return QStringLiteral("已交片");
+    default: return {};
+    }
+}
+
+// The three-dot button at the end of a picker's line: lit while the pointer
+// is over it; a release opens the picker's menu where it happened.
+class DrawerHoverBtn : public QToolButton
+{
+public:
+    DrawerHoverBtn(ProjectDrawer *drawer, const UserProject &user) : _drawer(drawer), _user(user)
+    {
+        setObjectName(QStringLiteral("pickerMenuButton"));
+        setText(QStringLiteral("\u22EF"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(24, 24);
+        setAutoRaise(true);
+        setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; border-radius: 4px; background: transparent; }"
+                                     "QToolButton:hover { background: %2; }")
+                          .arg(drawerRgba(Theme::text(), 0.7), drawerRgba(Theme::text(), 0.12)));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QToolButton::mouseReleaseEvent(event);
+        if (_drawer && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            _drawer->openUserMenu(_user, mapTo(_drawer.data(), event->position().toPoint()));
+    }
+
+private:
+    QPointer<ProjectDrawer> _drawer;
+    UserProject _user;
+};
+
+} // namespace
+
+ProjectDrawer::ProjectDrawer(ProjectDetailController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    setObjectName(QStringLiteral("projectDrawer"));
+    auto *outer = drawerColumn(this, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("projectDrawerScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("projectDrawerBody"));
+    body->setStyleSheet(QStringLiteral("#projectDrawerBody { background: transparent; }"));
+    auto *column = drawerColumn(body, 12);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto box = [column](const char *name, int spacing) {
+        auto *w = new QWidget;
+        w->setObjectName(QString::fromLatin1(name));
+        drawerColumn(w, spacing);
+        column->addWidget(w);
+        return w;
+    };
+    _creator = box("drawerCreator", 0);
+    column->addWidget(_section(&_planLayout, "planSection"));
+    _plan = column->itemAt(column->count() - 1)->widget();
+    column->addWidget(_section(&_logLayout, "logSection"));
+    _log = column->itemAt(column->count() - 1)->widget();
+    column->addWidget(_section(&_ordersLayout, "ordersSection"));
+    _orders = column->itemAt(column->count() - 1)->widget();
+    _counts = box("drawerCounts", 12);
+    _status = box("drawerStatus", 12);
+    column->addWidget(_section(&_resetLayout, "resetSection"));
+    _reset = column->itemAt(column->count() - 1)->widget();
+    column->addWidget(_section(&_quickLayout, "quickSection"));
+    _quick = column->itemAt(column->count() - 1)->widget();
+    _pickers = box("drawerPickers", 10);
+    column->addStretch(1);
+
+    _fillSections();
+    if (controller)
+        connect(controller, &ProjectDetailController::changed, this, &ProjectDrawer::rebuild);
+    rebuild();
+}
+
+ProjectDrawer::~ProjectDrawer() = default;
+
+QWidget *ProjectDrawer::_section(QVBoxLayout **layout, const char *name)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QString::fromLatin1(name));
+    *layout = drawerColumn(w, 12);
+    return w;
+}
+
+QWidget *ProjectDrawer::row(const QString &label, QWidget *value)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("projectDrawerRow"));
+    w->setProperty("label", label);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    h->addWidget(drawerLabel(label, 13, drawerRgba(Theme::text(), 0.5)));
+    h->addStretch(1);
+    if (value)
+        h->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return w;
+}
+
+QLabel *ProjectDrawer::link(const QString &text, QObject *context, std::function<void()> onClick)
+{
+    auto *label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
+                                 .arg(Theme::accent().name(), text.toHtmlEscaped()));
+    label->setObjectName(QStringLiteral("drawerLink"));
+    label->setProperty("linkText", text);
+    label->setFont(Theme::font(13));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    QObject::connect(label, &QLabel::linkActivated, context, [onClick = std::move(onClick)](const QString &) {
+        if (onClick)
+            onClick();
+    });
+    return label;
+}
+
+void ProjectDrawer::rebuild()
+{
+    if (!_controller)
+        return;
+    const Project &p = _controller->project();
+
+    // Sections: what they show is theirs; whether they show is the drawer's.
+    _plan->setVisible(_controller->hasPermission(PermissionKeys::viewSchedule) && !p.groupId);
+    _reset->setVisible(p.status > 2);
+    const int drafts = p.type != 3 && p.hasTrailer > 0 ? 1 : 0;
+    _quick->setVisible(_controller->index() == drafts);
+
+    // Creator: the staff member who made it, else the studio account.
+    QString nickname;
+    QString mobile;
+    QString avatar;
+    bool studio = !p.staff.has_value();
+    if (p.staff) {
+        nickname = p.staff->nickname;
+        mobile = p.staff->mobileNum;
+        avatar = p.staff->avatar;
+    } else {
+        const HomeController *home = HomeController::find();
+        std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : CommonUtil::getLocalPhotog();
+        if (account) {
+            nickname = account->nickname;
+            mobile = account->mobileNum;
+            avatar = account->avatar;
+        }
+    }
+    const QString creatorTip = nickname + QStringLiteral("(") + CommonUtil::formatStarMobile(mobile) + QStringLiteral(")");
+    const QString head = QStringList{creatorTip, avatar, QString::number(studio), QString::number(p.trailerPhotoCount),
+                                     QString::number(p.draftPhotoCount), QString::number(p.finalPhotoCount),
+                                     QString::number(p.size), p.password.value_or(QString()),
+                                     p.limit ? QString::number(*p.limit) : QStringLiteral("-"),
+                                     QString::number(p.status)}
+                             .join(QChar(0x1f));
+    if (head != _headState) {
+        _headState = head;
+        QVBoxLayout *creator = drawerReset(_creator);
+        // The studio's picture is asked at 200 wide; a staff member's as stored.
+        QWidget *picture = new CharAvatar(studio ? CommonUtil::scaleImage(avatar, 200) : avatar, nickname, kDrawerAvatar);
+        picture->setObjectName(QStringLiteral("creatorAvatar"));
+        picture->setToolTip(creatorTip);
+        creator->addWidget(row(QStringLiteral("创建者"), picture));
+
+        QVBoxLayout *counts = drawerReset(_counts);
+        const qint64 photos = p.trailerPhotoCount + p.draftPhotoCount + p.finalPhotoCount;
+        counts->addWidget(row(QStringLiteral("照片数"), drawerLabel(QString::number(photos), 13, Theme::text())));
+        counts->addWidget(row(QStringLiteral("大小"), drawerLabel(CommonUtil::getStorageSize(p.size), 13, Theme::text())));
+        const bool password = p.password && !p.password->isEmpty();
+        if (password || p.limit)
+            counts->addWidget(drawerSeparator());
+        if (password)
+            counts->addWidget(row(QStringLiteral("选片密码"), drawerLabel(*p.password, 13, Theme::text())));
+        if (p.limit)
+            counts->addWidget(row(QStringLiteral("最大选片人数"), drawerLabel(QString::number(*p.limit), 13, Theme::text())));
+
+        QVBoxLayout *status = drawerReset(_status);
+        _status->setVisible(p.status > 1);
+        if (p.status > 1) {
+            status->addWidget(drawerSeparator());
+            status->addWidget(row(QStringLiteral("当前状态"), drawerLabel(drawerStatusText(p.status), 13, Theme::accent())));
+        }
+    }
+
+    // Pickers: rows are made again only when the list has changed.
+    const QList<UserProject> &users = _controller->selectUsers();
+    QStringList shown;
+    for (const UserProject &u : users)
+        shown << QString::number(u.user.id) << QString::number(u.isChief) << u.alias.value_or(QString()) << u.user.nickname
+              << u.user.avatar;
+    const QString pickersState = shown.join(QChar(0x1f));
+    if (pickersState == _pickersState && _pickers->layout()->count() > 0 == !users.isEmpty())
+        return;
+    _pickersState = pickersState;
+    QVBoxLayout *pickers = drawerReset(_pickers);
+    _pickers->setVisible(!users.isEmpty());
+    if (users.isEmpty())
+        return;
+    pickers->addWidget(drawerSeparator());
+    auto *heading = drawerLabel(QStringLiteral("选片人（") + QString::number(users.size()) + QStringLiteral("）"), 13,
+                                drawerRgba(Theme::text(), 0.5));
+    heading->setObjectName(QStringLiteral("pickersHeading"));
+    pickers->addWidget(heading);
+    for (const UserProject &u : users) {
+        auto *line = new QWidget;
+        line->setObjectName(QStringLiteral("pickerRow"));
+        line->setProperty("userId", u.user.id);
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        auto *avatarBox = new QWidget;
+        avatarBox->setFixedSize(kDrawerUserAvatar, kDrawerUserAvatar + (u.isChief > 0 ? 8 : 0));
+        auto *face = new CharAvatar(u.user.avatar, u.user.nickname, kDrawerUserAvatar, avatarBox);
+        face->move(0, 0);
+        if (u.isChief > 0) {
+            auto *chief = new QLabel(QStringLiteral("主选人"), avatarBox);
+            chief->setObjectName(QStringLiteral("chiefBadge"));
+            chief->setFont(Theme::font(8));
+            chief->setAlignment(Qt::AlignCenter);
+            chief->setStyleSheet(QStringLiteral("color: black; background: %1; border-radius: 3px;").arg(Theme::accent().name()));
+            chief->setGeometry(0, kDrawerUserAvatar - 6, kDrawerUserAvatar, 13);
+        }
+        h->addWidget(avatarBox, 0, Qt::AlignTop);
+        auto *name = drawerLabel(u.user.nickname, 13, Theme::text());
+        name->setObjectName(QStringLiteral("pickerName"));
+        name->setToolTip(u.user.nickname);
+        name->setMinimumWidth(10);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        const QString elided = name->fontMetrics().elidedText(u.user.nickname, Qt::ElideRight, u.alias ? 80 : 130);
+        name->setText(elided);
+        h->addWidget(name, 1);
+        if (u.alias) {
+            auto *alias = drawerLabel(*u.alias, 10, drawerRgba(Theme::text(), 0.7));
+            alias->setObjectName(QStringLiteral("pickerAlias"));
+            alias->setStyleSheet(alias->styleSheet()
+                                 + QStringLiteral("border: 1px solid %1; border-radius: 3px; padding: 0 3px;")
+                                       .arg(drawerRgba(Theme::text(), 0.3)));
+            alias->setFixedHeight(18);
+            h->addWidget(alias, 0, Qt::AlignVCenter);
+        }
+        h->addWidget(new DrawerHoverBtn(this, u));
+        pickers->addWidget(line);
+    }
+}
+
+void ProjectDrawer::openUserMenu(const UserProject &user, QPoint at)
+{
+    QPointer<ProjectDrawer> self(this);
+    QList<MenuFlyoutItem> items{
+        MenuFlyoutItem::entry(QStringLiteral("设为主选人"), [self, user] { if (self) self->setChief(user); }),
+        MenuFlyoutItem::entry(QStringLiteral("移除选片人"), [self, user] { if (self) self->removeUser(user); }),
+        MenuFlyoutItem::entry(QStringLiteral("查看选片"), [self, user] { if (self) self->showUserPhotos(user); }),
+    };
+    FlyoutOptions options;
+    options.placement = FlyoutPlacement::bottomLeft;
+    options.barrierColor = QColor(0, 0, 0, 26);
+    QWidget *page = window();
+    options.at = mapTo(page, at);
+    MenuFlyout::open(this, std::move(items), options);
+}
+
+void ProjectDrawer::setChief(const UserProject &user)
+{
+    if (!_controller)
+        return;
+    if (_controller->project().status >= 3) {
+        ViewUtil::showInfoBar(window(), {}, QStringLiteral("选片已完成，不能修改"));
+        return;
+    }
+    _controller->setChief(user);
+}
+
+void ProjectDrawer::removeUser(const UserProject &user)
+{
+    if (!_controller)
+        return;
+    if (_controller->project().status >= 3) {
+        ViewUtil::showInfoBar(window(), {}, QStringLiteral("选片已完成，不能移除"));
+        return;
+    }
+    _controller->removeUser(user);
+}
+
+void ProjectDrawer::showUserPhotos(const UserProject &user)
+{
+    // Until one customer's picks have their dialog: a placeholder.
+    ScreenPlaceholder::open(this, QStringLiteral("「") + user.user.nickname + QStringLiteral("」选择的照片"));
+}
+
+} // namespace vantrel
