@@ -139,6 +139,10 @@ TEST_F(PlanBindTest, PlanClicksChooseOnlyOpenPlansAndTheChoiceOutlivesTheDay)
     PlanSelectDialog *dialog = shown<PlanSelectDialog>();
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(waitFor([&] { return !dialog->isLoading(); }));
+    settle();
+    ASSERT_FALSE(dialog->cards().isEmpty());
+    EXPECT_TRUE(dialog->cards().first()->isVisible());
+    EXPECT_GT(dialog->cards().first()->height(), 60);
     savePng(window.get(), QStringLiteral("plan_select_dialog"));
     struct Case
     {
