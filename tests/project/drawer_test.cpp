@@ -228,7 +228,7 @@ TEST_F(DrawerSeededTest, PickersShowChiefAliasAndTheirMenu)
     EXPECT_EQ(requestsTo(QStringLiteral("/project/user/remove")), 0);
 
     // The menu opens where the button was released, with its three entries.
-    auto *button = rows[1]->findChild<QAbstractButton *>(QStringLiteral("pickerMenuButton"));
+    auto *button = rows[1]->findChild<QWidget *>(QStringLiteral("pickerMenuButton"));
     ASSERT_TRUE(button);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
     auto *menu = page->window()->findChild<MenuFlyout *>();

@@ -163,6 +163,13 @@ void ProjectDetailController::setProject(Project project)
     emit changed();
 }
 
+void ProjectDetailController::setSelectUsers(QList<UserProject> users)
+{
+    ++_usersGeneration;
+    _selectUsers = std::move(users);
+    emit changed();
+}
+
 void ProjectDetailController::changeIndex(int index, std::optional<int> tabIndex)
 {
     _index = index;

@@ -117,6 +117,8 @@ public:
     // Takes a record the backend answered a write with; a read still on
     // its way is dropped.
     void setProject(Project project);
+    // The same for the picking customers.
+    void setSelectUsers(QList<UserProject> users);
     // After an unlock: the record held says so at once (the reload follows).
     void markUnlocked() { _project.statusLocked = 0; }
 

@@ -13,9 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -82,27 +82,46 @@ QString drawerStatusText(qint64 status)
 }
 
 // The three-dot button at the end of a picker's line: lit while the pointer
-// is over it; a release opens the picker's menu where it happened.
-class DrawerHoverBtn : public QToolButton
+// is over it; a release opens the picker's menu where it happened. Painted,
+// as a drawer may hold hundreds of them.
+class DrawerHoverBtn : public QWidget
 {
 public:
     DrawerHoverBtn(ProjectDrawer *drawer, const UserProject &user) : _drawer(drawer), _user(user)
     {
         setObjectName(QStringLiteral("pickerMenuButton"));
-        setText(QStringLiteral("\u22EF"));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
         setFixedSize(24, 24);
-        setAutoRaise(true);
-        setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; border-radius: 4px; background: transparent; }"
-                                     "QToolButton:hover { background: %2; }")
-                          .arg(drawerRgba(Theme::text(), 0.7), drawerRgba(Theme::text(), 0.12)));
     }
+    bool hovered() const { return _hovered; }
 
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (_hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, 31));
+            painter.drawRoundedRect(rect(), 4, 4);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 179));
+        for (int i = -1; i <= 1; ++i)
+            painter.drawEllipse(QPointF(width() / 2.0 + i * 5, height() / 2.0), 1.4, 1.4);
+    }
+    void enterEvent(QEnterEvent *) override
+    {
+        _hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        _hovered = false;
+        update();
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        QToolButton::mouseReleaseEvent(event);
         if (_drawer && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             _drawer->openUserMenu(_user, mapTo(_drawer.data(), event->position().toPoint()));
     }
@@ -110,6 +129,7 @@ protected:
 private:
     QPointer<ProjectDrawer> _drawer;
     UserProject _user;
+    bool _hovered = false;
 };
 
 } // namespace
@@ -154,6 +174,14 @@ ProjectDrawer::ProjectDrawer(ProjectDetailController *controller, QWidget *paren
     column->addWidget(_section(&_quickLayout, "quickSection"));
     _quick = column->itemAt(column->count() - 1)->widget();
     _pickers = box("drawerPickers", 10);
+    // One sheet for every picker row: a sheet of each row's own would be
+    // made again for each of hundreds of rows on every change.
+    _pickers->setStyleSheet(QStringLiteral("#pickersHeading { color: %1; } #pickerName { color: %2; }"
+                                           "#pickerAlias { color: %3; border: 1px solid %4; border-radius: 3px; padding: 0 3px; }"
+                                           "#chiefBadge { color: black; background: %5; border-radius: 3px; }"
+                                           )
+                                .arg(drawerRgba(Theme::text(), 0.5), Theme::text().name(), drawerRgba(Theme::text(), 0.7),
+                                     drawerRgba(Theme::text(), 0.3), Theme::accent().name()));
     column->addStretch(1);
 
     _fillSections();
@@ -284,10 +312,13 @@ void ProjectDrawer::rebuild()
     if (users.isEmpty())
         return;
     pickers->addWidget(drawerSeparator());
-    auto *heading = drawerLabel(QStringLiteral("选片人（") + QString::number(users.size()) + QStringLiteral("）"), 13,
-                                drawerRgba(Theme::text(), 0.5));
+    auto *heading = new QLabel(QStringLiteral("选片人（") + QString::number(users.size()) + QStringLiteral("）"));
+    heading->setFont(Theme::font(13));
     heading->setObjectName(QStringLiteral("pickersHeading"));
     pickers->addWidget(heading);
+    const QFont nameFont = Theme::font(13);
+    const QFont aliasFont = Theme::font(10);
+    const QFontMetrics nameMetrics(nameFont);
     for (const UserProject &u : users) {
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("pickerRow"));
@@ -295,33 +326,29 @@ void ProjectDrawer::rebuild()
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(6);
-        auto *avatarBox = new QWidget;
-        avatarBox->setFixedSize(kDrawerUserAvatar, kDrawerUserAvatar + (u.isChief > 0 ? 8 : 0));
-        auto *face = new CharAvatar(u.user.avatar, u.user.nickname, kDrawerUserAvatar, avatarBox);
-        face->move(0, 0);
+        auto *face = new CharAvatar(u.user.avatar, u.user.nickname, kDrawerUserAvatar);
+        h->addWidget(face, 0, Qt::AlignTop);
         if (u.isChief > 0) {
-            auto *chief = new QLabel(QStringLiteral("主选人"), avatarBox);
+            // The badge sits over the lower edge of the face, outside the layout.
+            line->setMinimumHeight(kDrawerUserAvatar + 8);
+            auto *chief = new QLabel(QStringLiteral("主选人"), line);
             chief->setObjectName(QStringLiteral("chiefBadge"));
             chief->setFont(Theme::font(8));
             chief->setAlignment(Qt::AlignCenter);
-            chief->setStyleSheet(QStringLiteral("color: black; background: %1; border-radius: 3px;").arg(Theme::accent().name()));
             chief->setGeometry(0, kDrawerUserAvatar - 6, kDrawerUserAvatar, 13);
         }
-        h->addWidget(avatarBox, 0, Qt::AlignTop);
-        auto *name = drawerLabel(u.user.nickname, 13, Theme::text());
+        auto *name = new QLabel;
+        name->setFont(nameFont);
         name->setObjectName(QStringLiteral("pickerName"));
         name->setToolTip(u.user.nickname);
         name->setMinimumWidth(10);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        const QString elided = name->fontMetrics().elidedText(u.user.nickname, Qt::ElideRight, u.alias ? 80 : 130);
-        name->setText(elided);
+        name->setText(nameMetrics.elidedText(u.user.nickname, Qt::ElideRight, u.alias ? 80 : 130));
         h->addWidget(name, 1);
         if (u.alias) {
-            auto *alias = drawerLabel(*u.alias, 10, drawerRgba(Theme::text(), 0.7));
+            auto *alias = new QLabel(*u.alias);
+            alias->setFont(aliasFont);
             alias->setObjectName(QStringLiteral("pickerAlias"));
-            alias->setStyleSheet(alias->styleSheet()
-                                 + QStringLiteral("border: 1px solid %1; border-radius: 3px; padding: 0 3px;")
-                                       .arg(drawerRgba(Theme::text(), 0.3)));
             alias->setFixedHeight(18);
             h->addWidget(alias, 0, Qt::AlignVCenter);
         }

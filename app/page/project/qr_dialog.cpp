@@ -437,7 +437,14 @@ QrDialog::QrDialog(QByteArray code, QString link, const Project &project, QWidge
     auto *cardView = new QrCardView(this);
     _card = cardView;
     cardView->refit();
-    miniColumn->addWidget(cardView, 0, Qt::AlignHCenter);
+    // Room for the taller style, so that switching never moves the buttons.
+    auto *holder = new QWidget;
+    holder->setFixedHeight(std::max(QrCard::size(QrCard::plain, _content).height(),
+                                    QrCard::size(QrCard::withCover, _content).height()));
+    auto *holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    holderColumn->addWidget(cardView, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    miniColumn->addWidget(holder);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     _saveButton = MessageDialog::makeButton(QStringLiteral("保存到本地"), false, 36);
@@ -547,13 +554,7 @@ void QrDialog::toggleStyle()
     _coverArrived();
     static_cast<QrCardView *>(_card)->refit();
     _card->update();
-    // The frame follows the card's height; its width stays.
-    layout()->activate();
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
-        if (auto *frame = qobject_cast<CommonDialog *>(up)) {
-            frame->adjustSize();
-            break;
-        }
+
 }
 
 qreal QrDialog::exportRatio() const
