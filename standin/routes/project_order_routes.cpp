@@ -88,8 +88,11 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         const auto order = r.order(id);
         if (!order)
             return RouteHelpers::notFound();
-        const int changed = r.exec(QStringLiteral("UPDATE project_orders SET refund_amount = amount, status = 2"
-                                                  " WHERE id = ? AND refund_amount IS NULL AND status_withdraw = 0"),
+        // Orders paid to the studio's own merchant account can be refunded after
+        // their automatic withdrawal; only the first of two requests pays back.
+        const int changed = r.exec(QStringLiteral("UPDATE project_orders SET refund_amount = amount, status = 4"
+                                                  " WHERE id = ? AND refund_amount IS NULL AND status < 3"
+                                                  " AND (status_withdraw = 0 OR sub_mchid IS NOT NULL)"),
                                    {id})
                                 .numRowsAffected();
         return changed == 1 ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("该订单已退款或已提现"));

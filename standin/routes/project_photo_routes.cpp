@@ -270,7 +270,18 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteHelpers::notFound();
         QVariantList values{pid};
         const QString stars = byStars(q, values);
-        r.exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ? AND kind = 1") + stars, values);
+        // Picked and must-pick drafts stay.
+        const qint64 matching = r.count(QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE project_id = ?"
+                                                       " AND kind = 1") + stars, values);
+        const int removed = r.exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ? AND kind = 1"
+                                                  " AND status = 0 AND lock_status = 0") + stars,
+                                   values)
+                                .numRowsAffected();
+        if (removed == 0)
+            return RouteReply::failure(QStringLiteral("0102"), QStringLiteral("没有可删除的照片"));
+        if (removed < matching)
+            return RouteReply::failure(QStringLiteral("0103"),
+                                       QStringLiteral("已删除%1张，%2张已选或必选照片未删除").arg(removed).arg(matching - removed));
         return RouteReply::success(true);
     });
 

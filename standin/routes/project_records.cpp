@@ -108,7 +108,8 @@ const char *const kSchema[] = {
     " id TEXT PRIMARY KEY, gid INTEGER NOT NULL, project_id INTEGER NOT NULL,"
     " amount INTEGER NOT NULL, pay_way INTEGER NOT NULL DEFAULT 1, status INTEGER NOT NULL DEFAULT 1,"
     " pay_time INTEGER NOT NULL, status_withdraw INTEGER NOT NULL DEFAULT 0, withdraw_time INTEGER,"
-    " type INTEGER NOT NULL DEFAULT 1, add_service_price TEXT, refund_amount INTEGER, staff_id INTEGER)",
+    " type INTEGER NOT NULL DEFAULT 1, add_service_price TEXT, refund_amount INTEGER, staff_id INTEGER,"
+    " sub_mchid TEXT)",
     "CREATE TABLE IF NOT EXISTS project_presets ("
     " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, title TEXT NOT NULL,"
     " is_default INTEGER NOT NULL DEFAULT 0, settings TEXT NOT NULL)",
@@ -213,6 +214,48 @@ struct ProjectSeeder
                   {id, gid, pid, amount, now - ageMs, withdrawn, packs.isEmpty() ? 2 : 1,
                    packs.isEmpty() ? QVariant() : QVariant(packs)})
             .isActive();
+    }
+
+    // The orders of a picked project, one for each rule of its order list:
+    // (status, withdrawn, own merchant account, pay way, type, cents).
+    bool ordersOfEveryKind(qint64 pid)
+    {
+        const struct
+        {
+            qint64 status, withdrawn;
+            bool own;
+            qint64 payWay, type, amount;
+        } rows[] = {{1, 0, false, 1, 1, 1990}, {1, 1, false, 1, 2, 2000}, {1, 1, true, 1, 3, 9900},
+                    {3, 0, false, 2, 1, 5000}, {4, 0, true, 1, 1, 3000}, {2, 0, false, 2, 2, 1500}};
+        int n = 0;
+        for (const auto &o : rows) {
+            ++n;
+            if (!db.exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, status,"
+                                        " pay_time, status_withdraw, type, refund_amount, sub_mchid)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("VX%1%2").arg(now / 1000).arg(n), gid, pid, o.amount, o.payWay, o.status,
+                          now - (n + 1) * 86400000LL, o.withdrawn, o.type,
+                          o.status >= 3 ? QVariant(o.status == 3 ? o.amount / 2 : o.amount) : QVariant(),
+                          o.own ? QVariant(QStringLiteral("1900000109")) : QVariant()})
+                     .isActive())
+                return false;
+        }
+        return true;
+    }
+
+    // A long history: with the sending entry, 120 entries over three weeks,
+    // every third one by a staff member.
+    bool longHistory(qint64 pid)
+    {
+        static const char *const titles[] = {"上传底片", "修改设置", "客户选片", "发送选片", "上传精修"};
+        for (int i = 0; i < 119; ++i) {
+            if (!db.insert(QStringLiteral("INSERT INTO project_logs (gid, project_id, title, detail, staff_id, create_time)"
+                                          " VALUES (?, ?, ?, ?, ?, ?)"),
+                           {gid, pid, QString::fromUtf8(titles[i % 5]), QStringLiteral("第%1条记录：项目操作").arg(i + 1),
+                            i % 3 == 0 ? QVariant(DemoData::staffId) : QVariant(), now - 86400000LL - i * 4 * 3600000LL}))
+                return false;
+        }
+        return true;
     }
 
     // A cover of 1200 px, painted when the CDN is first asked for it.
@@ -377,8 +420,11 @@ struct ProjectSeeder
             if (status >= 3 && !customer(*pid, 30001, QStringLiteral("小美"), false))
                 return false;
             // Three pickers on the project a staff member made: the main one,
-            // one with an alias and one without.
-            if (status == 3 && !customer(*pid, 30002, QStringLiteral("阿杰"), false, QStringLiteral("伴郎")))
+            // one with an alias and one without; with orders of every kind and
+            // a long history.
+            if (status == 3
+                && (!customer(*pid, 30002, QStringLiteral("阿杰"), false, QStringLiteral("伴郎"))
+                    || !ordersOfEveryKind(*pid) || !longHistory(*pid)))
                 return false;
             if (status >= 3
                 && !order(QStringLiteral("VT%1%2").arg(now / 1000).arg(status), *pid, 5000 * status,
@@ -818,7 +864,7 @@ std::optional<Json> ProjectRecords::preset(qint64 id) const
 std::optional<Json> ProjectRecords::order(const QString &id) const
 {
     QSqlQuery q = _db.exec(QStringLiteral("SELECT project_id, amount, pay_way, status, pay_time, status_withdraw,"
-                                          " withdraw_time, type, add_service_price, refund_amount, staff_id"
+                                          " withdraw_time, type, add_service_price, refund_amount, staff_id, sub_mchid"
                                           " FROM project_orders WHERE id = ? AND gid = ?"),
                            {id, gid()});
     if (!q.next())
@@ -828,7 +874,7 @@ std::optional<Json> ProjectRecords::order(const QString &id) const
                 {"amount", q.value(1).toLongLong()},
                 {"payWay", q.value(2).toLongLong()},
                 {"payChannel", 1},
-                {"subMchid", nullptr},
+                {"subMchid", RouteHelpers::textOrNull(q.value(11))},
                 {"refundAmount", RouteHelpers::integerOrNull(q.value(9))},
                 {"status", q.value(3).toLongLong()},
                 {"payTime", std::to_string(q.value(4).toLongLong())},

@@ -342,20 +342,40 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
     });
     kit.post(QStringLiteral("/project/status/reset"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
-        const bool movable = r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ?"
-                                                    " AND status IN (3, 4)"),
-                                     {pid, r.gid()})
-                             > 0;
-        const RouteReply moved = moveStatus(r, pid, {3, 4}, 2, QStringLiteral("重新选片"));
-        if (movable) {
-            if (RouteHelpers::integerOr(q, "lock", 0) == 1)
-                r.exec(QStringLiteral("UPDATE project_photos SET lock_status = 1 WHERE project_id = ? AND kind = 1"
-                                      " AND status = 1"),
-                       {pid});
-            if (RouteHelpers::integerOr(q, "holdOn", 0) != 1)
-                r.exec(QStringLiteral("UPDATE project_photos SET status = 0, select_user_id = NULL, select_time = NULL"
-                                      " WHERE project_id = ? AND kind = 1"),
-                       {pid});
+        // The flags come as 1/0 or as "true"/"false".
+        const auto flag = [&q](const char *key) {
+            const QString text = q.text(QString::fromLatin1(key));
+            return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        };
+        const qint64 picks = r.count(QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE project_id = ?"
+                                                    " AND kind = 1 AND status = 1"),
+                                     {pid});
+        const QString statusIs = QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status ");
+        const bool movable = r.count(statusIs + QStringLiteral("BETWEEN 3 AND 6"), {pid, r.gid()}) > 0;
+        const RouteReply moved = moveStatus(r, pid, {3, 4, 5, 6}, 2, QStringLiteral("重新选片"));
+        if (!movable || r.count(statusIs + QStringLiteral("= 2"), {pid, r.gid()}) == 0)
+            return moved;
+        if (flag("lock") && flag("holdOn"))
+            r.exec(QStringLiteral("UPDATE project_photos SET lock_status = 1 WHERE project_id = ? AND kind = 1"
+                                  " AND status = 1"),
+                   {pid});
+        if (!flag("holdOn"))
+            r.exec(QStringLiteral("UPDATE project_photos SET status = 0, lock_status = 0, select_user_id = NULL,"
+                                  " select_time = NULL WHERE project_id = ? AND kind = 1"),
+                   {pid});
+        // Photos picked beyond the free count become free ones.
+        auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ?"), {pid});
+        if (row.next()) {
+            Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
+            if (settings.is_object()) {
+                const Json free = settings.value("basicServiceNum", Json(nullptr));
+                const qint64 now = free.is_number_integer() ? free.get<qint64>() : 0;
+                if (picks > now) {
+                    settings["basicServiceNum"] = picks;
+                    r.exec(QStringLiteral("UPDATE projects SET settings = ? WHERE id = ?"),
+                           {QString::fromStdString(settings.dump()), pid});
+                }
+            }
         }
         return moved;
     });
@@ -423,16 +443,33 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("DELETE FROM projects WHERE gid = ? AND status_removed = 1"), {r.gid()});
         return RouteReply::success(true);
     });
+    // One binding between a project and a plan, kept on both sides.
     kit.post(QStringLiteral("/project/plan/bind"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("plan_id = ?"),
-                          {RouteHelpers::integerOr(q, "planId", 0)});
+        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+        const qint64 planId = RouteHelpers::integerOr(q, "planId", 0);
+        if (!owns(r, id))
+            return RouteHelpers::notFound();
+        auto plan = r.exec(QStringLiteral("SELECT status, project_id FROM plans WHERE id = ? AND gid = ?"), {planId, r.gid()});
+        if (!plan.next())
+            return RouteHelpers::notFound();
+        if (!plan.value(1).isNull() && plan.value(1).toLongLong() != id)
+            return RouteHelpers::refused(QStringLiteral("该计划已有关联的项目"));
+        if (plan.value(0).toLongLong() == 2)
+            return RouteHelpers::refused(QStringLiteral("该计划已结束"));
+        r.exec(QStringLiteral("UPDATE plans SET project_id = NULL WHERE project_id = ?"), {id});
+        r.exec(QStringLiteral("UPDATE plans SET project_id = ? WHERE id = ?"), {id, planId});
+        r.addLog(id, QStringLiteral("绑定档期"), QStringLiteral("项目已绑定档期计划"));
+        return setColumns(r, id, QStringLiteral("plan_id = ?"), {planId});
     });
     kit.post(QStringLiteral("/project/plan/bind/undo"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
-        if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND plan_id = ?"),
-                    {id, RouteHelpers::integerOr(q, "planId", 0)})
+        const qint64 planId = RouteHelpers::integerOr(q, "planId", 0);
+        if (r.count(QStringLiteral("SELECT COUNT(*) FROM plans WHERE id = ? AND project_id = ? AND gid = ?"),
+                    {planId, id, r.gid()})
             == 0)
             return RouteHelpers::refused(QStringLiteral("项目未绑定该计划"));
+        r.exec(QStringLiteral("UPDATE plans SET project_id = NULL WHERE id = ?"), {planId});
+        r.addLog(id, QStringLiteral("解绑档期"), QStringLiteral("项目已解除档期计划"));
         return setColumns(r, id, QStringLiteral("plan_id = NULL"), {});
     });
     kit.post(QStringLiteral("/project/chief/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {

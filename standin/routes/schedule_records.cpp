@@ -155,7 +155,7 @@ Json ScheduleRecords::plans(const Database &db, qint64 gid, const QString &condi
     bound << limit << offset;
     QSqlQuery q = db.exec(QStringLiteral("SELECT p.id, p.name, p.mobile, p.time, p.price, p.address, p.status,"
                                          " p.pay_status, p.pay_amount, p.remark, p.create_time, p.combo_id,"
-                                         " p.customer_id FROM plans p WHERE p.gid = ? AND (%1) ORDER BY %2"
+                                         " p.customer_id, p.project_id FROM plans p WHERE p.gid = ? AND (%1) ORDER BY %2"
                                          " LIMIT ? OFFSET ?")
                               .arg(condition.isEmpty() ? QStringLiteral("1") : condition, order),
                           bound);
@@ -176,6 +176,16 @@ Json ScheduleRecords::plans(const Database &db, qint64 gid, const QString &condi
         plan["createTime"] = q.value(10).toLongLong();
         plan["combo"] = comboOf(db, q.value(11));
         plan["project"] = nullptr;
+        if (!q.value(13).isNull()) {
+            // The project bound to the plan, in short.
+            QSqlQuery bound = db.exec(QStringLiteral("SELECT id, title, status FROM projects WHERE id = ?"),
+                                      {q.value(13).toLongLong()});
+            if (bound.next())
+                plan["project"] = Json{{"id", bound.value(0).toLongLong()},
+                                       {"title", bound.value(1).toString().toStdString()},
+                                       {"cover", ""},
+                                       {"status", bound.value(2).toLongLong()}};
+        }
         plan["customer"] = q.value(12).isNull() ? Json(nullptr)
                                                 : CustomerRecords::customer(db, gid, q.value(12).toLongLong());
         plan["participants"] = participantsOf(db, gid, id);

@@ -96,6 +96,50 @@ bool ScheduleSeed::seed(StandInContext &context)
                     {*id, DemoData::staffId, i % 2 == 1 ? 1 : 0});
     }
 
+    // Today and tomorrow hold plans in every state for the project drawer's
+    // plan choice; one of today's is bound to a picked project.
+    const struct
+    {
+        int dayOffset;
+        const char *name;
+        int hour; // -1: no time fixed yet
+        qint64 status;
+        qint64 payStatus;
+        int combo; // -1: none
+        qint64 price; // 0: none
+        bool head;
+        const char *boundProject;
+    } dayPlans[] = {
+        {0, "林晓晓", 9, 0, 1, 0, 59900, true, nullptr},
+        {0, "郭子航", 11, 1, 2, 1, 89900, true, nullptr},
+        {0, "何静怡", 13, 2, 2, 2, 599900, false, nullptr},
+        {0, "陈同学", 15, 0, 1, 0, 59900, true, "陈同学 个人写真"},
+        {0, "曹雨萌", -1, 0, 0, -1, 19900, false, nullptr},
+        {1, "罗一鸣", 10, 0, 0, 1, 0, true, nullptr},
+        {1, "邓佳琪", 16, 2, 2, -1, 0, false, nullptr},
+    };
+    for (const auto &d : dayPlans) {
+        const QDate day = today.addDays(d.dayOffset);
+        const QVariant time = d.hour < 0 ? noInteger : QVariant(QDateTime(day, QTime(d.hour, 30)).toMSecsSinceEpoch());
+        const auto bound = d.boundProject ? db.scalar(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND title = ?"),
+                                                      {gid, QString::fromUtf8(d.boundProject)})
+                                          : std::nullopt;
+        const auto id = db.insert(
+            QStringLiteral("INSERT INTO plans (gid, name, mobile, time, price, status, pay_status, create_time,"
+                           " combo_id, project_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {gid, QString::fromUtf8(d.name), QStringLiteral("1380013%1").arg(4000 + d.hour + d.dayOffset * 31), time,
+             d.price > 0 ? QVariant(d.price) : noInteger, d.status, d.payStatus, now - 5 * 86400000LL,
+             d.combo < 0 ? noInteger : QVariant(combos[d.combo].id), bound ? *bound : noInteger});
+        if (!id)
+            return false;
+        if (bound)
+            db.exec(QStringLiteral("UPDATE projects SET plan_id = ? WHERE id = ?"), {*id, *bound});
+        if (d.head)
+            db.exec(QStringLiteral("INSERT INTO plan_participants (plan_id, staff_id, is_main, is_head, position)"
+                                   " VALUES (?, ?, 0, 1, 0)"),
+                    {*id, DemoData::staffId});
+    }
+
     const int reservationCount = int(std::size(kReservationNames));
     for (int i = 0; i < reservationCount; ++i) {
         const QDate day = today.addDays(i - 2);

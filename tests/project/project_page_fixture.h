@@ -104,6 +104,15 @@ protected:
         return page;
     }
 
+    // The page with a user who holds every permission.
+    ProjectPage *openAllowedPage(const Project &project)
+    {
+        ProjectPage *page = openPage(project);
+        if (page && page->controller())
+            page->controller()->setPermissionTest([](PermissionKey) { return true; });
+        return page;
+    }
+
     void closePage()
     {
         router->pop();
@@ -141,6 +150,39 @@ protected:
     static void savePng(QWidget *widget, const QString &name)
     {
         saveShot(widget, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/") + name + QStringLiteral(".png"));
+    }
+
+    // A project of the stand-in's demo studio, found by its title.
+    Project seededProject(const QString &title)
+    {
+        auto found = call<QList<Project>>([&](QObject *c, auto done) {
+            ProjectService().search(title, 0, ProjectService::Filter(), c, done);
+        });
+        EXPECT_TRUE(found.value && !found.value->isEmpty()) << "no seeded project " << title.toStdString();
+        requestLog().clear();
+        return found.value && !found.value->isEmpty() ? found.value->first() : Project();
+    }
+
+    // A field of a request's query or form, "<absent>" without one.
+    static QString fieldOf(const LoggedRequest &request, const QString &key)
+    {
+        for (const FormItems &items : {request.queryItems(), request.formItems()})
+            for (const auto &[name, value] : items)
+                if (name == key)
+                    return value;
+        return QStringLiteral("<absent>");
+    }
+
+    // The newest shown widget of the type in the window, waited for.
+    template <class T> T *shownInWindow()
+    {
+        T *found = nullptr;
+        waitFor([&] {
+            const QList<T *> all = window->findChildren<T *>();
+            found = all.isEmpty() ? nullptr : all.last();
+            return found && found->isVisible();
+        }, 2000);
+        return found;
     }
 
     std::unique_ptr<QWidget> window;

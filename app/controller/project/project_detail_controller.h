@@ -88,6 +88,10 @@ public:
     // A success reloads the pickers and shows "设置成功" / "移除成功".
     void setChief(const UserProject &user, Finished done = {});
     void removeUser(const UserProject &user, Finished done = {});
+    // Whether the signed-in user holds the key; the "抱歉：" bar when not.
+    bool requirePermission(PermissionKey key) const { return _allowed(key); }
+    // The column bar files and unfiles columns on the record held at once.
+    void setGroupTags(QList<ProjectGroupTag> tags);
 
     // The picking codes of the project: the mini-program code as PNG bytes
     // and the web link.

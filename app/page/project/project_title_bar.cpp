@@ -5,6 +5,7 @@
 #include "iconfont/icon_font.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_edit_dialog.h"
+#include "page/project/project_tags_builder.h"
 #include "page/project/qr_dialog.h"
 #include "page/project/set_basic_num_dialog.h"
 #include "platform/router.h"
@@ -167,6 +168,10 @@ void TitleBar::_update()
     if (!controller)
         return;
     const Project &project = controller->project();
+    if (!_tags && !project.groupId) {
+        _tags = new TagsBuilder(controller, this, this);
+        static_cast<QHBoxLayout *>(layout())->insertWidget(layout()->indexOf(_fastBadge) + 1, _tags);
+    }
     const bool member = project.type == 1 && project.projectGroup.has_value();
     static_cast<QPushButton *>(_title)->setText(
         titleText(project.title, member ? project.projectGroup->title : QString()));

@@ -10,6 +10,7 @@ class QSlider;
 namespace vantrel {
 
 class ProjectDetailController;
+class TagsBuilder;
 
 // The project page's bar (44 high): back, the project's name (a member's
 // after its group's) with renaming, the fast badge, the window drag area,
@@ -36,6 +37,8 @@ public:
     QAbstractButton *localSelectButton() const { return _localSelect; }
     QAbstractButton *sendButton() const { return _send; }
     QSlider *slider() const { return _slider; }
+    // The column bar, made once the controller is found, for a project of no group.
+    TagsBuilder *tagsBuilder() const { return _tags; }
     // Whether the switch shows the open pane's icon.
     bool showsDrawerOpen() const { return _showsOpen; }
 
@@ -68,6 +71,7 @@ private:
     QAbstractButton *_localSelect;
     QAbstractButton *_send;
     QSlider *_slider;
+    TagsBuilder *_tags = nullptr;
     bool _showsOpen = true;
 };
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/project_order.h"
+#include "widget/dialog_handle.h"
+
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+
+namespace vantrel {
+
+// The orders of one project, titled with the project: scene, pay way,
+// time, state and amount, with refunds and withdrawals. Money moves once a
+// press: a row's buttons stay disabled until its answer, and the row
+// changes only after a true one.
+class ProjectOrderListDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    // What the "操作" column of an order holds.
+    struct Buttons
+    {
+        bool refund = false;
+        QString refundText;
+        bool refundEnabled = false;
+        bool withdraw = false;
+        QString withdrawText;
+        bool withdrawEnabled = false;
+        QString withdrawTip;
+    };
+
+    ProjectOrderListDialog(qint64 projectId, QWidget *parent = nullptr);
+
+    // Opens it; a click beside it or Esc closes it.
+    static DialogHandle open(QWidget *context, qint64 projectId, const QString &title);
+
+    static Buttons buttonsFor(const ProjectOrder &order);
+    // "￥19.9" for 1990 cents, "￥20" for 2000.
+    static QString amountText(qint64 cents);
+    static QString typeText(qint64 type);
+    static QString payWayText(qint64 payWay);
+    static QString statusText(qint64 status);
+
+    const QList<ProjectOrder> &orders() const { return _orders; }
+    bool isLoading() const { return _loading; }
+    bool isBusy(int row) const { return _busy.contains(row); }
+    QLabel *emptyText() const { return _empty; }
+    QAbstractButton *refundButton(int row) const;
+    QAbstractButton *withdrawButton(int row) const;
+    // The texts of a row's cells, left to right.
+    QStringList rowTexts(int row) const;
+    // The wallet dialog this dialog opened last (tests answer through it).
+    DialogHandle lastWalletDialog() const { return _wallet; }
+
+    void showInfo(int row);
+    void refund(int row);
+    void withdraw(int row);
+
+private:
+    void _withdrawWith(int row, qint64 payWay);
+    void _rebuild();
+    QWidget *_row(int row);
+
+    qint64 _projectId;
+    QList<ProjectOrder> _orders;
+    bool _loading = true;
+    QSet<int> _busy;
+    QLabel *_empty;
+    QWidget *_ring;
+    QWidget *_table;
+    QVBoxLayout *_rows;
+    QList<QWidget *> _rowWidgets;
+    DialogHandle _wallet;
+};
+
+} // namespace vantrel

@@ -1,0 +1,361 @@
+#include "page/project/project_plan_dialogs.h"
+
+#include "controller/project/project_detail_controller.h"
+#include "main/event_bus.h"
+#include "main/events.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "service/schedule_service.h"
+#include "utils/clock.h"
+#include "utils/common_util.h"
+#include "utils/setting_text.h"
+#include "widget/avatar/char_avatar.h"
+#include "widget/common_dialog.h"
+#include "widget/message_dialog.h"
+#include "widget/picker/my_date_picker.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *planLabel(const QString &text, int size, const QString &style = {})
+{
+    auto *label = new QLabel(text);
+    label->setFont(Theme::font(size));
+    if (!style.isEmpty())
+        label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+// ---- PlanCard -----------------------------------------------------------
+
+QString PlanCard::comboPriceText(const Plan &plan)
+{
+    QString text = plan.combo ? plan.combo->title : QString();
+    if (plan.combo && plan.price)
+        text += QStringLiteral("｜");
+    if (plan.price)
+        text += QStringLiteral("￥") + SettingText::yuan(*plan.price);
+    return text;
+}
+
+PlanCard::PlanCard(const Plan &plan, Marker marker, QWidget *parent) : QWidget(parent), _marker(marker)
+{
+    setObjectName(QStringLiteral("planCard"));
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(marker == Marker::none ? 16 : 44, 12, 16, 12);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    top->addWidget(planLabel(plan.name, 15), 1);
+    top->addWidget(planLabel(QString(QChar(0x23F1)) + QLatin1Char(' ') + Plan::formatHours(plan.time), 13,
+                             QStringLiteral("color: rgba(255,255,255,160);")));
+    column->addLayout(top);
+    column->addWidget(planLabel(CommonUtil::formatMobile(plan.mobile), 20));
+    auto *status = new QHBoxLayout;
+    status->setSpacing(8);
+    const QString combo = comboPriceText(plan);
+    if (!combo.isEmpty())
+        status->addWidget(planLabel(combo, 13, QStringLiteral("color: rgba(255,255,255,180);")));
+    auto *tag = planLabel(plan.statusDesc(), 12);
+    tag->setObjectName(QStringLiteral("planStatusTag"));
+    tag->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border-radius: 3px; padding: 1px 6px; }")
+                           .arg(plan.statusColor().name(QColor::HexArgb)));
+    status->addWidget(tag);
+    status->addStretch(1);
+    column->addLayout(status);
+    column->addWidget(planLabel(QStringLiteral("付款情况：") + plan.payStatusDesc(), 13,
+                                QStringLiteral("color: rgba(255,255,255,160);")));
+    if (const auto head = plan.head()) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(planLabel(QStringLiteral("负责人："), 13, QStringLiteral("color: rgba(255,255,255,160);")));
+        auto *avatar = new CharAvatar(head->avatar, head->nickname, 22);
+        avatar->setObjectName(QStringLiteral("planHead"));
+        avatar->setToolTip(head->nickname + QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum)
+                           + QStringLiteral(")"));
+        line->addWidget(avatar);
+        line->addStretch(1);
+        column->addLayout(line);
+    }
+    row->addLayout(column, 1);
+}
+
+void PlanCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void PlanCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 20));
+    p.drawRoundedRect(rect(), 8, 8);
+    const QPointF centre(22, 24);
+    switch (_marker) {
+    case Marker::taken:
+        p.setBrush(QColor(255, 255, 255, 120));
+        p.drawEllipse(centre, 9, 9);
+        p.setPen(QPen(QColor(30, 30, 30), 2));
+        p.drawLine(centre + QPointF(-4, 0), centre + QPointF(4, 0));
+        break;
+    case Marker::chosen:
+        p.setBrush(Theme::accent());
+        p.drawEllipse(centre, 7, 7);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawPolyline(QPolygonF({centre + QPointF(-3.5, 0), centre + QPointF(-1, 2.5), centre + QPointF(3.5, -2.5)}));
+        break;
+    case Marker::open:
+        p.setPen(QPen(QColor(255, 255, 255, 140), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, 7, 7);
+        break;
+    case Marker::none:
+        break;
+    }
+}
+
+// ---- PlanSelectDialog ---------------------------------------------------
+
+qint64 PlanSelectDialog::midnightOf(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+PlanSelectDialog::PlanSelectDialog(QWidget *parent) : QWidget(parent), _day(Clock::now().date())
+{
+    setObjectName(QStringLiteral("planSelectDialog"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 12, 20, 16);
+    column->setSpacing(10);
+    MyDatePicker::Options pick;
+    pick.selected = QDateTime(_day, QTime(0, 0));
+    pick.onChanged = [this](const QDateTime &date) { setDay(date.date()); };
+    _picker = new MyDatePicker(pick);
+    _picker->setFixedHeight(36);
+    column->addWidget(_picker);
+    _ring = new ProgressRing(28);
+    column->addWidget(_ring, 0, Qt::AlignHCenter);
+    _summary = planLabel({}, 13, QStringLiteral("color: rgba(255,255,255,160);"));
+    _summary->setWordWrap(true);
+    column->addWidget(_summary);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    _list = new QVBoxLayout(content);
+    _list->setContentsMargins(0, 0, 6, 0);
+    _list->setSpacing(10);
+    _list->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    auto *confirm = MessageDialog::makeButton(QStringLiteral("确定"), true, 38);
+    _confirm = confirm;
+    column->addWidget(confirm);
+    connect(confirm, &QPushButton::clicked, this, &PlanSelectDialog::confirmed);
+    _load();
+}
+
+void PlanSelectDialog::setDay(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    _day = day;
+    _picker->setSelected(QDateTime(day, QTime(0, 0)));
+    _load();
+}
+
+void PlanSelectDialog::_load()
+{
+    // The earlier day's list stays until this one arrives; an answer for a
+    // day no longer asked for is dropped.
+    const quint64 generation = ++_generation;
+    _loading = true;
+    _ring->show();
+    ScheduleService().getPlanListByDay(midnightOf(_day), this, [this, generation](QList<Plan> plans, const CallStatus &) {
+        if (generation != _generation)
+            return;
+        _loading = false;
+        _plans = std::move(plans);
+        _rebuild();
+    });
+}
+
+void PlanSelectDialog::_rebuild()
+{
+    _ring->setVisible(_loading);
+    // A card may be the one whose click led here.
+    for (PlanCard *card : std::as_const(_cards)) {
+        card->hide();
+        card->deleteLater();
+    }
+    _cards.clear();
+    if (_plans.isEmpty()) {
+        _summary->setText(QStringLiteral("本日暂无计划"));
+        _confirm->hide();
+        return;
+    }
+    _summary->setText(QStringLiteral("本日共") + QString::number(_plans.size())
+                      + QStringLiteral("个计划（仅可绑定状态为「待拍摄」或「已拍摄」的计划）"));
+    for (int i = 0; i < _plans.size(); ++i) {
+        const Plan &plan = _plans[i];
+        PlanCard::Marker marker = PlanCard::Marker::none;
+        if (plan.project)
+            marker = PlanCard::Marker::taken;
+        else if (_chosen && _chosen->id == plan.id)
+            marker = PlanCard::Marker::chosen;
+        else if (plan.status == 0 || plan.status == 1)
+            marker = PlanCard::Marker::open;
+        auto *card = new PlanCard(plan, marker);
+        if (plan.project) {
+            auto *fade = new QGraphicsOpacityEffect(card);
+            fade->setOpacity(0.5);
+            card->setGraphicsEffect(fade);
+        }
+        connect(card, &PlanCard::clicked, this, [this, i] { tap(i); });
+        _list->insertWidget(_list->count() - 1, card);
+        _cards.append(card);
+    }
+    _confirm->show();
+}
+
+void PlanSelectDialog::tap(int row)
+{
+    if (row < 0 || row >= _plans.size())
+        return;
+    const Plan &plan = _plans[row];
+    if (plan.project) {
+        ViewUtil::showInfoBar(this, QStringLiteral("该计划已有关联的项目"), {}, InfoBarSeverity::warning);
+        return;
+    }
+    if (plan.status == 2) {
+        ViewUtil::showInfoBar(this, QStringLiteral("该计划已结束"), {}, InfoBarSeverity::warning);
+        return;
+    }
+    if (_chosen && _chosen->id == plan.id)
+        _chosen.reset();
+    else
+        _chosen = plan;
+    _rebuild();
+}
+
+DialogHandle PlanSelectDialog::open(QWidget *context, Done done)
+{
+    auto *body = new PlanSelectDialog;
+    body->setFixedSize(460, 560);
+    CommonDialogOptions frame;
+    frame.title = QStringLiteral("选择档期计划");
+    frame.maxWidth = 460;
+    frame.maxHeight = 640;
+    frame.showCloseButton = true;
+    auto *dialog = new CommonDialog(body, frame);
+    MyDialogOptions options;
+    options.barrierDismissible = true;
+    options.onClosed = [done](const QVariant &result) {
+        if (done)
+            done(result.metaType() == QMetaType::fromType<Plan>() ? std::optional<Plan>(result.value<Plan>()) : std::nullopt);
+    };
+    auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog, std::move(options)));
+    connect(body, &PlanSelectDialog::confirmed, body, [handle, body] {
+        handle->close(body->chosen() ? QVariant::fromValue(*body->chosen()) : QVariant());
+    });
+    return *handle;
+}
+
+void PlanSelectDialog::bindFor(ProjectDetailController *controller, QWidget *page)
+{
+    QPointer<ProjectDetailController> guard(controller);
+    QPointer<QWidget> at(page);
+    open(page, [guard, at](std::optional<Plan> plan) {
+        if (!guard || !plan)
+            return;
+        const DialogHandle loading = at ? ViewUtil::showLoadingDialog(at) : DialogHandle();
+        guard->bindPlan(*plan, [loading](bool ok) {
+            if (loading)
+                ViewUtil::hideLoadingDialog(loading);
+            if (!ok)
+                return;
+            bus().emitEvent(Events::planUpdated);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("绑定成功"), {}, InfoBarSeverity::success);
+        });
+    });
+}
+
+// ---- ProjectPlanDialog --------------------------------------------------
+
+ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller), _plan(controller && controller->plan() ? *controller->plan() : Plan())
+{
+    setObjectName(QStringLiteral("projectPlanDialog"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 12, 20, 16);
+    column->setSpacing(16);
+    _card = new PlanCard(_plan, PlanCard::Marker::none);
+    column->addWidget(_card);
+    connect(_card, &PlanCard::clicked, this, [this] { ScreenPlaceholder::open(this, QStringLiteral("计划详情")); });
+    auto *unbind = MessageDialog::makeButton(QStringLiteral("解除绑定"), false, 38);
+    _unbind = unbind;
+    column->addWidget(unbind);
+    connect(unbind, &QPushButton::clicked, this, &ProjectPlanDialog::unbind);
+}
+
+void ProjectPlanDialog::unbind()
+{
+    QPointer<ProjectPlanDialog> self(this);
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("解除后，项目状态与计划状态不再同步");
+    options.callback = [self] {
+        if (!self || !self->_controller)
+            return;
+        const DialogHandle loading = ViewUtil::showLoadingDialog(self);
+        self->_controller->unBindPlan(self->_plan, [self, loading](bool ok) {
+            if (self)
+                ViewUtil::hideLoadingDialog(loading);
+            if (!ok)
+                return;
+            bus().emitEvent(Events::planUpdated);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("解绑成功"), {}, InfoBarSeverity::success);
+            if (self)
+                emit self->unbound();
+        });
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定解除吗？"), std::move(options));
+}
+
+DialogHandle ProjectPlanDialog::open(QWidget *context, ProjectDetailController *controller)
+{
+    if (!controller || !controller->plan())
+        return {};
+    auto *body = new ProjectPlanDialog(controller);
+    body->setFixedWidth(420);
+    CommonDialogOptions frame;
+    frame.title = QStringLiteral("档期计划");
+    frame.maxWidth = 420;
+    frame.maxHeight = 420;
+    frame.showCloseButton = true;
+    auto *dialog = new CommonDialog(body, frame);
+    auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog));
+    connect(body, &ProjectPlanDialog::unbound, body, [handle] { handle->close(); });
+    return *handle;
+}
+
+} // namespace vantrel

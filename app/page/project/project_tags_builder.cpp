@@ -1,0 +1,423 @@
+#include "page/project/project_tags_builder.h"
+
+#include "controller/project/project_detail_controller.h"
+#include "model/project_group_tag_event_type.h"
+#include "page/project_group/project_group_tag_edit_dialog.h"
+#include "page/project_group/project_group_tag_item.h"
+#include "service/project_group_tag_service.h"
+#include "widget/flow_layout.h"
+#include "widget/flyout/flyout.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr qint64 kAddChipId = -1;
+
+ProjectGroupTagItem *tagsChip(const ProjectGroupTag &tag, bool light, std::function<void(const ProjectGroupTag &)> onTap)
+{
+    ProjectGroupTagItem::Options options;
+    options.light = light;
+    options.tag = tag;
+    options.onTap = std::move(onTap);
+    return new ProjectGroupTagItem(std::move(options));
+}
+
+// An attached chip with its small round remove button at the top right.
+QWidget *tagsAttachedChip(const ProjectGroupTag &tag, std::function<void()> onRemove)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("attachedTag"));
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 6, 6, 0);
+    ProjectGroupTagItem *chip = tagsChip(tag, true, {});
+    layout->addWidget(chip);
+    auto *remove = new QToolButton(holder);
+    remove->setObjectName(QStringLiteral("removeTag"));
+    remove->setText(QStringLiteral("×"));
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setFixedSize(14, 14);
+    remove->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 7px; background: #555;"
+                                         " color: white; font-size: 11px; padding: 0; }"
+                                         " QToolButton:hover { background: %1; color: black; }")
+                              .arg(Theme::accent().name()));
+    remove->move(chip->sizeHint().width() - 8, 0);
+    remove->raise();
+    QObject::connect(remove, &QToolButton::clicked, holder, std::move(onRemove));
+    return holder;
+}
+
+} // namespace
+
+int TagsBuilder::rowWidthCap(int titleBarWidth)
+{
+    const int width = titleBarWidth > 0 ? titleBarWidth : kUnlaidTitleBarWidth;
+    return qMax(0, int(width / 3.5 - 120));
+}
+
+TagsBuilder::TagsBuilder(ProjectDetailController *controller, QWidget *titleBar, QWidget *parent)
+    : QWidget(parent), _controller(controller), _titleBar(titleBar)
+{
+    setObjectName(QStringLiteral("tagsBuilder"));
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(50, 0, 0, 0);
+    line->setSpacing(6);
+    auto *label = new QLabel(QStringLiteral("栏目："));
+    label->setFont(Theme::font(13));
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
+    line->addWidget(label);
+    ProjectGroupTag add;
+    add.id = kAddChipId;
+    add.title = QStringLiteral("添加");
+    ProjectGroupTagItem::Options addOptions;
+    addOptions.selected = true;
+    addOptions.tag = add;
+    addOptions.onTap = [this](const ProjectGroupTag &) { tapAdd(); };
+    _addChip = new ProjectGroupTagItem(std::move(addOptions));
+    _addChip->setObjectName(QStringLiteral("addTagChip"));
+    line->addWidget(_addChip);
+    _row = new QScrollArea;
+    _row->setObjectName(QStringLiteral("attachedTags"));
+    _row->setFrameShape(QFrame::NoFrame);
+    _row->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _row->setWidgetResizable(true);
+    _row->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *content = new QWidget;
+    _chips = new QHBoxLayout(content);
+    _chips->setContentsMargins(0, 0, 0, 0);
+    _chips->setSpacing(4);
+    _chips->addStretch(1);
+    _row->setWidget(content);
+    _row->viewport()->installEventFilter(this);
+    line->addWidget(_row);
+
+    _createAndMapedCallback = bus().on(
+        ProjectGroupTagEventType::createAndMaped,
+        [this](const QVariant &) {
+            _loadOffered();
+            _reloadProject();
+        },
+        this);
+    _mapUpdatedCallback = bus().on(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) { _reloadProject(); }, this);
+    if (_controller)
+        connect(_controller, &ProjectDetailController::changed, this, &TagsBuilder::_rebuildChips);
+    _loadOffered();
+    _rebuildChips();
+}
+
+TagsBuilder::~TagsBuilder()
+{
+    bus().off(_createAndMapedCallback);
+    bus().off(_mapUpdatedCallback);
+    if (_flyout)
+        _flyout->requestClose();
+}
+
+bool TagsBuilder::eventFilter(QObject *watched, QEvent *event)
+{
+    // The row of attached columns also scrolls by dragging it sideways.
+    const QEvent::Type type = event->type();
+    if (watched == _row->viewport()
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            _dragFrom = mouse->position().x();
+            _dragValue = _row->horizontalScrollBar()->value();
+        } else if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && _dragFrom >= 0) {
+            _row->horizontalScrollBar()->setValue(_dragValue - int(mouse->position().x() - _dragFrom));
+        } else if (type == QEvent::MouseButtonRelease) {
+            _dragFrom = -1;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int TagsBuilder::rowCap() const
+{
+    return rowWidthCap(_titleBar && _titleBar->testAttribute(Qt::WA_WState_Created) && _titleBar->isVisible()
+                           ? _titleBar->width()
+                           : 0);
+}
+
+QList<qint64> TagsBuilder::attachedIds() const
+{
+    QList<qint64> ids;
+    if (_controller)
+        for (const ProjectGroupTag &tag : _controller->project().groupTags)
+            ids.append(tag.id);
+    return ids;
+}
+
+QList<ProjectGroupTag> TagsBuilder::unattached() const
+{
+    const QList<qint64> ids = attachedIds();
+    QList<ProjectGroupTag> out;
+    for (const ProjectGroupTag &tag : _offered)
+        if (!ids.contains(tag.id))
+            out.append(tag);
+    return out;
+}
+
+QList<ProjectGroupTag> TagsBuilder::frequent() const
+{
+    const QList<qint64> ids = attachedIds();
+    QList<ProjectGroupTag> out;
+    for (int i = 0; i < _offered.size() && i < kFrequentCount; ++i)
+        if (!ids.contains(_offered[i].id))
+            out.append(_offered[i]);
+    return out;
+}
+
+QList<ProjectGroupTag> TagsBuilder::others() const
+{
+    const QList<ProjectGroupTag> first = frequent();
+    QList<ProjectGroupTag> out;
+    for (const ProjectGroupTag &tag : unattached()) {
+        bool isFrequent = false;
+        for (const ProjectGroupTag &f : first)
+            isFrequent = isFrequent || f.id == tag.id;
+        if (!isFrequent)
+            out.append(tag);
+    }
+    return out;
+}
+
+void TagsBuilder::_loadOffered()
+{
+    ProjectGroupTagService().getListForUse(this, [this](QList<ProjectGroupTag> tags, const CallStatus &) {
+        _offered = std::move(tags);
+        _rebuildPicker();
+    });
+}
+
+void TagsBuilder::_reloadProject()
+{
+    if (!_controller)
+        return;
+    _controller->loadProject([this] {
+        if (!_row->isVisible())
+            return;
+        auto *scroll = new QPropertyAnimation(_row->horizontalScrollBar(), "value", this);
+        scroll->setDuration(300);
+        scroll->setEasingCurve(QEasingCurve::OutCubic);
+        scroll->setEndValue(0);
+        scroll->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+void TagsBuilder::_setGroupTags(QList<ProjectGroupTag> tags)
+{
+    if (_controller)
+        _controller->setGroupTags(std::move(tags));
+}
+
+void TagsBuilder::_rebuildChips()
+{
+    while (_chips->count() > 1) {
+        QLayoutItem *item = _chips->takeAt(0);
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<ProjectGroupTag> tags = _controller ? _controller->project().groupTags : QList<ProjectGroupTag>();
+    int width = 0;
+    for (int i = 0; i < tags.size(); ++i) {
+        QWidget *chip = tagsAttachedChip(tags[i], [this, tag = tags[i]] { detach(tag); });
+        width += chip->sizeHint().width() + _chips->spacing();
+        _chips->insertWidget(i, chip);
+    }
+    _row->setVisible(!tags.isEmpty());
+    _row->setFixedSize(qMin(width, rowCap()), 36);
+    _rebuildPicker();
+}
+
+QWidget *TagsBuilder::_pickerContent()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("tagsPicker"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#tagsPicker { background: #2A2A2D; border-radius: 8px; }"));
+    panel->setFixedWidth(kFlyoutWidth);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 10, 10, 12);
+    column->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("选择栏目"));
+    title->setFont(Theme::font(14));
+    top->addWidget(title, 1);
+    auto *close = new QToolButton;
+    close->setText(QStringLiteral("×"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QToolButton::clicked, panel, [this] {
+        if (_flyout)
+            _flyout->requestClose();
+    });
+    top->addWidget(close);
+    column->addLayout(top);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMaximumHeight(kListMaxHeight);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setObjectName(QStringLiteral("tagsPickerList"));
+    column->addWidget(scroll);
+    _pickerList = scroll;
+    auto *link = new QPushButton(QStringLiteral("+  新增栏目"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 2px 0; }")
+                            .arg(Theme::accent().name()));
+    connect(link, &QPushButton::clicked, panel, [this] { openEditor(); });
+    column->addWidget(link);
+    return panel;
+}
+
+void TagsBuilder::_rebuildPicker()
+{
+    auto *scroll = qobject_cast<QScrollArea *>(_pickerList.data());
+    if (!scroll)
+        return;
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 6, 0);
+    column->setSpacing(8);
+    const QList<ProjectGroupTag> first = frequent();
+    const QList<ProjectGroupTag> rest = others();
+    const auto wrap = [this, column](const QList<ProjectGroupTag> &tags) {
+        auto *holder = new QWidget;
+        auto *flow = new FlowLayout(6, 6, holder);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const ProjectGroupTag &tag : tags)
+            flow->addWidget(tagsChip(tag, false, [this](const ProjectGroupTag &t) { attach(t); }));
+        column->addWidget(holder);
+    };
+    if (!first.isEmpty()) {
+        auto *heading = new QLabel(QStringLiteral("常用"));
+        heading->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+        column->addWidget(heading);
+        wrap(first);
+    }
+    if (!first.isEmpty() && !rest.isEmpty()) {
+        auto *divider = new QFrame;
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,30);"));
+        column->addWidget(divider);
+    }
+    if (!rest.isEmpty())
+        wrap(rest);
+    column->addStretch(1);
+    // The old list may hold the chip whose tap led here.
+    if (QWidget *old = scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    scroll->setWidget(list);
+    scroll->setFixedHeight(qMin(kListMaxHeight, list->sizeHint().height() + 4));
+}
+
+void TagsBuilder::tapAdd()
+{
+    _rebuildChips();
+    if (unattached().isEmpty()) {
+        openEditor();
+        return;
+    }
+    if (_flyout)
+        return;
+    FlyoutOptions options;
+    options.placement = FlyoutPlacement::bottomCenter;
+    options.distance = 8;
+    QWidget *content = _pickerContent();
+    _flyout = Flyout::show(_addChip, content, options);
+    _rebuildPicker();
+}
+
+void TagsBuilder::openEditor()
+{
+    if (!_controller || !_controller->requirePermission(PermissionKeys::manageProject))
+        return;
+    ProjectGroupTagEditDialog::open(this, 0, _controller->project().id);
+}
+
+void TagsBuilder::attach(const ProjectGroupTag &tag)
+{
+    if (!_controller || attachedIds().contains(tag.id))
+        return;
+    if (!_controller->requirePermission(PermissionKeys::manageProject))
+        return;
+    QList<ProjectGroupTag> tags = _controller->project().groupTags;
+    tags.prepend(tag);
+    _setGroupTags(tags);
+    ProjectGroupTagService::Target target;
+    target.pid = _controller->project().id;
+    ProjectGroupTagService().mapAddV2(target, {tag.id}, this, [this, id = tag.id](bool ok, const CallStatus &) {
+        if (ok) {
+            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
+        } else if (_controller) {
+            // The backend kept it unfiled: so does the screen.
+            QList<ProjectGroupTag> now = _controller->project().groupTags;
+            now.removeIf([id](const ProjectGroupTag &t) { return t.id == id; });
+            _setGroupTags(now);
+        }
+        if (unattached().isEmpty() && _flyout)
+            _flyout->requestClose();
+    });
+}
+
+void TagsBuilder::detach(const ProjectGroupTag &tag)
+{
+    if (!_controller || !_controller->requirePermission(PermissionKeys::manageProject))
+        return;
+    QPointer<TagsBuilder> self(this);
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("“") + tag.title + QStringLiteral("”只是移除与这个栏目的关联,不会删除栏目");
+    options.callback = [self, tag] {
+        if (!self || !self->_controller)
+            return;
+        QList<ProjectGroupTag> tags = self->_controller->project().groupTags;
+        const qsizetype at = std::find_if(tags.cbegin(), tags.cend(), [&](const ProjectGroupTag &t) { return t.id == tag.id; })
+                             - tags.cbegin();
+        if (at >= tags.size())
+            return;
+        tags.removeAt(at);
+        self->_setGroupTags(tags);
+        ProjectGroupTagService::Target target;
+        target.pid = self->_controller->project().id;
+        ProjectGroupTagService().removeMap(target, tag.id, self, [self, tag, at](bool ok, const CallStatus &) {
+            if (ok) {
+                ViewUtil::showGlobalInfoBar(QStringLiteral("移除栏目成功"), {}, InfoBarSeverity::success);
+                bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
+                return;
+            }
+            if (!self->_controller)
+                return;
+            // The backend kept it filed: it comes back where it was.
+            QList<ProjectGroupTag> now = self->_controller->project().groupTags;
+            if (std::any_of(now.cbegin(), now.cend(), [&](const ProjectGroupTag &t) { return t.id == tag.id; }))
+                return;
+            now.insert(qMin(at, now.size()), tag);
+            self->_setGroupTags(now);
+        });
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定移除这个关联栏目吗？"), std::move(options));
+}
+
+} // namespace vantrel
