@@ -304,7 +304,7 @@ void ProjectDrawer::rebuild()
         shown << QString::number(u.user.id) << QString::number(u.isChief) << u.alias.value_or(QString()) << u.user.nickname
               << u.user.avatar;
     const QString pickersState = shown.join(QChar(0x1f));
-    if (pickersState == _pickersState && _pickers->layout()->count() > 0 == !users.isEmpty())
+    if (pickersState == _pickersState && (_pickers->layout()->count() > 0) == !users.isEmpty())
         return;
     _pickersState = pickersState;
     QVBoxLayout *pickers = drawerReset(_pickers);
