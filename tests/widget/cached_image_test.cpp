@@ -32,6 +32,10 @@ TEST(CachedImageTest, ThumbnailAddressIsCappedAtThePicturesOwnWidth)
         {QStringLiteral("https://cdn.example.com/a-bxc-1.jpg"), 300,
          QStringLiteral("https://cdn.example.com/a-bxc-1.jpg?imageView2/2/w/300/q/90!/format/webp")},
         {photo, std::nullopt, photo},
+        // An address that asks for a size already is not asked again (the
+        // doubled query would name no picture).
+        {photo + QStringLiteral("?imageView2/2/w/200/q/90!/format/webp"), 24,
+         photo + QStringLiteral("?imageView2/2/w/200/q/90!/format/webp")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CustomCachedNetworkImage::addressFor(c.url, c.width), c.address) << c.address.toStdString();

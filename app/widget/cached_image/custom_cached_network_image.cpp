@@ -64,7 +64,8 @@ std::optional<int> CustomCachedNetworkImage::ownWidthOf(const QString &url)
 
 QString CustomCachedNetworkImage::addressFor(const QString &url, std::optional<qreal> requestWidth)
 {
-    if (!requestWidth)
+    // An address that already asks for a size is used as it is.
+    if (!requestWidth || url.contains(QStringLiteral("?imageView2/")))
         return url;
     qreal width = *requestWidth;
     if (const auto own = ownWidthOf(url); own && *own < width)
