@@ -61,6 +61,16 @@ QWidget *dialogRow(const QList<std::pair<QWidget *, int>> &cells, QWidget *paren
     return row;
 }
 
+// The titles of a table in a dialog: a row of secondary texts, the row
+// itself shaded (not each of its labels).
+QWidget *dialogHead(const QList<std::pair<QWidget *, int>> &cells, QWidget *parent)
+{
+    QWidget *head = dialogRow(cells, parent, 40);
+    head->setObjectName(QStringLiteral("customerHead"));
+    head->setStyleSheet(QStringLiteral("#customerHead { background: rgba(255,255,255,0.05); }"));
+    return head;
+}
+
 QWidget *dialogDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -233,11 +243,7 @@ CustomerBirthdayDialog::CustomerBirthdayDialog(QList<qint64> ids, QWidget *paren
     QList<std::pair<QWidget *, int>> cells;
     for (const auto &[title, flex] : heads)
         cells.append({dialogLabel(QString::fromUtf8(title), nullptr, Theme::secondaryText()), flex});
-    QWidget *head = dialogRow(cells, this, 40);
-    // Only the row itself is shaded, not each of its labels.
-    head->setObjectName(QStringLiteral("customerHead"));
-    head->setStyleSheet(QStringLiteral("#customerHead { background: rgba(255,255,255,0.05); }"));
-    layout->addWidget(head);
+    layout->addWidget(dialogHead(cells, this));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -339,11 +345,7 @@ CustomerSourceCustomerDialog::CustomerSourceCustomerDialog(QWidget *parent) : QW
     const std::pair<const char *, int> titles[] = {{"客户名称", 2}, {"更新时间", 1}, {"来源", 2}, {"操作", 1}};
     for (const auto &[title, flex] : titles)
         heads.append({dialogLabel(QString::fromUtf8(title), nullptr, Theme::secondaryText()), flex});
-    QWidget *head = dialogRow(heads, this, 40);
-    // Only the row itself is shaded, not each of its labels.
-    head->setObjectName(QStringLiteral("customerHead"));
-    head->setStyleSheet(QStringLiteral("#customerHead { background: rgba(255,255,255,0.05); }"));
-    layout->addWidget(head);
+    layout->addWidget(dialogHead(heads, this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
