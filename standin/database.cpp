@@ -34,7 +34,14 @@ Database::~Database()
 bool Database::open(const QString &fileName, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
-    db.setDatabaseName(fileName.isEmpty() ? QStringLiteral(":memory:") : fileName);
+    if (fileName.isEmpty()) {
+        // A named in-memory store, private to this process, so that another
+        // store of the process can attach it and copy it.
+        db.setDatabaseName(memoryUri());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(fileName);
+    }
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();
@@ -130,6 +137,64 @@ std::optional<qint64> Database::insert(const QString &sql, const QVariantList &v
     if (!query.isActive())
         return std::nullopt;
     return query.lastInsertId().toLongLong();
+}
+
+QString Database::memoryUri() const
+{
+    return QStringLiteral("file:%1?mode=memory&cache=shared").arg(_connection);
+}
+
+bool Database::copyFrom(const Database &source, QString *error)
+{
+    QSqlDatabase db = handle();
+    QSqlQuery query(db);
+    const auto run = [&](const QString &sql) { return query.exec(sql); };
+    const auto column = [&](const QString &sql) {
+        QStringList values;
+        if (run(sql))
+            while (query.next())
+                values.append(query.value(0).toString());
+        return values;
+    };
+    const auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); };
+
+    query.prepare(QStringLiteral("ATTACH DATABASE ? AS source"));
+    query.addBindValue(source.memoryUri());
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    // Rows go in table by table, whatever their references; the objects this
+    // store made on opening (the seed record) are kept and filled.
+    const QString missing = QStringLiteral(" WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%'"
+                                           " AND name NOT IN (SELECT name FROM main.sqlite_master)");
+    const QStringList tables = column(QStringLiteral("SELECT sql FROM source.sqlite_master") + missing
+                                      + QStringLiteral(" AND type = 'table' ORDER BY rowid"));
+    const QStringList others = column(QStringLiteral("SELECT sql FROM source.sqlite_master") + missing
+                                      + QStringLiteral(" AND type <> 'table' ORDER BY rowid"));
+    bool ok = run(QStringLiteral("PRAGMA foreign_keys = OFF")) && db.transaction();
+    for (const QString &sql : tables)
+        ok = ok && run(sql);
+    // Indexes, triggers and views after the rows, so that no trigger fires.
+    const QStringList names = ok ? column(QStringLiteral("SELECT name FROM main.sqlite_master"
+                                                         " WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
+                                 : QStringList();
+    for (const QString &name : names)
+        ok = ok && run(QStringLiteral("INSERT INTO main.%1 SELECT * FROM source.%1").arg(quoted(name)));
+    for (const QString &sql : others)
+        ok = ok && run(sql);
+    // The next ids continue where the source's would.
+    if (ok && !column(QStringLiteral("SELECT name FROM main.sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty())
+        ok = run(QStringLiteral("DELETE FROM main.sqlite_sequence"))
+             && run(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM source.sqlite_sequence"));
+    const QString reason = query.lastError().text();
+    ok = ok ? db.commit() : (db.rollback(), false);
+    run(QStringLiteral("DETACH DATABASE source"));
+    ok = run(QStringLiteral("PRAGMA foreign_keys = ON")) && ok;
+    if (!ok && error)
+        *error = reason.isEmpty() ? db.lastError().text() : reason;
+    return ok;
 }
 
 QSqlDatabase Database::handle() const

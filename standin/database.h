@@ -41,7 +41,13 @@ public:
 
     QSqlDatabase handle() const;
 
+    // Replaces an empty in-memory store with a copy of another in-memory
+    // store: its tables, indexes and rows, and the record of its seeds.
+    bool copyFrom(const Database &source, QString *error);
+
 private:
+    QString memoryUri() const;
+
     QString _connection;
 };
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <exception>
@@ -21,6 +22,26 @@
 namespace vantrel::standin {
 
 namespace {
+
+// The demo data of an in-memory store, seeded once per process: the first
+// in-memory store installed is copied here, and later ones start as copies
+// of it (tests start a fresh stand-in for every case). It serves the day it
+// was seeded on, in the thread that made it.
+struct SeededStore
+{
+    Database database;
+    ObjectStore objects;
+    QDate day;
+    QThread *thread = nullptr;
+};
+
+SeededStore *seededStore = nullptr;
+
+void dropSeededStore()
+{
+    delete seededStore;
+    seededStore = nullptr;
+}
 
 QByteArray verbOf(QHttpServerRequest::Method method)
 {
@@ -126,11 +147,38 @@ bool StandInServer::_openStore(const StandInOptions &options, QString *error)
             return false;
         }
     }
+    const bool fromSeed = options.inMemory && seededStore && seededStore->day == QDate::currentDate()
+                          && seededStore->thread == QThread::currentThread()
+                          && _database.copyFrom(seededStore->database, &reason);
+    if (fromSeed)
+        _objects = seededStore->objects;
+    else if (options.inMemory && seededStore)
+        qWarning().noquote() << "standin: seeding anew:" << reason;
     if (!_database.install(StandInModules::schemas(), _context, &reason)) {
         *error = QStringLiteral("cannot set up the store: %1").arg(reason);
         return false;
     }
+    if (options.inMemory && !fromSeed)
+        _keepSeeded();
     return true;
+}
+
+void StandInServer::_keepSeeded()
+{
+    if (!seededStore)
+        qAddPostRoutine(dropSeededStore);
+    dropSeededStore();
+    auto *seeded = new SeededStore;
+    QString reason;
+    if (!seeded->database.open(QString(), &reason) || !seeded->database.copyFrom(_database, &reason)) {
+        qWarning().noquote() << "standin: the seeded store is not kept:" << reason;
+        delete seeded;
+        return;
+    }
+    seeded->objects = _objects;
+    seeded->day = QDate::currentDate();
+    seeded->thread = QThread::currentThread();
+    seededStore = seeded;
 }
 
 QUrl StandInServer::baseUrl() const

@@ -76,6 +76,7 @@ private:
     RouteReply _route(const LoggedRequest &raw);
     void _send(const QHttpServerRequest &request, QTcpSocket *socket, const RouteReply &reply);
     void _closeWhenIdle(QTcpSocket *socket);
+    void _keepSeeded();
     bool _openStore(const StandInOptions &options, QString *error);
 
     // The answer missingHandler gives to a refused WebSocket opening.

@@ -156,9 +156,13 @@ TEST_F(DraftsTabTest, PhotosComeFromAFolderRecursivelyOrFromChosenFiles)
     handed.clear();
     QTemporaryDir empty;
     tab->addFolder(empty.path());
-    waitFor([] { return false; }, 300);
+    // The folder is scanned off the main thread; its end is the bar.
+    QStringList bars;
+    EXPECT_TRUE(waitFor([&] {
+        bars += takeInfoBars();
+        return bars.contains(QStringLiteral("|未找到相应的图片文件"));
+    }));
     EXPECT_TRUE(handed.isEmpty());
-    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("|未找到相应的图片文件")));
 
     WaitSelectController *c = WaitSelectController::find(project.id);
     c->changeFolder(c->folders().at(2));

@@ -9,6 +9,7 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,49 @@ TEST(DataFolderTest, KeepsSessionsAndObjectsAndSeedsOnce)
     QFile file(QDir(folder).filePath("standin.sqlite"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(token.toLatin1()));
+}
+
+// In-memory stand-ins of one process start from one seeded copy: every
+// table's rows, the seeded pictures, the next ids, and none of what an
+// earlier stand-in wrote after its start.
+TEST(DataFolderTest, InMemoryStandInsStartFromTheSameSeedAndShareNoWrites)
+{
+    const QStringList tables = [] {
+        StandInServer probe;
+        QString error;
+        EXPECT_TRUE(probe.start(StandInOptions{}, &error)) << error.toStdString();
+        QStringList names;
+        QSqlQuery q = probe.database().exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }();
+    ASSERT_GT(tables.size(), 10);
+    const auto counts = [&](StandInServer &server) {
+        QStringList out;
+        for (const QString &table : tables)
+            out << table + '=' + server.database().scalar("SELECT COUNT(*) FROM \"" + table + "\"")->toString();
+        return out;
+    };
+    StandInServer first;
+    QString error;
+    ASSERT_TRUE(first.start(StandInOptions{}, &error)) << error.toStdString();
+    const QStringList seeded = counts(first);
+    const auto nextStaff = first.accounts().addStaff(DemoData::studioId, "86", "13700000001", "临时", {});
+    ASSERT_TRUE(nextStaff);
+    ASSERT_TRUE(first.objects().put("written/after/start.jpg", "bytes", &error));
+
+    StandInServer second;
+    ASSERT_TRUE(second.start(StandInOptions{}, &error)) << error.toStdString();
+    EXPECT_EQ(counts(second), seeded);
+    EXPECT_FALSE(second.accounts().findStaff(DemoData::studioId, "86", "13700000001"));
+    EXPECT_FALSE(second.objects().get("written/after/start.jpg"));
+    const auto staff = second.accounts().addStaff(DemoData::studioId, "86", "13700000002", "临时", {});
+    EXPECT_EQ(staff, nextStaff) << "ids go on from the seed's";
+    // The seeded pictures are there to be served.
+    const auto key = second.database().scalar("SELECT object_key FROM project_photos WHERE object_key LIKE '%/demo%' ORDER BY id LIMIT 1");
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(second.objects().get(key->toString()));
 }
 
 class UploadedKeysTest : public StandInFixture

@@ -6,6 +6,11 @@ namespace vantrel {
 
 PhotoGridModel::PhotoGridModel(QObject *parent) : QAbstractListModel(parent) {}
 
+PhotoTabController *PhotoGridModel::controller() const
+{
+    return _controller;
+}
+
 void PhotoGridModel::setController(PhotoTabController *controller)
 {
     beginResetModel();

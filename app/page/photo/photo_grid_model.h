@@ -24,7 +24,7 @@ public:
     explicit PhotoGridModel(QObject *parent = nullptr);
 
     void setController(PhotoTabController *controller);
-    PhotoTabController *controller() const { return _controller; }
+    PhotoTabController *controller() const;
     void setAddCell(bool shown);
     bool hasAddCell() const { return _addCell; }
     // The row of a photo index and back (-1 for the add cell or out of range).

@@ -68,6 +68,11 @@ PhotoGridView::PhotoGridView(PhotoCardKind kind, PhotoThumbCache *thumbs, QWidge
 
 PhotoGridView::~PhotoGridView() = default;
 
+PhotoTabController *PhotoGridView::controller() const
+{
+    return _controller;
+}
+
 void PhotoGridView::setController(PhotoTabController *controller)
 {
     for (const QMetaObject::Connection &c : std::as_const(_connections))

@@ -61,7 +61,7 @@ public:
 
     // Shows this controller's photos from now on (null: none).
     void setController(PhotoTabController *controller);
-    PhotoTabController *controller() const { return _controller; }
+    PhotoTabController *controller() const;
     PhotoCardKind cardKind() const { return _kind; }
     PhotoGridModel *gridModel() const { return _model; }
     PhotoThumbCache *thumbs() const { return _thumbs; }

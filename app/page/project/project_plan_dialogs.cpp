@@ -64,7 +64,7 @@ PlanCard::PlanCard(const Plan &plan, Marker marker, QWidget *parent) : QWidget(p
     column->setSpacing(6);
     auto *top = new QHBoxLayout;
     top->addWidget(planLabel(plan.name, 15), 1);
-    top->addWidget(planLabel(QString(QChar(0x23F1)) + QLatin1Char(' ') + Plan::formatHours(plan.time), 13,
+    top->addWidget(planLabel(QString(QChar(0x25F7)) + QLatin1Char(' ') + Plan::formatHours(plan.time), 13,
                              QStringLiteral("color: rgba(255,255,255,160);")));
     column->addLayout(top);
     column->addWidget(planLabel(CommonUtil::formatMobile(plan.mobile), 20));
