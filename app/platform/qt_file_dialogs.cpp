@@ -1,6 +1,7 @@
 #include "platform/qt_file_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -21,7 +22,10 @@ QStringList nameFilters(const QList<FileFilter> &filters)
 QFileDialog *makeDialog(const QString &title, const QString &startFolder, QObject *context,
                         std::function<void(const QStringList &)> answer)
 {
-    auto *dialog = new QFileDialog(QApplication::activeWindow(), title, startFolder);
+    // Without a folder of its own a dialog starts in the user's home, as a
+    // system panel does, not in whatever folder the program was started from.
+    auto *dialog = new QFileDialog(QApplication::activeWindow(), title,
+                                   startFolder.isEmpty() ? QDir::homePath() : startFolder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QPointer<QObject> guard(context);

@@ -397,12 +397,15 @@ struct ProjectSeeder
                                      status == 3 ? std::optional<qint64>(DemoData::staffId) : std::nullopt);
             if (!pid)
                 return false;
-            const int drafts = status == 1 ? 0 : 8;
-            if (!photos(*pid, ProjectRecords::Draft, drafts, status >= 3 ? 4 : 0))
+            if (!photos(*pid, ProjectRecords::Draft, 8, status >= 3 ? 4 : 0))
                 return false;
-            // Without drafts there is no first photo to take the cover from.
-            if (drafts == 0 && !cover(*pid, 800))
-                return false;
+            // The project not sent yet has its drafts but no free count: sending it asks for one.
+            if (status == 1) {
+                Json settings = ProjectRecords::defaultSettings();
+                settings["basicServiceNum"] = 0;
+                db.exec(QStringLiteral("UPDATE projects SET settings = ? WHERE id = ?"),
+                        {QString::fromStdString(settings.dump()), *pid});
+            }
             if (status >= 5 && !photos(*pid, ProjectRecords::Final, 3, 0))
                 return false;
             if (status == 2) {
