@@ -1,7 +1,7 @@
 #include "controller/combo/combo_controller.h"
 
 #include "controller/combo/showcase_order.h"
-#include "controller/main/main_controller.h"
+#include "controller/combo/showcase_access.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
 #include "service/combo_tag_service.h"
@@ -290,6 +290,13 @@ void ComboController::remove(qint64 id, std::function<void(bool ok)> done)
     });
 }
 
+void ComboController::listMiniCode(int tab, std::function<void(std::optional<QString>)> done)
+{
+    ComboService().getListMiniCode(tab, this, [done](std::optional<QString> code, const CallStatus &) {
+        done(std::move(code));
+    });
+}
+
 void ComboController::onItemUpdate(qint64 id)
 {
     ComboService().getInfo(id, this, [this, id](std::optional<Combo> combo, const CallStatus &) {
@@ -318,16 +325,7 @@ void ComboController::onItemDelete(qint64 id)
 
 bool ComboController::hasPermission(PermissionKey key, bool report) const
 {
-    bool granted = false;
-    if (_permissionTest) {
-        granted = _permissionTest(key);
-    } else {
-        const MainController *main = MainController::find();
-        granted = main && main->hasPermission(key);
-    }
-    if (!granted && report)
-        ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
-    return granted;
+    return ShowcaseAccess::check(_permissionTest, key, report);
 }
 
 int ComboController::columnsFor(int width)

@@ -67,6 +67,9 @@ public:
     void rename(qint64 id, const QString &title, std::function<void(bool ok)> done);
     // Deletes the package for good; "comboDeleted" and "storageUpdated" follow.
     void remove(qint64 id, std::function<void(bool ok)> done);
+    // The data address of the mini program's list page code at `tab` (0
+    // "全部套系"), or none.
+    void listMiniCode(int tab, std::function<void(std::optional<QString>)> done);
     void onItemUpdate(qint64 id);
     void onItemDelete(qint64 id);
 

@@ -1,11 +1,13 @@
 #include "controller/combo/combo_detail_controller.h"
 
 #include "controller/combo/showcase_order.h"
-#include "controller/main/main_controller.h"
+#include "controller/combo/showcase_access.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
 #include "service/combo_sku_service.h"
+#include "service/combo_spec_service.h"
+#include "service/combo_spec_val_service.h"
 #include "service/combo_tag_service.h"
 #include "service/photo_combo_service.h"
 #include "service/qiniu_service.h"
@@ -331,6 +333,98 @@ void ComboDetailController::updateSkuList()
     _skuList = regenerateSkus(_specList, _skuList);
     markEdited();
     emit skusChanged();
+}
+
+void ComboDetailController::saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
+                                          std::function<void(bool ok)> done)
+{
+    if (specIndex < 0 || specIndex >= _specList.size() || !hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const ComboSpec &spec = _specList[specIndex];
+    std::optional<qint64> id;
+    if (valueIndex && *valueIndex >= 0 && *valueIndex < spec.values.size() && spec.values[*valueIndex].id > 0)
+        id = spec.values[*valueIndex].id;
+    const QString title = spec.title;
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecValService().save(spec.id, text, id, this, [this, title, valueIndex, loading, done](
+                                                          std::optional<ComboSpecVal> value, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        // The list may have moved meanwhile: the specification is found by title.
+        auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
+        if (!value || spec == _specList.end()) {
+            done(false);
+            return;
+        }
+        if (valueIndex && *valueIndex >= 0 && *valueIndex < spec->values.size())
+            spec->values[*valueIndex] = *value;
+        else if (!spec->values.contains(*value))
+            spec->values.append(*value);
+        updateSkuList();
+        emit changed();
+        done(true);
+    });
+}
+
+void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, std::function<void(bool ok)> done)
+{
+    if (specIndex < 0 || specIndex >= _specList.size() || valueIndex < 0
+        || valueIndex >= _specList[specIndex].values.size() || !hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const ComboSpec &spec = _specList[specIndex];
+    const QString title = spec.title;
+    const QString content = spec.values[valueIndex].content;
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecValService().remove(spec.id, content, this, [this, title, content, loading, done](bool ok,
+                                                                                               const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
+        if (!ok || spec == _specList.end()) {
+            done(false);
+            return;
+        }
+        ComboSpecVal gone;
+        gone.content = content;
+        spec->values.removeAll(gone);
+        updateSkuList();
+        emit changed();
+        done(true);
+    });
+}
+
+void ComboDetailController::loadStudioSpecs(std::function<void(QList<ComboSpec>)> done)
+{
+    ComboSpecService().getList(this, [done](QList<ComboSpec> specs, const CallStatus &) { done(std::move(specs)); });
+}
+
+void ComboDetailController::saveStudioSpec(const QString &title, std::optional<qint64> id,
+                                           std::function<void(bool ok)> done)
+{
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecService().save(title, id, this, [loading, done](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        done(ok);
+    });
+}
+
+void ComboDetailController::removeStudioSpec(qint64 id, std::function<void(bool ok)> done)
+{
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecService().remove(id, this, [loading, done](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        done(ok);
+    });
 }
 
 QList<ComboSpec> ComboDetailController::specsFromSkus(const QList<ComboSku> &skus, QList<ComboSpec> into)
@@ -795,16 +889,7 @@ void ComboDetailController::addPhotoItem(const PhotoCombo &photo)
 
 bool ComboDetailController::hasPermission(PermissionKey key, bool report) const
 {
-    bool granted = false;
-    if (_permissionTest) {
-        granted = _permissionTest(key);
-    } else {
-        const MainController *main = MainController::find();
-        granted = main && main->hasPermission(key);
-    }
-    if (!granted && report)
-        ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
-    return granted;
+    return ShowcaseAccess::check(_permissionTest, key, report);
 }
 
 } // namespace vantrel

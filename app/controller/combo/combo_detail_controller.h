@@ -113,6 +113,16 @@ public:
     static QList<ComboSku> regenerateSkus(const QList<ComboSpec> &specs, const QList<ComboSku> &old);
     // Rebuilds skuList from specList and marks the form edited.
     void updateSkuList();
+    // A value of the specification at `specIndex` written at once (a new one,
+    // or the text of the value at `valueIndex`; its id is sent only when it
+    // has one), then the SKUs; `done` tells whether it was stored.
+    void saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
+                       std::function<void(bool ok)> done);
+    void removeSpecValue(int specIndex, int valueIndex, std::function<void(bool ok)> done);
+    // The studio's specifications (for the selector) and their writes.
+    void loadStudioSpecs(std::function<void(QList<ComboSpec>)> done);
+    void saveStudioSpec(const QString &title, std::optional<qint64> id, std::function<void(bool ok)> done);
+    void removeStudioSpec(qint64 id, std::function<void(bool ok)> done);
     // The specifications of a SKU list, in the order they first appear.
     static QList<ComboSpec> specsFromSkus(const QList<ComboSku> &skus, QList<ComboSpec> into = {});
     // "0 when it cannot be read": the cents of a yuan text.
