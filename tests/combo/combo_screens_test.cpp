@@ -26,6 +26,8 @@
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -130,6 +132,11 @@ TEST_F(ComboScreensTest, EditorNarrowWideAndItsDialogs)
     ASSERT_FALSE(editor->isLoading());
     EXPECT_EQ(editor->skuList().size(), 12);
     shot(QStringLiteral("combo_editor_narrow"));
+    // The SKU table: scrolled into sight.
+    if (auto *scroll = page->findChild<ComboSettingsView *>()->findChild<QScrollArea *>())
+        scroll->verticalScrollBar()->setValue(620);
+    shot(QStringLiteral("combo_editor_skus"));
+    page->findChild<ComboSettingsView *>()->findChild<QScrollArea *>()->verticalScrollBar()->setValue(0);
     bus().emitEvent(Events::comboExpandChanged);
     settleRequests(200);
     auto *pane = page->findChild<ComboDetailPane *>();

@@ -159,7 +159,8 @@ void ComboMulSpecView::_rebuildCards()
             chipRow->setSpacing(4);
             auto *text = new QPushButton(mulSpecValueText(spec, spec.values[v]));
             text->setCursor(Qt::PointingHandCursor);
-            text->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; }"));
+            text->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
+                                               " padding: 0; min-width: 0; }"));
             connect(text, &QPushButton::clicked, this, [this, s, v] {
                 const ComboSpec spec = _controller->specList().value(s);
                 if (v >= spec.values.size())
@@ -171,11 +172,12 @@ void ComboMulSpecView::_rebuildCards()
                 });
             });
             chipRow->addWidget(text);
-            auto *remove = new QPushButton(QStringLiteral("\u00D7"));
+            auto *remove = new QPushButton(QStringLiteral("\u2715"));
             remove->setObjectName(QStringLiteral("comboValueRemove"));
-            remove->setFixedSize(16, 16);
+            remove->setFixedSize(18, 18);
             remove->setCursor(Qt::PointingHandCursor);
-            remove->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,120); background: transparent; border: none; }"
+            remove->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,120); background: transparent; border: none;"
+                                                 " padding: 0; min-width: 0; font-size: 10px; }"
                                                  " QPushButton:hover { color: #FF5050; }"));
             connect(remove, &QPushButton::clicked, this, [this, s, v] { removeSpecValue(s, v); });
             chipRow->addWidget(remove);

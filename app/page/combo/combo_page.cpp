@@ -75,7 +75,8 @@ ComboPage::ComboPage(const Combo &combo, QWidget *parent) : QWidget(parent)
     badge->setFont(Theme::font(10));
     badge->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 3px; padding: 0 4px; }")
                              .arg(Theme::accent().name()));
-    row->addWidget(badge);
+    badge->setFixedHeight(16);
+    row->addWidget(badge, 0, Qt::AlignVCenter);
     row->addWidget(new MyMoveWindow(bar), 1);
     auto *share = new CommonButton(QStringLiteral("分享"), nullptr, [this] { requestShare(); }, 30);
     share->setObjectName(QStringLiteral("comboShareButton"));

@@ -195,7 +195,8 @@ void ComboPhotoGrid::resizeEvent(QResizeEvent *event)
 void ComboPhotoGrid::_layout()
 {
     auto *delegate = static_cast<ComboPhotoDelegate *>(itemDelegate());
-    const int gridWidth = std::max(20, (viewport()->width() + kPhoneGap - 1) / _columns);
+    // A little room to spare: the list wraps a cell that would touch the edge.
+    const int gridWidth = std::max(20, (viewport()->width() - 4) / _columns);
     const int width = gridWidth - kPhoneGap;
     const QSize cell(width, int(std::round(width / 1.2)));
     if (cell == delegate->cell && gridSize().width() == gridWidth)
@@ -354,12 +355,13 @@ ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent) : QWidget(parent
 
     auto *photoHead = new QHBoxLayout;
     photoHead->addWidget(phoneLabel(QStringLiteral("详情图"), 15, Theme::text(), true));
-    auto *sort = new QPushButton(QStringLiteral("\u21C5"));
+    auto *sort = new QPushButton(QStringLiteral("排序"));
     sort->setObjectName(QStringLiteral("comboSortByName"));
     sort->setToolTip(QStringLiteral("按文件名排序"));
-    sort->setFixedSize(24, 24);
+    sort->setFixedSize(40, 24);
     sort->setCursor(Qt::PointingHandCursor);
-    sort->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,160); background: transparent; border: none; }"));
+    sort->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,160); background: transparent; border: none;"
+                                        " font-size: 12px; padding: 0; min-width: 0; } QPushButton:hover { color: white; }"));
     connect(sort, &QPushButton::clicked, this, [this] {
         QPointer<ComboPhoneView> self = this;
         ConfirmDialogOptions options;

@@ -75,7 +75,10 @@ public:
         _grid->setHorizontalSpacing(16);
         _grid->setVerticalSpacing(14);
         _grid->setColumnStretch(1, 1);
-        _grid->addWidget(settingsLabel(heading, 16, Theme::text(), true), 0, 0, 1, 2);
+        if (heading.isEmpty())
+            _grid->setContentsMargins(0, 0, 0, 0);
+        else
+            _grid->addWidget(settingsLabel(heading, 16, Theme::text(), true), 0, 0, 1, 2);
     }
 
     QWidget *row(const QString &label, QWidget *content)
