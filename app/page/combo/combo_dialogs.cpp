@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -67,10 +68,7 @@ private:
 
 QLabel *comboInfoLabel(const QString &text, const QColor &colour)
 {
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
+    return ComboDialogs::label(text, 14, colour);
 }
 
 QLabel *comboInfoMark(bool yes)
@@ -82,6 +80,33 @@ QLabel *comboInfoMark(bool yes)
 }
 
 } // namespace
+
+QLabel *ComboDialogs::label(const QString &text, int size, const QColor &colour, bool bold)
+{
+    auto *label = new QLabel(text);
+    QFont font = Theme::font(size);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+void ComboDialogs::setUpIconGrid(QListView *view)
+{
+    view->setViewMode(QListView::IconMode);
+    view->setFlow(QListView::LeftToRight);
+    view->setWrapping(true);
+    view->setResizeMode(QListView::Adjust);
+    view->setMovement(QListView::Static);
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+}
 
 DialogHandle ComboDialogs::openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
                                     std::function<void(const QString &name)> done)

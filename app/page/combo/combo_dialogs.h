@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QColor;
+class QLabel;
+class QListView;
 class QWidget;
 
 namespace vantrel {
@@ -31,6 +34,12 @@ public:
     // The schedule screens' opener: needs "viewCombo", reads the package and
     // shows "套系未找到" or the info dialog.
     static void showComboInfo(QWidget *context, qint64 comboId);
+
+    // The package pages' pieces: a text in the theme's font and a colour,
+    // and a wrapping grid of uniform cells that paints and handles its own
+    // selection and drags.
+    static QLabel *label(const QString &text, int size, const QColor &colour, bool bold = false);
+    static void setUpIconGrid(QListView *view);
 };
 
 } // namespace vantrel

@@ -1,5 +1,6 @@
 #include "page/combo/combo_grid.h"
 
+#include "page/combo/combo_dialogs.h"
 #include "page/project/project_cover_cache.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
@@ -190,21 +191,8 @@ ComboGridView::ComboGridView(QWidget *parent)
 {
     setModel(_model);
     setItemDelegate(_delegate);
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setDragEnabled(false);
+    ComboDialogs::setUpIconGrid(this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {

@@ -1,5 +1,6 @@
 #include "page/combo/combo_mul_spec_view.h"
 
+#include "page/combo/combo_dialogs.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "page/combo/combo_sku_table.h"
 #include "page/combo/combo_spec_dialogs.h"
@@ -22,12 +23,7 @@ namespace {
 
 QLabel *mulSpecLabel(const QString &text, int size, const QColor &colour, bool bold = false)
 {
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return label;
+    return ComboDialogs::label(text, size, colour, bold);
 }
 
 QPushButton *mulSpecButton(const QString &text, const char *name)

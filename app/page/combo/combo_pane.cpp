@@ -27,10 +27,7 @@ namespace {
 
 QLabel *comboPaneLabel(const QString &text, int size, const QColor &colour)
 {
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
+    return ComboDialogs::label(text, size, colour);
 }
 
 QWidget *comboPaneGlyph(const QString &glyph)

@@ -41,12 +41,7 @@ constexpr int kPhoneCoverRequest = 450;
 
 QLabel *phoneLabel(const QString &text, int size, const QColor &colour, bool bold = false)
 {
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return label;
+    return ComboDialogs::label(text, size, colour, bold);
 }
 
 // Row 0 the add cell, row i the photo at index i - 1.
@@ -150,20 +145,8 @@ ComboPhotoGrid::ComboPhotoGrid(QWidget *parent) : QListView(parent), _model(new 
     setObjectName(QStringLiteral("comboPhotoGrid"));
     setModel(_model);
     setItemDelegate(new ComboPhotoDelegate(this));
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    ComboDialogs::setUpIconGrid(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, viewport(), [this] { viewport()->update(); });
 }
 

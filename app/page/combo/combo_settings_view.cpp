@@ -1,5 +1,6 @@
 #include "page/combo/combo_settings_view.h"
 
+#include "page/combo/combo_dialogs.h"
 #include "constants/my_strings.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/home/home_controller.h"
@@ -44,12 +45,7 @@ namespace {
 
 QLabel *settingsLabel(const QString &text, int size = 14, const QColor &colour = Theme::text(), bool bold = false)
 {
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
+    return ComboDialogs::label(text, size, colour, bold);
 }
 
 QString settingsBoxStyle()

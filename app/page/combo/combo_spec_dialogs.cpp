@@ -1,5 +1,6 @@
 #include "page/combo/combo_spec_dialogs.h"
 
+#include "page/combo/combo_dialogs.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
@@ -24,12 +25,7 @@ namespace {
 
 QLabel *specDialogLabel(const QString &text, int size, const QColor &colour, bool bold = false)
 {
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return label;
+    return ComboDialogs::label(text, size, colour, bold);
 }
 
 QLineEdit *specDialogBox(const QString &placeholder, int max, bool digits)
@@ -277,8 +273,11 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
     QPointer<ComboDetailController> owner = controller;
     QPointer<QWidget> guard = body;
     auto reload = std::make_shared<std::function<void()>>();
-    *reload = [guard, owner, grid, body, reload] {
-        if (!guard || !owner)
+    // The function holds itself weakly: the cards' hooks and a read in
+    // flight keep it, and it goes with the dialog.
+    *reload = [guard, owner, grid, body, weak = std::weak_ptr<std::function<void()>>(reload)] {
+        const auto reload = weak.lock();
+        if (!guard || !owner || !reload)
             return;
         owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all) {
             if (!guard || !owner)
@@ -364,6 +363,7 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
         });
     };
     (*reload)();
+    QObject::connect(body, &QObject::destroyed, [hold = reload]() mutable { hold.reset(); });
     return specDialogShow(context, body, 600, [done](const QVariant &r) {
         if (r.canConvert<ComboSpec>())
             done(r.value<ComboSpec>());

@@ -1,5 +1,6 @@
 #include "page/combo/combo_uploading_dialog.h"
 
+#include "page/combo/combo_dialogs.h"
 #include "constants/my_strings.h"
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "utils/common_util.h"
@@ -100,10 +101,7 @@ private:
 
 QLabel *uploadLabel(const QString &text, int size, const QColor &colour)
 {
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return label;
+    return ComboDialogs::label(text, size, colour);
 }
 
 } // namespace
