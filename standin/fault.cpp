@@ -44,6 +44,13 @@ Fault Fault::bodyCode(const QString &code, const QString &message)
     return fault;
 }
 
+Fault Fault::successWith(const QByteArray &jsonData)
+{
+    Fault fault = make(Kind::SuccessData);
+    fault.data = jsonData;
+    return fault;
+}
+
 Fault Fault::notJson()
 {
     return make(Kind::NotJson);
@@ -92,6 +99,8 @@ RouteReply Fault::reply(RouteReply normal) const
         return RouteReply::close();
     case Kind::CloseAfterReading:
         return RouteReply::closeAfterReading();
+    case Kind::SuccessData:
+        return RouteReply::success(nlohmann::ordered_json::parse(data.toStdString(), nullptr, false));
     }
     return RouteReply::close();
 }

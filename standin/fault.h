@@ -21,6 +21,7 @@ struct Fault
         LostAnswer,  // the request is carried out, but its answer never comes
         CloseAfterReading, // the request is read whole and logged, then the
                            // connection is closed in order without an answer
+        SuccessData, // "0000" carrying the given data (a JSON text) in place of the route's
     };
 
     Kind kind = Kind::HttpStatus;
@@ -28,6 +29,7 @@ struct Fault
     QString code;
     QString message;
     int delayMs = 0;
+    QByteArray data; // SuccessData: the JSON text of the data
 
     static Fault httpStatus(int status);
     static Fault silence();
@@ -39,6 +41,9 @@ struct Fault
     // Whether the route still runs before the fault's reply replaces its answer.
     bool handlesRequest() const { return kind == Kind::LostAnswer || kind == Kind::Delay; }
     static Fault closeAfterReading();
+    // A success whose data is the JSON text given (a data address without
+    // a comma, bad Base64 ...).
+    static Fault successWith(const QByteArray &jsonData);
 
     // The answer in place of the route's; a Delay takes the route's own
     // answer and only sets its delay.

@@ -57,6 +57,14 @@ struct Events
     static constexpr EventName staffDeleted{"staffDeleted"};
     static constexpr EventName staffCreated{"staffCreated"};
     static constexpr EventName staffUpdated{"staffUpdated"};
+    // Packages and portfolios: a card's record went (argument: its id), a
+    // showcase category or an item's filing changed, an editor's preview
+    // was widened or narrowed.
+    static constexpr EventName comboDeleted{"comboDeleted"};
+    static constexpr EventName portfolioDeleted{"portfolioDeleted"};
+    static constexpr EventName catChanged{"catChanged"};
+    static constexpr EventName comboExpandChanged{"comboExpandChanged"};
+    static constexpr EventName portfolioExpandChanged{"portfolioExpandChanged"};
 };
 
 } // namespace vantrel

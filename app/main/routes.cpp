@@ -1,6 +1,7 @@
 #include "main/routes.h"
 
 #include "main/splash_page.h"
+#include "page/combo/combo_page.h"
 #include "page/customer/customer_detail_pane.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/home/home_page.h"
@@ -46,6 +47,9 @@ void Routes::install(Router *router)
     router->addRoute(CustomerDetailPane::routeName(), QStringLiteral("/customer/detail"), [](const QVariantMap &arguments) {
         return new CustomerDetailPane(arguments.value(QStringLiteral("tag")).toString(),
                                       arguments.value(QStringLiteral("customer")).value<Customer>());
+    });
+    router->addRoute(ComboPage::routeName(), QStringLiteral("/combo/detail"), [](const QVariantMap &arguments) {
+        return new ComboPage(arguments.value(ComboPage::comboArgument()).value<Combo>());
     });
     router->setRedirectGuard(&Routes::redirect);
 }

@@ -46,6 +46,9 @@ struct StoredKeys
     static constexpr StoredKey finalCompressSize{"finalCompressSize"};
     static constexpr StoredKey trailerCompressQuality{"trailerCompressQuality"};
     static constexpr StoredKey trailerCompressSize{"trailerCompressSize"};
+    // The package upload dialog's compression quality and largest size.
+    static constexpr StoredKey comboCompressQuality{"comboCompressQuality"};
+    static constexpr StoredKey comboCompressSize{"comboCompressSize"};
     // The FTP receiver's port and user name as the user set them (the
     // password lives in the credential store).
     static constexpr StoredKey ftpPort{"ftpPort"};

@@ -8,10 +8,12 @@
 namespace vantrel::standin {
 
 bool RowOrder::move(const Database &db, const char *table, const char *scope, const QVariantList &values,
-                    qint64 oldId, qint64 newId)
+                    qint64 oldId, qint64 newId, bool highestFirst)
 {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY order_num, id")
-                                  .arg(QLatin1String(table), QLatin1String(scope)),
+    QSqlQuery query = db.exec(QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY %3")
+                                  .arg(QLatin1String(table), QLatin1String(scope),
+                                       highestFirst ? QLatin1String("order_num DESC, id DESC")
+                                                    : QLatin1String("order_num, id")),
                               values);
     QList<qint64> ids;
     while (query.next())
@@ -23,7 +25,7 @@ bool RowOrder::move(const Database &db, const char *table, const char *scope, co
     ids.move(from, to);
     const QString update = QStringLiteral("UPDATE %1 SET order_num = ? WHERE id = ?").arg(QLatin1String(table));
     for (qsizetype i = 0; i < ids.size(); ++i)
-        db.exec(update, {i + 1, ids[i]});
+        db.exec(update, {highestFirst ? ids.size() - i : i + 1, ids[i]});
     return true;
 }
 

@@ -16,9 +16,10 @@ class RowOrder
 public:
     // `table` and `scope` are the module's own SQL ("gid = ? AND kind = ?"),
     // `values` the scope's bound values. False when either id is not in the
-    // list.
+    // list. `highestFirst`: the list is shown by order_num from the highest
+    // down (the showcase's lists), and is numbered so again.
     static bool move(const Database &db, const char *table, const char *scope, const QVariantList &values,
-                     qint64 oldId, qint64 newId);
+                     qint64 oldId, qint64 newId, bool highestFirst = false);
     // The number that puts a new row at the end of the list.
     static qint64 last(const Database &db, const char *table, const char *scope, const QVariantList &values);
 };

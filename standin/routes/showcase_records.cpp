@@ -220,7 +220,7 @@ Json ShowcaseRecords::item(const ShowcaseKind &kind, qint64 gid, qint64 id) cons
     out["cats"] = RouteHelpers::selectList(
         _db,
         QStringLiteral("SELECT %1 FROM showcase_categories c JOIN showcase_item_categories l ON l.category_id = c.id"
-                       " WHERE l.item_id = ? ORDER BY c.order_num, c.id")
+                       " WHERE l.item_id = ? ORDER BY c.order_num DESC, c.id DESC")
             .arg(RouteHelpers::select(kCategoryColumns)),
         {id}, kCategoryColumns);
     for (Json &category : out["cats"])
@@ -228,7 +228,7 @@ Json ShowcaseRecords::item(const ShowcaseKind &kind, qint64 gid, qint64 id) cons
     out["tags"] = RouteHelpers::selectList(
         _db,
         QStringLiteral("SELECT %1 FROM showcase_tags t JOIN showcase_item_tags l ON l.tag_id = t.id"
-                       " WHERE l.item_id = ? ORDER BY t.order_num, t.id")
+                       " WHERE l.item_id = ? ORDER BY t.order_num DESC, t.id DESC")
             .arg(RouteHelpers::select(kTagColumns)),
         {id}, kTagColumns);
     for (auto &[key, value] : row.items())
@@ -254,7 +254,7 @@ Json ShowcaseRecords::items(const ShowcaseKind &kind, qint64 gid, const Filter &
         sql += QStringLiteral(" AND i.status = ?");
         values << *filter.status;
     }
-    sql += QStringLiteral(" ORDER BY i.order_num, i.id LIMIT ? OFFSET ?");
+    sql += QStringLiteral(" ORDER BY i.order_num DESC, i.id DESC LIMIT ? OFFSET ?");
     values << filter.limit << filter.offset;
     Json list = Json::array();
     QSqlQuery query = _db.exec(sql, values);
@@ -292,7 +292,7 @@ Json ShowcaseRecords::categories(const ShowcaseKind &kind, qint64 gid) const
     Json list = RouteHelpers::selectList(
         _db,
         QStringLiteral("SELECT %1 FROM showcase_categories c WHERE c.gid = ? AND c.kind = ?"
-                       " ORDER BY c.order_num, c.id")
+                       " ORDER BY c.order_num DESC, c.id DESC")
             .arg(RouteHelpers::select(kCategoryColumns)),
         {gid, kindOf(kind)}, kCategoryColumns);
     for (Json &category : list)
@@ -324,7 +324,7 @@ Json ShowcaseRecords::tags(const ShowcaseKind &kind, qint64 gid, const std::opti
         }
         sql += QStringLiteral(" AND t.category_id IN (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    sql += QStringLiteral(" ORDER BY c.order_num, c.id, t.order_num, t.id");
+    sql += QStringLiteral(" ORDER BY c.order_num DESC, c.id DESC, t.order_num DESC, t.id DESC");
     return RouteHelpers::selectList(_db, sql, values, kTagColumns);
 }
 
@@ -345,7 +345,7 @@ Json ShowcaseRecords::photos(const ShowcaseKind &kind, qint64 gid, qint64 ownerI
     Json list = RouteHelpers::selectList(
         _db,
         QStringLiteral("SELECT %1 FROM showcase_photos p WHERE p.owner_id = ? AND p.gid = ? AND p.kind = ?"
-                       " ORDER BY p.order_num, p.id LIMIT ? OFFSET ?")
+                       " ORDER BY p.order_num DESC, p.id DESC LIMIT ? OFFSET ?")
             .arg(RouteHelpers::select(columns)),
         {ownerId, gid, kindOf(kind), limit, offset}, columns);
     for (Json &photo : list)

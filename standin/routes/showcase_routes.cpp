@@ -232,7 +232,7 @@ void installItems(RouteTable &routes, StandInContext &context, const ShowcaseKin
     addManage(routes, context, kind, kind.path("/reorder"), [](const Showcase &s) {
         const bool moved = RowOrder::move(s.db(), "showcase_items", kItemScope, s.scope(),
                                           RouteHelpers::integer(s.request(), "oldId").value_or(0),
-                                          RouteHelpers::integer(s.request(), "newId").value_or(0));
+                                          RouteHelpers::integer(s.request(), "newId").value_or(0), true);
         return moved ? RouteReply::success(true) : s.missingItem();
     });
     addManage(routes, context, kind, kind.path("/remove/forever"), [](const Showcase &s) {
@@ -358,7 +358,7 @@ void installCategories(RouteTable &routes, StandInContext &context, const Showca
     addManage(routes, context, kind, kind.path("/category/reorder"), [missing](const Showcase &s) {
         const bool moved = RowOrder::move(s.db(), "showcase_categories", kItemScope, s.scope(),
                                           RouteHelpers::integer(s.request(), "oldId").value_or(0),
-                                          RouteHelpers::integer(s.request(), "newId").value_or(0));
+                                          RouteHelpers::integer(s.request(), "newId").value_or(0), true);
         return moved ? RouteReply::success(true) : missing();
     });
 
@@ -413,7 +413,7 @@ void installCategories(RouteTable &routes, StandInContext &context, const Showca
             {oldId, s.gid(), s.kind()});
         const bool moved = category
             && RowOrder::move(s.db(), "showcase_tags", kTagScope, QVariantList{s.gid(), s.kind(), *category}, oldId,
-                              RouteHelpers::integer(s.request(), "newId").value_or(0));
+                              RouteHelpers::integer(s.request(), "newId").value_or(0), true);
         return moved ? RouteReply::success(true) : missingTag();
     });
 }
@@ -469,7 +469,7 @@ void installPhotos(RouteTable &routes, StandInContext &context, const ShowcaseKi
         const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
         const bool moved = RowOrder::move(s.db(), "showcase_photos", kPhotoScope, QVariantList{s.gid(), s.kind(), pid},
                                           RouteHelpers::integer(s.request(), "oldId").value_or(0),
-                                          RouteHelpers::integer(s.request(), "newId").value_or(0));
+                                          RouteHelpers::integer(s.request(), "newId").value_or(0), true);
         return moved ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("照片不存在"));
     });
     addManage(routes, context, kind, kind.photoPath("/reorder/name"), [](const Showcase &s) {
@@ -482,8 +482,10 @@ void installPhotos(RouteTable &routes, StandInContext &context, const ShowcaseKi
         QList<qint64> ids;
         while (query.next())
             ids << query.value(0).toLongLong();
+        // The first name is shown first: it gets the highest number.
         for (qsizetype i = 0; i < ids.size(); ++i)
-            s.db().exec(QStringLiteral("UPDATE showcase_photos SET order_num = ? WHERE id = ?"), {i + 1, ids[i]});
+            s.db().exec(QStringLiteral("UPDATE showcase_photos SET order_num = ? WHERE id = ?"),
+                        {ids.size() - i, ids[i]});
         return RouteReply::success(true);
     });
 }
@@ -508,6 +510,7 @@ std::optional<RouteReply> saveSkus(const Showcase &s, qint64 comboId)
         qint64 status;
     };
     QList<Sku> parsed;
+    QSet<QString> combinations;
     int defaults = 0;
     for (const Json &sku : skus) {
         if (!sku.is_object() || !sku.value("id", Json()).is_number_integer() || !sku.value("specs", Json()).is_string()
@@ -521,8 +524,23 @@ std::optional<RouteReply> saveSkus(const Showcase &s, qint64 comboId)
         if (price < 10)
             return RouteHelpers::refused(QStringLiteral("价格不能低于0.1元"));
         const qint64 isDefault = sku["isDefault"].get<qint64>() > 0 ? 1 : 0;
+        const qint64 status = sku["status"].get<qint64>() > 0 ? 1 : 0;
+        if (isDefault && !status)
+            return RouteHelpers::refused(QStringLiteral("默认规格不能下架"));
+        // A combination is its set of title and value pairs, in any order.
+        QStringList pairs;
+        for (const Json &item : items) {
+            if (!item.is_object() || !item.value("specTitle", Json()).is_string() || !item.value("val", Json()).is_string())
+                return badParameter();
+            pairs << QString::fromStdString(item["specTitle"].get<std::string>() + '\x1f' + item["val"].get<std::string>());
+        }
+        pairs.sort();
+        const QString combination = pairs.join(QChar(0x1e));
+        if (combinations.contains(combination))
+            return RouteHelpers::refused(QStringLiteral("规格组合重复"));
+        combinations.insert(combination);
         defaults += int(isDefault);
-        parsed.append({sku["id"].get<qint64>(), items.dump(), price, isDefault, sku["status"].get<qint64>()});
+        parsed.append({sku["id"].get<qint64>(), items.dump(), price, isDefault, status});
     }
     if (defaults > 1)
         return RouteHelpers::refused(QStringLiteral("只能设置一个默认规格"));

@@ -196,6 +196,123 @@ struct ShowcaseSeeder
         }
     }
 
+    // Photos drawn when first asked for, portrait or landscape.
+    void lazyPhotos(const char *kind, qint64 itemId, int count, int width, int height)
+    {
+        const QString exif = QStringLiteral("{\"Model\":\"Demo Camera\",\"ISOSpeedRatings\":\"100\"}");
+        for (int i = 1; i <= count; ++i) {
+            const QString key = QStringLiteral("seed/%1-%2-shot-%3-%4x%5-.jpg")
+                                    .arg(QLatin1String(kind)).arg(itemId).arg(i).arg(width).arg(height);
+            ok = ok && CdnPictures::declare(db, key, {PictureKind::Photo, {width, height}, key, exif});
+            insert(QStringLiteral("INSERT INTO showcase_photos (gid, kind, owner_id, object_key, original_name, size,"
+                                  " exif, upload_time, order_num) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {gid, QLatin1String(kind), itemId, key,
+                    QStringLiteral("DSC_%1_%2.jpg").arg(itemId).arg(i, 3, 10, QLatin1Char('0')), 48000 + i * 17,
+                    exif, now - i * 90000, count + 1 - i});
+        }
+    }
+
+    qint64 studioSpec(const QString &title, const QStringList &values, int order)
+    {
+        const qint64 id = insert(QStringLiteral("INSERT INTO combo_specs (gid, title, \"desc\", is_system,"
+                                                " is_photo_count, is_must, order_num) VALUES (?, ?, '', 0, 0, 0, ?)"),
+                                 {gid, title, order})
+                              .value_or(0);
+        for (const QString &value : values)
+            insert(QStringLiteral("INSERT INTO combo_spec_values (gid, spec_id, content) VALUES (?, ?, ?)"),
+                   {gid, id, value});
+        return id;
+    }
+
+    // SKUs of every combination of two specifications: prices from `price`
+    // up; `defaultAt` is the default row and `withdrawnAt` a withdrawn one
+    // (-1: none).
+    void skus(qint64 comboId, const QList<QPair<qint64, QString>> &specs, const QList<QStringList> &values,
+              qint64 price, int defaultAt, int withdrawnAt)
+    {
+        int row = 0;
+        for (const QString &first : values[0]) {
+            for (const QString &second : values[1]) {
+                Json items = Json::array();
+                const QStringList picked{first, second};
+                for (int s = 0; s < 2; ++s)
+                    items.push_back({{"specId", specs[s].first}, {"specTitle", specs[s].second.toStdString()},
+                                     {"isCount", 0}, {"isSystem", 0}, {"val", picked[s].toStdString()},
+                                     {"cover", nullptr}});
+                insert(QStringLiteral("INSERT INTO combo_skus (combo_id, spec, price, is_default, status)"
+                                      " VALUES (?, ?, ?, ?, ?)"),
+                       {comboId, QString::fromStdString(items.dump()), price + row * 20000, row == defaultAt ? 1 : 0,
+                        row == withdrawnAt ? 0 : 1});
+                ++row;
+            }
+        }
+        db.exec(QStringLiteral("UPDATE showcase_items SET is_multiple = 1 WHERE id = ?"), {comboId});
+    }
+
+    // Packages of every state a studio meets, filed under the three
+    // categories, newest (highest order) first.
+    void morePackages(const QList<qint64> &cats, const QList<qint64> &tags)
+    {
+        static const char *const titles[] = {
+            "森系小清新写真", "海边旅拍婚纱", "宝宝百天纪念照", "毕业季闺蜜照", "情侣轻婚纱",
+            "新中式汉服写真", "商务形象照", "孕妈大肚照", "全家福豪华版", "儿童生日派对跟拍",
+            "城市夜景婚纱", "胶片风情侣照", "职业证件照套餐", "复古民国风写真", "婚礼全程跟拍",
+            "秋日森林外景", "韩式简约婚纱", "亲子户外套系", "宠物合影套系", "工作室内景婚纱",
+            "个人艺术写真", "老人寿辰纪念", "小清新闺蜜套系", "雪景婚纱（冬季限定）", "求婚跟拍",
+            "周岁宴跟拍", "高端定制婚纱", "校园青春写真",
+        };
+        const qint64 size = studioSpec(QStringLiteral("尺寸"), {QStringLiteral("大"), QStringLiteral("中"),
+                                                              QStringLiteral("小")}, 10);
+        const qint64 style = studioSpec(QStringLiteral("风格"), {QStringLiteral("简约"), QStringLiteral("复古"),
+                                                               QStringLiteral("森系"), QStringLiteral("韩式")}, 11);
+        const qint64 place = studioSpec(QStringLiteral("场地"), {QStringLiteral("内景"), QStringLiteral("外景")}, 12);
+        const qint64 dress = studioSpec(QStringLiteral("礼服"), {QStringLiteral("一套"), QStringLiteral("两套")}, 13);
+        const QString defaultCover = QStringLiteral("image/default_combo_cover.jpg");
+        ok = ok && CdnPictures::declare(db, defaultCover, {PictureKind::Cover, {360, 360}, defaultCover});
+        const int count = int(sizeof(titles) / sizeof(titles[0]));
+        for (int i = 0; i < count; ++i) {
+            const int order = 5 + i;
+            const bool portraitCover = i % 3 == 1;
+            const QVariant cover = i == 4 ? QVariant(defaultCover)
+                                          : QVariant(pictures.cover(QStringLiteral("combo-more-%1").arg(i),
+                                                                    portraitCover ? 240 : 360,
+                                                                    portraitCover ? 360 : 240)
+                                                         .value_or(QString()));
+            const qint64 price = i == 1 ? 12345 : 59900 + i * 10000;
+            const auto id = insert(
+                QStringLiteral("INSERT INTO showcase_items (gid, kind, title, cover, \"desc\", status, order_num,"
+                               " create_time, update_time, price, price_discuss, hours, duration, address, draft_count,"
+                               " final_count, draft_free, is_offer_clothing, clothing_num, is_offer_make,"
+                               " is_offer_album, need_pay, pay_rate, deposit, tips, read_count, is_public)"
+                               " VALUES (?, 'combo', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                               " ?, ?, ?)"),
+                {gid, QString::fromUtf8(titles[i]), cover, QStringLiteral("拍摄当天提供妆造，成片七个工作日交付。"),
+                 i % 7 == 2 ? 0 : 1, order, now - qint64(i + 5) * 86400000LL, now, price, i % 9 == 3 ? 1 : 0,
+                 2 + i % 4, i % 2 ? QVariant(QStringLiteral("%1小时").arg(2 + i % 4)) : QVariant(),
+                 QStringLiteral("本店摄影棚"), 20 + i * 5, 6 + i, i % 4 == 0 ? 1 : 0, i % 2, i % 2 ? QVariant(1 + i % 3) : QVariant(),
+                 1, i % 3 == 0 ? 1 : 0, 1 + i % 3, i % 3 == 1 ? QVariant(30) : QVariant(),
+                 i % 6 == 1 ? QVariant(50000) : QVariant(), QStringLiteral("请提前三天预约。"), 15 * i, 1});
+            if (!id)
+                continue;
+            file(*id, cats[i % 3], i % 5 == 0 ? tags[i % tags.size()] : 0);
+            if (i == 0)
+                lazyPhotos("combo", *id, 120, 320, 480);
+            else if (i % 4 == 1)
+                lazyPhotos("combo", *id, 6, 480, 320);
+            else if (i % 4 == 2)
+                lazyPhotos("combo", *id, 5, 320, 480);
+            if (i == 3)
+                skus(*id, {{size, QStringLiteral("尺寸")}, {style, QStringLiteral("风格")}},
+                     {{QStringLiteral("大"), QStringLiteral("中"), QStringLiteral("小")},
+                      {QStringLiteral("简约"), QStringLiteral("复古"), QStringLiteral("森系"), QStringLiteral("韩式")}},
+                     69900, 0, 11);
+            if (i == 5)
+                skus(*id, {{place, QStringLiteral("场地")}, {dress, QStringLiteral("礼服")}},
+                     {{QStringLiteral("内景"), QStringLiteral("外景")}, {QStringLiteral("一套"), QStringLiteral("两套")}},
+                     99900, 1, 2);
+        }
+    }
+
     struct ComboSeed
     {
         const char *title;
@@ -372,6 +489,9 @@ struct ShowcaseSeeder
                     picture(QStringLiteral("case-%1").arg(i)),
                     picture(QStringLiteral("case-code-%1").arg(i)), i});
         }
+
+        // Packages of every state; seeded last, so that the ids above stay.
+        morePackages({wedding, portrait, family}, {outdoor, retro});
     }
 };
 

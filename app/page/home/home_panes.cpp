@@ -1,10 +1,12 @@
 #include "page/home/home_panes.h"
 
+#include "controller/combo/combo_controller.h"
 #include "controller/customer/customer_controller.h"
 #include "controller/customer/customer_edit_controller.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/project/project_controller.h"
 #include "controller/project/recycle_controller.h"
+#include "page/combo/combo_pane.h"
 #include "page/customer/customer_pane.h"
 #include "controller/role/role_controller.h"
 #include "page/dashboard/dashboard_pane.h"
@@ -33,7 +35,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});
     rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, {}, {}});
-    rows.push_back({QStringLiteral("combos"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("combos"), Kind::child, {}, [] { return new ComboPane; },
+                    {&HomePane::lease<ComboController>}});
     rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), {}, {}});
     rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"), {}, {}});

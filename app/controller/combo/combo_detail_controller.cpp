@@ -1,0 +1,895 @@
+#include "controller/combo/combo_detail_controller.h"
+
+#include "controller/combo/showcase_order.h"
+#include "controller/combo/showcase_access.h"
+#include "qiniu/storage/qn_storage.h"
+#include "service/combo_category_service.h"
+#include "service/combo_service.h"
+#include "service/combo_sku_service.h"
+#include "service/combo_spec_service.h"
+#include "service/combo_spec_val_service.h"
+#include "service/combo_tag_service.h"
+#include "service/photo_combo_service.h"
+#include "service/qiniu_service.h"
+#include "utils/clock.h"
+#include "utils/common_util.h"
+#include "widget/view_util.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPointer>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kComboPhotoLimit = 1000;
+
+QString comboJoinIds(const QList<qint64> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+// The key of a SKU's items for the given titles, or none when the SKU lacks
+// one of them: the values in the titles' order.
+std::optional<QString> comboSkuKey(const ComboSku &sku, const QStringList &titles)
+{
+    QString key;
+    for (const QString &title : titles) {
+        const ComboSpecItem *found = nullptr;
+        for (const ComboSpecItem &item : sku.spec)
+            if (item.specTitle == title) {
+                found = &item;
+                break;
+            }
+        if (!found)
+            return std::nullopt;
+        key += found->val;
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+} // namespace
+
+ComboDetailController::ComboDetailController(const Combo &combo) : _combo(combo)
+{
+    _initSetting();
+}
+
+ComboDetailController::~ComboDetailController() = default;
+
+void ComboDetailController::onInit()
+{
+    _listeners.push_back(bus().on(Events::comboUpdated, [this](const QVariant &id) {
+        if (id.isValid() && id.toLongLong() == _combo.id)
+            loadCombo();
+    }, this));
+    _listeners.push_back(bus().on(Events::uploadComboSuccess, [this](const QVariant &argument) {
+        const QVariantMap map = argument.toMap();
+        if (map.value(QStringLiteral("comboId")).toLongLong() != _combo.id)
+            return;
+        const QVariant photo = map.value(QStringLiteral("photo"));
+        if (photo.canConvert<PhotoCombo>())
+            addPhotoItem(photo.value<PhotoCombo>());
+    }, this));
+    loadCombo();
+    loadCatList();
+    loadPhotos();
+}
+
+void ComboDetailController::onClose()
+{
+    for (EventBus::ListenerId id : _listeners)
+        bus().off(id);
+    _listeners.clear();
+    ++_comboGeneration;
+    ++_tagGeneration;
+    ++_photoGeneration;
+}
+
+void ComboDetailController::markEdited()
+{
+    if (_isEdited)
+        return;
+    _isEdited = true;
+    emit editedChanged(true);
+}
+
+void ComboDetailController::refresh()
+{
+    emit changed();
+}
+
+bool ComboDetailController::isSelected(int index) const
+{
+    return index >= 0 && index < _photoList.size() && _selectedIds.contains(_photoList[index].id);
+}
+
+// --- reads ---------------------------------------------------------------------
+
+void ComboDetailController::loadCombo()
+{
+    if (_comboReading) {
+        _comboAgain = true;
+        return;
+    }
+    _comboReading = true;
+    const quint64 generation = ++_comboGeneration;
+    const qint64 id = _combo.id;
+    ComboService().getInfo(id, this, [this, generation, id](std::optional<Combo> combo, const CallStatus &) {
+        if (generation != _comboGeneration)
+            return;
+        ComboSkuService().getList(id, this, [this, generation, combo](QList<ComboSku> skus, const CallStatus &) {
+            if (generation != _comboGeneration)
+                return;
+            _comboReading = false;
+            _applyCombo(combo.value_or(_combo), skus);
+            if (_comboAgain) {
+                _comboAgain = false;
+                loadCombo();
+            }
+        });
+    });
+}
+
+void ComboDetailController::_applyCombo(const Combo &combo, const QList<ComboSku> &skus)
+{
+    if (_isEdited && !_isLoading) {
+        // Unsaved edits stay as typed; what the page shows of the record
+        // besides the form follows the backend.
+        _combo.cover = combo.cover;
+        _combo.photoCount = combo.photoCount;
+        _combo.size = combo.size;
+        emit changed();
+        return;
+    }
+    _combo = combo;
+    _skuList = skus;
+    if (!_skuList.isEmpty())
+        _specList = specsFromSkus(_skuList, _specList);
+    _initSetting();
+    _loadTags();
+    _isLoading = false;
+    emit formReloaded();
+    emit skusChanged();
+    emit changed();
+}
+
+void ComboDetailController::_initSetting()
+{
+    const Combo &c = _combo;
+    _form.title = c.title;
+    _form.priceText = priceTextOf(c.price, false);
+    _form.priceDiscuss = c.priceDiscuss;
+    _form.status = c.status;
+    _form.isMultiple = c.isMultiple;
+    _form.duration = c.duration ? *c.duration
+                                : (c.time ? QString::number(*c.time) + QStringLiteral("小时") : QString());
+    _form.draftText = QString::number(c.draftCount);
+    _form.draftFree = c.draftFree;
+    _form.finalText = QString::number(c.finalCount);
+    _form.isOfferClothing = c.isOfferClothing;
+    _form.clothingNum = c.clothingNum;
+    _form.isOfferMake = c.isOfferMake;
+    _form.isOfferAlbum = c.isOfferAlbum;
+    _form.address = c.address.value_or(QString());
+    _form.desc = c.desc.value_or(QString());
+    _form.tips = c.tips.value_or(QString());
+    _form.isPublic = c.isPublic;
+    _form.markCheck = c.watermark.has_value() && !c.watermark->isEmpty();
+    _form.watermarkType = c.watermarkType == 2 ? 2 : 1;
+    _form.watermarkOpacity = c.watermarkOpacity > 0 ? std::min<qint64>(c.watermarkOpacity, 100) : 30;
+    _form.needPay = c.needPay >= 1 && c.needPay <= 3 ? c.needPay : 1;
+    _form.payRate = c.payRate;
+    _form.payDeposit = c.deposit.value_or(0) >= 1;
+    _form.depositText = c.deposit ? priceTextOf(*c.deposit, true) : QString();
+    _catIds.clear();
+    for (const ComboCategory &cat : c.cats)
+        _catIds << cat.id;
+    _tagIds.clear();
+    for (const ComboTag &tag : c.tags)
+        _tagIds << tag.id;
+}
+
+void ComboDetailController::_loadTags()
+{
+    const quint64 generation = ++_tagGeneration;
+    if (_catIds.isEmpty()) {
+        _tagList.clear();
+        return;
+    }
+    ComboTagService().getListByCats(_catIds, this, [this, generation](QList<ComboTag> tags, const CallStatus &) {
+        if (generation != _tagGeneration)
+            return;
+        _tagList = std::move(tags);
+        emit changed();
+    });
+}
+
+void ComboDetailController::loadCatList()
+{
+    ComboCategoryService().getList(this, [this](QList<ComboCategory> cats, const CallStatus &) {
+        _catList = std::move(cats);
+        emit changed();
+    });
+}
+
+void ComboDetailController::loadPhotos()
+{
+    const quint64 generation = ++_photoGeneration;
+    PhotoComboService().getList(_combo.id, 0, kComboPhotoLimit, this,
+                                [this, generation](QList<PhotoCombo> photos, const CallStatus &) {
+                                    if (generation != _photoGeneration)
+                                        return;
+                                    _photoList = std::move(photos);
+                                    // The selection is kept by id, for the photos still there.
+                                    _setSelection(_selectedIds);
+                                    emit photosChanged();
+                                });
+}
+
+void ComboDetailController::changeCategory(qint64 id)
+{
+    if (_catIds.contains(id))
+        _catIds.removeAll(id);
+    else
+        _catIds.append(id);
+    markEdited();
+    _loadTags();
+    if (_catIds.isEmpty())
+        emit changed();
+}
+
+void ComboDetailController::changeTag(qint64 id)
+{
+    if (_tagIds.contains(id))
+        _tagIds.removeAll(id);
+    else
+        _tagIds.append(id);
+    markEdited();
+    emit changed();
+}
+
+// --- specifications and SKUs -----------------------------------------------------
+
+QList<ComboSku> ComboDetailController::regenerateSkus(const QList<ComboSpec> &specs, const QList<ComboSku> &old)
+{
+    QList<const ComboSpec *> used;
+    QStringList titles;
+    qsizetype total = 1;
+    for (const ComboSpec &spec : specs) {
+        if (spec.values.isEmpty())
+            continue;
+        used << &spec;
+        titles << spec.title;
+        total *= spec.values.size();
+    }
+    QList<ComboSku> skus;
+    if (used.isEmpty())
+        return skus;
+    // The first old SKU that holds every item of a combination, by the
+    // values of the used titles.
+    QHash<QString, qsizetype> firstOld;
+    firstOld.reserve(old.size());
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        if (const auto key = comboSkuKey(old[i], titles); key && !firstOld.contains(*key))
+            firstOld.insert(*key, i);
+    }
+    skus.reserve(total);
+    QList<qsizetype> position(used.size(), 0);
+    bool defaultTaken = false;
+    for (qsizetype n = 0; n < total; ++n) {
+        ComboSku sku;
+        sku.spec.reserve(used.size());
+        QString key;
+        for (qsizetype s = 0; s < used.size(); ++s) {
+            const ComboSpec &spec = *used[s];
+            ComboSpecItem item;
+            item.specId = spec.id;
+            item.specTitle = spec.title;
+            item.isCount = spec.isPhotoCount;
+            item.isSystem = spec.isSystem;
+            item.val = spec.values[position[s]].content;
+            key += item.val;
+            key += QChar(0x1f);
+            sku.spec.append(std::move(item));
+        }
+        const auto found = firstOld.constFind(key);
+        if (found != firstOld.constEnd()) {
+            const ComboSku &match = old[*found];
+            sku.id = match.id;
+            sku.price = match.price;
+            sku.status = match.status;
+            sku.isDefault = !defaultTaken && match.isDefault == 1 && match.status == 1 ? 1 : 0;
+            defaultTaken = defaultTaken || sku.isDefault == 1;
+        }
+        skus.append(std::move(sku));
+        // The last specification varies fastest.
+        for (qsizetype s = used.size() - 1; s >= 0; --s) {
+            if (++position[s] < used[s]->values.size())
+                break;
+            position[s] = 0;
+        }
+    }
+    return skus;
+}
+
+void ComboDetailController::updateSkuList()
+{
+    _skuList = regenerateSkus(_specList, _skuList);
+    markEdited();
+    emit skusChanged();
+}
+
+void ComboDetailController::saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
+                                          std::function<void(bool ok)> done)
+{
+    if (specIndex < 0 || specIndex >= _specList.size() || !hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const ComboSpec &spec = _specList[specIndex];
+    std::optional<qint64> id;
+    if (valueIndex && *valueIndex >= 0 && *valueIndex < spec.values.size() && spec.values[*valueIndex].id > 0)
+        id = spec.values[*valueIndex].id;
+    const QString title = spec.title;
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecValService().save(spec.id, text, id, this, [this, title, valueIndex, loading, done](
+                                                          std::optional<ComboSpecVal> value, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        // The list may have moved meanwhile: the specification is found by title.
+        auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
+        if (!value || spec == _specList.end()) {
+            done(false);
+            return;
+        }
+        if (valueIndex && *valueIndex >= 0 && *valueIndex < spec->values.size())
+            spec->values[*valueIndex] = *value;
+        else if (!spec->values.contains(*value))
+            spec->values.append(*value);
+        updateSkuList();
+        emit changed();
+        done(true);
+    });
+}
+
+void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, std::function<void(bool ok)> done)
+{
+    if (specIndex < 0 || specIndex >= _specList.size() || valueIndex < 0
+        || valueIndex >= _specList[specIndex].values.size() || !hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const ComboSpec &spec = _specList[specIndex];
+    const QString title = spec.title;
+    const QString content = spec.values[valueIndex].content;
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecValService().remove(spec.id, content, this, [this, title, content, loading, done](bool ok,
+                                                                                               const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
+        if (!ok || spec == _specList.end()) {
+            done(false);
+            return;
+        }
+        ComboSpecVal gone;
+        gone.content = content;
+        spec->values.removeAll(gone);
+        updateSkuList();
+        emit changed();
+        done(true);
+    });
+}
+
+void ComboDetailController::loadStudioSpecs(std::function<void(QList<ComboSpec>)> done)
+{
+    ComboSpecService().getList(this, [done](QList<ComboSpec> specs, const CallStatus &) { done(std::move(specs)); });
+}
+
+void ComboDetailController::saveStudioSpec(const QString &title, std::optional<qint64> id,
+                                           std::function<void(bool ok)> done)
+{
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecService().save(title, id, this, [loading, done](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        done(ok);
+    });
+}
+
+void ComboDetailController::removeStudioSpec(qint64 id, std::function<void(bool ok)> done)
+{
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        done(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboSpecService().remove(id, this, [loading, done](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        done(ok);
+    });
+}
+
+QList<ComboSpec> ComboDetailController::specsFromSkus(const QList<ComboSku> &skus, QList<ComboSpec> into)
+{
+    for (const ComboSku &sku : skus) {
+        for (const ComboSpecItem &item : sku.spec) {
+            ComboSpecVal value;
+            value.specId = item.specId;
+            value.content = item.val;
+            auto spec = std::find_if(into.begin(), into.end(),
+                                     [&](const ComboSpec &s) { return s.title == item.specTitle; });
+            if (spec == into.end()) {
+                ComboSpec made;
+                made.id = item.specId;
+                made.title = item.specTitle;
+                made.isSystem = item.isSystem;
+                made.isPhotoCount = item.isCount;
+                made.values << value;
+                into << made;
+            } else if (!spec->values.contains(value)) {
+                spec->values << value;
+            }
+        }
+    }
+    return into;
+}
+
+qint64 ComboDetailController::centsOf(const QString &yuanText)
+{
+    return CommonUtil::yuanToCents(yuanText.trimmed()).value_or(0);
+}
+
+QString ComboDetailController::priceTextOf(qint64 cents, bool blankZero)
+{
+    if (cents < 1)
+        return blankZero ? QString() : QStringLiteral("0");
+    QString text = QString::number(cents / 100);
+    const qint64 fraction = cents % 100;
+    if (fraction != 0) {
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+        if (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    return text;
+}
+
+// --- save --------------------------------------------------------------------------
+
+std::optional<ComboDetailController::Refusal> ComboDetailController::fieldRefusal() const
+{
+    if (_form.title.trimmed().isEmpty())
+        return Refusal{QStringLiteral("输入套系名称"), {}};
+    if (_form.priceText.trimmed().isEmpty())
+        return Refusal{QStringLiteral("输入默认展示价格"), {}};
+    if (_form.isMultiple == 0) {
+        if (_form.duration.trimmed().isEmpty())
+            return Refusal{QStringLiteral("输入拍摄时长"), {}};
+        if (_form.draftText.trimmed().isEmpty())
+            return Refusal{QStringLiteral("输入底片数量"), {}};
+        if (_form.finalText.trimmed().isEmpty())
+            return Refusal{QStringLiteral("输入精修数量"), {}};
+    }
+    return std::nullopt;
+}
+
+std::optional<ComboDetailController::Refusal> ComboDetailController::saveRefusal() const
+{
+    if (_form.isMultiple > 0) {
+        if (_skuList.isEmpty())
+            return Refusal{QStringLiteral("请至少添加一个规格"), {}};
+        for (const ComboSku &sku : _skuList) {
+            if (sku.price < 1)
+                return Refusal{QStringLiteral("未填写规格价格："), sku.specsStr()};
+            if (sku.price < 10)
+                return Refusal{QStringLiteral("价格不能低于0.1元："), sku.specsStr()};
+        }
+    }
+    if (_form.needPay == 2 && _form.payDeposit) {
+        const qint64 deposit = centsOf(_form.depositText);
+        if (_form.depositText.trimmed().isEmpty() || deposit < 1)
+            return Refusal{QStringLiteral("未填写定金金额"), {}};
+        if (deposit < 10)
+            return Refusal{QStringLiteral("定金不能低于0.1元："), {}};
+    }
+    return std::nullopt;
+}
+
+Json ComboDetailController::saveBody() const
+{
+    const ComboForm &f = _form;
+    Json body = Json::object();
+    body["id"] = _combo.id;
+    body["title"] = f.title.trimmed().toStdString();
+    body["watermarkCheck"] = f.markCheck ? 1 : 0;
+    body["captureCheck"] = 0;
+    body["isPublic"] = f.isPublic;
+    body["downEnable"] = 0;
+    body["displayMode"] = 1;
+    body["price"] = centsOf(f.priceText);
+    body["priceDiscuss"] = f.priceDiscuss;
+    body["duration"] = f.duration.toStdString();
+    body["draftCount"] = f.draftText.trimmed().toLongLong();
+    body["draftFree"] = f.draftFree;
+    body["finalCount"] = f.finalText.trimmed().toLongLong();
+    body["isOfferClothing"] = f.isOfferClothing;
+    body["isOfferMake"] = f.isOfferMake;
+    body["isOfferAlbum"] = f.isOfferAlbum;
+    body["status"] = f.status;
+    body["cats"] = comboJoinIds(_catIds).toStdString();
+    QList<qint64> tags;
+    for (const ComboTag &tag : _tagList)
+        if (_tagIds.contains(tag.id))
+            tags << tag.id;
+    body["tags"] = comboJoinIds(tags).toStdString();
+    body["isMultiple"] = f.isMultiple;
+    if (f.clothingNum)
+        body["clothingNum"] = *f.clothingNum;
+    if (f.isMultiple > 0) {
+        Json skus = Json::array();
+        for (const ComboSku &sku : _skuList)
+            skus.push_back(sku.toJson());
+        body["skus"] = skus.dump();
+    }
+    if (f.markCheck) {
+        body["watermarkType"] = f.watermarkType;
+        body["watermarkOpacity"] = f.watermarkOpacity;
+        if (f.watermark)
+            body["watermark"] = f.watermark->toStdString();
+    }
+    const auto addText = [&body](const char *key, const QString &text) {
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty())
+            body[key] = trimmed.toStdString();
+    };
+    addText("address", f.address);
+    addText("desc", f.desc);
+    addText("tips", f.tips);
+    body["needPay"] = f.needPay;
+    if (f.needPay == 2 && !f.payDeposit)
+        body["payRate"] = f.payRate.value_or(10);
+    if (f.needPay == 2)
+        body["deposit"] = f.payDeposit ? centsOf(f.depositText) : 0;
+    return body;
+}
+
+void ComboDetailController::save(std::function<void(bool ok)> done, bool fieldsChecked)
+{
+    const auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (_saving) {
+        finish(false);
+        return;
+    }
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        finish(false);
+        return;
+    }
+    std::optional<Refusal> refusal = fieldsChecked ? std::nullopt : fieldRefusal();
+    if (!refusal)
+        refusal = saveRefusal();
+    if (refusal) {
+        ViewUtil::showGlobalInfoBar(refusal->title, refusal->content);
+        finish(false);
+        return;
+    }
+    const Json body = saveBody();
+    const QString sentCats = QString::fromStdString(body["cats"].get<std::string>());
+    _saving = true;
+    const DialogHandle loading = ViewUtil::showLoading();
+    ComboService().updateSetting(body, this, [this, loading, sentCats, finish](std::optional<Combo> combo,
+                                                                                 const CallStatus &) {
+        _saving = false;
+        ViewUtil::hideLoading(loading);
+        if (!combo) {
+            finish(false);
+            return;
+        }
+        _combo = *combo;
+        _isEdited = false;
+        emit editedChanged(false);
+        QList<qint64> returned;
+        for (const ComboCategory &cat : combo->cats)
+            returned << cat.id;
+        bus().emitEvent(Events::comboUpdated, _combo.id);
+        if (comboJoinIds(returned) != sentCats)
+            bus().emitEvent(Events::catChanged);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+        finish(true);
+    });
+}
+
+// --- cover and watermark ------------------------------------------------------------
+
+QString ComboDetailController::coverKey(qint64 comboId, const QString &uuid32, int width, int height)
+{
+    return QStringLiteral("photo/combo/%1_%2-%3x%4-.jpg").arg(comboId).arg(uuid32).arg(width).arg(height);
+}
+
+QString ComboDetailController::watermarkKey(qint64 comboId, const QString &file, qint64 ms, int width, int height)
+{
+    // The suffix of the file's own name, letters and digits only: a folder
+    // named "a.b" adds nothing.
+    QString suffix;
+    for (const QChar c : QFileInfo(file).suffix())
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            suffix += c;
+    return QStringLiteral("image/watermark/combo-%1-%2-%3x%4-.%5").arg(comboId).arg(ms).arg(width).arg(height).arg(suffix);
+}
+
+void ComboDetailController::uploadCover(const QByteArray &bytes, std::function<void(bool ok)> done)
+{
+    const auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        finish(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    auto *watcher = new QFutureWatcher<QSize>(this);
+    connect(watcher, &QFutureWatcher<QSize>::finished, this, [this, watcher, bytes, loading, finish] {
+        const QSize size = watcher->result();
+        watcher->deleteLater();
+        if (!size.isValid() || size.isEmpty()) {
+            ViewUtil::hideLoading(loading);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("图片解析失败"));
+            finish(false);
+            return;
+        }
+        const QString key = coverKey(_combo.id, QUuid::createUuid().toString(QUuid::Id128), size.width(),
+                                     size.height());
+        const qint64 id = _combo.id;
+        QiniuService().getUploadKey(this, [this, bytes, key, id, loading, finish](QString token, const CallStatus &) {
+            const auto failed = [loading, finish] {
+                ViewUtil::hideLoading(loading);
+                ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
+                finish(false);
+            };
+            if (token.isEmpty()) {
+                failed();
+                return;
+            }
+            QnPut{_storageSetup, token, key, {}}.bytes(bytes, this, [this, key, id, loading, finish,
+                                                                     failed](const Outcome<PutResponse> &outcome) {
+                if (!outcome.ok()) {
+                    failed();
+                    return;
+                }
+                ComboService().uploadCover(key, id, this, [id, loading, finish](bool ok, const CallStatus &) {
+                    ViewUtil::hideLoading(loading);
+                    if (ok)
+                        bus().emitEvent(Events::comboUpdated, id);
+                    else
+                        ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
+                    finish(ok);
+                });
+            });
+        });
+    });
+    watcher->setFuture(QtConcurrent::run([bytes] {
+        QImage image;
+        return image.loadFromData(bytes) ? image.size() : QSize();
+    }));
+}
+
+void ComboDetailController::uploadWatermark(const QString &file, std::function<void(bool ok)> done)
+{
+    const auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (QFileInfo(file).size() >= maxWatermarkBytes) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("水印大小不能超过200K"));
+        finish(false);
+        return;
+    }
+    const QSize size = QImageReader(file).size();
+    if (!size.isValid() || size.isEmpty()) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("水印上传失败"));
+        finish(false);
+        return;
+    }
+    const QString key = watermarkKey(_combo.id, file, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
+    const DialogHandle loading = ViewUtil::showLoading();
+    QiniuService().getUploadKey(this, [this, file, key, loading, finish](QString token, const CallStatus &) {
+        const auto failed = [loading, finish] {
+            ViewUtil::hideLoading(loading);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("水印上传失败"));
+            finish(false);
+        };
+        if (token.isEmpty()) {
+            failed();
+            return;
+        }
+        QnPut{_storageSetup, token, key, {}}.file(file, this, [this, file, loading, finish,
+                                                               failed](const Outcome<PutResponse> &outcome) {
+            if (!outcome.ok() || !outcome.value().key || outcome.value().key->isEmpty()) {
+                failed();
+                return;
+            }
+            ViewUtil::hideLoading(loading);
+            // The mark shows once it is stored.
+            _form.watermark = *outcome.value().key;
+            _form.watermarkFile = file;
+            markEdited();
+            emit changed();
+            finish(true);
+        });
+    });
+}
+
+// --- photos ----------------------------------------------------------------------------
+
+void ComboDetailController::_setSelection(QList<qint64> ids)
+{
+    QList<qint64> kept;
+    for (qint64 id : ids)
+        if (std::any_of(_photoList.cbegin(), _photoList.cend(), [id](const PhotoCombo &p) { return p.id == id; }))
+            kept << id;
+    _selectedIds = std::move(kept);
+}
+
+void ComboDetailController::select(int index)
+{
+    if (index < 0 || index >= _photoList.size())
+        return;
+    _selectedIds = {_photoList[index].id};
+    emit photosChanged();
+}
+
+void ComboDetailController::selectMulti(int index)
+{
+    if (index < 0 || index >= _photoList.size())
+        return;
+    const qint64 id = _photoList[index].id;
+    if (_selectedIds.contains(id))
+        _selectedIds.removeAll(id);
+    else
+        _selectedIds << id;
+    emit photosChanged();
+}
+
+void ComboDetailController::selectContinuously(int index)
+{
+    int highest = -1;
+    for (int i = 0; i < _photoList.size(); ++i)
+        if (_selectedIds.contains(_photoList[i].id))
+            highest = i;
+    if (highest < 0)
+        selectRange(0, index);
+    else if (index >= highest)
+        selectRange(highest, index);
+    else
+        selectRange(index, highest);
+}
+
+void ComboDetailController::selectAll()
+{
+    _selectedIds.clear();
+    for (const PhotoCombo &photo : _photoList)
+        _selectedIds << photo.id;
+    emit photosChanged();
+}
+
+void ComboDetailController::selectRange(int first, int last)
+{
+    _selectedIds.clear();
+    for (int i = std::max(0, first); i <= last && i < _photoList.size(); ++i)
+        _selectedIds << _photoList[i].id;
+    emit photosChanged();
+}
+
+void ComboDetailController::reorder(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= _photoList.size() || to >= _photoList.size())
+        return;
+    if (!hasPermission(PermissionKeys::manageCombo, true))
+        return;
+    const auto before = ShowcaseOrder::snapshot(_photoList);
+    const qint64 movedId = _photoList[from].id;
+    const qint64 targetId = _photoList[to].id;
+    ShowcaseOrder::move(_photoList, from, to);
+    emit photosChanged();
+    PhotoComboService().reorder(_combo.id, movedId, targetId, this, [this, before](bool ok, const CallStatus &) {
+        if (ok)
+            return;
+        // Refused: the numbers go back by id; photos added meanwhile stay.
+        ShowcaseOrder::restore(_photoList, before);
+        emit photosChanged();
+    });
+}
+
+void ComboDetailController::reorderToTop(qint64 photoId)
+{
+    for (int i = 0; i < _photoList.size(); ++i)
+        if (_photoList[i].id == photoId) {
+            if (i != 0)
+                reorder(i, 0);
+            return;
+        }
+}
+
+void ComboDetailController::reorderByName(std::function<void()> done)
+{
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        if (done)
+            done();
+        return;
+    }
+    PhotoComboService().reorderByName(_combo.id, this, [this, done](bool, const CallStatus &) {
+        loadPhotos();
+        if (done)
+            done();
+    });
+}
+
+void ComboDetailController::deleteSelected(std::function<void(bool ok)> done)
+{
+    const auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (_selectedIds.isEmpty()) {
+        finish(false);
+        return;
+    }
+    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+        finish(false);
+        return;
+    }
+    const QList<qint64> ids = _selectedIds;
+    const DialogHandle loading = ViewUtil::showLoading();
+    PhotoComboService().remove(_combo.id, ids, this, [this, ids, loading, finish](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (!ok) {
+            finish(false);
+            return;
+        }
+        _selectedIds.clear();
+        _photoList.erase(std::remove_if(_photoList.begin(), _photoList.end(),
+                                        [&ids](const PhotoCombo &p) { return ids.contains(p.id); }),
+                         _photoList.end());
+        emit photosChanged();
+        bus().emitEvent(Events::comboUpdated, _combo.id);
+        bus().emitEvent(Events::storageUpdated);
+        ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
+        finish(true);
+    });
+}
+
+void ComboDetailController::addPhotoItem(const PhotoCombo &photo)
+{
+    // A reload may have brought it already.
+    if (std::any_of(_photoList.cbegin(), _photoList.cend(), [&](const PhotoCombo &p) { return p.id == photo.id; }))
+        return;
+    _photoList.prepend(photo);
+    emit photosChanged();
+}
+
+bool ComboDetailController::hasPermission(PermissionKey key, bool report) const
+{
+    return ShowcaseAccess::check(_permissionTest, key, report);
+}
+
+} // namespace vantrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "widget/dialog_handle.h"
+
+#include <QString>
+
+#include <functional>
+
+class QColor;
+class QLabel;
+class QListView;
+class QWidget;
+
+namespace vantrel {
+
+class Combo;
+
+// The package pane's small dialogs and the card's actions.
+class ComboDialogs
+{
+public:
+    // "创建套系" / "编辑套系": one box (at most 20 characters; the characters
+    // & = / \ ? are removed as typed when `filterName`); "确定" refuses a
+    // blank name with "请输入套系名称" and closes with the trimmed text.
+    static DialogHandle openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
+                                 std::function<void(const QString &name)> done);
+    // Stands for a dialog of a later feature ("套系分类", "套系预设", the
+    // package's code): its title and a short note.
+    static DialogHandle openPlaceholder(QWidget *context, const QString &title);
+    // The card's menu at a point of the screen: "重命名", "分享", "置顶", "删除".
+    static void openCardMenu(QWidget *context, const Combo &combo, const QPoint &globalPos);
+    // The read-only "套系信息" of one package.
+    static DialogHandle openInfo(QWidget *context, const Combo &combo);
+    // The schedule screens' opener: needs "viewCombo", reads the package and
+    // shows "套系未找到" or the info dialog.
+    static void showComboInfo(QWidget *context, qint64 comboId);
+
+    // The package pages' pieces: a text in the theme's font and a colour,
+    // and a wrapping grid of uniform cells that paints and handles its own
+    // selection and drags.
+    static QLabel *label(const QString &text, int size, const QColor &colour, bool bold = false);
+    static void setUpIconGrid(QListView *view);
+};
+
+} // namespace vantrel

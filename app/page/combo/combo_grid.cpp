@@ -1,0 +1,328 @@
+#include "page/combo/combo_grid.h"
+
+#include "page/combo/combo_dialogs.h"
+#include "page/project/project_cover_cache.h"
+#include "utils/common_util.h"
+#include "utils/date_format_util.h"
+#include "widget/theme.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kComboGridGap = 40;
+constexpr int kComboCardRadius = 4;
+constexpr int kComboCoverRequestWidth = 450;
+
+QColor comboAlpha(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+} // namespace
+
+// --- model -------------------------------------------------------------------
+
+void ComboListModel::setCombos(const QList<Combo> &combos)
+{
+    beginResetModel();
+    _combos = combos;
+    endResetModel();
+}
+
+const Combo *ComboListModel::comboAt(int row) const
+{
+    return row >= 1 && row <= _combos.size() ? &_combos[row - 1] : nullptr;
+}
+
+int ComboListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_combos.size()) + 1;
+}
+
+QVariant ComboListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    if (index.row() == 0)
+        return QStringLiteral("创建套系");
+    const Combo *combo = comboAt(index.row());
+    return combo ? QVariant(combo->title) : QVariant();
+}
+
+// --- delegate ----------------------------------------------------------------
+
+ComboCardDelegate::ComboCardDelegate(ProjectCoverCache *covers, QObject *parent)
+    : QStyledItemDelegate(parent), _covers(covers)
+{
+}
+
+QString ComboCardDelegate::priceText(const Combo &combo)
+{
+    if (combo.priceDiscuss == 1)
+        return QStringLiteral("价格面议");
+    if (combo.price < 1)
+        return {};
+    return QStringLiteral("￥") + CommonUtil::formatPrice(double(combo.price) / 100.0);
+}
+
+QRect ComboCardDelegate::moreRect(const QRect &cell)
+{
+    return QRect(cell.right() - 34, cell.top() + 6, 28, 24);
+}
+
+QSize ComboCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return cellSize;
+}
+
+void ComboCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QSize size = cellSize.isValid() ? cellSize : option.rect.size();
+    QRect cell(QPoint(0, 0), size);
+    cell.moveCenter(option.rect.center());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const bool hovered = index.row() == hoveredRow;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(cell), kComboCardRadius, kComboCardRadius);
+    painter->fillPath(outline, hovered ? Theme::surfaceRaised() : Theme::surface());
+    if (index.row() == dropRow && dragRow > 0 && dropRow != dragRow) {
+        painter->setPen(QPen(Theme::accent(), 2));
+        painter->drawPath(outline);
+    }
+    if (index.row() == 0) {
+        painter->setPen(Theme::accent());
+        painter->setFont(Theme::font(40));
+        painter->drawText(cell.adjusted(0, 0, 0, -30), Qt::AlignCenter, QStringLiteral("+"));
+        painter->setPen(Theme::secondaryText());
+        painter->setFont(Theme::font(14));
+        painter->drawText(cell.adjusted(0, 50, 0, 0), Qt::AlignCenter, QStringLiteral("创建套系"));
+        painter->restore();
+        return;
+    }
+    const auto *model = static_cast<const ComboListModel *>(index.model());
+    const Combo *combo = model->comboAt(index.row());
+    if (!combo) {
+        painter->restore();
+        return;
+    }
+    if (index.row() == dragRow)
+        painter->setOpacity(0.5);
+    const QRect cover(cell.topLeft(), QSize(cell.width(), cell.height() * 3 / 4));
+    QPainterPath coverPath;
+    coverPath.addRoundedRect(QRectF(cover), kComboCardRadius, kComboCardRadius);
+    painter->fillPath(coverPath, QColor(0x26, 0x26, 0x2a));
+    const QPixmap picture = _covers->picture(combo->firstCover(), cover.size(), kComboCoverRequestWidth);
+    if (!picture.isNull()) {
+        painter->save();
+        painter->setClipPath(coverPath);
+        painter->drawPixmap(cover, picture);
+        painter->restore();
+    }
+    if (combo->status == 0) {
+        painter->save();
+        painter->setClipPath(coverPath);
+        painter->translate(cover.topLeft() + QPoint(28, 28));
+        painter->rotate(-45);
+        const QRect band(-70, -12, 140, 24);
+        painter->fillRect(band, QColor(0, 0, 0, 153));
+        QFont bold = Theme::font(12);
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(Qt::white);
+        painter->drawText(band, Qt::AlignCenter, QStringLiteral("已下架"));
+        painter->restore();
+    }
+    if (combo->photoCount > 0) {
+        painter->setFont(Theme::font(12));
+        const QString count = QStringLiteral("\u25A3 ") + QString::number(combo->photoCount);
+        const int w = painter->fontMetrics().horizontalAdvance(count) + 16;
+        const QRect pill(cover.right() - w - 8, cover.bottom() - 30, w, 22);
+        QPainterPath pillPath;
+        pillPath.addRoundedRect(QRectF(pill), 11, 11);
+        painter->fillPath(pillPath, QColor(0, 0, 0, 102));
+        painter->setPen(Qt::white);
+        painter->drawText(pill, Qt::AlignCenter, count);
+    }
+    const QRect text = QRect(cell.left() + 12, cover.bottom() + 6, cell.width() - 24, cell.bottom() - cover.bottom() - 10);
+    painter->setFont(Theme::font(14));
+    painter->setPen(Theme::text());
+    const int line = painter->fontMetrics().height();
+    painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(combo->title, Qt::ElideRight, text.width()));
+    const QString date = DateFormatUtil::formatSimple(combo->createTime);
+    painter->setFont(Theme::font(11));
+    const int dateWidth = painter->fontMetrics().horizontalAdvance(date);
+    painter->setPen(Theme::disabledText());
+    const QRect second(text.left(), text.top() + line + 4, text.width(), text.bottom() - text.top() - line - 4);
+    painter->drawText(second, Qt::AlignRight | Qt::AlignTop, date);
+    painter->setFont(Theme::font(13));
+    painter->setPen(Theme::accent());
+    const QRect priceRect(second.left(), second.top(), second.width() - dateWidth - 8, second.height());
+    painter->drawText(priceRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                      painter->fontMetrics().elidedText(priceText(*combo), Qt::ElideRight, priceRect.width() * 2));
+    if (hovered) {
+        const QRect more = moreRect(cell);
+        QPainterPath morePath;
+        morePath.addRoundedRect(QRectF(more), 4, 4);
+        painter->fillPath(morePath, QColor(0, 0, 0, 140));
+        painter->setPen(Qt::white);
+        painter->setFont(Theme::font(14));
+        painter->drawText(more, Qt::AlignCenter, QStringLiteral("\u22EF"));
+    }
+    painter->restore();
+}
+
+// --- view --------------------------------------------------------------------
+
+ComboGridView::ComboGridView(QWidget *parent)
+    : QListView(parent), _model(new ComboListModel(this)),
+      _delegate(new ComboCardDelegate(&ProjectCoverCache::shared(), this))
+{
+    setModel(_model);
+    setItemDelegate(_delegate);
+    ComboDialogs::setUpIconGrid(this);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0 && value == verticalScrollBar()->maximum())
+            emit reachedEnd();
+    });
+    connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, viewport(),
+            [this] { viewport()->update(); });
+}
+
+void ComboGridView::setColumns(int columns)
+{
+    if (columns == _columns)
+        return;
+    _columns = std::max(1, columns);
+    _layoutCells();
+}
+
+void ComboGridView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    _layoutCells();
+}
+
+void ComboGridView::_layoutCells()
+{
+    const int room = viewport()->width() - Theme::scrollBarWidth() - 2;
+    const int gridWidth = std::max(40, room / _columns);
+    const int cellWidth = gridWidth - kComboGridGap;
+    const int cellHeight = int(std::round(cellWidth / 0.75));
+    const QSize cell(std::max(1, cellWidth), std::max(1, cellHeight));
+    if (cell == _delegate->cellSize && gridSize().width() == gridWidth)
+        return;
+    _delegate->cellSize = cell;
+    setGridSize(QSize(gridWidth, cellHeight + kComboGridGap));
+    doItemsLayout();
+}
+
+int ComboGridView::rowAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    return index.isValid() ? index.row() : -1;
+}
+
+void ComboGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    _pressRow = rowAt(event->position().toPoint());
+    _pressPos = event->position().toPoint();
+    _dragging = false;
+}
+
+void ComboGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos);
+    if ((event->buttons() & Qt::LeftButton) && _pressRow > 0 && pos != _pressPos) {
+        // A card follows the pointer as soon as it moves; the create tile
+        // is no place to drop on.
+        _dragging = true;
+        _delegate->dragRow = _pressRow;
+        _delegate->dropRow = row > 0 ? row : -1;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    if (row != _delegate->hoveredRow) {
+        _delegate->hoveredRow = row;
+        setCursor(_dragging ? Qt::ClosedHandCursor : (row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor));
+    }
+    viewport()->update();
+}
+
+void ComboGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos);
+    const int pressed = _pressRow;
+    const bool dragged = _dragging && (pos - _pressPos).manhattanLength() >= 3;
+    _pressRow = -1;
+    _dragging = false;
+    _delegate->dragRow = -1;
+    _delegate->dropRow = -1;
+    setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    viewport()->update();
+    if (dragged) {
+        if (pressed > 0 && row > 0 && row != pressed)
+            emit moved(pressed - 1, row - 1);
+        return;
+    }
+    if (row < 0 || row != pressed)
+        return;
+    if (row == 0) {
+        emit createRequested();
+        return;
+    }
+    const Combo *combo = _model->comboAt(row);
+    if (!combo)
+        return;
+    QRect card(QPoint(0, 0), _delegate->cellSize);
+    card.moveCenter(visualRect(_model->index(row)).center());
+    if (ComboCardDelegate::moreRect(card).contains(pos))
+        emit menuRequested(*combo, viewport()->mapToGlobal(pos));
+    else
+        emit comboClicked(*combo);
+}
+
+void ComboGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A second click is one more click, never an editor.
+    mousePressEvent(event);
+}
+
+void ComboGridView::leaveEvent(QEvent *event)
+{
+    QListView::leaveEvent(event);
+    _delegate->hoveredRow = -1;
+    viewport()->update();
+}
+
+void ComboGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (const Combo *combo = _model->comboAt(rowAt(event->pos())))
+        emit menuRequested(*combo, event->globalPos());
+    event->accept();
+}
+
+} // namespace vantrel

@@ -1,0 +1,824 @@
+#include "page/combo/combo_settings_view.h"
+
+#include "page/combo/combo_dialogs.h"
+#include "constants/my_strings.h"
+#include "controller/combo/combo_detail_controller.h"
+#include "controller/home/home_controller.h"
+#include "main/event_bus.h"
+#include "page/combo/combo_mul_spec_view.h"
+#include "page/dialog/toggle_switch.h"
+#include "page/project/project_cover_cache.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "utils/common_util.h"
+#include "widget/flow_layout.h"
+#include "widget/flyout/flyout.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *settingsLabel(const QString &text, int size = 14, const QColor &colour = Theme::text(), bool bold = false)
+{
+    return ComboDialogs::label(text, size, colour, bold);
+}
+
+QString settingsBoxStyle()
+{
+    return QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: white; border: 1px solid #3a3a3e;"
+                          " border-radius: 4px; padding: 4px 8px; }"
+                          " QLineEdit:focus, QPlainTextEdit:focus { border-color: %2; }")
+        .arg(Theme::surfaceRaised().name(), Theme::accent().name());
+}
+
+// A card of the form: a rounded ground, its bold heading, then label and
+// control rows.
+class SettingsCard : public QFrame
+{
+public:
+    explicit SettingsCard(const QString &heading)
+    {
+        setObjectName(QStringLiteral("comboSettingsCard"));
+        setStyleSheet(QStringLiteral("#comboSettingsCard { background: %1; border-radius: 8px; }")
+                          .arg(Theme::surface().name()));
+        _grid = new QGridLayout(this);
+        _grid->setContentsMargins(20, 16, 20, 20);
+        _grid->setHorizontalSpacing(16);
+        _grid->setVerticalSpacing(14);
+        _grid->setColumnStretch(1, 1);
+        if (heading.isEmpty())
+            _grid->setContentsMargins(0, 0, 0, 0);
+        else
+            _grid->addWidget(settingsLabel(heading, 16, Theme::text(), true), 0, 0, 1, 2);
+    }
+
+    QWidget *row(const QString &label, QWidget *content)
+    {
+        const int r = _grid->rowCount();
+        QLabel *l = settingsLabel(label, 14, Theme::secondaryText());
+        l->setFixedWidth(70);
+        _grid->addWidget(l, r, 0, Qt::AlignTop | Qt::AlignLeft);
+        _grid->addWidget(content, r, 1, Qt::AlignLeft);
+        content->setProperty("rowLabel", QVariant::fromValue<QObject *>(l));
+        return content;
+    }
+
+    void full(QWidget *content) { _grid->addWidget(content, _grid->rowCount(), 0, 1, 2); }
+
+private:
+    QGridLayout *_grid;
+};
+
+// A box and, under it, the message of its check once it was changed.
+QWidget *checkedBox(QWidget *box, const QString &message, std::function<bool()> failing,
+                    std::function<void(const std::function<void()> &)> onChange)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(box);
+    QLabel *error = settingsLabel(message, 12, Theme::error());
+    error->setObjectName(QStringLiteral("comboFieldError"));
+    error->hide();
+    column->addWidget(error);
+    onChange([error, failing] { error->setVisible(failing()); });
+    return holder;
+}
+
+QWidget *hbox(std::initializer_list<QWidget *> widgets, int spacing = 10)
+{
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (QWidget *w : widgets)
+        row->addWidget(w);
+    row->addStretch(1);
+    return holder;
+}
+
+// Two or three radios of one choice.
+QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> chosen)
+{
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    auto *group = new QButtonGroup(holder);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *radio = new QRadioButton(texts[i]);
+        radio->setFont(Theme::font(14));
+        radio->setChecked(i == checked);
+        group->addButton(radio, i);
+        row->addWidget(radio);
+    }
+    row->addStretch(1);
+    QObject::connect(group, &QButtonGroup::idClicked, holder, [chosen](int id) { chosen(id); });
+    return holder;
+}
+
+// The watermark preview: the sample under a dark layer and the mark,
+// alone in the middle or tiled and turned.
+class ComboWatermarkPreview : public QWidget
+{
+public:
+    explicit ComboWatermarkPreview(ComboDetailController *controller) : _controller(controller)
+    {
+        setObjectName(QStringLiteral("comboWatermarkPreview"));
+        setFixedSize(120, 120);
+        connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.setClipPath(clip);
+        const QString sample = MyStrings::cdnAddress(QStringLiteral("image/cell.jpg"));
+        const QPixmap ground = ProjectCoverCache::shared().picture(sample, size(), 240);
+        painter.fillRect(rect(), QColor(0x3a, 0x3a, 0x40));
+        if (!ground.isNull())
+            painter.drawPixmap(rect(), ground);
+        painter.fillRect(rect(), QColor(0, 0, 0, 128));
+        const ComboForm &form = _controller->form();
+        QPixmap mark;
+        if (!form.watermarkFile.isEmpty()) {
+            mark = QPixmap(form.watermarkFile);
+        } else {
+            const QString address = _controller->combo().watermark.value_or(MyStrings::defaultWatermark());
+            mark = ProjectCoverCache::shared().picture(address, QSize(90, 90), 200);
+        }
+        if (mark.isNull())
+            return;
+        painter.setOpacity(double(form.watermarkOpacity) / 100.0);
+        const auto fitted = [&mark](QSizeF box) {
+            QSizeF s = mark.size();
+            s.scale(box, Qt::KeepAspectRatio);
+            return s;
+        };
+        if (form.watermarkType == 1) {
+            const QSizeF s = fitted(QSizeF(90, 90));
+            painter.drawPixmap(QRectF(QPointF((120 - s.width()) / 2, (120 - s.height()) / 2), s), mark,
+                               QRectF(mark.rect()));
+            return;
+        }
+        // 20 copies in 4 columns of square cells 4 apart, each turned by
+        // -0.75 rad, the grid enlarged 1.5 times about the middle.
+        const qreal cell = (120.0 - 3 * 4) / 4;
+        painter.translate(60, 60);
+        painter.scale(1.5, 1.5);
+        painter.translate(-60, -60 - (5 * cell + 16 - 120) / 2);
+        for (int i = 0; i < 20; ++i) {
+            const QPointF centre((i % 4) * (cell + 4) + cell / 2, (i / 4) * (cell + 4) + cell / 2);
+            const QSizeF s = fitted(QSizeF(cell, cell));
+            painter.save();
+            painter.translate(centre);
+            painter.rotate(-0.75 * 180.0 / M_PI);
+            painter.drawPixmap(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), mark, QRectF(mark.rect()));
+            painter.restore();
+        }
+    }
+
+private:
+    ComboDetailController *_controller;
+};
+
+} // namespace
+
+ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent) : QWidget(parent), _comboId(comboId)
+{
+    setObjectName(QStringLiteral("comboSettingsView"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    column->addWidget(_scroll);
+    _tab = new QPushButton(this);
+    _tab->setObjectName(QStringLiteral("comboExpandTab"));
+    _tab->setFixedSize(15, 40);
+    _tab->setCursor(Qt::PointingHandCursor);
+    _tab->setStyleSheet(QStringLiteral("QPushButton { background: #2a2a2e; color: rgba(255,255,255,150); border: none;"
+                                       " border-top-right-radius: 4px; border-bottom-right-radius: 4px; font-size: 10px; }"
+                                       " QPushButton:hover { color: white; background: #34343a; }"));
+    connect(_tab, &QPushButton::clicked, this, [] { bus().emitEvent(Events::comboExpandChanged); });
+    setExpanded(false);
+    if (ComboDetailController *c = controller()) {
+        connect(c, &ComboDetailController::formReloaded, this, &ComboSettingsView::_build);
+        connect(c, &ComboDetailController::changed, this, [this] {
+            _syncTags();
+            _syncCats();
+            if (_markPreview)
+                _markPreview->update();
+        });
+        if (!c->isLoading())
+            _build();
+    }
+}
+
+ComboSettingsView::~ComboSettingsView() = default;
+
+ComboDetailController *ComboSettingsView::controller() const
+{
+    return Registry::shared().find<ComboDetailController>(Registry::tagFor(QString::number(_comboId)));
+}
+
+void ComboSettingsView::setExpanded(bool expanded)
+{
+    _expanded = expanded;
+    _tab->setText(expanded ? QStringLiteral("\u203A") : QStringLiteral("\u2039"));
+    _tab->raise();
+}
+
+void ComboSettingsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _tab->move(0, (height() - _tab->height()) / 2);
+    _tab->raise();
+}
+
+QLineEdit *ComboSettingsView::moneyBox(const QString &placeholder, int width, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setPlaceholderText(placeholder);
+    box->setMaxLength(10);
+    box->setFixedWidth(width);
+    box->setFixedHeight(32);
+    // One point at most and two decimals, as typed.
+    static const QRegularExpression money(QStringLiteral("^\\d*(\\.\\d{0,2})?$"));
+    box->setValidator(new QRegularExpressionValidator(money, box));
+    auto *prefix = new QLabel(QStringLiteral("￥"), box);
+    prefix->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); background: transparent; border: none;"));
+    prefix->setGeometry(8, 0, 14, 32);
+    box->setTextMargins(14, 0, 0, 0);
+    box->setStyleSheet(settingsBoxStyle());
+    return box;
+}
+
+QLineEdit *ComboSettingsView::countBox(const QString &placeholder, int width, int digits, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setPlaceholderText(placeholder);
+    box->setMaxLength(digits);
+    box->setFixedWidth(width);
+    box->setFixedHeight(32);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*$")), box));
+    box->setStyleSheet(settingsBoxStyle());
+    return box;
+}
+
+void ComboSettingsView::_build()
+{
+    ComboDetailController *c = controller();
+    if (!c)
+        return;
+    _form = new QWidget;
+    _form->setObjectName(QStringLiteral("comboSettingsForm"));
+    auto *column = new QVBoxLayout(_form);
+    column->setContentsMargins(30, 20, 30, 40);
+    column->setSpacing(16);
+    column->addWidget(_basicCard());
+    column->addWidget(_specCard());
+    column->addWidget(_serviceCard());
+    column->addWidget(_settingCard());
+    column->addStretch(1);
+    _scroll->setWidget(_form);
+    _syncTags();
+    _syncCats();
+    _syncVisibility();
+    _tab->raise();
+}
+
+QWidget *ComboSettingsView::_basicCard()
+{
+    ComboDetailController *c = controller();
+    ComboForm &f = c->form();
+    auto *card = new SettingsCard(QStringLiteral("基本信息"));
+
+    auto *name = new QLineEdit(f.title);
+    name->setObjectName(QStringLiteral("comboNameBox"));
+    name->setPlaceholderText(QStringLiteral("输入套系名称"));
+    name->setMaxLength(20);
+    name->setFixedSize(300, 32);
+    name->setStyleSheet(settingsBoxStyle());
+    card->row(QStringLiteral("套系名称"), checkedBox(name, QStringLiteral("输入套系名称"),
+                                                  [name] { return name->text().trimmed().isEmpty(); },
+                                                  [this, name, c](const std::function<void()> &check) {
+                                                      connect(name, &QLineEdit::textEdited, this,
+                                                              [name, c, check](QString text) {
+                                                                  const QString typed = text;
+                                                                  text.remove(MyStrings::namePattern());
+                                                                  if (text != typed)
+                                                                      name->setText(text);
+                                                                  c->form().title = text.trimmed();
+                                                                  c->markEdited();
+                                                                  check();
+                                                              });
+                                                  }));
+
+    _catButton = new QPushButton;
+    _catButton->setObjectName(QStringLiteral("comboCatButton"));
+    _catButton->setFixedSize(300, 32);
+    _catButton->setCursor(Qt::PointingHandCursor);
+    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid #3a3a3e;"
+                                             " border-radius: 4px; text-align: left; padding: 0 10px; }")
+                                  .arg(Theme::surfaceRaised().name()));
+    connect(_catButton, &QPushButton::clicked, this, [this] {
+        ComboDetailController *c = controller();
+        if (!c)
+            return;
+        auto *menu = new QFrame;
+        menu->setObjectName(QStringLiteral("comboCatMenu"));
+        menu->setMinimumWidth(245);
+        menu->setStyleSheet(QStringLiteral("#comboCatMenu { background: #2a2a2e; border-radius: 6px; }"));
+        auto *list = new QVBoxLayout(menu);
+        list->setContentsMargins(12, 10, 12, 10);
+        if (c->catList().isEmpty())
+            list->addWidget(settingsLabel(QStringLiteral("你尚未创建任何分类~"), 13, Theme::secondaryText()));
+        for (const ComboCategory &cat : c->catList()) {
+            auto *box = new QCheckBox(cat.title);
+            box->setFont(Theme::font(14));
+            box->setChecked(c->catIds().contains(cat.id));
+            const qint64 id = cat.id;
+            // The menu stays open: several categories are toggled in a row.
+            connect(box, &QCheckBox::clicked, menu, [this, id] {
+                if (ComboDetailController *c = controller())
+                    c->changeCategory(id);
+            });
+            list->addWidget(box);
+        }
+        FlyoutOptions options;
+        options.placement = FlyoutPlacement::bottomCenter;
+        Flyout::show(_catButton, menu, options);
+    });
+    card->row(QStringLiteral("套系分类"), _catButton);
+
+    _tagRow = new QWidget;
+    _tags = new FlowLayout(16, 8, _tagRow);
+    _tags->setContentsMargins(0, 0, 0, 0);
+    _tagRow->setMinimumWidth(300);
+    card->row(QStringLiteral("二级分类"), _tagRow);
+
+    QLineEdit *price = moneyBox(QStringLiteral("输入默认展示价格"), 300);
+    price->setObjectName(QStringLiteral("comboPriceBox"));
+    price->setText(f.priceText);
+    auto *discuss = new QCheckBox(QStringLiteral("价格面议"));
+    discuss->setChecked(f.priceDiscuss == 1);
+    connect(discuss, &QCheckBox::toggled, this, [c](bool on) {
+        c->form().priceDiscuss = on ? 1 : 0;
+        c->markEdited();
+    });
+    QWidget *priceBox = checkedBox(price, QStringLiteral("输入默认展示价格"),
+                                   [price] { return price->text().trimmed().isEmpty(); },
+                                   [this, price, c](const std::function<void()> &check) {
+                                       connect(price, &QLineEdit::textEdited, this, [c, check](const QString &text) {
+                                           c->form().priceText = text;
+                                           c->markEdited();
+                                           check();
+                                       });
+                                   });
+    card->row(QStringLiteral("价格"), hbox({priceBox, discuss}));
+
+    auto *shelf = new ToggleSwitch;
+    shelf->setOn(f.status == 1);
+    QLabel *shelfText = settingsLabel(f.status == 1 ? QStringLiteral("已上架") : QStringLiteral("已下架"), 14,
+                                      f.status == 1 ? QColor(0xFF00E64B) : QColor(0xFFFF5050));
+    connect(shelf, &ToggleSwitch::requested, this, [c, shelf, shelfText](bool on) {
+        shelf->setOn(on);
+        c->form().status = on ? 1 : 0;
+        shelfText->setText(on ? QStringLiteral("已上架") : QStringLiteral("已下架"));
+        shelfText->setStyleSheet(QStringLiteral("color: %1;").arg(on ? "#00E64B" : "#FF5050"));
+        c->markEdited();
+    });
+    card->row(QStringLiteral("上架"), hbox({shelf, shelfText}));
+    return card;
+}
+
+QWidget *ComboSettingsView::_specCard()
+{
+    ComboDetailController *c = controller();
+    ComboForm &f = c->form();
+    auto *card = new SettingsCard(QStringLiteral("规格信息"));
+    card->row(QStringLiteral("规格类型"), radios({QStringLiteral("单规格"), QStringLiteral("多规格")}, int(f.isMultiple),
+                                             [this, c](int chosen) {
+                                                 c->form().isMultiple = chosen;
+                                                 c->markEdited();
+                                                 _syncVisibility();
+                                             }));
+
+    _single = new QWidget;
+    auto *single = new SettingsCard(QString());
+    single->setStyleSheet(QString());
+    auto *singleColumn = new QVBoxLayout(_single);
+    singleColumn->setContentsMargins(0, 0, 0, 0);
+    singleColumn->addWidget(single);
+
+    auto *duration = new QLineEdit(f.duration);
+    duration->setObjectName(QStringLiteral("comboDurationBox"));
+    duration->setPlaceholderText(QStringLiteral("输入拍摄时长"));
+    duration->setMaxLength(10);
+    duration->setFixedSize(300, 32);
+    duration->setStyleSheet(settingsBoxStyle());
+    single->row(QStringLiteral("拍摄时长"),
+                checkedBox(duration, QStringLiteral("输入拍摄时长"), [duration] { return duration->text().trimmed().isEmpty(); },
+                           [this, duration, c](const std::function<void()> &check) {
+                               connect(duration, &QLineEdit::textEdited, this, [c, check](const QString &text) {
+                                   c->form().duration = text;
+                                   c->markEdited();
+                                   check();
+                               });
+                           }));
+    const auto countRow = [&](const QString &label, const QString &placeholder, int width, QString ComboForm::*field,
+                              QWidget *beside) {
+        QLineEdit *box = countBox(placeholder, width, 4);
+        box->setText(f.*field);
+        auto *suffix = settingsLabel(QStringLiteral("张"), 14, Theme::secondaryText());
+        QWidget *checked = checkedBox(box, placeholder, [box] { return box->text().trimmed().isEmpty(); },
+                                      [this, box, c, field](const std::function<void()> &check) {
+                                          connect(box, &QLineEdit::textEdited, this, [c, check, field](const QString &t) {
+                                              c->form().*field = t;
+                                              c->markEdited();
+                                              check();
+                                          });
+                                      });
+        single->row(label, beside ? hbox({checked, suffix, beside}) : hbox({checked, suffix}));
+    };
+    auto *free = new QCheckBox(QStringLiteral("底片全送"));
+    free->setChecked(f.draftFree > 0);
+    connect(free, &QCheckBox::toggled, this, [c](bool on) {
+        c->form().draftFree = on ? 1 : 0;
+        c->markEdited();
+    });
+    countRow(QStringLiteral("底片数量"), QStringLiteral("输入底片数量"), 178, &ComboForm::draftText, free);
+    countRow(QStringLiteral("精修数量"), QStringLiteral("输入精修数量"), 300, &ComboForm::finalText, nullptr);
+
+    QLineEdit *outfits = countBox(QStringLiteral("套数"), 100, 4);
+    outfits->setText(f.clothingNum ? QString::number(*f.clothingNum) : QString());
+    _clothingBox = hbox({outfits, settingsLabel(QStringLiteral("套"), 14, Theme::secondaryText())});
+    QWidget *clothing = radios({QStringLiteral("不提供"), QStringLiteral("提供")}, int(f.isOfferClothing),
+                               [this, c](int chosen) {
+                                   c->form().isOfferClothing = chosen;
+                                   c->markEdited();
+                                   _syncVisibility();
+                               });
+    connect(outfits, &QLineEdit::textEdited, this, [this, c, clothing](const QString &text) {
+        if (text == QLatin1String("0")) {
+            // No outfits is no clothing: the choice goes back to "不提供".
+            c->form().isOfferClothing = 0;
+            c->form().clothingNum.reset();
+            if (auto *first = clothing->findChild<QRadioButton *>())
+                first->setChecked(true);
+        } else {
+            bool ok = false;
+            const qint64 n = text.toLongLong(&ok);
+            c->form().clothingNum = ok ? std::optional<qint64>(n) : std::nullopt;
+        }
+        c->markEdited();
+        _syncVisibility();
+    });
+    single->row(QStringLiteral("服装"), hbox({clothing, _clothingBox}));
+    const auto offer = [&](const QString &label, qint64 ComboForm::*field) {
+        single->row(label, radios({QStringLiteral("不提供"), QStringLiteral("提供")}, int(f.*field), [c, field](int chosen) {
+                        c->form().*field = chosen;
+                        c->markEdited();
+                    }));
+    };
+    offer(QStringLiteral("化妆"), &ComboForm::isOfferMake);
+    offer(QStringLiteral("相册"), &ComboForm::isOfferAlbum);
+    card->full(_single);
+
+    _mulSpec = new ComboMulSpecView(c);
+    card->full(_mulSpec);
+    return card;
+}
+
+QWidget *ComboSettingsView::_serviceCard()
+{
+    ComboDetailController *c = controller();
+    ComboForm &f = c->form();
+    auto *card = new SettingsCard(QStringLiteral("服务信息"));
+    auto *address = new QLineEdit(f.address);
+    address->setPlaceholderText(QStringLiteral("输入拍摄地点（可选）"));
+    address->setMaxLength(50);
+    address->setFixedSize(300, 32);
+    address->setStyleSheet(settingsBoxStyle());
+    connect(address, &QLineEdit::textEdited, this, [c](const QString &text) {
+        c->form().address = text;
+        c->markEdited();
+    });
+    card->row(QStringLiteral("拍摄地点"), address);
+    const auto area = [&](const QString &label, const QString &placeholder, int max, int lines, QString ComboForm::*field) {
+        auto *box = new QPlainTextEdit(f.*field);
+        box->setPlaceholderText(placeholder);
+        box->setFixedWidth(300);
+        box->setFixedHeight(lines * 22 + 14);
+        box->setStyleSheet(settingsBoxStyle());
+        connect(box, &QPlainTextEdit::textChanged, this, [box, c, field, max] {
+            QString text = box->toPlainText();
+            if (text.size() > max) {
+                text.truncate(max);
+                const QSignalBlocker quiet(box);
+                box->setPlainText(text);
+                box->moveCursor(QTextCursor::End);
+            }
+            if (c->form().*field == text)
+                return;
+            c->form().*field = text;
+            c->markEdited();
+        });
+        card->row(label, box);
+    };
+    area(QStringLiteral("详细介绍"), QStringLiteral("输入详细介绍（可选）"), 800, 4, &ComboForm::desc);
+    area(QStringLiteral("温馨提示"), QStringLiteral("输入温馨提示（可选）"), 300, 3, &ComboForm::tips);
+    return card;
+}
+
+QWidget *ComboSettingsView::_settingCard()
+{
+    ComboDetailController *c = controller();
+    ComboForm &f = c->form();
+    auto *card = new SettingsCard(QStringLiteral("设置"));
+    const auto toggle = [&](const QString &label, bool on, std::function<void(bool)> changed) {
+        auto *sw = new ToggleSwitch;
+        sw->setOn(on);
+        QLabel *text = settingsLabel(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
+        connect(sw, &ToggleSwitch::requested, this, [sw, text, changed](bool to) {
+            sw->setOn(to);
+            text->setText(to ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
+            changed(to);
+        });
+        card->row(label, hbox({sw, text}));
+    };
+    toggle(QStringLiteral("对外公开"), f.isPublic == 1, [c](bool on) {
+        c->form().isPublic = on ? 1 : 0;
+        c->markEdited();
+    });
+    toggle(QStringLiteral("照片水印"), f.markCheck, [this, c](bool on) {
+        ComboForm &form = c->form();
+        form.markCheck = on;
+        if (!on) {
+            form.watermarkFile.clear();
+            form.watermark.reset();
+            form.watermarkType = 1;
+            form.watermarkOpacity = 30;
+        }
+        c->markEdited();
+        // The block is built again from the reset values.
+        _build();
+    });
+
+    _markBlock = new QWidget;
+    auto *mark = new QGridLayout(_markBlock);
+    mark->setContentsMargins(0, 0, 0, 0);
+    mark->setHorizontalSpacing(16);
+    mark->setVerticalSpacing(10);
+    auto *preview = new ComboWatermarkPreview(c);
+    _markPreview = preview;
+    mark->addWidget(preview, 0, 0, 3, 1, Qt::AlignTop);
+    mark->addWidget(hbox({settingsLabel(QStringLiteral("分布"), 13, Theme::secondaryText()),
+                          radios({QStringLiteral("居中"), QStringLiteral("平铺")}, f.watermarkType == 2 ? 1 : 0,
+                                 [c, preview](int chosen) {
+                                     c->form().watermarkType = chosen + 1;
+                                     c->markEdited();
+                                     preview->update();
+                                 })}),
+                    0, 1);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setFixedWidth(140);
+    slider->setValue(int(f.watermarkOpacity));
+    auto *number = new QSpinBox;
+    number->setRange(0, 100);
+    number->setValue(int(f.watermarkOpacity));
+    connect(slider, &QSlider::valueChanged, this, [c, number, preview](int v) {
+        const QSignalBlocker quiet(number);
+        number->setValue(v);
+        c->form().watermarkOpacity = v;
+        c->markEdited();
+        preview->update();
+    });
+    connect(number, &QSpinBox::valueChanged, this, [slider](int v) { slider->setValue(v); });
+    mark->addWidget(hbox({settingsLabel(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
+    auto *custom = new QPushButton(QStringLiteral("自定义水印"));
+    custom->setObjectName(QStringLiteral("comboCustomMark"));
+    custom->setCursor(Qt::PointingHandCursor);
+    connect(custom, &QPushButton::clicked, this, [this] {
+        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        if (!dialogs)
+            return;
+        OpenFilesOptions options;
+        options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
+        options.multiple = false;
+        dialogs->openFiles(options, this, [this](const QStringList &paths) {
+            if (!paths.isEmpty())
+                useWatermarkFile(paths.first());
+        });
+    });
+    mark->addWidget(hbox({custom, settingsLabel(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12,
+                                                Theme::disabledText())}),
+                    2, 1);
+    card->full(_markBlock);
+
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
+    card->full(divider);
+    card->full(hbox({settingsLabel(QStringLiteral("预约是否需要支付："), 14, Theme::secondaryText()),
+                     radios({QStringLiteral("不需要"), QStringLiteral("支付定金"), QStringLiteral("支付全款")},
+                            int(f.needPay) - 1, [this](int chosen) { choosePayment(chosen + 1); })}));
+
+    _depositRow = new QWidget;
+    auto *deposit = new QVBoxLayout(_depositRow);
+    deposit->setContentsMargins(0, 0, 0, 0);
+    deposit->addWidget(hbox({settingsLabel(QStringLiteral("需支付的定金金额："), 14, Theme::secondaryText()),
+                             settingsLabel(QStringLiteral("（不少于0.1元）"), 12, Theme::disabledText())}));
+    auto *rates = new QComboBox;
+    rates->setObjectName(QStringLiteral("comboPayRate"));
+    const QList<int> rateValues{1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    for (int rate : rateValues)
+        rates->addItem(QString::number(rate) + QLatin1Char('%'), rate);
+    rates->setCurrentIndex(std::max(0, int(rateValues.indexOf(int(f.payRate.value_or(10))))));
+    connect(rates, &QComboBox::activated, this, [c, rates](int) {
+        c->form().payRate = rates->currentData().isValid() ? rates->currentData().toLongLong() : 10;
+        c->markEdited();
+    });
+    _rateBox = rates;
+    QLineEdit *fixed = moneyBox(QStringLiteral("定金金额"), 100);
+    fixed->setObjectName(QStringLiteral("comboDepositBox"));
+    fixed->setText(f.depositText);
+    connect(fixed, &QLineEdit::textEdited, this, [c](const QString &text) {
+        c->form().depositText = text;
+        c->markEdited();
+    });
+    _depositBox = fixed;
+    deposit->addWidget(hbox({radios({QStringLiteral("按比例"), QStringLiteral("按固定金额")}, f.payDeposit ? 1 : 0,
+                                    [this, c](int chosen) {
+                                        c->form().payDeposit = chosen == 1;
+                                        c->markEdited();
+                                        _syncVisibility();
+                                    }),
+                             rates, fixed}));
+    card->full(_depositRow);
+    return card;
+}
+
+void ComboSettingsView::_syncTags()
+{
+    ComboDetailController *c = controller();
+    if (!c || !_tags)
+        return;
+    while (QLayoutItem *item = _tags->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const ComboTag &tag : c->tagList()) {
+        auto *box = new QCheckBox(tag.title);
+        box->setFont(Theme::font(14));
+        box->setChecked(c->tagIds().contains(tag.id));
+        const qint64 id = tag.id;
+        connect(box, &QCheckBox::clicked, this, [this, id] {
+            if (ComboDetailController *c = controller())
+                c->changeTag(id);
+        });
+        _tags->addWidget(box);
+    }
+    const bool any = !c->tagList().isEmpty();
+    _tagRow->setVisible(any);
+    if (auto *label = qobject_cast<QWidget *>(_tagRow->property("rowLabel").value<QObject *>()))
+        label->setVisible(any);
+}
+
+void ComboSettingsView::_syncCats()
+{
+    ComboDetailController *c = controller();
+    if (!c || !_catButton)
+        return;
+    QStringList titles;
+    for (const ComboCategory &cat : c->catList())
+        if (c->catIds().contains(cat.id))
+            titles << cat.title;
+    _catButton->setText(titles.isEmpty() ? QStringLiteral("选择套系分类") : titles.join(QStringLiteral(" · ")));
+    _catButton->setStyleSheet(_catButton->styleSheet().replace(QRegularExpression(QStringLiteral("color: [^;]+;")),
+                                                               titles.isEmpty() ? QStringLiteral("color: #808080;")
+                                                                                : QStringLiteral("color: white;")));
+}
+
+void ComboSettingsView::_syncVisibility()
+{
+    ComboDetailController *c = controller();
+    if (!c || !_single)
+        return;
+    const ComboForm &f = c->form();
+    _single->setVisible(f.isMultiple == 0);
+    _mulSpec->setVisible(f.isMultiple == 1);
+    _clothingBox->setVisible(f.isOfferClothing == 1);
+    _markBlock->setVisible(f.markCheck);
+    _depositRow->setVisible(f.needPay == 2);
+    _rateBox->setVisible(!f.payDeposit);
+    _depositBox->setVisible(f.payDeposit);
+}
+
+void ComboSettingsView::useWatermarkFile(const QString &file)
+{
+    ComboDetailController *c = controller();
+    if (!c)
+        return;
+    if (QFileInfo(file).size() / 1000 >= 200) {
+        ViewUtil::showInfoBar(this, QStringLiteral("水印大小不能超过200K"));
+        return;
+    }
+    QPointer<ComboSettingsView> self = this;
+    c->uploadWatermark(file, [self](bool) {
+        if (self && self->_markPreview)
+            self->_markPreview->update();
+    });
+}
+
+void ComboSettingsView::choosePayment(int needPay)
+{
+    ComboDetailController *c = controller();
+    if (!c)
+        return;
+    if (needPay == 1) {
+        c->form().needPay = 1;
+        c->markEdited();
+        _syncVisibility();
+        return;
+    }
+    HomeController *home = HomeController::find();
+    const bool verified = home && home->photog() && home->photog()->wallet.subMchid
+                          && !home->photog()->wallet.subMchid->isEmpty();
+    if (verified) {
+        c->form().needPay = needPay;
+        c->markEdited();
+        _syncVisibility();
+        return;
+    }
+    // The radios show the stored choice again until the studio is verified.
+    _build();
+    QPointer<ComboSettingsView> self = this;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("需完成商户认证后才能开启预约支付。");
+    options.confirmText = QStringLiteral("去认证");
+    options.cancelText = QStringLiteral("算了");
+    options.callback = [self] {
+        if (!self)
+            return;
+        ComboDetailController *c = self->controller();
+        const auto leave = [] {
+            Router *router = Router::shared();
+            if (!router)
+                return;
+            router->pop();
+            // The verification page comes with the wallet feature.
+            if (router->hasRoute(QStringLiteral("auth")))
+                router->push(QStringLiteral("auth"));
+        };
+        if (!c || !c->isEdited()) {
+            leave();
+            return;
+        }
+        // Leaving drops the edits: ask first.
+        ConfirmDialogOptions drop;
+        drop.content = QStringLiteral("你修改了套系但尚未保存");
+        drop.cancelText = QStringLiteral("再想想");
+        drop.confirmText = QStringLiteral("放弃修改");
+        drop.callback = leave;
+        ViewUtil::showConfirmDialog(self, QStringLiteral("确定离开该页面吗？"), std::move(drop));
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("温馨提示"), std::move(options));
+}
+
+} // namespace vantrel

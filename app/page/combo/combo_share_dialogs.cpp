@@ -1,0 +1,230 @@
+#include "page/combo/combo_share_dialogs.h"
+
+#include "controller/combo/combo_controller.h"
+#include "platform/clipboard.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "utils/clock.h"
+#include "widget/common_dialog.h"
+#include "widget/progress_ring.h"
+#include "widget/text_entry_panel.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *shareLabel(const QString &text, int size, const QColor &colour)
+{
+    auto *label = new QLabel(text);
+    label->setFont(Theme::font(size));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+} // namespace
+
+DialogHandle ComboShareDialogs::openSelectCat(QWidget *context)
+{
+    ComboController *controller = Registry::shared().find<ComboController>();
+    if (!controller)
+        return {};
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("comboSelectCatToShare"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(30);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(shareLabel(QStringLiteral("分类："), 14, Theme::text()));
+    auto *cats = new QComboBox;
+    cats->setObjectName(QStringLiteral("comboShareCats"));
+    cats->setMinimumWidth(160);
+    for (const ComboCategory &cat : controller->catList())
+        cats->addItem(cat.title);
+    cats->setCurrentIndex(controller->catIndex());
+    row->addWidget(cats);
+    row->addStretch(1);
+    column->addLayout(row);
+    QPushButton *share = TextEntryPanel::actionButton(QStringLiteral("立即分享"), true);
+    share->setObjectName(QStringLiteral("comboShareNow"));
+    share->setFixedSize(140, 36);
+    column->addWidget(share, 0, Qt::AlignCenter);
+    CommonDialogOptions frame;
+    frame.title = QStringLiteral("选择需要分享的套系分类");
+    frame.maxWidth = 360;
+    frame.maxHeight = 400;
+    QPointer<QWidget> where = context;
+    QObject::connect(share, &QPushButton::clicked, body, [body, cats, where] {
+        const int tab = std::max(0, cats->currentIndex());
+        if (OverlayHost *host = OverlayHost::of(body))
+            host->closeDialog(body, QVariant());
+        if (where)
+            openShare(where, tab);
+    });
+    return ViewUtil::showMyDialog(context, new CommonDialog(body, frame));
+}
+
+DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("comboShareDialog"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(30, 20, 30, 30);
+    column->setSpacing(20);
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("comboShareCard"));
+    card->setFixedWidth(240);
+    card->setStyleSheet(QStringLiteral("#comboShareCard { background: #101012; border-radius: 12px; }"));
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(20, 20, 20, 24);
+    cardColumn->setSpacing(14);
+    cardColumn->addWidget(shareLabel(QStringLiteral("使用微信扫码观看套系"), 12, QColor(255, 255, 255, 128)));
+    auto *circle = new QFrame;
+    circle->setObjectName(QStringLiteral("comboShareCircle"));
+    circle->setFixedSize(140, 140);
+    circle->setStyleSheet(QStringLiteral("#comboShareCircle { background: white; border-radius: 70px; }"));
+    auto *circleLayout = new QVBoxLayout(circle);
+    auto *stack = new QStackedWidget;
+    stack->setFixedSize(120, 120);
+    auto *ringBox = new QWidget;
+    (new QVBoxLayout(ringBox))->addWidget(new ProgressRing(30), 0, Qt::AlignCenter);
+    stack->addWidget(ringBox);
+    auto *code = new QLabel;
+    code->setObjectName(QStringLiteral("comboShareCode"));
+    code->setScaledContents(true);
+    stack->addWidget(code);
+    circleLayout->addWidget(stack, 0, Qt::AlignCenter);
+    cardColumn->addWidget(circle, 0, Qt::AlignCenter);
+    column->addWidget(card, 0, Qt::AlignCenter);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *copy = TextEntryPanel::actionButton(QStringLiteral("复制"), false);
+    copy->setObjectName(QStringLiteral("comboShareCopy"));
+    QPushButton *save = TextEntryPanel::actionButton(QStringLiteral("保存到本地"), true);
+    save->setObjectName(QStringLiteral("comboShareSave"));
+    // The buttons wait for a code: no card with a ring is handed out.
+    copy->setEnabled(false);
+    save->setEnabled(false);
+    buttons->addWidget(copy);
+    buttons->addWidget(save);
+    column->addLayout(buttons);
+
+    QPointer<QWidget> guard = body;
+    if (ComboController *controller = Registry::shared().find<ComboController>()) {
+        controller->listMiniCode(tab, [guard, stack, code, copy, save](std::optional<QString> address) {
+            if (!guard)
+                return;
+            const std::optional<QByteArray> png = address ? decodeCode(*address) : std::nullopt;
+            QPixmap picture;
+            if (!png || !picture.loadFromData(*png, "PNG")) {
+                ViewUtil::showInfoBar(guard, QStringLiteral("小程序码加载失败"));
+                return;
+            }
+            code->setPixmap(picture);
+            stack->setCurrentIndex(1);
+            copy->setEnabled(true);
+            save->setEnabled(true);
+        });
+    }
+    QObject::connect(copy, &QPushButton::clicked, body, [body, card] {
+        const QImage image = capture(card, body->devicePixelRatioF());
+        Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (image.isNull() || !clipboard || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            return;
+        clipboard->setPng(png);
+        ViewUtil::showInfoBar(body, {}, QStringLiteral("已复制"), InfoBarSeverity::success);
+    });
+    QObject::connect(save, &QPushButton::clicked, body, [body, card] {
+        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        if (!dialogs)
+            return;
+        const QImage image = capture(card, body->devicePixelRatioF());
+        SaveLocationOptions options;
+        options.suggestedName = fileName(QStringLiteral("套系列表分享_"), Clock::now());
+        options.filters = {{QStringLiteral("PNG"), {QStringLiteral("png")}}};
+        QPointer<QWidget> guard = body;
+        dialogs->saveLocation(options, body, [guard, image](const QString &path) {
+            if (path.isEmpty())
+                return;
+            if (!writePng(image, path)) {
+                ViewUtil::showGlobalInfoBar(QStringLiteral("保存失败"));
+                return;
+            }
+            if (guard)
+                ViewUtil::showInfoBar(guard, {}, QStringLiteral("图片已保存"), InfoBarSeverity::success);
+        });
+    });
+    CommonDialogOptions frame;
+    frame.title = QStringLiteral("分享套系列表");
+    frame.maxWidth = 360;
+    frame.maxHeight = 500;
+    MyDialogOptions options;
+    options.barrierDismissible = true;
+    return ViewUtil::showMyDialog(context, new CommonDialog(body, frame), std::move(options));
+}
+
+QString ComboShareDialogs::fileName(const QString &prefix, const QDateTime &at)
+{
+    return prefix + at.toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QStringLiteral(".png");
+}
+
+std::optional<QByteArray> ComboShareDialogs::decodeCode(const QString &dataUrl, int maxBytes)
+{
+    const qsizetype comma = dataUrl.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return std::nullopt;
+    const QByteArray text = dataUrl.mid(comma + 1).trimmed().toLatin1();
+    // Base64 takes four characters for three bytes: a text that long is
+    // refused before it is decoded.
+    if (text.isEmpty() || text.size() > qsizetype(maxBytes) / 3 * 4 + 4)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty() || !decoded.decoded.startsWith("\x89PNG\r\n\x1a\n"))
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+QImage ComboShareDialogs::capture(QWidget *card, qreal screenRatio)
+{
+    if (!card)
+        return {};
+    const qreal ratio = std::max<qreal>(screenRatio, 3);
+    QImage image(card->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+bool ComboShareDialogs::writePng(const QImage &image, const QString &path)
+{
+    if (image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, "PNG"))
+        return false;
+    return file.commit();
+}
+
+} // namespace vantrel

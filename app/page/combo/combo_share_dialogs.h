@@ -1,0 +1,38 @@
+#pragma once
+
+#include "widget/dialog_handle.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace vantrel {
+
+// The list share codes: "选择需要分享的套系分类" asks for the category, then
+// "分享套系列表" shows the mini program's code of the list page opened at
+// it, and copies the card or saves it as a PNG file.
+class ComboShareDialogs
+{
+public:
+    static DialogHandle openSelectCat(QWidget *context);
+    static DialogHandle openShare(QWidget *context, int tab);
+
+    // The suggested file name: the prefix, the local time as
+    // yyyyMMddHHmmsszzz and ".png".
+    static QString fileName(const QString &prefix, const QDateTime &at);
+    // The PNG bytes of a data address (the Base64 text after its first
+    // comma); none without a comma, with bad Base64, an image that is not a
+    // PNG, or more than `maxBytes` of picture.
+    static std::optional<QByteArray> decodeCode(const QString &dataUrl, int maxBytes = 2 * 1024 * 1024);
+    // The widget rendered at max(screen ratio, 3).
+    static QImage capture(QWidget *card, qreal screenRatio);
+    // The PNG written through a QSaveFile; false when nothing was committed.
+    static bool writePng(const QImage &image, const QString &path);
+};
+
+} // namespace vantrel

@@ -1,0 +1,295 @@
+#include "page/combo/combo_uploading_dialog.h"
+
+#include "page/combo/combo_dialogs.h"
+#include "constants/my_strings.h"
+#include "controller/combo/photo_combo_upload_controller.h"
+#include "utils/common_util.h"
+#include "utils/image/local_thumb_loader.h"
+#include "widget/my_floating_dialog.h"
+#include "widget/text_entry_panel.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kUploadThumbWidth = 200;
+
+class UploadFilesModel : public QAbstractListModel
+{
+public:
+    explicit UploadFilesModel(PhotoComboUploadController *controller, QObject *parent)
+        : QAbstractListModel(parent), _controller(controller)
+    {
+    }
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(_controller->files().size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(_controller->files().value(index.row())) : QVariant();
+    }
+
+private:
+    PhotoComboUploadController *_controller;
+};
+
+class UploadThumbDelegate : public QStyledItemDelegate
+{
+public:
+    UploadThumbDelegate(ComboUploadingDialog *dialog, QListView *view) : QStyledItemDelegate(view), _dialog(dialog), _view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {120, 120}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect tile = option.rect.adjusted(4, 4, -4, -4);
+        const QString path = index.data().toString();
+        painter->save();
+        painter->fillRect(tile, QColor(0x2a, 0x2a, 0x2e));
+        const QImage thumb = _dialog->thumbnail(path);
+        if (!thumb.isNull()) {
+            const QSize scaled = thumb.size().scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
+            const QRect source(QPoint((scaled.width() - tile.width()) / 2, (scaled.height() - tile.height()) / 2), tile.size());
+            painter->drawImage(tile, thumb.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), source);
+        }
+        if (option.state & QStyle::State_MouseOver) {
+            painter->fillRect(tile, QColor(0, 0, 0, 160));
+            painter->setPen(Qt::white);
+            painter->setFont(Theme::font(11));
+            const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            painter->drawText(tile.adjusted(6, 6, -6, -40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
+                              painter->fontMetrics().elidedText(name, Qt::ElideRight, tile.width() * 2 - 20));
+            painter->drawText(tile.adjusted(6, 0, -6, -30), Qt::AlignLeft | Qt::AlignBottom,
+                              CommonUtil::getFileSize(QFileInfo(path).size()));
+            painter->setPen(Theme::error());
+            painter->drawText(deleteRect(tile), Qt::AlignCenter, QStringLiteral("删除"));
+        }
+        painter->restore();
+    }
+
+    static QRect deleteRect(const QRect &tile) { return QRect(tile.left(), tile.bottom() - 26, tile.width(), 24); }
+
+private:
+    ComboUploadingDialog *_dialog;
+    QListView *_view;
+};
+
+QLabel *uploadLabel(const QString &text, int size, const QColor &colour)
+{
+    return ComboDialogs::label(text, size, colour);
+}
+
+} // namespace
+
+ComboUploadingDialog::ComboUploadingDialog(const Combo &combo, const QStringList &files, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("comboUploadingDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#comboUploadingDialog { background: #1e1e22; border-radius: 10px; }"));
+    setFixedSize(1000, 660);
+    _controller = Registry::shared().findOrLease(_lease, Registry::tagFor(QString::number(combo.id)), combo, this, files);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(20);
+    _grid = new QListView;
+    _grid->setObjectName(QStringLiteral("comboUploadGrid"));
+    auto *model = new UploadFilesModel(_controller, _grid);
+    _grid->setModel(model);
+    _grid->setItemDelegate(new UploadThumbDelegate(this, _grid));
+    _grid->setViewMode(QListView::IconMode);
+    _grid->setResizeMode(QListView::Adjust);
+    _grid->setMovement(QListView::Static);
+    _grid->setUniformItemSizes(true);
+    _grid->setGridSize(QSize(128, 128));
+    _grid->setMouseTracking(true);
+    _grid->setSelectionMode(QAbstractItemView::NoSelection);
+    _grid->setFrameShape(QFrame::NoFrame);
+    _grid->setFixedWidth(5 * 128 + 12);
+    _grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const QRect tile = _grid->visualRect(index).adjusted(4, 4, -4, -4);
+        if (UploadThumbDelegate::deleteRect(tile).contains(_grid->viewport()->mapFromGlobal(QCursor::pos())))
+            removeAt(index.row());
+    });
+    row->addWidget(_grid);
+
+    auto *side = new QVBoxLayout;
+    side->setSpacing(12);
+    auto *close = new QPushButton(QStringLiteral("\u2715"));
+    close->setObjectName(QStringLiteral("comboUploadClose"));
+    close->setFixedSize(28, 28);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 16px; }"));
+    connect(close, &QPushButton::clicked, this, &ComboUploadingDialog::requestClose);
+    side->addWidget(close, 0, Qt::AlignRight);
+    auto *stack = uploadLabel(QStringLiteral("\u25A7"), 60, Theme::disabledText());
+    stack->setAlignment(Qt::AlignCenter);
+    side->addWidget(stack);
+    const auto pair = [&](const QString &label, QLabel *value) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(uploadLabel(label, 13, Theme::secondaryText()));
+        line->addStretch(1);
+        line->addWidget(value);
+        side->addLayout(line);
+    };
+    _count = uploadLabel(QString(), 13, Theme::text());
+    _count->setObjectName(QStringLiteral("comboUploadCount"));
+    pair(QStringLiteral("照片数"), _count);
+    pair(QStringLiteral("状态"), uploadLabel(QStringLiteral("等待上传"), 13, Theme::text()));
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
+    side->addWidget(divider);
+    QLabel *qualityLabel = uploadLabel(QStringLiteral("照片质量 \u24D8"), 13, Theme::secondaryText());
+    qualityLabel->setToolTip(QStringLiteral("照片质量影响上传速度、小程序的加载速度。质量越高，速度越慢。"));
+    side->addWidget(qualityLabel);
+    _quality = new QComboBox;
+    _quality->setObjectName(QStringLiteral("comboUploadQuality"));
+    for (const auto &[name, value] : MyStrings::imageQuality())
+        _quality->addItem(name, value);
+    connect(_quality, &QComboBox::activated, this, [this](int) { _controller->setQuality(_quality->currentData().toInt()); });
+    side->addWidget(_quality);
+    QLabel *sizeLabel = uploadLabel(QStringLiteral("照片尺寸 \u24D8"), 13, Theme::secondaryText());
+    sizeLabel->setToolTip(QStringLiteral("照片尺寸影响上传速度、小程序的加载速度。尺寸越大，速度越慢。"));
+    side->addWidget(sizeLabel);
+    auto *sizeRow = new QHBoxLayout;
+    _slider = new QSlider(Qt::Horizontal);
+    _slider->setRange(2, 8);
+    _spin = new QSpinBox;
+    _spin->setObjectName(QStringLiteral("comboUploadSize"));
+    _spin->setRange(200, 800);
+    _spin->setSingleStep(100);
+    _spin->setSuffix(QStringLiteral("万像素"));
+    connect(_slider, &QSlider::sliderReleased, this, [this] { _controller->setSize(_slider->value()); });
+    connect(_slider, &QSlider::valueChanged, this, [this](int v) {
+        if (!_slider->isSliderDown())
+            _controller->setSize(v);
+        _sliderLabel->setText(QString::number(v * 100) + QStringLiteral("万像素"));
+    });
+    connect(_spin, &QSpinBox::editingFinished, this, [this] { _controller->setSize(_spin->value() / 100); });
+    sizeRow->addWidget(_slider, 1);
+    sizeRow->addWidget(_spin);
+    side->addLayout(sizeRow);
+    _sliderLabel = uploadLabel(QString(), 12, Theme::secondaryText());
+    side->addWidget(_sliderLabel);
+    side->addWidget(uploadLabel(QStringLiteral("最高800万像素"), 12, Theme::disabledText()));
+    side->addStretch(1);
+    QPushButton *go = TextEntryPanel::actionButton(QStringLiteral("立即上传"), true);
+    go->setObjectName(QStringLiteral("comboUploadStart"));
+    go->setFixedHeight(40);
+    connect(go, &QPushButton::clicked, this, [this] { _controller->upload(); });
+    side->addWidget(go);
+    row->addLayout(side, 1);
+
+    connect(_controller, &PhotoComboUploadController::changed, this, [this, model] {
+        model->reset();
+        _sync();
+    });
+    connect(_controller, &PhotoComboUploadController::handedOver, this, [this] {
+        if (OverlayHost *host = OverlayHost::of(this))
+            host->closeDialog(this, QVariant());
+    });
+    _sync();
+}
+
+ComboUploadingDialog::~ComboUploadingDialog() = default;
+
+DialogHandle ComboUploadingDialog::open(QWidget *context, const Combo &combo, const QStringList &files)
+{
+    MyDialogOptions options;
+    options.dismissWithEsc = false;
+    options.barrierColor = QColor(0, 0, 0, 204);
+    return ViewUtil::showMyDialog(context, new ComboUploadingDialog(combo, files), std::move(options));
+}
+
+void ComboUploadingDialog::_sync()
+{
+    _count->setText(QString::number(_controller->files().size()));
+    {
+        const QSignalBlocker a(_quality), b(_slider), c(_spin);
+        _quality->setCurrentIndex(std::max(0, _quality->findData(_controller->quality())));
+        _slider->setValue(_controller->size());
+        _spin->setValue(_controller->size() * 100);
+    }
+    _sliderLabel->setText(QString::number(_controller->size() * 100) + QStringLiteral("万像素"));
+}
+
+QImage ComboUploadingDialog::thumbnail(const QString &path)
+{
+    const auto found = _thumbs.constFind(path);
+    if (found != _thumbs.constEnd())
+        return *found;
+    if (!_pending.contains(path)) {
+        _pending.insert(path);
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
+            _thumbs.insert(path, watcher->result());
+            _pending.remove(path);
+            watcher->deleteLater();
+            _grid->viewport()->update();
+        });
+        watcher->setFuture(QtConcurrent::run([path] { return LocalThumbLoader::decodeFile(path, kUploadThumbWidth); }));
+    }
+    return {};
+}
+
+void ComboUploadingDialog::removeAt(int index)
+{
+    QPointer<ComboUploadingDialog> self = this;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("移除后，该照片不会上传");
+    options.callback = [self, index] {
+        if (self)
+            self->_controller->remove(index);
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定移除这张照片吗？"), std::move(options));
+}
+
+void ComboUploadingDialog::requestClose()
+{
+    const auto closeNow = [this] {
+        if (OverlayHost *host = OverlayHost::of(this))
+            host->closeDialog(this, QVariant());
+    };
+    if (_controller->files().isEmpty()) {
+        closeNow();
+        return;
+    }
+    QPointer<ComboUploadingDialog> self = this;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("关闭后当前照片将不再上传");
+    options.callback = [self] {
+        if (self)
+            if (OverlayHost *host = OverlayHost::of(self))
+                host->closeDialog(self, QVariant());
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定关闭吗？"), std::move(options));
+}
+
+} // namespace vantrel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/combo.h"
+#include "platform/registry.h"
+#include "widget/dialog_handle.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QSlider;
+class QSpinBox;
+class QComboBox;
+
+namespace vantrel {
+
+class PhotoComboUploadController;
+
+// The package's upload dialog: the chosen files as thumbnails (decoded
+// 200 pixels wide in workers, for the cells in sight), the quality and the
+// largest size, and "立即上传". Its upload controller is leased under the
+// package's tag while it is open.
+class ComboUploadingDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    ComboUploadingDialog(const Combo &combo, const QStringList &files, QWidget *parent = nullptr);
+    ~ComboUploadingDialog() override;
+
+    static DialogHandle open(QWidget *context, const Combo &combo, const QStringList &files);
+
+    PhotoComboUploadController *controller() const { return _controller; }
+    // The thumbnail of a file, asked for when its cell is painted.
+    QImage thumbnail(const QString &path);
+    void requestClose();
+    void removeAt(int index);
+
+private:
+    void _sync();
+
+    Lease<PhotoComboUploadController> _lease;
+    PhotoComboUploadController *_controller = nullptr;
+    QListView *_grid = nullptr;
+    QLabel *_count = nullptr;
+    QComboBox *_quality = nullptr;
+    QSlider *_slider = nullptr;
+    QSpinBox *_spin = nullptr;
+    QLabel *_sliderLabel = nullptr;
+    QHash<QString, QImage> _thumbs;
+    QSet<QString> _pending;
+};
+
+} // namespace vantrel

@@ -1,0 +1,474 @@
+// The package list and editor controllers against the in-process stand-in:
+// what reaches the backend, what is refused before, and what survives a
+// reload.
+
+#include "support/service_fixture.h"
+
+#include "controller/combo/combo_controller.h"
+#include "controller/combo/combo_detail_controller.h"
+#include "main/event_bus.h"
+#include "platform/registry.h"
+#include "qiniu/storage/qn_storage.h"
+#include "service/combo_service.h"
+#include "widget/view_util.h"
+
+#include "fault.h"
+#include "fault_script.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::standin;
+
+namespace {
+
+class ComboControllerTest : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        signInAsMain();
+        page = std::make_unique<QWidget>();
+        page->resize(1318, 720);
+        ViewUtil::setGlobalContext(page.get());
+    }
+
+    void TearDown() override
+    {
+        detailLease.release();
+        listLease.release();
+        ViewUtil::setGlobalContext(nullptr);
+        page.reset();
+        ServiceFixture::TearDown();
+    }
+
+    ComboController *openList()
+    {
+        listLease = Registry::shared().leaseNew<ComboController>();
+        listLease->setPermissionTest([this](PermissionKey) { return allowed; });
+        waitFor([this] { return !listLease->isLoading(); });
+        settleRequests(200);
+        requestLog().clear();
+        return listLease.get();
+    }
+
+    ComboDetailController *openEditor(qint64 id)
+    {
+        auto combo = call<std::optional<Combo>>([id](QObject *c, auto done) { ComboService().getInfo(id, c, done); });
+        EXPECT_TRUE(combo.value && *combo.value);
+        detailLease = Registry::shared().leaseTagged<ComboDetailController>(Registry::tagFor(QString::number(id)),
+                                                                           combo.value->value());
+        ComboDetailController *editor = detailLease.get();
+        editor->setPermissionTest([this](PermissionKey) { return allowed; });
+        editor->setStorageSetup([this](Storage &storage) {
+            storage.config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
+        });
+        waitFor([editor] { return !editor->isLoading(); });
+        settleRequests(300);
+        requestLog().clear();
+        bars.clear();
+        return editor;
+    }
+
+    // The form items of the last request to the path, as "key=value".
+    QStringList sent(const QString &path)
+    {
+        QStringList items;
+        for (const auto &[key, value] : lastRequest(path).formItems())
+            items << key + QLatin1Char('=') + value;
+        return items;
+    }
+
+    QStringList keysSent(const QString &path)
+    {
+        QStringList keys;
+        for (const auto &[key, value] : lastRequest(path).formItems())
+            keys << key;
+        return keys;
+    }
+
+    bool saveAndWait(ComboDetailController *editor, bool fieldsChecked = false)
+    {
+        bool finished = false;
+        bool saved = false;
+        editor->save([&](bool ok) {
+            finished = true;
+            saved = ok;
+        }, fieldsChecked);
+        waitFor([&] { return finished; }, 8000);
+        return saved;
+    }
+
+    QList<qint64> listIds(ComboController *list)
+    {
+        QList<qint64> ids;
+        for (const Combo &combo : list->comboList())
+            ids << combo.id;
+        return ids;
+    }
+
+    bool allowed = true;
+    std::unique_ptr<QWidget> page;
+    Lease<ComboController> listLease;
+    Lease<ComboDetailController> detailLease;
+};
+
+} // namespace
+
+TEST_F(ComboControllerTest, ListsPageFilterAndMove)
+{
+    ComboController *list = openList();
+    ASSERT_EQ(list->comboList().size(), ComboController::pageSize);
+    EXPECT_EQ(list->catList().first().title, "全部套系");
+    EXPECT_EQ(list->tagList().first().title, "全部");
+    // Highest order first: the newest seeded package leads.
+    for (int i = 1; i < list->comboList().size(); ++i)
+        EXPECT_GE(list->comboList()[i - 1].orderNum, list->comboList()[i].orderNum);
+
+    list->loadMore();
+    waitFor([list] { return !list->isLoadingMore(); });
+    EXPECT_GT(list->comboList().size(), ComboController::pageSize);
+    EXPECT_EQ(wire(lastRequest("/combo/list")), "catId=0&tagId=0&offset=20&limit=20");
+
+    // A move sends the two ids and survives a reload.
+    const QList<qint64> before = listIds(list);
+    list->reorder(1, 3);
+    EXPECT_EQ(listIds(list)[3], before[1]);
+    waitFor([this] { return !requestLog().forPath("/combo/reorder").isEmpty(); });
+    EXPECT_EQ(wire(lastRequest("/combo/reorder")),
+              QStringLiteral("oldId=%1&newId=%2").arg(before[1]).arg(before[3]).toUtf8());
+    settleRequests(200);
+    bool reloaded = false;
+    list->loadComboList([&](bool) { reloaded = true; });
+    waitFor([&] { return reloaded; });
+    EXPECT_EQ(listIds(list).mid(0, 4), (QList<qint64>{before[0], before[2], before[3], before[1]}));
+
+    // A refused move puts the cards back.
+    const QList<qint64> now = listIds(list);
+    faults().add("/combo/reorder", Fault::bodyCode("1001", "不能移动"));
+    list->reorder(0, 2);
+    settleRequests(300);
+    EXPECT_EQ(listIds(list), now);
+
+    // "置顶" on the first card, or an unknown one, sends nothing.
+    requestLog().clear();
+    list->reorderToTop(now[0]);
+    list->reorderToTop(999999);
+    settleRequests(150);
+    EXPECT_TRUE(requestLog().forPath("/combo/reorder").isEmpty());
+
+    // Without the permission nothing is sent.
+    allowed = false;
+    list->reorder(0, 1);
+    settleRequests(150);
+    EXPECT_TRUE(requestLog().forPath("/combo/reorder").isEmpty());
+    EXPECT_TRUE(takeInfoBars(page.get()).contains("抱歉：|您没有该操作的权限，请联系管理员"));
+}
+
+TEST_F(ComboControllerTest, TheLastFilterChosenIsTheOneShown)
+{
+    ComboController *list = openList();
+    // The first category answers late: the second one's list stays.
+    faults().add("/combo/list", Fault::delay(600));
+    list->changeCurrent(1);
+    QTimer::singleShot(50, list, [list] { list->changeCurrent(2); });
+    settleRequests(900, 5000);
+    waitFor([] { return false; }, 700);
+    ASSERT_EQ(list->catIndex(), 2);
+    const qint64 cat = list->catList()[2].id;
+    for (const Combo &combo : list->comboList()) {
+        bool filed = false;
+        for (const ComboCategory &c : combo.cats)
+            filed = filed || c.id == cat;
+        EXPECT_TRUE(filed) << combo.title.toStdString();
+    }
+
+    // A reload reports success only when every read succeeded.
+    bool ok = true;
+    bool done = false;
+    faults().add("/combo/tag/list", Fault::bodyCode("1001", "忙"));
+    list->loadCatList([&](bool good) {
+        ok = good;
+        done = true;
+    });
+    waitFor([&] { return done; });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(list->catIndex(), 0);
+}
+
+TEST_F(ComboControllerTest, RenameTrimsAndRefusesBlank)
+{
+    ComboController *list = openList();
+    const qint64 id = list->comboList()[0].id;
+    bool finished = false;
+    list->rename(id, QStringLiteral("   "), [&](bool) { finished = true; });
+    EXPECT_TRUE(finished);
+    settleRequests(150);
+    EXPECT_TRUE(requestLog().forPath("/combo/update").isEmpty());
+    finished = false;
+    list->rename(id, QStringLiteral("  春日写真  "), [&](bool) { finished = true; });
+    waitFor([&] { return finished; });
+    EXPECT_TRUE(sent("/combo/update").contains("title=春日写真"));
+}
+
+TEST_F(ComboControllerTest, SaveSendsTheFormInItsOrder)
+{
+    ComboDetailController *editor = openEditor(1);
+    ComboForm &form = editor->form();
+    form.address = QStringLiteral("  城南影棚  ");
+    form.tips = QStringLiteral("   ");
+    form.needPay = 2;
+    form.payDeposit = false;
+    form.payRate.reset();
+    form.markCheck = true;
+    form.isMultiple = 0;
+    editor->markEdited();
+    ASSERT_TRUE(saveAndWait(editor));
+    EXPECT_EQ(keysSent("/combo/setting/save/v2"),
+              (QStringList{"id", "title", "watermarkCheck", "captureCheck", "isPublic", "downEnable", "displayMode",
+                           "price", "priceDiscuss", "duration", "draftCount", "draftFree", "finalCount",
+                           "isOfferClothing", "isOfferMake", "isOfferAlbum", "status", "cats", "tags", "isMultiple",
+                           "clothingNum", "watermarkType", "watermarkOpacity", "address", "desc", "needPay",
+                           "payRate", "deposit"}));
+    const QStringList items = sent("/combo/setting/save/v2");
+    EXPECT_TRUE(items.contains("address=城南影棚"));
+    EXPECT_TRUE(items.contains("payRate=10"));
+    EXPECT_TRUE(items.contains("deposit=0"));
+    EXPECT_FALSE(editor->isEdited());
+}
+
+TEST_F(ComboControllerTest, SaveLeavesOutOrphanTagsAndSendsSkusOnlyWhenMultiple)
+{
+    ComboDetailController *editor = openEditor(2);
+    ASSERT_FALSE(editor->skuList().isEmpty());
+    // Package 2 is filed under a category with a chosen tag; unchoosing the
+    // category leaves the tag out.
+    ASSERT_FALSE(editor->catIds().isEmpty());
+    editor->changeCategory(editor->catIds().first());
+    settleRequests(300);
+    editor->form().isMultiple = 0;
+    editor->form().clothingNum.reset();
+    editor->form().isOfferClothing = 1;
+    ASSERT_TRUE(saveAndWait(editor));
+    QStringList items = sent("/combo/setting/save/v2");
+    EXPECT_TRUE(items.contains("tags="));
+    EXPECT_TRUE(items.contains("isOfferClothing=1"));
+    EXPECT_FALSE(keysSent("/combo/setting/save/v2").contains("skus"));
+    EXPECT_FALSE(keysSent("/combo/setting/save/v2").contains("clothingNum"));
+
+    ComboDetailController *multi = editor;
+    multi->form().isMultiple = 1;
+    ComboSpec spec;
+    spec.id = 1;
+    spec.title = QStringLiteral("照片数量");
+    ComboSpecVal value;
+    value.content = QStringLiteral("30,9");
+    spec.values << value;
+    multi->specList() = {spec};
+    multi->updateSkuList();
+    for (ComboSku &sku : multi->skuList())
+        sku.price = 1999;
+    ASSERT_TRUE(saveAndWait(multi));
+    EXPECT_TRUE(keysSent("/combo/setting/save/v2").contains("skus"));
+}
+
+TEST_F(ComboControllerTest, FailedChecksSendNothing)
+{
+    ComboDetailController *editor = openEditor(1);
+    struct Case
+    {
+        const char *name;
+        std::function<void(ComboDetailController *)> edit;
+        QString bar;
+    };
+    const QList<Case> cases = {
+        {"blank title", [](ComboDetailController *e) { e->form().title = QStringLiteral("  "); }, "输入套系名称"},
+        {"blank price", [](ComboDetailController *e) { e->form().priceText.clear(); }, "输入默认展示价格"},
+        {"multiple without SKUs",
+         [](ComboDetailController *e) {
+             e->form().isMultiple = 1;
+             e->skuList().clear();
+         },
+         "请至少添加一个规格"},
+        {"a SKU at 0",
+         [](ComboDetailController *e) {
+             e->form().isMultiple = 1;
+             ComboSku sku;
+             e->skuList() = {sku};
+         },
+         "未填写规格价格："},
+        {"a SKU at 5 cents",
+         [](ComboDetailController *e) {
+             e->form().isMultiple = 1;
+             ComboSku sku;
+             sku.price = 5;
+             e->skuList() = {sku};
+         },
+         "价格不能低于0.1元："},
+        {"deposit missing",
+         [](ComboDetailController *e) {
+             e->form().needPay = 2;
+             e->form().payDeposit = true;
+             e->form().depositText.clear();
+         },
+         "未填写定金金额"},
+        {"deposit of 5 cents",
+         [](ComboDetailController *e) {
+             e->form().needPay = 2;
+             e->form().payDeposit = true;
+             e->form().depositText = QStringLiteral("0.05");
+         },
+         "定金不能低于0.1元："},
+    };
+    const ComboForm start = editor->form();
+    for (const Case &c : cases) {
+        editor->form() = start;
+        editor->skuList().clear();
+        c.edit(editor);
+        takeInfoBars(page.get());
+        EXPECT_FALSE(saveAndWait(editor)) << c.name;
+        const QStringList shown = takeInfoBars(page.get());
+        ASSERT_FALSE(shown.isEmpty()) << c.name;
+        EXPECT_TRUE(shown.last().startsWith(c.bar + QLatin1Char('|'))) << c.name << shown.last().toStdString();
+    }
+    EXPECT_TRUE(requestLog().forPath("/combo/setting/save/v2").isEmpty());
+
+    // A refusal by the backend keeps the edits.
+    editor->form() = start;
+    editor->form().title = QStringLiteral("改过的名字");
+    editor->markEdited();
+    faults().add("/combo/setting/save/v2", Fault::bodyCode("1001", "保存失败"));
+    EXPECT_FALSE(saveAndWait(editor));
+    EXPECT_TRUE(editor->isEdited());
+    EXPECT_EQ(editor->form().title, "改过的名字");
+}
+
+TEST_F(ComboControllerTest, AReloadDuringEditsKeepsThem)
+{
+    ComboDetailController *editor = openEditor(1);
+    editor->form().title = QStringLiteral("正在输入");
+    editor->form().priceText = QStringLiteral("19.9");
+    editor->markEdited();
+    for (int i = 0; i < 30; ++i)
+        bus().emitEvent(Events::comboUpdated, editor->comboId());
+    settleRequests(300);
+    // The reads coalesce: far fewer than one per event.
+    EXPECT_LE(requestLog().forPath("/combo/info").size(), 2);
+    EXPECT_EQ(editor->form().title, "正在输入");
+    EXPECT_EQ(editor->form().priceText, "19.9");
+    ASSERT_TRUE(saveAndWait(editor));
+    EXPECT_TRUE(sent("/combo/setting/save/v2").contains("price=1990"));
+}
+
+TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
+{
+    ComboDetailController *editor = openEditor(1);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    bool done = false;
+    bool ok = false;
+    editor->uploadCover(jpeg, [&](bool good) {
+        ok = good;
+        done = true;
+    });
+    waitFor([&] { return done; }, 10000);
+    ASSERT_TRUE(ok);
+    const QString key = lastRequest("/combo/cover/upload").formItems().value(1).second;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^photo/combo/1_[0-9a-f]{32}-64x48-\\.jpg$")).match(key).hasMatch())
+        << key.toStdString();
+
+    // Undecodable bytes stop before anything is sent.
+    requestLog().clear();
+    done = false;
+    editor->uploadCover(QByteArray("not a picture"), [&](bool) { done = true; });
+    waitFor([&] { return done; });
+    EXPECT_TRUE(requestLog().forPath("/combo/cover/upload").isEmpty());
+    EXPECT_TRUE(takeInfoBars(page.get()).contains("图片解析失败|"));
+
+    // Watermarks: 199,999 bytes are taken, 200,000 refused; the suffix is the
+    // file's own, not a folder's.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a.b"));
+    const auto markFile = [&](const QString &name, qint64 bytes) {
+        QImage mark(20, 10, QImage::Format_ARGB32);
+        mark.fill(Qt::white);
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        mark.save(&out, "PNG");
+        png.append(QByteArray(int(bytes - png.size()), '\0'));
+        const QString path = dir.path() + "/a.b/" + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(png);
+        return path;
+    };
+    takeInfoBars(page.get());
+    done = false;
+    editor->uploadWatermark(markFile("big", 200000), [&](bool good) {
+        ok = good;
+        done = true;
+    });
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(takeInfoBars(page.get()).contains("水印大小不能超过200K|"));
+    done = false;
+    editor->uploadWatermark(markFile("mark.png", 199999), [&](bool good) {
+        ok = good;
+        done = true;
+    });
+    waitFor([&] { return done; }, 10000);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(editor->form().watermark.has_value());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^image/watermark/combo-1-\\d+-20x10-\\.png$"))
+                    .match(*editor->form().watermark)
+                    .hasMatch())
+        << editor->form().watermark->toStdString();
+    EXPECT_EQ(ComboDetailController::watermarkKey(1, "/x/a.b/mark", 5, 2, 3), "image/watermark/combo-1-5-2x3-.");
+}
+
+TEST_F(ComboControllerTest, PhotoMovesAndDeletion)
+{
+    ComboDetailController *editor = openEditor(1);
+    waitFor([editor] { return !editor->photoList().isEmpty(); });
+    ASSERT_GE(editor->photoList().size(), 3);
+    const qint64 first = editor->photoList()[0].id;
+    const qint64 third = editor->photoList()[2].id;
+    editor->reorder(0, 2);
+    EXPECT_EQ(editor->photoList()[2].id, first);
+    settleRequests(200);
+    // A refused move is put back.
+    faults().add("/photo/combo/reorder", Fault::bodyCode("1001", "不能移动"));
+    editor->reorder(2, 0);
+    settleRequests(300);
+    EXPECT_EQ(editor->photoList()[2].id, first);
+    // The selection survives a reload by id.
+    editor->select(2);
+    editor->loadPhotos();
+    settleRequests(200);
+    EXPECT_EQ(editor->selectedIds(), QList<qint64>{first});
+    (void)third;
+    bool done = false;
+    bool ok = false;
+    editor->deleteSelected([&](bool good) {
+        ok = good;
+        done = true;
+    });
+    waitFor([&] { return done; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(wire(lastRequest("/photo/combo/remove")), QStringLiteral("pid=1&ids=%1").arg(first).toUtf8());
+    EXPECT_TRUE(editor->selectedIds().isEmpty());
+}

@@ -1,0 +1,292 @@
+// The package screens offscreen on stand-in data: the pane, the editor
+// narrow and wide, the dialogs, and the behaviour that lives in the views
+// (double clicks, drops, the spec dialogs' checks). Pictures go to
+// build/shots/.
+
+#include "support/service_fixture.h"
+
+#include "controller/combo/combo_controller.h"
+#include "controller/combo/combo_detail_controller.h"
+#include "controller/combo/photo_combo_upload_controller.h"
+#include "main/event_bus.h"
+#include "page/combo/combo_detail_pane.h"
+#include "page/combo/combo_dialogs.h"
+#include "page/combo/combo_grid.h"
+#include "page/combo/combo_page.h"
+#include "page/combo/combo_pane.h"
+#include "page/combo/combo_phone_view.h"
+#include "page/combo/combo_settings_view.h"
+#include "page/combo/combo_share_dialogs.h"
+#include "page/combo/combo_spec_dialogs.h"
+#include "page/combo/combo_uploading_dialog.h"
+#include "platform/key_value_store.h"
+#include "platform/registry.h"
+#include "platform/stored_keys.h"
+#include "service/combo_service.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace vantrel;
+using namespace vantrel::standin;
+
+namespace {
+
+const QString kComboShots = QStringLiteral(VANTREL_SOURCE_DIR "/build/shots/");
+
+class ComboScreensTest : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        useApplicationLook();
+        signInAsMain();
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("comboShotWindow"));
+        ViewUtil::setGlobalContext(window.get());
+    }
+
+    void TearDown() override
+    {
+        delete content;
+        listLease.release();
+        ViewUtil::setGlobalContext(nullptr);
+        window.reset();
+        ServiceFixture::TearDown();
+    }
+
+    void show(QWidget *widget, QSize size)
+    {
+        content = widget;
+        widget->setParent(window.get());
+        window->resize(size);
+        widget->setGeometry(QRect(QPoint(0, 0), size));
+        window->show();
+        widget->show();
+        settleRequests(500, 8000);
+        waitFor([] { return false; }, 300);
+    }
+
+    void shot(const QString &name)
+    {
+        QApplication::processEvents();
+        saveShot(window.get(), kComboShots + name + QStringLiteral(".png"));
+    }
+
+    std::optional<Combo> combo(qint64 id)
+    {
+        auto answer = call<std::optional<Combo>>([id](QObject *c, auto done) { ComboService().getInfo(id, c, done); });
+        return answer.value ? *answer.value : std::nullopt;
+    }
+
+    std::optional<Combo> comboTitled(const QString &title)
+    {
+        auto answer = call<QList<Combo>>([](QObject *c, auto done) {
+            ComboService().getList(0, 0, 0, 100, std::nullopt, c, done);
+        });
+        for (const Combo &c : answer.value.value_or(QList<Combo>()))
+            if (c.title == title)
+                return combo(c.id);
+        return std::nullopt;
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPointer<QWidget> content;
+    Lease<ComboController> listLease;
+};
+
+} // namespace
+
+TEST_F(ComboScreensTest, PaneAtTwoWidths)
+{
+    listLease = Registry::shared().leaseNew<ComboController>();
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        auto *pane = new ComboPane;
+        show(pane, size);
+        EXPECT_EQ(pane->grid()->columns(), ComboController::columnsFor(size.width()));
+        EXPECT_GT(pane->grid()->listModel()->rowCount(), 1);
+        shot(QStringLiteral("combo_pane_%1").arg(size.width()));
+        delete pane;
+    }
+}
+
+TEST_F(ComboScreensTest, EditorNarrowWideAndItsDialogs)
+{
+    // The package with 3 x 4 priced variants (seeded with a default and a
+    // withdrawn row).
+    const std::optional<Combo> multi = comboTitled(QStringLiteral("毕业季闺蜜照"));
+    ASSERT_TRUE(multi);
+    auto *page = new ComboPage(*multi);
+    show(page, QSize(1318, 720));
+    ComboDetailController *editor = page->controller();
+    ASSERT_FALSE(editor->isLoading());
+    EXPECT_EQ(editor->skuList().size(), 12);
+    shot(QStringLiteral("combo_editor_narrow"));
+    // The SKU table: scrolled into sight.
+    if (auto *scroll = page->findChild<ComboSettingsView *>()->findChild<QScrollArea *>())
+        scroll->verticalScrollBar()->setValue(620);
+    shot(QStringLiteral("combo_editor_skus"));
+    page->findChild<ComboSettingsView *>()->findChild<QScrollArea *>()->verticalScrollBar()->setValue(0);
+    bus().emitEvent(Events::comboExpandChanged);
+    settleRequests(200);
+    auto *pane = page->findChild<ComboDetailPane *>();
+    ASSERT_TRUE(pane);
+    EXPECT_TRUE(pane->isExpanded());
+    // Widened in a 1318-pixel window the grid has 4 columns.
+    EXPECT_EQ(pane->phone()->grid()->columns(), 4);
+    shot(QStringLiteral("combo_editor_wide"));
+    bus().emitEvent(Events::comboExpandChanged);
+
+    ComboDialogs::openInfo(page, *multi);
+    shot(QStringLiteral("combo_info_dialog"));
+    ComboSpecDialogs::openSelector(page, editor, [](const ComboSpec &) {});
+    settleRequests(300);
+    shot(QStringLiteral("combo_spec_selector"));
+    ComboSpec counts;
+    counts.title = QStringLiteral("照片数量");
+    counts.isPhotoCount = 1;
+    ComboSpecDialogs::openValue(page, counts, QStringLiteral("10,3"), [](const QString &) {});
+    shot(QStringLiteral("combo_spec_value_dialog"));
+    delete page;
+}
+
+TEST_F(ComboScreensTest, PreviewClicksAndDrops)
+{
+    const auto photos = comboTitled(QStringLiteral("森系小清新写真")); // 120 portrait photos
+    ASSERT_TRUE(photos);
+    auto *page = new ComboPage(*photos);
+    show(page, QSize(1318, 720));
+    ComboPhoneView *phone = page->findChild<ComboPhoneView *>();
+    ComboDetailController *editor = page->controller();
+    waitFor([editor] { return editor->photoList().size() >= 3; });
+    shot(QStringLiteral("combo_preview_photos"));
+    struct Click
+    {
+        int index;
+        qint64 at;
+        bool opens;
+    };
+    // Same photo within 300 ms opens the viewer; 301 ms is a new click; two
+    // quick clicks on different photos select the second.
+    const QList<Click> clicks = {{0, 1000, false}, {0, 1300, true}, {1, 5000, false}, {1, 5301, false},
+                                 {2, 9000, false}, {1, 9100, false}};
+    for (const Click &c : clicks)
+        EXPECT_EQ(phone->clickPhoto(c.index, Qt::NoModifier, c.at), c.opens) << c.at;
+    EXPECT_EQ(editor->selectedIds(), QList<qint64>{editor->photoList()[1].id});
+    // Either side's Control adds to the selection.
+    phone->clickPhoto(3, Qt::ControlModifier, 20000);
+    EXPECT_EQ(editor->selectedIds().size(), 2);
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("shoot/inner");
+    for (const QString &name : {QStringLiteral("shoot/a.jpg"), QStringLiteral("shoot/b.PNG"), QStringLiteral("shoot/.c.jpg"),
+                                QStringLiteral("shoot/inner/d.jpg"), QStringLiteral("e.jpeg"), QStringLiteral("f.txt")}) {
+        QFile file(dir.path() + "/" + name);
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+    }
+    const QStringList dropped = ComboPhoneView::droppedImages(
+        {dir.path() + "/shoot", dir.path() + "/e.jpeg", dir.path() + "/f.txt"});
+    QStringList names;
+    for (const QString &path : dropped)
+        names << path.mid(path.lastIndexOf('/') + 1);
+    EXPECT_EQ(names, (QStringList{"a.jpg", "b.PNG", "e.jpeg"}));
+    delete page;
+
+    // The default cover shows the panel; a package without photos.
+    const auto plain = comboTitled(QStringLiteral("情侣轻婚纱"));
+    ASSERT_TRUE(plain);
+    auto *second = new ComboPage(*plain);
+    show(second, QSize(1318, 720));
+    shot(QStringLiteral("combo_preview_default_cover"));
+    delete second;
+}
+
+TEST_F(ComboScreensTest, UploadDialogAndShare)
+{
+    store().setValue(StoredKeys::comboCompressQuality, 85);
+    store().setValue(StoredKeys::comboCompressSize, 3);
+    const auto target = combo(1);
+    ASSERT_TRUE(target);
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 90, 160, 200));
+        const QString path = dir.path() + QStringLiteral("/IMG_%1.jpg").arg(i);
+        image.save(path);
+        files << path;
+    }
+    QList<UploadItemPtr> handed;
+    PhotoComboUploadController::setHandOver([&](const QList<UploadItemPtr> &items) { handed = items; });
+    auto *host = new QWidget;
+    show(host, QSize(1318, 720));
+    ComboUploadingDialog::open(host, *target, files);
+    settleRequests(300);
+    auto *dialog = window->findChild<ComboUploadingDialog *>();
+    ASSERT_TRUE(dialog);
+    waitFor([] { return false; }, 500);
+    // A stored 85 is no choice: 80 stays; a stored 3 is taken.
+    EXPECT_EQ(dialog->controller()->quality(), 80);
+    EXPECT_EQ(dialog->controller()->size(), 3);
+    shot(QStringLiteral("combo_upload_dialog"));
+    ASSERT_TRUE(dialog->controller()->upload());
+    ASSERT_EQ(handed.size(), 3);
+    EXPECT_EQ(handed[0]->type, 4);
+    EXPECT_EQ(handed[0]->name, "IMG_0.jpg");
+    EXPECT_EQ(handed[0]->size, 3'000'000);
+    PhotoComboUploadController::setHandOver({});
+
+    listLease = Registry::shared().leaseNew<ComboController>();
+    settleRequests(300);
+    ComboShareDialogs::openShare(host, 0);
+    settleRequests(300);
+    waitFor([] { return false; }, 300);
+    shot(QStringLiteral("combo_share_dialog"));
+    QWidget *card = window->findChild<QWidget *>(QStringLiteral("comboShareCard"));
+    ASSERT_TRUE(card);
+    for (const qreal ratio : {1.0, 2.0, 4.0}) {
+        const QImage image = ComboShareDialogs::capture(card, ratio);
+        EXPECT_EQ(image.width(), int(card->width() * std::max<qreal>(ratio, 3))) << ratio;
+    }
+    const QString path = dir.path() + "/code.png";
+    EXPECT_TRUE(ComboShareDialogs::writePng(ComboShareDialogs::capture(card, 1), path));
+    EXPECT_TRUE(QImage(path).width() > 0);
+    EXPECT_FALSE(ComboShareDialogs::writePng(QImage(), dir.path() + "/none.png"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/none.png"));
+}
+
+TEST(ComboSpecRules, PhotoCountsAndNames)
+{
+    struct Case
+    {
+        QString drafts;
+        QString finals;
+        QString text;
+        QString error;
+    };
+    const QList<Case> cases = {
+        {"", "", "", "请输入精修张数"},   {"2", "3", "", "精修张数不能大于底片张数"},
+        {"", "3", "3", ""},               {"0", "3", "3", ""},
+        {"10", "3", "10,3", ""},          {"3", "3", "3,3", ""},
+    };
+    for (const Case &c : cases) {
+        const auto answer = ComboSpecDialogs::countValue(c.drafts, c.finals);
+        EXPECT_EQ(answer.text, c.text) << c.drafts.toStdString() << "/" << c.finals.toStdString();
+        EXPECT_EQ(answer.error, c.error);
+    }
+    EXPECT_EQ(ComboSpecDialogs::keptSpecName(QStringLiteral("一二三四五六七八九十")), "一二三四五六七八");
+    EXPECT_EQ(ComboSpecDialogs::keptSpecName(QStringLiteral("   ")), "");
+    EXPECT_EQ(ComboPhoneView::columnsFor(false, 1318), 2);
+    EXPECT_EQ(ComboPhoneView::columnsFor(true, 1318), 4);
+}
