@@ -331,7 +331,7 @@ int main(int argc, char **argv)
     const auto ratio = [](double ours, double theirs) { return theirs > 0.01 ? ours / theirs : 1.0; };
     const double r = std::max({ratio(grid.firstScreenMs, bare.firstScreenMs), ratio(grid.coldMedianMs, bare.coldMedianMs),
                                ratio(grid.cold95Ms, bare.cold95Ms), ratio(grid.warmMedianMs, bare.warmMedianMs),
-                               ratio(grid.warm95Ms, bare.warm95Ms)});
+                               ratio(grid.warm95Ms, bare.warm95Ms), ratio(grid.relayoutMs, bare.relayoutMs)});
     std::printf("photo grid vs QListView: %.2f\n", r);
     std::fflush(stdout);
     KeyValueStore::setShared(nullptr);

@@ -140,6 +140,11 @@ bool phoneHeldControl(Qt::KeyboardModifiers modifiers)
 
 // --- grid ----------------------------------------------------------------------
 
+ComboDetailController *ComboPhotoGrid::controller() const
+{
+    return _controller;
+}
+
 ComboPhotoGrid::ComboPhotoGrid(QWidget *parent) : QListView(parent), _model(new ComboPhotoModel(this))
 {
     setObjectName(QStringLiteral("comboPhotoGrid"));

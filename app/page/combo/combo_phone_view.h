@@ -86,7 +86,7 @@ public:
     int hoveredRow() const { return _hover; }
     int dragRow() const { return _dragRow; }
     int dropRow() const { return _dropRow; }
-    ComboDetailController *controller() const { return _controller; }
+    ComboDetailController *controller() const;
 
 signals:
     void addClicked(const QPoint &globalPos);

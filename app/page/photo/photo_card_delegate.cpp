@@ -216,14 +216,18 @@ void PhotoCardDelegate::_paintImage(QPainter *painter, const QRect &image, const
     const ProjectPhoto &photo = photoOf(record);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const int pixels = int(std::ceil(image.width() * ratio));
-    const QPixmap pixmap = thumbs->thumbnail(photo.url, image.width(), pixels);
+    bool exact = false;
+    const QPixmap pixmap = thumbs->thumbnail(photo.url, image.width(), pixels, &exact);
     if (pixmap.isNull())
         return;
-    // Fitted into the square and centred; a thumbnail of another side is scaled meanwhile.
+    // Fitted into the square and centred. A thumbnail made for another side
+    // (the columns just changed) stands in unsmoothed for the moment until
+    // its own arrives: smoothing a whole screen of them would stall the frame.
     QSizeF drawn = QSizeF(pixmap.size()).scaled(QSizeF(image.size()), Qt::KeepAspectRatio);
     const QRectF target(image.left() + (image.width() - drawn.width()) / 2,
                         image.top() + (image.height() - drawn.height()) / 2, drawn.width(), drawn.height());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, pixmap.width() != int(std::ceil(target.width() * ratio)));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform,
+                           exact && pixmap.width() != int(std::ceil(target.width() * ratio)));
     painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
 }
 
