@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -95,6 +96,19 @@ public:
         if (!file)
             xlsxRefuse(Failure::corrupt, QStringLiteral("unreadable part ") + path);
         QByteArray out;
+        // A part that says it is larger than the budget left is refused
+        // before inflating; one that says less still has its bytes counted
+        // as they come, the declared size only sizing the buffer.
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(_zip, *found, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+            const zip_uint64_t left = zip_uint64_t(_limits.maxInflatedBytes - _inflated);
+            if (stat.size > left) {
+                zip_fclose(file);
+                xlsxRefuse(Failure::tooLarge, QStringLiteral("declared past the budget: ") + path);
+            }
+            out.reserve(qsizetype(stat.size));
+        }
         char buffer[65536];
         for (;;) {
             const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
@@ -157,15 +171,30 @@ bool xlsxSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Bytes that may start a name (1) or continue one (2); every byte past
+// ASCII counts as a letter.
+struct XlsxNameTable
+{
+    unsigned char kind[256] = {};
+    constexpr XlsxNameTable()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool start = c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+            const bool follow = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+            kind[c] = (start ? 1 : 0) | (follow ? 2 : 0);
+        }
+    }
+};
+constexpr XlsxNameTable kXlsxNames;
+
 bool xlsxNameStart(char c)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':';
+    return kXlsxNames.kind[static_cast<unsigned char>(c)] & 1;
 }
 
 bool xlsxNameChar(char c)
 {
-    return xlsxNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return kXlsxNames.kind[static_cast<unsigned char>(c)] & 2;
 }
 
 // The first `literal` of `n` bytes in [from, to), or null.
@@ -648,14 +677,21 @@ private:
             if (_at >= _end || (*_at != '"' && *_at != '\''))
                 _malformed("unquoted attribute");
             const char quote = *_at++;
-            const char *close = static_cast<const char *>(memchr(_at, quote, size_t(_end - _at)));
-            if (!close)
+            const char *close = _at;
+            bool reference = false;
+            for (; close < _end && *close != quote; ++close) {
+                const char c = *close;
+                if (c == '<')
+                    _malformed("'<' in an attribute");
+                if (c == '&')
+                    reference = attr.decode = true;
+                else if (c == '\t' || c == '\n' || c == '\r')
+                    attr.decode = true;
+            }
+            if (close >= _end)
                 _malformed("unterminated attribute");
             attr.value = std::string_view(_at, size_t(close - _at));
-            if (attr.value.find('<') != std::string_view::npos)
-                _malformed("'<' in an attribute");
-            attr.decode = attr.value.find_first_of("&\t\n\r") != std::string_view::npos;
-            if (attr.value.find('&') != std::string_view::npos)
+            if (reference)
                 xlsxDecode(attr.value.data(), attr.value.data() + attr.value.size(), nullptr, true);
             _at = close + 1;
             for (const XlsxAttr &other : _attrs)
@@ -717,22 +753,28 @@ private:
 
     Token _text()
     {
+        // One pass to the next tag, noting what needs a second look.
         const char *from = _at;
-        const char *lt = static_cast<const char *>(memchr(_at, '<', size_t(_end - _at)));
-        _at = lt ? lt : _end;
+        bool reference = false;
+        bool bracket = false;
+        bool blank = true;
+        for (; _at < _end && *_at != '<'; ++_at) {
+            const char c = *_at;
+            reference |= c == '&';
+            bracket |= c == ']';
+            blank &= xlsxSpace(c);
+        }
         _textFrom = from;
         _textTo = _at;
         _textRaw = false;
-        const size_t n = size_t(_at - from);
         if (_open.empty()) {
-            for (const char *p = from; p < _at; ++p)
-                if (!xlsxSpace(*p))
-                    _malformed("text outside the root");
+            if (!blank)
+                _malformed("text outside the root");
             return next();
         }
-        if (memchr(from, '&', n))
+        if (reference)
             xlsxDecode(from, _at, nullptr, false);
-        if (memchr(from, ']', n) && xlsxFind(from, _at, "]]>", 3))
+        if (bracket && xlsxFind(from, _at, "]]>", 3))
             _malformed("']]>' in text");
         return text;
     }
