@@ -593,6 +593,7 @@ private:
     {
         std::string_view name;
         std::string_view value;
+        size_t colon = std::string_view::npos; // of the prefix
         bool decode = false;
     };
     struct XlsxPrefix
@@ -625,14 +626,18 @@ private:
         const char *from = _at;
         if (_at >= _end || !xlsxNameStart(*_at))
             _malformed("bad name");
-        while (_at < _end && xlsxNameChar(*_at))
-            ++_at;
-        const std::string_view name(from, size_t(_at - from));
-        const size_t colon = name.find(':');
-        if (colon != std::string_view::npos
-            && (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos))
+        int colons = 0;
+        const char *colon = nullptr;
+        for (; _at < _end && xlsxNameChar(*_at); ++_at) {
+            if (*_at == ':') {
+                ++colons;
+                colon = _at;
+            }
+        }
+        if (colons > 1 || (colon && (colon == from || colon + 1 == _at)))
             _malformed("bad qualified name");
-        return name;
+        _colon = colon ? size_t(colon - from) : std::string_view::npos;
+        return std::string_view(from, size_t(_at - from));
     }
 
     void _skipSpace()
@@ -657,6 +662,7 @@ private:
             _malformed("extra content at the end");
         ++_at;
         const std::string_view qualified = _readName();
+        const size_t colon = _colon;
         _attrs.clear();
         for (;;) {
             const char *before = _at;
@@ -669,6 +675,7 @@ private:
                 _malformed("attributes without space between");
             XlsxAttr attr;
             attr.name = _readName();
+            attr.colon = _colon;
             _skipSpace();
             if (_at >= _end || *_at != '=')
                 _malformed("attribute without value");
@@ -706,18 +713,17 @@ private:
         // Namespace declarations first, then every prefix must be known.
         const size_t depth = _open.size() + 1;
         for (const XlsxAttr &a : _attrs) {
-            if (a.name.size() > 6 && a.name.substr(0, 6) == "xmlns:") {
+            if (a.colon == 5 && a.name.substr(0, 5) == "xmlns") {
                 if (a.value.empty())
                     _malformed("empty namespace");
                 _prefixes.push_back({a.name.substr(6), depth});
             }
         }
         for (const XlsxAttr &a : _attrs) {
-            const size_t colon = a.name.find(':');
-            if (colon != std::string_view::npos && a.name.substr(0, colon) != "xmlns" && !_declared(a.name.substr(0, colon)))
+            if (a.colon != std::string_view::npos && a.name.substr(0, a.colon) != "xmlns"
+                && !_declared(a.name.substr(0, a.colon)))
                 _malformed("undeclared prefix");
         }
-        const size_t colon = qualified.find(':');
         if (colon != std::string_view::npos && !_declared(qualified.substr(0, colon)))
             _malformed("undeclared prefix");
         _local = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
@@ -737,7 +743,7 @@ private:
         ++_at;
         if (_open.empty() || _open.back() != qualified)
             _malformed("mismatched end tag");
-        const size_t colon = qualified.find(':');
+        const size_t colon = _colon;
         _local = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
         _popElement();
         return end;
@@ -787,6 +793,7 @@ private:
     std::vector<XlsxAttr> _attrs;
     std::string _scratch;
     std::string_view _local;
+    size_t _colon = std::string_view::npos; // in the name read last
     const char *_textFrom = nullptr;
     const char *_textTo = nullptr;
     bool _textRaw = false;
@@ -1033,6 +1040,7 @@ XlsxReader::Sheet xlsxSheet(XlsxArchive &archive, const QString &path, const Xls
                     xlsxRefuse(Failure::corrupt, QStringLiteral("row numbers out of order"));
                 rowNumber = int(number);
                 row.number = rowNumber;
+                row.cells.reserve(std::min(limits.maxColumns, 16));
                 column = -1;
             } else if (name == "c") {
                 if (row.number == 0)
