@@ -21,6 +21,8 @@
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 using namespace vantrel;
@@ -236,6 +238,110 @@ TEST(ImportReader, TellsIntegersAndDateFormats)
     };
     for (const auto &[id, code, date] : formats)
         EXPECT_EQ(XlsxReader::isDateFormat(id, QString::fromLatin1(code)), date) << id << " " << code;
+}
+
+// The sheet and shared-string parts as a conforming XML parser reads them:
+// each case is the body of one sheet (and its shared strings), read whole or
+// refused whole.
+TEST(ImportReader, ReadsSheetXmlAsWrittenAndRefusesMalformedParts)
+{
+    const QByteArray sheetClose = "</sheetData></worksheet>";
+    const auto withSheet = [](const QByteArray &body, const std::function<void(QByteArray &)> &edit) {
+        QList<ImportPart> parts = importBookParts({body});
+        edit(parts[0].content);
+        return importPack(parts);
+    };
+    const auto utf16Sheet = [] {
+        QList<ImportPart> parts = importBookParts({"<row r=\"2\">" + importInline(2, "A", "林晓") + "</row>"});
+        const QString text = QString::fromUtf8(parts[0].content);
+        parts[0].content = QByteArray("\xFF\xFE", 2)
+                           + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        return importPack(parts);
+    }();
+    const QByteArray latin1Sheet = withSheet("<row r=\"2\">" + importInline(2, "A", "caf\xE9") + "</row>", [](QByteArray &c) {
+        c.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    });
+    const QList<QString> strings{QStringLiteral("零"), QStringLiteral("<si><r><t>富</t></r><r><t>&amp;文</t></r></si>")};
+
+    using F = XlsxReader::Failure;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        F failure;
+        const char *kinds; // row 2's cells, for a file that reads
+    } cases[] = {
+        {"named entities", importBook({"<row r=\"2\">" + importInline(2, "A", "a&amp;b&lt;&gt;&quot;&apos;") + "</row>"}),
+         F::none, "0:0:a&b<>\"'"},
+        {"numeric references", importBook({"<row r=\"2\">" + importInline(2, "A", "&#26519;&#x6653;&#x1F600;") + "</row>"}),
+         F::none, "0:0:林晓\xF0\x9F\x98\x80"},
+        {"CDATA kept as it is", importBook({"<row r=\"2\">" + importInline(2, "A", "<![CDATA[<b>&amp;</b>]]>!") + "</row>"}),
+         F::none, "0:0:<b>&amp;</b>!"},
+        {"line ends folded, blanks kept",
+         importBook({"<row r=\"2\">" + importInline(2, "A", " a\r\nb\rc ").replace("<t>", "<t xml:space=\"preserve\">")
+                     + "</row>"}),
+         F::none, "0:0: a\nb\nc "},
+        {"self-closing and empty cells",
+         importBook({"<row r=\"2\"><c r=\"A2\"/><c r=\"B2\" s=\"0\"></c><c r=\"C2\"><v/></c><c r=\"D2\"><v>5</v></c></row>"}),
+         F::none, "2:1:|3:1:5"},
+        {"rows and cells without r", importBook({"<row><c><v>1</v></c></row><row><c><v>2</v></c><c><v>3</v></c></row>"}),
+         F::none, "0:1:2|1:1:3"},
+        {"attributes in any order and quoting",
+         importBook({"<row r='2'><c t='s' s=\"0\" r='B2'><v>1</v></c><c\n r = \"C2\"\tt=\"&#115;\" ><v> 0 </v></c></row>"},
+                    strings),
+         F::none, "1:0:富&文|2:0:零"},
+        {"namespace prefixes",
+         importBook({"<x:row xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r=\"2\">"
+                     "<x:c r=\"A2\" t=\"inlineStr\"><x:is><x:r><x:t>甲</x:t></x:r><x:r><x:t>乙</x:t></x:r></x:is></x:c>"
+                     "<x:c r=\"B2\"><x:v>7</x:v></x:c></x:row>"}),
+         F::none, "0:0:甲乙|1:1:7"},
+        {"comments and instructions between cells",
+         importBook({"<row r=\"2\"><!-- 注 --><c r=\"A2\"><?pi x?><v>1</v></c></row>"}), F::none, "0:1:1"},
+        {"a UTF-16 part", utf16Sheet, F::none, "0:0:林晓"},
+        {"a part in a declared encoding", latin1Sheet, F::none, "0:0:café"},
+        {"unterminated document", withSheet(importRows(2), [&](QByteArray &c) { c.chop(sheetClose.size()); }), F::corrupt, ""},
+        {"text after the root", withSheet(importRows(2), [](QByteArray &c) { c += "x"; }), F::corrupt, ""},
+        {"a second root", withSheet(importRows(2), [](QByteArray &c) { c += "<worksheet/>"; }), F::corrupt, ""},
+        {"mismatched end tag", importBook({"<row r=\"2\"><c r=\"A2\"><v>1</c></v></row>"}), F::corrupt, ""},
+        {"undeclared entity", importBook({"<row r=\"2\">" + importInline(2, "A", "&nbsp;") + "</row>"}), F::corrupt, ""},
+        {"bare ampersand", importBook({"<row r=\"2\">" + importInline(2, "A", "a & b") + "</row>"}), F::corrupt, ""},
+        {"reference to NUL", importBook({"<row r=\"2\">" + importInline(2, "A", "&#0;") + "</row>"}), F::corrupt, ""},
+        {"reference to a surrogate", importBook({"<row r=\"2\">" + importInline(2, "A", "&#xD800;") + "</row>"}), F::corrupt, ""},
+        {"reference past Unicode", importBook({"<row r=\"2\">" + importInline(2, "A", "&#x110000;") + "</row>"}), F::corrupt, ""},
+        {"undeclared prefix", importBook({"<row r=\"2\"><y:c r=\"A2\"><y:v>1</y:v></y:c></row>"}), F::corrupt, ""},
+        {"repeated attribute", importBook({"<row r=\"2\"><c r=\"A2\" r=\"B2\"><v>1</v></c></row>"}), F::corrupt, ""},
+        {"unquoted attribute", importBook({"<row r=2><c><v>1</v></c></row>"}), F::corrupt, ""},
+        {"attributes run together", importBook({"<row r=\"2\"><c r=\"A2\"t=\"n\"><v>1</v></c></row>"}), F::corrupt, ""},
+        {"'<' in an attribute", importBook({"<row r=\"2\"><c r=\"A<2\"><v>1</v></c></row>"}), F::corrupt, ""},
+        {"a control character", importBook({"<row r=\"2\">" + importInline(2, "A", "a\x01" "b") + "</row>"}), F::corrupt, ""},
+        {"bytes that are not UTF-8", importBook({"<row r=\"2\">" + importInline(2, "A", "a\xFF" "b") + "</row>"}), F::corrupt, ""},
+        {"']]>' in text", importBook({"<row r=\"2\">" + importInline(2, "A", "a]]>b") + "</row>"}), F::corrupt, ""},
+        {"unterminated CDATA", importBook({"<row r=\"2\">" + importInline(2, "A", "<![CDATA[a") + "</row>"}), F::corrupt, ""},
+        {"name starting with a digit", importBook({"<row r=\"2\"><1c/></row>"}), F::corrupt, ""},
+        {"a declaration late in the part", importBook({"<row r=\"2\"><?xml version=\"1.0\"?></row>"}), F::corrupt, ""},
+        {"malformed shared strings",
+         importBook({"<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>"}, {QStringLiteral("<si><t>a&bogus;</t></si>")}),
+         F::corrupt, ""},
+        {"rich text past the cell limit",
+         importBook({"<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>"},
+                    {QStringLiteral("<si><r><t>%1</t></r><r><t>%1</t></r></si>").arg(QString(16384, QLatin1Char('a')))}),
+         F::tooLarge, ""},
+        {"references past the cell limit",
+         importBook({"<row r=\"2\">" + importInline(2, "A", QByteArray("&#x4E00;").repeated(32768)) + "</row>"}), F::tooLarge, ""},
+    };
+    for (const auto &c : cases) {
+        const XlsxReader::Book book = XlsxReader::read(c.bytes, {});
+        EXPECT_EQ(book.failure, c.failure) << c.name << ": " << book.detail.toStdString();
+        if (c.failure != F::none) {
+            EXPECT_TRUE(book.sheets.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(book.sheets.size(), 1) << c.name;
+        const QList<XlsxReader::Row> &rows = book.sheets.at(0).rows;
+        const auto row = std::find_if(rows.begin(), rows.end(), [](const XlsxReader::Row &r) { return r.number == 2; });
+        ASSERT_NE(row, rows.end()) << c.name;
+        EXPECT_EQ(importKinds(*row), QString::fromUtf8(c.kinds)) << c.name;
+    }
 }
 
 QString importFields(const CustomerExt &row)

@@ -9,6 +9,7 @@
 #include "page/customer/customer_pane.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/customer/customer_table.h"
+#include "page/widget/pane/my_navigation_pane.h"
 #include "platform/registry.h"
 #include "widget/common_dialog.h"
 #include "widget/view_util.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -301,6 +303,72 @@ TEST_F(SearchVisitors, PaneShowsTheFiguresTheStripAndTheRegister)
     born.nickname = QStringLiteral("林");
     born.mobileNum = QStringLiteral("138");
     EXPECT_EQ(CustomerPane::reminderTooltip(born), QStringLiteral("林(138)"));
+}
+
+// The register beside the open navigation of a 1318 and a 1920 wide window,
+// with customers of five tags and long channels: the chips are never cut and
+// stand side by side where the width allows, the columns fit the table (its
+// scroll bar included), the channel column holds a channel of six
+// characters, and a longer one is cut with the whole name as its tooltip.
+TEST_F(SearchVisitors, RegisterFitsTagChipsAndChannelsBesideTheNavigation)
+{
+    const QString longChannel = QStringLiteral("线下快闪活动地推渠道");
+    const QStringList tagNames{QStringLiteral("转介绍达人"), QStringLiteral("价格敏感"), QStringLiteral("需回访"),
+                               QStringLiteral("爱拍照"), QStringLiteral("回头客")};
+    const QList<Customer> loaded = listLease->customers();
+    ASSERT_GE(loaded.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        Customer customer = loaded.at(i);
+        QList<CustomerDataDic> tags;
+        for (const QString &name : tagNames) {
+            CustomerDataDic tag;
+            tag.name = name;
+            tags.append(tag);
+        }
+        customer.tags = tags;
+        customer.sourceChannelName = i == 0 ? longChannel : QStringLiteral("老客户转介绍");
+        listLease->replaceCustomerFromList(customer);
+    }
+    for (const int window : {1318, 1920}) {
+        CustomerPane pane;
+        pane.resize(window - MyNavigationPane::openWidth, window == 1318 ? 720 : 1080);
+        pane.show();
+        waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 20000);
+        QApplication::processEvents();
+        QTableView *view = pane.table()->view();
+        const QFontMetrics metrics(view->font());
+        const auto &columns = CustomerTableWidget::headConfMap();
+        const auto column = [&](const char *title) {
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns.at(i).title == QString::fromUtf8(title))
+                    return i;
+            return -1;
+        };
+        const int tags = column("标签");
+        const int channel = column("渠道");
+        // At least the narrow padding of 6 on either side of a cell.
+        EXPECT_GE(view->columnWidth(tags), metrics.horizontalAdvance(tagNames.first()) + 16 + 12) << window;
+        EXPECT_GE(view->columnWidth(channel), metrics.horizontalAdvance(QStringLiteral("老客户转介绍")) + 12) << window;
+        EXPECT_LT(view->columnWidth(channel), metrics.horizontalAdvance(longChannel) + 12) << window;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).sortKey)
+                EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(columns.at(i).title) + 16 + 12) << window;
+        EXPECT_GE(view->columnWidth(column("电话")), metrics.horizontalAdvance(QStringLiteral("13800138000")) + 24 + 12);
+        int x = 0;
+        for (int i = 0; i < columns.size(); ++i)
+            x += view->columnWidth(i);
+        EXPECT_LE(x, view->viewport()->width()) << window << ": no column past the table";
+        int row = 0;
+        while (row < view->model()->rowCount() && view->model()->index(row, channel).data().toString() != longChannel)
+            ++row;
+        ASSERT_LT(row, view->model()->rowCount());
+        // Five chips one to a line would take five lines of 28; beside the
+        // navigation of a 1318 wide window there is room for one a line.
+        if (window == 1920)
+            EXPECT_LT(view->rowHeight(row), 5 * 28) << window << ": the chips share lines";
+        EXPECT_EQ(view->model()->index(row, channel).data(Qt::ToolTipRole).toString(), longChannel);
+        saveShot(&pane, shotPath(QStringLiteral("register_tags_%1").arg(window)));
+    }
 }
 
 TEST_F(SearchVisitors, BirthdayAndExportDialogs)

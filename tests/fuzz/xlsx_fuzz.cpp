@@ -4,13 +4,15 @@
 // The first byte picks what the rest is: 0 (and any byte past the parts)
 // a whole file; 1 to 6 one part (sheet, shared strings, styles, workbook,
 // workbook relationships, root relationships) packed with valid others into
-// an archive. A read either holds sheets or is refused with none; the
+// an archive. A read either holds sheets or is refused with none, and a
+// sheet or shared-strings part that is not well-formed XML is refused; the
 // import keeps at most 500 rows a sheet, every mark once.
 #include "controller/customer/customer_import_read.h"
 #include "utils/xlsx/xlsx_reader.h"
 
 #include <QByteArray>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <zip.h>
 
@@ -95,6 +97,15 @@ QByteArray xlsxFuzzPack(int replaced, const QByteArray &content)
     return out;
 }
 
+// Whether a conforming XML parser takes the part whole.
+bool xlsxFuzzWellFormed(const QByteArray &content)
+{
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -107,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const XlsxReader::Book book = XlsxReader::read(file, {});
     xlsxFuzzCheck((book.failure == XlsxReader::Failure::none) || book.sheets.isEmpty());
+    // The sheet and the shared strings are read by the reader's own scanner:
+    // what a conforming parser refuses, it refuses too.
+    if ((part == 0 || part == 1) && !xlsxFuzzWellFormed(rest))
+        xlsxFuzzCheck(book.failure != XlsxReader::Failure::none);
     for (const XlsxReader::Sheet &sheet : book.sheets) {
         int previous = 0;
         for (const XlsxReader::Row &row : sheet.rows) {

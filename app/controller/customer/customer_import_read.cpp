@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
@@ -71,6 +73,10 @@ CustomerImportRead CustomerImportRead::fromBytes(const QByteArray &bytes)
         read.failure = XlsxReader::failureText(book.failure);
         return read;
     }
+    qsizetype total = 0;
+    for (const XlsxReader::Sheet &sheet : book.sheets)
+        total += sheet.rows.isEmpty() ? 0 : std::max(0, sheet.rows.constLast().number - 1);
+    read.rows.reserve(total);
     for (qsizetype s = 0; s < book.sheets.size(); ++s) {
         const XlsxReader::Sheet &sheet = book.sheets.at(s);
         read.ignoredRows += sheet.ignoredRows;
@@ -81,7 +87,8 @@ CustomerImportRead CustomerImportRead::fromBytes(const QByteArray &bytes)
         for (int number = 2; number <= last; ++number) {
             while (next < sheet.rows.size() && sheet.rows.at(next).number < number)
                 ++next;
-            CustomerExt row;
+            // Filled in place: a customer is large to copy.
+            CustomerExt &row = read.rows.emplaceBack();
             row.mark = s == 0 ? QString::number(number - 1) : QStringLiteral("%1-%2").arg(s + 1).arg(number - 1);
             row.countSummary = 0;
             row.amountSummary = 0;
@@ -93,7 +100,6 @@ CustomerImportRead CustomerImportRead::fromBytes(const QByteArray &bytes)
                         read.cellTips[*row.mark].insert(columns().at(cell.column), customerImportSkippedTip());
                 }
             }
-            read.rows.append(std::move(row));
         }
     }
     return read;

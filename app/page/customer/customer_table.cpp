@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -30,7 +31,10 @@ namespace {
 constexpr int kTableRowHeight = 52;
 constexpr int kTableHeadHeight = 44;
 constexpr int kTableChipHeight = 22;
-constexpr int kTableCellPad = 10;
+constexpr int kTableCellPad = 10; // each side of a cell's content
+constexpr int kTableTightPad = 6; // when the table is too narrow for the full padding
+constexpr int kTableChipGap = 6;
+constexpr int kTableChipPad = 8; // each side of a chip's text
 
 enum TableColumn
 {
@@ -56,35 +60,41 @@ QStringList tableTagNames(const Customer &customer)
     return names;
 }
 
-// The chips of the tag cell, laid out in lines within `width`.
+int tableChipWidth(const QString &name, const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(name) + 2 * kTableChipPad;
+}
+
+// The chips of the tag cell side by side, onto further lines as needed
+// within `width`; only a chip wider than the whole cell is cut.
 QList<QRect> tableChipRects(const QStringList &names, const QFontMetrics &metrics, int width)
 {
     QList<QRect> rects;
     int x = 0;
     int y = 0;
     for (const QString &name : names) {
-        const int w = std::min(width, metrics.horizontalAdvance(name) + 16);
+        const int w = std::min(width, tableChipWidth(name, metrics));
         if (x > 0 && x + w > width) {
             x = 0;
-            y += kTableChipHeight + 6;
+            y += kTableChipHeight + kTableChipGap;
         }
         rects.append(QRect(x, y, w, kTableChipHeight));
-        x += w + 6;
+        x += w + kTableChipGap;
     }
     return rects;
 }
 
 // The copy button of the phone cell and the links of the action cell.
-QRect tableCopyRect(const QRect &cell, const QFontMetrics &metrics, const QString &phone)
+QRect tableCopyRect(const QRect &cell, const QFontMetrics &metrics, const QString &phone, int pad)
 {
-    const int x = cell.left() + kTableCellPad + std::min(metrics.horizontalAdvance(phone), cell.width() - 44) + 6;
+    const int x = cell.left() + pad + std::min(metrics.horizontalAdvance(phone), cell.width() - 2 * pad - 24) + 6;
     return QRect(x, cell.center().y() - 9, 18, 18);
 }
 
-QRect tableLinkRect(const QRect &cell, const QFontMetrics &metrics, int which)
+QRect tableLinkRect(const QRect &cell, const QFontMetrics &metrics, int which, int pad)
 {
     const int detail = metrics.horizontalAdvance(QStringLiteral("详情"));
-    const int x = cell.left() + kTableCellPad + (which == 0 ? 0 : detail + 14);
+    const int x = cell.left() + pad + (which == 0 ? 0 : detail + 14);
     return QRect(x, cell.center().y() - 11, which == 0 ? detail : metrics.horizontalAdvance(QStringLiteral("编辑")), 22);
 }
 
@@ -107,6 +117,7 @@ class CustomerTableDelegate : public QStyledItemDelegate
 {
 public:
     CustomerTableDelegate(QTableView *view) : QStyledItemDelegate(view), _view(view) {}
+    void setPad(int pad) { _pad = pad; }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -114,7 +125,7 @@ public:
             return QSize(40, kTableRowHeight);
         const Customer customer = index.data(CustomerTableModel::customerRole).value<Customer>();
         const QList<QRect> chips = tableChipRects(tableTagNames(customer), option.fontMetrics,
-                                                  _view->columnWidth(tagsColumn) - 2 * kTableCellPad);
+                                                  _view->columnWidth(tagsColumn) - 2 * _pad);
         const int height = chips.isEmpty() ? 0 : chips.last().bottom() + 1;
         return QSize(40, std::max(kTableRowHeight, height + 2 * 14));
     }
@@ -134,7 +145,7 @@ public:
         // Drawn in the font the texts were measured and elided in.
         painter->setFont(option.font);
         const QFontMetrics &metrics = option.fontMetrics;
-        const QRect inner = cell.adjusted(kTableCellPad, 0, -kTableCellPad, 0);
+        const QRect inner = cell.adjusted(_pad, 0, -_pad, 0);
         painter->setPen(Theme::text());
         switch (index.column()) {
         case nameColumn: {
@@ -151,7 +162,7 @@ public:
             painter->drawText(inner.adjusted(0, 0, -28, 0), Qt::AlignVCenter | Qt::AlignLeft,
                               metrics.elidedText(phone, Qt::ElideRight, inner.width() - 28));
             if (!phone.isEmpty()) {
-                const QRect copy = tableCopyRect(cell, metrics, phone);
+                const QRect copy = tableCopyRect(cell, metrics, phone, _pad);
                 painter->setPen(QPen(Theme::secondaryText(), 1.2));
                 painter->setBrush(Qt::NoBrush);
                 painter->drawRoundedRect(copy.adjusted(2, 5, -5, -2), 2, 2);
@@ -191,8 +202,8 @@ public:
                 painter->setPen(QPen(Theme::secondaryText(), 1));
                 painter->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
                 painter->setPen(Theme::text());
-                painter->drawText(chip.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                                  metrics.elidedText(names.at(i), Qt::ElideRight, chip.width() - 16));
+                painter->drawText(chip.adjusted(kTableChipPad, 0, -kTableChipPad, 0), Qt::AlignCenter,
+                                  metrics.elidedText(names.at(i), Qt::ElideRight, chip.width() - 2 * kTableChipPad));
             }
             break;
         }
@@ -201,8 +212,8 @@ public:
             font.setUnderline(true);
             painter->setFont(font);
             painter->setPen(Theme::accent());
-            painter->drawText(tableLinkRect(cell, metrics, 0), Qt::AlignCenter, QStringLiteral("详情"));
-            painter->drawText(tableLinkRect(cell, metrics, 1), Qt::AlignCenter, QStringLiteral("编辑"));
+            painter->drawText(tableLinkRect(cell, metrics, 0, _pad), Qt::AlignCenter, QStringLiteral("详情"));
+            painter->drawText(tableLinkRect(cell, metrics, 1, _pad), Qt::AlignCenter, QStringLiteral("编辑"));
             break;
         }
         default:
@@ -214,6 +225,7 @@ public:
 
 private:
     QTableView *_view;
+    int _pad = kTableCellPad;
 };
 
 // A head cell: its title and, for a sortable column, the two triangles.
@@ -234,6 +246,11 @@ public:
         update();
     }
     std::optional<qint64> direction() const { return _direction; }
+    void setPad(int pad)
+    {
+        _pad = pad;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -241,7 +258,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Theme::secondaryText());
-        const QRect inner = rect().adjusted(kTableCellPad, 0, -kTableCellPad, 0);
+        const QRect inner = rect().adjusted(_pad, 0, -_pad, 0);
         const QFontMetrics metrics(font());
         const QString title = metrics.elidedText(_column.title, Qt::ElideRight, inner.width() - (_column.sortKey ? 14 : 0));
         painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, title);
@@ -271,6 +288,7 @@ private:
     CustomerTableColumn _column;
     std::function<void()> _onClick;
     std::optional<qint64> _direction;
+    int _pad = kTableCellPad;
 };
 
 } // namespace
@@ -341,7 +359,8 @@ QVariant CustomerTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return cellText(*customer, index.column());
     case Qt::ToolTipRole:
-        if (index.column() == nameColumn || index.column() == phoneColumn)
+        // The channel too: a long one is cut to the column.
+        if (index.column() == nameColumn || index.column() == phoneColumn || index.column() == channelColumn)
             return cellText(*customer, index.column());
         return {};
     case customerRole:
@@ -409,8 +428,11 @@ CustomerTableWidget::CustomerTableWidget(const QString &tag, QWidget *parent)
     listLayout->setSpacing(0);
     _view = new QTableView(_listArea);
     _view->setModel(_model);
-    _view->setItemDelegate(new CustomerTableDelegate(_view));
+    _delegate = new CustomerTableDelegate(_view);
+    _view->setItemDelegate(_delegate);
     _view->horizontalHeader()->hide();
+    // The columns are exactly as wide as laid out, the head cells with them.
+    _view->horizontalHeader()->setMinimumSectionSize(0);
     _view->verticalHeader()->hide();
     _view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     _view->setShowGrid(false);
@@ -491,7 +513,7 @@ void CustomerTableWidget::activate(int row, int column, const QPoint &inCell)
     const QRect cell(QPoint(0, 0), QSize(_view->columnWidth(column), _view->rowHeight(row)));
     const QFontMetrics metrics(_view->font());
     if (column == phoneColumn && customer->mobileNum && !customer->mobileNum->isEmpty()
-        && tableCopyRect(cell, metrics, *customer->mobileNum).adjusted(-4, -4, 4, 4).contains(inCell)) {
+        && tableCopyRect(cell, metrics, *customer->mobileNum, _pad).adjusted(-4, -4, 4, 4).contains(inCell)) {
         PlatformServices *services = PlatformServices::shared();
         if (services && services->clipboard())
             services->clipboard()->setText(*customer->mobileNum);
@@ -500,7 +522,7 @@ void CustomerTableWidget::activate(int row, int column, const QPoint &inCell)
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
         return;
     }
-    if (column == actionColumn && tableLinkRect(cell, metrics, 1).adjusted(-6, -6, 6, 6).contains(inCell)) {
+    if (column == actionColumn && tableLinkRect(cell, metrics, 1, _pad).adjusted(-6, -6, 6, 6).contains(inCell)) {
         emit editRequested(*customer);
         return;
     }
@@ -509,6 +531,10 @@ void CustomerTableWidget::activate(int row, int column, const QPoint &inCell)
 
 bool CustomerTableWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // The list resized by other means than the table (its scroll bar shown
+    // for a longer list) changes the width the columns share.
+    if (watched == _view->viewport() && event->type() == QEvent::Resize && !_layingOut)
+        _layoutColumns();
     if (watched == _view->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = mouse->position().toPoint();
@@ -533,43 +559,72 @@ void CustomerTableWidget::showEvent(QShowEvent *event)
 
 void CustomerTableWidget::_layoutColumns()
 {
+    const QScopedValueRollback<bool> guard(_layingOut, true);
     const auto &columns = headConfMap();
     int total = 0;
     for (const CustomerTableColumn &column : columns)
         total += column.flex;
-    const int width = _view->viewport()->width() > 0 ? _view->viewport()->width() : this->width();
-    // Every column is at least as wide as its title (with the sort arrows),
-    // the name as the avatar and three characters, the phone as eleven digits
-    // with its copy button, the birthday as a whole date and the actions as
-    // both links; the width left over is shared by the flex weights.
-    const QFontMetrics head(_headCells.isEmpty() ? font() : _headCells.first()->font());
-    const QFontMetrics body(_view->font());
-    QList<int> minimum;
-    int minimumSum = 0;
-    for (int i = 0; i < columns.size(); ++i) {
-        int least = head.horizontalAdvance(columns.at(i).title) + (columns.at(i).sortKey ? 16 : 0);
-        if (i == nameColumn)
-            least = std::max(least, 36 + body.horizontalAdvance(QStringLiteral("林梓涵")));
-        else if (i == birthdayColumn)
-            least = std::max(least, body.horizontalAdvance(QStringLiteral("2000-12-31")) + 4);
-        else if (i == phoneColumn)
-            least = std::max(least, body.horizontalAdvance(QStringLiteral("13800000000")) + 26);
-        else if (i == actionColumn)
-            least = std::max(least, body.horizontalAdvance(QStringLiteral("详情编辑")) + 16);
-        minimum.append(least + 2 * kTableCellPad);
-        minimumSum += minimum.last();
+    // A second pass when the rows' new heights brought or took the list's
+    // scroll bar, which changes the width the columns share.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int width = _view->viewport()->width() > 0 ? _view->viewport()->width() : this->width();
+        // Every column is at least as wide as its title (with the sort arrows),
+        // the name as the avatar and three characters, the phone as eleven digits
+        // with its copy button, the birthday as a whole date, the actions as both
+        // links, the channel as the longest channel listed and the tags as the
+        // widest chip listed (both up to six characters; a longer channel is cut
+        // and shown whole in its tooltip); the width left over is shared by the
+        // flex weights. A table too narrow for that pads its cells less.
+        const QFontMetrics head(_headCells.isEmpty() ? font() : _headCells.first()->font());
+        const QFontMetrics body(_view->font());
+        const int longest = body.horizontalAdvance(QStringLiteral("六个汉字宽度"));
+        int channel = 0;
+        int chip = 0;
+        for (int row = 0; row < _model->rowCount(); ++row) {
+            const Customer *customer = _model->customerAt(row);
+            channel = std::max(channel, body.horizontalAdvance(customer->sourceChannelName.value_or(QString())));
+            for (const QString &name : tableTagNames(*customer))
+                chip = std::max(chip, tableChipWidth(name, body));
+        }
+        QList<int> content;
+        int contentSum = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            int least = head.horizontalAdvance(columns.at(i).title) + (columns.at(i).sortKey ? 16 : 0);
+            if (i == nameColumn)
+                least = std::max(least, 36 + body.horizontalAdvance(QStringLiteral("林梓涵")));
+            else if (i == birthdayColumn)
+                least = std::max(least, body.horizontalAdvance(QStringLiteral("2000-12-31")) + 4);
+            else if (i == phoneColumn)
+                least = std::max(least, body.horizontalAdvance(QStringLiteral("13800000000")) + 26);
+            else if (i == actionColumn)
+                least = std::max(least, body.horizontalAdvance(QStringLiteral("详情编辑")) + 16);
+            else if (i == channelColumn)
+                least = std::max(least, std::min(channel, longest));
+            else if (i == tagsColumn)
+                least = std::max(least, std::min(chip, longest + 2 * kTableChipPad));
+            content.append(least);
+            contentSum += least;
+        }
+        const int count = int(columns.size());
+        _pad = contentSum + 2 * kTableCellPad * count <= width ? kTableCellPad : kTableTightPad;
+        const int minimumSum = contentSum + 2 * _pad * count;
+        const int spare = std::max(0, width - minimumSum);
+        int x = 0;
+        for (int i = 0; i < count; ++i) {
+            const int minimum = content.at(i) + 2 * _pad;
+            const int wanted = minimumSum > width ? minimum * width / std::max(1, minimumSum)
+                                                  : minimum + spare * columns.at(i).flex / total;
+            const int w = i + 1 == count ? width - x : wanted;
+            _view->setColumnWidth(i, w);
+            _headCells.at(i)->setGeometry(x, 0, w, kTableHeadHeight);
+            static_cast<CustomerHeadCell *>(_headCells.at(i))->setPad(_pad);
+            x += w;
+        }
+        static_cast<CustomerTableDelegate *>(_delegate)->setPad(_pad);
+        _view->resizeRowsToContents();
+        if (_view->viewport()->width() == width)
+            break;
     }
-    const int spare = std::max(0, width - minimumSum);
-    int x = 0;
-    for (int i = 0; i < columns.size(); ++i) {
-        const int wanted = minimumSum > width ? minimum.at(i) * width / std::max(1, minimumSum)
-                                              : minimum.at(i) + spare * columns.at(i).flex / total;
-        const int w = i + 1 == columns.size() ? width - x : wanted;
-        _view->setColumnWidth(i, w);
-        _headCells.at(i)->setGeometry(x, 0, w, kTableHeadHeight);
-        x += w;
-    }
-    _view->resizeRowsToContents();
     const QRect area = _listArea->rect();
     _empty->setGeometry(area);
     _ring->move(area.center() - QPoint(_ring->width() / 2, _ring->height() / 2));

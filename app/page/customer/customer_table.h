@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class QStyledItemDelegate;
 
 namespace vantrel {
 
@@ -97,6 +98,9 @@ private:
     QString _tag;
     QPointer<CustomerController> _controller;
     CustomerTableModel *_model = nullptr;
+    QStyledItemDelegate *_delegate = nullptr; // the one painting every cell
+    int _pad = 10; // each side of a cell's content, as laid out last
+    bool _layingOut = false;
     QWidget *_head = nullptr;
     QList<QWidget *> _headCells;
     QTableView *_view = nullptr;
