@@ -103,18 +103,21 @@ TEST_F(FinalsTabTest, DeliversOnceAndWithdrawsThroughTheBackend)
     EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 1);
     EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("已交片|")});
     // The page read the project again: the box follows the backend's status.
+    waitFor([&] { return controllerOf(c->pid())->project().status == 6; }, 5000);
     EXPECT_EQ(controllerOf(c->pid())->project().status, 6);
     EXPECT_EQ(button(pane, "finalsSubmit")->text(), QStringLiteral("取消交片"));
     c->resetFinal();
     settle();
     EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("已取消|")});
+    waitFor([&] { return controllerOf(c->pid())->project().status == 5; }, 5000);
     EXPECT_EQ(controllerOf(c->pid())->project().status, 5);
     // Refused by the backend (already withdrawn): its bar, nothing announced.
+    const qsizetype errors = bars.size();
     c->resetFinal();
     settle();
-    const QStringList bars = takeInfoBars();
-    ASSERT_EQ(bars.size(), 1);
-    EXPECT_TRUE(bars.first().startsWith(QStringLiteral("失败：|")));
+    ASSERT_EQ(bars.size(), errors + 1);
+    EXPECT_EQ(bars.last().title, QStringLiteral("失败："));
+    EXPECT_TRUE(takeInfoBars().isEmpty());
 }
 
 TEST_F(FinalsTabTest, EmptyStatesAndTheUploadCellFollowTheStatus)
@@ -135,10 +138,10 @@ TEST_F(FinalsTabTest, EmptyStatesAndTheUploadCellFollowTheStatus)
     EXPECT_FALSE(c->mayUpload(waiting));
     EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("客户尚未提交选片|")});
     refused = QStringList{QStringLiteral("manageFinal")};
-    c->select(0);
-    c->removeSelected();
-    c->setCover();
-    EXPECT_EQ(takeInfoBars().size(), 2);
+    EXPECT_FALSE(c->mayUpload(waiting));
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    c->deletePhotos(waiting);
+    EXPECT_FALSE(topDialog(waiting)); // no question without the permission
 }
 
 TEST_F(FinalsTabTest, DeletesTheSelectionOnlyWhenTheBackendSaysSo)
@@ -228,15 +231,38 @@ TEST_F(FinalsTabTest, TrailerDeletionCodes)
     refused = QStringList{QStringLiteral("manageDraft")};
     c->select(0);
     takeInfoBars();
+    requestLog().clear();
     c->removeSelected();
     c->setCover();
-    EXPECT_EQ(takeInfoBars().size(), 2);
+    settle();
+    QStringList refusals = takeInfoBars();
+    refusals.removeDuplicates();
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/remove")) + requestsTo(QStringLiteral("/project/cover/set")), 0);
     refused.clear();
     c->selectRange(0, 1);
     c->removeSelected();
     settle();
     EXPECT_EQ(c->count(), 10);
     EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("|已删除")});
+    // A trailer whose copy the customer picked stays: "0103", and the list is read again.
+    const QString kept = photoOf(*c->photos().first()).originalName;
+    standIn().database().exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size,"
+                                             " exif, upload_time, status) SELECT gid, project_id, 1, object_key, name,"
+                                             " size, exif, upload_time, 1 FROM project_photos WHERE project_id = ?"
+                                             " AND kind = 0 AND name = ?"),
+                              {c->pid(), kept});
+    c->selectRange(0, 2);
+    requestLog().clear();
+    c->removeSelected();
+    settle();
+    const QStringList partial = takeInfoBars();
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_TRUE(partial.first().startsWith(QStringLiteral("部分成功：|")));
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/list")), 1);
+    EXPECT_EQ(c->count(), 8);
+    EXPECT_EQ(photoOf(*c->photos().first()).originalName, kept);
+    EXPECT_TRUE(c->selectedIds().isEmpty());
 }
 
 } // namespace
