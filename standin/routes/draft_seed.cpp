@@ -138,6 +138,15 @@ struct DraftSeeder
             .isActive();
     }
 
+    // The project's card shows its first draft.
+    bool cover(qint64 pid)
+    {
+        return db.exec(QStringLiteral("UPDATE projects SET cover = (SELECT object_key FROM project_photos WHERE"
+                                      " project_id = ? AND kind = 1 ORDER BY id LIMIT 1) WHERE id = ?"),
+                       {pid, pid})
+            .isActive();
+    }
+
     // 150 drafts of which 120 are picked by two customers and on this
     // computer; the tags and remarks an export has to carry as they are.
     bool picks(qint64 pid, int drafts, int picked)
@@ -162,7 +171,7 @@ struct DraftSeeder
             if (!photo(pid, ProjectRecords::Draft, i, name, pick))
                 return false;
         }
-        return true;
+        return cover(pid);
     }
 
     bool finalsAndTrailers()
@@ -201,7 +210,7 @@ struct DraftSeeder
             if (!photo(*many, ProjectRecords::Draft, i, QStringLiteral("GRAD_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0')), pick))
                 return false;
         }
-        return true;
+        return cover(*many);
     }
 
     bool run()
