@@ -182,7 +182,7 @@ struct DraftSeeder
         // Finals: submitted without finals, retouched, delivered.
         const int finals[] = {0, 16, 16};
         const qint64 statuses[] = {3, 5, 6};
-        const char *const titles[] = {"吴先生 全家福（待上传精修）", "郑小姐 写真（精修中）", "王女士 亲子照（已交片）"};
+        const char *const titles[] = {"吴先生 全家福（待上传精修）", "郑小姐 写真（精修中）", "钱女士 亲子照（已交片）"};
         for (int k = 0; k < 3; ++k) {
             const auto pid = project(1, QString::fromUtf8(titles[k]), statuses[k], 0);
             if (!pid || !picks(*pid, 40, 30))
