@@ -48,6 +48,11 @@ std::string benchAnswer(int count)
                {"url", "https://cdn.example/draft/7/img-1600x1067-.jpg"},
                {"originalName", (QStringLiteral("婚纱外景_海边日落_%1.JPG").arg(i, 5, 10, QLatin1Char('0'))).toStdString()},
                {"size", 3400000 + i},
+               {"uploadTime", 1765800000000LL + i},
+               {"exif", "{}"},
+               {"isRecommend", 0},
+               {"dnCheck", 0},
+               {"dnStatus", 0},
                {"status", 1},
                {"lockStatus", i % 20 == 0 ? 1 : 0},
                {"score", i % 6}};
