@@ -67,10 +67,11 @@ void PhotoDraftService::getListBySelectAndGroup(qint64 groupId, QObject *context
             ServiceRules::list<PhotoDraft>(std::move(done)));
 }
 
-void PhotoDraftService::getListByUser(qint64 pid, qint64 uid, QObject *context, Done<QList<PhotoDraft>> done) const
+void PhotoDraftService::getListByUser(qint64 pid, qint64 uid, qint64 offset, qint64 limit, QObject *context,
+                                      Done<QList<PhotoDraft>> done) const
 {
     getData(QStringLiteral("/photo/draft/list/user"),
-            JsonWriter().add("pid", pid).add("uid", uid).add("offset", 0).add("limit", 1000).take(), context,
+            JsonWriter().add("pid", pid).add("uid", uid).add("offset", offset).add("limit", limit).take(), context,
             ServiceRules::list<PhotoDraft>(std::move(done)));
 }
 

@@ -29,7 +29,9 @@ public:
     void getListBySelect(qint64 pid, qint64 offset, qint64 limit, const std::optional<QString> &tagName,
                          QObject *context, Done<QList<PhotoDraft>> done) const;
     void getListBySelectAndGroup(qint64 groupId, QObject *context, Done<QList<PhotoDraft>> done) const;
-    void getListByUser(qint64 pid, qint64 uid, QObject *context, Done<QList<PhotoDraft>> done) const;
+    // One page of one customer's picks.
+    void getListByUser(qint64 pid, qint64 uid, qint64 offset, qint64 limit, QObject *context,
+                       Done<QList<PhotoDraft>> done) const;
     void getSelectedSimpleHasTagList(qint64 pid, QObject *context, Done<QList<PhotoDraftHasTags>> done) const;
     void getInfo(qint64 pid, qint64 id, QObject *context, Done<std::optional<PhotoDraft>> done) const;
 

@@ -107,6 +107,112 @@ struct DraftSeeder
         return true;
     }
 
+    // One photo of any kind, its picture declared for the CDN.
+    bool photo(qint64 pid, int kind, int i, const QString &name, const QVariantList &pick)
+    {
+        const QSize size = kDraftSizes[i % std::size(kDraftSizes)];
+        const QString key = QStringLiteral("%1/%2/%3-%4x%5-.jpg")
+                                .arg(QStringList{"trailer", "draft", "final"}.at(kind))
+                                .arg(pid)
+                                .arg(QString(name).replace(QLatin1Char('.'), QLatin1Char('_')))
+                                .arg(size.width())
+                                .arg(size.height());
+        if (!CdnPictures::declare(db, key, PictureSpec{PictureKind::Photo, size, key, QString()}))
+            return false;
+        QVariantList values{gid, pid, kind, key, name, qint64(size.width()) * size.height() / 3, i % 6,
+                            now - 86400000LL + i * 1000};
+        values << (pick.isEmpty() ? QVariantList{0, 0, QVariant(), QVariant(), QVariant(), QVariant()} : pick);
+        return db.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif,"
+                                        " score, upload_time, status, lock_status, tags, remark, select_user_id,"
+                                        " select_time) VALUES (?, ?, ?, ?, ?, ?, '{}', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         values)
+            .has_value();
+    }
+
+    bool customer(qint64 pid, qint64 uid, const QString &nickname, bool chief)
+    {
+        return db.exec(QStringLiteral("INSERT OR IGNORE INTO project_customers (project_id, gid, user_id, nickname,"
+                                      " gender, mobile_num, is_chief) VALUES (?, ?, ?, ?, 2, ?, ?)"),
+                       {pid, gid, uid, nickname, QStringLiteral("1370000%1").arg(uid % 10000, 4, 10, QLatin1Char('0')),
+                        chief ? 1 : 0})
+            .isActive();
+    }
+
+    // The project's card shows its first draft.
+    bool cover(qint64 pid)
+    {
+        return db.exec(QStringLiteral("UPDATE projects SET cover = (SELECT object_key FROM project_photos WHERE"
+                                      " project_id = ? AND kind = 1 ORDER BY id LIMIT 1) WHERE id = ?"),
+                       {pid, pid})
+            .isActive();
+    }
+
+    // 150 drafts of which 120 are picked by two customers and on this
+    // computer; the tags and remarks an export has to carry as they are.
+    bool picks(qint64 pid, int drafts, int picked)
+    {
+        static const char *const tags[] = {nullptr, "精修", "精修,放大", "调色", "放大"};
+        static const char *const remarks[] = {"背景调亮一点，皮肤柔和些", "去掉路人, 脸部修瘦一点",
+                                              "客户说\"要自然\"，别磨太狠", "第一行\n第二行：裙摆拉长",
+                                              "=SUM(A1:A9)"};
+        if (!customer(pid, kDraftCustomerId, QStringLiteral("林小姐"), true)
+            || !customer(pid, kDraftCustomerId + 1, QStringLiteral("周先生"), false))
+            return false;
+        for (int i = 0; i < drafts; ++i) {
+            const QString name = i % 9 == 4 ? QStringLiteral("婚纱_%1.jpg").arg(i) : QStringLiteral("IMG_%1.JPG").arg(3000 + i);
+            QVariantList pick;
+            if (i < picked) {
+                const char *tag = i == 0 ? "精修,精修" : tags[i % 5];
+                const char *remark = i % 6 == 5 ? nullptr : remarks[i % 5];
+                const QVariant user = i % 3 == 2 ? QVariant() : QVariant(kDraftCustomerId + i % 3);
+                pick = {1, i % 20 == 7 ? 1 : 0, tag ? QVariant(QString::fromUtf8(tag)) : QVariant(),
+                        remark ? QVariant(QString::fromUtf8(remark)) : QVariant(), user, now - 7200000LL + i * 1000};
+            }
+            if (!photo(pid, ProjectRecords::Draft, i, name, pick))
+                return false;
+        }
+        return cover(pid);
+    }
+
+    bool finalsAndTrailers()
+    {
+        const auto picked = project(1, QStringLiteral("周小姐 婚纱照（120张已选）"), 4, 0);
+        if (!picked || !picks(*picked, 150, 120))
+            return false;
+        // Finals: submitted without finals, retouched, delivered.
+        const int finals[] = {0, 16, 16};
+        const qint64 statuses[] = {3, 5, 6};
+        const char *const titles[] = {"吴先生 全家福（待上传精修）", "郑小姐 写真（精修中）", "钱女士 亲子照（已交片）"};
+        for (int k = 0; k < 3; ++k) {
+            const auto pid = project(1, QString::fromUtf8(titles[k]), statuses[k], 0);
+            if (!pid || !picks(*pid, 40, 30))
+                return false;
+            for (int i = 0; i < finals[k]; ++i)
+                if (!photo(*pid, ProjectRecords::Final, i, QStringLiteral("精修_%1.jpg").arg(i + 1), {}))
+                    return false;
+        }
+        // Trailers with stars, before the customer picks.
+        const auto trailer = project(1, QStringLiteral("陈小姐 旅拍（预告12张）"), 2, 0);
+        if (!trailer || !db.exec(QStringLiteral("UPDATE projects SET has_trailer = 1 WHERE id = ?"), {*trailer}).isActive()
+            || !picks(*trailer, 30, 0))
+            return false;
+        for (int i = 0; i < 12; ++i)
+            if (!photo(*trailer, ProjectRecords::Trailer, i, QStringLiteral("预告_%1.jpg").arg(i + 1), {}))
+                return false;
+        // One customer who picked 1,200.
+        const auto many = project(1, QStringLiteral("许小姐 毕业照（1200张已选）"), 4, 0);
+        if (!many || !customer(*many, kDraftCustomerId + 2, QStringLiteral("许小姐"), true))
+            return false;
+        for (int i = 0; i < 1250; ++i) {
+            const QVariantList pick = i < 1200 ? QVariantList{1, 0, QVariant(), QVariant(), kDraftCustomerId + 2,
+                                                              now - 3600000LL + i}
+                                               : QVariantList{};
+            if (!photo(*many, ProjectRecords::Draft, i, QStringLiteral("GRAD_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0')), pick))
+                return false;
+        }
+        return cover(*many);
+    }
+
     bool run()
     {
         const auto big = project(1, QStringLiteral("林小姐 婚纱大片（600张）"), 3, 0);
@@ -116,7 +222,7 @@ struct DraftSeeder
         if (!locked || !drafts(*locked, 40, false, true))
             return false;
         const auto fast = project(3, QStringLiteral("极速选片 公司年会（95张）"), 2, 0);
-        return fast && drafts(*fast, 95, false, false);
+        return fast && drafts(*fast, 95, false, false) && finalsAndTrailers();
     }
 };
 

@@ -79,13 +79,18 @@ RouteReply removePhotos(ProjectRecords &r, const RouteRequest &q, int kind)
     values << ids;
     const QString listed = QStringLiteral(" WHERE project_id = ? AND kind = ? AND id IN (")
                            + RouteHelpers::placeholders(ids.size()) + QStringLiteral(")");
-    const qint64 kept = kind == ProjectRecords::Draft
-                            ? r.count(QStringLiteral("SELECT COUNT(*) FROM project_photos") + listed
-                                          + QStringLiteral(" AND status > 0"),
-                                      values)
-                            : 0;
+    // A picked draft stays; so does a trailer whose copy in the drafts was picked.
+    const QString held = kind == ProjectRecords::Draft ? QStringLiteral(" AND status > 0")
+                         : kind == ProjectRecords::Trailer
+                             ? QStringLiteral(" AND name IN (SELECT d.name FROM project_photos d WHERE"
+                                              " d.project_id = project_photos.project_id AND d.kind = 1"
+                                              " AND d.status > 0)")
+                             : QString();
+    const qint64 kept = held.isEmpty() ? 0
+                                       : r.count(QStringLiteral("SELECT COUNT(*) FROM project_photos") + listed + held,
+                                                 values);
     r.exec(QStringLiteral("DELETE FROM project_photos") + listed
-               + (kind == ProjectRecords::Draft ? QStringLiteral(" AND status = 0") : QString()),
+               + (held.isEmpty() ? QString() : QStringLiteral(" AND NOT (1") + held + QStringLiteral(")")),
            values);
     if (kept > 0)
         return RouteReply::failure(QStringLiteral("0103"),
@@ -161,7 +166,9 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
     kit.get(QStringLiteral("/photo/draft/list/select"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         QString where = QStringLiteral("project_id = ? AND status = 1");
         QVariantList values{RouteHelpers::integerOr(q, "pid", 0)};
-        if (const QString tag = q.text(QStringLiteral("tagName")); !tag.isEmpty() && tag != QLatin1String("null")) {
+        // "全部", "" and "null" are every pick.
+        if (const QString tag = q.text(QStringLiteral("tagName"));
+            !tag.isEmpty() && tag != QLatin1String("null") && tag != QStringLiteral("全部")) {
             where += QStringLiteral(" AND (',' || tags || ',') LIKE ?");
             values << QStringLiteral("%,") + tag + QStringLiteral(",%");
         }
@@ -367,10 +374,10 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(photos(r, ProjectRecords::Trailer, QStringLiteral("project_id = ?"),
                                           {RouteHelpers::integerOr(q, "pid", 0)}, q));
     });
-    kit.post(QStringLiteral("/photo/trailer/create"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/trailer/create"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return registerPhoto(r, q, ProjectRecords::Trailer);
     });
-    kit.post(QStringLiteral("/photo/trailer/remove"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/trailer/remove"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
         return removePhotos(r, q, ProjectRecords::Trailer);
     });
     kit.post(QStringLiteral("/photo/trailer/copy"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
@@ -381,13 +388,22 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteHelpers::notFound();
         if (ids.isEmpty() || (action != 1 && action != 2))
             return RouteHelpers::refused(QStringLiteral("请选择照片和复制方式"));
-        QVariantList values{r.now(), action == 2 ? 1 : 0, pid};
+        // A draft with a copied trailer's name is replaced; action 2 also picks
+        // the copies on this computer and makes them must-pick.
+        QVariantList named{pid, pid};
+        named << ids;
+        r.exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ? AND kind = 1 AND name IN (SELECT name FROM"
+                              " project_photos WHERE project_id = ? AND kind = 0 AND id IN (")
+                   + RouteHelpers::placeholders(ids.size()) + QStringLiteral("))"),
+               named);
+        const bool must = action == 2;
+        QVariantList values{r.now(), must ? 1 : 0, must ? 1 : 0, must ? QVariant(r.now()) : QVariant(), pid};
         values << ids;
         r.exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif, score,"
-                              " shooting_time, upload_time, lock_status)"
-                              " SELECT gid, project_id, 1, object_key, name, size, exif, score, shooting_time, ?, ?"
+                              " shooting_time, upload_time, lock_status, status, select_time)"
+                              " SELECT gid, project_id, 1, object_key, name, size, exif, score, shooting_time, ?, ?, ?, ?"
                               " FROM project_photos WHERE project_id = ? AND kind = 0 AND id IN (")
-                   + RouteHelpers::placeholders(ids.size()) + QStringLiteral(")"),
+                   + RouteHelpers::placeholders(ids.size()) + QStringLiteral(") ORDER BY id"),
                values);
         return RouteReply::success(true);
     });

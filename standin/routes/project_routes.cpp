@@ -379,10 +379,10 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         }
         return moved;
     });
-    kit.post(QStringLiteral("/project/status/final/submit"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/status/final/submit"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {3, 4, 5}, 6, QStringLiteral("交付精修"));
     });
-    kit.post(QStringLiteral("/project/status/final/reset"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/project/status/final/reset"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
         return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {6}, 5, QStringLiteral("撤回交片"));
     });
     kit.post(QStringLiteral("/project/trailer/add"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {

@@ -244,7 +244,8 @@ TEST_F(ProjectPageTest, ClosingLeavesNothingTaggedAndAnnouncesThePage)
     const auto id = bus().on(Events::projectDetailPageOpen, [&](const QVariant &v) { opened.append(v); });
     openPage(project);
     EXPECT_TRUE(controllerOf(project.id));
-    EXPECT_EQ(Registry::shared().count(), registered + 1);
+    // The page's controller and that of the trailers tab it opens on.
+    EXPECT_EQ(Registry::shared().count(), registered + 2);
     closePage();
     EXPECT_FALSE(controllerOf(project.id));
     EXPECT_EQ(Registry::shared().count(), registered);

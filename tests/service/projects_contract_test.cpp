@@ -108,7 +108,7 @@ std::vector<Row> rows()
         {"GET", "/photo/draft/list/all", "pid=2&offset=0&limit=50&folderId=0", [](QObject *c, F f) { PhotoDraftService().getList(2, 0, 50, 0, c, doneThen<QList<PhotoDraft>>(f)); }},
         {"GET", "/photo/draft/list/select", "pid=3&offset=0&limit=9999&tagName=null", [](QObject *c, F f) { PhotoDraftService().getListBySelect(3, 0, 9999, std::nullopt, c, doneThen<QList<PhotoDraft>>(f)); }},
         {"GET", "/photo/draft/list/select/group", "groupId=1", [](QObject *c, F f) { PhotoDraftService().getListBySelectAndGroup(1, c, doneThen<QList<PhotoDraft>>(f)); }},
-        {"GET", "/photo/draft/list/user", "pid=3&uid=30001&offset=0&limit=1000", [](QObject *c, F f) { PhotoDraftService().getListByUser(3, 30001, c, doneThen<QList<PhotoDraft>>(f)); }},
+        {"GET", "/photo/draft/list/user", "pid=3&uid=30001&offset=0&limit=1000", [](QObject *c, F f) { PhotoDraftService().getListByUser(3, 30001, 0, 1000, c, doneThen<QList<PhotoDraft>>(f)); }},
         {"GET", "/photo/draft/list/selected/simple/has-tag", "pid=3", [](QObject *c, F f) { PhotoDraftService().getSelectedSimpleHasTagList(3, c, doneThen<QList<PhotoDraftHasTags>>(f)); }},
         {"GET", "/photo/draft/info", "pid=2&id=1", [](QObject *c, F f) { PhotoDraftService().getInfo(2, 1, c, doneThen<std::optional<PhotoDraft>>(f)); }},
         {"POST", "/photo/draft/create/pre", "pid=1&name=A.JPG&folderId=0&isMultiple=0&isCopy=1", [](QObject *c, F f) { PhotoDraftService().preCreate(1, "A.JPG", {.isCopy = true}, c, doneThen<Result<Json>>(f)); }},

@@ -1,7 +1,10 @@
 #include "controller/photo/photo_tab_controller.h"
 
+#include "controller/main/main_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "platform/registry.h"
+#include "service/project_service.h"
+#include "widget/view_util.h"
 
 #include <QVariantMap>
 
@@ -39,6 +42,30 @@ void PhotoTabController::onClose()
 void PhotoTabController::listen(const EventKey &key, const EventBus::Listener &listener)
 {
     _listeners.append(bus().on(key, listener, this));
+}
+
+QString PhotoTabController::tagOf(qint64 pid)
+{
+    return Registry::tagFor(QString::number(pid));
+}
+
+void PhotoTabController::listenRefresh(std::function<void()> reload)
+{
+    listen(Events::refreshProject, [this, reload = std::move(reload)](const QVariant &argument) {
+        if (argument.toLongLong() != _pid)
+            return;
+        clearSelect();
+        reload();
+    });
+}
+
+void PhotoTabController::listenUpload(const EventKey &key, std::function<void(const QVariant &photo)> add)
+{
+    listen(key, [this, add = std::move(add)](const QVariant &argument) {
+        const QVariantMap map = argument.toMap();
+        if (map.value(QStringLiteral("projectId")).toLongLong() == _pid)
+            add(map.value(QStringLiteral("photo")));
+    });
 }
 
 int PhotoTabController::indexOfId(qint64 id) const
@@ -321,6 +348,52 @@ void PhotoTabController::refreshItem(qint64 id)
         const int index = indexOfId(id);
         if (index >= 0)
             replaceRecord(index, std::move(record));
+    });
+}
+
+ProjectDetailController *PhotoTabController::detail() const
+{
+    return ProjectDetailController::find(_pid);
+}
+
+bool PhotoTabController::allowed(PermissionKey key) const
+{
+    bool ok;
+    if (_permissionTest) {
+        ok = _permissionTest(key);
+    } else if (const ProjectDetailController *d = detail()) {
+        ok = d->hasPermission(key);
+    } else {
+        const MainController *main = MainController::find();
+        ok = main && main->hasPermission(key);
+    }
+    if (!ok)
+        ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
+    return ok;
+}
+
+QString PhotoTabController::selectedIdText() const
+{
+    QStringList ids;
+    for (qint64 id : _selected)
+        ids << QString::number(id);
+    return ids.join(QLatin1Char(','));
+}
+
+void PhotoTabController::setCover(PermissionKey key)
+{
+    const PhotoRecords selected = selectedPhotos();
+    if (selected.isEmpty() || !allowed(key))
+        return;
+    const QString url = photoOf(*selected.first()).url;
+    ProjectService().setCover(_pid, url, this, [this](bool ok, const CallStatus &) {
+        if (!ok)
+            return;
+        const ProjectDetailController *d = detail();
+        const QVariant group = d && d->project().groupId ? QVariant(*d->project().groupId) : QVariant();
+        bus().emitEvent(Events::projectUpdated,
+                        QVariantMap{{QStringLiteral("value"), _pid}, {QStringLiteral("groupId"), group}});
+        ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/main/permission_keys.h"
 #include "controller/photo/photo_record.h"
 #include "main/event_bus.h"
 #include "platform/controller.h"
@@ -9,9 +10,12 @@
 #include <QSet>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace vantrel {
+
+class ProjectDetailController;
 
 // The state shared by the four photo tabs of a project (drafts, picks,
 // finals, trailers): the photos loaded so far, read in pages; the
@@ -41,6 +45,9 @@ public:
 
     explicit PhotoTabController(qint64 pid, QObject *parent = nullptr);
     ~PhotoTabController() override;
+
+    // The registry tag of a project's tab controllers: "id-" + project id.
+    static QString tagOf(qint64 pid);
 
     // Listens to "columnNumChanged" (any project's slider applies). A tab's own
     // onInit calls this first.
@@ -110,6 +117,18 @@ public:
     // Reads the loaded photo with this id again and puts the answer in its place.
     void refreshItem(qint64 id);
 
+    // The project page's controller of this project, when it is open.
+    ProjectDetailController *detail() const;
+    // The permission test of the writes: the detail controller's (or
+    // MainController's) unless one is set here. A refusal shows "抱歉：".
+    using PermissionTest = std::function<bool(PermissionKey key)>;
+    bool allowed(PermissionKey key) const;
+    void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
+    // The selected ids joined by "," in the order selected.
+    QString selectedIdText() const;
+    // Makes the first selected photo the project's cover; `key` is asked first.
+    void setCover(PermissionKey key);
+
 signals:
     void listReset();                                           // photos() was replaced
     void listAppended(int firstIndex);                          // photos from firstIndex on are new
@@ -139,6 +158,10 @@ protected:
     void voidPending();
     // Registers a listener that onClose removes.
     void listen(const EventKey &key, const EventBus::Listener &listener);
+    // "refreshProject" for this project: the selection emptied, `reload` run.
+    void listenRefresh(std::function<void()> reload);
+    // An upload announcement ({"projectId", "photo"}) for this project: `add` gets the photo.
+    void listenUpload(const EventKey &key, std::function<void(const QVariant &photo)> add);
     int listenerIdCount() const { return int(_listeners.size()); }
 
 private:
@@ -147,6 +170,7 @@ private:
     void _setSelection(QList<qint64> ids, int drawerIndex);
 
     qint64 _pid;
+    PermissionTest _permissionTest;
     PhotoRecords _photos;
     QList<qint64> _selected;
     QSet<qint64> _selectedSet;

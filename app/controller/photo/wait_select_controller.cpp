@@ -17,11 +17,6 @@ namespace vantrel {
 
 namespace {
 
-void showRefusal()
-{
-    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
-}
-
 PhotoRecords draftRecords(const QList<PhotoDraft> &drafts)
 {
     PhotoRecords records;
@@ -43,19 +38,9 @@ WaitSelectController::WaitSelectController(qint64 pid, QObject *parent) : PhotoT
 
 WaitSelectController::~WaitSelectController() = default;
 
-QString WaitSelectController::tagOf(qint64 pid)
-{
-    return Registry::tagFor(QString::number(pid));
-}
-
 WaitSelectController *WaitSelectController::find(qint64 pid)
 {
     return Registry::shared().find<WaitSelectController>(tagOf(pid));
-}
-
-ProjectDetailController *WaitSelectController::detail() const
-{
-    return ProjectDetailController::find(pid());
 }
 
 QList<QPair<QString, qint64>> WaitSelectController::orderTypes()
@@ -66,18 +51,11 @@ QList<QPair<QString, qint64>> WaitSelectController::orderTypes()
 void WaitSelectController::onInit()
 {
     PhotoTabController::onInit();
-    listen(Events::refreshProject, [this](const QVariant &argument) {
-        if (argument.toLongLong() != pid())
-            return;
-        clearSelect();
+    listenRefresh([this] {
         refreshPhotos();
         loadFolders();
     });
-    listen(Events::uploadDraftSuccess, [this](const QVariant &argument) {
-        const QVariantMap map = argument.toMap();
-        if (map.value(QStringLiteral("projectId")).toLongLong() != pid())
-            return;
-        const QVariant photo = map.value(QStringLiteral("photo"));
+    listenUpload(Events::uploadDraftSuccess, [this](const QVariant &photo) {
         if (photo.canConvert<PhotoDraft>())
             addPhotoItem(photo.value<PhotoDraft>());
     });
@@ -98,22 +76,6 @@ qint64 WaitSelectController::totalCount() const
         return _currentFolder->photoCount;
     const ProjectDetailController *d = detail();
     return d ? d->project().draftPhotoCount : count();
-}
-
-bool WaitSelectController::allowed(PermissionKey key) const
-{
-    bool ok;
-    if (_permissionTest) {
-        ok = _permissionTest(key);
-    } else if (const ProjectDetailController *d = detail()) {
-        ok = d->hasPermission(key);
-    } else {
-        const MainController *main = MainController::find();
-        ok = main && main->hasPermission(key);
-    }
-    if (!ok)
-        showRefusal();
-    return ok;
 }
 
 // ---- pages -----------------------------------------------------------------
@@ -337,14 +299,6 @@ bool WaitSelectController::isAllLocked() const
     });
 }
 
-QString WaitSelectController::_selectedIdText() const
-{
-    QStringList ids;
-    for (qint64 id : selectedIds())
-        ids << QString::number(id);
-    return ids.join(QLatin1Char(','));
-}
-
 void WaitSelectController::recommendPhotos() { _mark(Mark::recommend); }
 void WaitSelectController::unRecommendPhotos() { _mark(Mark::unRecommend); }
 void WaitSelectController::lockPhotos() { _mark(Mark::lock); }
@@ -354,7 +308,7 @@ void WaitSelectController::_mark(Mark mark)
 {
     if (!allowed(PermissionKeys::manageDraft) || selectedIds().isEmpty())
         return;
-    const QString ids = _selectedIdText();
+    const QString ids = selectedIdText();
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
     const DialogHandle loading = ViewUtil::showLoading();
     auto done = [this, mark, sent, loading](bool ok, const CallStatus &) {
@@ -385,23 +339,6 @@ void WaitSelectController::_mark(Mark mark)
     }
 }
 
-void WaitSelectController::setCover()
-{
-    const PhotoRecords selected = selectedPhotos();
-    if (selected.isEmpty() || !allowed(PermissionKeys::manageDraft))
-        return;
-    const QString url = photoOf(*selected.first()).url;
-    ProjectService().setCover(pid(), url, this, [this](bool ok, const CallStatus &) {
-        if (!ok)
-            return;
-        const ProjectDetailController *d = detail();
-        const QVariant group = d && d->project().groupId ? QVariant(*d->project().groupId) : QVariant();
-        bus().emitEvent(Events::projectUpdated,
-                        QVariantMap{{QStringLiteral("value"), pid()}, {QStringLiteral("groupId"), group}});
-        ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
-    });
-}
-
 // ---- deletion --------------------------------------------------------------
 
 void WaitSelectController::deletePhotos(QWidget *context)
@@ -424,7 +361,7 @@ void WaitSelectController::removeSelected()
         return;
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
     const DialogHandle loading = ViewUtil::showLoading();
-    PhotoDraftService().remove(pid(), _selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &) {
+    PhotoDraftService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &) {
         ViewUtil::hideLoading(loading);
         if (result.code == QLatin1String("0000")) {
             _removedIds.unite(sent);

@@ -27,7 +27,6 @@ class WaitSelectController : public PhotoTabController
 {
     Q_OBJECT
 public:
-    using PermissionTest = std::function<bool(PermissionKey key)>;
     using Finished = std::function<void()>;
 
     // The id of the pseudo-folder "全部" (all drafts) and its order number.
@@ -41,7 +40,6 @@ public:
     explicit WaitSelectController(qint64 pid, QObject *parent = nullptr);
     ~WaitSelectController() override;
 
-    static QString tagOf(qint64 pid);
     static WaitSelectController *find(qint64 pid);
 
     void onInit() override;
@@ -87,7 +85,7 @@ public:
     void unRecommendPhotos();
     void lockPhotos();
     void unLockPhotos();
-    void setCover();
+    void setCover() { PhotoTabController::setCover(PermissionKeys::manageDraft); }
     // Asks on `context` ("确定删除吗？"), then deletes the selection.
     void deletePhotos(QWidget *context);
     // The deletion itself, without asking.
@@ -96,13 +94,6 @@ public:
     // Quick extraction: the checks in order, then the picks; `open` gets
     // them (the tool's dialog).
     void quickExtraction(std::function<void(const QList<PhotoDraft> &)> open);
-
-    // Writes need "manageDraft"; the test is the detail controller's (or
-    // MainController's) unless one is set here. A refusal shows "抱歉：".
-    bool allowed(PermissionKey key) const;
-    void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
-
-    ProjectDetailController *detail() const;
 
 signals:
     // The folder bar redraws (list, counts, folder on view).
@@ -115,12 +106,10 @@ protected:
 private:
     enum class Mark { recommend, unRecommend, lock, unLock };
 
-    QString _selectedIdText() const;
     void _mark(Mark mark);
     void _removeFolder(const PhotoDraftFolder &folder, bool withPhotos);
     void _count(const PhotoDraft &photo);
 
-    PermissionTest _permissionTest;
     QList<PhotoDraftFolder> _folders;
     std::optional<PhotoDraftFolder> _currentFolder;
     quint64 _foldersGeneration = 0;

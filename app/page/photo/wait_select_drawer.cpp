@@ -1,5 +1,6 @@
 #include "page/photo/wait_select_drawer.h"
 
+#include "controller/photo/selected_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "page/project/project_drawer.h"
@@ -85,7 +86,7 @@ private:
 
 } // namespace
 
-WaitSelectDrawer::WaitSelectDrawer(WaitSelectController *controller, QWidget *parent)
+WaitSelectDrawer::WaitSelectDrawer(PhotoTabController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
 {
     setObjectName(QStringLiteral("waitSelectDrawer"));
@@ -97,7 +98,7 @@ WaitSelectDrawer::WaitSelectDrawer(WaitSelectController *controller, QWidget *pa
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    QPointer<WaitSelectController> c = controller;
+    QPointer<PhotoTabController> c = controller;
     auto *project = new DrawerTab(QStringLiteral("项目信息"), [c] { if (c) c->changeDrawerIndex(0); });
     auto *details = new DrawerTab(QStringLiteral("文件详情"), [c] { if (c) c->changeDrawerIndex(1); });
     _projectTab = project;
@@ -151,13 +152,16 @@ void WaitSelectDrawer::rebuild()
     else
         _summary(column);
     column->addStretch(1);
-    _recommend = new QPushButton(_controller->isAllRecommend() ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"));
+    auto *drafts = qobject_cast<WaitSelectController *>(_controller.data());
+    if (!drafts)
+        return;
+    _recommend = new QPushButton(drafts->isAllRecommend() ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"));
     _recommend->setObjectName(QStringLiteral("drawerRecommend"));
     _recommend->setFixedSize(120, 35);
     _recommend->setCursor(Qt::PointingHandCursor);
     _recommend->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 4px; font-size: 14px; }")
                                   .arg(Theme::accent().name()));
-    QPointer<WaitSelectController> c = _controller;
+    QPointer<WaitSelectController> c = drafts;
     connect(_recommend, &QPushButton::clicked, this, [c] {
         if (!c)
             return;
@@ -172,11 +176,14 @@ void WaitSelectDrawer::rebuild()
 void WaitSelectDrawer::_details(QVBoxLayout *column)
 {
     const PhotoRecords photos = _controller->selectedPhotos();
-    const PhotoDraft *d = photos.isEmpty() ? nullptr : draftOf(*photos.first());
-    if (!d)
+    if (photos.isEmpty())
         return;
+    const PhotoRecord &record = *photos.first();
+    const ProjectPhoto &photo = photoOf(record);
+    const PhotoDraft *d = draftOf(record);
+    const bool picks = qobject_cast<SelectedController *>(_controller.data()) != nullptr;
     CachedImageOptions image;
-    image.url = d->url;
+    image.url = photo.url;
     image.requestWidth = 80 * ViewUtil::getPxRatio(this);
     image.height = 100;
     image.fit = BoxFit::contain;
@@ -184,15 +191,17 @@ void WaitSelectDrawer::_details(QVBoxLayout *column)
     preview->setFixedHeight(100);
     column->addWidget(preview);
     column->addWidget(drawerDivider());
-    column->addWidget(drawerRow(QStringLiteral("文件名"), d->originalName));
-    column->addWidget(drawerRow(QStringLiteral("尺寸"), CommonUtil::getSizeStr(d->url)));
-    column->addWidget(drawerRow(QStringLiteral("文件大小"), CommonUtil::getFileSize(d->size)));
-    column->addWidget(drawerRow(QStringLiteral("上传时间"), DateFormatUtil::formatSimple(d->uploadTime, drawerTimeFormat())));
-    if (d->score >= 1) {
+    column->addWidget(drawerRow(QStringLiteral("文件名"), photo.originalName));
+    column->addWidget(drawerRow(QStringLiteral("尺寸"), CommonUtil::getSizeStr(photo.url)));
+    column->addWidget(drawerRow(QStringLiteral("文件大小"), CommonUtil::getFileSize(photo.size)));
+    if (!picks)
+        column->addWidget(drawerRow(QStringLiteral("上传时间"), DateFormatUtil::formatSimple(photo.uploadTime, drawerTimeFormat())));
+    const qint64 score = d ? d->score : std::holds_alternative<PhotoTrailer>(record) ? std::get<PhotoTrailer>(record).score : 0;
+    if (score >= 1) {
         column->addWidget(drawerDivider());
-        column->addWidget(drawerRow(QStringLiteral("星级"), QString(int(std::min<qint64>(d->score, 5)), QChar(0x2605))));
+        column->addWidget(drawerRow(QStringLiteral("星级"), QString(int(std::min<qint64>(score, 5)), QChar(0x2605))));
     }
-    if (d->status > 0) {
+    if (d && d->status > 0) {
         column->addWidget(drawerDivider());
         column->addWidget(drawerRow(QStringLiteral("选片客户"), d->selectUser ? d->selectUser->nickname : QStringLiteral("本地")));
         column->addWidget(drawerRow(QStringLiteral("选片时间"),

@@ -9,19 +9,21 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class PhotoTabController;
 class ProjectDrawer;
-class WaitSelectController;
 
-// The drawer of the drafts tab, 230 wide: "项目信息" or "文件详情" (one
-// photo's details, or the count of several) with the recommend button.
-// It follows the drafts controller's drawer tab and selection.
+// The drawer of the photo tabs, 230 wide: "项目信息" or "文件详情" (one
+// photo's details, or the count of several), with the recommend button in
+// the drafts tab. It follows the tab controller's drawer tab and selection.
+// The picks tab shows no upload time; a pick's customer, time, tags and
+// remark show in the drafts and picks tabs, stars in all but the finals.
 class WaitSelectDrawer : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int kWidth = 230;
 
-    explicit WaitSelectDrawer(WaitSelectController *controller, QWidget *parent = nullptr);
+    explicit WaitSelectDrawer(PhotoTabController *controller, QWidget *parent = nullptr);
 
     void rebuild();
     QPushButton *recommendButton() const { return _recommend; }
@@ -31,7 +33,7 @@ private:
     void _details(QVBoxLayout *column);
     void _summary(QVBoxLayout *column);
 
-    QPointer<WaitSelectController> _controller;
+    QPointer<PhotoTabController> _controller;
     QLabel *_projectTab;
     QLabel *_detailsTab;
     ProjectDrawer *_projectDrawer = nullptr;

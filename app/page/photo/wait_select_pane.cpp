@@ -7,6 +7,7 @@
 #include "page/photo/locked_tips_bar.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/photo/photo_grid_view.h"
+#include "page/photo/photo_tab_pane.h"
 #include "page/photo/uploading_dialog.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
@@ -367,14 +368,9 @@ void WaitSelectPane::showUploadMenu(const QPoint &globalPos)
 {
     if (!_controller || !_controller->allowed(PermissionKeys::manageDraft))
         return;
-    FlyoutOptions options;
-    options.at = window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
     QPointer<WaitSelectPane> self(this);
-    MenuFlyout::open(this,
-                     {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [self] { if (self) self->chooseFolder(); }),
-                      MenuFlyoutItem::entry(QStringLiteral("选择照片"), [self] { if (self) self->chooseFiles(); })},
-                     options);
+    PhotoTabPane::openUploadMenu(
+        this, globalPos, [self] { if (self) self->chooseFolder(); }, [self] { if (self) self->chooseFiles(); });
 }
 
 void WaitSelectPane::chooseFolder()
@@ -390,30 +386,13 @@ void WaitSelectPane::chooseFolder()
 
 void WaitSelectPane::addFolder(const QString &path)
 {
-    const DialogHandle loading = ViewUtil::showLoading(loadingText(path));
-    FileUtil::getAllJpegFiles(path, this, [this, loading](const FileUtil::Scan &scan) {
-        ViewUtil::hideLoading(loading);
-        if (scan.files.isEmpty()) {
-            ViewUtil::showInfoBar(this, {}, QStringLiteral("未找到相应的图片文件"), InfoBarSeverity::warning);
-            return;
-        }
-        showUploadingDialog(scan.files);
-    });
+    PhotoTabPane::scanFolder(this, path, QStringLiteral("未找到相应的图片文件"),
+                             [this](const QStringList &files) { showUploadingDialog(files); });
 }
 
 void WaitSelectPane::chooseFiles()
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
-    if (!dialogs)
-        return;
-    OpenFilesOptions options;
-    options.title = QStringLiteral("选择照片");
-    // Linux matches the patterns by case.
-    options.filters = {{QStringLiteral("JPEGs"),
-                        {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("JPG"),
-                         QStringLiteral("JPEG"), QStringLiteral("PNG")}}};
-    options.multiple = true;
-    dialogs->openFiles(options, this, [this](const QStringList &paths) { showUploadingDialog(paths); });
+    PhotoTabPane::chooseImageFiles(this, [this](const QStringList &paths) { showUploadingDialog(paths); });
 }
 
 void WaitSelectPane::dragEnterEvent(QDragEnterEvent *event)

@@ -1,5 +1,7 @@
 #include "page/project/project_drawer.h"
 
+#include "page/photo/user_photos_dialog.h"
+
 #include "controller/home/home_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "model/photog.h"
@@ -397,8 +399,8 @@ void ProjectDrawer::removeUser(const UserProject &user)
 
 void ProjectDrawer::showUserPhotos(const UserProject &user)
 {
-    // Until one customer's picks have their dialog: a placeholder.
-    ScreenPlaceholder::open(this, QStringLiteral("「") + user.user.nickname + QStringLiteral("」选择的照片"));
+    if (_controller)
+        UserPhotosDialog::open(this, _controller->project(), user);
 }
 
 } // namespace vantrel

@@ -1,5 +1,7 @@
 #include "page/project/project_page.h"
 
+#include "page/photo/photo_tab_pane.h"
+#include "page/photo/selected_pane.h"
 #include "page/photo/wait_select_pane.h"
 
 #include "main/event_bus.h"
@@ -438,6 +440,21 @@ void ProjectPage::_showContent()
         if (ControllerLease lease = drafts->takeLease(); lease.isHeld())
             _tabLeases.push_back(std::move(lease));
         next = drafts;
+    } else if (entry.title == QStringLiteral("已选照片")) {
+        auto *picks = new SelectedPane(_controller->project().id);
+        if (ControllerLease lease = picks->takeLease(); lease.isHeld())
+            _tabLeases.push_back(std::move(lease));
+        next = picks;
+    } else if (entry.title == QStringLiteral("精修片")) {
+        auto *finals = new FinalPane(_controller->project().id);
+        if (ControllerLease lease = finals->takeLease(); lease.isHeld())
+            _tabLeases.push_back(std::move(lease));
+        next = finals;
+    } else if (entry.title == QStringLiteral("预告片")) {
+        auto *trailers = new TrailerPane(_controller->project().id);
+        if (ControllerLease lease = trailers->takeLease(); lease.isHeld())
+            _tabLeases.push_back(std::move(lease));
+        next = trailers;
     } else {
         // A photo tab still to come: its place, with the project's drawer beside it.
         next = new QWidget;

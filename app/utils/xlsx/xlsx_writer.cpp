@@ -163,9 +163,14 @@ XlsxWriter::Outcome XlsxWriter::write(const QList<XlsxSheet> &sheets, const QStr
 void XlsxWriter::writeAsync(QList<XlsxSheet> sheets, const QString &path, QObject *context,
                             std::function<void(Outcome)> done)
 {
+    runAsync([sheets = std::move(sheets), path] { return write(sheets, path); }, context, std::move(done));
+}
+
+void XlsxWriter::runAsync(std::function<Outcome()> work, QObject *context, std::function<void(Outcome)> done)
+{
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([sheets = std::move(sheets), path, guard, done = std::move(done)] {
-        Outcome outcome = write(sheets, path);
+    QThreadPool::globalInstance()->start([work = std::move(work), guard, done = std::move(done)] {
+        Outcome outcome = work();
         // The context is looked at on the application's thread only.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -72,6 +72,8 @@ public:
     // once the context is gone).
     static void writeAsync(QList<XlsxSheet> sheets, const QString &path, QObject *context,
                            std::function<void(Outcome)> done);
+    // Runs any writing work on a worker thread and answers the same way.
+    static void runAsync(std::function<Outcome()> work, QObject *context, std::function<void(Outcome)> done);
 };
 
 } // namespace vantrel

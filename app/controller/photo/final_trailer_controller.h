@@ -1,0 +1,102 @@
+#pragma once
+
+#include "controller/photo/photo_tab_controller.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vantrel {
+
+// The finals tab ("精修片") of one open project: the finals read page by
+// page, uploads appended, deletion, the cover and the delivery ("交片")
+// and its withdrawal. The status itself is the backend's: a delivery
+// announces "projectUpdated" and the project page reads the project again.
+// Registered under "id-" + project id.
+class FinalController : public PhotoTabController
+{
+    Q_OBJECT
+public:
+    explicit FinalController(qint64 pid, QObject *parent = nullptr);
+    ~FinalController() override;
+
+    static FinalController *find(qint64 pid);
+
+    void onInit() override;
+    qint64 totalCount() const;
+
+    void addPhotoItem(const PhotoFinal &photo);
+    // Asks on `context` ("确定删除吗？"), then deletes the selection ("manageFinal").
+    void deletePhotos(QWidget *context);
+    // The deletion itself, without asking.
+    void removeSelected();
+    void setCover() { PhotoTabController::setCover(PermissionKeys::manageFinal); }
+
+    // The upload tile: "manageFinal", then a status above 2 ("客户尚未提交选片"
+    // on `context` otherwise). A drop asks for the permission only.
+    bool mayUpload(QWidget *context) const;
+    // "确认交片" is dimmed below status 3 or without finals, yet clickable.
+    bool isDeliveryDimmed() const;
+    // "确认交片": the checks in order ("manageFinal", status, finals), the
+    // question, then the delivery; "取消交片" the same for the withdrawal.
+    void askSubmit(QWidget *context);
+    void askReset(QWidget *context);
+    void submitFinal();
+    void resetFinal();
+    // A delivery or withdrawal is in flight: a second one is not sent.
+    bool isDelivering() const { return _delivering; }
+
+protected:
+    void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) override;
+
+private:
+    void _deliver(bool submit);
+
+    bool _delivering = false;
+    bool _removing = false;
+};
+
+// The trailers tab ("预告片"): every trailer read at once, then pages of 50;
+// uploads, deletion, the cover and the copy into the drafts.
+// Registered under "id-" + project id.
+class TrailerController : public PhotoTabController
+{
+    Q_OBJECT
+public:
+    static constexpr int kFirstLimit = 9999;
+
+    explicit TrailerController(qint64 pid, QObject *parent = nullptr);
+    ~TrailerController() override;
+
+    static TrailerController *find(qint64 pid);
+
+    void onInit() override;
+    qint64 totalCount() const;
+
+    void addPhotoItem(const PhotoTrailer &photo);
+    void deletePhotos(QWidget *context);
+    void removeSelected();
+    void setCover() { PhotoTabController::setCover(PermissionKeys::manageDraft); }
+
+    // The copy button and menu entry: "manageDraft", status 3 or more
+    // ("客户已提交选片"), no trailers ("没有可以复制的照片").
+    bool checkCopy() const;
+    bool isCopyDimmed() const;
+    // The copy of the selection (1 copy, 2 copy as must-pick); the tab asks
+    // for the action first. A copy in flight is not sent twice.
+    void copySelected(qint64 action);
+    bool isCopying() const { return _copying; }
+
+
+protected:
+    void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) override;
+
+private:
+    bool _copying = false;
+    bool _removing = false;
+};
+
+} // namespace vantrel

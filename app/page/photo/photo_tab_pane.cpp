@@ -1,0 +1,673 @@
+#include "page/photo/photo_tab_pane.h"
+
+#include "controller/photo/final_trailer_controller.h"
+#include "controller/photo/photo_gallery_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "page/photo/locked_tips_bar.h"
+#include "page/photo/photo_gallery_page.h"
+#include "page/photo/photo_grid_view.h"
+#include "page/photo/uploading_dialog.h"
+#include "page/photo/wait_select_drawer.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
+#include "utils/file_util.h"
+#include "widget/common_dialog.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/message_dialog.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+// The 236 tile of an empty tab: a plus and its text.
+class UploadedAddTile : public QWidget
+{
+public:
+    UploadedAddTile(QString text, std::function<void(const QPoint &)> onClick)
+        : _text(std::move(text)), _onClick(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("uploadTile"));
+        setFixedSize(236, 236);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 20));
+        p.drawRoundedRect(rect(), 8, 8);
+        p.setPen(QPen(Theme::accent(), 3, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c(width() / 2.0, 96);
+        p.drawLine(c - QPointF(18, 0), c + QPointF(18, 0));
+        p.drawLine(c - QPointF(0, 18), c + QPointF(0, 18));
+        p.setPen(Theme::secondaryText());
+        p.setFont(Theme::font(13));
+        p.drawText(QRect(20, 140, width() - 40, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, _text);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            _onClick(event->globalPosition().toPoint());
+    }
+
+private:
+    QString _text;
+    std::function<void(const QPoint &)> _onClick;
+};
+
+QPushButton *uploadedToolButton(const QString &text, const QString &name)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedHeight(40);
+    button->setFont(Theme::font(14));
+    return button;
+}
+
+void styleUploadedTool(QPushButton *button, bool dimmed)
+{
+    button->setProperty("dimmed", dimmed);
+    button->setStyleSheet(dimmed ? QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: rgba(255,255,255,26);"
+                                                  " border: none; border-radius: 4px; padding: 0 18px; }")
+                                 : QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 4px;"
+                                                  " padding: 0 18px; }")
+                                       .arg(Theme::accent().name()));
+}
+
+} // namespace
+
+// ---- shared ----------------------------------------------------------------
+
+PhotoTabPane::PhotoTabPane(qint64 pid, PhotoViewerKind kind, QWidget *parent) : QWidget(parent), _pid(pid), _kind(kind)
+{
+    setAcceptDrops(kind != PhotoViewerKind::picks);
+    _detail = ProjectDetailController::find(pid);
+}
+
+PhotoTabPane::~PhotoTabPane() = default;
+
+void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
+{
+    _tab = controller;
+    _leaseHandle = std::move(lease);
+    const bool picks = _kind == PhotoViewerKind::picks;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    _main = new QWidget(this);
+    _main->setObjectName(QStringLiteral("photoTabMain"));
+    auto *column = new QVBoxLayout(_main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _lockBar = new LockedTipsBar(_detail, _main);
+    column->addWidget(_lockBar);
+    _header = buildHeader();
+    if (_header)
+        column->addWidget(_header);
+    _states = new QStackedWidget(_main);
+    auto *ring = new QWidget;
+    auto *ringBox = new QVBoxLayout(ring);
+    ringBox->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
+    _states->addWidget(ring);
+    _states->addWidget(buildEmpty());
+    const PhotoCardKind card = picks ? PhotoCardKind::draft
+                               : _kind == PhotoViewerKind::finals ? PhotoCardKind::final
+                                                                  : PhotoCardKind::trailer;
+    _grid = new PhotoGridView(card, nullptr, _states);
+    _grid->setObjectName(QStringLiteral("photoTabGrid"));
+    _grid->setAddCell(!picks);
+    _grid->setController(controller);
+    _states->addWidget(_grid);
+    column->addWidget(_states, 1);
+    row->addWidget(_main, 1);
+    _drawer = new WaitSelectDrawer(controller, this);
+    row->addWidget(_drawer);
+    _tools = new QWidget(_main);
+    _tools->setObjectName(QStringLiteral("photoTabTools"));
+    _tools->setAttribute(Qt::WA_StyledBackground);
+    _tools->setStyleSheet(QStringLiteral("#photoTabTools { background: %1; border-radius: 8px; }").arg(Theme::surface().name()));
+    _tools->setFixedHeight(60);
+    buildTools(_tools);
+
+    QPointer<PhotoTabPane> self(this);
+    if (_detail) {
+        QPointer<ProjectDetailController> detail = _detail;
+        _grid->setSlider([detail] { return detail ? detail->sliderPosition() : ProjectDetailController::kDefaultSlider; },
+                         [detail](int position) {
+                             if (detail)
+                                 detail->changeSliderPosition(position);
+                         });
+        connect(_detail, &ProjectDetailController::changed, this, [this] { update(); });
+    }
+    // A drop asks for the permission only, whatever the status.
+    if (!picks)
+        _grid->setDropTarget([self] { return self && self->uploadAllowed(); },
+                             [self](const QStringList &files) {
+                                 if (self)
+                                     self->showUploadingDialog(files);
+                             });
+    _grid->setMenuCallback([self](int index, const QPoint &pos) {
+        if (self)
+            self->showRightClickMenu(index, pos);
+    });
+    connect(_grid, &PhotoGridView::emptySpaceClicked, this, [this] {
+        if (_tab)
+            _tab->clearSelect();
+    });
+    if (controller) {
+        connect(controller, &PhotoTabController::openRequested, this, &PhotoTabPane::openViewer);
+        for (auto signal : {&PhotoTabController::listReset, &PhotoTabController::recordsRemoved,
+                            &PhotoTabController::stateChanged})
+            connect(controller, signal, this, [this] { update(); });
+        connect(controller, &PhotoTabController::listAppended, this, [this] { update(); });
+    }
+    _grid->setFocus();
+}
+
+QString PhotoTabPane::state() const
+{
+    static const char *const names[] = {"loading", "empty", "grid"};
+    return QString::fromLatin1(names[_states->currentIndex()]);
+}
+
+QWidget *PhotoTabPane::addTile(const QString &text)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(new UploadedAddTile(text, [this](const QPoint &pos) {
+                          if (uploadAllowed())
+                              showUploadMenu(pos);
+                      }),
+                      0, Qt::AlignCenter);
+    column->addStretch(2);
+    return page;
+}
+
+QWidget *PhotoTabPane::emptyNotice(const QString &symbol, const QString &title, const QString &text)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto *mark = new QLabel(symbol);
+    mark->setFont(Theme::font(56));
+    mark->setStyleSheet(QStringLiteral("color: rgba(255,255,255,40);"));
+    column->addWidget(mark, 0, Qt::AlignCenter);
+    auto *heading = new QLabel(title);
+    heading->setFont(Theme::font(16));
+    column->addWidget(heading, 0, Qt::AlignCenter);
+    auto *line = new QLabel(text);
+    line->setFont(Theme::font(13));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    column->addWidget(line, 0, Qt::AlignCenter);
+    column->addStretch(2);
+    return page;
+}
+
+void PhotoTabPane::update()
+{
+    if (!_tab)
+        return;
+    const int state = _tab->isLoading() ? 0 : _tab->count() == 0 ? 1 : 2;
+    _states->setCurrentIndex(state);
+    _lockBar->setVisible(state == 2 && LockedTipsBar::isLocked(_detail));
+    if (_header)
+        _header->setVisible(state == 2);
+    // The picks' tools stay on the empty state.
+    _tools->setVisible(state == 2 || (state == 1 && _kind == PhotoViewerKind::picks));
+    placeTools();
+}
+
+void PhotoTabPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeTools();
+}
+
+void PhotoTabPane::placeTools()
+{
+    if (!_tools)
+        return;
+    _tools->adjustSize();
+    _tools->move(_main->width() - _tools->width() - 24, _main->height() - _tools->height() - 24);
+    _tools->raise();
+}
+
+void PhotoTabPane::openCardMenu(int index, const QPoint &globalPos, QList<MenuFlyoutItem> items)
+{
+    FlyoutOptions options;
+    options.at = window()->mapFromGlobal(globalPos);
+    options.barrierColor = QColor(0, 0, 0, 26);
+    QPointer<PhotoTabPane> self(this);
+    items.prepend(MenuFlyoutItem::entry(QStringLiteral("预览"), [self, index] { if (self) self->openViewer(index); }));
+    MenuFlyout::open(this, std::move(items), options);
+}
+
+void PhotoTabPane::openUploadMenu(QWidget *pane, const QPoint &globalPos, std::function<void()> chooseFolder,
+                                  std::function<void()> chooseFiles)
+{
+    FlyoutOptions options;
+    options.at = pane->window()->mapFromGlobal(globalPos);
+    options.barrierColor = QColor(0, 0, 0, 26);
+    MenuFlyout::open(pane,
+                     {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), std::move(chooseFolder)),
+                      MenuFlyoutItem::entry(QStringLiteral("选择照片"), std::move(chooseFiles))},
+                     options);
+}
+
+void PhotoTabPane::showUploadMenu(const QPoint &globalPos)
+{
+    QPointer<PhotoTabPane> self(this);
+    openUploadMenu(
+        this, globalPos, [self] { if (self) self->_chooseFolder(); },
+        [self] {
+            if (self)
+                chooseImageFiles(self, [self](const QStringList &files) {
+                    if (self)
+                        self->showUploadingDialog(files);
+                });
+        });
+}
+
+void PhotoTabPane::scanFolder(QWidget *pane, const QString &path, const QString &emptyText,
+                              std::function<void(const QStringList &)> found)
+{
+    const DialogHandle loading = ViewUtil::showLoading(QStringLiteral("正在从 ") + path + QStringLiteral(" 中加载图片..."));
+    FileUtil::getAllJpegFiles(path, pane, [pane, emptyText, loading, found = std::move(found)](const FileUtil::Scan &scan) {
+        ViewUtil::hideLoading(loading);
+        if (scan.files.isEmpty()) {
+            ViewUtil::showInfoBar(pane, {}, emptyText, InfoBarSeverity::warning);
+            return;
+        }
+        found(scan.files);
+    });
+}
+
+void PhotoTabPane::_chooseFolder()
+{
+    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &path) {
+        if (path.isEmpty())
+            return;
+        scanFolder(this, path,
+                   _kind == PhotoViewerKind::finals ? QStringLiteral("未找到任何相应的图片文件")
+                                                    : QStringLiteral("未找到相应的图片文件"),
+                   [this](const QStringList &files) { showUploadingDialog(files); });
+    });
+}
+
+void PhotoTabPane::chooseImageFiles(QWidget *pane, std::function<void(const QStringList &)> chosen)
+{
+    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    OpenFilesOptions options;
+    options.title = QStringLiteral("选择照片");
+    // Linux matches the patterns by case.
+    options.filters = {{QStringLiteral("JPEGs"),
+                        {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("JPG"),
+                         QStringLiteral("JPEG"), QStringLiteral("PNG")}}};
+    options.multiple = true;
+    dialogs->openFiles(options, pane, std::move(chosen));
+}
+
+void PhotoTabPane::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void PhotoTabPane::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    dropPaths(paths);
+}
+
+void PhotoTabPane::dropPaths(const QStringList &paths)
+{
+    if (!uploadAllowed())
+        return;
+    const QStringList files = PhotoGridView::dropImageFiles(paths);
+    if (!files.isEmpty())
+        showUploadingDialog(files);
+}
+
+void PhotoTabPane::showUploadingDialog(const QStringList &files)
+{
+    if (files.isEmpty() || !isVisible() || _kind == PhotoViewerKind::picks)
+        return;
+    UploadingDialog::open(this, _kind == PhotoViewerKind::finals ? UploadingDialog::Kind::finals : UploadingDialog::Kind::trailers,
+                          _pid, std::nullopt, files);
+}
+
+void PhotoTabPane::openViewer(int index)
+{
+    if (!_tab || index < 0 || index >= _tab->count())
+        return;
+    PhotoGalleryArgs args;
+    args.projectId = _pid;
+    args.kind = _kind;
+    args.photos = _tab->photos();
+    args.index = index;
+    fillViewerArgs(args);
+    PhotoGalleryPage::open(args);
+}
+
+// ---- finals ----------------------------------------------------------------
+
+FinalPane::FinalPane(qint64 pid, QWidget *parent) : PhotoTabPane(pid, PhotoViewerKind::finals, parent)
+{
+    setObjectName(QStringLiteral("finalPane"));
+    Lease<FinalController> lease;
+    _controller = Registry::shared().findOrLease(lease, FinalController::tagOf(pid), pid);
+    build(_controller, std::move(lease));
+    update();
+    connect(_grid, &PhotoGridView::addRequested, this, [this](const QPoint &pos) {
+        if (_controller && _controller->mayUpload(this))
+            showUploadMenu(pos);
+    });
+    connect(_grid, &PhotoGridView::deleteRequested, this, [this] {
+        if (_controller)
+            _controller->deletePhotos(this);
+    });
+}
+
+FinalController *FinalPane::controller() const
+{
+    return _controller;
+}
+
+bool FinalPane::uploadAllowed() const
+{
+    return _controller && _controller->allowed(PermissionKeys::manageFinal);
+}
+
+QWidget *FinalPane::buildEmpty()
+{
+    _emptyStates = new QStackedWidget;
+    _emptyStates->setObjectName(QStringLiteral("finalsEmpty"));
+    auto *waiting = emptyNotice(QStringLiteral("\U0001F5BC"), QStringLiteral("客户还没有完成选片~"),
+                                QStringLiteral("客户提交选片后，可在这里上传精修好的照片，供客户下载"));
+    _emptyStates->addWidget(waiting);
+    _emptyStates->addWidget(addTile(QStringLiteral("点击导入或拖入精修照片（JPG）")));
+    return _emptyStates;
+}
+
+void FinalPane::buildTools(QWidget *box)
+{
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(12);
+    _delivered = new QLabel(QStringLiteral("当前已交片"));
+    _delivered->setObjectName(QStringLiteral("finalsDelivered"));
+    _delivered->setFont(Theme::font(14));
+    row->addWidget(_delivered);
+    _submit = uploadedToolButton(QStringLiteral("确认交片"), QStringLiteral("finalsSubmit"));
+    row->addWidget(_submit);
+    connect(_submit, &QPushButton::clicked, this, [this] {
+        if (!_controller || !_detail)
+            return;
+        if (_detail->project().status >= 6)
+            _controller->askReset(this);
+        else
+            _controller->askSubmit(this);
+    });
+}
+
+void FinalPane::update()
+{
+    PhotoTabPane::update();
+    if (!_controller)
+        return;
+    const qint64 status = _detail ? _detail->project().status : 0;
+    _emptyStates->setCurrentIndex(status < 3 ? 0 : 1);
+    const bool delivered = status >= 6;
+    _delivered->setVisible(delivered);
+    _submit->setText(delivered ? QStringLiteral("取消交片") : QStringLiteral("确认交片"));
+    styleUploadedTool(_submit, !delivered && _controller->isDeliveryDimmed());
+    placeTools();
+}
+
+void FinalPane::showRightClickMenu(int index, const QPoint &globalPos)
+{
+    if (!_controller || index < 0 || index >= _controller->count())
+        return;
+    _controller->rightClick(index);
+    QPointer<FinalController> c = _controller;
+    QPointer<FinalPane> self(this);
+    openCardMenu(index, globalPos,
+                 {MenuFlyoutItem::entry(QStringLiteral("设为封面"), [c] { if (c) c->setCover(); }),
+                  MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) c->deletePhotos(self); })});
+}
+
+void FinalPane::fillViewerArgs(PhotoGalleryArgs &args) const
+{
+    args.totalCount = _controller ? _controller->totalCount() : args.photos.size();
+}
+
+// ---- trailers --------------------------------------------------------------
+
+TrailerPane::TrailerPane(qint64 pid, QWidget *parent) : PhotoTabPane(pid, PhotoViewerKind::trailers, parent)
+{
+    setObjectName(QStringLiteral("trailerPane"));
+    Lease<TrailerController> lease;
+    _controller = Registry::shared().findOrLease(lease, TrailerController::tagOf(pid), pid);
+    build(_controller, std::move(lease));
+    update();
+    connect(_grid, &PhotoGridView::addRequested, this, [this](const QPoint &pos) {
+        if (uploadAllowed())
+            showUploadMenu(pos);
+    });
+    connect(_grid, &PhotoGridView::deleteRequested, this, [this] {
+        if (_controller)
+            _controller->deletePhotos(this);
+    });
+}
+
+TrailerController *TrailerPane::controller() const
+{
+    return _controller;
+}
+
+bool TrailerPane::uploadAllowed() const
+{
+    return _controller && _controller->allowed(PermissionKeys::manageDraft);
+}
+
+QWidget *TrailerPane::buildEmpty()
+{
+    return addTile(QStringLiteral("点击导入或拖入预告片（JPG）（不超过20张）"));
+}
+
+QWidget *TrailerPane::buildHeader()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("trailersHeader"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(25, 12, 25, 12);
+    row->addStretch(1);
+    _save = new QCheckBox(QStringLiteral("允许客户长按保存预告照片"), bar);
+    _save->setObjectName(QStringLiteral("trailersSave"));
+    _save->setFont(Theme::font(13));
+    row->addWidget(_save);
+    auto *help = new QLabel(QStringLiteral("\u24D8"), bar);
+    help->setToolTip(QStringLiteral("勾选后，客户可在小程序长按保存预告中的照片；\n保存的照片不带水印，请慎重开启该功能；"));
+    help->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    row->addWidget(help);
+    connect(_save, &QCheckBox::clicked, this, [this] {
+        // The box shows the project's value as last read; the switch asks first.
+        update();
+        if (_detail)
+            _detail->changeTrailerSaveStatus();
+    });
+    return bar;
+}
+
+void TrailerPane::buildTools(QWidget *box)
+{
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 10, 10, 10);
+    _copy = uploadedToolButton(QStringLiteral("一键复制到「全部底片」"), QStringLiteral("trailersCopy"));
+    row->addWidget(_copy);
+    connect(_copy, &QPushButton::clicked, this, [this] {
+        if (!_controller || !_controller->checkCopy())
+            return;
+        _controller->selectAll();
+        copyPhotos();
+    });
+}
+
+void TrailerPane::update()
+{
+    PhotoTabPane::update();
+    if (!_controller)
+        return;
+    _save->setChecked(_detail && _detail->project().trailerSave > 0);
+    styleUploadedTool(_copy, _controller->isCopyDimmed());
+    placeTools();
+}
+
+void TrailerPane::copyPhotos()
+{
+    if (!_controller || _controller->selectedIds().isEmpty() || _controller->isCopying())
+        return;
+    QPointer<TrailerController> c = _controller;
+    CopyTipsDialog::ask(this, int(_controller->selectedIds().size()), [c](std::optional<qint64> action) {
+        if (c && action && *action > 0)
+            c->copySelected(*action);
+    });
+}
+
+void TrailerPane::showRightClickMenu(int index, const QPoint &globalPos)
+{
+    if (!_controller || index < 0 || index >= _controller->count())
+        return;
+    _controller->rightClick(index);
+    QPointer<TrailerController> c = _controller;
+    QPointer<TrailerPane> self(this);
+    openCardMenu(index, globalPos,
+                 {MenuFlyoutItem::entry(QStringLiteral("设为封面"), [c] { if (c) c->setCover(); }),
+                  MenuFlyoutItem::entry(QStringLiteral("复制到「全部底片」"),
+                                        [c, self] {
+                                            if (c && self && c->checkCopy())
+                                                self->copyPhotos();
+                                        }),
+                  MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) c->deletePhotos(self); })});
+}
+
+void TrailerPane::fillViewerArgs(PhotoGalleryArgs &args) const
+{
+    args.totalCount = _controller ? _controller->totalCount() : args.photos.size();
+}
+
+// ---- copy dialog -----------------------------------------------------------
+
+CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _choices(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("copyTipsBody"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 16, 24, 20);
+    column->setSpacing(12);
+    auto *question = new QLabel(QStringLiteral("确定将这") + QString::number(count) + QStringLiteral("张照片复制到「全部底片」吗？"));
+    question->setObjectName(QStringLiteral("copyQuestion"));
+    question->setFont(Theme::font(15));
+    question->setWordWrap(true);
+    column->addWidget(question);
+    auto *note = new QLabel(QStringLiteral("若底片中已存在与预告片同名的照片，则该底片将会被替换。"));
+    note->setFont(Theme::font(12));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::warning().name()));
+    column->addWidget(note);
+    auto *choices = new QHBoxLayout;
+    auto *plain = new QRadioButton(QStringLiteral("直接复制"));
+    auto *must = new QRadioButton(QStringLiteral("复制并设为必选"));
+    plain->setObjectName(QStringLiteral("copyPlain"));
+    must->setObjectName(QStringLiteral("copyMustPick"));
+    _choices->addButton(plain, 1);
+    _choices->addButton(must, 2);
+    plain->setChecked(true);
+    choices->addWidget(plain);
+    choices->addSpacing(16);
+    choices->addWidget(must);
+    auto *help = new QLabel(QStringLiteral("\u24D8"));
+    help->setToolTip(QStringLiteral("设为必选的照片，默认已经被选中，并且在选片时无法被取消；"));
+    help->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    choices->addWidget(help);
+    choices->addStretch(1);
+    column->addLayout(choices);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    QPushButton *cancel = MessageDialog::makeButton(QStringLiteral("取消"), false, 40);
+    QPushButton *confirm = MessageDialog::makeButton(QStringLiteral("确定"), true, 40);
+    cancel->setObjectName(QStringLiteral("copyCancel"));
+    confirm->setObjectName(QStringLiteral("copyConfirm"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addSpacing(6);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, [this] { emit finished(std::nullopt); });
+    connect(confirm, &QPushButton::clicked, this, [this] { emit finished(action()); });
+}
+
+qint64 CopyTipsDialog::action() const
+{
+    return _choices->checkedId() > 0 ? _choices->checkedId() : 1;
+}
+
+void CopyTipsDialog::setAction(qint64 action)
+{
+    if (QAbstractButton *button = _choices->button(int(action)))
+        button->setChecked(true);
+}
+
+void CopyTipsDialog::ask(QWidget *context, int count, std::function<void(std::optional<qint64>)> done)
+{
+    auto *body = new CopyTipsDialog(count);
+    CommonDialogOptions options;
+    options.title = QStringLiteral("复制到全部底片");
+    options.maxWidth = 420;
+    options.maxHeight = 300;
+    auto *dialog = new CommonDialog(body, options);
+    dialog->setObjectName(QStringLiteral("copyTipsDialog"));
+    dialog->setFixedWidth(420);
+    MyDialogOptions route;
+    route.onClosed = [done = std::move(done)](const QVariant &result) {
+        if (done)
+            done(result.isValid() ? std::optional<qint64>(result.toLongLong()) : std::nullopt);
+    };
+    auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog, std::move(route)));
+    QObject::connect(body, &CopyTipsDialog::finished, body, [handle](std::optional<qint64> action) {
+        handle->close(action ? QVariant(*action) : QVariant());
+    });
+}
+
+} // namespace vantrel

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "controller/photo/photo_gallery_controller.h"
+#include "platform/registry.h"
+#include "widget/flyout/menu_flyout.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace vantrel {
+
+class FinalController;
+class LockedTipsBar;
+class PhotoGridView;
+class PhotoTabController;
+class ProjectDetailController;
+class TrailerController;
+class WaitSelectDrawer;
+
+// What the picks, finals and trailers tabs share: the lock bar, a bar of
+// the tab's own above the grid, the grid (with an upload cell in the
+// finals and trailers tabs) or the empty state, the floating tools, the
+// drawer, the viewer, and for uploads the menu, the folder scan and the
+// drop of files. The tab's controller is leased here unless the project
+// page holds one.
+class PhotoTabPane : public QWidget
+{
+    Q_OBJECT
+public:
+    ~PhotoTabPane() override;
+
+    ControllerLease takeLease() { return std::move(_leaseHandle); }
+    PhotoGridView *grid() const { return _grid; }
+    QWidget *tools() const { return _tools; }
+    // "loading", "empty" or "grid".
+    QString state() const;
+
+    void showUploadMenu(const QPoint &globalPos);
+    void dropPaths(const QStringList &paths);
+    void showUploadingDialog(const QStringList &files);
+    virtual void showRightClickMenu(int index, const QPoint &globalPos) = 0;
+    void openViewer(int index);
+
+    // The upload menu ("选择文件夹", "选择照片") at a global position.
+    static void openUploadMenu(QWidget *pane, const QPoint &globalPos, std::function<void()> chooseFolder,
+                               std::function<void()> chooseFiles);
+    // The open-files dialog for JPEG and PNG photos.
+    static void chooseImageFiles(QWidget *pane, std::function<void(const QStringList &)> chosen);
+    // The images under a folder, read behind a loading dialog; `emptyText` is
+    // the warning when there is none.
+    static void scanFolder(QWidget *pane, const QString &path, const QString &emptyText,
+                           std::function<void(const QStringList &)> found);
+
+protected:
+    PhotoTabPane(qint64 pid, PhotoViewerKind kind, QWidget *parent);
+    // Builds the parts once the controller is known.
+    void build(PhotoTabController *controller, ControllerLease lease);
+    virtual bool uploadAllowed() const { return false; }
+    // The empty state, and the content of the floating tools.
+    virtual QWidget *buildEmpty() = 0;
+    virtual void buildTools(QWidget *box) = 0;
+    virtual void update();
+    // A bar above the grid, or none.
+    virtual QWidget *buildHeader() { return nullptr; }
+    // The count the viewer pages up to, and the picks' tag.
+    virtual void fillViewerArgs(PhotoGalleryArgs &args) const = 0;
+
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    // The 236 tile with a plus and its text; a click opens the upload menu.
+    QWidget *addTile(const QString &text);
+    // A centred symbol, title and line.
+    static QWidget *emptyNotice(const QString &symbol, const QString &title, const QString &text);
+    void placeTools();
+    // The menu of a card, after a right click kept or made the selection.
+    void openCardMenu(int index, const QPoint &globalPos, QList<MenuFlyoutItem> items);
+
+    qint64 _pid;
+    PhotoViewerKind _kind;
+    ControllerLease _leaseHandle;
+    QPointer<PhotoTabController> _tab;
+    QPointer<ProjectDetailController> _detail;
+    QWidget *_main = nullptr;
+    LockedTipsBar *_lockBar = nullptr;
+    QWidget *_header = nullptr;
+    QStackedWidget *_states = nullptr;
+    PhotoGridView *_grid = nullptr;
+    QWidget *_tools = nullptr;
+    WaitSelectDrawer *_drawer = nullptr;
+
+private:
+    void _chooseFolder();
+};
+
+// The finals tab ("精修片"): the empty state by status, the upload cell's
+// status check, and the delivery box ("确认交片", "当前已交片" and "取消交片").
+class FinalPane : public PhotoTabPane
+{
+    Q_OBJECT
+public:
+    explicit FinalPane(qint64 pid, QWidget *parent = nullptr);
+    FinalController *controller() const;
+    void showRightClickMenu(int index, const QPoint &globalPos) override;
+
+protected:
+    bool uploadAllowed() const override;
+    QWidget *buildEmpty() override;
+    void buildTools(QWidget *box) override;
+    void update() override;
+    void fillViewerArgs(PhotoGalleryArgs &args) const override;
+
+private:
+    QPointer<FinalController> _controller;
+    QStackedWidget *_emptyStates = nullptr;
+    QPushButton *_submit = nullptr;
+    QWidget *_delivered = nullptr;
+};
+
+// The trailers tab ("预告片"): the long-press switch, the copy into the
+// drafts with its dialog, deletion and the cover.
+class TrailerPane : public PhotoTabPane
+{
+    Q_OBJECT
+public:
+    explicit TrailerPane(qint64 pid, QWidget *parent = nullptr);
+    TrailerController *controller() const;
+    void showRightClickMenu(int index, const QPoint &globalPos) override;
+    // The copy dialog for the selection, then the copy with the chosen action.
+    void copyPhotos();
+
+protected:
+    bool uploadAllowed() const override;
+    QWidget *buildEmpty() override;
+    void buildTools(QWidget *box) override;
+    QWidget *buildHeader() override;
+    void update() override;
+    void fillViewerArgs(PhotoGalleryArgs &args) const override;
+
+private:
+    QPointer<TrailerController> _controller;
+    QPushButton *_copy = nullptr;
+    QCheckBox *_save = nullptr;
+};
+
+// "复制到全部底片": how the chosen trailers go into the drafts, "直接复制"
+// (1, chosen when it opens) or "复制并设为必选" (2). Closes with the action
+// ("确定") or none ("取消", Esc, the close button).
+class CopyTipsDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CopyTipsDialog(int count, QWidget *parent = nullptr);
+    qint64 action() const;
+    void setAction(qint64 action);
+    // Opens it on the context's page; `done` gets the action, or none.
+    static void ask(QWidget *context, int count, std::function<void(std::optional<qint64>)> done);
+
+signals:
+    void finished(std::optional<qint64> action);
+
+private:
+    QButtonGroup *_choices;
+};
+
+} // namespace vantrel

@@ -1,0 +1,269 @@
+#include "project/project_page_fixture.h"
+
+#include "controller/photo/final_trailer_controller.h"
+#include "controller/photo/selected_controller.h"
+#include "controller/photo/wait_select_controller.h"
+#include "page/photo/photo_tab_pane.h"
+#include "page/photo/photo_grid_view.h"
+#include "service/photo_draft_service.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::standin {
+namespace {
+
+// The project pages of the seeded finals and trailers projects.
+class FinalsTabTest : public ProjectPageFixture
+{
+protected:
+    template <class Pane> Pane *openTab(const QString &title, int index)
+    {
+        ProjectPage *page = openAllowedPage(seededProject(title));
+        if (!page)
+            return nullptr;
+        page->controller()->changeIndex(index);
+        settle();
+        auto *pane = page->findChild<Pane *>();
+        if (pane && pane->controller())
+            pane->controller()->setPermissionTest([this](PermissionKey key) { return !refused.contains(key.toString()); });
+        return pane;
+    }
+    FinalPane *finals(const QString &title) { return openTab<FinalPane>(title, 2); }
+    TrailerPane *trailers() { return openTab<TrailerPane>(QStringLiteral("陈小姐 旅拍（预告12张）"), 0); }
+    static QPushButton *button(QWidget *pane, const char *name)
+    {
+        return pane->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    QStringList refused;
+};
+
+TEST_F(FinalsTabTest, DeliveryButtonFollowsStatusCountAndPermission)
+{
+    FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
+    ASSERT_TRUE(pane);
+    FinalController *c = pane->controller();
+    ProjectDetailController *detail = controllerOf(c->pid());
+    EXPECT_EQ(c->count(), 16);
+    EXPECT_EQ(pane->state(), QStringLiteral("grid"));
+    const Project original = detail->project();
+    struct Row
+    {
+        qint64 status;
+        qint64 finals;
+        bool permitted;
+        QString text;
+        bool dimmed;
+        QString bar; // empty: the question opens
+    };
+    const QString refusal = QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员");
+    const Row rows[] = {
+        {2, 16, true, QStringLiteral("确认交片"), true, QStringLiteral("客户尚未提交选片|")},
+        {3, 0, true, QStringLiteral("确认交片"), true, QStringLiteral("没有精修片可以提交|")},
+        {5, 16, false, QStringLiteral("确认交片"), false, refusal},
+        {5, 16, true, QStringLiteral("确认交片"), false, QString()},
+        {6, 16, false, QStringLiteral("取消交片"), false, refusal},
+        {6, 0, true, QStringLiteral("取消交片"), false, QString()},
+    };
+    for (const Row &row : rows) {
+        refused = row.permitted ? QStringList() : QStringList{QStringLiteral("manageFinal")};
+        Project p = original;
+        p.status = row.status;
+        p.finalPhotoCount = row.finals;
+        detail->setProject(p);
+        QPushButton *submit = button(pane, "finalsSubmit");
+        ASSERT_TRUE(submit);
+        EXPECT_EQ(submit->text(), row.text);
+        EXPECT_EQ(submit->property("dimmed").toBool(), row.dimmed) << row.status << " " << row.finals;
+        EXPECT_EQ(pane->findChild<QWidget *>(QStringLiteral("finalsDelivered"))->isVisibleTo(pane), row.status == 6);
+        takeInfoBars();
+        submit->click();
+        EXPECT_EQ(takeInfoBars(), row.bar.isEmpty() ? QStringList() : QStringList{row.bar}) << row.status;
+        QWidget *dialog = topDialog(pane);
+        EXPECT_EQ(dialog != nullptr, row.bar.isEmpty());
+        if (dialog)
+            OverlayHost::of(pane)->close(OverlayHost::of(pane)->topmost());
+    }
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 0);
+    savePng(pane->window(), QStringLiteral("finals_tab"));
+}
+
+TEST_F(FinalsTabTest, DeliversOnceAndWithdrawsThroughTheBackend)
+{
+    FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
+    ASSERT_TRUE(pane);
+    FinalController *c = pane->controller();
+    takeInfoBars();
+    c->submitFinal();
+    c->submitFinal(); // a second click while the first is under way
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 1);
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("已交片|")});
+    // The page read the project again: the box follows the backend's status.
+    waitFor([&] { return controllerOf(c->pid())->project().status == 6; }, 5000);
+    EXPECT_EQ(controllerOf(c->pid())->project().status, 6);
+    EXPECT_EQ(button(pane, "finalsSubmit")->text(), QStringLiteral("取消交片"));
+    c->resetFinal();
+    settle();
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("已取消|")});
+    waitFor([&] { return controllerOf(c->pid())->project().status == 5; }, 5000);
+    EXPECT_EQ(controllerOf(c->pid())->project().status, 5);
+    // Refused by the backend (already withdrawn): its bar, nothing announced.
+    const qsizetype errors = bars.size();
+    c->resetFinal();
+    settle();
+    ASSERT_EQ(bars.size(), errors + 1);
+    EXPECT_EQ(bars.last().title, QStringLiteral("失败："));
+    EXPECT_TRUE(takeInfoBars().isEmpty());
+}
+
+TEST_F(FinalsTabTest, EmptyStatesAndTheUploadCellFollowTheStatus)
+{
+    FinalPane *waiting = finals(QStringLiteral("吴先生 全家福（待上传精修）"));
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->state(), QStringLiteral("empty"));
+    auto *empty = waiting->findChild<QStackedWidget *>(QStringLiteral("finalsEmpty"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->currentIndex(), 1); // status 3: the upload tile
+    FinalController *c = waiting->controller();
+    ProjectDetailController *detail = controllerOf(c->pid());
+    Project p = detail->project();
+    p.status = 2;
+    detail->setProject(p);
+    EXPECT_EQ(empty->currentIndex(), 0);
+    takeInfoBars();
+    EXPECT_FALSE(c->mayUpload(waiting));
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("客户尚未提交选片|")});
+    refused = QStringList{QStringLiteral("manageFinal")};
+    EXPECT_FALSE(c->mayUpload(waiting));
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    c->deletePhotos(waiting);
+    EXPECT_FALSE(topDialog(waiting)); // no question without the permission
+}
+
+TEST_F(FinalsTabTest, DeletesTheSelectionOnlyWhenTheBackendSaysSo)
+{
+    FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
+    ASSERT_TRUE(pane);
+    FinalController *c = pane->controller();
+    c->selectRange(0, 2);
+    const QList<qint64> sent = c->selectedIds();
+    c->removeSelected();
+    settle();
+    EXPECT_EQ(c->count(), 13);
+    for (qint64 id : sent)
+        EXPECT_LT(c->indexOfId(id), 0);
+    EXPECT_EQ(c->drawerIndex(), 0);
+}
+
+TEST_F(FinalsTabTest, TrailerCopyChecksInOrderAndReloadsBothTabs)
+{
+    TrailerPane *pane = trailers();
+    ASSERT_TRUE(pane);
+    TrailerController *c = pane->controller();
+    ASSERT_EQ(c->count(), 12);
+    EXPECT_EQ(fieldOf(requestLog().forPath(QStringLiteral("/photo/trailer/list")).first(), QStringLiteral("limit")),
+              QStringLiteral("9999"));
+    ProjectDetailController *detail = controllerOf(c->pid());
+    const Project original = detail->project();
+    struct Row
+    {
+        bool permitted;
+        qint64 status;
+        qint64 trailers;
+        QString bar;
+    };
+    const Row rows[] = {
+        {false, 3, 0, QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")},
+        {true, 3, 12, QStringLiteral("复制失败：|客户已提交选片")},
+        {true, 2, 0, QStringLiteral("复制失败：|没有可以复制的照片")},
+        {true, 2, 12, QString()},
+    };
+    for (const Row &row : rows) {
+        refused = row.permitted ? QStringList() : QStringList{QStringLiteral("manageDraft")};
+        Project p = original;
+        p.status = row.status;
+        p.trailerPhotoCount = row.trailers;
+        detail->setProject(p);
+        EXPECT_EQ(button(pane, "trailersCopy")->property("dimmed").toBool(), row.status >= 3 || row.trailers == 0);
+        takeInfoBars();
+        EXPECT_EQ(c->checkCopy(), row.bar.isEmpty());
+        EXPECT_EQ(takeInfoBars(), row.bar.isEmpty() ? QStringList() : QStringList{row.bar});
+    }
+    refused.clear();
+    // The button selects every trailer and asks; "直接复制" is chosen at first.
+    button(pane, "trailersCopy")->click();
+    EXPECT_EQ(c->selectedIds().size(), 12);
+    auto *dialog = topDialog(pane);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->findChild<QRadioButton *>(QStringLiteral("copyPlain"))->isChecked());
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("copyQuestion"))->text().contains(QStringLiteral("这12张")));
+    savePng(pane->window(), QStringLiteral("trailers_copy_dialog"));
+    dialog->findChild<QRadioButton *>(QStringLiteral("copyMustPick"))->click();
+    requestLog().clear();
+    dialog->findChild<QPushButton *>(QStringLiteral("copyConfirm"))->click();
+    c->copySelected(2); // a second click while the copy is under way
+    settle();
+    ASSERT_EQ(requestsTo(QStringLiteral("/photo/trailer/copy")), 1);
+    EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/trailer/copy")), QStringLiteral("action")), QStringLiteral("2"));
+    // "refreshProject" read the trailers again and emptied the selection.
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/list")), 1);
+    EXPECT_TRUE(c->selectedIds().isEmpty());
+    EXPECT_TRUE(takeInfoBars().isEmpty());
+    // The copies are must-pick drafts of the project.
+    auto drafts = call<QList<PhotoDraft>>([&](QObject *ctx, auto done) {
+        PhotoDraftService().getList(c->pid(), 0, 100, 0, ctx, done);
+    });
+    int locked = 0;
+    for (const PhotoDraft &d : drafts.value.value_or(QList<PhotoDraft>()))
+        locked += d.lockStatus == 1 && d.originalName.startsWith(QStringLiteral("预告_"));
+    EXPECT_EQ(locked, 12);
+}
+
+TEST_F(FinalsTabTest, TrailerDeletionCodes)
+{
+    TrailerPane *pane = trailers();
+    ASSERT_TRUE(pane);
+    TrailerController *c = pane->controller();
+    refused = QStringList{QStringLiteral("manageDraft")};
+    c->select(0);
+    takeInfoBars();
+    requestLog().clear();
+    c->removeSelected();
+    c->setCover();
+    settle();
+    QStringList refusals = takeInfoBars();
+    refusals.removeDuplicates();
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/remove")) + requestsTo(QStringLiteral("/project/cover/set")), 0);
+    refused.clear();
+    c->selectRange(0, 1);
+    c->removeSelected();
+    settle();
+    EXPECT_EQ(c->count(), 10);
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("|已删除")});
+    // A trailer whose copy the customer picked stays: "0103", and the list is read again.
+    const QString kept = photoOf(*c->photos().first()).originalName;
+    standIn().database().exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size,"
+                                             " exif, upload_time, status) SELECT gid, project_id, 1, object_key, name,"
+                                             " size, exif, upload_time, 1 FROM project_photos WHERE project_id = ?"
+                                             " AND kind = 0 AND name = ?"),
+                              {c->pid(), kept});
+    c->selectRange(0, 2);
+    requestLog().clear();
+    c->removeSelected();
+    settle();
+    const QStringList partial = takeInfoBars();
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_TRUE(partial.first().startsWith(QStringLiteral("部分成功：|")));
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/list")), 1);
+    EXPECT_EQ(c->count(), 8);
+    EXPECT_EQ(photoOf(*c->photos().first()).originalName, kept);
+    EXPECT_TRUE(c->selectedIds().isEmpty());
+}
+
+} // namespace
+} // namespace vantrel::standin
