@@ -57,6 +57,10 @@ struct Events
     static constexpr EventName staffDeleted{"staffDeleted"};
     static constexpr EventName staffCreated{"staffCreated"};
     static constexpr EventName staffUpdated{"staffUpdated"};
+    // A group project was renamed, reordered or changed (argument: the map
+    // {"value": group id}), or moved to the recycle bin (the same map).
+    static constexpr EventName projectGroupUpdated{"projectGroupUpdated"};
+    static constexpr EventName projectGroupDeleted{"projectGroupDeleted"};
 };
 
 } // namespace vantrel

@@ -7,6 +7,7 @@
 #include "page/login/login_page.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
+#include "page/project_group/project_group_page.h"
 #include "page/tools/del/delete_tool_page.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/select_page.h"
@@ -46,6 +47,9 @@ void Routes::install(Router *router)
     router->addRoute(CustomerDetailPane::routeName(), QStringLiteral("/customer/detail"), [](const QVariantMap &arguments) {
         return new CustomerDetailPane(arguments.value(QStringLiteral("tag")).toString(),
                                       arguments.value(QStringLiteral("customer")).value<Customer>());
+    });
+    router->addRoute(ProjectGroupPage::routeName(), QStringLiteral("/project/group"), [](const QVariantMap &arguments) {
+        return new ProjectGroupPage(arguments.value(ProjectGroupPage::groupArgument()).value<ProjectGroup>());
     });
     router->setRedirectGuard(&Routes::redirect);
 }
