@@ -530,6 +530,7 @@ void ProjectGroupPage::_finalUploadSource()
     frame.maxHeight = 400;
     auto *dialog = new CommonDialog(body, frame);
     dialog->setObjectName(QStringLiteral("groupFinalSource"));
+    dialog->setFixedWidth(300);
     MyDialogOptions route;
     route.barrierDismissible = true;
     const DialogHandle handle = ViewUtil::showMyDialog(this, dialog, std::move(route));
@@ -600,6 +601,7 @@ DialogHandle ProjectGroupPage::showNotCompleteTips(int count, int kind)
     frame.maxHeight = 300;
     auto *dialog = new CommonDialog(body, frame);
     dialog->setObjectName(QStringLiteral("groupNotCompleteDialog"));
+    dialog->setFixedWidth(356);
     const DialogHandle handle = ViewUtil::showMyDialog(this, dialog);
     connect(ok, &QPushButton::clicked, body, [handle] { handle.close(); });
     return handle;

@@ -395,6 +395,7 @@ void ProjectGroupPane::showGroupTipsDialog()
     options.maxHeight = 460;
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(QStringLiteral("groupTipsDialog"));
+    dialog->setFixedWidth(420);
     MyDialogOptions route;
     route.barrierDismissible = true;
     const DialogHandle handle = ViewUtil::showMyDialog(this, dialog, std::move(route));
