@@ -65,6 +65,10 @@ struct Events
     static constexpr EventName catChanged{"catChanged"};
     static constexpr EventName comboExpandChanged{"comboExpandChanged"};
     static constexpr EventName portfolioExpandChanged{"portfolioExpandChanged"};
+    // A group project was renamed, reordered or changed (argument: the map
+    // {"value": group id}), or moved to the recycle bin (the same map).
+    static constexpr EventName projectGroupUpdated{"projectGroupUpdated"};
+    static constexpr EventName projectGroupDeleted{"projectGroupDeleted"};
 };
 
 } // namespace vantrel

@@ -8,6 +8,7 @@
 #include "page/login/login_page.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
+#include "page/project_group/project_group_page.h"
 #include "page/tools/del/delete_tool_page.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/select_page.h"
@@ -50,6 +51,9 @@ void Routes::install(Router *router)
     });
     router->addRoute(ComboPage::routeName(), QStringLiteral("/combo/detail"), [](const QVariantMap &arguments) {
         return new ComboPage(arguments.value(ComboPage::comboArgument()).value<Combo>());
+    });
+    router->addRoute(ProjectGroupPage::routeName(), QStringLiteral("/project/group"), [](const QVariantMap &arguments) {
+        return new ProjectGroupPage(arguments.value(ProjectGroupPage::groupArgument()).value<ProjectGroup>());
     });
     router->setRedirectGuard(&Routes::redirect);
 }

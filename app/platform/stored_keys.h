@@ -55,6 +55,8 @@ struct StoredKeys
     static constexpr StoredKey ftpUsername{"ftpUsername"};
     // The pick tool's markings: {"statusTags", "tags", "statusRemark"}.
     static constexpr StoredKey localSelectSetting{"localSelectSetting"};
+    // The group projects pane's welcome tips were shown once.
+    static constexpr StoredKey hasShowGroupTips{"hasShowGroupTips"};
 };
 
 } // namespace vantrel

@@ -73,7 +73,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
             values << tag;
         }
         const QString sql = QStringLiteral("SELECT id FROM project_groups WHERE ") + where
-                            + QStringLiteral(" ORDER BY last_update_time DESC, id DESC") + ProjectRouteKit::page(q, values);
+                            + QStringLiteral(" ORDER BY create_time DESC, id DESC") + ProjectRouteKit::page(q, values);
         return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.group(id.toLongLong()); }));
     });
     kit.get(QStringLiteral("/project/group/info"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
@@ -101,7 +101,7 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
                             + ProjectRouteKit::page(q, values);
         return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
     });
-    kit.get(QStringLiteral("/project/group/export/data"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.get(QStringLiteral("/project/group/export/data"), QStringLiteral("exportExcel"), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);
         if (!r.group(id))
             return RouteHelpers::notFound();
@@ -295,10 +295,18 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         const auto target = r.tag(RouteHelpers::integerOr(q, "newId", 0));
         if (!moved || !target)
             return RouteHelpers::notFound();
-        r.exec(QStringLiteral("UPDATE project_tags SET order_num = ? WHERE id = ?"),
-               {(*target)["orderNum"].get<qint64>(), (*moved)["id"].get<qint64>()});
-        r.exec(QStringLiteral("UPDATE project_tags SET order_num = ? WHERE id = ?"),
-               {(*moved)["orderNum"].get<qint64>(), (*target)["id"].get<qint64>()});
+        // The moved tag takes the target's place; those in between shift by one.
+        const qint64 from = (*moved)["orderNum"].get<qint64>();
+        const qint64 to = (*target)["orderNum"].get<qint64>();
+        if (from < to)
+            r.exec(QStringLiteral("UPDATE project_tags SET order_num = order_num - 1"
+                                  " WHERE gid = ? AND order_num > ? AND order_num <= ?"),
+                   {r.gid(), from, to});
+        else if (from > to)
+            r.exec(QStringLiteral("UPDATE project_tags SET order_num = order_num + 1"
+                                  " WHERE gid = ? AND order_num >= ? AND order_num < ?"),
+                   {r.gid(), to, from});
+        r.exec(QStringLiteral("UPDATE project_tags SET order_num = ? WHERE id = ?"), {to, (*moved)["id"].get<qint64>()});
         return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/group/tag/map/add/v2"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {

@@ -354,6 +354,78 @@ struct ProjectSeeder
         return true;
     }
 
+    // Group projects over four months: of every status, some by the staff
+    // member, one in the recycle bin, 0 to 12 members each with a cover;
+    // and one group whose members have all picked, with tagged picks and
+    // package orders (two for one member, one paying less than its packages).
+    bool moreGroups(const QList<qint64> &tags)
+    {
+        static const char *const titles[] = {"阳光小学 六年级毕业照", "启航科技 年会合影", "蓝天幼儿园 大班毕业季",
+                                             "实验中学 高三(1)班", "城市马拉松 跑友写真", "青禾律所 形象照",
+                                             "第一中学 初三(4)班", "花园社区 亲子运动会", "理工大学 学位照",
+                                             "星辰舞蹈 汇报演出", "远山户外 徒步团", "明德小学 五年级春游",
+                                             "海韵合唱团 演出", "博雅书院 游学营", "晨曦幼儿园 六一",
+                                             "锦程集团 团建", "育才中学 篮球队", "艺术学院 毕业展",
+                                             "红叶养老院 重阳节", "未来少年 夏令营", "外国语学校 合唱节",
+                                             "新风公司 入职照"};
+        static const char *const people[] = {"陈一鸣", "林小雨", "周子涵", "吴思远", "郑可欣", "王浩然",
+                                             "刘梓萱", "赵俊杰", "黄诗琪", "孙宇航", "朱雨桐", "胡博文"};
+        const QString settings = QString::fromStdString(ProjectRecords::defaultSettings().dump());
+        for (int i = 0; i < 22; ++i) {
+            const qint64 created = timeIn(i % 4, i / 4 + 1);
+            const int members = (i * 5) % 13;
+            const auto group = db.insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, status_removed,"
+                                                        " settings, staff_id, create_time, last_update_time)"
+                                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                         {gid, QString::fromUtf8(titles[i]), 1 + i % 6, i == 9 ? 1 : 0, settings,
+                                          i % 3 == 1 ? QVariant(DemoData::staffId) : QVariant(), created,
+                                          std::min(now, created + 2 * 3600000LL)});
+            if (!group)
+                return false;
+            if (i % 2 == 0)
+                db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pgid) VALUES (?, ?)"),
+                        {tags.at(i % tags.size()), *group});
+            for (int m = 0; m < members; ++m) {
+                const auto pid = db.insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status,"
+                                                          " status_removed, settings, sort_num, create_time,"
+                                                          " last_update_time) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                           {gid, *group, QString::fromUtf8(people[m % 12]), 1 + (i + m) % 6,
+                                            i == 9 ? 1 : 0, settings, m + 1, created, created});
+                if (!pid || !cover(*pid, m % 2 ? 1600 : 800))
+                    return false;
+            }
+        }
+        // Every member has picked: the spreadsheet has something to add up.
+        const qint64 created = timeIn(0, 0);
+        const auto done = db.insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, settings,"
+                                                   " create_time, last_update_time) VALUES (?, ?, 3, ?, ?, ?)"),
+                                    {gid, QStringLiteral("华章中学 2026届毕业照"), settings, created, now});
+        if (!done)
+            return false;
+        db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pgid) VALUES (?, ?)"), {tags.at(2), *done});
+        for (int m = 0; m < 5; ++m) {
+            const auto pid = db.insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, settings,"
+                                                      " sort_num, create_time, last_update_time)"
+                                                      " VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                                       {gid, *done, QString::fromUtf8(people[m]), 3 + m % 4, settings, m + 1, created,
+                                        now});
+            if (!pid || !photos(*pid, ProjectRecords::Draft, 4, 3))
+                return false;
+            if (m == 0
+                && (!order(QStringLiteral("VG%1A").arg(now / 1000), *pid, 15000, QStringLiteral("10-0-10000-加10张-0-0-##"), 0,
+                           7200000)
+                    || !order(QStringLiteral("VG%1B").arg(now / 1000), *pid, 20000,
+                              QStringLiteral("20-0-18000-加20张-0-0-##"), 0, 3600000)))
+                return false;
+            if (m == 1 && !order(QStringLiteral("VG%1C").arg(now / 1000), *pid, 5000,
+                                 QStringLiteral("10-0-10000-加10张-0-0-##"), 0, 3600000))
+                return false;
+            if (m == 2 && !order(QStringLiteral("VG%1D").arg(now / 1000), *pid, 3000, QString(), 0, 5400000))
+                return false;
+        }
+        return true;
+    }
+
     bool run()
     {
         // Tags ("栏目").
@@ -471,7 +543,7 @@ struct ProjectSeeder
             if (!customer(*pid, 31000 + place, QString::fromUtf8(member), true))
                 return false;
         }
-        return moreProjects(tags);
+        return moreProjects(tags) && moreGroups(tags);
     }
 };
 
@@ -766,10 +838,14 @@ std::optional<Json> ProjectRecords::group(qint64 id) const
     g["createTime"] = q.value(6).toLongLong();
     g["staff"] = staffSimple(q.value(4)).value_or(Json(nullptr));
     g["groupTags"] = tagsOf(QStringLiteral("pgid"), id);
-    const auto cover = _db.scalar(QStringLiteral("SELECT cover FROM projects WHERE group_id = ? AND cover IS NOT NULL"
-                                                 " AND status_removed = 0 ORDER BY sort_num, id LIMIT 1"),
-                                  {id});
-    g["cover"] = cover ? Json(utf8(objectUrl(cover->toString()))) : Json(nullptr);
+    // The covers of the first three members, joined by ",".
+    QStringList covers;
+    QSqlQuery firstMembers = _db.exec(QStringLiteral("SELECT cover FROM projects WHERE group_id = ? AND status_removed = 0"
+                                                     " ORDER BY sort_num, id LIMIT 3"),
+                                      {id});
+    while (firstMembers.next())
+        covers.append(firstMembers.value(0).isNull() ? QString() : objectUrl(firstMembers.value(0).toString()));
+    g["cover"] = covers.isEmpty() ? Json(nullptr) : Json(utf8(covers.join(QLatin1Char(','))));
     g["projectCount"] = count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE group_id = ? AND status_removed = 0"),
                               {id});
     g["nameCheckEnter"] = q.value(5).toLongLong();

@@ -7,6 +7,7 @@
 #include "controller/project/project_controller.h"
 #include "controller/project/recycle_controller.h"
 #include "page/combo/combo_pane.h"
+#include "controller/project_group/project_group_controller.h"
 #include "page/customer/customer_pane.h"
 #include "controller/role/role_controller.h"
 #include "page/dashboard/dashboard_pane.h"
@@ -15,6 +16,7 @@
 #include "page/pane/storage/storage_pane.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
+#include "page/project_group/project_group_pane.h"
 #include "page/role/role_pane.h"
 
 namespace vantrel {
@@ -32,7 +34,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("projects"), Kind::child, {}, [] { return new ProjectPane; },
                     {&HomePane::lease<ProjectController>}});
     rows.push_back({QStringLiteral("fastProjects"), Kind::child, {}, {}, {}});
-    rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, [] { return new ProjectGroupPane; },
+                    {&HomePane::lease<ProjectGroupController>}});
     rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});
     rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("combos"), Kind::child, {}, [] { return new ComboPane; },

@@ -1134,4 +1134,23 @@ bool ProjectCreateDialog::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+std::optional<ProjectCreateDialog::Answer> ProjectCreateDialog::answerOf(const QVariant &result)
+{
+    if (result.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = result.toMap();
+    Answer answer;
+    answer.title = map.value(QStringLiteral("title")).toString();
+    answer.settingId = map.value(QStringLiteral("setting")).toLongLong();
+    if (const QVariant plan = map.value(QStringLiteral("planId")); plan.isValid() && !plan.isNull())
+        answer.planId = plan.toLongLong();
+    if (const QVariant tags = map.value(QStringLiteral("tagIds")); tags.isValid() && !tags.isNull()) {
+        QList<qint64> ids;
+        for (const QVariant &id : tags.toList())
+            ids.append(id.toLongLong());
+        answer.tagIds = ids;
+    }
+    return answer;
+}
+
 } // namespace vantrel

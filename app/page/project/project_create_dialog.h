@@ -52,6 +52,17 @@ class ProjectCreateDialog : public QWidget
 {
     Q_OBJECT
 public:
+    // What a closed dialog answered, read from its map; none when it was
+    // cancelled.
+    struct Answer
+    {
+        QString title;
+        qint64 settingId = 0;
+        std::optional<qint64> planId;
+        std::optional<QList<qint64>> tagIds;
+    };
+    static std::optional<Answer> answerOf(const QVariant &result);
+
     static DialogHandle open(QWidget *context, const ProjectCreateOptions &options,
                              std::function<void(const QVariant &result)> onClosed);
 

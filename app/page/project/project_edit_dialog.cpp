@@ -28,6 +28,19 @@ QString ProjectEditDialog::filtered(const QString &text)
     return out;
 }
 
+void ProjectEditDialog::filterAsTyped(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString kept = filtered(text);
+        if (kept == text)
+            return;
+        const int cursor = box->cursorPosition() - int(text.left(box->cursorPosition()).size()
+                                                      - filtered(text.left(box->cursorPosition())).size());
+        box->setText(kept);
+        box->setCursorPosition(cursor);
+    });
+}
+
 DialogHandle ProjectEditDialog::open(QWidget *context, const QString &title,
                                      std::function<void(const QVariant &result)> onClosed)
 {
@@ -41,15 +54,7 @@ DialogHandle ProjectEditDialog::open(QWidget *context, const QString &title,
     box->setMaxLength(kMaxLength);
     box->setFont(Theme::font(14));
     box->setFixedHeight(40);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const QString kept = filtered(text);
-        if (kept == text)
-            return;
-        const int cursor = box->cursorPosition() - int(text.left(box->cursorPosition()).size()
-                                                      - filtered(text.left(box->cursorPosition())).size());
-        box->setText(kept);
-        box->setCursorPosition(cursor);
-    });
+    filterAsTyped(box);
     column->addWidget(box);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);

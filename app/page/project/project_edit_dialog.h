@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace vantrel {
@@ -24,6 +25,9 @@ public:
                              std::function<void(const QVariant &result)> onClosed);
     // The text with the name pattern's characters taken out.
     static QString filtered(const QString &text);
+    // Makes the box drop the name pattern's characters as they are typed,
+    // keeping the cursor where it was.
+    static void filterAsTyped(QLineEdit *box);
     static QString objectName();
 };
 

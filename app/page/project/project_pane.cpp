@@ -2,7 +2,6 @@
 
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_grid_columns.h"
@@ -11,6 +10,7 @@
 #include "page/project/project_list_refresh.h"
 #include "page/project/project_month_model.h"
 #include "page/project/project_page.h"
+#include "page/project_group/group_tag_dialog.h"
 #include "page/setting/setting_list_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
@@ -126,7 +126,7 @@ QWidget *ProjectPane::_buildToolRow()
     auto *presetsButton = ProjectListControls::button(QStringLiteral("选片预设"), row);
     connect(refreshButton, &QPushButton::clicked, this, &ProjectPane::refresh);
     connect(tagsButton, &QPushButton::clicked, this,
-            [this] { ScreenPlaceholder::open(this, QStringLiteral("栏目管理")); });
+            [this] { GroupTagDialog::open(this, 1); });
     connect(presetsButton, &QPushButton::clicked, this,
             [this] { SettingListDialog::open(this); });
     layout->addWidget(refreshButton);
@@ -286,21 +286,10 @@ void ProjectPane::startCreation()
     options.tagId = _controller->tagId();
     QPointer<ProjectPane> self = this;
     ProjectCreateDialog::open(this, options, [self](const QVariant &result) {
-        if (!self || !self->_controller || result.typeId() != QMetaType::QVariantMap)
+        const auto answer = ProjectCreateDialog::answerOf(result);
+        if (!self || !self->_controller || !answer)
             return;
-        const QVariantMap map = result.toMap();
-        std::optional<qint64> planId;
-        if (const QVariant plan = map.value(QStringLiteral("planId")); plan.isValid() && !plan.isNull())
-            planId = plan.toLongLong();
-        std::optional<QList<qint64>> tagIds;
-        if (const QVariant tags = map.value(QStringLiteral("tagIds")); tags.isValid() && !tags.isNull()) {
-            QList<qint64> ids;
-            for (const QVariant &id : tags.toList())
-                ids.append(id.toLongLong());
-            tagIds = ids;
-        }
-        self->_controller->createProject(planId, map.value(QStringLiteral("setting")).toLongLong(), tagIds,
-                                         map.value(QStringLiteral("title")).toString(),
+        self->_controller->createProject(answer->planId, answer->settingId, answer->tagIds, answer->title,
                                          [self](std::optional<Project> project) {
                                              if (project && self && self->isVisible())
                                                  ProjectPage::open(*project);

@@ -19,12 +19,30 @@ ProjectGroupTagEditDialog::ProjectGroupTagEditDialog(qint64 pgid, qint64 pid, QW
     connect(this, &TextEntryPanel::confirmPressed, this, &ProjectGroupTagEditDialog::confirm);
 }
 
+ProjectGroupTagEditDialog::ProjectGroupTagEditDialog(const ProjectGroupTag &tag, QWidget *parent)
+    : ProjectGroupTagEditDialog(0, 0, parent)
+{
+    _renamed = tag;
+    box()->setText(tag.title);
+}
+
 DialogHandle ProjectGroupTagEditDialog::open(QWidget *context, qint64 pgid, qint64 pid,
                                              std::function<void(const QVariant &result)> onClosed)
 {
-    auto *body = new ProjectGroupTagEditDialog(pgid, pid);
+    return _open(new ProjectGroupTagEditDialog(pgid, pid), context, QStringLiteral("新增栏目"), std::move(onClosed));
+}
+
+DialogHandle ProjectGroupTagEditDialog::openRename(QWidget *context, const ProjectGroupTag &tag,
+                                                   std::function<void(const QVariant &result)> onClosed)
+{
+    return _open(new ProjectGroupTagEditDialog(tag), context, QStringLiteral("编辑栏目"), std::move(onClosed));
+}
+
+DialogHandle ProjectGroupTagEditDialog::_open(ProjectGroupTagEditDialog *body, QWidget *context, const QString &title,
+                                              std::function<void(const QVariant &result)> onClosed)
+{
     CommonDialogOptions frame;
-    frame.title = QStringLiteral("新增栏目");
+    frame.title = title;
     frame.maxWidth = 368;
     auto *dialog = new CommonDialog(body, frame);
     MyDialogOptions route;
@@ -58,6 +76,18 @@ void ProjectGroupTagEditDialog::confirm()
         return;
     }
     _sending = true;
+    if (_renamed) {
+        ProjectGroupTagService().update(_renamed->id, title, this,
+                                        [this](std::optional<ProjectGroupTag> tag, const CallStatus &) {
+                                            _sending = false;
+                                            if (!tag)
+                                                return;
+                                            bus().emitEvent(ProjectGroupTagEventType::updated,
+                                                            QVariant::fromValue(*tag));
+                                            _saved(QStringLiteral("修改栏目成功"));
+                                        });
+        return;
+    }
     const qint64 pgid = _pgid;
     const qint64 pid = _pid;
     ProjectGroupTagService().create(title, {pgid, pid}, this,
@@ -70,10 +100,15 @@ void ProjectGroupTagEditDialog::confirm()
                                         else
                                             bus().emitEvent(ProjectGroupTagEventType::created,
                                                             QVariant::fromValue(*tag));
-                                        ViewUtil::showGlobalInfoBar(QStringLiteral("新增栏目成功"), {},
-                                                                    InfoBarSeverity::success);
-                                        _close(QVariant());
+                                        _saved(QStringLiteral("新增栏目成功"));
                                     });
+}
+
+void ProjectGroupTagEditDialog::_saved(const QString &message)
+{
+    ViewUtil::showGlobalInfoBar(message, {}, InfoBarSeverity::success);
+    // This dialog closes, whatever opened above it since.
+    _close(QVariant());
 }
 
 } // namespace vantrel

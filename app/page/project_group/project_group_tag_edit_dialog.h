@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/project_group_tag.h"
 #include "widget/dialog_handle.h"
 #include "widget/text_entry_panel.h"
 
@@ -16,18 +17,23 @@ namespace vantrel {
 // filed at once on the group project (pgid) or project (pid) when one is
 // given. A column filed on nothing is announced with
 // ProjectGroupTagEventType::created and the new column, one filed on
-// something with createAndMaped. "取消" closes with false, a successful
-// creation without a result.
+// something with createAndMaped. "编辑栏目" renames a column instead and
+// announces ProjectGroupTagEventType::updated with the renamed one. "取消"
+// closes with false, a successful save without a result.
 class ProjectGroupTagEditDialog : public TextEntryPanel
 {
     Q_OBJECT
 public:
     ProjectGroupTagEditDialog(qint64 pgid, qint64 pid, QWidget *parent = nullptr);
+    // Renames the tag.
+    explicit ProjectGroupTagEditDialog(const ProjectGroupTag &tag, QWidget *parent = nullptr);
 
     // Opens it over a barrier that a click does not dismiss; Esc closes it
     // without a result.
     static DialogHandle open(QWidget *context, qint64 pgid = 0, qint64 pid = 0,
                              std::function<void(const QVariant &result)> onClosed = {});
+    static DialogHandle openRename(QWidget *context, const ProjectGroupTag &tag,
+                                   std::function<void(const QVariant &result)> onClosed = {});
 
     QLineEdit *titleBox() const { return box(); }
     void confirm();
@@ -35,9 +41,13 @@ public:
 
 private:
     void _close(const QVariant &result);
+    static DialogHandle _open(ProjectGroupTagEditDialog *body, QWidget *context, const QString &title,
+                              std::function<void(const QVariant &result)> onClosed);
+    void _saved(const QString &message);
 
     qint64 _pgid;
     qint64 _pid;
+    std::optional<ProjectGroupTag> _renamed;
     bool _sending = false;
 };
 

@@ -26,12 +26,17 @@ int XlsxSheet::format(const XlsxFormat &format)
 
 void XlsxSheet::setText(int row, int column, const QString &text, int format)
 {
-    cells.append(XlsxCell{row, column, text, std::nullopt, format});
+    cells.append(XlsxCell{row, column, text, std::nullopt, {}, format});
 }
 
 void XlsxSheet::setNumber(int row, int column, double value, int format)
 {
-    cells.append(XlsxCell{row, column, {}, value, format});
+    cells.append(XlsxCell{row, column, {}, value, {}, format});
+}
+
+void XlsxSheet::setFormula(int row, int column, const QString &formula, double result, int format)
+{
+    cells.append(XlsxCell{row, column, {}, result, formula, format});
 }
 
 void XlsxSheet::setColumnWidth(int column, double width)
@@ -106,7 +111,11 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
                 break;
             const XlsxCell &cell = *each;
             lxw_format *format = cell.format >= 0 && cell.format < formats.size() ? formats.at(cell.format) : nullptr;
-            if (cell.number) {
+            if (!cell.formula.isEmpty()) {
+                const QByteArray formula = cell.formula.toUtf8();
+                error = worksheet_write_formula_num(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                                                    formula.constData(), format, cell.number.value_or(0));
+            } else if (cell.number) {
                 error = worksheet_write_number(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), *cell.number,
                                                format);
             } else if (cell.text.isEmpty()) {

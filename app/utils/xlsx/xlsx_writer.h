@@ -31,6 +31,8 @@ struct XlsxCell
     int column = 0; // from 0
     QString text;
     std::optional<double> number; // written as a number instead of the text
+    // A formula ("=SUM(B2:B11)"), written with `number` as its computed value.
+    QString formula;
     int format = -1;              // an index into XlsxSheet::formats, -1 none
 };
 
@@ -45,6 +47,9 @@ public:
     // Text is always stored as text, also when it looks like a formula or a number.
     void setText(int row, int column, const QString &text, int format = -1);
     void setNumber(int row, int column, double value, int format = -1);
+    // A formula and the value it computes to, which readers show without
+    // recalculating.
+    void setFormula(int row, int column, const QString &formula, double result, int format = -1);
     void setColumnWidth(int column, double width);
 
     QString name;

@@ -1,0 +1,85 @@
+#include "controller/project_group/group_tag_controller.h"
+
+#include "main/event_bus.h"
+#include "model/project_group_tag_event_type.h"
+#include "service/project_group_tag_service.h"
+#include "widget/view_util.h"
+
+#include <algorithm>
+
+namespace vantrel {
+
+GroupTagController::GroupTagController(std::optional<int> type, QObject *parent) : Controller(parent), _type(type) {}
+
+void GroupTagController::onInit()
+{
+    loadTagList();
+}
+
+void GroupTagController::loadTagList()
+{
+    const quint64 generation = ++_generation;
+    ProjectGroupTagService().getList(this, [this, generation](QList<ProjectGroupTag> tags, const CallStatus &) {
+        if (generation != _generation)
+            return;
+        for (ProjectGroupTag &tag : tags) {
+            if (_type == 1)
+                tag.count = tag.projectCount;
+            else if (_type == 2)
+                tag.count = tag.groupProjectCount;
+            else if (_type == 3)
+                tag.count = tag.fastProjectCount;
+        }
+        _tags = std::move(tags);
+        _isLoading = false;
+        emit changed();
+    });
+}
+
+void GroupTagController::remove(const ProjectGroupTag &tag)
+{
+    ProjectGroupTagService().remove(tag.id, this, [this, tag](bool removed, const CallStatus &) {
+        if (!removed)
+            return;
+        loadTagList();
+        bus().emitEvent(ProjectGroupTagEventType::deleted, QVariant::fromValue(tag));
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+    });
+}
+
+QList<ProjectGroupTag> GroupTagController::reordered(QList<ProjectGroupTag> tags, int from, int to)
+{
+    if (from < 0 || to < 0 || from >= tags.size() || to >= tags.size())
+        return tags;
+    const qint64 fromOrder = tags.at(from).orderNum;
+    const qint64 toOrder = tags.at(to).orderNum;
+    for (ProjectGroupTag &tag : tags) {
+        if (from < to && tag.orderNum >= fromOrder && tag.orderNum <= toOrder)
+            --tag.orderNum;
+        else if (from >= to && tag.orderNum >= toOrder && tag.orderNum <= fromOrder)
+            ++tag.orderNum;
+    }
+    tags[from].orderNum = toOrder;
+    std::stable_sort(tags.begin(), tags.end(),
+                     [](const ProjectGroupTag &a, const ProjectGroupTag &b) { return a.orderNum < b.orderNum; });
+    return tags;
+}
+
+void GroupTagController::reorder(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= _tags.size() || to >= _tags.size())
+        return;
+    const qint64 oldId = _tags.at(from).id;
+    const qint64 newId = _tags.at(to).id;
+    _tags = reordered(_tags, from, to);
+    emit changed();
+    ProjectGroupTagService().reorder(oldId, newId, this, [this](bool moved, const CallStatus &) {
+        // A refused move would leave rows in an order the backend does not
+        // hold: the list is read again either way.
+        loadTagList();
+        if (moved)
+            bus().emitEvent(ProjectGroupTagEventType::updated);
+    });
+}
+
+} // namespace vantrel

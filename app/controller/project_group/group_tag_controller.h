@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/project_group_tag.h"
+#include "platform/controller.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace vantrel {
+
+// The state of "栏目管理": the studio's project tags in display order,
+// each carrying as `count` the count of the opening pane's kind (1
+// standard, 2 group, 3 fast; none for another type). Deletes and reorders.
+class GroupTagController : public Controller
+{
+    Q_OBJECT
+public:
+    explicit GroupTagController(std::optional<int> type, QObject *parent = nullptr);
+
+    void onInit() override;
+
+    const QList<ProjectGroupTag> &tagList() const { return _tags; }
+    bool isLoading() const { return _isLoading; }
+    std::optional<int> type() const { return _type; }
+
+    void loadTagList();
+    // Deletes the tag; on success reloads, announces `deleted` and shows "已删除".
+    void remove(const ProjectGroupTag &tag);
+    // The row at `from` was dropped at `to`: the order numbers in between
+    // shift by one and the moved tag takes the target's, shown at once;
+    // then {oldId, newId} is sent. A success reloads and announces
+    // `updated`; a refusal reloads the backend's order.
+    void reorder(int from, int to);
+
+    // The order numbers after such a move, sorted (for the list and tests).
+    static QList<ProjectGroupTag> reordered(QList<ProjectGroupTag> tags, int from, int to);
+
+signals:
+    void changed();
+
+private:
+    std::optional<int> _type;
+    QList<ProjectGroupTag> _tags;
+    bool _isLoading = true;
+    quint64 _generation = 0;
+};
+
+} // namespace vantrel

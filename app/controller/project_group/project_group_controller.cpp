@@ -1,0 +1,290 @@
+#include "controller/project_group/project_group_controller.h"
+
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/main/main_controller.h"
+#include "controller/project/project_month_group.h"
+#include "model/project.h"
+#include "model/project_group_tag_event_type.h"
+#include "service/project_group_service.h"
+#include "service/project_group_tag_service.h"
+#include "widget/view_util.h"
+
+#include <QHash>
+#include <QVariantMap>
+
+namespace vantrel {
+
+namespace {
+
+ProjectGroupTag allGroupsTag()
+{
+    ProjectGroupTag all;
+    all.title = QStringLiteral("全部");
+    all.orderNum = -1;
+    return all;
+}
+
+ProjectGroupService::Filter groupPaneFilter(int authorStatus, qint64 tagId)
+{
+    ProjectGroupService::Filter filter;
+    filter.status = 0;
+    filter.authorStatus = authorStatus;
+    filter.tagId = tagId;
+    return filter;
+}
+
+} // namespace
+
+ProjectGroupController::ProjectGroupController(QObject *parent) : Controller(parent), _tags{allGroupsTag()} {}
+
+ProjectGroupController::~ProjectGroupController() = default;
+
+void ProjectGroupController::onInit()
+{
+    loadProjectGroupList();
+    loadProjectGroupTagList();
+
+    _listen(Events::projectGroupCreated, [this](const QVariant &) { loadProjectGroupList(); });
+    _listen(Events::projectGroupUpdated, [this](const QVariant &argument) {
+        updateProjectGroupItem(argument.toMap().value(QStringLiteral("value")).toLongLong());
+    });
+    _listen(Events::projectGroupDeleted, [this](const QVariant &argument) {
+        removeProjectGroupItem(argument.toMap().value(QStringLiteral("value")).toLongLong());
+    });
+    const auto refreshGroupOf = [this](const QVariant &argument) {
+        if (const qint64 group = groupIdOf(argument); group > 0)
+            updateProjectGroupItem(group);
+    };
+    _listen(Events::projectCreated, refreshGroupOf);
+    _listen(Events::projectDeleted, refreshGroupOf);
+    _listen(Events::projectUpdated, refreshGroupOf);
+    const auto reloadTags = [this](const QVariant &) { loadProjectGroupTagList(); };
+    _listen(ProjectGroupTagEventType::created, reloadTags);
+    _listen(ProjectGroupTagEventType::updated, reloadTags);
+    _listen(ProjectGroupTagEventType::createAndMaped, reloadTags);
+    _listen(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) {
+        loadProjectGroupTagList();
+        loadProjectGroupList();
+    });
+    _listen(ProjectGroupTagEventType::deleted, [this](const QVariant &argument) {
+        loadProjectGroupTagList();
+        const qint64 deletedId = argument.metaType() == QMetaType::fromType<ProjectGroupTag>()
+                                     ? argument.value<ProjectGroupTag>().id
+                                     : 0;
+        if (deletedId == 0 || deletedId != _tagId)
+            return;
+        _tagId = 0;
+        emit changed();
+        loadProjectGroupList();
+    });
+}
+
+void ProjectGroupController::onClose()
+{
+    for (EventBus::ListenerId id : std::as_const(_listeners))
+        bus().off(id);
+    _listeners.clear();
+    ++_generation;
+    ++_tagsGeneration;
+}
+
+void ProjectGroupController::_listen(const EventKey &key, const EventBus::Listener &listener)
+{
+    _listeners.append(bus().on(key, listener, this));
+}
+
+void ProjectGroupController::loadProjectGroupList(std::function<void()> done)
+{
+    const quint64 generation = ++_generation;
+    // A further page still in flight belongs to the list this read replaces.
+    _isLoadingMore = false;
+    ProjectGroupService().search(
+        QString(), 0, groupPaneFilter(_authorStatus, _tagId), this,
+        [this, generation, done](QList<ProjectGroup> page, const CallStatus &status) {
+            if (generation == _generation) {
+                if (!status.ok())
+                    page.clear();
+                _hasMore = page.size() >= kPageSize;
+                _isLoading = false;
+                _setGroups(std::move(page));
+            }
+            if (done)
+                done();
+        });
+}
+
+void ProjectGroupController::loadMore()
+{
+    if (_isLoadingMore)
+        return;
+    _isLoadingMore = true;
+    emit changed();
+    const quint64 generation = _generation;
+    ProjectGroupService().search(
+        QString(), _groups.size(), groupPaneFilter(_authorStatus, _tagId), this,
+        [this, generation](QList<ProjectGroup> page, const CallStatus &status) {
+            if (generation != _generation)
+                return;
+            _isLoadingMore = false;
+            if (!status.ok())
+                page.clear();
+            _hasMore = !page.isEmpty();
+            QList<ProjectGroup> groups = _groups;
+            groups.append(page);
+            _setGroups(std::move(groups));
+        });
+}
+
+void ProjectGroupController::scrolled(int value, int maximum)
+{
+    if (value == maximum && value != 0 && !_isLoadingMore)
+        loadMore();
+}
+
+void ProjectGroupController::_setGroups(QList<ProjectGroup> groups)
+{
+    _groups = std::move(groups);
+    _sections = sectionsOf(_groups);
+    emit changed();
+}
+
+QList<ProjectGroupSection> ProjectGroupController::sectionsOf(const QList<ProjectGroup> &groups)
+{
+    QList<ProjectGroupSection> sections;
+    QHash<QString, qsizetype> indexOfKey;
+    for (const ProjectGroup &group : groups) {
+        const QString key = ProjectMonthGroup::keyOf(group.createTime);
+        auto it = indexOfKey.constFind(key);
+        if (it == indexOfKey.cend()) {
+            it = indexOfKey.insert(key, sections.size());
+            sections.append(ProjectGroupSection{key, {}});
+        }
+        sections[*it].groups.append(group);
+    }
+    return sections;
+}
+
+void ProjectGroupController::loadProjectGroupTagList(std::function<void()> done)
+{
+    const quint64 generation = ++_tagsGeneration;
+    ProjectGroupTagService().getList(this, [this, generation, done](QList<ProjectGroupTag> tags, const CallStatus &) {
+        if (generation == _tagsGeneration) {
+            QList<ProjectGroupTag> list{allGroupsTag()};
+            for (ProjectGroupTag &tag : tags) {
+                tag.count = tag.groupProjectCount;
+                list.append(tag);
+            }
+            _tags = std::move(list);
+            emit changed();
+        }
+        if (done)
+            done();
+    });
+}
+
+void ProjectGroupController::selectTag(const ProjectGroupTag &tag)
+{
+    _tagId = tag.id;
+    emit changed();
+    loadProjectGroupList();
+}
+
+void ProjectGroupController::changeAuthorStatus(int authorStatus)
+{
+    _authorStatus = authorStatus;
+    emit changed();
+    loadProjectGroupList();
+}
+
+void ProjectGroupController::updateProjectGroupItem(qint64 id)
+{
+    if (id <= 0)
+        return;
+    ProjectGroupService().getInfo(id, this, [this, id](std::optional<ProjectGroup> group, const CallStatus &) {
+        if (!group)
+            return;
+        for (qsizetype i = 0; i < _groups.size(); ++i) {
+            if (_groups.at(i).id == id) {
+                QList<ProjectGroup> groups = _groups;
+                groups[i] = std::move(*group);
+                _setGroups(std::move(groups));
+                return;
+            }
+        }
+    });
+}
+
+void ProjectGroupController::removeProjectGroupItem(qint64 id)
+{
+    for (qsizetype i = 0; i < _groups.size(); ++i) {
+        if (_groups.at(i).id == id) {
+            QList<ProjectGroup> groups = _groups;
+            groups.removeAt(i);
+            _setGroups(std::move(groups));
+            return;
+        }
+    }
+}
+
+QStringList ProjectGroupController::getSearchConditionHasNames() const
+{
+    QStringList texts;
+    if (_authorStatus > 0)
+        texts.append(QStringLiteral("我创建的"));
+    if (_tagId > 0) {
+        for (const ProjectGroupTag &tag : _tags) {
+            if (tag.id == _tagId) {
+                texts.append(QStringLiteral("# ") + tag.title);
+                break;
+            }
+        }
+    }
+    return texts;
+}
+
+qint64 ProjectGroupController::groupIdOf(const QVariant &argument)
+{
+    if (argument.metaType() == QMetaType::fromType<Project>())
+        return argument.value<Project>().groupId.value_or(0);
+    const QVariantMap map = argument.toMap();
+    const QVariant group = map.value(QStringLiteral("groupId"));
+    return group.isValid() && !group.isNull() ? group.toLongLong() : 0;
+}
+
+bool ProjectGroupController::hasPermission(PermissionKey key) const
+{
+    if (_permissionTest)
+        return _permissionTest(key);
+    const MainController *main = MainController::find();
+    return main && main->hasPermission(key);
+}
+
+void ProjectGroupController::createProjectGroup(std::optional<qint64> planId, qint64 settingId,
+                                                std::optional<QList<qint64>> tagIds, const QString &title,
+                                                std::function<void(std::optional<ProjectGroup>)> done)
+{
+    const auto answer = [done](std::optional<ProjectGroup> group) {
+        if (done)
+            done(std::move(group));
+    };
+    if (!hasPermission(PermissionKeys::manageProject)) {
+        DashboardController::refuse();
+        return answer(std::nullopt);
+    }
+    const bool hasTags = tagIds && !tagIds->isEmpty();
+    ProjectGroupService().create(
+        title, settingId, tagIds.value_or(QList<qint64>()), planId, this,
+        [planId, hasTags, answer](std::optional<ProjectGroup> group, const CallStatus &) {
+            if (group) {
+                bus().emitEvent(Events::projectGroupCreated);
+                if (planId)
+                    bus().emitEvent(Events::planUpdated);
+                if (hasTags)
+                    bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
+                ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), QString(), InfoBarSeverity::success);
+            }
+            answer(std::move(group));
+        });
+}
+
+} // namespace vantrel

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "controller/main/permission_keys.h"
+#include "main/event_bus.h"
+#include "model/project_group.h"
+#include "model/project_group_tag.h"
+#include "platform/controller.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// The group projects of one creation month, in list order.
+struct ProjectGroupSection
+{
+    QString key; // "MM-yyyy"
+    QList<ProjectGroup> groups;
+};
+
+// The "团体选片" pane's state: the group projects read in pages of 20 and
+// sectioned by creation month, the author and project-tag filters, the
+// tags with the leading "全部". Keeps itself current from the group,
+// project and tag events; creates group projects. Every first-page read
+// voids the reads started before it (a pending further page included).
+class ProjectGroupController : public Controller
+{
+    Q_OBJECT
+public:
+    using PermissionTest = std::function<bool(PermissionKey key)>;
+    static constexpr int kPageSize = 20;
+
+    explicit ProjectGroupController(QObject *parent = nullptr);
+    ~ProjectGroupController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    const QList<ProjectGroup> &projectGroupList() const { return _groups; }
+    const QList<ProjectGroupSection> &groupedList() const { return _sections; }
+    bool isLoading() const { return _isLoading; }
+    bool hasMore() const { return _hasMore; }
+    bool isLoadingMore() const { return _isLoadingMore; }
+    int authorStatus() const { return _authorStatus; }
+    qint64 tagId() const { return _tagId; }
+    // "全部" (id 0) first, then the studio's tags, each counting its group projects.
+    const QList<ProjectGroupTag> &projectGroupTagList() const { return _tags; }
+
+    void loadProjectGroupList(std::function<void()> done = {});
+    void loadMore();
+    // The list's scroll position: at its far end (not at the top) with no
+    // further page in flight, the next page is read.
+    void scrolled(int value, int maximum);
+    void loadProjectGroupTagList(std::function<void()> done = {});
+    void selectTag(const ProjectGroupTag &tag);
+    void changeAuthorStatus(int authorStatus);
+    void updateProjectGroupItem(qint64 id);
+    void removeProjectGroupItem(qint64 id);
+    // "我创建的" while it applies, then "# " + the selected tag's title.
+    QStringList getSearchConditionHasNames() const;
+
+    // Needs "manageProject"; announces "projectGroupCreated", "planUpdated"
+    // with a plan, the tags' mapUpdated with tags, and shows "创建成功".
+    void createProjectGroup(std::optional<qint64> planId, qint64 settingId, std::optional<QList<qint64>> tagIds,
+                            const QString &title, std::function<void(std::optional<ProjectGroup>)> done);
+
+    // Sections in list order, each group in the section of its own month.
+    static QList<ProjectGroupSection> sectionsOf(const QList<ProjectGroup> &groups);
+    // The group id a project event names: a Project's groupId, or a map's
+    // "groupId"; 0 when none.
+    static qint64 groupIdOf(const QVariant &argument);
+
+    bool hasPermission(PermissionKey key) const;
+    void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
+    int listenerCount() const { return int(_listeners.size()); }
+
+signals:
+    // The groups, sections, flags, filters or tags changed.
+    void changed();
+
+private:
+    void _listen(const EventKey &key, const EventBus::Listener &listener);
+    void _setGroups(QList<ProjectGroup> groups);
+
+    PermissionTest _permissionTest;
+    QList<ProjectGroup> _groups;
+    QList<ProjectGroupSection> _sections;
+    QList<ProjectGroupTag> _tags;
+    bool _isLoading = true;
+    bool _hasMore = true;
+    bool _isLoadingMore = false;
+    int _authorStatus = 0;
+    qint64 _tagId = 0;
+    quint64 _generation = 0;
+    quint64 _tagsGeneration = 0;
+    QList<EventBus::ListenerId> _listeners;
+};
+
+} // namespace vantrel

@@ -1,0 +1,236 @@
+#include "page/project_group/group_tag_dialog.h"
+
+#include "iconfont/icon_font.h"
+#include "page/project_group/project_group_tag_edit_dialog.h"
+#include "widget/common_dialog.h"
+#include "widget/message_dialog.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+// One tag's row: a click edits it, a drag moves it.
+class GroupTagRow : public QWidget
+{
+public:
+    GroupTagRow(GroupTagDialog *dialog, int index, const ProjectGroupTag &tag, QWidget *parent)
+        : QWidget(parent), _dialog(dialog), _index(index), _tag(tag)
+    {
+        setObjectName(QStringLiteral("groupTagRow"));
+        setAttribute(Qt::WA_StyledBackground);
+        setMinimumHeight(45);
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(QStringLiteral("#groupTagRow { background: rgba(255,255,255,20); border-radius: 4px; }"
+                                     "#groupTagRow:hover { background: rgba(255,255,255,26); }"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 6, 10, 6);
+        row->setSpacing(10);
+        auto *title = new QLabel(this);
+        title->setObjectName(QStringLiteral("groupTagRowTitle"));
+        title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+        title->setText(title->fontMetrics().elidedText(QStringLiteral("#  ") + tag.title, Qt::ElideRight, 300));
+        row->addWidget(title, 1);
+        const QString small = QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;");
+        const QStringList counts{QString::number(tag.projectCount) + QStringLiteral(" 标准项目"),
+                                 QString::number(tag.fastProjectCount) + QStringLiteral(" 极速项目"),
+                                 QString::number(tag.groupProjectCount) + QStringLiteral(" 团体项目")};
+        auto *countLabel = new QLabel(counts.join(QStringLiteral("  |  ")), this);
+        countLabel->setObjectName(QStringLiteral("groupTagRowCounts"));
+        countLabel->setStyleSheet(small);
+        row->addWidget(countLabel);
+        const auto iconButton = [this, row](IconNames icon, const QString &name) {
+            auto *button = new QToolButton(this);
+            button->setObjectName(name);
+            button->setIcon(IconFont::icon(icon, 16, QStringLiteral("#B3FFFFFF")));
+            button->setAutoRaise(true);
+            button->setCursor(Qt::PointingHandCursor);
+            row->addWidget(button);
+            return button;
+        };
+        connect(iconButton(IconNames::bianjisekuai, QStringLiteral("groupTagEdit")), &QToolButton::clicked, this,
+                [this] { _dialog->editTag(_tag); });
+        connect(iconButton(IconNames::guanbi, QStringLiteral("groupTagDelete")), &QToolButton::clicked, this,
+                [this] { _dialog->askRemove(_tag); });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        _pressAt = event->position().toPoint();
+        _dragging = false;
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if ((event->position().toPoint() - _pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            _dragging = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        setCursor(Qt::PointingHandCursor);
+        if (_dragging)
+            _dialog->dropRow(_index, mapTo(parentWidget(), event->position().toPoint()));
+        else if (rect().contains(event->position().toPoint()))
+            _dialog->editTag(_tag);
+        _dragging = false;
+    }
+
+private:
+    GroupTagDialog *_dialog;
+    int _index;
+    ProjectGroupTag _tag;
+    QPoint _pressAt;
+    bool _dragging = false;
+};
+
+} // namespace
+
+GroupTagDialog::GroupTagDialog(std::optional<int> type, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("groupTagDialog"));
+    _lease = Registry::shared().leaseNew<GroupTagController>(type);
+    _controller = _lease.get();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("栏目管理"), this);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    header->addWidget(title);
+    auto *hint = new QLabel(QStringLiteral("拖动位置可改变栏目展示顺序"), this);
+    hint->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
+    header->addWidget(hint);
+    header->addStretch();
+    QPushButton *add = MessageDialog::makeButton(QStringLiteral("+ 新增栏目"), true, 34);
+    add->setObjectName(QStringLiteral("groupTagAdd"));
+    add->setFixedWidth(110);
+    connect(add, &QPushButton::clicked, this, [this] { editTag(std::nullopt); });
+    header->addWidget(add);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("groupTagClose"));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 16, QStringLiteral("#FFFFFF")));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (OverlayHost *host = OverlayHost::of(this))
+            host->closeDialog(this);
+    });
+    header->addWidget(close);
+    column->addLayout(header);
+
+    _state = new QLabel(this);
+    _state->setObjectName(QStringLiteral("groupTagState"));
+    _state->setAlignment(Qt::AlignCenter);
+    _state->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+    column->addWidget(_state);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    _list = new QWidget;
+    _rows = new QVBoxLayout(_list);
+    _rows->setContentsMargins(0, 0, 0, 0);
+    _rows->setSpacing(10);
+    _rows->addStretch(1);
+    scroll->setWidget(_list);
+    column->addWidget(scroll, 1);
+    setMinimumSize(740, 560);
+
+    connect(_controller, &GroupTagController::changed, this, &GroupTagDialog::_sync);
+    _sync();
+}
+
+GroupTagDialog::~GroupTagDialog() = default;
+
+DialogHandle GroupTagDialog::open(QWidget *context, std::optional<int> type)
+{
+    CommonDialogOptions frame;
+    frame.maxWidth = 800;
+    frame.maxHeight = 720;
+    frame.showTitleBar = false;
+    auto *dialog = new CommonDialog(new GroupTagDialog(type), frame);
+    MyDialogOptions route;
+    if (type)
+        route.routeSettings.insert(QStringLiteral("type"), *type);
+    return ViewUtil::showMyDialog(context, dialog, std::move(route));
+}
+
+QList<QWidget *> GroupTagDialog::rows() const
+{
+    QList<QWidget *> out;
+    for (int i = 0; i < _rows->count(); ++i)
+        if (QWidget *row = _rows->itemAt(i)->widget())
+            out.append(row);
+    return out;
+}
+
+void GroupTagDialog::_sync()
+{
+    if (!_controller)
+        return;
+    while (_rows->count() > 1) {
+        QLayoutItem *item = _rows->takeAt(0);
+        if (QWidget *row = item->widget())
+            row->deleteLater();
+        delete item;
+    }
+    const QList<ProjectGroupTag> &tags = _controller->tagList();
+    _state->setVisible(_controller->isLoading() || tags.isEmpty());
+    _state->setText(_controller->isLoading() ? QStringLiteral("加载中…") : QStringLiteral("尚未创建栏目"));
+    for (int i = 0; i < tags.size(); ++i)
+        _rows->insertWidget(i, new GroupTagRow(this, i, tags.at(i), _list));
+}
+
+DialogHandle GroupTagDialog::editTag(const std::optional<ProjectGroupTag> &tag)
+{
+    QPointer<GroupTagController> controller = _controller;
+    const auto reload = [controller](const QVariant &result) {
+        // "取消" closes with false; Esc and a save close without a result.
+        if (controller && !(result.typeId() == QMetaType::Bool && !result.toBool()))
+            controller->loadTagList();
+    };
+    return tag ? ProjectGroupTagEditDialog::openRename(this, *tag, reload)
+               : ProjectGroupTagEditDialog::open(this, 0, 0, reload);
+}
+
+DialogHandle GroupTagDialog::askRemove(const ProjectGroupTag &tag)
+{
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("确认删除后，将不再展示“") + tag.title + QStringLiteral("”栏目");
+    QPointer<GroupTagController> controller = _controller;
+    options.callback = [controller, tag] {
+        if (controller)
+            controller->remove(tag);
+    };
+    return ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该栏目吗？"), std::move(options));
+}
+
+void GroupTagDialog::dropRow(int from, const QPoint &listPoint)
+{
+    const QList<QWidget *> shown = rows();
+    if (shown.isEmpty() || !_controller)
+        return;
+    int to = int(shown.size()) - 1;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (listPoint.y() < shown.at(i)->geometry().bottom()) {
+            to = i;
+            break;
+        }
+    }
+    _controller->reorder(from, to);
+}
+
+} // namespace vantrel

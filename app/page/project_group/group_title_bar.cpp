@@ -1,0 +1,489 @@
+#include "page/project_group/group_title_bar.h"
+
+#include "controller/project_group/project_group_detail_controller.h"
+#include "iconfont/icon_font.h"
+#include "model/project_group_tag_event_type.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "page/project/project_edit_dialog.h"
+#include "page/project/set_basic_num_dialog.h"
+#include "page/project_group/project_group_tag_edit_dialog.h"
+#include "page/project_group/project_group_tag_item.h"
+#include "platform/overlay_host.h"
+#include "service/project_group_tag_service.h"
+#include "widget/flow_layout.h"
+#include "widget/flyout/flyout.h"
+#include "widget/home_btn.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QList<qint64> groupTagIds(const QList<ProjectGroupTag> &tags)
+{
+    QList<qint64> ids;
+    for (const ProjectGroupTag &tag : tags)
+        ids.append(tag.id);
+    return ids;
+}
+
+} // namespace
+
+// ---- tag bar ---------------------------------------------------------------
+
+GroupTagsBuilder::GroupTagsBuilder(ProjectGroupDetailController *controller, QWidget *titleBar, QWidget *parent)
+    : QWidget(parent), _controller(controller), _titleBar(titleBar)
+{
+    setObjectName(QStringLiteral("groupTagsBuilder"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(50, 0, 0, 0);
+    row->setSpacing(8);
+    auto *label = new QLabel(QStringLiteral("栏目："), this);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); font-size: 13px;"));
+    row->addWidget(label);
+    ProjectGroupTagItem::Options add;
+    add.tag.id = -1;
+    add.tag.title = QStringLiteral("添加");
+    add.selected = true;
+    add.borderColor = Qt::transparent;
+    add.onTap = [this](const ProjectGroupTag &) { tapAdd(); };
+    _addChip = new ProjectGroupTagItem(add, this);
+    _addChip->setObjectName(QStringLiteral("groupTagAddChip"));
+    row->addWidget(_addChip);
+    _strip = new QScrollArea(this);
+    _strip->setObjectName(QStringLiteral("groupTagStrip"));
+    _strip->setFrameShape(QFrame::NoFrame);
+    _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip->setWidgetResizable(true);
+    _strip->setFixedHeight(34);
+    _strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *chips = new QWidget;
+    _chips = new QHBoxLayout(chips);
+    _chips->setContentsMargins(0, 4, 0, 0);
+    _chips->setSpacing(10);
+    _strip->setWidget(chips);
+    row->addWidget(_strip);
+
+    if (_controller)
+        connect(_controller, &ProjectGroupDetailController::changed, this, &GroupTagsBuilder::_rebuildStrip);
+    _createAndMapedCallback = bus().on(ProjectGroupTagEventType::createAndMaped, [this](const QVariant &) {
+        loadProjectGroupTagList([this] { _afterMapChange(); });
+    }, this);
+    _mapUpdatedCallback = bus().on(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) { _afterMapChange(); },
+                                   this);
+    loadProjectGroupTagList();
+    _rebuildStrip();
+}
+
+GroupTagsBuilder::~GroupTagsBuilder()
+{
+    bus().off(_createAndMapedCallback);
+    bus().off(_mapUpdatedCallback);
+    if (_flyout)
+        _flyout->requestClose();
+}
+
+QList<ProjectGroupTag> GroupTagsBuilder::frequentOf(const QList<ProjectGroupTag> &forUse, const QList<qint64> &attached)
+{
+    QList<ProjectGroupTag> out;
+    for (const ProjectGroupTag &tag : forUse.mid(0, kFrequentCount))
+        if (!attached.contains(tag.id))
+            out.append(tag);
+    return out;
+}
+
+QList<ProjectGroupTag> GroupTagsBuilder::othersOf(const QList<ProjectGroupTag> &forUse, const QList<qint64> &attached)
+{
+    const QList<qint64> frequent = groupTagIds(frequentOf(forUse, attached));
+    QList<ProjectGroupTag> out;
+    for (const ProjectGroupTag &tag : forUse)
+        if (!attached.contains(tag.id) && !frequent.contains(tag.id))
+            out.append(tag);
+    return out;
+}
+
+Flyout *GroupTagsBuilder::flyout() const
+{
+    return _flyout;
+}
+
+int GroupTagsBuilder::stripCap(int titleBarWidth)
+{
+    return std::max(0, titleBarWidth / 2 - 120);
+}
+
+void GroupTagsBuilder::loadProjectGroupTagList(std::function<void()> done)
+{
+    _forUse.clear();
+    ProjectGroupTagService().getListForUse(this, [this, done](QList<ProjectGroupTag> tags, const CallStatus &) {
+        _forUse = std::move(tags);
+        if (done)
+            done();
+    });
+}
+
+void GroupTagsBuilder::_afterMapChange()
+{
+    if (!_controller)
+        return;
+    _controller->loadProjectGroup([this] {
+        _strip->horizontalScrollBar()->setValue(0);
+        setSelectedTagIds();
+    });
+}
+
+void GroupTagsBuilder::setSelectedTagIds()
+{
+    if (!_controller)
+        return;
+    _selected = groupTagIds(_controller->projectGroup().groupTags);
+    _rebuildStrip();
+    if (_flyout && _flyout->isOpen()) {
+        _flyout->requestClose();
+        tapAdd();
+    }
+}
+
+void GroupTagsBuilder::_rebuildStrip()
+{
+    if (!_controller)
+        return;
+    const QList<ProjectGroupTag> &tags = _controller->projectGroup().groupTags;
+    QString signature;
+    for (const ProjectGroupTag &tag : tags)
+        signature += QString::number(tag.id) + QLatin1Char(':') + tag.title + QLatin1Char('|');
+    const int cap = stripCap(_titleBar && _titleBar->width() > 0 ? _titleBar->width() : 575);
+    signature += QString::number(cap);
+    if (signature == _shownStrip)
+        return;
+    _shownStrip = signature;
+    while (QLayoutItem *item = _chips->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _strip->setVisible(!tags.isEmpty());
+    int width = 0;
+    for (const ProjectGroupTag &tag : tags) {
+        auto *holder = new QWidget;
+        auto *stack = new QHBoxLayout(holder);
+        stack->setContentsMargins(0, 0, 8, 0);
+        ProjectGroupTagItem::Options options;
+        options.light = true;
+        options.tag = tag;
+        auto *chip = new ProjectGroupTagItem(options, holder);
+        chip->setObjectName(QStringLiteral("groupAttachedTag"));
+        stack->addWidget(chip);
+        auto *remove = new QToolButton(holder);
+        remove->setObjectName(QStringLiteral("groupTagRemove"));
+        remove->setText(QStringLiteral("×"));
+        remove->setFixedSize(15, 15);
+        remove->setCursor(Qt::PointingHandCursor);
+        remove->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,60); color: white; border: none;"
+                                             " border-radius: 7px; font-size: 10px; }"
+                                             "QToolButton:hover { background: rgba(255,255,255,120); }"));
+        remove->move(chip->sizeHint().width() - 8, 0);
+        remove->raise();
+        connect(remove, &QToolButton::clicked, this, [this, tag] { askUnselect(tag); });
+        _chips->addWidget(holder);
+        width += chip->sizeHint().width() + 18;
+    }
+    _chips->addStretch(1);
+    _strip->setFixedWidth(std::min(width, cap));
+}
+
+QWidget *GroupTagsBuilder::_pickerContent()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("groupTagsPicker"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#groupTagsPicker { background: #2A2A2D; border-radius: 8px; }"));
+    panel->setFixedWidth(379);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 10, 10, 12);
+    column->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("选择栏目"));
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+    top->addWidget(title, 1);
+    auto *close = new QToolButton;
+    close->setText(QStringLiteral("×"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, panel, [this] {
+        if (_flyout)
+            _flyout->requestClose();
+    });
+    top->addWidget(close);
+    column->addLayout(top);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMaximumHeight(300);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *list = new QWidget;
+    auto *lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 6, 0);
+    lines->setSpacing(8);
+    const auto chips = [this, list](const QList<ProjectGroupTag> &tags, const QString &name) {
+        auto *box = new QWidget(list);
+        box->setObjectName(name);
+        auto *flow = new FlowLayout(8, box);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const ProjectGroupTag &tag : tags) {
+            ProjectGroupTagItem::Options options;
+            options.tag = tag;
+            options.onTap = [this](const ProjectGroupTag &chosen) { selectTag(chosen); };
+            flow->addWidget(new ProjectGroupTagItem(options, box));
+        }
+        return box;
+    };
+    const QList<ProjectGroupTag> frequentTags = frequent();
+    const QList<ProjectGroupTag> otherTags = others();
+    if (!frequentTags.isEmpty()) {
+        auto *label = new QLabel(QStringLiteral("常用"), list);
+        label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
+        lines->addWidget(label);
+        lines->addWidget(chips(frequentTags, QStringLiteral("groupFrequentTags")));
+    }
+    if (!frequentTags.isEmpty() && !otherTags.isEmpty()) {
+        auto *divider = new QFrame(list);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,25);"));
+        lines->addWidget(divider);
+    }
+    lines->addWidget(chips(otherTags, QStringLiteral("groupOtherTags")));
+    auto *create = new QPushButton(QStringLiteral("+  新增栏目"), list);
+    create->setObjectName(QStringLiteral("groupTagCreateLink"));
+    create->setFlat(true);
+    create->setCursor(Qt::PointingHandCursor);
+    create->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
+                                         " background: transparent; text-align: left; }")
+                              .arg(Theme::accent().name()));
+    connect(create, &QPushButton::clicked, this, [this] {
+        if (_flyout)
+            _flyout->requestClose();
+        openEditor();
+    });
+    lines->addWidget(create);
+    lines->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll);
+    return panel;
+}
+
+void GroupTagsBuilder::tapAdd()
+{
+    setSelectedTagIds();
+    if (frequent().isEmpty() && others().isEmpty()) {
+        openEditor();
+        return;
+    }
+    FlyoutOptions options;
+    options.placement = FlyoutPlacement::bottomCenter;
+    _flyout = Flyout::show(_addChip, _pickerContent(), options);
+}
+
+void GroupTagsBuilder::openEditor()
+{
+    if (_controller)
+        ProjectGroupTagEditDialog::open(this, _controller->projectGroup().id, 0);
+}
+
+void GroupTagsBuilder::selectTag(const ProjectGroupTag &tag)
+{
+    if (!_controller || _selected.contains(tag.id))
+        return;
+    _selected.prepend(tag.id);
+    _controller->attachTag(tag, [this, id = tag.id](bool ok) {
+        if (!ok)
+            _selected.removeAll(id);
+    });
+    if (_flyout && _flyout->isOpen()) {
+        _flyout->requestClose();
+        if (!frequent().isEmpty() || !others().isEmpty())
+            _flyout = Flyout::show(_addChip, _pickerContent(), {});
+    }
+}
+
+void GroupTagsBuilder::askUnselect(const ProjectGroupTag &tag)
+{
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("“") + tag.title + QStringLiteral("”只是移除与这个栏目的关联,不会删除栏目");
+    QPointer<GroupTagsBuilder> self = this;
+    options.callback = [self, tag] {
+        if (!self || !self->_controller)
+            return;
+        self->_selected.removeAll(tag.id);
+        self->_controller->detachTag(tag);
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定移除这个关联栏目吗？"), std::move(options));
+}
+
+// ---- title bar -------------------------------------------------------------
+
+GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    setObjectName(QStringLiteral("groupTitleBar"));
+    setFixedHeight(kHeight);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#groupTitleBar { background: %1; }").arg(Theme::paneBackground().name()));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 20, 0);
+    row->setSpacing(0);
+    row->addWidget(new HomeBtn(this));
+    row->addSpacing(10);
+    auto *title = new QPushButton(this);
+    title->setObjectName(QStringLiteral("groupTitleButton"));
+    title->setFlat(true);
+    title->setCursor(Qt::PointingHandCursor);
+    title->setToolTip(QStringLiteral("编辑项目名称"));
+    title->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 15px; border: none; background: transparent; }"));
+    connect(title, &QPushButton::clicked, this, &GroupTitleBar::rename);
+    _title = title;
+    row->addWidget(title);
+    auto *badge = new QLabel(QStringLiteral("团体"), this);
+    badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 3px; padding: 0 4px;"
+                                        " font-size: 11px;")
+                             .arg(Theme::accent().name()));
+    badge->setFixedHeight(18);
+    row->addSpacing(6);
+    row->addWidget(badge, 0, Qt::AlignVCenter);
+    _tags = new GroupTagsBuilder(controller, this, this);
+    row->addWidget(_tags);
+    row->addStretch(1);
+    _private = new QCheckBox(QStringLiteral("私密选片"), this);
+    _private->setObjectName(QStringLiteral("groupPrivateSwitch"));
+    _private->setStyleSheet(QStringLiteral("QCheckBox { color: white; font-size: 13px; }"));
+    connect(_private, &QCheckBox::clicked, this, &GroupTitleBar::flipPrivate);
+    row->addWidget(_private);
+    row->addSpacing(10);
+    auto *assist = new QPushButton(IconFont::icon(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF")),
+                                   QStringLiteral("协助命名"), this);
+    assist->setObjectName(QStringLiteral("groupAssistButton"));
+    assist->setFixedSize(113, 32);
+    assist->setToolTip(QStringLiteral("如: 毕业季拍摄，可分享给老师为子项目命名（学生姓名）"));
+    assist->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px; }")
+                              .arg(Theme::surfaceRaised().name()));
+    connect(assist, &QPushButton::clicked, this, &GroupTitleBar::assistNaming);
+    row->addWidget(assist);
+    row->addSpacing(10);
+    auto *send = new QPushButton(IconFont::icon(IconNames::weixin, 14, QStringLiteral("#000000")),
+                                 QStringLiteral("发给客人选片"), this);
+    send->setObjectName(QStringLiteral("groupSendButton"));
+    send->setFixedSize(138, 30);
+    send->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 4px; }")
+                            .arg(Theme::accent().name()));
+    connect(send, &QPushButton::clicked, this, &GroupTitleBar::sendToCustomers);
+    row->addWidget(send);
+    if (_controller)
+        connect(_controller, &ProjectGroupDetailController::changed, this, &GroupTitleBar::_sync);
+    _sync();
+}
+
+std::optional<qint64> GroupTitleBar::knownFreeCount(const ProjectGroup &group)
+{
+    const qint64 count = group.basicServiceNum.value_or(0);
+    if (count == 0 && !group.addServiceType)
+        return std::nullopt;
+    return count;
+}
+
+void GroupTitleBar::_sync()
+{
+    if (!_controller)
+        return;
+    _title->setText(_controller->projectGroup().title);
+    _private->setChecked(_controller->isNameCheckEnter());
+}
+
+void GroupTitleBar::rename()
+{
+    if (!_controller)
+        return;
+    QPointer<GroupTitleBar> self = this;
+    ProjectEditDialog::open(this, _controller->projectGroup().title, [self](const QVariant &result) {
+        const QString title = result.toString();
+        if (self && self->_controller && !title.isEmpty())
+            self->_controller->updateProjectGroupTitle(title, {});
+    });
+}
+
+void GroupTitleBar::sendToCustomers()
+{
+    if (!_controller)
+        return;
+    if (_controller->projects().isEmpty()) {
+        ViewUtil::showInfoBar(window(), QStringLiteral("还没有可选的照片"), {}, InfoBarSeverity::error);
+        return;
+    }
+    if (const std::optional<qint64> known = knownFreeCount(_controller->projectGroup())) {
+        _requestCode(*known);
+        return;
+    }
+    QPointer<GroupTitleBar> self = this;
+    SetBasicNumDialog::open(this, _controller->projectGroup().id, SetBasicNumDialog::group,
+                            [self](std::optional<qint64> count) {
+                                if (self && count)
+                                    self->_requestCode(*count);
+                            });
+}
+
+void GroupTitleBar::_requestCode(qint64 count)
+{
+    QPointer<GroupTitleBar> self = this;
+    _controller->getMiniCode(count, [self](std::optional<QVariantMap> code) {
+        if (self && code && self->isVisible())
+            ScreenPlaceholder::open(self, QStringLiteral("团体选片小程序码"));
+    });
+}
+
+void GroupTitleBar::assistNaming()
+{
+    if (!_controller)
+        return;
+    if (_controller->projectGroup().projectCount == 0) {
+        ViewUtil::showInfoBar(window(), QStringLiteral("请先创建子项目"), {}, InfoBarSeverity::error);
+        return;
+    }
+    QPointer<GroupTitleBar> self = this;
+    _controller->getAssistNameMiniCode([self](std::optional<QVariantMap> code) {
+        if (self && code && self->isVisible())
+            ScreenPlaceholder::open(self, QStringLiteral("协助命名小程序码"));
+    });
+}
+
+void GroupTitleBar::flipPrivate(bool on)
+{
+    if (!_controller)
+        return;
+    // The switch shows the controller's state, never its own.
+    _private->setChecked(_controller->isNameCheckEnter());
+    if (!on) {
+        _controller->changeNameCheckEnter(false);
+        return;
+    }
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("开启后，在小程序选片时需要先输入正确的名字才能进入对应的选片项目。");
+    options.confirmText = QStringLiteral("确定开启");
+    QPointer<ProjectGroupDetailController> controller = _controller;
+    options.callback = [controller] {
+        if (controller)
+            controller->changeNameCheckEnter(true);
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定开启私密选片？"), std::move(options));
+}
+
+} // namespace vantrel

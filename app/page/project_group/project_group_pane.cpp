@@ -1,0 +1,431 @@
+#include "page/project_group/project_group_pane.h"
+
+#include "controller/home/home_controller.h"
+#include "iconfont/icon_font.h"
+#include "page/project/project_create_dialog.h"
+#include "page/project/project_list_controls.h"
+#include "page/project_group/group_project_search_dialog.h"
+#include "page/project_group/group_tag_dialog.h"
+#include "page/project_group/project_group_item.h"
+#include "page/project_group/project_group_page.h"
+#include "page/project_group/project_group_tag_item.h"
+#include "page/setting/setting_list_dialog.h"
+#include "platform/key_value_store.h"
+#include "platform/stored_keys.h"
+#include "widget/common_dialog.h"
+#include "widget/flow_layout.h"
+#include "widget/message_dialog.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QString groupPaneConditions(const QStringList &conditions)
+{
+    return QStringLiteral("“ ") + conditions.join(QStringLiteral("  /  ")) + QStringLiteral(" ”");
+}
+
+QPushButton *groupPaneTile(const QString &text, int width, int height, QWidget *parent)
+{
+    auto *tile = new QPushButton(text, parent);
+    tile->setFixedSize(width, height);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); color: %1; border: none;"
+                                       " border-radius: 4px; font-size: 14px; }"
+                                       "QPushButton:hover { background: rgba(255,255,255,36); color: white; }")
+                            .arg(Theme::accent().name()));
+    return tile;
+}
+
+} // namespace
+
+ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("projectGroupPane"));
+    setFocusPolicy(Qt::StrongFocus);
+    _controller = Registry::shared().findOrLease<ProjectGroupController>(_lease, {});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 20, 40, 0);
+    layout->setSpacing(16);
+    layout->addWidget(_buildToolRow());
+
+    _tagBar = new QWidget(this);
+    _tagBar->setObjectName(QStringLiteral("groupTagBar"));
+    new FlowLayout(10, _tagBar);
+    _tagBar->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_tagBar);
+
+    _resultLine = new QLabel(this);
+    _resultLine->setObjectName(QStringLiteral("groupResultLine"));
+    _resultLine->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+    layout->addWidget(_resultLine);
+
+    _stack = new QStackedWidget(this);
+    _stack->addWidget(new QWidget);
+    _stack->addWidget(_buildEmpty(true));
+    _stack->addWidget(_buildEmpty(false));
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("groupList"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (_controller)
+            _controller->scrolled(value, _scroll->verticalScrollBar()->maximum());
+    });
+    _stack->addWidget(_scroll);
+    layout->addWidget(_stack, 1);
+
+    connect(_controller, &ProjectGroupController::changed, this, &ProjectGroupPane::_sync);
+    _sync();
+
+    // The welcome tips, once: remembered at once, shown a moment later only
+    // when the pane is still on screen.
+    KeyValueStore *store = KeyValueStore::shared();
+    const auto shown = store ? store->value(StoredKeys::hasShowGroupTips) : nlohmann::ordered_json();
+    if (store && !(shown.is_boolean() && shown.get<bool>())) {
+        store->setValue(StoredKeys::hasShowGroupTips, true);
+        store->save();
+        QTimer::singleShot(300, this, [this] {
+            if (isVisible())
+                showGroupTipsDialog();
+        });
+    }
+}
+
+ProjectGroupPane::~ProjectGroupPane() = default;
+
+int ProjectGroupPane::getCrossCount(int windowWidth)
+{
+    return std::max(1, (windowWidth - 265) / 364);
+}
+
+int ProjectGroupPane::cardWidth(int windowWidth)
+{
+    const int columns = getCrossCount(windowWidth);
+    return std::max(120, (windowWidth - 235 - (30 * columns + 30)) / columns);
+}
+
+QWidget *ProjectGroupPane::_buildToolRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    _author = ProjectListControls::authorBox(row, [this](int value) { _controller->changeAuthorStatus(value); });
+    _author->setObjectName(QStringLiteral("groupAuthorBox"));
+    layout->addWidget(_author);
+    auto *search = ProjectListControls::button(QStringLiteral("搜索团体/子项目"), row);
+    search->setObjectName(QStringLiteral("groupSearchButton"));
+    search->setIcon(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()));
+    connect(search, &QPushButton::clicked, this, [this] { GroupProjectSearchDialog::open(this); });
+    layout->addWidget(search);
+    layout->addStretch();
+    auto *refreshButton = ProjectListControls::button(QStringLiteral("刷新"), row);
+    auto *tagsButton = ProjectListControls::button(QStringLiteral("栏目管理"), row);
+    auto *presetsButton = ProjectListControls::button(QStringLiteral("选片预设"), row);
+    connect(refreshButton, &QPushButton::clicked, this, &ProjectGroupPane::refresh);
+    connect(tagsButton, &QPushButton::clicked, this, [this] { GroupTagDialog::open(this, 2); });
+    connect(presetsButton, &QPushButton::clicked, this, [this] { SettingListDialog::open(this); });
+    layout->addWidget(refreshButton);
+    layout->addWidget(tagsButton);
+    layout->addWidget(presetsButton);
+    return row;
+}
+
+QWidget *ProjectGroupPane::_buildEmpty(bool notFound)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch();
+    if (notFound) {
+        layout->addWidget(new IconFont(IconNames::sousuo, 64, QStringLiteral("#80FFFFFF")), 0, Qt::AlignHCenter);
+        layout->addSpacing(16);
+        _notFoundText = new QLabel;
+        _notFoundText->setObjectName(QStringLiteral("groupNotFoundConditions"));
+        _notFoundText->setAlignment(Qt::AlignCenter);
+        _notFoundText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 16px;"));
+        layout->addWidget(_notFoundText);
+    } else {
+        QPushButton *tile = groupPaneTile(QStringLiteral("+"), 236, 236, box);
+        tile->setObjectName(QStringLiteral("groupCreateFirst"));
+        tile->setStyleSheet(tile->styleSheet() + QStringLiteral("QPushButton { font-size: 72px; font-weight: 200; }"));
+        connect(tile, &QPushButton::clicked, this, &ProjectGroupPane::showContentDialog);
+        layout->addWidget(tile, 0, Qt::AlignHCenter);
+        layout->addSpacing(16);
+    }
+    auto *text = new QLabel(notFound ? QStringLiteral("中没有找到对应的项目") : QStringLiteral("点击创建团体选片"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+    layout->addWidget(text);
+    layout->addStretch(2);
+    return box;
+}
+
+ProjectGroupPane::Content ProjectGroupPane::content() const
+{
+    return Content(_stack->currentIndex());
+}
+
+QList<ProjectGroupItem *> ProjectGroupPane::cards() const
+{
+    QList<ProjectGroupItem *> out;
+    if (!_controller)
+        return out;
+    for (const ProjectGroup &group : _controller->projectGroupList())
+        if (ProjectGroupItem *card = _cards.value(group.id))
+            out.append(card);
+    return out;
+}
+
+void ProjectGroupPane::_sync()
+{
+    if (!_controller)
+        return;
+    const ProjectGroupController &c = *_controller;
+    _author->setCurrentIndex(std::clamp(c.authorStatus(), 0, 1));
+    _syncTags();
+    const QStringList conditions = c.getSearchConditionHasNames();
+    const bool empty = c.projectGroupList().isEmpty();
+    _resultLine->setVisible(!empty && !conditions.isEmpty());
+    _resultLine->setText(groupPaneConditions(conditions) + QStringLiteral("  中找到以下项目："));
+    Content shown = Content::list;
+    if (c.isLoading()) {
+        shown = Content::blank;
+    } else if (empty) {
+        shown = conditions.isEmpty() ? Content::createFirst : Content::notFound;
+        _notFoundText->setText(groupPaneConditions(conditions));
+    }
+    _stack->setCurrentIndex(int(shown));
+    _syncList();
+}
+
+void ProjectGroupPane::_syncTags()
+{
+    const QList<ProjectGroupTag> &tags = _controller->projectGroupTagList();
+    QString signature = QString::number(_controller->tagId());
+    for (const ProjectGroupTag &tag : tags)
+        signature += QStringLiteral("|%1:%2:%3").arg(tag.id).arg(tag.title).arg(tag.count);
+    if (signature == _shownTags)
+        return;
+    _shownTags = signature;
+    QLayout *flow = _tagBar->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _tagBar->setVisible(tags.size() > 1);
+    if (tags.size() <= 1)
+        return;
+    for (const ProjectGroupTag &tag : tags) {
+        ProjectGroupTagItem::Options options;
+        options.selected = tag.id == _controller->tagId();
+        options.tag = tag;
+        options.showCount = tag.id > 0;
+        options.count = tag.count;
+        options.borderColor = Theme::accent();
+        options.onTap = [this](const ProjectGroupTag &chosen) { _controller->selectTag(chosen); };
+        auto *chip = new ProjectGroupTagItem(options, _tagBar);
+        chip->setObjectName(QStringLiteral("groupTagChip"));
+        flow->addWidget(chip);
+    }
+}
+
+void ProjectGroupPane::_syncList()
+{
+    const ProjectGroupController &c = *_controller;
+    const int windowWidth = window()->width();
+    const int columns = getCrossCount(windowWidth);
+    const int width = cardWidth(windowWidth);
+    QString signature = QStringLiteral("%1:%2:%3").arg(columns).arg(width).arg(c.hasMore());
+    for (const ProjectGroup &g : c.projectGroupList())
+        signature += QStringLiteral("|%1:%2:%3:%4:%5:%6")
+                         .arg(g.id)
+                         .arg(g.lastUpdateTime)
+                         .arg(g.title, g.cover.value_or(QString()))
+                         .arg(g.projectCount)
+                         .arg(g.statusRemoved);
+    if (signature == _shownList)
+        return;
+    _shownList = signature;
+
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("groupListBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 20);
+    column->setSpacing(0);
+    QHash<qint64, ProjectGroupItem *> kept;
+    bool first = true;
+    for (const ProjectGroupSection &section : c.groupedList()) {
+        auto *heading = new QLabel(body);
+        heading->setObjectName(QStringLiteral("groupMonthHeading"));
+        heading->setTextFormat(Qt::RichText);
+        heading->setText(QStringLiteral("<span style='font-size:32px; color:white;'>%1</span>"
+                                        "<span style='font-size:14px; color:rgba(255,255,255,128);'>&nbsp;%2</span>")
+                             .arg(section.key.left(2), section.key.mid(3)));
+        heading->setFixedHeight(70);
+        column->addWidget(heading);
+        auto *grid = new QGridLayout;
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(30);
+        grid->setVerticalSpacing(30);
+        int cell = 0;
+        if (first) {
+            auto *tile = groupPaneTile(QStringLiteral("+\n创建团体项目"), width, int(width / ProjectGroupItem::kAspect), body);
+            tile->setObjectName(QStringLiteral("groupCreateTile"));
+            connect(tile, &QPushButton::clicked, this, &ProjectGroupPane::showContentDialog);
+            grid->addWidget(tile, 0, 0);
+            cell = 1;
+        }
+        first = false;
+        for (const ProjectGroup &group : section.groups) {
+            ProjectGroupItem *card = _cards.take(group.id);
+            if (card) {
+                card->setParent(body);
+                card->setGroup(group, width);
+            } else {
+                card = new ProjectGroupItem(group, width, body);
+            }
+            kept.insert(group.id, card);
+            grid->addWidget(card, cell / columns, cell % columns);
+            ++cell;
+        }
+        grid->setColumnStretch(columns, 1);
+        column->addLayout(grid);
+    }
+    if (!c.projectGroupList().isEmpty()) {
+        column->addSpacing(20);
+        if (c.hasMore()) {
+            auto *ring = new ProgressRing(24, body);
+            ring->setObjectName(QStringLiteral("groupListRing"));
+            column->addWidget(ring, 0, Qt::AlignHCenter);
+        } else {
+            auto *end = new QLabel(QStringLiteral("以上是全部项目了~"), body);
+            end->setObjectName(QStringLiteral("groupListEnd"));
+            end->setStyleSheet(QStringLiteral("color: rgba(255,255,255,77); font-size: 13px;"));
+            column->addWidget(end, 0, Qt::AlignHCenter);
+        }
+    }
+    column->addStretch(1);
+    qDeleteAll(_cards);
+    _cards = std::move(kept);
+    _scroll->setWidget(body);
+    _scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+void ProjectGroupPane::refresh()
+{
+    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
+    QPointer<ProjectGroupPane> self = this;
+    _controller->loadProjectGroupList([self, loading] {
+        if (!self || !self->_controller)
+            return;
+        self->_controller->loadProjectGroupTagList([self, loading] {
+            if (self)
+                ViewUtil::hideLoadingDialog(loading);
+            if (HomeController *home = HomeController::find())
+                home->loadPhotog();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
+        });
+    });
+}
+
+void ProjectGroupPane::showContentDialog()
+{
+    ProjectCreateOptions options;
+    options.type = 2;
+    options.tagId = _controller->tagId();
+    QPointer<ProjectGroupPane> self = this;
+    ProjectCreateDialog::open(this, options, [self](const QVariant &result) {
+        const auto answer = ProjectCreateDialog::answerOf(result);
+        if (!self || !self->_controller || !answer)
+            return;
+        self->_controller->createProjectGroup(answer->planId, answer->settingId, answer->tagIds, answer->title,
+                                              [self](std::optional<ProjectGroup> group) {
+                                                  if (group && self && self->isVisible())
+                                                      ProjectGroupPage::open(*group);
+                                              });
+    });
+}
+
+void ProjectGroupPane::showGroupTipsDialog()
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("groupTips"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(14);
+    const auto line = [body, column](const QString &text, const QString &style) {
+        auto *label = new QLabel(text, body);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(style);
+        column->addWidget(label);
+        return label;
+    };
+    line(QStringLiteral("欢迎使用团体选片~"), QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
+    line(QStringLiteral("各选各的，各付各的，多人相册独立选片"), QStringLiteral("color: rgba(255,255,255,178); font-size: 14px;"));
+    column->addWidget(new IconFont(IconNames::xuanzeduozhang, 96, Theme::accent().name()), 0, Qt::AlignHCenter);
+    QLabel *fit = line(QStringLiteral("适合<span style='color:%1;'>毕业季</span>等团体拍摄场景，各自独立选片")
+                           .arg(Theme::accent().name()),
+                       QStringLiteral("color: white; font-size: 14px;"));
+    fit->setTextFormat(Qt::RichText);
+    QPushButton *ok = MessageDialog::makeButton(QStringLiteral("好，我知道了"), true, 40);
+    column->addWidget(ok);
+    CommonDialogOptions options;
+    options.showTitleBar = false;
+    options.maxWidth = 420;
+    options.maxHeight = 460;
+    auto *dialog = new CommonDialog(body, options);
+    dialog->setObjectName(QStringLiteral("groupTipsDialog"));
+    dialog->setFixedWidth(420);
+    MyDialogOptions route;
+    route.barrierDismissible = true;
+    const DialogHandle handle = ViewUtil::showMyDialog(this, dialog, std::move(route));
+    connect(ok, &QPushButton::clicked, body, [handle] { handle.close(); });
+}
+
+void ProjectGroupPane::keyPressEvent(QKeyEvent *event)
+{
+    // Qt reports Control alike for the left and the right key.
+    if (event->key() == Qt::Key_N && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        showContentDialog();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ProjectGroupPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (_controller)
+        _syncList();
+}
+
+void ProjectGroupPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_controller)
+        _syncList();
+    setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace vantrel

@@ -1,0 +1,560 @@
+// The group projects' controllers against the in-process stand-in: the
+// pane's paged list and its events, the tag dialog's order, the group
+// page's members (order, readiness, merged reloads, private picking, tag
+// links) and the folder scans for new members.
+
+#include "support/service_fixture.h"
+
+#include "controller/project_group/group_tag_controller.h"
+#include "controller/project_group/project_group_controller.h"
+#include "controller/project_group/project_group_detail_controller.h"
+#include "main/event_bus.h"
+#include "model/project_group_tag_event_type.h"
+#include "platform/overlay_host.h"
+#include "routes/project_records.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vantrel::standin {
+namespace {
+
+qint64 gctlLocalMs(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(12, 0)).toMSecsSinceEpoch();
+}
+
+QString gctlQuery(const LoggedRequest &request, const QString &key)
+{
+    return QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QList<qint64> gctlIds(const QList<ProjectGroup> &groups)
+{
+    QList<qint64> ids;
+    for (const ProjectGroup &g : groups)
+        ids.append(g.id);
+    return ids;
+}
+
+QList<qint64> gctlMemberIds(const QList<Project> &members)
+{
+    QList<qint64> ids;
+    for (const Project &p : members)
+        ids.append(p.id);
+    return ids;
+}
+
+class GroupCtlFixture : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        page = std::make_unique<QWidget>();
+        page->resize(1318, 720);
+        OverlayHost::install(page.get());
+        page->show();
+        ViewUtil::setGlobalContext(page.get());
+        signInAsMain();
+        for (const char *table : {"project_tag_maps", "project_groups", "projects", "project_tags", "project_orders",
+                                  "project_photos"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        requestLog().clear();
+    }
+
+    void TearDown() override
+    {
+        ViewUtil::setGlobalContext(nullptr);
+        page.reset();
+        QApplication::processEvents();
+        ServiceFixture::TearDown();
+    }
+
+    Database &db() { return standIn().database(); }
+
+    qint64 addGroup(const QString &title, qint64 createTime)
+    {
+        return db().insert(QStringLiteral("INSERT INTO project_groups (gid, title, settings, create_time, last_update_time)"
+                                          " VALUES (?, ?, ?, ?, ?)"),
+                           {mainSession().gid, title, QString::fromStdString(ProjectRecords::defaultSettings().dump()),
+                            createTime, createTime})
+            .value_or(0);
+    }
+
+    // `count` groups a day apart, the newest first in the list.
+    QList<qint64> addGroups(int count)
+    {
+        QList<qint64> newestFirst;
+        for (int i = 0; i < count; ++i)
+            newestFirst.prepend(addGroup(QStringLiteral("团体%1").arg(i), gctlLocalMs(2025, 1, 1) + i * 86400000LL));
+        return newestFirst;
+    }
+
+    qint64 addMember(qint64 group, const QString &title, qint64 status, int sort)
+    {
+        return db().insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, settings, sort_num,"
+                                          " create_time, last_update_time) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                           {mainSession().gid, group, title, status,
+                            QString::fromStdString(ProjectRecords::defaultSettings().dump()), sort, 1, 1})
+            .value_or(0);
+    }
+
+    qint64 addTag(const QString &title, int order)
+    {
+        return db().insert(QStringLiteral("INSERT INTO project_tags (gid, title, order_num) VALUES (?, ?, ?)"),
+                           {mainSession().gid, title, order})
+            .value_or(0);
+    }
+
+    QList<LoggedRequest> requestsTo(const QString &path)
+    {
+        QList<LoggedRequest> out;
+        for (const LoggedRequest &r : requestLog().all())
+            if (r.path == path)
+                out.append(r);
+        return out;
+    }
+
+    void settle() { settleRequests(250, 8000); }
+
+    std::unique_ptr<QWidget> page;
+};
+
+// ---- the pane's list ---------------------------------------------------------
+
+TEST_F(GroupCtlFixture, PaneHasMoreFollowsPageSizes)
+{
+    const struct
+    {
+        int groups;
+        bool ringAfterFirst;
+        bool ringAfterMore;
+    } rows[] = {{20, true, false}, {19, false, false}, {25, true, true}, {0, false, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.groups);
+        db().exec(QStringLiteral("DELETE FROM project_groups"));
+        addGroups(row.groups);
+        requestLog().clear();
+        ProjectGroupController c;
+        c.onInit();
+        settle();
+        EXPECT_FALSE(c.isLoading());
+        EXPECT_EQ(c.hasMore(), row.ringAfterFirst);
+        EXPECT_EQ(c.projectGroupList().size(), std::min(row.groups, 20));
+        c.scrolled(300, 300); // the end of the list
+        settle();
+        const auto searches = requestsTo(QStringLiteral("/project/group/list/search"));
+        ASSERT_EQ(searches.size(), 2);
+        EXPECT_EQ(gctlQuery(searches.last(), QStringLiteral("offset")), QString::number(std::min(row.groups, 20)));
+        EXPECT_EQ(gctlQuery(searches.first(), QStringLiteral("status")), QStringLiteral("0"));
+        EXPECT_EQ(gctlQuery(searches.first(), QStringLiteral("keyword")), QString());
+        EXPECT_EQ(c.hasMore(), row.ringAfterMore);
+        c.scrolled(0, 300); // the top is no end
+        settle();
+        EXPECT_EQ(requestsTo(QStringLiteral("/project/group/list/search")).size(), 2);
+        c.onClose();
+    }
+}
+
+TEST_F(GroupCtlFixture, PaneSectionsKeepEachGroupInItsOwnMonth)
+{
+    const auto group = [](qint64 id, int month, int day) {
+        ProjectGroup g;
+        g.id = id;
+        g.createTime = gctlLocalMs(2024, month, day);
+        return g;
+    };
+    // Newest first, then a page that arrives out of order.
+    const QList<ProjectGroup> groups{group(1, 3, 20), group(2, 3, 2), group(3, 2, 15), group(4, 3, 1)};
+    const QList<ProjectGroupSection> sections = ProjectGroupController::sectionsOf(groups);
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections.at(0).key, QStringLiteral("03-2024"));
+    EXPECT_EQ(gctlIds(sections.at(0).groups), (QList<qint64>{1, 2, 4}));
+    EXPECT_EQ(sections.at(1).key, QStringLiteral("02-2024"));
+    EXPECT_EQ(gctlIds(sections.at(1).groups), (QList<qint64>{3}));
+}
+
+TEST_F(GroupCtlFixture, PaneEventsCauseTheirRequests)
+{
+    const QList<qint64> ids = addGroups(3);
+    const qint64 tag = addTag(QStringLiteral("毕业照"), 1);
+    ProjectGroupController c;
+    c.onInit();
+    settle();
+    ProjectGroupTag deleted;
+    deleted.id = tag;
+    Project member;
+    member.id = 99;
+    member.groupId = ids.at(1);
+    const struct
+    {
+        const char *name;
+        std::function<void()> emitIt;
+        QStringList paths;
+    } rows[] = {
+        {"group created", [] { bus().emitEvent(Events::projectGroupCreated); }, {"/project/group/list/search"}},
+        {"group updated", [&] { bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{"value", ids.at(0)}}); },
+         {"/project/group/info"}},
+        {"member created", [&] { bus().emitEvent(Events::projectCreated, QVariant::fromValue(member)); },
+         {"/project/group/info"}},
+        {"batch created", [&] { bus().emitEvent(Events::projectCreated, QVariantMap{{"isGroup", true}, {"groupId", ids.at(2)}}); },
+         {"/project/group/info"}},
+        {"project updated without group", [] { bus().emitEvent(Events::projectUpdated, QVariantMap{{"value", 5}}); }, {}},
+        {"member updated", [&] { bus().emitEvent(Events::projectUpdated, QVariantMap{{"value", 99}, {"groupId", ids.at(1)}}); },
+         {"/project/group/info"}},
+        {"member deleted", [&] { bus().emitEvent(Events::projectDeleted, QVariant::fromValue(member)); },
+         {"/project/group/info"}},
+        {"tag created", [] { bus().emitEvent(ProjectGroupTagEventType::created); }, {"/project/group/tag/list"}},
+        {"tag map updated", [] { bus().emitEvent(ProjectGroupTagEventType::mapUpdated); },
+         {"/project/group/tag/list", "/project/group/list/search"}},
+        {"group deleted", [&] { bus().emitEvent(Events::projectGroupDeleted, QVariantMap{{"value", ids.at(0)}}); }, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        requestLog().clear();
+        row.emitIt();
+        settle();
+        QStringList paths;
+        for (const LoggedRequest &r : requestLog().all())
+            paths.append(r.path);
+        paths.sort();
+        QStringList expected = row.paths;
+        expected.sort();
+        EXPECT_EQ(paths, expected);
+    }
+    EXPECT_FALSE(gctlIds(c.projectGroupList()).contains(ids.at(0)));
+
+    // Deleting the selected tag returns the filter to "全部".
+    c.selectTag(deleted);
+    settle();
+    requestLog().clear();
+    bus().emitEvent(ProjectGroupTagEventType::deleted, QVariant::fromValue(deleted));
+    settle();
+    EXPECT_EQ(c.tagId(), 0);
+    ASSERT_EQ(requestsTo(QStringLiteral("/project/group/list/search")).size(), 1);
+    EXPECT_EQ(gctlQuery(requestsTo(QStringLiteral("/project/group/list/search")).first(), QStringLiteral("tagId")),
+              QStringLiteral("0"));
+    c.onClose();
+    EXPECT_EQ(c.listenerCount(), 0);
+    EXPECT_EQ(bus().listenerCount(Events::projectGroupUpdated), 0);
+}
+
+TEST_F(GroupCtlFixture, PaneDropsALoadMoreOfTheOldFilter)
+{
+    addGroups(25);
+    ProjectGroupController c;
+    c.onInit();
+    settle();
+    faults().add(QStringLiteral("/project/group/list/search"), Fault::delay(600));
+    c.loadMore();
+    QApplication::processEvents();
+    c.changeAuthorStatus(1); // groups of the signed-in main account: all 25, first page
+    settle();
+    waitFor([] { return false; }, 800);
+    EXPECT_EQ(c.authorStatus(), 1);
+    EXPECT_EQ(c.projectGroupList().size(), 20) << "the old filter's second page is not appended";
+    EXPECT_FALSE(c.isLoadingMore());
+    c.onClose();
+}
+
+TEST_F(GroupCtlFixture, PaneCreatesOnlyWithPermissionAndAnnounces)
+{
+    const qint64 tag = addTag(QStringLiteral("活动"), 1);
+    ProjectGroupController c;
+    c.onInit();
+    settle();
+    c.setPermissionTest([](PermissionKey) { return false; });
+    std::optional<ProjectGroup> made;
+    c.createProjectGroup(std::nullopt, 0, QList<qint64>{tag}, QStringLiteral("毕业季"), [&](auto g) { made = g; });
+    settle();
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/project/group/create")).isEmpty());
+
+    c.setPermissionTest([](PermissionKey key) { return key == PermissionKeys::manageProject; });
+    int created = 0;
+    int mapped = 0;
+    const auto a = bus().on(Events::projectGroupCreated, [&](const QVariant &) { ++created; });
+    const auto b = bus().on(ProjectGroupTagEventType::mapUpdated, [&](const QVariant &) { ++mapped; });
+    c.createProjectGroup(std::nullopt, 0, QList<qint64>{tag}, QStringLiteral("毕业季"), [&](auto g) { made = g; });
+    settle();
+    bus().off(a);
+    bus().off(b);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->title, QStringLiteral("毕业季"));
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(mapped, 1);
+    EXPECT_TRUE(gctlIds(c.projectGroupList()).contains(made->id)) << "the list reloaded";
+    c.onClose();
+}
+
+// ---- the tag dialog ----------------------------------------------------------
+
+TEST_F(GroupCtlFixture, TagReorderShiftsLocallyAndMovesIntoPlace)
+{
+    const struct
+    {
+        int from, to;
+        QStringList shown;
+    } rows[] = {{0, 2, {"B", "C", "A"}}, {2, 0, {"C", "A", "B"}}, {1, 1, {"A", "B", "C"}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.from * 10 + row.to);
+        db().exec(QStringLiteral("DELETE FROM project_tags"));
+        const QList<qint64> ids{addTag("A", 1), addTag("B", 2), addTag("C", 3)};
+        GroupTagController c(2);
+        c.onInit();
+        settle();
+        requestLog().clear();
+        c.reorder(row.from, row.to);
+        QStringList shown;
+        for (const ProjectGroupTag &t : c.tagList())
+            shown.append(t.title);
+        EXPECT_EQ(shown, row.shown) << "at once";
+        settle();
+        const LoggedRequest sent = lastRequest(QStringLiteral("/project/group/tag/reorder"));
+        EXPECT_EQ(wire(sent), QStringLiteral("oldId=%1&newId=%2").arg(ids.at(row.from)).arg(ids.at(row.to)).toUtf8());
+        shown.clear();
+        for (const ProjectGroupTag &t : c.tagList())
+            shown.append(t.title);
+        EXPECT_EQ(shown, row.shown) << "the backend's order after the reload";
+    }
+}
+
+TEST_F(GroupCtlFixture, TagRefusedReorderAndCountsByType)
+{
+    const qint64 a = addTag("A", 1);
+    addTag("B", 2);
+    const qint64 group = addGroup(QStringLiteral("团"), gctlLocalMs(2025, 5, 1));
+    db().exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pgid) VALUES (?, ?)"), {a, group});
+    for (const auto &[type, expected] : std::initializer_list<std::pair<std::optional<int>, qint64>>{
+             {1, 0}, {2, 1}, {3, 0}, {std::nullopt, 0}}) {
+        GroupTagController c(type);
+        c.onInit();
+        settle();
+        ASSERT_EQ(c.tagList().size(), 2);
+        EXPECT_EQ(c.tagList().first().count, expected);
+        EXPECT_EQ(c.tagList().first().groupProjectCount, 1);
+    }
+    GroupTagController c(2);
+    c.onInit();
+    settle();
+    faults().add(QStringLiteral("/project/group/tag/reorder"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("不可移动")));
+    c.reorder(0, 1);
+    EXPECT_EQ(c.tagList().first().title, QStringLiteral("B"));
+    settle();
+    EXPECT_EQ(c.tagList().first().title, QStringLiteral("A")) << "a refusal shows the backend's order again";
+}
+
+// ---- the group page ----------------------------------------------------------
+
+class GroupPageCtlFixture : public GroupCtlFixture
+{
+protected:
+    void SetUp() override
+    {
+        GroupCtlFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        groupId = addGroup(QStringLiteral("毕业季"), gctlLocalMs(2025, 6, 1));
+        for (int i = 0; i < 3; ++i)
+            members.append(addMember(groupId, QStringLiteral("成员%1").arg(i), 2 + i, i + 1));
+        ProjectGroup group;
+        group.id = groupId;
+        c = std::make_unique<ProjectGroupDetailController>(group);
+        c->onInit();
+        settle();
+        requestLog().clear();
+    }
+    void TearDown() override
+    {
+        if (c)
+            c->onClose();
+        c.reset();
+        GroupCtlFixture::TearDown();
+    }
+    qint64 groupId = 0;
+    QList<qint64> members;
+    std::unique_ptr<ProjectGroupDetailController> c;
+};
+
+TEST_F(GroupPageCtlFixture, ReorderShowsAtOnceAndUndoesARefusal)
+{
+    ASSERT_EQ(gctlMemberIds(c->projects()), members);
+    c->reorder(2, 0);
+    EXPECT_EQ(gctlMemberIds(c->projects()), (QList<qint64>{members[2], members[0], members[1]})) << "before the answer";
+    settle();
+    const LoggedRequest sent = lastRequest(QStringLiteral("/project/ext/reorder"));
+    EXPECT_EQ(wire(sent), QStringLiteral("pgid=%1&oldId=%2&newId=%3").arg(groupId).arg(members[2]).arg(members[0]).toUtf8());
+
+    const QList<qint64> before = gctlMemberIds(c->projects());
+    faults().add(QStringLiteral("/project/ext/reorder"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("失败")));
+    c->reorder(0, 2);
+    EXPECT_NE(gctlMemberIds(c->projects()), before);
+    settle();
+    EXPECT_EQ(gctlMemberIds(c->projects()), before) << "the refused move is undone";
+}
+
+TEST_F(GroupPageCtlFixture, ReorderToTopOnlyMovesLaterMembers)
+{
+    c->reorderToTop(members[0]);
+    c->reorderToTop(123456);
+    c->reorder(1, 1);
+    settle();
+    EXPECT_TRUE(requestsTo(QStringLiteral("/project/ext/reorder")).isEmpty());
+    c->reorderToTop(members[1]);
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/ext/reorder")).size(), 1);
+    EXPECT_EQ(c->projects().first().id, members[1]);
+}
+
+TEST_F(GroupPageCtlFixture, FiltersSummaryAndReadiness)
+{
+    EXPECT_EQ(c->summaryText(), QStringLiteral("3个子项目，共0张照片"));
+    c->setKeyword(QStringLiteral(" 成员1 "));
+    EXPECT_EQ(c->summaryText(), QStringLiteral("“ 成员1 ”  中找到以下项目：")) << "the keyword as typed";
+    settle();
+    EXPECT_TRUE(requestsTo(QStringLiteral("/project/group/project/list")).isEmpty()) << "typing does not search";
+    c->changeStatus(3);
+    settle();
+    EXPECT_EQ(c->getSearchConditionHasNames(), (QStringList{QStringLiteral("已选片"), QStringLiteral("成员1")}));
+    EXPECT_EQ(gctlMemberIds(c->projects()), (QList<qint64>{members[1]}));
+
+    // The bottom tools count every member, whatever the filter shows.
+    std::optional<QList<Project>> all;
+    c->loadAllMembers([&](const QList<Project> &m, bool ok) {
+        EXPECT_TRUE(ok);
+        all = m;
+    });
+    settle();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 3);
+    EXPECT_EQ(ProjectGroupDetailController::notSubmittedCount(*all), 1);
+    EXPECT_EQ(gctlQuery(requestsTo(QStringLiteral("/project/group/project/list")).last(), QStringLiteral("status")),
+              QString());
+
+    // A failed reload keeps what is shown; the tools hear of the failure.
+    faults().add(QStringLiteral("/project/group/project/list"), Fault::httpStatus(503), 2);
+    c->loadProjects();
+    bool failed = false;
+    c->loadAllMembers([&](const QList<Project> &, bool ok) { failed = !ok; });
+    settle();
+    EXPECT_EQ(gctlMemberIds(c->projects()), (QList<qint64>{members[1]}));
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(GroupPageCtlFixture, EventBurstsMergeMemberReads)
+{
+    faults().add(QStringLiteral("/project/group/project/list"), Fault::delay(300));
+    for (int i = 0; i < 50; ++i)
+        bus().emitEvent(Events::projectUpdated, QVariantMap{{"value", members[0]}});
+    settle();
+    waitFor([] { return false; }, 400);
+    EXPECT_LE(requestsTo(QStringLiteral("/project/group/project/list")).size(), 2);
+    EXPECT_GE(requestsTo(QStringLiteral("/project/group/project/list")).size(), 1);
+    c->onClose();
+    EXPECT_EQ(c->listenerCount(), 0);
+    EXPECT_EQ(bus().listenerCount(Events::projectUpdated), 0);
+}
+
+TEST_F(GroupPageCtlFixture, PrivatePickingAndTagLinksAreUndoneOnRefusal)
+{
+    faults().add(QStringLiteral("/project/group/change/name-check-enter"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("不可")));
+    c->changeNameCheckEnter(true);
+    EXPECT_TRUE(c->isNameCheckEnter()) << "shown at once";
+    settle();
+    EXPECT_FALSE(c->isNameCheckEnter()) << "a refusal restores the switch";
+    c->changeNameCheckEnter(true);
+    settle();
+    EXPECT_TRUE(c->isNameCheckEnter());
+    EXPECT_EQ(c->projectGroup().nameCheckEnter, 1) << "the group was read again";
+
+    ProjectGroupTag tag;
+    tag.id = addTag(QStringLiteral("毕业照"), 1);
+    tag.title = QStringLiteral("毕业照");
+    faults().add(QStringLiteral("/project/group/tag/map/add/v2"), Fault::bodyCode(QStringLiteral("0001")));
+    c->attachTag(tag);
+    EXPECT_EQ(c->projectGroup().groupTags.size(), 1);
+    settle();
+    EXPECT_TRUE(c->projectGroup().groupTags.isEmpty());
+    c->attachTag(tag);
+    settle();
+    ASSERT_EQ(c->projectGroup().groupTags.size(), 1);
+    faults().add(QStringLiteral("/project/group/tag/remove/map"), Fault::bodyCode(QStringLiteral("0001")));
+    c->detachTag(tag);
+    EXPECT_TRUE(c->projectGroup().groupTags.isEmpty());
+    settle();
+    EXPECT_EQ(c->projectGroup().groupTags.size(), 1) << "a refused detach puts it back";
+}
+
+TEST_F(GroupPageCtlFixture, DirectCreationNeedsManageDraft)
+{
+    c->setPermissionTest([](PermissionKey) { return false; });
+    std::optional<Project> made;
+    c->createProject(QStringLiteral("新成员"), [&](auto p) { made = p; });
+    settle();
+    EXPECT_TRUE(requestsTo(QStringLiteral("/project/create")).isEmpty());
+    c->setPermissionTest([](PermissionKey key) { return key == PermissionKeys::manageDraft; });
+    c->createProject(QStringLiteral("新成员"), [&](auto p) { made = p; });
+    settle();
+    ASSERT_TRUE(made);
+    const QByteArray body = wire(lastRequest(QStringLiteral("/project/create")));
+    EXPECT_EQ(body, QStringLiteral(R"({"type":1,"title":"新成员","settingId":0,"groupId":%1})").arg(groupId).toUtf8());
+    EXPECT_EQ(c->projects().size(), 4) << "the creation event reloaded the members";
+}
+
+// ---- folder scans ------------------------------------------------------------
+
+TEST(GroupPhotoScan, CollectsOneLevelDownInListingOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    const auto touch = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    for (const char *name : {"a.JPG", "b.Png", "c.heic", ".x.jpg", "sub/d.jpeg", "sub/deeper/e.jpg", "t.txt"})
+        touch(root + QLatin1Char('/') + QLatin1String(name));
+    const auto names = [&root](const QStringList &paths) {
+        QStringList out;
+        for (const QString &p : paths)
+            out.append(QDir(root).relativeFilePath(p));
+        return out;
+    };
+    EXPECT_EQ(names(ProjectGroupDetailController::collectPhotos(root)),
+              (QStringList{"a.JPG", "b.Png", "sub/d.jpeg"}));
+
+    const struct
+    {
+        const char *name;
+        QStringList dropped;
+        QString source;
+        QStringList photos;
+    } drops[] = {
+        {"one folder", {root}, root, {"a.JPG", "b.Png", "sub/d.jpeg"}},
+        {"one photo", {root + "/b.Png"}, root, {"b.Png"}},
+        {"two folders", {root + "/sub", root + "/sub/deeper"}, root, {"sub/d.jpeg", "sub/deeper/e.jpg"}},
+        {"photos and others", {root + "/c.heic", root + "/a.JPG", root + "/.x.jpg"}, root, {"a.JPG"}},
+    };
+    for (const auto &drop : drops) {
+        SCOPED_TRACE(drop.name);
+        const GroupPhotoCollection found = ProjectGroupDetailController::collectDropped(drop.dropped);
+        EXPECT_EQ(QDir(found.sourceFolder).absolutePath(), QDir(drop.source).absolutePath());
+        EXPECT_EQ(names(found.photos), drop.photos);
+    }
+}
+
+} // namespace
+} // namespace vantrel::standin

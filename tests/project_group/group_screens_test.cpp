@@ -1,0 +1,464 @@
+// The group projects' screens and the group spreadsheet: the pane's grid,
+// the card's covers and rename, the title bar's free count, the tag bar's
+// lists, the workbook read back from the written file, and pictures of
+// every screen (build/shots/).
+
+#include "support/fake_file_dialogs.h"
+#include "support/service_fixture.h"
+#include "support/xlsx_read_back.h"
+
+#include "controller/project_group/project_group_detail_controller.h"
+#include "controller/project_group/project_group_util.h"
+#include "page/project_group/group_tag_dialog.h"
+#include "page/project_group/group_title_bar.h"
+#include "page/project_group/project_group_item.h"
+#include "page/project_group/project_group_pane.h"
+#include "page/project_group/project_group_page.h"
+#include "platform/overlay_host.h"
+#include "platform/stored_keys.h"
+#include "platform/registry.h"
+#include "routes/project_records.h"
+#include "service/project_group_export_data.h"
+#include "utils/xlsx/xlsx_writer.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vantrel::standin {
+namespace {
+
+const QString kGroupShots = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots");
+
+ProjectGroupTag gscrTag(qint64 id)
+{
+    ProjectGroupTag tag;
+    tag.id = id;
+    tag.title = QStringLiteral("栏目%1").arg(id);
+    return tag;
+}
+
+QList<qint64> gscrIds(const QList<ProjectGroupTag> &tags)
+{
+    QList<qint64> ids;
+    for (const ProjectGroupTag &t : tags)
+        ids.append(t.id);
+    return ids;
+}
+
+TEST(GroupScreenRules, ColumnsCoversAndFreeCount)
+{
+    EXPECT_EQ(ProjectGroupPane::getCrossCount(1318), 2);
+    EXPECT_EQ(ProjectGroupPane::getCrossCount(1920), 4);
+    EXPECT_EQ(ProjectGroupPage::columnsFor(1318), 5);
+
+    const struct
+    {
+        std::optional<QString> cover;
+        qint64 members;
+        int images;
+        QString more;
+        int defaults;
+    } covers[] = {{std::nullopt, 5, 0, "+2", 0},
+                  {QStringLiteral("a,b,c"), 2, 2, "", 0},
+                  {QStringLiteral("a,b,c,d"), 5, 3, "+2", 0},
+                  {QStringLiteral("a"), 3, 3, "", 2},
+                  {QStringLiteral("a,,c"), 3, 3, "", 1}};
+    for (const auto &row : covers) {
+        ProjectGroup group;
+        group.cover = row.cover;
+        group.projectCount = row.members;
+        const QStringList shown = ProjectGroupItem::coverSlots(group);
+        EXPECT_EQ(shown.size(), row.images);
+        EXPECT_EQ(ProjectGroupItem::moreText(group), row.more);
+        EXPECT_EQ(shown.filter(QStringLiteral("default_project_cover.png")).size(), row.defaults);
+    }
+
+    const struct
+    {
+        std::optional<qint64> count;
+        std::optional<qint64> addType;
+        std::optional<qint64> known;
+    } counts[] = {{std::nullopt, std::nullopt, std::nullopt}, {0, std::nullopt, std::nullopt},
+                  {0, 1, 0}, {12, std::nullopt, 12}, {12, 3, 12}};
+    for (const auto &row : counts) {
+        ProjectGroup group;
+        group.basicServiceNum = row.count;
+        group.addServiceType = row.addType;
+        EXPECT_EQ(GroupTitleBar::knownFreeCount(group), row.known);
+    }
+}
+
+TEST(GroupScreenRules, TagBarListsFrequentAndOthers)
+{
+    QList<ProjectGroupTag> eight;
+    for (int i = 1; i <= 8; ++i)
+        eight.append(gscrTag(i));
+    EXPECT_EQ(gscrIds(GroupTagsBuilder::frequentOf(eight, {2})), (QList<qint64>{1, 3, 4, 5}));
+    EXPECT_EQ(gscrIds(GroupTagsBuilder::othersOf(eight, {2})), (QList<qint64>{6, 7, 8}));
+    EXPECT_TRUE(GroupTagsBuilder::frequentOf(eight.mid(0, 2), {1, 2}).isEmpty());
+    EXPECT_EQ(GroupTagsBuilder::stripCap(1318), 539);
+}
+
+// ---- the spreadsheet -------------------------------------------------------
+
+ProjectOptional gscrMember(qint64 id, const QString &title, std::optional<QString> staff = std::nullopt)
+{
+    ProjectOptional m;
+    m.id = id;
+    m.title = title;
+    m.draftPhotoCount = id * 10;
+    m.finalPhotoCount = id;
+    m.status = 3;
+    if (staff) {
+        StaffSimple s;
+        s.nickname = *staff;
+        m.staff = s;
+    }
+    return m;
+}
+
+ProjectOrderOptional gscrOrder(qint64 member, qint64 cents, std::optional<QString> packs)
+{
+    ProjectOrderOptional o;
+    o.projectId = member;
+    o.amount = cents;
+    o.addServicePrice = packs;
+    return o;
+}
+
+PhotoDraftHasTags gscrPick(qint64 member, const QString &tags)
+{
+    PhotoDraftHasTags p;
+    p.projectId = member;
+    p.tags = tags;
+    return p;
+}
+
+class GroupExportFixture : public ServiceFixture
+{
+protected:
+    XlsxBook writeAndRead(const ProjectGroupExportData &data, const QString &nickname = QStringLiteral("影楼"))
+    {
+        const QString path = dir.filePath(QStringLiteral("group.xlsx"));
+        const XlsxWriter::Outcome outcome = XlsxWriter::write({ProjectGroupUtil::buildSheet(nickname, data)}, path);
+        EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+        return XlsxReadBack::read(path);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(GroupExportFixture, RowsTotalsAndTextCells)
+{
+    ProjectGroupExportData data;
+    data.projectList = {gscrMember(1, QStringLiteral("李同学")), gscrMember(2, QStringLiteral("=1+1"), QStringLiteral("小王")),
+                        gscrMember(3, QStringLiteral("王同学"))};
+    data.selectedSimpleHasTagList = {gscrPick(1, "A,B"), gscrPick(1, "A"), gscrPick(3, "精修")};
+    data.orderList = {gscrOrder(1, 15000, QStringLiteral("10-0-10000-加10张-0-0-##")),
+                      gscrOrder(1, 20000, QStringLiteral("20-0-18000-加20张-0-0-##")),
+                      gscrOrder(2, 5000, QStringLiteral("10-0-10000-加10张-0-0-##")), gscrOrder(3, 3000, std::nullopt)};
+    const XlsxBook book = writeAndRead(data);
+    const QStringList headers{"子项目名称", "底片数量（张）", "精修片数量（张）", "标签", "选择套餐",
+                              "单张加片（元）", "实付款（元）", "状态", "创建者"};
+    for (int c = 0; c < headers.size(); ++c) {
+        const QString ref = QString(QChar('A' + c)) + QStringLiteral("1");
+        EXPECT_EQ(book.cells.value(ref).text, headers.at(c));
+        EXPECT_EQ(book.fontSize(ref), 18);
+    }
+    const struct
+    {
+        const char *ref;
+        QString text;
+        QString kind;
+    } cells[] = {
+        {"D2", "Ax2、Bx1", "s"},          {"E2", "加10张（￥100），加20张（￥180）", "s"},
+        {"F2", "70", "n"},                {"G2", "350", "n"},
+        {"A3", "=1+1", "s"},              {"F3", "0", "n"},
+        {"I3", "小王", "s"},              {"I2", "影楼", "s"},
+        {"E4", "", ""},                   {"F4", "0", "n"},
+        {"G4", "30", "n"},                {"H4", "已选片", "s"},
+        {"A6", "合计", "s"},              {"B6", "60", "f"},
+        {"F6", "70", "f"},                {"G6", "430", "f"},
+    };
+    for (const auto &cell : cells) {
+        SCOPED_TRACE(cell.ref);
+        EXPECT_EQ(book.cells.value(cell.ref).text, cell.text);
+        EXPECT_EQ(book.cells.value(cell.ref).kind, cell.kind);
+    }
+    EXPECT_EQ(book.cells.value("B6").formula, QStringLiteral("SUM(B2:B4)"));
+    EXPECT_FALSE(book.cells.contains("A5")) << "one empty row before the totals";
+    for (const char *ref : {"A6", "B6", "D6", "G6", "I6"})
+        EXPECT_TRUE(book.bold(ref)) << ref;
+    EXPECT_FALSE(book.bold("A2"));
+    // Wide characters count twice in the estimated widths.
+    EXPECT_GT(book.columnWidths.value(4), book.columnWidths.value(1));
+    EXPECT_FALSE(XlsxReadBack::part(dir.filePath("group.xlsx"), "xl/styles.xml").contains("name=\"Title\""));
+}
+
+TEST_F(GroupExportFixture, TenMembersTotalOnRowThirteen)
+{
+    ProjectGroupExportData data;
+    for (int i = 1; i <= 10; ++i)
+        data.projectList.append(gscrMember(i, QStringLiteral("成员%1").arg(i)));
+    const XlsxBook book = writeAndRead(data);
+    EXPECT_EQ(book.cells.value("A13").text, QStringLiteral("合计"));
+    for (const char *column : {"B", "C", "F", "G"})
+        EXPECT_EQ(book.cells.value(QString::fromLatin1(column) + "13").formula,
+                  QStringLiteral("SUM(%1:%2)").arg(QString::fromLatin1(column) + "2", QString::fromLatin1(column) + "11"));
+    EXPECT_EQ(book.cells.value("B13").text, QStringLiteral("550"));
+    EXPECT_FALSE(book.cells.contains("A12"));
+    EXPECT_EQ(ProjectGroupDetailController::suggestedExportName(QStringLiteral("毕业/季\\"), 42),
+              QStringLiteral("【团体选片】毕业季-42.xlsx"));
+}
+
+TEST_F(GroupExportFixture, PageExportWritesOrFailsWithoutHarm)
+{
+    signInAsMain();
+    auto page = std::make_unique<QWidget>();
+    page->resize(1318, 720);
+    OverlayHost::install(page.get());
+    page->show();
+    ViewUtil::setGlobalContext(page.get());
+    auto &db = standIn().database();
+    const qint64 groupId = db.insert(QStringLiteral("INSERT INTO project_groups (gid, title, settings, create_time,"
+                                                    " last_update_time) VALUES (?, ?, ?, 1, 1)"),
+                                     {mainSession().gid, QStringLiteral("毕业季"),
+                                      QString::fromStdString(ProjectRecords::defaultSettings().dump())})
+                               .value_or(0);
+    db.exec(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, settings, create_time,"
+                           " last_update_time) VALUES (?, 1, ?, ?, 3, '{}', 1, 1)"),
+            {mainSession().gid, groupId, QStringLiteral("李同学")});
+    ProjectGroup group;
+    group.id = groupId;
+    group.title = QStringLiteral("毕业季");
+    ProjectGroupDetailController c(group);
+    c.setPermissionTest([](PermissionKey key) { return key == PermissionKeys::exportExcel; });
+    FakeFileDialogsInstall dialogs;
+    const QString target = dir.filePath(QStringLiteral("out.xlsx"));
+    const auto run = [&c](QString &written) {
+        bool done = false;
+        c.exportExcel([&](const QString &path) {
+            written = path;
+            done = true;
+        });
+        waitFor([&done] { return done; }, 8000);
+    };
+    dialogs.dialogs()->addSaveAnswer(target);
+    QString written;
+    run(written);
+    EXPECT_EQ(written, target);
+    EXPECT_TRUE(dialogs.dialogs()->saveLocationCalls().value(0).suggestedName.startsWith(QStringLiteral("【团体选片】毕业季-")));
+    const XlsxBook book = XlsxReadBack::read(target);
+    EXPECT_EQ(book.cells.value("A2").text, QStringLiteral("李同学"));
+    EXPECT_FALSE(book.cells.value("I2").text.isEmpty()) << "the studio's nickname";
+
+    // A writer that fails over a good file leaves the file as it was.
+    QFile good(target);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray before = good.readAll();
+    good.close();
+    db.exec(QStringLiteral("UPDATE projects SET title = ? WHERE group_id = ?"), {QString(40000, QChar('x')), groupId});
+    dialogs.dialogs()->addSaveAnswer(target);
+    takeInfoBars(page.get());
+    run(written);
+    EXPECT_TRUE(written.isEmpty());
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    EXPECT_EQ(good.readAll(), before);
+    good.close();
+    EXPECT_TRUE(takeInfoBars(page.get()).join("\n").contains(QStringLiteral("导出失败：")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+
+    // A folder that cannot be written.
+    QDir(dir.path()).mkdir(QStringLiteral("locked"));
+    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    dialogs.dialogs()->addSaveAnswer(dir.filePath(QStringLiteral("locked/out.xlsx")));
+    run(written);
+    EXPECT_TRUE(written.isEmpty());
+    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // Without the permission nothing is read.
+    c.setPermissionTest([](PermissionKey) { return false; });
+    requestLog().clear();
+    run(written);
+    EXPECT_TRUE(requestLog().all().isEmpty());
+    ViewUtil::setGlobalContext(nullptr);
+}
+
+// ---- the screens -----------------------------------------------------------
+
+class GroupScreenFixture : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useApplicationLook();
+        signInAsMain();
+        QDir().mkpath(kGroupShots);
+    }
+
+    void open(int width, int height)
+    {
+        page = std::make_unique<QWidget>();
+        page->setStyleSheet(QString());
+        page->resize(width, height);
+        OverlayHost::install(page.get());
+        page->show();
+        ViewUtil::setGlobalContext(page.get());
+    }
+
+    void TearDown() override
+    {
+        ViewUtil::setGlobalContext(nullptr);
+        page.reset();
+        QApplication::processEvents();
+        ServiceFixture::TearDown();
+    }
+
+    void shot(const QString &name)
+    {
+        waitFor([] { return false; }, 600); // covers arrive
+        saveShot(page.get(), kGroupShots + QLatin1Char('/') + name);
+    }
+
+    std::unique_ptr<QWidget> page;
+};
+
+TEST_F(GroupScreenFixture, PaneAtBothWidths)
+{
+    store().setValue(StoredKeys::hasShowGroupTips, true); // the tips have their own picture
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        open(size.width(), size.height());
+        auto *pane = new ProjectGroupPane(page.get());
+        pane->setGeometry(0, 0, size.width(), size.height());
+        pane->show();
+        ASSERT_TRUE(waitFor([pane] { return pane->content() == ProjectGroupPane::Content::list; }, 8000));
+        settleRequests(300, 8000);
+        ASSERT_FALSE(pane->cards().isEmpty());
+        EXPECT_EQ(pane->cards().first()->width(), ProjectGroupPane::cardWidth(size.width()));
+        shot(QStringLiteral("group-pane-%1.png").arg(size.width()));
+        delete pane;
+        page.reset();
+    }
+}
+
+TEST_F(GroupScreenFixture, CardRenameFiltersAndSendsAsTyped)
+{
+    open(1318, 720);
+    ProjectGroup group;
+    group.id = standIn().database()
+                   .insert(QStringLiteral("INSERT INTO project_groups (gid, title, settings, create_time, last_update_time)"
+                                          " VALUES (?, ?, '{}', 1, 1)"),
+                           {mainSession().gid, QStringLiteral("旧名")})
+                   .value_or(0);
+    group.title = QStringLiteral("旧名");
+    ProjectGroupItem::showRenameDialog(page.get(), group);
+    QApplication::processEvents();
+    auto *box = page->findChild<QLineEdit *>(QStringLiteral("groupRenameBox"));
+    ASSERT_NE(box, nullptr);
+    const QList<QPushButton *> confirm =
+        page->findChild<QWidget *>(QStringLiteral("groupRenameDialog"))->findChildren<QPushButton *>();
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : confirm)
+        if (b->text() == QStringLiteral("确定"))
+            ok = b;
+    ASSERT_NE(ok, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("   "));
+    ok->click();
+    EXPECT_TRUE(takeInfoBars(page.get()).join("|").contains(QStringLiteral("请填写项目名称")));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral(" a&b=c/d\\e?f "));
+    EXPECT_EQ(box->text(), QStringLiteral(" abcdef "));
+    shot(QStringLiteral("group-rename-dialog.png"));
+    int updated = 0;
+    const auto id = bus().on(Events::projectGroupUpdated, [&](const QVariant &v) {
+        updated += v.toMap().value("value").toLongLong() == group.id;
+    });
+    ok->click();
+    settleRequests(300, 8000);
+    bus().off(id);
+    EXPECT_TRUE(wire(lastRequest(QStringLiteral("/project/group/rename"))).contains("title=+abcdef+"));
+    EXPECT_EQ(updated, 1);
+}
+
+TEST_F(GroupScreenFixture, GroupPageAndItsDialogs)
+{
+    open(1318, 720);
+    auto &db = standIn().database();
+    const auto row = db.scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                               {QStringLiteral("华章中学 2026届毕业照")});
+    ASSERT_TRUE(row);
+    ProjectGroup group;
+    group.id = row->toLongLong();
+    group.title = QStringLiteral("华章中学 2026届毕业照");
+    auto *groupPage = new ProjectGroupPage(group, page.get());
+    groupPage->setGeometry(0, 0, 1318, 720);
+    groupPage->show();
+    ASSERT_TRUE(waitFor([groupPage] { return groupPage->content() == ProjectGroupPage::Content::grid; }, 8000));
+    settleRequests(300, 8000);
+    EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))),
+              groupPage->controller());
+    EXPECT_EQ(groupPage->cards().size(), 5);
+    EXPECT_TRUE(groupPage->bottomTools()->isVisible());
+    EXPECT_TRUE(groupPage->summaryLine()->text().startsWith(QStringLiteral("5个子项目，共")));
+    shot(QStringLiteral("group-page-1318.png"));
+
+    // Drops are ignored while a member's page is open.
+    bus().emitEvent(Events::projectDetailPageOpen, true);
+    requestLog().clear();
+    groupPage->dropPaths({QDir::tempPath()});
+    QApplication::processEvents();
+    EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("screenPlaceholder")).size()
+                  + takeInfoBars(page.get()).size(),
+              0);
+    bus().emitEvent(Events::projectDetailPageOpen, false);
+
+    const DialogHandle tips = groupPage->showNotCompleteTips(2, 2);
+    shot(QStringLiteral("group-not-complete.png"));
+    tips.close();
+    GroupTagDialog::open(page.get(), 2);
+    settleRequests(300, 8000);
+    shot(QStringLiteral("group-tag-dialog.png"));
+    auto *dialog = page->findChild<GroupTagDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->rows().size(), dialog->controller()->tagList().size());
+    groupPage->titleBar()->tagsBuilder()->tapAdd();
+    settleRequests(300, 8000);
+    shot(QStringLiteral("group-tag-picker.png"));
+    delete groupPage;
+    EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))), nullptr);
+}
+
+TEST_F(GroupScreenFixture, TipsOnceAndOnlyWhileShown)
+{
+    open(1318, 720);
+    auto *pane = new ProjectGroupPane(page.get());
+    pane->setGeometry(0, 0, 1318, 720);
+    pane->show();
+    EXPECT_TRUE(store().value(StoredKeys::hasShowGroupTips).get<bool>()) << "written at once";
+    ASSERT_TRUE(waitFor([this] { return page->findChild<QWidget *>(QStringLiteral("groupTipsDialog")) != nullptr; }, 2000));
+    shot(QStringLiteral("group-tips.png"));
+    delete pane;
+    auto *again = new ProjectGroupPane(page.get());
+    again->hide();
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("groupTipsDialog")).size(), 1) << "not a second time";
+    delete again;
+}
+
+} // namespace
+} // namespace vantrel::standin
