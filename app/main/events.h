@@ -57,6 +57,8 @@ struct Events
     static constexpr EventName staffDeleted{"staffDeleted"};
     static constexpr EventName staffCreated{"staffCreated"};
     static constexpr EventName staffUpdated{"staffUpdated"};
+    // The wallet pane was refreshed; its income lists load their first page.
+    static constexpr EventName walletPaneRefresh{"walletPaneRefresh"};
 };
 
 } // namespace vantrel

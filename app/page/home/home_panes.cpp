@@ -14,6 +14,8 @@
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
 #include "page/role/role_pane.h"
+#include "controller/wallet/wallet_controller.h"
+#include "page/wallet/wallet_pane.h"
 
 namespace vantrel {
 
@@ -35,7 +37,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("combos"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
-    rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), {}, {}});
+    rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), [] { return new WalletPane; },
+                    {&HomePane::lease<WalletController>}});
     rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"), {}, {}});
     rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
