@@ -339,6 +339,8 @@ TEST_F(WalletFlowTest, WithdrawalPressedTwiceOrFromTwoPlacesIsSentOnce)
     list->pressWithdraw(row);
     OrderMoneyActions::shared().withdraw(order, 2, context(), {});
     ASSERT_TRUE(waitFor([&] { return !OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(order)); }));
+    // The bar lasts two seconds.
+    const QStringList shownBars = takeInfoBars(page);
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/order/withdraw")), 1);
     const LoggedRequest sent = lastRequest(QStringLiteral("/project/order/withdraw"));
@@ -346,7 +348,7 @@ TEST_F(WalletFlowTest, WithdrawalPressedTwiceOrFromTwoPlacesIsSentOnce)
     EXPECT_EQ(list->orders()[row].statusWithdraw, 1);
     EXPECT_EQ(list->button(row, QStringLiteral("withdrawButton"))->text(), QStringLiteral("已提现"));
     EXPECT_EQ(photog.count, 1);
-    EXPECT_TRUE(takeInfoBars(page).contains(QStringLiteral("提现成功|款项将在24小时内到账")));
+    EXPECT_TRUE(shownBars.contains(QStringLiteral("提现成功|款项将在24小时内到账"))) << shownBars.join(',').toStdString();
     EXPECT_EQ(ledgerRows(WalletRoutes::projectKey(order.id), QStringLiteral("withdrawal")), 1);
     EXPECT_EQ(ledgerCheck(), QString());
     // The backend pays out once and refunds no paid-out temporary order.

@@ -301,10 +301,6 @@ QWidget *AuthPage::_stepSubject()
 
 QWidget *AuthPage::_stepBusiness()
 {
-    // A record without a short name starts from the studio's nickname.
-    if (_controller->isDraft() && !_controller->field(QStringLiteral("merchantShortname")))
-        if (const HomeController *home = HomeController::find(); home && home->photog())
-            _controller->setField(QStringLiteral("merchantShortname"), home->photog()->nickname);
     auto *step = new QWidget;
     auto *column = new QVBoxLayout(step);
     column->setContentsMargins(0, 0, 0, 0);

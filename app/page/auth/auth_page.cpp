@@ -205,6 +205,17 @@ void AuthPage::askClearSubjectType()
 
 void AuthPage::_rebuild()
 {
+    // A change announced while the views are being built shows on the next turn.
+    if (_rebuilding) {
+        QTimer::singleShot(0, this, &AuthPage::_rebuild);
+        return;
+    }
+    _rebuilding = true;
+    // A draft's business step starts from the studio's nickname.
+    if (_controller && _controller->isDraft() && _controller->menuIndex() == 1
+        && !_controller->field(QStringLiteral("merchantShortname")))
+        if (const HomeController *home = HomeController::find(); home && home->photog())
+            _controller->setField(QStringLiteral("merchantShortname"), home->photog()->nickname);
     // The focused box keeps its focus and cursor across the rebuild.
     QString focused;
     int cursor = 0;
@@ -260,7 +271,7 @@ void AuthPage::_rebuild()
             b->setObjectName(QStringLiteral("authBadge"));
             b->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 4px; padding: 1px 6px;")
                                  .arg(record->statusColor().name()));
-            row->addWidget(b);
+            row->addWidget(b, 0, Qt::AlignVCenter);
             if (record->status == -1 || record->status == -2) {
                 QPushButton *again = authLink(QStringLiteral("去修改"), QStringLiteral("authNewApply"));
                 QPointer<AuthController> controller(_controller);
@@ -294,6 +305,7 @@ void AuthPage::_rebuild()
             edit->setFocus();
             edit->setCursorPosition(cursor);
         }
+    _rebuilding = false;
 }
 
 QWidget *AuthPage::_subjectChoice()

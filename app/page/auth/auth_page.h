@@ -79,6 +79,7 @@ private:
     QVBoxLayout *_column = nullptr;
     QPointer<QWidget> _notice;
     bool _staff = false;
+    bool _rebuilding = false;
 };
 
 } // namespace vantrel

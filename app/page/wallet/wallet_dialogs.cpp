@@ -389,8 +389,9 @@ public:
         row->addWidget(walletDialogLabel(QStringLiteral("提现到支付宝"), 14, Theme::text()));
         _chip = walletDialogLabel({}, 12, Theme::text());
         _chip->setObjectName(QStringLiteral("withdrawChip"));
+        _chip->setFixedHeight(20);
         _chip->setStyleSheet(QStringLiteral("background: rgba(255,255,255,26); border-radius: 8px; padding: 1px 6px; color: white;"));
-        row->addWidget(_chip);
+        row->addWidget(_chip, 0, Qt::AlignVCenter);
         row->addStretch(1);
         row->addWidget(walletDialogLabel(QStringLiteral("\u203A"), 16, Theme::secondaryText()));
         refreshChip();
