@@ -2,7 +2,7 @@
 // fixed now), the bank region table, the recognition answers, saves that
 // keep what is typed and make one application, and the page by state.
 
-#include "support/service_fixture.h"
+#include "wallet_fixture.h"
 
 #include "controller/auth/auth_controller.h"
 #include "controller/home/home_controller.h"
@@ -142,63 +142,9 @@ TEST(AuthRules, StateGroups)
         EXPECT_EQ(AuthPage::stateGroup(QString::fromLatin1(c.state)), c.group) << c.state;
 }
 
-class AuthFlowTest : public ServiceFixture
+class AuthFlowTest : public WalletScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        ServiceFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        useApplicationLook();
-        ASSERT_TRUE(AppSettings::shared().setWsUrl(webSocketUrl().toString()));
-        services = std::make_unique<PlatformServices>();
-        auto dialogs = std::make_unique<FakeFileDialogs>();
-        files = dialogs.get();
-        services->registerFileDialogs(std::move(dialogs));
-        PlatformServices::setShared(services.get());
-        stack = std::make_unique<QStackedWidget>();
-        stack->resize(1318, 720);
-        router = std::make_unique<Router>(stack.get());
-        router->addRoute(QStringLiteral("home"), QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
-        router->addRoute(QStringLiteral("login"), QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
-        router->addRoute(AuthPage::routeName(), QStringLiteral("/auth"), [](const QVariantMap &) { return new AuthPage; });
-        Router::setShared(router.get());
-        router->clearAndReplace(QStringLiteral("home"));
-        home = router->currentPage();
-        OverlayHost::install(home);
-        ViewUtil::setGlobalContext(home);
-        stack->show();
-        Registry::shared().emplace<MainController>();
-    }
-
-    void TearDown() override
-    {
-        Registry::shared().removeAll();
-        ViewUtil::setGlobalContext(nullptr);
-        Router::setShared(nullptr);
-        router.reset();
-        stack.reset();
-        QApplication::processEvents();
-        PlatformServices::setShared(nullptr);
-        services.reset();
-        AppSettings::shared().resetToDefaults();
-        ServiceFixture::TearDown();
-    }
-
-    HomeController *openHome(const DemoSession &session)
-    {
-        signIn(session);
-        auto controller = std::make_unique<HomeController>(home, 0);
-        HomeController::Timing timing;
-        timing.versionReloadMs = 600000;
-        timing.uploadOverlayMs = 600000;
-        controller->setTiming(timing);
-        HomeController *made = Registry::shared().put(std::move(controller));
-        waitFor([&] { return made->photog() != nullptr; });
-        return made;
-    }
-
     // A studio without any application.
     void forgetApplications()
     {
@@ -215,7 +161,6 @@ protected:
         return page;
     }
 
-    int requestsTo(const QString &path) { return int(requestLog().forPath(path).size()); }
     qint64 applications()
     {
         return standIn()
@@ -225,28 +170,6 @@ protected:
             .toLongLong();
     }
 
-    void shoot(const QString &name)
-    {
-        const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/wallet");
-        QDir().mkpath(dir);
-        for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
-            stack->resize(size);
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            waitFor([] { return false; }, 200);
-            QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Theme::pageBackground());
-            stack->render(&image);
-            image.save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(size.width()));
-        }
-        stack->resize(1318, 720);
-    }
-
-    std::unique_ptr<QStackedWidget> stack;
-    std::unique_ptr<Router> router;
-    QPointer<QWidget> home;
-    std::unique_ptr<PlatformServices> services;
-    FakeFileDialogs *files = nullptr;
 };
 
 TEST_F(AuthFlowTest, ValidationFollowsTheStepsAndAFixedNow)
@@ -389,10 +312,12 @@ TEST_F(AuthFlowTest, PageFollowsTheApplicationsStates)
         AuthPage *page = openPage();
         ASSERT_TRUE(page && page->controller());
         EXPECT_TRUE(page->findChild<QWidget *>(QString::fromLatin1(s.object))) << s.shot;
-        if (s.status == 2)
+        if (s.status == 2) {
             EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("authSignCode")));
-        if (s.status == -1)
+        }
+        if (s.status == -1) {
             EXPECT_TRUE(page->findChild<QAbstractButton *>(QStringLiteral("authNewApply")));
+        }
         EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("authBottomBar"))) << "read-only";
         shoot(QString::fromLatin1(s.shot));
         router->pop();

@@ -3,7 +3,7 @@
 // answer that reloads the page, the events of a refund, the exports read
 // back, the Alipay binding, and the ledger balancing after each of them.
 
-#include "support/service_fixture.h"
+#include "wallet_fixture.h"
 
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
@@ -68,61 +68,14 @@ struct WalletLogCatcher
     QtMessageHandler previous;
 };
 
-class WalletFlowTest : public ServiceFixture
+class WalletFlowTest : public WalletScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        ServiceFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        useApplicationLook();
-        ASSERT_TRUE(AppSettings::shared().setWsUrl(webSocketUrl().toString()));
-        services = std::make_unique<PlatformServices>();
-        auto dialogs = std::make_unique<FakeFileDialogs>();
-        files = dialogs.get();
-        services->registerFileDialogs(std::move(dialogs));
-        PlatformServices::setShared(services.get());
-        stack = std::make_unique<QStackedWidget>();
-        stack->resize(1318, 720);
-        router = std::make_unique<Router>(stack.get());
-        router->addRoute(QStringLiteral("home"), QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
-        router->addRoute(QStringLiteral("login"), QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
-        Router::setShared(router.get());
-        router->clearAndReplace(QStringLiteral("home"));
-        page = router->currentPage();
-        OverlayHost::install(page);
-        ViewUtil::setGlobalContext(page);
-        stack->show();
-        Registry::shared().emplace<MainController>();
-    }
-
-    void TearDown() override
-    {
-        Registry::shared().removeAll();
-        ViewUtil::setGlobalContext(nullptr);
-        Router::setShared(nullptr);
-        router.reset();
-        stack.reset();
-        QApplication::processEvents();
-        PlatformServices::setShared(nullptr);
-        services.reset();
-        AppSettings::shared().resetToDefaults();
-        ServiceFixture::TearDown();
-    }
-
     // The main account signed in, its home controller holding the account,
     // and the wallet pane shown on the page with its first page loaded.
     WalletPane *openPane(const DemoSession &session)
     {
-        signIn(session);
-        auto controller = std::make_unique<HomeController>(page, 0);
-        HomeController::Timing timing;
-        timing.versionReloadMs = 600000;
-        timing.uploadOverlayMs = 600000;
-        controller->setTiming(timing);
-        HomeController *home = Registry::shared().put(std::move(controller));
-        if (!waitFor([&] { return home->photog() != nullptr; }))
+        if (!openHome(session))
             return nullptr;
         lease = Registry::shared().leaseNew<WalletController>();
         auto *pane = new WalletPane(page);
@@ -138,7 +91,6 @@ protected:
         return qobject_cast<WalletReservationPane *>(pane->orderPane());
     }
 
-    int requestsTo(const QString &path) { return int(requestLog().forPath(path).size()); }
     static QString walletField(const LoggedRequest &request, const QString &key)
     {
         for (const FormItems &items : {request.queryItems(), request.formItems()})
@@ -164,39 +116,9 @@ protected:
                 return i;
         return -1;
     }
-    QWidget *topDialog() const
-    {
-        OverlayHost *host = OverlayHost::of(page);
-        return host && host->topmost() > 0 ? host->dialog(host->topmost()) : nullptr;
-    }
     DialogHandle topHandle() const { return DialogHandle{OverlayHost::of(page), OverlayHost::of(page)->topmost()}; }
     void settle(int quietMs = 300) { settleRequests(quietMs); }
 
-    void shoot(const QString &name, bool bothSizes = true)
-    {
-        const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/wallet");
-        QDir().mkpath(dir);
-        const QList<QSize> sizes = bothSizes ? QList<QSize>{QSize(1318, 720), QSize(1920, 1080)} : QList<QSize>{QSize(1318, 720)};
-        for (const QSize size : sizes) {
-            stack->resize(size);
-            for (QWidget *w : page->findChildren<WalletPane *>())
-                w->setGeometry(page->rect());
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            waitFor([] { return false; }, 200);
-            QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Theme::pageBackground());
-            stack->render(&image);
-            image.save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(size.width()));
-        }
-        stack->resize(1318, 720);
-    }
-
-    std::unique_ptr<QStackedWidget> stack;
-    std::unique_ptr<Router> router;
-    QPointer<QWidget> page;
-    std::unique_ptr<PlatformServices> services;
-    FakeFileDialogs *files = nullptr;
     ControllerLease lease;
 };
 
