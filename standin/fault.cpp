@@ -73,6 +73,12 @@ Fault Fault::lostAnswer()
     return make(Kind::LostAnswer);
 }
 
+Fault Fault::afterApplying(Fault fault)
+{
+    fault.applied = true;
+    return fault;
+}
+
 Fault Fault::closeAfterReading()
 {
     return make(Kind::CloseAfterReading);

@@ -38,8 +38,14 @@ struct Fault
     static Fault closeConnection();
     static Fault delay(int ms);
     static Fault lostAnswer();
+    // The route runs first (its change is applied), then the fault's
+    // reply replaces the answer: a write that succeeded but whose answer
+    // was lost to a close, a stall or a 503.
+    bool applied = false;
+    static Fault afterApplying(Fault fault);
+
     // Whether the route still runs before the fault's reply replaces its answer.
-    bool handlesRequest() const { return kind == Kind::LostAnswer || kind == Kind::Delay; }
+    bool handlesRequest() const { return applied || kind == Kind::LostAnswer || kind == Kind::Delay; }
     static Fault closeAfterReading();
     // A success whose data is the JSON text given (a data address without
     // a comma, bad Base64 ...).

@@ -23,6 +23,7 @@
 #include "routes/showcase_schema.h"
 #include "routes/small_routes.h"
 #include "routes/team_routes.h"
+#include "routes/wallet_routes.h"
 
 namespace vantrel::standin {
 
@@ -42,6 +43,8 @@ QList<SchemaModule> StandInModules::schemas()
         DraftSeed::schema(),
         CustomerRecords::schema(),
         ScheduleRecords::schema(),
+        // After the projects and reservations whose payments it books.
+        WalletRoutes::schema(),
     };
 }
 

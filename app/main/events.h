@@ -69,6 +69,8 @@ struct Events
     // {"value": group id}), or moved to the recycle bin (the same map).
     static constexpr EventName projectGroupUpdated{"projectGroupUpdated"};
     static constexpr EventName projectGroupDeleted{"projectGroupDeleted"};
+    // The wallet pane was refreshed; its income lists load their first page.
+    static constexpr EventName walletPaneRefresh{"walletPaneRefresh"};
 };
 
 } // namespace vantrel

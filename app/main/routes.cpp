@@ -2,6 +2,7 @@
 
 #include "main/splash_page.h"
 #include "page/combo/combo_page.h"
+#include "page/auth/auth_page.h"
 #include "page/customer/customer_detail_pane.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/home/home_page.h"
@@ -25,6 +26,7 @@ void Routes::install(Router *router)
                      [](const QVariantMap &) { return new HomePage; });
     router->addRoute(QStringLiteral("login"), QStringLiteral("/login"),
                      [](const QVariantMap &) { return new LoginPage; });
+    router->addRoute(AuthPage::routeName(), QStringLiteral("/auth"), [](const QVariantMap &) { return new AuthPage; });
     router->addRoute(ProjectPage::routeName(), QStringLiteral("/project"), [](const QVariantMap &arguments) {
         return new ProjectPage(arguments.value(ProjectPage::projectArgument()).value<Project>());
     });

@@ -123,7 +123,7 @@ void MessageDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat() && _options.enterConfirms)
             confirm();
         return;
     }

@@ -32,6 +32,8 @@ public:
         // Asked before the confirm button decides: false keeps the dialog
         // open (the check tells the user why).
         std::function<bool()> mayConfirm;
+        // False: Enter decides nothing (for a confirmation that destroys).
+        bool enterConfirms = true;
         // Closes the dialog (the route) before a button's action runs.
         std::function<void()> close;
     };

@@ -171,6 +171,7 @@ DialogHandle ViewUtil::showConfirmDialog(QWidget *context, const QString &title,
     o.onConfirm = options.callback;
     o.onCancel = options.cancelCallback;
     o.mayConfirm = options.mayConfirm;
+    o.enterConfirms = options.enterConfirms;
     return openMessageDialog(context, std::move(o), true, options.finished);
 }
 

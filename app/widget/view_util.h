@@ -24,6 +24,8 @@ struct ConfirmDialogOptions
     std::function<void()> cancelCallback;
     // Asked before confirming: false keeps the dialog open.
     std::function<bool()> mayConfirm;
+    // False: Enter decides nothing (for a confirmation that destroys).
+    bool enterConfirms = true;
     int titleSize = 24;
     // Runs when the dialog has closed, however it closed.
     std::function<void()> finished;

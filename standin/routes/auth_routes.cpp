@@ -9,6 +9,8 @@
 #include "routes/route_helpers.h"
 #include "stand_in_context.h"
 
+#include <QImage>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace vantrel::standin {
@@ -242,10 +244,80 @@ std::optional<RouteReply> storedImage(StandInContext &context, const RouteReques
     return std::nullopt;
 }
 
+// A submitted application moves on one state every 20 s, as the payment
+// platform would: review, confirmation, signing (with a signing link), then
+// approval with the studio's own merchant number. A short name holding
+// "驳回" is rejected at the first step instead.
+constexpr qint64 kAuthStepMs = 20000;
+
+void authAdvance(StandInContext &context, const QString &id)
+{
+    Database &db = context.database;
+    const qint64 now = context.clock.nowMs();
+    for (int guard = 0; guard < 8; ++guard) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT status, wx_info, update_time, merchant_shortname, gid FROM auth_applyments"
+                                             " WHERE id = ?"),
+                              {id});
+        if (!q.next())
+            return;
+        const qint64 status = q.value(0).toLongLong();
+        const qint64 since = q.value(2).toLongLong();
+        if ((status != 1 && status != 2) || now - since < kAuthStepMs)
+            return;
+        const qint64 at = since + kAuthStepMs;
+        const Json info = Json::parse(q.value(1).toString().toStdString(), nullptr, false);
+        const std::string state = info.is_object() && info.value("applyment_state", Json()).is_string()
+                                      ? info["applyment_state"].get<std::string>()
+                                      : std::string();
+        if (status == 1 && q.value(3).toString().contains(QStringLiteral("驳回"))) {
+            db.exec(QStringLiteral("UPDATE auth_applyments SET status = -1, review_message = ?, update_time = ? WHERE id = ?"),
+                    {QStringLiteral("商户简称不符合要求，请修改后重新提交"), at, id});
+            return;
+        }
+        static const char *const next[][2] = {{"", "APPLYMENT_STATE_TO_BE_CONFIRMED"},
+                                              {"APPLYMENT_STATE_TO_BE_CONFIRMED", "NEED_SIGN"},
+                                              {"NEED_SIGN", "SIGNING"},
+                                              {"SIGNING", "APPLYMENT_STATE_FINISHED"}};
+        QString following;
+        for (const auto &step : next)
+            if (state == step[0])
+                following = QString::fromLatin1(step[1]);
+        if (status == 2 && state == "APPLYMENT_STATE_FINISHED") {
+            Json approved = info;
+            approved["sub_mchid"] = "1900000188";
+            db.exec(QStringLiteral("UPDATE auth_applyments SET status = 3, wx_info = ?, update_time = ? WHERE id = ?"),
+                    {QString::fromStdString(approved.dump()), at, id});
+            db.exec(QStringLiteral("UPDATE wallets SET sub_mchid = ? WHERE photog_id = ?"),
+                    {QStringLiteral("1900000188"), q.value(4).toLongLong()});
+            return;
+        }
+        if (following.isEmpty())
+            return;
+        Json moved = Json{{"applyment_state", following.toStdString()}};
+        if (following != QLatin1String("APPLYMENT_STATE_TO_BE_CONFIRMED"))
+            moved["sign_url"] = "https://pay.weixin.qq.com/public/apply4ec_sign/s?applymentId=" + id.toStdString();
+        db.exec(QStringLiteral("UPDATE auth_applyments SET status = 2, wx_info = ?, update_time = ? WHERE id = ?"),
+                {QString::fromStdString(moved.dump()), at, id});
+    }
+}
+
+// Photos narrower than 600 px cannot be read.
+bool authReadable(StandInContext &context, const RouteRequest &request)
+{
+    const auto key = H::text(request, "imageUrl");
+    const auto bytes = key ? context.objects.get(*key) : std::nullopt;
+    if (!bytes)
+        return false;
+    QImage image;
+    return !image.loadFromData(*bytes) || image.width() >= 600;
+}
+
 void installRoutes(RouteTable &routes, StandInContext &context)
 {
     routes.addSigned("GET", QStringLiteral("/auth/info"), [&context](const RouteRequest &request) {
         const auto current = latest(context.database, request.session->gid);
+        if (current)
+            authAdvance(context, current->id);
         return RouteReply::success(current ? application(context.database, current->id) : Json(nullptr));
     });
 
@@ -263,6 +335,8 @@ void installRoutes(RouteTable &routes, StandInContext &context)
     routes.addSigned("GET", QStringLiteral("/auth/ocr/card"), mainOnly([](StandInContext &c, const RouteRequest &r) {
                          if (auto refusal = storedImage(c, r))
                              return *refusal;
+                         if (!authReadable(c, r))
+                             return RouteReply::success(Json::object());
                          return RouteReply::success(Json{{"idno", "310101199001011234"},
                                                          {"name", "王小明"},
                                                          {"address", "上海市黄浦区南京东路100号"},
@@ -271,6 +345,8 @@ void installRoutes(RouteTable &routes, StandInContext &context)
     routes.addSigned("GET", QStringLiteral("/auth/ocr/license"), mainOnly([](StandInContext &c, const RouteRequest &r) {
                          if (auto refusal = storedImage(c, r))
                              return *refusal;
+                         if (!authReadable(c, r))
+                             return RouteReply::success(Json{{"has_head", false}});
                          const auto value = [](const char *text) { return Json{{"value", text}}; };
                          return RouteReply::success(Json{{"has_head", true},
                                                          {"credit_code", value("91310101MA1FL0000X")},
@@ -304,6 +380,17 @@ bool seedAuthRecords(StandInContext &context)
 }
 
 } // namespace
+
+bool AuthRoutes::setState(StandInContext &context, qint64 gid, qint64 status, const QString &wxInfo)
+{
+    const auto current = latest(context.database, gid);
+    return current
+           && context.database
+                  .exec(QStringLiteral("UPDATE auth_applyments SET status = ?, wx_info = ?, update_time = ? WHERE id = ?"),
+                        {status, wxInfo.isEmpty() ? QVariant() : QVariant(wxInfo), context.clock.nowMs(), current->id})
+                  .numRowsAffected()
+                  == 1;
+}
 
 void AuthRoutes::install(RouteTable &routes, StandInContext &context)
 {

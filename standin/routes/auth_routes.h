@@ -2,6 +2,9 @@
 
 #include "schema_module.h"
 
+#include <QString>
+#include <QtGlobal>
+
 namespace vantrel::standin {
 
 class RouteTable;
@@ -19,6 +22,9 @@ public:
     static void install(RouteTable &routes, StandInContext &context);
     // The demo studio's approved application.
     static SchemaModule schema();
+    // Tests and demos: sets the studio's latest application's status and
+    // payment-platform state (JSON text, empty for none) as of now.
+    static bool setState(StandInContext &context, qint64 gid, qint64 status, const QString &wxInfo);
 };
 
 } // namespace vantrel::standin

@@ -2,6 +2,11 @@
 
 #include "routes/project_route_kit.h"
 #include "routes/route_helpers.h"
+#include "routes/wallet_routes.h"
+
+#include "database.h"
+
+#include <QSqlDatabase>
 
 #include <QDateTime>
 
@@ -46,7 +51,9 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         Json list = Json::array();
         for (qint64 i = (pageNum - 1) * size; i < qint64(all.size()) && i < pageNum * size; ++i)
             list.push_back(all[size_t(i)]);
-        return RouteReply::success(Json{{"total", all.size()}, {"list", list}});
+        // "total" counts pages of the asked size.
+        const qint64 pages = (qint64(all.size()) + size - 1) / size;
+        return RouteReply::success(Json{{"total", pages}, {"list", list}});
     });
     kit.post(QStringLiteral("/project/order/list/pid"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteReply::success(ordersWhere(r, QStringLiteral("o.project_id = ?"), {RouteHelpers::integerOr(q, "pid", 0)}));
@@ -66,22 +73,38 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
         const auto order = r.order(q.text(QStringLiteral("orderId")));
         if (!order)
             return RouteHelpers::notFound();
-        const bool open = (*order)["statusWithdraw"] == 0 && (*order)["refundAmount"].is_null();
-        return RouteReply::success(Json{{"ali", {{"able", open}, {"msg", open ? "" : "该订单不可提现"}}}});
+        const QString blocked = WalletRoutes::withdrawBlock(r.database(), q.text(QStringLiteral("orderId")));
+        const bool open = (*order)["statusWithdraw"] == 0 && (*order)["refundAmount"].is_null() && (*order)["status"] == 1
+                          && (*order)["subMchid"].is_null() && blocked.isEmpty();
+        const QString why = open ? QString() : !blocked.isEmpty() ? blocked : QStringLiteral("该订单不可提现");
+        return RouteReply::success(Json{{"ali", {{"able", open}, {"msg", why.toStdString()}}}});
     });
     kit.post(QStringLiteral("/project/order/withdraw"), Permission::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString id = q.text(QStringLiteral("orderId"));
         const auto order = r.order(id);
         if (!order)
             return RouteHelpers::notFound();
-        if ((*order)["statusWithdraw"] != 0 || !(*order)["refundAmount"].is_null())
+        if ((*order)["statusWithdraw"] != 0 || !(*order)["refundAmount"].is_null() || (*order)["status"] != 1
+            || !(*order)["subMchid"].is_null())
             return RouteHelpers::refused(QStringLiteral("该订单不可提现"));
-        // Only the first of two identical requests pays out.
+        if (const QString blocked = WalletRoutes::withdrawBlock(r.database(), id); !blocked.isEmpty())
+            return RouteHelpers::refused(blocked);
+        // Only the first of two identical requests pays out; the order and
+        // its ledger row change together.
+        QSqlDatabase handle = r.database().handle();
+        handle.transaction();
         const int changed = r.exec(QStringLiteral("UPDATE project_orders SET status_withdraw = 1, withdraw_time = ?"
-                                                  " WHERE id = ? AND status_withdraw = 0"),
+                                                  " WHERE id = ? AND status_withdraw = 0 AND refund_amount IS NULL"),
                                    {r.now(), id})
                                 .numRowsAffected();
-        return changed == 1 ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("该订单不可提现"));
+        if (changed != 1
+            || !WalletRoutes::withdraw(r.database(), r.gid(), WalletRoutes::projectKey(id), (*order)["amount"].get<qint64>(),
+                                       r.now())) {
+            handle.rollback();
+            return RouteHelpers::refused(QStringLiteral("该订单不可提现"));
+        }
+        handle.commit();
+        return RouteReply::success(true);
     });
     kit.post(QStringLiteral("/project/order/refund"), Permission::manageWallet(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString id = q.text(QStringLiteral("orderId"));
@@ -90,12 +113,21 @@ void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteHelpers::notFound();
         // Orders paid to the studio's own merchant account can be refunded after
         // their automatic withdrawal; only the first of two requests pays back.
+        QSqlDatabase handle = r.database().handle();
+        handle.transaction();
         const int changed = r.exec(QStringLiteral("UPDATE project_orders SET refund_amount = amount, status = 4"
-                                                  " WHERE id = ? AND refund_amount IS NULL AND status < 3"
+                                                  " WHERE id = ? AND refund_amount IS NULL AND status = 1"
                                                   " AND (status_withdraw = 0 OR sub_mchid IS NOT NULL)"),
                                    {id})
                                 .numRowsAffected();
-        return changed == 1 ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("该订单已退款或已提现"));
+        if (changed != 1
+            || !WalletRoutes::refund(r.database(), r.gid(), WalletRoutes::projectKey(id), (*order)["amount"].get<qint64>(),
+                                     !(*order)["subMchid"].is_null(), r.now())) {
+            handle.rollback();
+            return RouteHelpers::refused(QStringLiteral("该订单已退款或已提现"));
+        }
+        handle.commit();
+        return RouteReply::success(true);
     });
 
     kit.get(QStringLiteral("/project/settings"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &) {

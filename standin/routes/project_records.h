@@ -63,6 +63,7 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
     std::optional<qint64> insert(const QString &sql, const QVariantList &values) const;
     qint64 count(const QString &sql, const QVariantList &values) const;
+    const Database &database() const { return _db; }
 
     // A settings save of the screens (keys such as "captureCheck", "pwd")
     // written onto a stored picking setting (keys of the records).

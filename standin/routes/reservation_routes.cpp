@@ -5,6 +5,7 @@
 #include "database.h"
 #include "routes/route_helpers.h"
 #include "routes/schedule_records.h"
+#include "routes/wallet_routes.h"
 #include "stand_in_context.h"
 
 #include <QDateTime>
@@ -144,8 +145,9 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM reservations r WHERE r.gid = ? AND ") + condition, countValues)
                 .value_or(0)
                 .toLongLong();
+        // "total" counts pages of the asked size.
         return RouteReply::success(
-            {{"total", total},
+            {{"total", (total + size - 1) / size},
              {"list", R::reservations(db, r.session->gid, condition, values, QStringLiteral("r.pay_time DESC, r.id DESC"),
                                       (pageNum - 1) * size, size)}});
     }), QStringLiteral("viewWallet"));
@@ -179,7 +181,20 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
         QSqlDatabase handle = db.handle();
         handle.transaction();
         const auto planId = db.scalar(QStringLiteral("SELECT plan_id FROM reservations WHERE id = ?"), {id});
-        db.exec(QStringLiteral("UPDATE reservations SET pay_status = 3 WHERE gid = ? AND id = ?"), {gid, id});
+        const qint64 amount = db.scalar(QStringLiteral("SELECT COALESCE(amount, 0) FROM reservations WHERE id = ?"), {id})
+                                  .value_or(0)
+                                  .toLongLong();
+        // Once: the reservation and its ledger row change together.
+        const int changed = db.exec(QStringLiteral("UPDATE reservations SET pay_status = 3, status = -1 WHERE gid = ? AND id = ?"
+                                                   " AND pay_status IN (1, 2)"),
+                                    {gid, id})
+                                .numRowsAffected();
+        if (changed != 1
+            || (amount > 0 && !WalletRoutes::refund(db, gid, WalletRoutes::reservationKey(id), amount, true,
+                                                    QDateTime::currentMSecsSinceEpoch()))) {
+            handle.rollback();
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约已退款"));
+        }
         if (force == 1 && planId && !planId->isNull()) {
             db.exec(QStringLiteral("UPDATE reservations SET plan_id = NULL WHERE gid = ? AND id = ?"), {gid, id});
             db.exec(QStringLiteral("DELETE FROM plans WHERE gid = ? AND id = ?"), {gid, *planId});

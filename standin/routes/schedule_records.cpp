@@ -280,6 +280,14 @@ Json ScheduleRecords::reservations(const Database &db, qint64 gid, const QString
         r["remark"] = P::textOrNull(q.value(13));
         r["combo"] = comboOf(db, q.value(14));
         r["comboSku"] = nullptr;
+        // The variant booked, kept by the wallet's seed as its record's JSON.
+        if (const auto sku = db.scalar(QStringLiteral("SELECT sku FROM wallet_reservation_skus WHERE reservation_id = ?"),
+                                       {q.value(0)});
+            sku && !sku->isNull()) {
+            const Json parsed = Json::parse(sku->toString().toStdString(), nullptr, false);
+            if (parsed.is_object())
+                r["comboSku"] = parsed;
+        }
         r["createTime"] = q.value(15).toLongLong();
         r["plan"] = q.value(16).isNull() ? Json(nullptr) : plan(db, gid, q.value(16).toLongLong());
         list.push_back(std::move(r));

@@ -261,7 +261,9 @@ TEST(PlanBindRules, OrderButtonsAndAmounts)
         {"own account, withdrawn", 1, 1, true, QStringLiteral("退款"), true, QStringLiteral("已自动提现"), false},
         {"partly refunded, never withdrawn", 3, 0, false, QStringLiteral("已部分退款"), false, {}, false},
         {"refunded", 4, 0, true, QStringLiteral("已退款"), false, {}, false},
-        {"refund asked", 2, 0, false, QStringLiteral("退款"), true, QStringLiteral("提现"), true},
+        // Money moves only for a paid order (status 1).
+        {"refund asked", 2, 0, false, QStringLiteral("退款"), false, QStringLiteral("提现"), false},
+        {"unpaid", 0, 0, false, QStringLiteral("退款"), false, QStringLiteral("提现"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,7 +330,7 @@ TEST_F(PlanBindTest, WithdrawChangesTheRowOnlyOnTrue)
     PlanBindEvents photog(Events::photogUpdated);
     ProjectOrderListDialog *orders = openOrders();
     ASSERT_TRUE(orders && !orders->isLoading());
-    const int row = rowOf(orders, 1500);
+    const int row = rowOf(orders, 1990);
     ASSERT_GE(row, 0);
 
     faults().add(QStringLiteral("/project/order/withdraw"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("余额不足")), 1);

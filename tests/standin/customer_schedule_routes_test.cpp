@@ -74,13 +74,14 @@ TEST_F(CustomerScheduleRoutes, NumberedPagesOfTheReservationOrders)
                                {{"pageNum", QString::number(number)}, {"size", QString::number(size)}}, &mainSession()));
     };
     const Json whole = page(1, 1000);
-    const qint64 total = whole.at("total").get<qint64>();
-    ASSERT_GT(total, 2);
-    EXPECT_EQ(qint64(whole.at("list").size()), total);
+    const qint64 count = qint64(whole.at("list").size());
+    ASSERT_GT(count, 2);
+    // "total" counts the pages of the asked size.
+    EXPECT_EQ(whole.at("total").get<qint64>(), 1);
     QList<qint64> joined;
-    for (int number = 1; (number - 1) * 2 < total; ++number) {
+    for (int number = 1; (number - 1) * 2 < count; ++number) {
         const Json one = page(number, 2);
-        EXPECT_EQ(one.at("total").get<qint64>(), total);
+        EXPECT_EQ(one.at("total").get<qint64>(), (count + 1) / 2);
         joined += idsOf(one.at("list"));
     }
     EXPECT_EQ(joined, idsOf(whole.at("list")));

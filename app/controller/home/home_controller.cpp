@@ -201,13 +201,15 @@ void HomeController::_setStorage(const Photog &account)
     emit storageChanged();
 }
 
-void HomeController::loadPhotog()
+void HomeController::loadPhotog(std::function<void(bool ok)> done)
 {
-    _readAccount([this](std::optional<Photog> account) {
+    _readAccount([this, done = std::move(done)](std::optional<Photog> account) {
         if (!account) {
             // The first read failed: the stored sign-in is no longer good.
             if (!_photog)
                 logout();
+            if (done)
+                done(false);
             return;
         }
         _photog = std::make_shared<Photog>(std::move(*account));
@@ -215,6 +217,8 @@ void HomeController::loadPhotog()
         loadMp();
         emit changed();
         connectWebSocket();
+        if (done)
+            done(true);
     });
 }
 

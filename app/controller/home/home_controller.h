@@ -74,8 +74,8 @@ public:
 
     // Reads the account; a first read that fails ends the sign-in, a later
     // one keeps what was read. Each successful read opens the live link
-    // unless it is open.
-    void loadPhotog();
+    // unless it is open. `done` gets whether a record arrived.
+    void loadPhotog(std::function<void(bool ok)> done = {});
     void loadProjectCount();
     void loadAuthStatus();
     void loadMp();

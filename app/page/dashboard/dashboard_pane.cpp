@@ -1,3 +1,4 @@
+#include "page/auth/auth_page.h"
 #include "page/dashboard/dashboard_pane.h"
 
 #include "page/widget/tools/ftp_dialog.h"
@@ -177,7 +178,7 @@ QWidget *DashboardPane::_merchantBanner()
                                              " border-radius: 4px; padding: 0 16px; font-weight: bold; }")
                                   .arg(Theme::accent().name()));
     }
-    connect(button, &QPushButton::clicked, this, [this] { ScreenPlaceholder::open(this, QStringLiteral("商户认证")); });
+    connect(button, &QPushButton::clicked, this, [] { AuthPage::open(); });
     row->addWidget(button);
     return strip;
 }

@@ -23,6 +23,9 @@ void HomeLinks::resetToDefaults()
     _customerService = QStringLiteral("https://www.vantrel.com/service");
     _functionManual = QStringLiteral("https://help.vantrel.com/manual");
     _packExamples = QStringLiteral("https://help.vantrel.com/pack-examples");
+    _merchantPlatform = QStringLiteral("https://pay.weixin.qq.com");
+    _signQrImagePrefix = QStringLiteral("https://pay.weixin.qq.com/public/qrcode");
+    _bankBranchLookup = QStringLiteral("https://www.lianhanghao.com");
 }
 
 void HomeLinks::open(const QString &url)
@@ -30,6 +33,12 @@ void HomeLinks::open(const QString &url)
     PlatformServices *services = PlatformServices::shared();
     if (UrlOpener *opener = services ? services->urlOpener() : nullptr)
         opener->openUrl(QUrl(url));
+}
+
+void HomeLinks::openHttps(const QString &url)
+{
+    if (QUrl(url).scheme() == QLatin1String("https"))
+        open(url);
 }
 
 } // namespace vantrel

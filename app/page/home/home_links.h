@@ -19,6 +19,16 @@ public:
     QString customerService() const { return _customerService; }
     QString functionManual() const { return _functionManual; }
     QString packExamples() const { return _packExamples; }
+    // The payment merchant platform that the wallet's "前往" opens.
+    QString merchantPlatform() const { return _merchantPlatform; }
+    void setMerchantPlatform(const QString &url) { _merchantPlatform = url; }
+    // Signing links of the merchant application that start with this are
+    // the platform's own code pictures; others are drawn as QR codes.
+    QString signQrImagePrefix() const { return _signQrImagePrefix; }
+    void setSignQrImagePrefix(const QString &url) { _signQrImagePrefix = url; }
+    // The bank-branch-code lookup that "不知道联行号？" opens.
+    QString bankBranchLookup() const { return _bankBranchLookup; }
+    void setBankBranchLookup(const QString &url) { _bankBranchLookup = url; }
 
     void setProductSite(const QString &url) { _productSite = url; }
     void setHelpCentre(const QString &url) { _helpCentre = url; }
@@ -30,6 +40,8 @@ public:
     // Opens the address with the system's default handler (http and https
     // only); a failure shows nothing.
     static void open(const QString &url);
+    // The same for https addresses only.
+    static void openHttps(const QString &url);
 
 private:
     HomeLinks();
@@ -39,6 +51,9 @@ private:
     QString _customerService;
     QString _functionManual;
     QString _packExamples;
+    QString _merchantPlatform;
+    QString _signQrImagePrefix;
+    QString _bankBranchLookup;
 };
 
 } // namespace vantrel

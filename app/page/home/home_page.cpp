@@ -1,3 +1,4 @@
+#include "page/auth/auth_page.h"
 #include "page/home/home_page.h"
 
 #include "controller/tools/ftp_tool_controller.h"
@@ -265,7 +266,7 @@ void HomePage::showUserMenu(QWidget *target)
     const std::shared_ptr<Photog> stored = CommonUtil::getLocalPhotog();
     UserMenu::Actions actions;
     actions.editProfile = [this] { _openPlaceholderDialog(QStringLiteral("编辑资料")); };
-    actions.merchantVerification = [this] { _openPlaceholderDialog(QStringLiteral("商户认证")); };
+    actions.merchantVerification = [] { AuthPage::open(); };
     actions.accountInfo = [this] { StaffInfoDialog::open(this); };
     actions.signOut = [this] {
         if (_controller)

@@ -18,6 +18,8 @@
 #include "page/project/recycle_pane.h"
 #include "page/project_group/project_group_pane.h"
 #include "page/role/role_pane.h"
+#include "controller/wallet/wallet_controller.h"
+#include "page/wallet/wallet_pane.h"
 
 namespace vantrel {
 
@@ -41,7 +43,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("combos"), Kind::child, {}, [] { return new ComboPane; },
                     {&HomePane::lease<ComboController>}});
     rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
-    rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), {}, {}});
+    rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), [] { return new WalletPane; },
+                    {&HomePane::lease<WalletController>}});
     rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"), {}, {}});
     rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});

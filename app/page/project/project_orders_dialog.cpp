@@ -4,7 +4,9 @@
 #include "controller/project/project_detail_controller.h"
 #include "main/event_bus.h"
 #include "main/events.h"
-#include "page/dashboard/screen_placeholder.h"
+#include "controller/wallet/order_money_actions.h"
+#include "page/wallet/wallet_dialogs.h"
+#include "page/wallet/wallet_widgets.h"
 #include "page/project/project_log_dialog.h"
 #include "service/project_order_service.h"
 #include "utils/setting_text.h"
@@ -29,28 +31,14 @@ constexpr int kOrdersWidth = 760;
 constexpr int kOrderStretch[] = {1, 1, 2, 1, 1, 2};
 
 // A row that reports a click on itself (not on its buttons).
-class OrderRow : public QWidget
+QWidget *orderRow(std::function<void()> onClick)
 {
-public:
-    explicit OrderRow(std::function<void()> onClick) : _onClick(std::move(onClick))
-    {
-        setObjectName(QStringLiteral("orderRow"));
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#orderRow { border-bottom: 1px solid rgba(255,255,255,20); }"
-                                     " #orderRow:hover { background: rgba(255,255,255,12); }"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _onClick();
-    }
-
-private:
-    std::function<void()> _onClick;
-};
+    auto *row = new WalletClickArea(std::move(onClick));
+    row->setObjectName(QStringLiteral("orderRow"));
+    row->setStyleSheet(QStringLiteral("#orderRow { border-bottom: 1px solid rgba(255,255,255,20); }"
+                                      " #orderRow:hover { background: rgba(255,255,255,12); }"));
+    return row;
+}
 
 QLabel *orderCell(const QString &text, bool header = false)
 {
@@ -79,38 +67,14 @@ bool ordersMayMoveMoney(qint64 projectId)
 {
     if (const ProjectDetailController *controller = ProjectDetailController::find(projectId))
         return controller->requirePermission(PermissionKeys::manageWallet);
-    const MainController *main = MainController::find();
-    if (main && main->hasPermission(PermissionKeys::manageWallet))
-        return true;
-    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
-    return false;
+    return OrderMoneyActions::mayMoveMoney();
 }
 
 } // namespace
 
 ProjectOrderListDialog::Buttons ProjectOrderListDialog::buttonsFor(const ProjectOrder &order)
 {
-    Buttons b;
-    b.refund = order.subMchid.has_value() || order.statusWithdraw == 0;
-    if (order.status == 3 || order.status == 4) {
-        b.refundText = order.status == 3 ? QStringLiteral("已部分退款") : QStringLiteral("已退款");
-        b.refundEnabled = false;
-    } else {
-        b.refundText = QStringLiteral("退款");
-        b.refundEnabled = true;
-    }
-    b.withdraw = order.status < 3;
-    if (order.statusWithdraw == 0) {
-        b.withdrawText = QStringLiteral("提现");
-        b.withdrawEnabled = true;
-    } else if (!order.subMchid) {
-        b.withdrawText = QStringLiteral("已提现");
-        b.withdrawTip = QStringLiteral("已提现到临时账户");
-    } else {
-        b.withdrawText = QStringLiteral("已自动提现");
-        b.withdrawTip = QStringLiteral("已提现到独立账户");
-    }
-    return b;
+    return OrderMoneyActions::buttonsFor(order);
 }
 
 QString ProjectOrderListDialog::amountText(qint64 cents)
@@ -120,19 +84,17 @@ QString ProjectOrderListDialog::amountText(qint64 cents)
 
 QString ProjectOrderListDialog::typeText(qint64 type)
 {
-    static const char *const texts[] = {"加片", "底片下载", "精修片下载"};
-    return type >= 1 && type <= 3 ? QString::fromUtf8(texts[type - 1]) : QString();
+    return OrderInfoDialog::typeText(type);
 }
 
 QString ProjectOrderListDialog::payWayText(qint64 payWay)
 {
-    return payWay == 1 ? QStringLiteral("微信") : payWay == 2 ? QStringLiteral("支付宝") : QString();
+    return OrderInfoDialog::payWayText(payWay);
 }
 
 QString ProjectOrderListDialog::statusText(qint64 status)
 {
-    static const char *const texts[] = {"待支付", "已支付", "已申请退款", "已部分退款", "已退款"};
-    return status >= 0 && status <= 4 ? QString::fromUtf8(texts[status]) : QString();
+    return OrderInfoDialog::statusText(status);
 }
 
 ProjectOrderListDialog::ProjectOrderListDialog(qint64 projectId, QWidget *parent) : QWidget(parent), _projectId(projectId)
@@ -176,7 +138,27 @@ ProjectOrderListDialog::ProjectOrderListDialog(qint64 projectId, QWidget *parent
     _table->hide();
     column->addWidget(_table, 1);
 
-    ProjectOrderService().getListByProject(_projectId, this, [this](QList<ProjectOrder> orders, const CallStatus &) {
+    connect(&OrderMoneyActions::shared(), &OrderMoneyActions::busyChanged, this, [this](const QString &key) {
+        for (const ProjectOrder &order : std::as_const(_orders))
+            if (OrderMoneyActions::keyOf(order) == key) {
+                _rebuild();
+                return;
+            }
+    });
+    _load();
+}
+
+bool ProjectOrderListDialog::isBusy(int row) const
+{
+    return row >= 0 && row < _orders.size() && OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(_orders[row]));
+}
+
+void ProjectOrderListDialog::_load()
+{
+    const int generation = ++_generation;
+    ProjectOrderService().getListByProject(_projectId, this, [this, generation](QList<ProjectOrder> orders, const CallStatus &) {
+        if (generation != _generation)
+            return;
         _loading = false;
         _ring->hide();
         _orders = std::move(orders);
@@ -218,7 +200,7 @@ void ProjectOrderListDialog::_rebuild()
 QWidget *ProjectOrderListDialog::_row(int i)
 {
     const ProjectOrder &order = _orders[i];
-    auto *row = new OrderRow([this, i] { showInfo(i); });
+    QWidget *row = orderRow([this, i] { showInfo(i); });
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(8, 10, 8, 10);
     line->addWidget(orderCell(typeText(order.type)), kOrderStretch[0]);
@@ -231,7 +213,7 @@ QWidget *ProjectOrderListDialog::_row(int i)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
     const Buttons b = buttonsFor(order);
-    const bool busy = _busy.contains(i);
+    const bool busy = isBusy(i);
     if (b.refund) {
         QPushButton *refundButton = orderButton(b.refundText, b.refundEnabled && !busy, false);
         refundButton->setObjectName(QStringLiteral("refundButton"));
@@ -273,77 +255,72 @@ QStringList ProjectOrderListDialog::rowTexts(int row) const
 
 void ProjectOrderListDialog::showInfo(int row)
 {
-    if (row < 0 || row >= _orders.size() || _busy.contains(row))
+    if (row < 0 || row >= _orders.size())
         return;
     QPointer<ProjectOrderListDialog> self(this);
-    _wallet = ScreenPlaceholder::open(this, QStringLiteral("订单详情"), [self, row](const QVariant &payWay) {
-        if (self && payWay.isValid())
-            self->_withdrawWith(row, payWay.toLongLong());
+    const ProjectOrder order = _orders[row];
+    _wallet = OrderInfoDialog::open(this, order, false, [self, order](qint64 payWay) {
+        if (self)
+            self->_withdrawWith(order, payWay);
     });
 }
 
 void ProjectOrderListDialog::refund(int row)
 {
-    if (row < 0 || row >= _orders.size() || _busy.contains(row) || !buttonsFor(_orders[row]).refundEnabled)
+    if (row < 0 || row >= _orders.size() || isBusy(row) || !OrderMoneyActions::canRefund(_orders[row]))
         return;
     if (!ordersMayMoveMoney(_projectId))
         return;
     QPointer<ProjectOrderListDialog> self(this);
-    _wallet = ScreenPlaceholder::open(this, QStringLiteral("确认将该订单退款吗？"), [self, row](const QVariant &confirmed) {
-        if (!self || !confirmed.toBool() || self->_busy.contains(row))
+    const ProjectOrder order = _orders[row];
+    _wallet = RefundProjectDialog::open(this, order, [self, order] {
+        if (!self)
             return;
-        self->_busy.insert(row);
-        self->_rebuild();
-        const DialogHandle loading = ViewUtil::showLoading();
-        const QString id = self->_orders[row].id;
-        ProjectOrderService().refund(id, self, [self, row, id, loading](bool ok, const CallStatus &) {
-            ViewUtil::hideLoading(loading);
-            self->_busy.remove(row);
-            if (ok && row < self->_orders.size() && self->_orders[row].id == id) {
-                bus().emitEvent(Events::photogUpdated);
-                self->_orders[row].status = 4;
-                ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
-                                            InfoBarSeverity::success);
-            }
-            self->_rebuild();
-        });
+        const QString id = order.id;
+        const qint64 projectId = self->_projectId;
+        OrderMoneyActions::shared().refund(
+            order, self, [self, id](bool ok) { self->_applied(id, ok, [](ProjectOrder &o) { o.status = 4; }); },
+            [projectId] { return ordersMayMoveMoney(projectId); });
     });
 }
 
 void ProjectOrderListDialog::withdraw(int row)
 {
-    if (row < 0 || row >= _orders.size() || _busy.contains(row) || !buttonsFor(_orders[row]).withdrawEnabled)
+    if (row < 0 || row >= _orders.size() || isBusy(row) || !OrderMoneyActions::canWithdraw(_orders[row]))
         return;
     if (!ordersMayMoveMoney(_projectId))
         return;
     QPointer<ProjectOrderListDialog> self(this);
-    _wallet = ScreenPlaceholder::open(this, QStringLiteral("提现"), [self, row](const QVariant &payWay) {
-        if (self && payWay.isValid())
-            self->_withdrawWith(row, payWay.toLongLong());
+    const ProjectOrder order = _orders[row];
+    _wallet = WithdrawDialog::open(this, order, [self, order](qint64 payWay) {
+        if (self)
+            self->_withdrawWith(order, payWay);
     });
 }
 
-void ProjectOrderListDialog::_withdrawWith(int row, qint64 payWay)
+void ProjectOrderListDialog::_withdrawWith(const ProjectOrder &order, qint64 payWay)
 {
-    if (row < 0 || row >= _orders.size() || _busy.contains(row) || _orders[row].statusWithdraw != 0)
+    const QString id = order.id;
+    const qint64 projectId = _projectId;
+    OrderMoneyActions::shared().withdraw(
+        order, payWay, this, [this, id](bool ok) { _applied(id, ok, [](ProjectOrder &o) { o.statusWithdraw = 1; }); },
+        [projectId] { return ordersMayMoveMoney(projectId); });
+}
+
+void ProjectOrderListDialog::_applied(const QString &id, bool ok, const std::function<void(ProjectOrder &)> &change)
+{
+    if (!ok) {
+        // The write may have been applied though no yes came: show what the
+        // backend holds.
+        _load();
         return;
-    if (!ordersMayMoveMoney(_projectId))
-        return;
-    _busy.insert(row);
-    _rebuild();
-    const DialogHandle loading = ViewUtil::showLoading();
-    const QString id = _orders[row].id;
-    ProjectOrderService().withdraw(id, payWay, this, [this, row, id, loading](bool ok, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        _busy.remove(row);
-        if (ok && row < _orders.size() && _orders[row].id == id) {
-            bus().emitEvent(Events::photogUpdated);
-            _orders[row].statusWithdraw = 1;
-            ViewUtil::showGlobalInfoBar(QStringLiteral("提现成功"), QStringLiteral("款项将在24小时内到账"),
-                                        InfoBarSeverity::success);
+    }
+    for (ProjectOrder &o : _orders)
+        if (o.id == id) {
+            change(o);
+            break;
         }
-        _rebuild();
-    });
+    _rebuild();
 }
 
 } // namespace vantrel

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "controller/wallet/order_money_actions.h"
 #include "model/project_order.h"
 #include "widget/dialog_handle.h"
 
 #include <QList>
-#include <QSet>
+#include <functional>
 #include <QWidget>
 
 class QAbstractButton;
@@ -22,16 +23,7 @@ class ProjectOrderListDialog : public QWidget
     Q_OBJECT
 public:
     // What the "操作" column of an order holds.
-    struct Buttons
-    {
-        bool refund = false;
-        QString refundText;
-        bool refundEnabled = false;
-        bool withdraw = false;
-        QString withdrawText;
-        bool withdrawEnabled = false;
-        QString withdrawTip;
-    };
+    using Buttons = OrderMoneyActions::Buttons;
 
     ProjectOrderListDialog(qint64 projectId, QWidget *parent = nullptr);
 
@@ -47,7 +39,8 @@ public:
 
     const QList<ProjectOrder> &orders() const { return _orders; }
     bool isLoading() const { return _loading; }
-    bool isBusy(int row) const { return _busy.contains(row); }
+    // A money write of the row's order is on its way (from here or elsewhere).
+    bool isBusy(int row) const;
     QLabel *emptyText() const { return _empty; }
     QAbstractButton *refundButton(int row) const;
     QAbstractButton *withdrawButton(int row) const;
@@ -61,14 +54,17 @@ public:
     void withdraw(int row);
 
 private:
-    void _withdrawWith(int row, qint64 payWay);
+    void _load();
+    void _withdrawWith(const ProjectOrder &order, qint64 payWay);
+    // After a write's answer: the change on a yes, a reload otherwise.
+    void _applied(const QString &id, bool ok, const std::function<void(ProjectOrder &)> &change);
     void _rebuild();
     QWidget *_row(int row);
 
     qint64 _projectId;
     QList<ProjectOrder> _orders;
     bool _loading = true;
-    QSet<int> _busy;
+    int _generation = 0;
     QLabel *_empty;
     QWidget *_ring;
     QWidget *_table;

@@ -1,0 +1,166 @@
+#include "controller/wallet/order_money_actions.h"
+
+#include "controller/main/main_controller.h"
+#include "main/event_bus.h"
+#include "main/events.h"
+#include "model/project_order.h"
+#include "model/reservation.h"
+#include "service/project_order_service.h"
+#include "service/reservation_service.h"
+#include "widget/view_util.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace vantrel {
+
+OrderMoneyActions::OrderMoneyActions(QObject *parent) : QObject(parent) {}
+
+OrderMoneyActions &OrderMoneyActions::shared()
+{
+    static QPointer<OrderMoneyActions> instance;
+    if (!instance)
+        instance = new OrderMoneyActions(QCoreApplication::instance());
+    return *instance;
+}
+
+OrderMoneyActions::Buttons OrderMoneyActions::buttonsFor(const ProjectOrder &order)
+{
+    Buttons b;
+    b.refund = order.subMchid.has_value() || order.statusWithdraw == 0;
+    if (order.status == 3 || order.status == 4) {
+        b.refundText = order.status == 3 ? QStringLiteral("已部分退款") : QStringLiteral("已退款");
+    } else {
+        b.refundText = QStringLiteral("退款");
+        b.refundEnabled = canRefund(order);
+    }
+    b.withdraw = order.status < 3;
+    if (order.statusWithdraw == 0) {
+        b.withdrawText = QStringLiteral("提现");
+        b.withdrawEnabled = canWithdraw(order);
+    } else if (!order.subMchid) {
+        b.withdrawText = QStringLiteral("已提现");
+        b.withdrawTip = QStringLiteral("已提现到临时账户");
+    } else {
+        b.withdrawText = QStringLiteral("已自动提现");
+        b.withdrawTip = QStringLiteral("已提现到独立账户");
+    }
+    return b;
+}
+
+bool OrderMoneyActions::canWithdraw(const ProjectOrder &order)
+{
+    return order.status == 1 && order.statusWithdraw == 0;
+}
+
+bool OrderMoneyActions::canRefund(const ProjectOrder &order)
+{
+    // A temporary-account order that was paid out cannot be refunded.
+    return order.status == 1 && (order.subMchid.has_value() || order.statusWithdraw == 0);
+}
+
+bool OrderMoneyActions::canRefund(const Reservation &reservation)
+{
+    return reservation.payStatus == 1 || reservation.payStatus == 2;
+}
+
+bool OrderMoneyActions::mayMoveMoney()
+{
+    const MainController *main = MainController::find();
+    if (main && main->hasPermission(PermissionKeys::manageWallet))
+        return true;
+    ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
+    return false;
+}
+
+QString OrderMoneyActions::keyOf(const ProjectOrder &order)
+{
+    return QStringLiteral("order-") + order.id;
+}
+
+QString OrderMoneyActions::keyOf(const Reservation &reservation)
+{
+    return QStringLiteral("reservation-") + QString::number(reservation.id);
+}
+
+bool OrderMoneyActions::_begin(const QString &key, const Allowed &allowed)
+{
+    if (_busy.contains(key) || !(allowed ? allowed() : mayMoveMoney()))
+        return false;
+    _busy.insert(key);
+    emit busyChanged(key);
+    return true;
+}
+
+std::function<void(bool)> OrderMoneyActions::_finisher(const QString &key, QObject *context,
+                                                        std::function<void(bool)> done, std::function<void()> onSuccess)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    QPointer<QObject> target(context);
+    return [this, key, loading, target, done = std::move(done), onSuccess = std::move(onSuccess)](bool ok) {
+        ViewUtil::hideLoading(loading);
+        _busy.remove(key);
+        if (ok)
+            onSuccess();
+        emit busyChanged(key);
+        if (target && done)
+            done(ok);
+    };
+}
+
+bool OrderMoneyActions::withdraw(const ProjectOrder &order, qint64 payWay, QObject *context,
+                                 std::function<void(bool ok)> done, const Allowed &allowed)
+{
+    if (!canWithdraw(order))
+        return false;
+    const QString key = keyOf(order);
+    if (!_begin(key, allowed))
+        return false;
+    auto finish = _finisher(key, context, std::move(done), [] {
+        bus().emitEvent(Events::photogUpdated);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("提现成功"), QStringLiteral("款项将在24小时内到账"),
+                                    InfoBarSeverity::success);
+    });
+    ProjectOrderService().withdraw(order.id, payWay, this,
+                                   [finish](bool ok, const CallStatus &) { finish(ok); });
+    return true;
+}
+
+bool OrderMoneyActions::refund(const ProjectOrder &order, QObject *context, std::function<void(bool ok)> done,
+                               const Allowed &allowed)
+{
+    if (!canRefund(order))
+        return false;
+    const QString key = keyOf(order);
+    if (!_begin(key, allowed))
+        return false;
+    auto finish = _finisher(key, context, std::move(done), [] {
+        bus().emitEvent(Events::photogUpdated);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
+                                    InfoBarSeverity::success);
+    });
+    ProjectOrderService().refund(order.id, this, [finish](bool ok, const CallStatus &) { finish(ok); });
+    return true;
+}
+
+bool OrderMoneyActions::refund(const Reservation &reservation, bool force, QObject *context,
+                               std::function<void(bool ok)> done, const Allowed &allowed)
+{
+    if (!canRefund(reservation))
+        return false;
+    const QString key = keyOf(reservation);
+    if (!_begin(key, allowed))
+        return false;
+    const bool hasPlan = reservation.plan.has_value();
+    auto finish = _finisher(key, context, std::move(done), [hasPlan] {
+        bus().emitEvent(Events::photogUpdated);
+        if (hasPlan)
+            bus().emitEvent(Events::planUpdated);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
+                                    InfoBarSeverity::success);
+    });
+    ReservationService().refund(reservation.id, force, this, [finish](bool ok, const CallStatus &) { finish(ok); });
+    return true;
+}
+
+} // namespace vantrel

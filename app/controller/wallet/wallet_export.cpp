@@ -1,0 +1,186 @@
+#include "controller/wallet/wallet_export.h"
+
+#include "controller/home/home_controller.h"
+#include "controller/wallet/wallet_controller.h"
+#include "model/project_order.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
+#include "service/reservation_service.h"
+#include "utils/date_format_util.h"
+#include "utils/schedule_util.h"
+#include "utils/xlsx/xlsx_writer.h"
+#include "widget/view_util.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent>
+
+namespace vantrel {
+
+namespace {
+
+constexpr qint64 kExportSize = 99999;
+
+QString walletScene(qint64 type)
+{
+    static const char *const texts[] = {"加片", "底片下载", "精修片下载"};
+    return type >= 1 && type <= 3 ? QString::fromUtf8(texts[type - 1]) : QString();
+}
+
+QString walletState(qint64 status)
+{
+    static const char *const texts[] = {"待支付", "已支付", "已申请退款", "已部分退款", "已退款"};
+    return status >= 0 && status <= 4 ? QString::fromUtf8(texts[status]) : QString();
+}
+
+void reportExportFailure(const QString &reason)
+{
+    ViewUtil::showGlobalInfoBar(QStringLiteral("导出失败："), reason);
+}
+
+} // namespace
+
+QString WalletExport::projectFileName(qint64 nowMs)
+{
+    return QStringLiteral("提现明细%1.xlsx").arg(nowMs);
+}
+
+XlsxSheet WalletExport::projectOrderSheet(const Json &list, const QString &studio)
+{
+    XlsxSheet sheet;
+    const char *const titles[] = {"商户订单号", "项目", "摄影师", "场景", "加片套餐", "支付时间", "交易状态", "金额", "提现情况"};
+    for (int c = 0; c < int(std::size(titles)); ++c)
+        sheet.setText(0, c, QString::fromUtf8(titles[c]));
+    if (!list.is_array())
+        return sheet;
+    const QStringList timeParts{QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"), QStringLiteral("-"),
+                                QStringLiteral("dd"), QStringLiteral(" "), QStringLiteral("HH"), QStringLiteral(":"),
+                                QStringLiteral("nn")};
+    int row = 1;
+    sheet.cells.reserve(qsizetype(list.size() + 1) * 9);
+    for (const Json &item : list) {
+        ProjectOrder order;
+        try {
+            order = ProjectOrder::fromJson(item);
+        } catch (const std::exception &) {
+            continue;
+        }
+        QString packs;
+        try {
+            packs = ProjectOrder::getAddService(order.addServicePrice);
+        } catch (const std::exception &) {
+            packs = order.addServicePrice.value_or(QString());
+        }
+        const QString texts[] = {
+            order.id,
+            order.project.title,
+            order.staff ? order.staff->nickname + QStringLiteral("（") + order.staff->mobileNum + QStringLiteral("）") : studio,
+            walletScene(order.type),
+            packs,
+            DateFormatUtil::formatSimple(order.payTime, timeParts),
+            walletState(order.status),
+            WalletController::yuanText(order.amount),
+            order.statusWithdraw == 0 ? QStringLiteral("待提现") : QStringLiteral("已提现"),
+        };
+        for (int c = 0; c < 9; ++c)
+            sheet.setText(row, c, texts[c]);
+        ++row;
+    }
+    return sheet;
+}
+
+void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter, QObject *context,
+                                       std::function<void(bool written)> done)
+{
+    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    if (!dialogs) {
+        if (done)
+            done(false);
+        return;
+    }
+    SaveLocationOptions options;
+    options.title = QStringLiteral("导出Excel");
+    options.suggestedName = projectFileName(QDateTime::currentMSecsSinceEpoch());
+    options.filters = {FileFilter{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}};
+    QPointer<QObject> guard(context);
+    dialogs->saveLocation(options, context, [filter, guard, done](const QString &path) {
+        if (path.isEmpty()) {
+            if (done)
+                done(false);
+            return;
+        }
+        QString studio;
+        if (const HomeController *home = HomeController::find(); home && home->photog())
+            studio = home->photog()->nickname + QStringLiteral("（") + home->photog()->mobileNum + QStringLiteral("）");
+        const DialogHandle loading = ViewUtil::showLoading();
+        // Answered on the application, so the loading dialog goes even when
+        // the list went meanwhile.
+        QObject *app = QCoreApplication::instance();
+        ProjectOrderService().getList(1, kExportSize, filter, app,
+                                      [path, studio, loading, guard, done, app](Json data, const CallStatus &status) {
+            if (!status.ok()) {
+                ViewUtil::hideLoading(loading);
+                reportExportFailure(status.message.isEmpty() ? QStringLiteral("订单获取失败") : status.message);
+                if (guard && done)
+                    done(false);
+                return;
+            }
+            // Reading 20,000 orders and writing them takes a while: off the UI thread.
+            auto *watcher = new QFutureWatcher<XlsxWriter::Outcome>(app);
+            QObject::connect(watcher, &QFutureWatcherBase::finished, app, [watcher, loading, guard, done] {
+                const XlsxWriter::Outcome outcome = watcher->result();
+                watcher->deleteLater();
+                ViewUtil::hideLoading(loading);
+                if (!outcome.ok)
+                    reportExportFailure(outcome.error);
+                if (guard && done)
+                    done(outcome.ok);
+            });
+            watcher->setFuture(QtConcurrent::run([data = std::move(data), path, studio] {
+                return XlsxWriter::write({projectOrderSheet(data.value("list", Json::array()), studio)}, path);
+            }));
+        });
+    });
+}
+
+void WalletExport::exportReservations(std::optional<qint64> startTime, std::optional<qint64> endTime,
+                                      std::optional<qint64> statusWithdraw, QObject *context,
+                                      std::function<void(bool written)> done)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    QPointer<QObject> guard(context);
+    ReservationService().getOrderList(
+        1, kExportSize, QCoreApplication::instance(),
+        [loading, guard, done](Json data, const CallStatus &status) {
+            if (!status.ok()) {
+                ViewUtil::hideLoading(loading);
+                reportExportFailure(status.message.isEmpty() ? QStringLiteral("订单获取失败") : status.message);
+                if (guard && done)
+                    done(false);
+                return;
+            }
+            QList<Reservation> reservations;
+            for (const Json &item : data.value("list", Json::array())) {
+                try {
+                    reservations.append(Reservation::fromJson(item));
+                } catch (const std::exception &) {
+                }
+            }
+            if (!guard) {
+                ViewUtil::hideLoading(loading);
+                return;
+            }
+            ScheduleUtil::exportReservations(reservations, guard, [loading, done](bool written, const QString &error) {
+                ViewUtil::hideLoading(loading);
+                if (!written && !error.isEmpty())
+                    reportExportFailure(error);
+                if (done)
+                    done(written);
+            });
+        },
+        startTime, endTime, statusWithdraw);
+}
+
+} // namespace vantrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/json.h"
+#include "service/project_order_service.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace vantrel {
+
+class XlsxSheet;
+
+// The wallet's exports. Nothing is written when the orders cannot be
+// fetched (the bar says so); a failed write shows "导出失败：" with the
+// writer's reason and leaves an older file of that name as it was.
+class WalletExport
+{
+public:
+    // "提现明细" + epoch ms + ".xlsx".
+    static QString projectFileName(qint64 nowMs);
+    // The withdrawal sheet of the orders of a "/project/order/list" answer;
+    // `studio` stands in column C for orders without staff. Any thread.
+    static XlsxSheet projectOrderSheet(const Json &list, const QString &studio);
+
+    // Asks for the place, fetches every order of the filter and writes them.
+    // `done` (optional) gets whether a file was written.
+    static void exportProjectOrders(const ProjectOrderService::Filter &filter, QObject *context,
+                                    std::function<void(bool written)> done = {});
+    // Fetches every reservation payment of the filter and hands them to
+    // ScheduleUtil::exportReservations.
+    static void exportReservations(std::optional<qint64> startTime, std::optional<qint64> endTime,
+                                   std::optional<qint64> statusWithdraw, QObject *context,
+                                   std::function<void(bool written)> done = {});
+};
+
+} // namespace vantrel

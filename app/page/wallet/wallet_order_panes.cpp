@@ -1,0 +1,651 @@
+#include "page/wallet/wallet_order_panes.h"
+
+#include "controller/main/main_controller.h"
+#include "controller/wallet/order_money_actions.h"
+#include "controller/wallet/wallet_controller.h"
+#include "controller/wallet/wallet_export.h"
+#include "main/events.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "page/wallet/wallet_dialogs.h"
+#include "page/wallet/wallet_widgets.h"
+#include "service/project_order_service.h"
+#include "service/reservation_service.h"
+#include "utils/common_util.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/picker/my_date_picker.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QWidget *walletActions(const QList<QPushButton *> &buttons)
+{
+    auto *actions = new QWidget;
+    auto *row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    row->addStretch(1);
+    return actions;
+}
+
+} // namespace
+
+// ---- the shared table ------------------------------------------------------
+
+WalletOrderPane::WalletOrderPane(Columns columns, QWidget *parent) : QWidget(parent), _columns(std::move(columns))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(_filterBar());
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(8, 6, 8, 6);
+    for (int i = 0; i < _columns.titles.size(); ++i)
+        header->addWidget(cell(_columns.titles[i], true), _columns.stretch.value(i, 1));
+    column->addLayout(header);
+    _ring = new ProgressRing(28);
+    _ring->hide();
+    column->addWidget(_ring, 0, Qt::AlignHCenter);
+    _empty = new QLabel(_columns.emptyText);
+    _empty->setObjectName(QStringLiteral("walletOrdersEmpty"));
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setMinimumHeight(120);
+    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    column->addWidget(_empty);
+    _rows = new QVBoxLayout;
+    _rows->setSpacing(0);
+    column->addLayout(_rows);
+
+    auto *footer = new QHBoxLayout;
+    footer->addStretch(1);
+    const auto pageButton = [this](const QString &text, const QString &name) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(name);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedHeight(30);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); border: none; border-radius: 4px;"
+                                        " padding: 0 14px; color: white; }"
+                                        " QPushButton:disabled { color: rgba(255,255,255,70); }"));
+        return b;
+    };
+    _pre = pageButton(QStringLiteral("上一页"), QStringLiteral("walletPrePage"));
+    _next = pageButton(QStringLiteral("下一页"), QStringLiteral("walletNextPage"));
+    connect(_pre, &QPushButton::clicked, this, &WalletOrderPane::toPrePage);
+    connect(_next, &QPushButton::clicked, this, &WalletOrderPane::toNextPage);
+    footer->addWidget(_pre);
+    footer->addSpacing(12);
+    footer->addWidget(_next);
+    footer->addStretch(1);
+    _footer = new QLabel;
+    _footer->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
+    footer->addWidget(_footer);
+    column->addLayout(footer);
+}
+
+WalletOrderPane::~WalletOrderPane()
+{
+    bus().off(_refreshListener);
+}
+
+void WalletOrderPane::start()
+{
+    _refreshListener = bus().on(Events::walletPaneRefresh, [this](const QVariant &) { refreshData(); }, this);
+    loadOrderList(1);
+}
+
+QWidget *WalletOrderPane::_filterBar()
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    _combo = new QComboBox;
+    _combo->setObjectName(QStringLiteral("walletWithdrawFilter"));
+    _combo->addItem(QStringLiteral("全部"), -1);
+    _combo->addItem(QStringLiteral("待提现"), 0);
+    _combo->addItem(QStringLiteral("已提现"), 1);
+    _combo->setFixedWidth(110);
+    connect(_combo, &QComboBox::activated, this, [this](int index) {
+        changeStatusWithdraw(index < 0 ? -1 : _combo->itemData(index).toLongLong());
+    });
+    row->addWidget(_combo);
+    MyDatePicker::Options start;
+    start.onChanged = [this](const QDateTime &day) { changeStartTime(day); };
+    _startPicker = new MyDatePicker(start);
+    _startPicker->setObjectName(QStringLiteral("walletStartPicker"));
+    _startPicker->setFixedWidth(130);
+    row->addWidget(_startPicker);
+    auto *to = new QLabel(QStringLiteral("至"));
+    to->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
+    row->addWidget(to);
+    MyDatePicker::Options end;
+    end.onChanged = [this](const QDateTime &day) { changeEndTime(day); };
+    _endPicker = new MyDatePicker(end);
+    _endPicker->setObjectName(QStringLiteral("walletEndPicker"));
+    _endPicker->setFixedWidth(130);
+    row->addWidget(_endPicker);
+    row->addStretch(1);
+    auto *exportButton = new QPushButton(QStringLiteral("\u21E9 导出Excel"));
+    exportButton->setObjectName(QStringLiteral("walletExport"));
+    exportButton->setCursor(Qt::PointingHandCursor);
+    exportButton->setFixedHeight(32);
+    exportButton->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); border: none;"
+                                               " border-radius: 4px; padding: 0 14px; color: white; }"));
+    connect(exportButton, &QPushButton::clicked, this, &WalletOrderPane::exportExcel);
+    row->addWidget(exportButton);
+    return bar;
+}
+
+qint64 WalletOrderPane::dayStart(const QDateTime &day)
+{
+    return QDateTime(day.date(), QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+qint64 WalletOrderPane::dayEnd(const QDateTime &day)
+{
+    // The whole last second belongs to the day.
+    return QDateTime(day.date(), QTime(23, 59, 59, 999)).toMSecsSinceEpoch();
+}
+
+std::optional<qint64> WalletOrderPane::withdrawParam() const
+{
+    return _statusWithdraw == 0 || _statusWithdraw == 1 ? std::optional<qint64>(_statusWithdraw) : std::nullopt;
+}
+
+void WalletOrderPane::loadOrderList(qint64 pageNum)
+{
+    const int generation = ++_generation;
+    _loading = true;
+    _pageNum = pageNum;
+    _ring->show();
+    QPointer<WalletOrderPane> self(this);
+    fetch(pageNum, kPageSize, [self, generation](qint64 pageCount, const Json &list) {
+        // Only the answer of the load started last is shown.
+        if (!self || generation != self->_generation)
+            return;
+        self->_loading = false;
+        self->_pageCount = pageCount;
+        self->takeList(list);
+        if (self->listSize() == 0)
+            self->_pageNum = 0;
+        self->redraw();
+    });
+    redraw();
+}
+
+void WalletOrderPane::refreshData()
+{
+    _statusWithdraw = -1;
+    _startTime.reset();
+    _endTime.reset();
+    _combo->setCurrentIndex(0);
+    _startPicker->setSelected(std::nullopt);
+    _endPicker->setSelected(std::nullopt);
+    loadOrderList(1);
+}
+
+void WalletOrderPane::toPrePage()
+{
+    if (_pageNum > 1)
+        loadOrderList(_pageNum - 1);
+}
+
+void WalletOrderPane::toNextPage()
+{
+    if (_pageNum < _pageCount)
+        loadOrderList(_pageNum + 1);
+}
+
+void WalletOrderPane::changeStatusWithdraw(qint64 value)
+{
+    _statusWithdraw = value == 0 || value == 1 ? value : -1;
+    _combo->setCurrentIndex(int(_statusWithdraw + 1));
+    loadOrderList(1);
+}
+
+void WalletOrderPane::changeStartTime(const std::optional<QDateTime> &day)
+{
+    _startTime = day ? std::optional<qint64>(dayStart(*day)) : std::nullopt;
+    _startPicker->setSelected(day ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*_startTime)) : std::nullopt);
+    loadOrderList(1);
+}
+
+void WalletOrderPane::changeEndTime(const std::optional<QDateTime> &day)
+{
+    _endTime = day ? std::optional<qint64>(dayEnd(*day)) : std::nullopt;
+    _endPicker->setSelected(day ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*_endTime)) : std::nullopt);
+    loadOrderList(1);
+}
+
+void WalletOrderPane::exportExcel()
+{
+    if (!_startTime || !_endTime) {
+        ViewUtil::showInfoBar(this, QStringLiteral("请先选择日期范围"));
+        return;
+    }
+    const MainController *main = MainController::find();
+    if (!main || !main->hasPermission(PermissionKeys::exportExcel)) {
+        ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), MainController::noRightText());
+        return;
+    }
+    runExport();
+}
+
+void WalletOrderPane::redraw()
+{
+    _ring->setVisible(_loading);
+    for (QWidget *w : std::as_const(_rowWidgets)) {
+        w->hide();
+        w->deleteLater();
+    }
+    _rowWidgets.clear();
+    const int n = listSize();
+    _empty->setVisible(n == 0 && !_loading);
+    for (int i = 0; i < n; ++i) {
+        QWidget *w = buildRow(i);
+        _rows->addWidget(w);
+        _rowWidgets.append(w);
+    }
+    _pre->setEnabled(_pageNum > 1);
+    _next->setEnabled(_pageNum != _pageCount && _pageNum < _pageCount);
+    _footer->setText(footerText());
+}
+
+int WalletOrderPane::rowCount() const
+{
+    return int(_rowWidgets.size());
+}
+
+QWidget *WalletOrderPane::row(int i) const
+{
+    return _rowWidgets.value(i);
+}
+
+QAbstractButton *WalletOrderPane::button(int row, const QString &objectName) const
+{
+    QWidget *w = _rowWidgets.value(row);
+    return w ? w->findChild<QPushButton *>(objectName) : nullptr;
+}
+
+QStringList WalletOrderPane::rowTexts(int row) const
+{
+    QStringList texts;
+    if (QWidget *w = _rowWidgets.value(row))
+        for (QLabel *label : w->findChildren<QLabel *>(QStringLiteral("walletCell")))
+            texts.append(label->text());
+    return texts;
+}
+
+QAbstractButton *WalletOrderPane::preButton() const
+{
+    return _pre;
+}
+
+QAbstractButton *WalletOrderPane::nextButton() const
+{
+    return _next;
+}
+
+QString WalletOrderPane::footerText() const
+{
+    return QStringLiteral("共 %1 页    当前第 %2 页").arg(_pageCount).arg(_pageNum);
+}
+
+QLabel *WalletOrderPane::cell(const QString &text, bool header)
+{
+    auto *label = new QLabel;
+    label->setObjectName(header ? QStringLiteral("walletHead") : QStringLiteral("walletCell"));
+    label->setFont(Theme::font(13));
+    label->setMinimumWidth(20);
+    label->setText(text);
+    label->setToolTip(header ? QString() : text);
+    label->setStyleSheet(header ? QStringLiteral("color: rgba(255,255,255,128);") : QStringLiteral("color: white;"));
+    return label;
+}
+
+QPushButton *WalletOrderPane::actionButton(const QString &name, const QString &text, bool enabled, bool accent)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setEnabled(enabled);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(Theme::font(13));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; }"
+                                         " QPushButton:disabled { color: rgba(255,255,255,90); }")
+                              .arg(accent ? Theme::accent().name() : QStringLiteral("white")));
+    return button;
+}
+
+QWidget *WalletOrderPane::clickableRow(std::function<void()> onClick)
+{
+    auto *row = new WalletClickArea(std::move(onClick));
+    row->setObjectName(QStringLiteral("walletOrderRow"));
+    row->setStyleSheet(QStringLiteral("#walletOrderRow { border-bottom: 1px solid rgba(255,255,255,20); }"
+                                      " #walletOrderRow:hover { background: rgba(255,255,255,12); }"));
+    return row;
+}
+
+// ---- project orders --------------------------------------------------------
+
+WalletProjectPane::WalletProjectPane(QWidget *parent)
+    : WalletOrderPane({{QStringLiteral("项目"), QStringLiteral("场景"), QStringLiteral("支付时间"), QStringLiteral("交易状态"),
+                        QStringLiteral("金额"), QStringLiteral("收款账户"), QStringLiteral("操作")},
+                       {3, 1, 2, 1, 1, 1, 2},
+                       QStringLiteral("暂无选片订单")},
+                      parent)
+{
+    setObjectName(QStringLiteral("walletProjectPane"));
+    connect(&OrderMoneyActions::shared(), &OrderMoneyActions::busyChanged, this, [this](const QString &key) {
+        for (const ProjectOrder &order : std::as_const(_orders))
+            if (OrderMoneyActions::keyOf(order) == key) {
+                redraw();
+                return;
+            }
+    });
+    start();
+}
+
+void WalletProjectPane::fetch(qint64 pageNum, qint64 size, PageDone done)
+{
+    ProjectOrderService::Filter filter;
+    filter.statusWithdraw = withdrawParam();
+    filter.startTime = startTime();
+    filter.endTime = endTime();
+    ProjectOrderService().getList(pageNum, size, filter, this, [done](Json data, const CallStatus &) {
+        const qint64 total = data.value("total", Json()).is_number_integer() ? data["total"].get<qint64>() : 0;
+        done(total, data.value("list", Json::array()));
+    });
+}
+
+void WalletProjectPane::takeList(const Json &list)
+{
+    _orders.clear();
+    if (!list.is_array())
+        return;
+    for (const Json &item : list) {
+        try {
+            _orders.append(ProjectOrder::fromJson(item));
+        } catch (const std::exception &) {
+            // A malformed order is left out of the page.
+        }
+    }
+}
+
+QWidget *WalletProjectPane::buildRow(int i)
+{
+    const ProjectOrder &order = _orders[i];
+    const QList<int> &stretch = columns().stretch;
+    QWidget *row = clickableRow([this, i] { showInfo(i); });
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(8, 8, 8, 8);
+    auto *project = new QWidget;
+    auto *projectRow = new QHBoxLayout(project);
+    projectRow->setContentsMargins(0, 0, 0, 0);
+    projectRow->setSpacing(8);
+    if (order.project.statusRemoved < 2) {
+        CachedImageOptions cover;
+        cover.url = CommonUtil::scaleImage(order.project.cover, 100);
+        cover.requestWidth = 100;
+        cover.width = 30;
+        cover.height = 30;
+        auto *image = new CustomCachedNetworkImage(cover);
+        image->setFixedSize(30, 30);
+        projectRow->addWidget(image);
+    }
+    QLabel *title = cell(order.project.title);
+    projectRow->addWidget(title, 1);
+    line->addWidget(project, stretch[0]);
+    line->addWidget(cell(OrderInfoDialog::typeText(order.type)), stretch[1]);
+    line->addWidget(cell(OrderInfoDialog::payTimeText(order.payTime)), stretch[2]);
+    line->addWidget(cell(OrderInfoDialog::statusText(order.status)), stretch[3]);
+    line->addWidget(cell(QStringLiteral("￥") + WalletController::yuanText(order.amount)), stretch[4]);
+    line->addWidget(cell(order.subMchid ? QStringLiteral("独立账户") : QStringLiteral("临时账户")), stretch[5]);
+    const OrderMoneyActions::Buttons b = OrderMoneyActions::buttonsFor(order);
+    const bool busy = OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(order));
+    QList<QPushButton *> buttons;
+    if (b.refund) {
+        QPushButton *refundButton = actionButton(QStringLiteral("refundButton"), b.refundText, b.refundEnabled && !busy, false);
+        connect(refundButton, &QPushButton::clicked, this, [this, i] { pressRefund(i); });
+        buttons << refundButton;
+    }
+    if (b.withdraw) {
+        QPushButton *withdrawButton =
+            actionButton(QStringLiteral("withdrawButton"), b.withdrawText, b.withdrawEnabled && !busy, b.withdrawEnabled);
+        withdrawButton->setToolTip(b.withdrawTip);
+        withdrawButton->setToolTipDuration(-1);
+        connect(withdrawButton, &QPushButton::clicked, this, [this, i] { pressWithdraw(i); });
+        buttons << withdrawButton;
+    }
+    line->addWidget(walletActions(buttons), stretch[6]);
+    return row;
+}
+
+void WalletProjectPane::showInfo(int row)
+{
+    if (row < 0 || row >= _orders.size())
+        return;
+    const ProjectOrder order = _orders[row];
+    QPointer<WalletProjectPane> self(this);
+    OrderInfoDialog::open(this, order, true, [self, order](qint64 payWay) {
+        if (self)
+            self->withdraw(order, payWay);
+    });
+}
+
+void WalletProjectPane::pressWithdraw(int row)
+{
+    if (row < 0 || row >= _orders.size() || !OrderMoneyActions::canWithdraw(_orders[row]))
+        return;
+    if (OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(_orders[row])) || !OrderMoneyActions::mayMoveMoney())
+        return;
+    const ProjectOrder order = _orders[row];
+    QPointer<WalletProjectPane> self(this);
+    WithdrawDialog::open(this, order, [self, order](qint64 payWay) {
+        if (self)
+            self->withdraw(order, payWay);
+    });
+}
+
+void WalletProjectPane::pressRefund(int row)
+{
+    if (row < 0 || row >= _orders.size() || !OrderMoneyActions::canRefund(_orders[row]))
+        return;
+    if (OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(_orders[row])) || !OrderMoneyActions::mayMoveMoney())
+        return;
+    const ProjectOrder order = _orders[row];
+    QPointer<WalletProjectPane> self(this);
+    RefundProjectDialog::open(this, order, [self, order] {
+        if (self)
+            self->refund(order);
+    });
+}
+
+void WalletProjectPane::withdraw(const ProjectOrder &order, qint64 payWay)
+{
+    const QString id = order.id;
+    OrderMoneyActions::shared().withdraw(order, payWay, this, [this, id](bool ok) {
+        if (!ok) {
+            loadOrderList(qMax<qint64>(1, pageNum()));
+            return;
+        }
+        for (ProjectOrder &o : _orders)
+            if (o.id == id) {
+                o.statusWithdraw = 1;
+                break;
+            }
+        redraw();
+    });
+}
+
+void WalletProjectPane::refund(const ProjectOrder &order)
+{
+    const QString id = order.id;
+    OrderMoneyActions::shared().refund(order, this, [this, id](bool ok) {
+        if (!ok) {
+            loadOrderList(qMax<qint64>(1, pageNum()));
+            return;
+        }
+        for (ProjectOrder &o : _orders)
+            if (o.id == id) {
+                o.status = 4;
+                break;
+            }
+        redraw();
+    });
+}
+
+void WalletProjectPane::runExport()
+{
+    ProjectOrderService::Filter filter;
+    filter.statusWithdraw = withdrawParam();
+    filter.startTime = startTime();
+    filter.endTime = endTime();
+    WalletExport::exportProjectOrders(filter, this);
+}
+
+// ---- reservation orders ----------------------------------------------------
+
+WalletReservationPane::WalletReservationPane(QWidget *parent)
+    : WalletOrderPane({{QStringLiteral("客户姓名"), QStringLiteral("联系电话"), QStringLiteral("预约套系"),
+                        QStringLiteral("支付时间"), QStringLiteral("状态"), QStringLiteral("金额"), QStringLiteral("操作")},
+                       {2, 2, 3, 2, 1, 1, 3},
+                       QStringLiteral("暂无预约订单")},
+                      parent)
+{
+    setObjectName(QStringLiteral("walletReservationPane"));
+    connect(&OrderMoneyActions::shared(), &OrderMoneyActions::busyChanged, this, [this](const QString &key) {
+        for (const Reservation &r : std::as_const(_reservations))
+            if (OrderMoneyActions::keyOf(r) == key) {
+                redraw();
+                return;
+            }
+    });
+    start();
+}
+
+void WalletReservationPane::fetch(qint64 pageNum, qint64 size, PageDone done)
+{
+    ReservationService().getOrderList(
+        pageNum, size, this,
+        [done](Json data, const CallStatus &) {
+            const qint64 total = data.value("total", Json()).is_number_integer() ? data["total"].get<qint64>() : 0;
+            done(total, data.value("list", Json::array()));
+        },
+        startTime(), endTime(), withdrawParam());
+}
+
+void WalletReservationPane::takeList(const Json &list)
+{
+    _reservations.clear();
+    if (!list.is_array())
+        return;
+    for (const Json &item : list) {
+        try {
+            _reservations.append(Reservation::fromJson(item));
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+QWidget *WalletReservationPane::buildRow(int i)
+{
+    const Reservation &r = _reservations[i];
+    const QList<int> &stretch = columns().stretch;
+    QWidget *row = clickableRow([this, i] { showInfo(i); });
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(8, 8, 8, 8);
+    line->addWidget(cell(r.name), stretch[0]);
+    line->addWidget(cell(r.mobile), stretch[1]);
+    auto *combo = new QWidget;
+    auto *comboColumn = new QVBoxLayout(combo);
+    comboColumn->setContentsMargins(0, 0, 0, 0);
+    comboColumn->setSpacing(2);
+    comboColumn->addWidget(cell(r.combo ? r.combo->title : QString()));
+    if (r.comboSku) {
+        QLabel *sku = cell(r.skuDetails());
+        sku->setFont(Theme::font(11));
+        sku->setWordWrap(true);
+        sku->setMaximumHeight(sku->fontMetrics().lineSpacing() * 2 + 2);
+        sku->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+        comboColumn->addWidget(sku);
+    }
+    line->addWidget(combo, stretch[2]);
+    line->addWidget(cell(r.payTime ? OrderInfoDialog::payTimeText(*r.payTime) : QString()), stretch[3]);
+    line->addWidget(cell(RefundReservationDialog::payStatusText(r.payStatus)), stretch[4]);
+    line->addWidget(cell(r.amount ? QStringLiteral("￥") + WalletController::yuanText(*r.amount) : QString()), stretch[5]);
+    const bool refunded = r.payStatus == 3;
+    const bool busy = OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(r));
+    QList<QPushButton *> buttons;
+    QPushButton *refundButton = actionButton(QStringLiteral("refundButton"), refunded ? QStringLiteral("已退款") : QStringLiteral("退款"),
+                                             OrderMoneyActions::canRefund(r) && !busy, false);
+    connect(refundButton, &QPushButton::clicked, this, [this, i] { pressRefund(i); });
+    buttons << refundButton;
+    if (!refunded) {
+        QPushButton *auto_ = actionButton(QStringLiteral("autoWithdrawn"), QStringLiteral("已自动提现"), false, false);
+        auto_->setToolTip(QStringLiteral("已提现到独立账户"));
+        buttons << auto_;
+    }
+    line->addWidget(walletActions(buttons), stretch[6]);
+    return row;
+}
+
+void WalletReservationPane::showInfo(int row)
+{
+    if (row < 0 || row >= _reservations.size())
+        return;
+    // The reservation's own dialog comes with the schedule's screens.
+    ScreenPlaceholder::open(this, QStringLiteral("预约详情"));
+}
+
+void WalletReservationPane::pressRefund(int row)
+{
+    if (row < 0 || row >= _reservations.size() || !OrderMoneyActions::canRefund(_reservations[row]))
+        return;
+    if (OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(_reservations[row])) || !OrderMoneyActions::mayMoveMoney())
+        return;
+    const Reservation reservation = _reservations[row];
+    QPointer<WalletReservationPane> self(this);
+    RefundReservationDialog::open(this, reservation, [self, reservation](bool force) {
+        if (self)
+            self->refund(reservation, force);
+    });
+}
+
+void WalletReservationPane::refund(const Reservation &reservation, bool force)
+{
+    const qint64 id = reservation.id;
+    OrderMoneyActions::shared().refund(reservation, force, this, [this, id](bool ok) {
+        if (!ok) {
+            loadOrderList(qMax<qint64>(1, pageNum()));
+            return;
+        }
+        for (Reservation &r : _reservations)
+            if (r.id == id) {
+                r.status = -1;
+                r.payStatus = 3;
+                break;
+            }
+        redraw();
+    });
+}
+
+void WalletReservationPane::runExport()
+{
+    WalletExport::exportReservations(startTime(), endTime(), withdrawParam(), this);
+}
+
+} // namespace vantrel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/registry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class WalletController;
+
+// The navigation pane "我的收入": total and today's income, the temporary
+// and the independent account with the withdrawal accounts, and the two
+// income lists under their tabs.
+class WalletPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WalletPane(QWidget *parent = nullptr);
+    ~WalletPane() override;
+
+    // "刷新": reloads the account, today's income and both lists.
+    void refresh();
+    // Presses an account chip: 1 WeChat, 2 Alipay (also "+添加").
+    void pressAccount(int kind);
+    void selectTab(int tab);
+    // The list under the selected tab.
+    QWidget *orderPane() const { return _orders; }
+    QWidget *incomeBox() const { return _incomeBox; }
+
+    // The merchant state's group: 0 not open (none, 0, -3), 1 under way,
+    // 2 open (3).
+    static int merchantGroup(qint64 status, bool hasApplication);
+
+private:
+    void _rebuildIncome();
+    void _rebuildTabs();
+    void _openAuthPage();
+    QWidget *_incomeCard();
+    QWidget *_temporaryCard();
+    QWidget *_independentCard();
+    QWidget *_accountButton(int kind);
+
+    Lease<WalletController> _lease;
+    QPointer<WalletController> _controller;
+    QWidget *_incomeBox = nullptr;
+    QWidget *_tabBar = nullptr;
+    QVBoxLayout *_tabColumn = nullptr;
+    QWidget *_orders = nullptr;
+    int _shownTab = -1;
+};
+
+} // namespace vantrel

@@ -1,0 +1,35 @@
+#include "page/wallet/wallet_widgets.h"
+
+#include "widget/theme.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace vantrel {
+
+QLabel *WalletWidgets::label(const QString &text, int size, const QColor &color, bool bold)
+{
+    auto *label = new QLabel(text);
+    QFont font = Theme::font(size);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    return label;
+}
+
+WalletClickArea::WalletClickArea(std::function<void()> onClick, QWidget *parent)
+    : QWidget(parent), _onClick(std::move(onClick))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+void WalletClickArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        _onClick();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace vantrel

@@ -1,0 +1,594 @@
+// The wallet against the stand-in's seeded studio: the pane and its lists,
+// withdrawals and refunds sent once however often they are pressed, a lost
+// answer that reloads the page, the events of a refund, the exports read
+// back, the Alipay binding, and the ledger balancing after each of them.
+
+#include "wallet_fixture.h"
+
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "controller/wallet/order_money_actions.h"
+#include "controller/wallet/wallet_controller.h"
+#include "database.h"
+#include "main/event_bus.h"
+#include "main/events.h"
+#include "platform/app_settings.h"
+#include "platform/overlay_host.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "routes/auth_routes.h"
+#include "routes/wallet_routes.h"
+#include "support/fake_file_dialogs.h"
+#include "utils/xlsx/xlsx_reader.h"
+#include "page/wallet/wallet_dialogs.h"
+#include "page/wallet/wallet_order_panes.h"
+#include "page/wallet/wallet_pane.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::standin {
+namespace {
+
+struct WalletEvents
+{
+    explicit WalletEvents(EventName name) : id(bus().on(name, [this](const QVariant &) { ++count; })) {}
+    ~WalletEvents() { bus().off(id); }
+    EventBus::ListenerId id;
+    int count = 0;
+};
+
+// Every debug, warning and error line written while it lives.
+struct WalletLogCatcher
+{
+    WalletLogCatcher() { previous = qInstallMessageHandler(&WalletLogCatcher::handle); }
+    ~WalletLogCatcher() { qInstallMessageHandler(previous); }
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines().append(message); }
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+    QtMessageHandler previous;
+};
+
+class WalletFlowTest : public WalletScreenFixture
+{
+protected:
+    // The main account signed in, its home controller holding the account,
+    // and the wallet pane shown on the page with its first page loaded.
+    WalletPane *openPane(const DemoSession &session)
+    {
+        if (!openHome(session))
+            return nullptr;
+        lease = Registry::shared().leaseNew<WalletController>();
+        auto *pane = new WalletPane(page);
+        pane->setGeometry(page->rect());
+        pane->show();
+        waitFor([&] { return !projectList(pane) || !projectList(pane)->isLoading(); });
+        return pane;
+    }
+
+    static WalletProjectPane *projectList(WalletPane *pane) { return qobject_cast<WalletProjectPane *>(pane->orderPane()); }
+    static WalletReservationPane *reservationList(WalletPane *pane)
+    {
+        return qobject_cast<WalletReservationPane *>(pane->orderPane());
+    }
+
+    static QString walletField(const LoggedRequest &request, const QString &key)
+    {
+        for (const FormItems &items : {request.queryItems(), request.formItems()})
+            for (const auto &[name, value] : items)
+                if (name == key)
+                    return value;
+        return QStringLiteral("<absent>");
+    }
+    QString ledgerCheck() { return WalletRoutes::check(standIn().database(), mainSession().gid); }
+    qint64 ledgerRows(const QString &key, const QString &kind)
+    {
+        return standIn()
+            .database()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM wallet_ledger WHERE order_key = ? AND kind = ?"), {key, kind})
+            .value_or(0)
+            .toLongLong();
+    }
+    // The first row of the list for which `pick` holds, or -1.
+    template <class Pick> static int rowWhere(WalletProjectPane *list, Pick pick)
+    {
+        for (int i = 0; i < list->orders().size(); ++i)
+            if (pick(list->orders()[i]))
+                return i;
+        return -1;
+    }
+    DialogHandle topHandle() const { return DialogHandle{OverlayHost::of(page), OverlayHost::of(page)->topmost()}; }
+    void settle(int quietMs = 300) { settleRequests(quietMs); }
+
+    ControllerLease lease;
+};
+
+TEST_F(WalletFlowTest, PaneShowsTheLedgerAndPagesTheLists)
+{
+    EXPECT_EQ(ledgerCheck(), QString()) << "the seed balances";
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    ASSERT_TRUE(list);
+    const Photog &account = *HomeController::find()->photog();
+    EXPECT_GT(account.wallet.income, 0);
+    EXPECT_EQ(pane->incomeBox()->findChild<QLabel *>(QStringLiteral("walletIncome"))->text(),
+              WalletController::yuanText(account.wallet.income));
+    EXPECT_EQ(pane->incomeBox()->findChild<QLabel *>(QStringLiteral("walletBalance"))->text(),
+              QStringLiteral("￥") + WalletController::yuanText(account.wallet.balance));
+    EXPECT_EQ(pane->incomeBox()->findChild<QLabel *>(QStringLiteral("walletRate"))->text(), QStringLiteral("0.6%"));
+    EXPECT_TRUE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletAddAlipay"))) << "no Alipay account yet";
+    // The demo studio's application was approved: the independent account is open.
+    EXPECT_TRUE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletMerchantSite")));
+    EXPECT_EQ(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletTemporaryState"))->text(),
+              QStringLiteral("已关闭"));
+    ASSERT_TRUE(waitFor([&] { return WalletController::find()->todayIncome() > 0; }));
+
+    // "total" is a page count; 20 orders a page.
+    EXPECT_EQ(list->rowCount(), WalletOrderPane::kPageSize);
+    EXPECT_GE(list->pageCount(), 3);
+    EXPECT_EQ(list->pageNum(), 1);
+    EXPECT_FALSE(list->preButton()->isEnabled());
+    EXPECT_TRUE(list->nextButton()->isEnabled());
+    const LoggedRequest first = requestLog().forPath(QStringLiteral("/project/order/list")).last();
+    EXPECT_EQ(wire(first), QByteArray("pageNum=1&size=20"));
+    shoot(QStringLiteral("pane-open"));
+    // The other merchant states: under way, and revoked (as never applied).
+    const struct
+    {
+        qint64 status;
+        const char *wx;
+        const char *shot;
+        const char *object;
+    } states[] = {{1, "", "pane-in-review", "walletMerchantState"},
+                  {-3, "", "pane-not-open", "walletOpenMerchant"}};
+    for (const auto &state : states) {
+        ASSERT_TRUE(AuthRoutes::setState(standIn().context(), mainSession().gid, state.status, QString::fromUtf8(state.wx)));
+        HomeController::find()->loadAuthStatus();
+        ASSERT_TRUE(waitFor([&] {
+            return pane->incomeBox()->findChild<QAbstractButton *>(QString::fromLatin1(state.object)) != nullptr;
+        })) << state.shot;
+        shoot(QString::fromLatin1(state.shot));
+    }
+    EXPECT_EQ(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletTemporaryState"))->text(),
+              QStringLiteral("使用中"));
+
+    list->changeStatusWithdraw(0);
+    list->changeEndTime(QDateTime::currentDateTime());
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    const LoggedRequest filtered = requestLog().forPath(QStringLiteral("/project/order/list")).last();
+    EXPECT_EQ(walletField(filtered, QStringLiteral("statusWithdraw")), QStringLiteral("0"));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(walletField(filtered, QStringLiteral("endTime")).toLongLong()).time(),
+              QTime(23, 59, 59, 999));
+    EXPECT_EQ(walletField(filtered, QStringLiteral("startTime")), QStringLiteral("<absent>"));
+    for (const ProjectOrder &order : list->orders())
+        EXPECT_EQ(order.statusWithdraw, 0);
+
+    // A slow first page answered after a newer load is dropped.
+    faults().add(QStringLiteral("/project/order/list"), Fault::delay(500), 1);
+    list->changeStatusWithdraw(1);
+    list->changeStatusWithdraw(-1);
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    settle(700);
+    EXPECT_EQ(list->statusWithdraw(), -1);
+    bool anyPending = false;
+    for (const ProjectOrder &order : list->orders())
+        anyPending = anyPending || order.statusWithdraw == 0;
+    EXPECT_TRUE(anyPending) << "the unfiltered page stands, not the late withdrawn-only one";
+
+    // "walletPaneRefresh" clears the filters and loads page 1.
+    list->toNextPage();
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->pageNum() == 2; }));
+    bool refreshed = false;
+    WalletController::find()->refreshData([&](bool ok) { refreshed = ok; });
+    ASSERT_TRUE(waitFor([&] { return refreshed && !list->isLoading() && list->pageNum() == 1; }));
+    EXPECT_FALSE(list->endTime().has_value());
+
+    pane->selectTab(1);
+    WalletReservationPane *reservations = reservationList(pane);
+    ASSERT_TRUE(reservations);
+    ASSERT_TRUE(waitFor([&] { return !reservations->isLoading(); }));
+    EXPECT_EQ(reservations->rowCount(), WalletOrderPane::kPageSize);
+    bool sku = false;
+    for (const Reservation &r : reservations->reservations())
+        sku = sku || r.comboSku.has_value();
+    EXPECT_TRUE(sku) << "the seed books variants";
+    shoot(QStringLiteral("pane-reservations"));
+}
+
+TEST_F(WalletFlowTest, WithdrawalPressedTwiceOrFromTwoPlacesIsSentOnce)
+{
+    WalletEvents photog(Events::photogUpdated);
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    list->changeStatusWithdraw(0);
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    const int row = rowWhere(list, [&](const ProjectOrder &o) {
+        return OrderMoneyActions::canWithdraw(o) && !o.subMchid
+               && WalletRoutes::withdrawBlock(standIn().database(), o.id).isEmpty();
+    });
+    ASSERT_GE(row, 0);
+    const ProjectOrder order = list->orders()[row];
+
+    // The dialog's way: pre-check, the Alipay item, the confirmation.
+    standIn().database().exec(QStringLiteral("UPDATE wallets SET account_alipay = '13812345678', name_alipay = '王小明'"
+                                             " WHERE photog_id = ?"),
+                              {mainSession().gid});
+    bool reloaded = false;
+    HomeController::find()->loadPhotog([&](bool) { reloaded = true; });
+    ASSERT_TRUE(waitFor([&] { return reloaded; }));
+    list->pressWithdraw(row);
+    QWidget *dialog = topDialog();
+    ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("withdrawDialog")));
+    auto *item = dialog->findChild<QAbstractButton *>(QStringLiteral("withdrawAlipay"));
+    ASSERT_TRUE(waitFor([&] { return item->isEnabled(); }));
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/order/withdraw/pre"))), "orderId=" + order.id.toUtf8());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("withdrawChip"))->text(), QStringLiteral("王*明"));
+    shoot(QStringLiteral("withdraw-dialog"), false);
+    item->click();
+    QWidget *confirm = topDialog();
+    ASSERT_TRUE(confirm && confirm->findChild<QWidget *>(QStringLiteral("withdrawConfirmDialog")));
+    shoot(QStringLiteral("withdraw-confirm"), false);
+
+    // A slow answer: the confirmation, the list's button and the detail
+    // dialog's all pressed while it is on its way.
+    faults().add(QStringLiteral("/project/order/withdraw"), Fault::delay(500), 1);
+    confirm->findChild<QAbstractButton *>(QStringLiteral("withdrawConfirmOk"))->click();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/order/withdraw")) == 1; }));
+    EXPECT_TRUE(OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(order)));
+    EXPECT_FALSE(list->button(row, QStringLiteral("withdrawButton"))->isEnabled()) << "disabled while on its way";
+    list->withdraw(order, 2);
+    list->pressWithdraw(row);
+    OrderMoneyActions::shared().withdraw(order, 2, context(), {});
+    ASSERT_TRUE(waitFor([&] { return !OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(order)); }));
+    // The bar lasts two seconds.
+    const QStringList shownBars = takeInfoBars(page);
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/order/withdraw")), 1);
+    const LoggedRequest sent = lastRequest(QStringLiteral("/project/order/withdraw"));
+    EXPECT_EQ(wire(sent), "orderId=" + order.id.toUtf8() + "&payWay=2");
+    EXPECT_EQ(list->orders()[row].statusWithdraw, 1);
+    EXPECT_EQ(list->button(row, QStringLiteral("withdrawButton"))->text(), QStringLiteral("已提现"));
+    EXPECT_EQ(photog.count, 1);
+    EXPECT_TRUE(shownBars.contains(QStringLiteral("提现成功|款项将在24小时内到账"))) << shownBars.join(',').toStdString();
+    EXPECT_EQ(ledgerRows(WalletRoutes::projectKey(order.id), QStringLiteral("withdrawal")), 1);
+    EXPECT_EQ(ledgerCheck(), QString());
+    // The backend pays out once and refunds no paid-out temporary order.
+    EXPECT_NE(postForm(QStringLiteral("/project/order/withdraw"), {{QStringLiteral("orderId"), order.id}, {QStringLiteral("payWay"), QStringLiteral("2")}},
+                       &mainSession()).code(),
+              QStringLiteral("0000"));
+    EXPECT_NE(postForm(QStringLiteral("/project/order/refund"), {{QStringLiteral("orderId"), order.id}}, &mainSession()).code(),
+              QStringLiteral("0000"));
+    EXPECT_EQ(ledgerCheck(), QString());
+}
+
+TEST_F(WalletFlowTest, LostAnswerReloadsThePageAndTheSecondPressIsRefused)
+{
+    WalletEvents photog(Events::photogUpdated);
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    const int row = rowWhere(list, [](const ProjectOrder &o) { return OrderMoneyActions::canRefund(o) && o.subMchid; });
+    ASSERT_GE(row, 0);
+    const ProjectOrder order = list->orders()[row];
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } losses[] = {{"closed", Fault::afterApplying(Fault::closeConnection())},
+                  {"503", Fault::afterApplying(Fault::httpStatus(503))}};
+    // The refund goes through, then the connection closes unanswered.
+    faults().add(QStringLiteral("/project/order/refund"), losses[0].fault, 1);
+    const int listsBefore = requestsTo(QStringLiteral("/project/order/list"));
+    list->pressRefund(row);
+    QWidget *dialog = topDialog();
+    ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("refundProjectDialog")));
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("refundNote"))) << "own-account note";
+    shoot(QStringLiteral("refund-project-dialog"), false);
+    dialog->findChild<QAbstractButton *>(QStringLiteral("refundOk"))->click();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/order/list")) > listsBefore && !list->isLoading(); }));
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/order/refund")), 1);
+    EXPECT_EQ(photog.count, 0) << "no success claimed";
+    EXPECT_EQ(list->orders()[row].status, 4) << "the reload shows what the backend holds";
+    EXPECT_FALSE(list->button(row, QStringLiteral("refundButton"))->isEnabled());
+    list->pressRefund(row);
+    list->refund(list->orders()[row]);
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/order/refund")), 1) << "a refunded order sends nothing more";
+    EXPECT_EQ(ledgerRows(WalletRoutes::projectKey(order.id), QStringLiteral("refund")), 1);
+    EXPECT_EQ(ledgerCheck(), QString());
+
+    // A 503 after the change: the same.
+    const int next = rowWhere(list, [](const ProjectOrder &o) { return OrderMoneyActions::canRefund(o); });
+    ASSERT_GE(next, 0);
+    faults().add(QStringLiteral("/project/order/refund"), losses[1].fault, 1);
+    list->refund(list->orders()[next]);
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/order/refund")) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(list->orders()[next])); }));
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->orders()[next].status == 4; }));
+    EXPECT_EQ(ledgerCheck(), QString());
+}
+
+TEST_F(WalletFlowTest, ReservationRefundsSendForceAndAnnounce)
+{
+    WalletEvents photog(Events::photogUpdated);
+    WalletEvents plans(Events::planUpdated);
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    pane->selectTab(1);
+    WalletReservationPane *list = reservationList(pane);
+    ASSERT_TRUE(list && waitFor([&] { return !list->isLoading(); }));
+    const auto rowOf = [&](bool withPlan) {
+        for (int i = 0; i < list->reservations().size(); ++i) {
+            const Reservation &r = list->reservations()[i];
+            // The stand-in keeps payments it paid out from being refunded.
+            const bool paidOut = standIn()
+                                     .database()
+                                     .scalar(QStringLiteral("SELECT withdrawn FROM reservations WHERE id = ?"), {r.id})
+                                     .value_or(0)
+                                     .toLongLong()
+                                 == 1;
+            if (OrderMoneyActions::canRefund(r) && r.plan.has_value() == withPlan && !paidOut)
+                return i;
+        }
+        return -1;
+    };
+    // With a plan: "谨慎！" asks; Enter decides nothing, "退款且删除计划" sends force.
+    const int planned = rowOf(true);
+    ASSERT_GE(planned, 0);
+    const Reservation withPlan = list->reservations()[planned];
+    list->pressRefund(planned);
+    QWidget *dialog = topDialog();
+    ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("refundReservationDialog")));
+    shoot(QStringLiteral("refund-reservation-dialog"), false);
+    dialog->findChild<QAbstractButton *>(QStringLiteral("refundOk"))->click();
+    QWidget *ask = topDialog();
+    ASSERT_NE(ask, dialog);
+    shoot(QStringLiteral("refund-reservation-ask"), false);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    for (QWidget *w : ask->findChildren<QWidget *>())
+        QApplication::sendEvent(w, &enter);
+    QApplication::sendEvent(ask, &enter);
+    settle(200);
+    EXPECT_EQ(topDialog(), ask) << "Enter deletes no plan";
+    EXPECT_EQ(requestsTo(QStringLiteral("/reservation/order/refund")), 0);
+    QAbstractButton *deleting = nullptr;
+    for (QAbstractButton *b : ask->findChildren<QAbstractButton *>())
+        if (b->text() == QStringLiteral("退款且删除计划"))
+            deleting = b;
+    ASSERT_TRUE(deleting);
+    deleting->click();
+    ASSERT_TRUE(waitFor([&] { return list->reservations()[planned].payStatus == 3; }));
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/reservation/order/refund"))),
+              QByteArray("id=") + QByteArray::number(withPlan.id) + "&force=1");
+    EXPECT_EQ(photog.count, 1);
+    EXPECT_EQ(plans.count, 1);
+    EXPECT_FALSE(list->button(planned, QStringLiteral("autoWithdrawn"))) << "gone once refunded";
+    EXPECT_EQ(list->button(planned, QStringLiteral("refundButton"))->text(), QStringLiteral("已退款"));
+
+    // Without a plan: no question, force false, no "planUpdated"; a double
+    // press sends one.
+    const int plain = rowOf(false);
+    ASSERT_GE(plain, 0);
+    const Reservation bare = list->reservations()[plain];
+    faults().add(QStringLiteral("/reservation/order/refund"), Fault::delay(400), 1);
+    list->refund(bare, false);
+    list->refund(bare, false);
+    ASSERT_TRUE(waitFor([&] { return list->reservations()[plain].payStatus == 3; }));
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/reservation/order/refund")), 2);
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/reservation/order/refund"))),
+              QByteArray("id=") + QByteArray::number(bare.id) + "&force=0");
+    EXPECT_EQ(plans.count, 1);
+    EXPECT_EQ(ledgerCheck(), QString());
+}
+
+TEST_F(WalletFlowTest, ExportsAreReadBackAndAFailedFetchWritesNothing)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orders.xlsx"));
+
+    // Only one day set: nothing is asked.
+    list->changeStartTime(QDateTime::currentDateTime().addDays(-40));
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    list->exportExcel();
+    EXPECT_TRUE(takeInfoBars(page).contains(QStringLiteral("请先选择日期范围|")));
+    list->changeEndTime(QDateTime::currentDateTime());
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+
+    // A failed fetch: reported, nothing written.
+    files->addSaveAnswer(path);
+    faults().add(QStringLiteral("/project/order/list"), Fault::httpStatus(503), 1);
+    list->exportExcel();
+    ASSERT_TRUE(waitFor([&] { return !takeInfoBars(page).filter(QStringLiteral("导出失败：")).isEmpty(); }));
+    EXPECT_FALSE(QFile::exists(path));
+
+    files->addSaveAnswer(path);
+    list->exportExcel();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(path); }, 15000));
+    const LoggedRequest fetch = requestLog().forPath(QStringLiteral("/project/order/list")).last();
+    EXPECT_EQ(walletField(fetch, QStringLiteral("size")), QStringLiteral("99999"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const XlsxReader::Book book = XlsxReader::read(file.readAll(), XlsxReader::Limits());
+    ASSERT_EQ(book.sheets.size(), 1);
+    const XlsxReader::Sheet &sheet = book.sheets.first();
+    ASSERT_GE(sheet.rows.size(), 2);
+    QStringList titles;
+    for (const XlsxReader::Cell &cell : sheet.rows.first().cells)
+        titles << cell.value;
+    EXPECT_EQ(titles.join(','), QStringLiteral("商户订单号,项目,摄影师,场景,加片套餐,支付时间,交易状态,金额,提现情况"));
+    const qint64 inRange = standIn()
+                               .database()
+                               .scalar(QStringLiteral("SELECT COUNT(*) FROM project_orders WHERE gid = ? AND pay_time >= ? AND pay_time <= ?"),
+                                       {mainSession().gid, *list->startTime(), *list->endTime()})
+                               .value_or(0)
+                               .toLongLong();
+    EXPECT_EQ(sheet.rows.size() - 1, inRange) << "every matching order, across pages";
+    const Photog &studio = *HomeController::find()->photog();
+    bool studioLine = false;
+    for (const XlsxReader::Row &row : sheet.rows) {
+        for (const XlsxReader::Cell &cell : row.cells) {
+            EXPECT_EQ(cell.kind, XlsxReader::Kind::text);
+            studioLine = studioLine
+                         || (cell.column == 2 && cell.value == studio.nickname + QStringLiteral("（") + studio.mobileNum + QStringLiteral("）"));
+        }
+    }
+    EXPECT_TRUE(studioLine) << "orders without staff name the studio";
+
+    // The reservations go through the schedule's export.
+    pane->selectTab(1);
+    WalletReservationPane *reservations = reservationList(pane);
+    ASSERT_TRUE(reservations && waitFor([&] { return !reservations->isLoading(); }));
+    reservations->changeStartTime(QDateTime::currentDateTime().addDays(-100));
+    reservations->changeEndTime(QDateTime::currentDateTime());
+    ASSERT_TRUE(waitFor([&] { return !reservations->isLoading(); }));
+    const QString second = dir.filePath(QStringLiteral("reservations.xlsx"));
+    files->addSaveAnswer(second);
+    reservations->exportExcel();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(second); }, 15000));
+    QFile written(second);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const XlsxReader::Book reservationBook = XlsxReader::read(written.readAll(), XlsxReader::Limits());
+    ASSERT_EQ(reservationBook.sheets.size(), 1);
+    EXPECT_GE(reservationBook.sheets.first().rows.size(), 31);
+    EXPECT_EQ(reservationBook.sheets.first().rows.first().cells.first().value, QStringLiteral("客户姓名"));
+}
+
+TEST_F(WalletFlowTest, AlipayBindingSendsTheTypedAccountAndLogsNoneOfIt)
+{
+    WalletLogCatcher log;
+    WalletLogCatcher::lines().clear();
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    pane->pressAccount(2);
+    QWidget *dialog = topDialog();
+    ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("bindAlipayDialog")));
+    auto *account = dialog->findChild<QLineEdit *>(QStringLiteral("alipayAccount"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("alipayName"));
+    shoot(QStringLiteral("bind-alipay-dialog"), false);
+    account->setText(QStringLiteral("1381234567"));
+    name->setText(QStringLiteral("王小明"));
+    auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("alipayOk"));
+    ok->click();
+    EXPECT_TRUE(takeInfoBars(page).contains(QStringLiteral("账号格式错误：|通常是手机号或邮箱")));
+    EXPECT_EQ(requestsTo(QStringLiteral("/photog/account/bind/alipay")), 0);
+    account->setText(QStringLiteral("13812345678"));
+    ok->click();
+    ASSERT_TRUE(waitFor([&] { return HomeController::find()->photog()->wallet.hasAliAccount(); }));
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/photog/account/bind/alipay"))),
+              QByteArray("account=13812345678&name=") + QUrl::toPercentEncoding(QStringLiteral("王小明")));
+    ASSERT_TRUE(waitFor([&] { return pane->incomeBox()->findChild<QWidget *>(QStringLiteral("walletChip")) != nullptr; }));
+    EXPECT_EQ(pane->incomeBox()->findChild<QLabel *>(QStringLiteral("walletChipName"))->text(), QStringLiteral("王*明"));
+    EXPECT_FALSE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletAddAlipay")));
+    shoot(QStringLiteral("pane-alipay-bound"));
+
+    pane->pressAccount(1);
+    QWidget *code = topDialog();
+    ASSERT_TRUE(code && code->findChild<QWidget *>(QStringLiteral("bindAccountDialog")));
+    ASSERT_TRUE(waitFor([&] { return code->findChild<QLabel *>(QStringLiteral("bindCode"))->isVisible(); }));
+    shoot(QStringLiteral("bind-wechat-dialog"), false);
+    for (const QString &line : WalletLogCatcher::lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("13812345678"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("王小明"))) << line.toStdString();
+    }
+}
+
+TEST_F(WalletFlowTest, DetailDialogShowsTheOrderAndCopiesIt)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    list->changeStatusWithdraw(0);
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    const int row = rowWhere(list, [](const ProjectOrder &o) { return OrderMoneyActions::canWithdraw(o) && o.addServicePrice; });
+    ASSERT_GE(row, 0);
+    list->showInfo(row);
+    QWidget *dialog = topDialog();
+    ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("orderInfoDialog")));
+    EXPECT_TRUE(dialog->findChild<QAbstractButton *>(QStringLiteral("orderWithdraw")));
+    EXPECT_TRUE(dialog->findChild<QAbstractButton *>(QStringLiteral("orderPacksLink")));
+    shoot(QStringLiteral("order-info-dialog"), false);
+    dialog->findChild<QAbstractButton *>(QStringLiteral("orderCopy"))->click();
+    EXPECT_TRUE(takeInfoBars(page).contains(QStringLiteral("已复制|")));
+    // Its withdrawal hands the pay way to the list, which sends it.
+    topHandle().close(2);
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/order/withdraw")) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return list->orders()[row].statusWithdraw == 1 || !OrderMoneyActions::shared().isBusy(
+                                                                                   OrderMoneyActions::keyOf(list->orders()[row])); }));
+    EXPECT_EQ(ledgerCheck(), QString());
+}
+
+TEST_F(WalletFlowTest, DrawnMoneyOperationsKeepTheLedgerBalanced)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    QRandomGenerator random(20261216);
+    const Fault answers[] = {Fault::delay(250), Fault::afterApplying(Fault::closeConnection()),
+                             Fault::afterApplying(Fault::httpStatus(503)), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("余额不足"))};
+    int presses = 0;
+    for (int op = 0; op < 40; ++op) {
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+        const int row = int(random.bounded(list->orders().size()));
+        const ProjectOrder order = list->orders()[row];
+        const bool withdrawal = random.bounded(2) == 0;
+        const quint32 fate = random.bounded(6);
+        const QString path = withdrawal ? QStringLiteral("/project/order/withdraw") : QStringLiteral("/project/order/refund");
+        if (fate < 4)
+            faults().add(path, answers[fate], 1);
+        const int times = 1 + int(random.bounded(2));
+        for (int press = 0; press < times; ++press) {
+            ++presses;
+            if (withdrawal)
+                list->withdraw(order, 2);
+            else
+                list->refund(order);
+        }
+        ASSERT_TRUE(waitFor([&] { return !OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(order)); }));
+        faults().clear();
+        ASSERT_EQ(ledgerCheck(), QString()) << "after operation " << op;
+    }
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    settle();
+    const int sent = requestsTo(QStringLiteral("/project/order/withdraw")) + requestsTo(QStringLiteral("/project/order/refund"));
+    EXPECT_LE(sent, presses);
+    // After a reload each row is what the stand-in holds.
+    list->loadOrderList(list->pageNum());
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    for (const ProjectOrder &order : list->orders()) {
+        QSqlQuery q = standIn().database().exec(QStringLiteral("SELECT status, status_withdraw FROM project_orders WHERE id = ?"),
+                                                {order.id});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(order.status, q.value(0).toLongLong()) << order.id.toStdString();
+        EXPECT_EQ(order.statusWithdraw, q.value(1).toLongLong()) << order.id.toStdString();
+    }
+    EXPECT_EQ(ledgerCheck(), QString());
+}
+
+} // namespace
+} // namespace vantrel::standin
