@@ -14,6 +14,8 @@
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
 #include "page/role/role_pane.h"
+#include "controller/schedule/schedule_controller.h"
+#include "page/pane/schedule/schedule_pane.h"
 
 namespace vantrel {
 
@@ -36,7 +38,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("combos"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), {}, {}});
-    rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"), {}, {}});
+    rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"),
+                    [] { return new SchedulePane; }, {&HomePane::lease<ScheduleController>}});
     rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
     rows.push_back({QStringLiteral("roles"), Kind::child, {}, [] { return new RolePane; },
