@@ -353,9 +353,10 @@ TEST_F(ScheduleTest, QuickTapsSelectThenStartAPlan)
         SCOPED_TRACE(k.gap);
         t += k.gap;
         cells->tap(day, t);
-        QApplication::processEvents();
+        // The overlay opens its dialogs on the next turns of the loop.
+        const bool opened = waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }, k.creates ? 3000 : 300);
         EXPECT_EQ(c->current(), day);
-        EXPECT_EQ(topName() == QStringLiteral("planEditDialog"), k.creates);
+        EXPECT_EQ(opened, k.creates);
         closeDialogs();
         settleRequests(150);
     }
@@ -708,8 +709,11 @@ TEST_F(PlanEditTest, AnEditWhosePlanIsGoneClosesWithANotice)
     PlanEditDialog::Opening opening;
     opening.id = 987654;
     PlanEditDialog::open(page.get(), opening);
-    ASSERT_TRUE(waitFor([&] { return topName().isEmpty(); }, 3000));
-    EXPECT_TRUE(takeInfoBars(page.get()).contains(QStringLiteral("计划未找到|")));
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+    // The loading overlay comes and goes; then the editor gives up.
+    ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 0; }, 5000));
+    const QStringList gone = takeInfoBars(page.get());
+    EXPECT_TRUE(gone.contains(QStringLiteral("计划未找到|"))) << gone.join(',').toStdString();
     EXPECT_EQ(requests("/plan/save"), 0);
 }
 
@@ -717,15 +721,18 @@ TEST_F(PlanEditTest, AReservationOpensWithItsDayAndPackage)
 {
     const auto list = get("/reservation/list/v2?status=99&offset=0&limit=50&searchType=1&keyword=", &mainSession()).json()["data"];
     ASSERT_FALSE(list.empty());
+    const auto number = [](const nlohmann::ordered_json &v) {
+        return v.is_string() ? std::stoll(v.get<std::string>()) : v.get<qint64>();
+    };
     for (const auto &r : list) {
         PlanEditController::Opening opening;
-        opening.reservationId = r["id"].get<qint64>();
+        opening.reservationId = number(r["id"]);
         auto c = editor(opening);
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(*c->time());
-        const QDate day = QDateTime::fromMSecsSinceEpoch(r["time"].get<qint64>()).date();
+        const QDate day = QDateTime::fromMSecsSinceEpoch(number(r["time"])).date();
         if (r.contains("openTime") && !r["openTime"].is_null()) {
             EXPECT_EQ(time.date(), day);
-            EXPECT_EQ(time.time(), QDateTime::fromMSecsSinceEpoch(r["openTime"]["startTime"].get<qint64>()).time());
+            EXPECT_EQ(time.time(), QDateTime::fromMSecsSinceEpoch(number(r["openTime"]["startTime"])).time());
         }
         EXPECT_GE(c->payStatus(), 0);
         break;
