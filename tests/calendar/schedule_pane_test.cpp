@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,12 @@ Keys scheduleAllKeys()
     using K = PermissionKeys;
     return {K::managePlan, K::exportExcel, K::viewReservation, K::viewCombo, K::viewCustomer, K::manageProject,
             K::viewProject, K::viewSchedule};
+}
+
+// Screens land in build/shots/.
+QString scheduleShot(const QString &name)
+{
+    return QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/") + name);
 }
 
 QString scheduleQueryValue(const LoggedRequest &request, const char *key)
@@ -435,7 +442,7 @@ TEST_F(ScheduleTest, PanelWidthFollowsTheWindowAndShots)
         pane->show();
         ASSERT_TRUE(waitFor([&] { return !pane->calendarView()->days().isEmpty(); }));
         QApplication::processEvents();
-        saveShot(pane, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/schedule_pane_%1.png").arg(size.width()));
+        saveShot(pane, scheduleShot(QStringLiteral("schedule_pane_%1.png")).arg(size.width()));
         delete pane;
     }
 }
@@ -748,12 +755,12 @@ TEST_F(PlanEditTest, ShotsOfTheEditorAndItsPickers)
     settleRequests(400);
     page->resize(1318, 720);
     QApplication::processEvents();
-    saveShot(page.get(), QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/plan_edit_dialog.png"));
+    saveShot(page.get(), scheduleShot(QStringLiteral("plan_edit_dialog.png")));
     auto *edit = topDialog()->findChild<PlanEditDialog *>();
     ASSERT_NE(edit, nullptr);
     edit->pickCombo();
     settleRequests(300);
-    saveShot(page.get(), QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/combo_select_dialog.png"));
+    saveShot(page.get(), scheduleShot(QStringLiteral("combo_select_dialog.png")));
     closeDialogs();
 }
 
@@ -864,7 +871,7 @@ TEST_F(ScheduleTest, TheDetailReloadsItsPlanAndEditsAfterClosing)
                                       && topDialog()->findChild<PlanDetailDialog *>()->plan().name == fresh; }));
     auto *detail = topDialog()->findChild<PlanDetailDialog *>();
     QApplication::processEvents();
-    saveShot(page.get(), QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/plan_detail_dialog.png"));
+    saveShot(page.get(), scheduleShot(QStringLiteral("plan_detail_dialog.png")));
     const QStringList rows = detail->rows();
     EXPECT_TRUE(rows.contains(QStringLiteral("拍摄时间：|") + plan.timeFormat()));
     grant({PermissionKeys::viewSchedule});

@@ -499,12 +499,15 @@ DialogHandle PlanEditDialog::open(QWidget *context, Opening opening)
 
 void PlanEditDialog::_build()
 {
+    // The dialog's own width: the form never scrolls sideways.
+    setMinimumWidth(630);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *form = new QWidget;
     auto *grid = new QVBoxLayout(form);
     grid->setContentsMargins(24, 16, 24, 16);
@@ -520,9 +523,9 @@ void PlanEditDialog::_build()
     _name->setMaxLength(30);
     _name->setFixedHeight(32);
     nameRow->addWidget(_name);
-    auto *search = new QPushButton(QStringLiteral("👤"));
+    auto *search = new QPushButton(QStringLiteral("搜索"));
     search->setObjectName(QStringLiteral("customerSearchButton"));
-    search->setFixedSize(32, 32);
+    search->setFixedSize(44, 32);
     connect(search, &QPushButton::clicked, this, &PlanEditDialog::pickCustomer);
     nameRow->addWidget(search);
     nameColumn->addLayout(nameRow);
