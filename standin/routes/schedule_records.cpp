@@ -19,8 +19,10 @@ Json comboOf(const Database &db, const QVariant &comboId)
 {
     if (comboId.isNull())
         return nullptr;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id, title, cover, status, price, price_discuss FROM plan_combos"
-                                         " WHERE id = ?"),
+    // The showcase's own packages: a package picked in the plan editor is
+    // one of these.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, title, cover, status, price, price_discuss FROM showcase_items"
+                                         " WHERE id = ? AND kind = 'combo'"),
                           {comboId});
     if (!q.next())
         return nullptr;

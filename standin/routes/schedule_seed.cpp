@@ -7,6 +7,7 @@
 #include "stand_in_context.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 #include <nlohmann/json.hpp>
 
@@ -30,16 +31,22 @@ bool ScheduleSeed::seed(StandInContext &context)
     const QVariant noInteger(QMetaType(QMetaType::LongLong));
     const QVariant noText(QMetaType(QMetaType::QString));
 
-    const struct
+    // The plans' packages are the showcase's.
+    struct
     {
         qint64 id;
-        const char *title;
         qint64 price;
-    } combos[] = {{1, "人像写真套系", 59900}, {2, "亲子全家福", 89900}, {3, "婚纱照旗舰套系", 599900}};
-    for (const auto &c : combos) {
-        if (!db.insert(QStringLiteral("INSERT INTO plan_combos (id, gid, title, price) VALUES (?, ?, ?, ?)"),
-                       {c.id, gid, QString::fromUtf8(c.title), c.price}))
-            return false;
+    } combos[3] = {};
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id, price FROM showcase_items WHERE gid = ? AND kind = 'combo'"
+                                             " AND status = 1 ORDER BY id LIMIT 3"),
+                              {gid});
+        for (auto &c : combos) {
+            if (!q.next())
+                return false;
+            c.id = q.value(0).toLongLong();
+            c.price = q.value(1).toLongLong();
+        }
     }
 
     const nlohmann::ordered_json slotList = {
@@ -162,6 +169,76 @@ bool ScheduleSeed::seed(StandInContext &context)
                         i == 1 ? 1 : 0}))
             return false;
     }
+    return seedMonths(context, slotText, combos[0].id);
+}
+
+bool ScheduleSeed::seedMonths(StandInContext &context, const QString &slotText, qint64 comboId)
+{
+    // Three months of plans from this month on, on most open days, leaving
+    // today and tomorrow to the plans above; a busy day of 24 plans, a day
+    // whose slots are all full, a whole-day override at its limit.
+    const Database &db = context.database;
+    const qint64 gid = DemoData::studioId;
+    const qint64 now = context.clock.nowMs();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    const QDate first(today.year(), today.month(), 1);
+    const QDate next = first.addMonths(1);
+    const QVariant noInteger(QMetaType(QMetaType::LongLong));
+    const QVariant noText(QMetaType(QMetaType::QString));
+    // Mondays are closed: each special day is the first other day from its date.
+    const auto notMonday = [](QDate day) { return day.dayOfWeek() == Qt::Monday ? day.addDays(1) : day; };
+    const QDate busy = notMonday(QDate(next.year(), next.month(), 10));
+    const QDate fullSlots = notMonday(QDate(next.year(), next.month(), 12));
+    const QDate wholeDay = notMonday(QDate(next.year(), next.month(), 14));
+    int serial = 0;
+    const auto plan = [&](const QDate &day, const QTime &at, bool dated) {
+        const int i = serial++;
+        const qint64 price = i % 4 == 3 ? 0 : 29900 + (i % 5) * 10000;
+        const qint64 payStatus = i % 3;
+        const auto id = db.insert(
+            QStringLiteral("INSERT INTO plans (gid, name, mobile, time, price, address, status, pay_status, pay_amount,"
+                           " remark, create_time, combo_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {gid, QString::fromUtf8(kPlanNames[i % std::size(kPlanNames)]) + QString::fromUtf8(i % 2 ? "" : "（复拍）"),
+             QStringLiteral("1350013%1").arg(1000 + i), dated ? QVariant(QDateTime(day, at).toMSecsSinceEpoch()) : noInteger,
+             price > 0 ? QVariant(price) : noInteger, i % 3 == 0 ? QVariant(QStringLiteral("二号棚")) : noText,
+             dated && QDateTime(day, at).toMSecsSinceEpoch() < now ? 1 : 0, payStatus,
+             payStatus == 0 ? noInteger : QVariant(price > 0 ? price / (payStatus == 1 ? 5 : 1) : 10000),
+             i % 4 == 1 ? QVariant(QStringLiteral("带两套服装")) : noText, now - qint64(i % 20) * 86400000,
+             i % 3 == 2 ? noInteger : QVariant(comboId)});
+        if (id && i % 2 == 0)
+            db.exec(QStringLiteral("INSERT INTO plan_participants (plan_id, staff_id, is_main, is_head, position)"
+                                   " VALUES (?, ?, 0, 1, 0)"),
+                    {*id, DemoData::staffId});
+        return id.has_value();
+    };
+    const QTime times[] = {QTime(9, 30), QTime(14, 0), QTime(19, 0)};
+    for (QDate day = first; day < first.addMonths(3); day = day.addDays(1)) {
+        if (day == today || day == today.addDays(1) || day.dayOfWeek() == Qt::Monday || day == busy
+            || day == fullSlots || day == wholeDay || day.day() % 7 == 3)
+            continue;
+        for (int k = 0; k < 1 + day.day() % 3; ++k)
+            if (!plan(day, times[k], true))
+                return false;
+    }
+    for (int k = 0; k < 24; ++k)
+        if (!plan(busy, QTime(8 + k / 2 % 12, k % 2 * 30), true))
+            return false;
+    for (const auto &[at, count] : {std::pair{QTime(9, 0), 3}, std::pair{QTime(14, 0), 3}, std::pair{QTime(19, 0), 2}})
+        for (int k = 0; k < count; ++k)
+            if (!plan(fullSlots, at.addSecs(k * 600), true))
+                return false;
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
+                           " VALUES (?, ?, 30, 2, 1, ?)"),
+            {gid, busy.startOfDay().toMSecsSinceEpoch(), slotText});
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
+                           " VALUES (?, ?, 3, 1, 1, NULL)"),
+            {gid, wholeDay.startOfDay().toMSecsSinceEpoch()});
+    for (int k = 0; k < 3; ++k)
+        if (!plan(wholeDay, times[k], true))
+            return false;
+    for (int k = 0; k < 2; ++k)
+        if (!plan(today, QTime(), false))
+            return false;
     return true;
 }
 

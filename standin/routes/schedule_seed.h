@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
+
 namespace vantrel::standin {
 
 struct StandInContext;
@@ -13,6 +16,9 @@ class ScheduleSeed
 {
 public:
     static bool seed(StandInContext &context);
+
+private:
+    static bool seedMonths(StandInContext &context, const QString &slotText, qint64 comboId);
 };
 
 } // namespace vantrel::standin

@@ -10,7 +10,7 @@
 #include "page/dashboard/footprint_card.h"
 #include "page/dashboard/notice_card.h"
 #include "page/dashboard/overview_card.h"
-#include "page/dashboard/plan_detail_item.h"
+#include "page/dashboard/dashboard_plan_item.h"
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/recent_project_tile.h"
 #include "page/dashboard/screen_placeholder.h"
@@ -94,14 +94,14 @@ TEST(DashboardLayout, CardTexts)
     EXPECT_EQ(OverviewCard::wholeNumber(Json()), 0);
 
     Plan plan;
-    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("未选择套系"));
+    EXPECT_EQ(DashboardPlanItem::comboLine(plan), QStringLiteral("未选择套系"));
     plan.price = 150000;
-    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("￥1500"));
+    EXPECT_EQ(DashboardPlanItem::comboLine(plan), QStringLiteral("￥1500"));
     plan.combo = ComboSimple();
     plan.combo->title = QStringLiteral("婚纱套系");
-    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("婚纱套系｜￥1500"));
+    EXPECT_EQ(DashboardPlanItem::comboLine(plan), QStringLiteral("婚纱套系｜￥1500"));
     plan.price.reset();
-    EXPECT_EQ(PlanDetailItem::comboLine(plan), QStringLiteral("婚纱套系"));
+    EXPECT_EQ(DashboardPlanItem::comboLine(plan), QStringLiteral("婚纱套系"));
 
     for (const char *base : {"http://127.0.0.1:47800/cdn/", "http://127.0.0.1:47800/cdn"}) {
         ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(QString::fromLatin1(base)));
@@ -155,8 +155,8 @@ TEST(PlanMenu, ListsTheStatesThePlanIsNotIn)
         Plan plan;
         plan.status = c.status;
         plan.payStatus = c.payStatus;
-        EXPECT_EQ(PlanDetailItem::statusChoices(plan), c.states);
-        EXPECT_EQ(PlanDetailItem::payStatusChoices(plan), c.payments);
+        EXPECT_EQ(DashboardPlanItem::statusChoices(plan), c.states);
+        EXPECT_EQ(DashboardPlanItem::payStatusChoices(plan), c.payments);
     }
 }
 
@@ -262,14 +262,14 @@ protected:
 TEST_F(DashboardPaneTest, PlanChangesNeedManagePlan)
 {
     DashboardController *controller = cardController({PermissionKeys::viewSchedule});
-    for (const auto &act : QList<std::function<void(PlanDetailItem &)>>{
-             [](PlanDetailItem &i) { i.edit(); },
-             [](PlanDetailItem &i) { i.chooseStatus(2); },
-             [](PlanDetailItem &i) { i.chooseStatus(1); },
-             [](PlanDetailItem &i) { i.choosePayStatus(2); },
-             [](PlanDetailItem &i) { i.deletePlan(); },
+    for (const auto &act : QList<std::function<void(DashboardPlanItem &)>>{
+             [](DashboardPlanItem &i) { i.edit(); },
+             [](DashboardPlanItem &i) { i.chooseStatus(2); },
+             [](DashboardPlanItem &i) { i.chooseStatus(1); },
+             [](DashboardPlanItem &i) { i.choosePayStatus(2); },
+             [](DashboardPlanItem &i) { i.deletePlan(); },
          }) {
-        PlanDetailItem item(planOf(0), controller, page.get());
+        DashboardPlanItem item(planOf(0), controller, page.get());
         act(item);
         EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
         EXPECT_EQ(OverlayHost::of(page.get())->count(), 0);
@@ -296,7 +296,7 @@ TEST_F(DashboardPaneTest, BoundPlansRefuseStatesTheProjectDecides)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.projectStatus);
         requestLog().clear();
-        PlanDetailItem item(planOf(1, c.projectStatus), controller, page.get());
+        DashboardPlanItem item(planOf(1, c.projectStatus), controller, page.get());
         int updates = 0;
         const auto id = bus().on(Events::planUpdated, [&](const QVariant &) { ++updates; });
         item.chooseStatus(c.target);
@@ -318,7 +318,7 @@ TEST_F(DashboardPaneTest, BoundPlansRefuseStatesTheProjectDecides)
 TEST_F(DashboardPaneTest, DeletingAnUnboundPlanSendsActionTwoWithoutProjectDeleted)
 {
     DashboardController *controller = cardController();
-    PlanDetailItem item(planOf(0), controller, page.get());
+    DashboardPlanItem item(planOf(0), controller, page.get());
     QStringList events;
     QList<EventBus::ListenerId> ids;
     for (EventName name : {Events::planUpdated, Events::projectDeleted})
@@ -339,7 +339,7 @@ TEST_F(DashboardPaneTest, DeletingAnUnboundPlanSendsActionTwoWithoutProjectDelet
 TEST_F(DashboardPaneTest, ShotWithProjectNeedsManageProjectBeforeTheStateMoves)
 {
     DashboardController *controller = cardController({PermissionKeys::viewSchedule, PermissionKeys::managePlan});
-    PlanDetailItem item(planOf(0), controller, page.get());
+    DashboardPlanItem item(planOf(0), controller, page.get());
     item.chooseStatus(1);
     QPushButton *create = dialogButton(QStringLiteral("确定，并创建项目"));
     ASSERT_NE(create, nullptr);
@@ -374,7 +374,7 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
-        PlanDetailItem item(planOf(0), controller, page.get());
+        DashboardPlanItem item(planOf(0), controller, page.get());
         item.chooseStatus(1);
         QPushButton *create = dialogButton(QStringLiteral("确定，并创建项目"));
         ASSERT_NE(create, nullptr);
@@ -554,14 +554,14 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
         // The day's plans and the notice come in their own answers; a busy
         // machine may still be reading them.
         waitFor([pane] {
-            return !pane->findChildren<PlanDetailItem *>().isEmpty() && pane->findChild<NoticeCard *>();
+            return !pane->findChildren<DashboardPlanItem *>().isEmpty() && pane->findChild<NoticeCard *>();
         }, 15000);
         // Let the layouts settle after the last rebuild.
         waitFor([] { return false; }, 300);
         QApplication::sendPostedEvents();
         QApplication::processEvents();
         EXPECT_EQ(pane->dayColumn()->width(), DashboardPane::dayColumnWidth(size.width()));
-        EXPECT_FALSE(pane->findChildren<PlanDetailItem *>().isEmpty());
+        EXPECT_FALSE(pane->findChildren<DashboardPlanItem *>().isEmpty());
         EXPECT_NE(pane->findChild<NoticeCard *>(), nullptr);
         // The reservation counters carry the captions the backend gives them.
         QStringList captions;

@@ -2,6 +2,7 @@
 
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
+#include "controller/schedule/schedule_rules.h"
 #include "model/project_group_tag_event_type.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
@@ -222,27 +223,13 @@ void DashboardController::refreshData(Finished done)
 bool DashboardController::isOpen(const DateModel &day, const std::optional<ScheduleSetting> &setting,
                                  const QList<ScheduleDay> &daySettings)
 {
-    if (!setting)
-        return true;
-    const qint64 midnight = day.midnightMs();
-    for (const ScheduleDay &override : daySettings) {
-        if (override.time == midnight)
-            return override.isOpen > 0;
-    }
-    return setting->openDays.split(QLatin1Char(',')).contains(QString::number(day.weekday()));
+    return ScheduleRules::isOpen(day, setting, daySettings);
 }
 
 bool DashboardController::isAble(const DateModel &day, const std::optional<ScheduleSetting> &setting,
                                  const QList<ScheduleDay> &daySettings, qsizetype planCount)
 {
-    if (!setting)
-        return true;
-    const qint64 midnight = day.midnightMs();
-    for (const ScheduleDay &override : daySettings) {
-        if (override.time == midnight)
-            return planCount < override.planLimit;
-    }
-    return planCount < setting->planLimit;
+    return ScheduleRules::isAble(day, setting, daySettings, planCount);
 }
 
 void DashboardController::closeNotice()
@@ -295,10 +282,21 @@ void DashboardController::createProject(std::optional<qint64> planId, qint64 set
         refuse();
         return answer({});
     }
+    createProjectIn(this, planId, settingId, std::move(tagIds), title, type, std::move(done), from);
+}
+
+void DashboardController::createProjectIn(QObject *context, std::optional<qint64> planId, qint64 settingId,
+                                          std::optional<QList<qint64>> tagIds, const QString &title, qint64 type,
+                                          std::function<void(const CreatedProject &)> done, CreatedFrom from)
+{
+    const auto answer = [done](const CreatedProject &created) {
+        if (done)
+            done(created);
+    };
     const bool hasTags = tagIds && !tagIds->isEmpty();
     if (type == 2) {
         ProjectGroupService().create(
-            title, settingId, tagIds.value_or(QList<qint64>()), planId, this,
+            title, settingId, tagIds.value_or(QList<qint64>()), planId, context,
             [planId, hasTags, answer, from](std::optional<ProjectGroup> group, const CallStatus &) {
                 CreatedProject created;
                 created.group = std::move(group);
@@ -312,7 +310,7 @@ void DashboardController::createProject(std::optional<qint64> planId, qint64 set
     creation.planId = planId;
     creation.tagIds = tagIds;
     ProjectService().create(
-        title, settingId, creation, this,
+        title, settingId, creation, context,
         [planId, hasTags, answer, from](std::optional<Project> project, const CallStatus &) {
             CreatedProject created;
             created.project = std::move(project);

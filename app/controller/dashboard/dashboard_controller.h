@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/main/permission_keys.h"
-#include "controller/dashboard/date_model.h"
+#include "calendar/model/date_model.h"
 #include "main/event_bus.h"
 #include "model/json.h"
 
@@ -110,6 +110,13 @@ public:
     void createProject(std::optional<qint64> planId, qint64 settingId, std::optional<QList<qint64>> tagIds,
                        const QString &title, qint64 type, std::function<void(const CreatedProject &)> done = {},
                        CreatedFrom from = CreatedFrom::dashboard);
+
+    // The same creation for any caller: no permission is asked here; the
+    // calls run on `context`.
+    static void createProjectIn(QObject *context, std::optional<qint64> planId, qint64 settingId,
+                                std::optional<QList<qint64>> tagIds, const QString &title, qint64 type,
+                                std::function<void(const CreatedProject &)> done = {},
+                                CreatedFrom from = CreatedFrom::planCard);
 
     // The date check of the timer: a new day of the month rebuilds the
     // views from the data held; nothing is reloaded.

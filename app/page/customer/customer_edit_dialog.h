@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/customer.h"
+#include "widget/flyout/flyout.h"
 
 #include <QMap>
 #include <QPointer>

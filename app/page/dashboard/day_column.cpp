@@ -6,9 +6,10 @@
 #include "page/dashboard/dashboard_views.h"
 #include "widget/flow_layout.h"
 #include "page/dashboard/notice_card.h"
-#include "page/dashboard/plan_detail_item.h"
+#include "page/dashboard/dashboard_plan_item.h"
 #include "page/dashboard/scale_box.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/pane/schedule/plan_dialogs.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
@@ -29,8 +30,8 @@ DayColumn::DayColumn(DashboardController *controller, QWidget *parent)
 
 QString DayColumn::lunarText(const DateModel &day)
 {
-    const int month = day.lunar.value(1);
-    const int lunarDay = day.lunar.value(2);
+    const int month = day.lunarDate.value(1);
+    const int lunarDay = day.lunarDate.value(2);
     QString monthName = LunarUtil::LUNAR_MONTH_NAMES.value(month - 1);
     if (month == 1)
         monthName = QStringLiteral("正月");
@@ -113,7 +114,7 @@ QWidget *DayColumn::_buildPlans()
                                                                        " background: rgba(255,255,255,0.04);"
                                                                        " border-radius: 6px;"));
         none->setAlignment(Qt::AlignCenter);
-        none->setFixedSize(PlanDetailItem::kWidth, 40);
+        none->setFixedSize(DashboardPlanItem::kWidth, 40);
         column->addWidget(none);
         return box;
     }
@@ -136,7 +137,7 @@ QWidget *DayColumn::_buildPlans()
         auto *cards = new QWidget;
         auto *flow = new FlowLayout(10, cards);
         for (const Plan &plan : group.plans)
-            flow->addWidget(new PlanDetailItem(plan, _controller));
+            flow->addWidget(new DashboardPlanItem(plan, _controller));
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         cards->setSizePolicy(policy);
@@ -157,7 +158,9 @@ void DayColumn::addPlan()
         return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("本日计划已饱和")));
     if (!_controller->hasPermission(PermissionKeys::managePlan))
         return void(ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), DashboardController::noRightText()));
-    ScreenPlaceholder::open(this, QStringLiteral("新建计划"));
+    PlanEditDialog::Opening opening;
+    opening.dateModel = day;
+    PlanEditDialog::open(this, opening);
 }
 
 void DayColumn::paintEvent(QPaintEvent *)

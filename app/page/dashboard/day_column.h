@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/dashboard/date_model.h"
+#include "calendar/model/date_model.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -20,6 +20,8 @@
 #include "page/role/role_pane.h"
 #include "controller/wallet/wallet_controller.h"
 #include "page/wallet/wallet_pane.h"
+#include "controller/schedule/schedule_controller.h"
+#include "page/pane/schedule/schedule_pane.h"
 
 namespace vantrel {
 
@@ -45,7 +47,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), [] { return new WalletPane; },
                     {&HomePane::lease<WalletController>}});
-    rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"), {}, {}});
+    rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"),
+                    [] { return new SchedulePane; }, {&HomePane::lease<ScheduleController>}});
     rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
     rows.push_back({QStringLiteral("roles"), Kind::child, {}, [] { return new RolePane; },

@@ -4,6 +4,7 @@
 #include "main/event_bus.h"
 #include "main/events.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/pane/schedule/plan_dialogs.h"
 #include "service/schedule_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
@@ -311,7 +312,7 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
     column->setSpacing(16);
     _card = new PlanCard(_plan, PlanCard::Marker::none);
     column->addWidget(_card);
-    connect(_card, &PlanCard::clicked, this, [this] { ScreenPlaceholder::open(this, QStringLiteral("计划详情")); });
+    connect(_card, &PlanCard::clicked, this, [this] { PlanDetailDialog::open(this, _plan); });
     auto *unbind = MessageDialog::makeButton(QStringLiteral("解除绑定"), false, 38);
     _unbind = unbind;
     column->addWidget(unbind);

@@ -21,13 +21,23 @@ TimePickerBounds::TimePickerBounds(std::optional<QDateTime> startTime, std::opti
     }
 }
 
+TimePickerBounds TimePickerBounds::within(const QTime &first, const QTime &last)
+{
+    TimePickerBounds bounds(std::nullopt, std::nullopt);
+    bounds._startHour = first.hour() - 1;
+    bounds._startMinute = first.minute();
+    bounds._endHour = last.hour();
+    bounds._endMinute = last.minute() + 1;
+    return bounds;
+}
+
 int TimePickerBounds::hourRows() const { return std::max(1, _endHour - _startHour); }
 
 int TimePickerBounds::hourOfRow(int row) const { return _startHour + std::clamp(row, 0, hourRows() - 1) + 1; }
 
 int TimePickerBounds::rowOfHour(int hour) const
 {
-    const int h = hour == 0 ? 24 : hour;
+    const int h = hour == 0 && _startHour >= 0 ? 24 : hour;
     return std::clamp(h - _startHour - 1, 0, hourRows() - 1);
 }
 
@@ -177,7 +187,8 @@ void MyTimePicker::open()
         return;
     if (!_options.selected)
         _time = QDateTime::currentDateTime();
-    auto *content = new TimePickerContentPopup(_time, TimePickerBounds(_options.startTime, _options.endTime));
+    auto *content = new TimePickerContentPopup(_time, _options.within ? TimePickerBounds::within(_options.within->first, _options.within->second)
+                                                                      : TimePickerBounds(_options.startTime, _options.endTime));
     connect(content, &PickerPopupFrame::accepted, this, [this, content] {
         const QDateTime chosen = content->localDate;
         _popup.close();

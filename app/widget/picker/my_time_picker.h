@@ -24,6 +24,9 @@ class TimePickerBounds
 {
 public:
     TimePickerBounds(std::optional<QDateTime> startTime, std::optional<QDateTime> endTime);
+    // Exactly the minutes from `first` to `last`, both offered (hour 0 reads
+    // 0 here, never 24).
+    static TimePickerBounds within(const QTime &first, const QTime &last);
 
     int startHour() const { return _startHour; }
     int startMinute() const { return _startMinute; }
@@ -62,6 +65,8 @@ public:
         std::optional<QDateTime> startTime;
         std::optional<QDateTime> endTime;
         bool disable = false;
+        // In place of the two bounds: the first and the last time offered.
+        std::optional<std::pair<QTime, QTime>> within;
     };
 
     explicit MyTimePicker(Options options, QWidget *parent = nullptr);

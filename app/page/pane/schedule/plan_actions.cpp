@@ -1,0 +1,308 @@
+#include "page/pane/schedule/plan_actions.h"
+
+#include "controller/dashboard/dashboard_controller.h"
+#include "controller/main/main_controller.h"
+#include "controller/schedule/schedule_util.h"
+#include "main/event_bus.h"
+#include "main/events.h"
+#include "model/plan_enums.h"
+#include "page/dashboard/pressable_card.h"
+#include "page/dashboard/screen_placeholder.h"
+#include "page/pane/schedule/plan_dialogs.h"
+#include "page/project/project_create_dialog.h"
+#include "page/project/project_page.h"
+#include "platform/clipboard.h"
+#include "platform/platform_services.h"
+#include "service/project_service.h"
+#include "service/schedule_service.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/view_util.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QToolButton>
+#include <QVariantMap>
+
+namespace vantrel {
+
+PlanActions::PlanActions(QWidget *card, const Plan &plan, QObject *context, PermissionTest allowed,
+                         CreateProject create, std::function<QString(const Plan &)> copyText)
+    : _card(card), _plan(plan), _context(context), _allowed(std::move(allowed)), _create(std::move(create)),
+      _copyText(std::move(copyText))
+{
+}
+
+QList<int> PlanActions::statusChoices(const Plan &plan)
+{
+    QList<int> out;
+    if (plan.status != 0)
+        out << 0;
+    if (plan.status != 1)
+        out << 1;
+    out << 2; // also when the plan has ended already
+    return out;
+}
+
+QList<int> PlanActions::payStatusChoices(const Plan &plan)
+{
+    QList<int> out;
+    for (int status : {0, 1, 2})
+        if (plan.payStatus != status)
+            out << status;
+    return out;
+}
+
+QList<MenuFlyoutItem> PlanActions::menuItems() const
+{
+    QList<MenuFlyoutItem> states;
+    for (int status : statusChoices(_plan))
+        states << MenuFlyoutItem::entry(planStatusText(status), [this, status] { chooseStatus(status); });
+    QList<MenuFlyoutItem> payments;
+    for (int status : payStatusChoices(_plan))
+        payments << MenuFlyoutItem::entry(planPayStatusText(status), [this, status] { choosePayStatus(status); });
+    return {MenuFlyoutItem::entry(QStringLiteral("复制信息"), [this] { copyInfo(); }),
+            MenuFlyoutItem::entry(QStringLiteral("编辑内容"), [this] { edit(); }),
+            MenuFlyoutItem::subMenu(QStringLiteral("变更状态为"), states),
+            MenuFlyoutItem::subMenu(QStringLiteral("变更付款情况"), payments),
+            MenuFlyoutItem::entry(QStringLiteral("删除"), [this] { deletePlan(); })};
+}
+
+void PlanActions::_refuse(const QString &content) const
+{
+    ViewUtil::showInfoBar(_card, {}, content);
+}
+
+bool PlanActions::_mayChange() const
+{
+    if (_allowed && _allowed(PermissionKeys::managePlan))
+        return true;
+    ViewUtil::showInfoBar(_card, QStringLiteral("抱歉："), MainController::noRightText());
+    return false;
+}
+
+void PlanActions::openDetail() const
+{
+    if (_card)
+        PlanDetailDialog::open(_card, _plan);
+}
+
+void PlanActions::copyInfo() const
+{
+    const QString text = _copyText ? _copyText(_plan) : ScheduleUtil::copyPlanText(_plan);
+    PlatformServices *services = PlatformServices::shared();
+    if (services && services->clipboard())
+        services->clipboard()->setText(text);
+    else
+        QGuiApplication::clipboard()->setText(text);
+    ViewUtil::showInfoBar(_card, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
+}
+
+void PlanActions::edit() const
+{
+    if (!_mayChange() || !_card)
+        return;
+    PlanEditDialog::Opening opening;
+    opening.id = _plan.id;
+    PlanEditDialog::open(_card, opening);
+}
+
+void PlanActions::chooseStatus(int status) const
+{
+    if (!_mayChange())
+        return;
+    if (_plan.project) {
+        if (status == 0)
+            return _refuse(QStringLiteral("变更失败，该计划已绑定选片项目"));
+        if (status == 1)
+            return _refuse(QStringLiteral("变更失败，计划绑定项目后，状态与项目同步"));
+        if (status == 2 && _plan.project->status.value_or(0) < 5)
+            return _refuse(QStringLiteral("变更失败，该计划已绑定的项目尚未精修完成"));
+    }
+    if (status == 1)
+        return _shotDialog();
+    changeStatus(status);
+}
+
+void PlanActions::choosePayStatus(int status) const
+{
+    changePayStatus(status);
+}
+
+void PlanActions::changeStatus(int status, std::function<void(bool)> done) const
+{
+    _change(false, status, std::move(done));
+}
+
+void PlanActions::changePayStatus(int status, std::function<void(bool)> done) const
+{
+    _change(true, status, std::move(done));
+}
+
+void PlanActions::_change(bool payment, int status, std::function<void(bool)> done) const
+{
+    if (!_mayChange() || !_context) {
+        if (done)
+            done(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    // The context outlives the card (a reload replaces the cards), so the
+    // answer always arrives and the loading dialog always closes.
+    auto answered = [loading, done](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (ok) {
+            bus().emitEvent(Events::planUpdated);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("变更成功"), {}, InfoBarSeverity::success);
+        }
+        if (done)
+            done(ok);
+    };
+    if (payment)
+        ScheduleService().changePlanPayStatus(_plan.id, status, _context, answered);
+    else
+        ScheduleService().changePlanStatus(_plan.id, status, _context, answered);
+}
+
+void PlanActions::_shotDialog() const
+{
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("是否确定将该计划变更为「已拍摄」？");
+    options.cancelText = QStringLiteral("仅变更状态");
+    options.confirmText = QStringLiteral("确定，并创建项目");
+    options.titleSize = 18;
+    const PlanActions copy = *this;
+    QPointer<QWidget> card = _card;
+    options.cancelCallback = [copy, card] {
+        if (card)
+            copy.changeStatus(1);
+    };
+    options.callback = [copy, card] {
+        if (!card)
+            return;
+        // Creating the project needs its own right: asked before the state moves.
+        if (!copy._allowed || !copy._allowed(PermissionKeys::manageProject))
+            return copy._refuse(MainController::noRightText());
+        copy.changeStatus(1, [copy, card](bool ok) {
+            if (ok && card)
+                copy.createProject();
+        });
+    };
+    ViewUtil::showConfirmDialog(_card, QStringLiteral("修改档期状态"), std::move(options));
+}
+
+void PlanActions::createProject() const
+{
+    if (!_card)
+        return;
+    if (!_allowed || !_allowed(PermissionKeys::manageProject))
+        return void(ViewUtil::showInfoBar(_card, QStringLiteral("抱歉："), MainController::noRightText()));
+    QPointer<QWidget> card = _card;
+    const CreateProject create = _create;
+    const qint64 planId = _plan.id;
+    ProjectCreateOptions options;
+    options.plan = _plan;
+    ProjectCreateDialog::open(_card, options, [card, create, planId](const QVariant &result) {
+        const QVariantMap map = result.toMap();
+        if (!create || map.isEmpty())
+            return;
+        std::optional<QList<qint64>> tagIds;
+        if (map.contains(QStringLiteral("tagIds")) && !map.value(QStringLiteral("tagIds")).isNull()) {
+            QList<qint64> ids;
+            for (const QVariant &id : map.value(QStringLiteral("tagIds")).toList())
+                ids << id.toLongLong();
+            tagIds = ids;
+        }
+        const QVariant plan = map.value(QStringLiteral("planId"));
+        const qint64 type = map.value(QStringLiteral("type"), 1).toLongLong();
+        create(plan.isNull() ? std::optional<qint64>(planId) : plan.toLongLong(),
+               map.value(QStringLiteral("setting")).toLongLong(), tagIds, map.value(QStringLiteral("title")).toString(),
+               type ? type : 1, [card](const CreatedProject &created) {
+                   if (!card || !created.created())
+                       return;
+                   if (created.project)
+                       ProjectPage::open(*created.project);
+                   else
+                       ScreenPlaceholder::open(card, created.group->title);
+               });
+    });
+}
+
+QToolButton *PlanActions::menuButton(PressableCard *card, std::function<void(const QPoint &)> open)
+{
+    auto *button = new QToolButton;
+    button->setText(QStringLiteral("···"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(22, 16);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white; background: transparent; }"
+                                         "QToolButton:hover { color: #00E64B; }"));
+    QSizePolicy keep = button->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(keep);
+    button->hide();
+    QObject::connect(button, &QToolButton::clicked, button,
+                     [button, open] { open(button->mapTo(button->window(), QPoint(-50, 24))); });
+    QObject::connect(card, &PressableCard::hoverChanged, button, &QWidget::setVisible);
+    return button;
+}
+
+void PlanActions::openProject() const
+{
+    if (!_plan.project || !_card || !_context)
+        return;
+    const DialogHandle loading = ViewUtil::showLoadingDialog(_card);
+    QPointer<QWidget> card = _card;
+    ProjectService().getInfo(_plan.project->id, _context, [card, loading](std::optional<Project> project, const CallStatus &) {
+        if (card)
+            ViewUtil::hideLoadingDialog(loading);
+        if (project && card)
+            ProjectPage::open(*project);
+    });
+}
+
+void PlanActions::deletePlan() const
+{
+    if (!_mayChange())
+        return;
+    const bool bound = _plan.project.has_value();
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("删除后不可恢复，请谨慎操作！");
+    options.cancelText = bound ? QStringLiteral("仅删除计划") : QStringLiteral("取消");
+    options.confirmText = bound ? QStringLiteral("同时删除项目") : QStringLiteral("确定");
+    const PlanActions copy = *this;
+    QPointer<QWidget> card = _card;
+    options.callback = [copy, card] {
+        if (card)
+            copy._deleteWith(2);
+    };
+    if (bound) {
+        options.cancelCallback = [copy, card] {
+            if (card)
+                copy._deleteWith(1);
+        };
+    }
+    ViewUtil::showConfirmDialog(_card, QStringLiteral("确定删除该计划吗？"), std::move(options));
+}
+
+void PlanActions::_deleteWith(int action) const
+{
+    if (!_context)
+        return;
+    const DialogHandle loading = ViewUtil::showLoading();
+    const std::optional<ProjectSimple> project = _plan.project;
+    ScheduleService().deletePlan(_plan.id, action, _context, [loading, action, project](bool ok, const CallStatus &) {
+        ViewUtil::hideLoading(loading);
+        if (!ok)
+            return;
+        bus().emitEvent(Events::planUpdated);
+        if (action == 2 && project) {
+            Project deleted;
+            deleted.id = project->id;
+            deleted.title = project->title;
+            deleted.status = project->status.value_or(0);
+            bus().emitEvent(Events::projectDeleted, QVariant::fromValue(deleted));
+        }
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+    });
+}
+
+} // namespace vantrel
