@@ -84,7 +84,9 @@ bool seedWallet(StandInContext &context)
     }
     // Reservation payments: deposits, full payments and refunds, some with a plan.
     const char *const names[] = {"王晓雨", "李思琪", "张子涵", "刘雨桐", "陈一鸣", "杨沐晨", "赵欣怡", "黄梓萱", "周浩然", "吴佳琪"};
-    QSqlQuery combos = db.exec(QStringLiteral("SELECT id, price FROM plan_combos WHERE gid = ? ORDER BY id"), {gid});
+    QSqlQuery combos = db.exec(QStringLiteral("SELECT id, price FROM showcase_items WHERE gid = ? AND kind = 'combo'"
+                                              " AND status = 1 ORDER BY id LIMIT 3"),
+                               {gid});
     QList<std::pair<qint64, qint64>> comboList;
     while (combos.next())
         comboList.append({combos.value(0).toLongLong(), combos.value(1).toLongLong()});

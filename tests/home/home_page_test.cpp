@@ -7,11 +7,13 @@
 #include "controller/home/home_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "model/photog.h"
+#include "page/combo/combo_pane.h"
 #include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dialog/version_dialog.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
+#include "page/project_group/project_group_pane.h"
 #include "page/role/role_pane.h"
 #include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
@@ -22,8 +24,10 @@
 #include "page/home/user_menu.h"
 #include "page/pane/helper/helper_controller.h"
 #include "page/pane/helper/helper_pane.h"
+#include "page/pane/schedule/schedule_pane.h"
 #include "page/pane/storage/storage_pane.h"
 #include "page/upload/upload_overlay.h"
+#include "page/wallet/wallet_pane.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
@@ -70,6 +74,14 @@ protected:
             return QStringLiteral("customers");
         if (qobject_cast<RolePane *>(pane))
             return QStringLiteral("roles");
+        if (qobject_cast<ProjectGroupPane *>(pane))
+            return QStringLiteral("groupProjects");
+        if (qobject_cast<ComboPane *>(pane))
+            return QStringLiteral("combos");
+        if (qobject_cast<WalletPane *>(pane))
+            return QStringLiteral("wallet");
+        if (qobject_cast<SchedulePane *>(pane))
+            return QStringLiteral("schedule");
         if (auto *empty = qobject_cast<EmptyPane *>(pane))
             return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
@@ -113,7 +125,11 @@ protected:
                                                           {QStringLiteral("projects"), QStringLiteral("projects")},
                                                           {QStringLiteral("recycle"), QStringLiteral("recycle")},
                                                           {QStringLiteral("customers"), QStringLiteral("customers")},
-                                                          {QStringLiteral("roles"), QStringLiteral("roles")}};
+                                                          {QStringLiteral("roles"), QStringLiteral("roles")},
+                                                          {QStringLiteral("groupProjects"), QStringLiteral("groupProjects")},
+                                                          {QStringLiteral("combos"), QStringLiteral("combos")},
+                                                          {QStringLiteral("wallet"), QStringLiteral("wallet")},
+                                                          {QStringLiteral("schedule"), QStringLiteral("schedule")}};
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));

@@ -3,6 +3,8 @@
 // status counts of the seeded studio, and the records it answers.
 #include "support/service_fixture.h"
 
+#include "demo_data.h"
+
 #include "service/photo_draft_service.h"
 #include "service/project_group_service.h"
 #include "service/project_order_service.h"
@@ -105,9 +107,18 @@ TEST_F(ProjectsBehaviour, PicksAndTheirPhotosAreServed)
 TEST_F(ProjectsBehaviour, TodayIncomeArrivesAsTextAndIsReadAsCents)
 {
     signInAsMain();
-    auto today = call<qint64>([](QObject *c, auto done) { ProjectOrderService().sumToday(c, done); });
-    ASSERT_TRUE(today.status.ok());
-    EXPECT_EQ(*today.value, 15000); // the seeded order of the last hour
+    auto before = call<qint64>([](QObject *c, auto done) { ProjectOrderService().sumToday(c, done); });
+    ASSERT_TRUE(before.status.ok());
+    EXPECT_GE(*before.value, 0);
+    // An order paid now, of an amount no seeded sum ends in.
+    const auto pid = standIn().database().scalar("SELECT id FROM projects ORDER BY id LIMIT 1");
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(standIn().database().insert("INSERT INTO project_orders (id, gid, project_id, amount, pay_time)"
+                                            " VALUES ('TODAY1', ?, ?, 12345, ?)",
+                                            {DemoData::studioId, *pid, standIn().clock().nowMs()}));
+    auto after = call<qint64>([](QObject *c, auto done) { ProjectOrderService().sumToday(c, done); });
+    ASSERT_TRUE(after.status.ok());
+    EXPECT_EQ(*after.value - *before.value, 12345);
 }
 
 } // namespace

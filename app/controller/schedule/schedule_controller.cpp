@@ -206,6 +206,14 @@ void ScheduleController::takePlans(QList<Plan> plans)
 
 void ScheduleController::loadReservationCount(Finished done)
 {
+    // Without the right to see reservations the backend refuses the count,
+    // and a refused read signs the member out: it is not asked for.
+    if (!hasPermission(PermissionKeys::viewReservation)) {
+        _reservationCount = 0;
+        _update();
+        scheduleFinish(done, scheduleSucceeded());
+        return;
+    }
     ReservationService().getCount(this, [this, done](qint64 count, const CallStatus &status) {
         if (status.ok())
             _reservationCount = count;

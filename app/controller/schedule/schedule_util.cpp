@@ -1,12 +1,17 @@
 #include "controller/schedule/schedule_util.h"
 
 #include "platform/clipboard.h"
+#include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/common_util.h"
+#include "utils/date_format_util.h"
+#include "utils/setting_text.h"
+#include "utils/xlsx/xlsx_writer.h"
 
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace vantrel {
 
@@ -52,5 +57,68 @@ void ScheduleUtil::copyPlan(const Plan &plan)
     else
         QGuiApplication::clipboard()->setText(text);
 }
+
+QString ScheduleUtil::reservationFileName(qint64 nowMs)
+{
+    return QStringLiteral("预约订单-%1.xlsx").arg(nowMs);
+}
+
+XlsxSheet ScheduleUtil::reservationSheet(const QList<Reservation> &reservations)
+{
+    XlsxSheet sheet;
+    const QStringList titles{QStringLiteral("客户姓名"), QStringLiteral("联系电话"), QStringLiteral("服务时间"),
+                             QStringLiteral("预约套系"), QStringLiteral("付款情况"), QStringLiteral("付款金额"),
+                             QStringLiteral("提交时间"), QStringLiteral("当前状态"), QStringLiteral("备注"),
+                             QStringLiteral("套系价格面议")};
+    for (int c = 0; c < titles.size(); ++c)
+        sheet.setText(0, c, titles[c]);
+    int row = 1;
+    for (const Reservation &r : reservations) {
+        const QString texts[] = {
+            r.name,
+            r.mobile,
+            r.timeFormat(),
+            r.combo ? r.combo->title : QString(),
+            r.payStatusDesc(),
+            r.amount ? SettingText::yuan(*r.amount) : QString(),
+            DateFormatUtil::formatSimple(r.createTime, {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
+                                                        QStringLiteral("-"), QStringLiteral("dd"), QStringLiteral(" "),
+                                                        QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")}),
+            r.statusDesc(),
+            r.remark.value_or(QString()),
+            r.combo && r.combo->priceDiscuss == 1 ? QStringLiteral("是") : QStringLiteral("否"),
+        };
+        for (int c = 0; c < int(std::size(texts)); ++c)
+            sheet.setText(row, c, texts[c]);
+        ++row;
+    }
+    return sheet;
+}
+
+void ScheduleUtil::exportReservations(const QList<Reservation> &reservations, QObject *context, std::function<void(bool written, const QString &error)> done)
+{
+    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    if (!dialogs) {
+        if (done)
+            done(false, {});
+        return;
+    }
+    SaveLocationOptions options;
+    options.title = QStringLiteral("导出Excel");
+    options.suggestedName = reservationFileName(QDateTime::currentMSecsSinceEpoch());
+    options.filters = {FileFilter{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}};
+    dialogs->saveLocation(options, context, [reservations, context, done](const QString &path) {
+        if (path.isEmpty()) {
+            if (done)
+                done(false, {});
+            return;
+        }
+        XlsxWriter::writeAsync({reservationSheet(reservations)}, path, context, [done](XlsxWriter::Outcome outcome) {
+            if (done)
+                done(outcome.ok, outcome.error);
+        });
+    });
+}
+
 
 } // namespace vantrel

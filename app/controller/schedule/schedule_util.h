@@ -1,12 +1,21 @@
 #pragma once
 
 #include "model/plan.h"
+#include "model/reservation.h"
 
+#include <QList>
 #include <QString>
+
+#include <functional>
+
+class QObject;
 
 namespace vantrel {
 
-// The plan summaries the studio copies to send on.
+class XlsxSheet;
+
+// The plan summaries the studio copies to send on, and the reservation
+// spreadsheet the schedule and the wallet export.
 class ScheduleUtil
 {
 public:
@@ -20,6 +29,16 @@ public:
     static QString payText(qint64 payStatus);
     // "￥" and the amount in yuan.
     static QString yuan(qint64 cents);
+
+    // "预约订单-" + epoch ms + ".xlsx".
+    static QString reservationFileName(qint64 nowMs);
+    // Row 1 the titles, then one row per reservation in list order.
+    static XlsxSheet reservationSheet(const QList<Reservation> &reservations);
+    // Asks for a save location and writes the sheet there in a worker; a
+    // cancelled dialog writes nothing. `done` gets whether a file was written
+    // and, for a failed write, the writer's reason (empty when cancelled).
+    static void exportReservations(const QList<Reservation> &reservations, QObject *context,
+                                   std::function<void(bool written, const QString &error)> done = {});
 };
 
 } // namespace vantrel

@@ -7,7 +7,7 @@
 #include "platform/platform_services.h"
 #include "service/reservation_service.h"
 #include "utils/date_format_util.h"
-#include "utils/schedule_util.h"
+#include "controller/schedule/schedule_util.h"
 #include "utils/xlsx/xlsx_writer.h"
 #include "widget/view_util.h"
 

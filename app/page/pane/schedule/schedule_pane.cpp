@@ -42,6 +42,11 @@ void paneRefuseGlobally()
 
 } // namespace
 
+ScheduleController *SchedulePane::controller() const
+{
+    return _controller;
+}
+
 SchedulePane::SchedulePane(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("schedulePane"));

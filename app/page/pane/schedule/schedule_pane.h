@@ -41,7 +41,7 @@ public:
     // The strip of plan states: label and colour, by index.
     static QList<QPair<QString, QColor>> stateStrip();
 
-    ScheduleController *controller() const { return _controller; }
+    ScheduleController *controller() const;
     CalendarView *calendarView() const { return _calendar; }
     ScheduleDayDelegate *dayDelegate() const { return _delegate; }
     CurrentDayPanel *dayPanel() const { return _panel; }
