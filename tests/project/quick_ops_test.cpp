@@ -92,6 +92,8 @@ TEST_F(QuickOpsTest, RecommendSendsTheTickOrderAndDeleteSortsAndConfirms)
     for (int star : {3, 5, 0})
         stars->toggle(star);
     stars->confirmButton()->click();
+    // Under load the request and its answer may take longer than one quiet spell.
+    waitFor([&] { return requestsTo(QStringLiteral("/photo/draft/recommend/fast")) > 0; });
     settle();
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/draft/recommend/fast")), QStringLiteral("stars")),
               QStringLiteral("3,5,0"));
@@ -113,6 +115,7 @@ TEST_F(QuickOpsTest, RecommendSendsTheTickOrderAndDeleteSortsAndConfirms)
     EXPECT_TRUE(texts.join('/').contains(QStringLiteral("星级：0星，3星，5星；该操作不可撤销"))) << texts.join('/').toStdString();
     EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/remove/fast")), 0) << "nothing before the confirmation";
     confirm->confirm();
+    waitFor([&] { return !storage.seen.isEmpty(); });
     settle();
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/draft/remove/fast")), QStringLiteral("stars")),
               QStringLiteral("0,3,5"));
