@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QTemporaryDir>
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <zip.h>
@@ -714,6 +716,7 @@ TEST_F(ImportDialog, RefusesOversizedAndForeignFilesAndShowsTheCheckedRows)
                && !requestLog().forPath(QStringLiteral("/customer/pre/check/by/list")).isEmpty();
     }, 10000));
     EXPECT_EQ(dialog->table()->model()->rowCount(), 17);
+    EXPECT_EQ(dialog->table()->verticalHeader()->count(), 17) << "the view was told of the rows";
     EXPECT_TRUE(dialog->importButton()->isEnabled());
     EXPECT_TRUE(dialog->removeNotValidButton()->isEnabled());
     EXPECT_EQ(dialog->table()->model()->index(1, 8).data(Qt::ToolTipRole).toString(), QStringLiteral("姓名不能为空"));

@@ -100,15 +100,16 @@ public:
     {
     }
 
+    // The rows the view was told of: a change of the controller's count is
+    // announced by a reset, not read behind the view's back.
     void reload()
     {
         beginResetModel();
+        _shown = int(_controller->rows().size());
         endResetModel();
     }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(_controller->rows().size());
-    }
+    int shownRows() const { return _shown; }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : _shown; }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : colCount; }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -175,6 +176,7 @@ public:
 
 private:
     CustomerBatchEnterController *_controller;
+    int _shown = 0;
 };
 
 CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
@@ -482,9 +484,9 @@ void CustomerBatchEnterDialog::_sync()
     _back->setEnabled(idle);
     _import->setText(c->actionStatus() == S::importing ? QStringLiteral("暂停导入") : QStringLiteral("立即导入"));
     _import->setEnabled(c->actionStatus() == S::importing || (idle && c->remainForImportCount() > 0));
-    if (_model->rowCount() != c->rows().size())
+    if (_model->shownRows() != c->rows().size())
         _model->reload();
-    else
+    else if (_model->shownRows() > 0)
         emit _model->dataChanged(_model->index(0, 0), _model->index(_model->rowCount() - 1, colCount - 1));
 }
 
