@@ -1,4 +1,4 @@
-// The package editor's SKU table: three specifications whose values are
+// The package editor's SKU table: three option groups whose values are
 // added one by one up to ten each (1,000 SKUs at the end), a price typed
 // into every row before each add; each regeneration is timed until the
 // table has painted. Then 200 keystrokes into the price of row 500, each

@@ -20,7 +20,7 @@ public:
     QList<ComboCategory> cats;
     QList<ComboTag> tags;
     qint64 id = 0;
-    qint64 isMultiple = 0; // 0 one specification, 1 several
+    qint64 isMultiple = 0; // 0 one option group, 1 several
     QString cover;         // one URL, or several joined by ","
     QString title;
     qint64 price = 0;

@@ -9,13 +9,13 @@
 
 namespace vantrel {
 
-// A priced variant of a multi-specification package. Two variants are equal
-// when they hold the same specification titles with the same values, in
+// A priced variant of a multi-option package. Two variants are equal
+// when they hold the same option group titles with the same values, in
 // any order; ids, prices and flags do not count.
 class ComboSku
 {
 public:
-    QList<ComboSpecItem> spec; // one item per picked specification
+    QList<ComboSpecItem> spec; // one item per picked option group
     qint64 id = 0;             // 0 for a variant not yet stored
     qint64 price = 0;          // cents
     qint64 isDefault = 0;

@@ -9,8 +9,8 @@
 
 namespace vantrel {
 
-// A specification that the studio may pick for multi-specification
-// packages. Specifications are equal when their titles are.
+// An option group that the studio may pick for multi-option
+// packages. Option groups are equal when their titles are.
 class ComboSpec
 {
 public:

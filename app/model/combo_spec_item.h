@@ -9,7 +9,7 @@
 
 namespace vantrel {
 
-// One specification value inside a package variant. For a photo count `val`
+// One option group value inside a package variant. For a photo count `val`
 // is the number of retouched photos, or the number of unretouched photos, ","
 // and the number of retouched ones.
 class ComboSpecItem

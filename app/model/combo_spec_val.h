@@ -7,7 +7,7 @@
 
 namespace vantrel {
 
-// One value of a package specification. Values are equal when their
+// One value of a package option group. Values are equal when their
 // contents are.
 class ComboSpecVal
 {

@@ -31,7 +31,7 @@ public:
     std::optional<qint64> payTime;
     std::optional<QString> remark;
     std::optional<ComboSimple> combo;
-    std::optional<ComboSku> comboSku; // the variant of a multi-specification package
+    std::optional<ComboSku> comboSku; // the variant of a multi-option package
     qint64 createTime = 0;
     std::optional<Plan> plan; // the plan made from the reservation
 

@@ -8,7 +8,7 @@
 
 namespace vantrel {
 
-// The priced variants of a multi-specification package.
+// The priced variants of a multi-option package.
 class ComboSkuService : public BaseService
 {
 public:

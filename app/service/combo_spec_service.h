@@ -11,13 +11,13 @@
 
 namespace vantrel {
 
-// The studio's specification names for multi-specification packages. A
+// The studio's option group names for multi-option packages. A
 // failed write shows the backend's message as the bar's title.
 class ComboSpecService : public BaseService
 {
 public:
     void getList(QObject *context, Done<QList<ComboSpec>> done) const;
-    // A new specification without `id` (not repeated after a time-out), or
+    // A new option group without `id` (not repeated after a time-out), or
     // the new name of an existing one. True only for a success
     // that carries data; a success without data answers false, without a bar.
     void save(const QString &title, std::optional<qint64> id, QObject *context, Done<bool> done) const;

@@ -10,8 +10,8 @@
 
 namespace vantrel {
 
-// The values of one package specification. A value is named by its
-// specification and its text; a failed write shows the backend's message as
+// The values of one package option group. A value is named by its
+// option group and its text; a failed write shows the backend's message as
 // the bar's title.
 class ComboSpecValService : public BaseService
 {

@@ -19,7 +19,7 @@ struct RouteRequest;
 // The showcase's rows as the application's records: `Combo` and
 // `Portfolio` with their categories and tags, the short forms
 // `ComboSimple` and `SimplePortfolio`, categories, tags, sample photos,
-// variants, specifications and settings. Images are kept by object key and
+// variants, option groups and settings. Images are kept by object key and
 // answered as addresses of this stand-in's CDN.
 class ShowcaseRecords
 {

@@ -684,7 +684,7 @@ void installComboOnly(RouteTable &routes, StandInContext &context)
         return s.ownsItem(cid) ? RouteReply::success(s.records().skus(cid)) : s.missingItem();
     });
 
-    // Specifications: the backend's own (gid 0) and the studio's.
+    // Option groups: the backend's own (gid 0) and the studio's.
     const auto missingSpec = [] { return RouteHelpers::refused(QStringLiteral("规格不存在")); };
     const auto ownsSpec = [](const Showcase &s, qint64 id, bool own) {
         return RouteHelpers::count(s.db(),

@@ -8,7 +8,7 @@ struct StandInContext;
 // Packages under "/combo" and "/photo/combo", portfolios under "/portfolio"
 // and "/photo/port": items with their categories, tags, sample photos,
 // settings and mini-program codes, and the packages' variants and
-// specifications. Reads need "viewCombo" / "viewPortfolio" of a staff
+// option groups. Reads need "viewCombo" / "viewPortfolio" of a staff
 // member, writes "manageCombo" / "managePortfolio".
 class ShowcaseRoutes
 {

@@ -224,7 +224,7 @@ struct ShowcaseSeeder
         return id;
     }
 
-    // SKUs of every combination of two specifications: prices from `price`
+    // SKUs of every combination of two option groups: prices from `price`
     // up; `defaultAt` is the default row and `withdrawnAt` a withdrawn one
     // (-1: none).
     void skus(qint64 comboId, const QList<QPair<qint64, QString>> &specs, const QList<QStringList> &values,

@@ -1,6 +1,6 @@
 // The package screens offscreen on stand-in data: the pane, the editor
 // narrow and wide, the dialogs, and the behaviour that lives in the views
-// (double clicks, drops, the spec dialogs' checks). Pictures go to
+// (double clicks, drops, the option dialogs' checks). Pictures go to
 // build/shots/.
 
 #include "support/service_fixture.h"

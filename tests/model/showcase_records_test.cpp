@@ -1,4 +1,4 @@
-// Packages, their variants and specifications, portfolios, and the records
+// Packages, their variants and option groups, portfolios, and the records
 // of the mini-program home page.
 #include "fixtures.h"
 
@@ -54,7 +54,7 @@ TEST(ComboSimple, StatusDefaultsToOnOffer)
     EXPECT_EQ(ComboSimple::fromJson(with(answer, "status", 0)).status, 0);
 }
 
-TEST(ComboSku, EqualBySpecificationValuesInAnyOrder)
+TEST(ComboSku, EqualByOptionValuesInAnyOrder)
 {
     const ComboSku ab = sku({item("A", "1"), item("B", "2")}, 5, 9900);
     const ComboSku ba = sku({item("B", "2"), item("A", "1")});

@@ -30,7 +30,7 @@ namespace {
 
 // Ids of the seeded showcase: packages 1-4 with categories 1-3, tags 1-4 and
 // photos 1-12; portfolios 5-8 with categories 4-6, tags 5-7 and photos
-// 13-28; specifications 1-2 with values 1-4; banners and members 1-2.
+// 13-28; option groups 1-2 with values 1-4; banners and members 1-2.
 class ShowcaseContractTest : public ServiceFixture
 {
 protected:

@@ -264,7 +264,7 @@ void ComboDetailController::changeTag(qint64 id)
     emit changed();
 }
 
-// --- specifications and SKUs -----------------------------------------------------
+// --- option groups and SKUs -----------------------------------------------------
 
 QList<ComboSku> ComboDetailController::regenerateSkus(const QList<ComboSpec> &specs, const QList<ComboSku> &old)
 {
@@ -318,7 +318,7 @@ QList<ComboSku> ComboDetailController::regenerateSkus(const QList<ComboSpec> &sp
             defaultTaken = defaultTaken || sku.isDefault == 1;
         }
         skus.append(std::move(sku));
-        // The last specification varies fastest.
+        // The last option group varies fastest.
         for (qsizetype s = used.size() - 1; s >= 0; --s) {
             if (++position[s] < used[s]->values.size())
                 break;
@@ -351,7 +351,7 @@ void ComboDetailController::saveSpecValue(int specIndex, const QString &text, st
     ComboSpecValService().save(spec.id, text, id, this, [this, title, valueIndex, loading, done](
                                                           std::optional<ComboSpecVal> value, const CallStatus &) {
         ViewUtil::hideLoading(loading);
-        // The list may have moved meanwhile: the specification is found by title.
+        // The list may have moved meanwhile: the option group is found by its title.
         auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
         if (!value || spec == _specList.end()) {
             done(false);

@@ -56,7 +56,7 @@ struct ComboForm
 };
 
 // The package editor's state (registered under "id-" + the package id):
-// the package, the edited values, categories and tags, specifications and
+// the package, the edited values, categories and tags, option groups and
 // SKUs, and the sample photos with their selection. While there are
 // unsaved edits, a reload of the package (every "comboUpdated", also the
 // upload queue's) refreshes only the cover and the photo count; the edits
@@ -106,24 +106,24 @@ public:
     void changeCategory(qint64 id);
     void changeTag(qint64 id);
 
-    // The SKUs of the specifications with values, from `old`: every
-    // combination, the first specification varying slowest; a combination
+    // The SKUs of the option groups with values, from `old`: every
+    // combination, the first option group varying slowest; a combination
     // takes id, price, default and shelf state of the first old SKU that
     // holds all its items (in any order); at most one default, on sale.
     static QList<ComboSku> regenerateSkus(const QList<ComboSpec> &specs, const QList<ComboSku> &old);
     // Rebuilds skuList from specList and marks the form edited.
     void updateSkuList();
-    // A value of the specification at `specIndex` written at once (a new one,
+    // A value of the option group at `specIndex` written at once (a new one,
     // or the text of the value at `valueIndex`; its id is sent only when it
     // has one), then the SKUs; `done` tells whether it was stored.
     void saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
                        std::function<void(bool ok)> done);
     void removeSpecValue(int specIndex, int valueIndex, std::function<void(bool ok)> done);
-    // The studio's specifications (for the selector) and their writes.
+    // The studio's option groups (for the selector) and their writes.
     void loadStudioSpecs(std::function<void(QList<ComboSpec>)> done);
     void saveStudioSpec(const QString &title, std::optional<qint64> id, std::function<void(bool ok)> done);
     void removeStudioSpec(qint64 id, std::function<void(bool ok)> done);
-    // The specifications of a SKU list, in the order they first appear.
+    // The option groups of a SKU list, in the order they first appear.
     static QList<ComboSpec> specsFromSkus(const QList<ComboSku> &skus, QList<ComboSpec> into = {});
     // "0 when it cannot be read": the cents of a yuan text.
     static qint64 centsOf(const QString &yuanText);

@@ -10,7 +10,7 @@ namespace vantrel {
 class ComboDetailController;
 class ComboSkuTable;
 
-// "套系规格" (the chosen specifications as cards with their values, at most
+// "套系规格" (the chosen option groups as cards with their values, at most
 // five, reordered by dragging a card's handle onto another card) over
 // "规格明细", the SKU table. Values are written to the backend at once; the
 // SKUs follow every change through the controller's updateSkuList.

@@ -10,7 +10,7 @@
 
 namespace vantrel {
 
-// The SKU rows of a package: one column per specification with values,
+// The SKU rows of a package: one column per option group with values,
 // then "价格" and "操作". The model reads the list it is given (the
 // editor's) in place; a typed price changes its one cell.
 class ComboSkuModel : public QAbstractTableModel

@@ -77,7 +77,7 @@ DialogHandle specDialogShow(QWidget *context, QWidget *body, qreal width, std::f
     return ViewUtil::showMyDialog(context, new CommonDialog(body, frame), std::move(options));
 }
 
-// One specification of the selector: title, description, and the menu of
+// One option group of the selector: title, description, and the menu of
 // a studio's own one.
 class SpecCard : public QFrame
 {

@@ -15,7 +15,7 @@ namespace vantrel {
 
 class ComboDetailController;
 
-// The dialogs of the specification editor.
+// The dialogs that edit a package's option groups (size, style, ...) and their values.
 class ComboSpecDialogs
 {
 public:
@@ -30,7 +30,7 @@ public:
         QString error;
     };
     static CountAnswer countValue(const QString &drafts, const QString &finals);
-    // "添加规格项": the studio's specifications not chosen yet, and "+ 自定义".
+    // "添加规格项": the studio's option groups not chosen yet, and "+ 自定义".
     static DialogHandle openSelector(QWidget *context, ComboDetailController *controller,
                                      std::function<void(const ComboSpec &spec)> done);
     // "自定义规格项": a name of at most 8 characters, trimmed.
