@@ -22,6 +22,20 @@ if(CCACHE_PROGRAM AND VANTREL_PCH)
   endif()
 endif()
 
+# vantrel_light_checks(<target> [options...]): in the sanitized build <target>
+# carries AddressSanitizer only, with the extra compile options given (-O0 for
+# code whose speed no test depends on). Call it before vantrel_precompile, so
+# the precompiled header is made with the same flags.
+function(vantrel_light_checks target)
+  if(NOT VANTREL_SANITIZE)
+    return()
+  endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  list(REMOVE_ITEM options -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  list(APPEND options -fsanitize=address ${ARGN})
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
 set(VANTREL_PCH_CORE
   <QtGlobal> <QObject> <QString> <QStringList> <QList> <QHash> <QSet> <QByteArray>
   <QVariant> <QDateTime> <QUrl> <QDebug> <QPointer> <QTimer> <QFile> <QDir> <QImage>

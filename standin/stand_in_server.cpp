@@ -199,6 +199,7 @@ QString StandInServer::lastSignInCode(const QString &mobileNum, const QString &p
 bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     RouteReply reply;
+    ++_traffic;
     try {
         const LoggedRequest raw = logged(request);
         _log.add(raw);
@@ -265,6 +266,7 @@ RouteReply StandInServer::_route(const LoggedRequest &raw)
 
 void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket, const RouteReply &reply)
 {
+    ++_traffic;
     switch (reply.kind) {
     case RouteReply::Kind::Silence:
         // The request stays unanswered; the client's own time-out ends it.
@@ -286,7 +288,8 @@ void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket,
                            + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n"
                            + reply.body;
         QPointer<QTcpSocket> target(socket);
-        QTimer::singleShot(reply.delayMs, socket, [target, bytes] {
+        QTimer::singleShot(reply.delayMs, socket, [this, target, bytes] {
+            ++_traffic;
             if (target)
                 target->write(bytes);
         });

@@ -47,6 +47,9 @@ public:
     QUrl webSocketUrl() const;   // ws://127.0.0.1:<port>/ws
 
     RequestLog &requestLog() { return _log; }
+    // A count that moves with every request received and every answer
+    // written (a delayed one when it goes out), for tests waiting for quiet.
+    quint64 traffic() const { return _traffic; }
     FaultScript &faults() { return _faults; }
     LiveChannel &live() { return _live; }
     AccountStore &accounts() { return _accounts; }
@@ -96,6 +99,7 @@ private:
     StandInContext _context;
     quint16 _port = 0;
     int _idleCloseMs = 0;
+    quint64 _traffic = 0;
     bool _started = false;
 };
 

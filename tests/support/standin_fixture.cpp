@@ -4,6 +4,7 @@
 
 #include "demo_data.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QTest>
@@ -113,16 +114,32 @@ HttpAnswer StandInFixture::await(QNetworkReply *reply, int timeoutMs)
 
 void StandInFixture::settleRequests(int quietMs, int timeoutMs)
 {
-    qsizetype seen = -1;
+    // Quiet is time the test process spent waiting with no request arriving
+    // and no answer going out. A slice in which the process was
+    // busy (the client handling an answer, laying out, decoding) starts the
+    // count again: that is when follow-up requests are made, and on a loaded
+    // machine it can outlast any fixed spell.
+    constexpr int sliceMs = 5;
+    constexpr int busyMs = 50;
+    QElapsedTimer total;
+    total.start();
     QElapsedTimer quiet;
     quiet.start();
-    waitFor([&] {
-        if (requestLog().size() != seen) {
-            seen = requestLog().size();
+    quint64 seen = _server->traffic();
+    while (total.elapsed() < timeoutMs) {
+        QElapsedTimer slice;
+        slice.start();
+        QEventLoop loop;
+        QTimer::singleShot(sliceMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (slice.elapsed() > sliceMs + busyMs || _server->traffic() != seen) {
+            seen = _server->traffic();
             quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return;
         }
-        return quiet.elapsed() >= quietMs;
-    }, timeoutMs);
+    }
 }
 
 bool StandInFixture::waitFor(const std::function<bool()> &done, int timeoutMs)

@@ -82,8 +82,10 @@ protected:
 
     // Runs the event loop until `done` holds or the time is up.
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
-    // Runs the event loop until no request has reached the stand-in for
-    // `quietMs` (a load and the reads it starts have answered).
+    // Runs the event loop until no request reached the stand-in and no answer
+    // left it while this process waited, idle, for `quietMs` (a load and the
+    // reads it starts have answered). A delayed answer due later than that
+    // may still be on its way.
     void settleRequests(int quietMs = 400, int timeoutMs = 5000);
 
 private:
