@@ -91,9 +91,9 @@ QWidget *filterPanel(QWidget *header, QWidget *body, QWidget *footer = nullptr)
 const QString filterRadioStyle = QStringLiteral(
     "QRadioButton, QCheckBox { color: white; font-size: 13px; spacing: 6px; background: transparent; }"
     "QRadioButton:disabled, QCheckBox:disabled { color: rgba(255,255,255,0.4); }"
-    "QRadioButton::indicator, QCheckBox::indicator { width: 14px; height: 14px; }"
-    "QRadioButton::indicator { border-radius: 8px; border: 1px solid #777; background: #1b1b1d; }"
-    "QRadioButton::indicator:checked { border: 4px solid #00E64B; background: #111; }"
+    "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; }"
+    "QRadioButton::indicator { border-radius: 7px; border: 1px solid #777; background: #1b1b1d; }"
+    "QRadioButton::indicator:checked { border: 1px solid #00E64B; background: #00E64B; }"
     "QCheckBox::indicator { border-radius: 3px; border: 1px solid #777; background: #1b1b1d; }"
     "QCheckBox::indicator:checked { border: 1px solid #00E64B; background: #00E64B; }");
 
@@ -118,9 +118,6 @@ void FilterDialogBase::build(FilterBaseController *controller, Features features
     row->setSpacing(0);
     row->addWidget(_buildWork(), 1);
     row->addWidget(_buildSettings());
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(body);
     connect(_c, &FilterBaseController::changed, this, &FilterDialogBase::refresh);
 }
 
