@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -60,6 +61,79 @@ bool writeDemoFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Camera files that only their name and size matter for: a RAW header
+// and the name, padded to the size.
+QByteArray demoRaw(const QString &name, int kib)
+{
+    QByteArray bytes = QByteArray("II*\0CR\2\0demo raw of ", 19) + name.toUtf8();
+    bytes.resize(qsizetype(kib) * 1024, '\0');
+    return bytes;
+}
+
+// The extraction tool's side of the demo shoot: a RAW library "底片库" with a
+// CR2 and a NEF twin of every other photo, one of them a folder deeper,
+// "names.txt" with picked names (one of them missing from the library) and
+// a folder per person ("人物/张三", "人物/李四") with photos of their own.
+int writeDemoRawLibrary(const QString &folder)
+{
+    int written = 0;
+    QDir().mkpath(folder + QStringLiteral("/底片库/2026-12"));
+    for (int i = 2; i <= 60; i += 2) {
+        const QString name = QStringLiteral("IMG_%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString base = folder + (i == 60 ? QStringLiteral("/底片库/2026-12/") : QStringLiteral("/底片库/")) + name;
+        for (const char *ext : {".CR2", ".NEF"})
+            if (!QFile::exists(base + QLatin1String(ext)) && writeDemoFile(base + QLatin1String(ext), demoRaw(name, 48)))
+                ++written;
+    }
+    const QString names = folder + QStringLiteral("/names.txt");
+    if (!QFile::exists(names)
+        && writeDemoFile(names, QByteArray("IMG_0002.JPG,IMG_0004.JPG，IMG_0010.JPG\nIMG_0024.JPG\r\nIMG_0060.JPG\nIMG_0099.JPG\n")))
+        ++written;
+    const char *people[] = {"张三", "李四"};
+    for (int p = 0; p < 2; ++p) {
+        const QString person = folder + QStringLiteral("/人物/") + QString::fromUtf8(people[p]);
+        QDir().mkpath(person);
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("DSC_%1").arg(p * 10 + i + 1, 4, 10, QLatin1Char('0'));
+            const QString target = person + QLatin1Char('/') + name + QStringLiteral(".JPG");
+            if (QFile::exists(target))
+                continue;
+            const QByteArray bytes = CdnPictures::render(PictureSpec(PictureKind::Photo, QSize(1200, 1800), name, QString()));
+            if (!bytes.isEmpty() && writeDemoFile(target, bytes))
+                ++written;
+        }
+    }
+    return written;
+}
+
+// --demo-library DIR: the library of a group's camera files, for the group
+// extraction of "华章中学 2026届毕业照" (its members picked IMG_1000 to
+// IMG_1002): RAW and JPG twins of IMG_1000 and IMG_1001, a folder of the
+// member 陈一鸣 with his own IMG_1000, IMG_1002 only two folders down (so
+// the group's search misses it) and no IMG_1003 at all. Files already
+// there are kept.
+int writeDemoLibrary(const QString &folder)
+{
+    int written = 0;
+    const auto put = [&written](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        if (!QFile::exists(path) && writeDemoFile(path, bytes))
+            ++written;
+    };
+    for (const char *stem : {"IMG_1000", "IMG_1001"}) {
+        const QString name = QString::fromLatin1(stem);
+        put(folder + QLatin1Char('/') + name + QStringLiteral(".CR2"), demoRaw(name, 512));
+        put(folder + QLatin1Char('/') + name + QStringLiteral(".JPG"),
+            CdnPictures::render(PictureSpec(PictureKind::Photo, QSize(1800, 1200), name, QString())));
+    }
+    put(folder + QStringLiteral("/陈一鸣/IMG_1000.CR2"), demoRaw(QStringLiteral("陈一鸣 IMG_1000"), 512));
+    put(folder + QStringLiteral("/陈一鸣/IMG_1000.JPG"),
+        CdnPictures::render(PictureSpec(PictureKind::Photo, QSize(1200, 1800), QStringLiteral("陈一鸣"), QString())));
+    put(folder + QStringLiteral("/备份/2026/IMG_1002.CR2"), demoRaw(QStringLiteral("IMG_1002"), 512));
+    printLine(stdout, QStringLiteral("demo library in %1 (%2 written)").arg(QDir(folder).absolutePath()).arg(written));
+    return 0;
+}
+
 // --demo-photos DIR: a shoot of 60 photos for the local tools, shot this
 // morning: EXIF times, XMP ratings 0 to 5, a RAW twin (".CR2") beside every
 // third photo and a side-car (".xmp") beside every fifth, one PNG, and a
@@ -104,6 +178,7 @@ int writeDemoPhotos(const QString &folder)
         if (i % 5 == 0)
             writeDemoFile(base + QStringLiteral(".xmp"), QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"));
     }
+    written += writeDemoRawLibrary(folder);
     printLine(stdout, QStringLiteral("demo photos in %1 (%2 written)").arg(QDir(folder).absolutePath()).arg(written));
     return 0;
 }
@@ -122,6 +197,13 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-standin"));
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--demo-library")); at > 0) {
+        if (at + 1 >= arguments.size()) {
+            printLine(stderr, QStringLiteral("vantrel-standin: --demo-library needs a folder"));
+            return 1;
+        }
+        return writeDemoLibrary(arguments.at(at + 1));
+    }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--demo-photos")); at > 0) {
         if (at + 1 >= arguments.size()) {
             printLine(stderr, QStringLiteral("vantrel-standin: --demo-photos needs a folder"));

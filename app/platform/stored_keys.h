@@ -57,6 +57,10 @@ struct StoredKeys
     static constexpr StoredKey localSelectSetting{"localSelectSetting"};
     // The group projects pane's welcome tips were shown once.
     static constexpr StoredKey hasShowGroupTips{"hasShowGroupTips"};
+    // The extractions of picked files: the file kind chosen last (1 JPG,
+    // 2 RAW), shared by the tool and the group's; the tool's tips shown once.
+    static constexpr StoredKey filterToolDesType{"filterToolDesType"};
+    static constexpr StoredKey hasShowFilterToolDialog{"hasShowFilterToolDialog"};
 };
 
 } // namespace vantrel

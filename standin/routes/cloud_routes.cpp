@@ -14,8 +14,12 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <zip.h>
 
 namespace vantrel::standin {
 
@@ -84,6 +88,40 @@ RouteReply upload(StandInContext &context, const RouteRequest &request)
     return RouteReply::json(200, {{"key", key.toStdString()}, {"hash", hash.toStdString()}});
 }
 
+// "分片示例文件.zip", the extraction tool's example: a real archive holding
+// "示例.txt" with names split by commas and line ends, made on first ask.
+std::optional<QByteArray> filterExample(ObjectStore &objects, const QString &requested)
+{
+    const QString key = QStringLiteral("分片示例文件.zip");
+    if (requested != key && QUrl::fromPercentEncoding(requested.toUtf8()) != key)
+        return std::nullopt;
+    if (auto stored = objects.get(key))
+        return stored;
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("example.zip")));
+    int error = 0;
+    zip_t *archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return std::nullopt;
+    static const char text[] = "IMG_0001.JPG,IMG_0002.JPG,IMG_0003.JPG\nIMG_0010.CR2\nDSC_0021.NEF，DSC_0022.NEF\n";
+    zip_source_t *source = zip_source_buffer(archive, text, sizeof text - 1, 0);
+    if (!source || zip_file_add(archive, "示例.txt", source, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(source);
+        zip_discard(archive);
+        return std::nullopt;
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return std::nullopt;
+    }
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    objects.put(key, bytes, nullptr);
+    return bytes;
+}
+
 // A stored object, or a declared picture made on first ask; with an image
 // view in the query, its thumbnail. A query that asks for no view (a cache
 // buster) serves the original, and so does a view of an object that is no
@@ -98,6 +136,8 @@ RouteReply serve(StandInContext &context, const RouteRequest &request)
         bytes = ProjectSettingRoutes::song(key);
     if (!bytes && !key.isEmpty())
         bytes = CustomerTemplate::materialise(context.objects, key);
+    if (!bytes && !key.isEmpty())
+        bytes = filterExample(context.objects, key);
     if (!bytes)
         return storageError(404, "no such file or directory");
     QString error;

@@ -423,6 +423,33 @@ struct ProjectSeeder
             if (m == 2 && !order(QStringLiteral("VG%1D").arg(now / 1000), *pid, 3000, QString(), 0, 5400000))
                 return false;
         }
+        if (!extractionPicks(*done))
+            return false;
+        return true;
+    }
+
+    // The extraction's picks in the group whose members have all picked:
+    // the same file names across members (IMG_1000 to IMG_1002), tags one
+    // of which ends in "!", a remark of 140 characters and a blank one, and
+    // its last member (at status 3) without any pick.
+    bool extractionPicks(qint64 group)
+    {
+        const auto first = db.scalar(QStringLiteral("SELECT MIN(id) FROM projects WHERE group_id = ?"), {group});
+        if (!first)
+            return false;
+        const QString longRemark = QStringLiteral("帮我P瘦一点，脸再白一些，背景的路人去掉。").repeated(7);
+        db.exec(QStringLiteral("UPDATE project_photos SET tags = ?, remark = ? WHERE project_id = ? AND name = ?"),
+                {QStringLiteral("入册,放大!"), longRemark.left(140), *first, QStringLiteral("IMG_1000.JPG")});
+        db.exec(QStringLiteral("UPDATE project_photos SET remark = ? WHERE project_id = ? AND name = ?"),
+                {QStringLiteral("   "), *first, QStringLiteral("IMG_1002.JPG")});
+        db.exec(QStringLiteral("UPDATE project_photos SET remark = ? WHERE project_id = ? AND name = ?"),
+                {QStringLiteral("要原图"), first->toLongLong() + 1, QStringLiteral("IMG_1001.JPG")});
+        const auto last = db.scalar(QStringLiteral("SELECT MAX(id) FROM projects WHERE group_id = ?"), {group});
+        if (!last)
+            return false;
+        db.exec(QStringLiteral("UPDATE project_photos SET status = 0, tags = NULL, remark = NULL, select_user_id = NULL,"
+                               " select_time = NULL WHERE project_id = ?"),
+                {*last});
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "page/auth/auth_page.h"
 #include "page/dashboard/dashboard_pane.h"
 
+#include "page/widget/tools/filter_tool_dialog.h"
 #include "page/widget/tools/ftp_dialog.h"
 
 #include "controller/dashboard/dashboard_controller.h"
@@ -306,6 +307,8 @@ QWidget *DashboardPane::_tools()
         };
         if (tool.screen == QStringLiteral("FTP工具"))
             options.onPressed = [this] { ViewUtil::showMyDialog(this, new FtpDialog); };
+        if (tool.screen == QStringLiteral("本地分片"))
+            options.onPressed = [this] { FilterToolDialog::open(this); };
         auto *tile = new PressableCard(options);
         tile->setObjectName(QStringLiteral("toolTile"));
         tile->setProperty("toolLabel", tool.label);

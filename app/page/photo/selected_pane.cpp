@@ -2,6 +2,7 @@
 
 #include "controller/photo/selected_controller.h"
 #include "controller/project/project_detail_controller.h"
+#include "page/widget/tools/filter_tool_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -163,9 +164,13 @@ void SelectedPane::buildTools(QWidget *box)
 
 void SelectedPane::_extract()
 {
-    // The extraction tool comes with the batch tools; until then its place says what it would take.
-    ViewUtil::showAlertDialog(this, QStringLiteral("快速分片"),
-                              {QStringLiteral("已选照片 %1 张").arg(_controller->photos().size())});
+    if (!_detail)
+        return;
+    QList<PhotoDraft> picks;
+    for (const PhotoRecordPtr &record : _controller->photos())
+        if (const PhotoDraft *draft = record ? draftOf(*record) : nullptr)
+            picks.append(*draft);
+    FilterToolDialog::openForProject(this, _detail->project(), picks);
 }
 
 void SelectedPane::update()

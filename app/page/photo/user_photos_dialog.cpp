@@ -1,7 +1,7 @@
 #include "page/photo/user_photos_dialog.h"
 
-#include "page/dashboard/screen_placeholder.h"
 #include "page/photo/photo_thumb_cache.h"
+#include "page/widget/tools/filter_tool_dialog.h"
 #include "service/photo_draft_service.h"
 #include "utils/common_util.h"
 #include "widget/common_dialog.h"
@@ -143,8 +143,7 @@ UserPhotosDialog::UserPhotosDialog(const Project &project, const UserProject &us
     _extract->hide();
     column->addWidget(_extract, 0, Qt::AlignHCenter);
     connect(_extract, &QPushButton::clicked, this, [this] {
-        // The extraction tool comes with the batch tools; its place, Esc not closing it.
-        ScreenPlaceholder::open(this, QStringLiteral("快速分片（%1张）").arg(_photos.size()));
+        FilterToolDialog::openForProject(this, _project, _photos);
     });
     _load(0);
 }

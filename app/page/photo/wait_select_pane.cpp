@@ -9,6 +9,7 @@
 #include "page/photo/photo_grid_view.h"
 #include "page/photo/photo_tab_pane.h"
 #include "page/photo/uploading_dialog.h"
+#include "page/widget/tools/filter_tool_dialog.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
@@ -272,10 +273,8 @@ QWidget *WaitSelectPane::_buildBottomTools()
             return;
         QPointer<WaitSelectPane> self(this);
         _controller->quickExtraction([self](const QList<PhotoDraft> &picks) {
-            // The extraction tool comes with the batch tools; until then its place says what it would take.
-            if (self && self->isVisible())
-                ViewUtil::showAlertDialog(self, QStringLiteral("快速分片"),
-                                          {QStringLiteral("已选照片 %1 张").arg(picks.size())});
+            if (self && self->isVisible() && self->_detail)
+                FilterToolDialog::openForProject(self, self->_detail->project(), picks);
         });
     });
     return box;

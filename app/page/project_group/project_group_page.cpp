@@ -6,6 +6,7 @@
 #include "page/project/project_item.h"
 #include "page/project/project_list_controls.h"
 #include "page/project/project_page.h"
+#include "page/project_group/group_filter_dialog.h"
 #include "page/project_group/group_title_bar.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
@@ -507,9 +508,9 @@ void ProjectGroupPage::runBottomTool(int kind)
             self->showNotCompleteTips(waiting, kind);
             return;
         }
-        if (kind == 1)
-            ScreenPlaceholder::open(self, QStringLiteral("批量分片"));
-        else
+        if (kind == 1 && self->_controller)
+            ViewUtil::showMyDialog(self, new GroupFilterDialog(self->_controller->projectGroup(), members));
+        else if (kind != 1)
             self->_finalUploadSource();
     });
 }

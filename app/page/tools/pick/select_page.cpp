@@ -2,7 +2,7 @@
 
 #include "controller/tools/ftp_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
-#include "page/dashboard/screen_placeholder.h"
+#include "page/widget/tools/filter_tool_dialog.h"
 #include "page/tools/pick/photo_remark_dialog.h"
 #include "page/widget/tools/ftp_dialog.h"
 #include "platform/file_opener.h"
@@ -371,8 +371,8 @@ DialogHandle SelectPage::confirmExport()
     connect(more, &QPushButton::clicked, body, [handle] { handle->close(); });
     connect(ok, &QPushButton::clicked, this, [this, handle] {
         handle->close();
-        // The extraction of the picks takes them from here.
-        ScreenPlaceholder::open(this, QStringLiteral("快速分片"));
+        const SelectController *c = controller();
+        FilterToolDialog::openForPicks(this, c->selectedPhotoList(), c->folderPath().value_or(QString()));
     });
     return *handle;
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "controller/tools/filter_base_controller.h"
+#include "platform/declared_name.h"
+
+#include <functional>
+
+namespace vantrel {
+
+class ProjectGroup;
+struct PermissionKeys;
+using PermissionKey = DeclaredName<PermissionKeys>;
+
+// The group's extraction: the picks of every member at once, matched in
+// the library folder and its direct sub-folders, a member's own folder
+// first; optionally one output folder per member.
+class GroupFilterController : public FilterBaseController
+{
+    Q_OBJECT
+public:
+    GroupFilterController(QWidget *context, const ProjectGroup &group, QObject *parent = nullptr);
+    ~GroupFilterController() override;
+
+    void onInit() override;
+
+    bool isLoading() const { return _isLoading; }
+    bool distinct() const { return _distinct; }
+    qint64 groupId() const { return _groupId; }
+    void changeDistinct(bool value);
+    // Loads the picks of every member; a failed load leaves the list empty.
+    void initNameList();
+    // Checks "filterPhoto", then starts.
+    bool startGroup();
+
+    void setPermissionTest(std::function<bool(PermissionKey)> test) { _permissionTest = std::move(test); }
+
+protected:
+    bool groupRules() const override { return true; }
+    std::optional<QString> outputTitle() const override { return _groupTitle; }
+    ExtractionPlan makePlan() const override;
+    BackendCall backendCall() const override;
+
+private:
+    qint64 _groupId = 0;
+    QString _groupTitle;
+    QList<ExtractionPick> _picks;
+    bool _isLoading = true;
+    bool _distinct = false;
+    std::function<bool(PermissionKey)> _permissionTest;
+};
+
+} // namespace vantrel

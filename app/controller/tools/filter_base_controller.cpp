@@ -1,0 +1,281 @@
+#include "controller/tools/filter_base_controller.h"
+
+#include "platform/file_dialogs.h"
+#include "platform/file_opener.h"
+#include "platform/key_value_store.h"
+#include "platform/platform_services.h"
+#include "platform/stored_keys.h"
+#include "utils/common_util.h"
+#include "utils/file_util.h"
+#include "widget/view_util.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantrel {
+
+FilterBaseController::FilterBaseController(QWidget *context, QObject *parent) : Controller(parent), _context(context) {}
+
+FilterBaseController::~FilterBaseController() = default;
+
+void FilterBaseController::onReady()
+{
+    if (KeyValueStore *store = KeyValueStore::shared()) {
+        const auto value = store->value(StoredKeys::filterToolDesType);
+        _desType = value.is_number_integer() && value.get<int>() == 1 ? 1 : 2;
+    }
+    emit changed();
+}
+
+void FilterBaseController::onClose()
+{
+    _status = closed;
+    ++_scanGeneration;
+}
+
+QString FilterBaseController::srcFolderName() const
+{
+    return PickNames::fileName(_srcPath);
+}
+
+QString FilterBaseController::outputRoot() const
+{
+    return PickNames::outputRoot(_desPath, outputTitle());
+}
+
+void FilterBaseController::selectSrcPath()
+{
+    PlatformServices *services = PlatformServices::shared();
+    if (_status != idle || !services || !services->fileDialogs())
+        return;
+    services->fileDialogs()->openFolder(QStringLiteral("选择底片所在文件夹"), {}, this, [this](const QString &path) {
+        if (!path.isEmpty() && _status == idle)
+            setSrcPath(path);
+    });
+}
+
+void FilterBaseController::setSrcPath(const QString &path)
+{
+    _srcPath = QDir::cleanPath(path);
+    if (_desPath.isEmpty())
+        _desPath = _srcPath;
+    emit changed();
+    if (!_nameList.isEmpty())
+        match();
+}
+
+void FilterBaseController::selectDesPath()
+{
+    PlatformServices *services = PlatformServices::shared();
+    if (_status != idle || !services || !services->fileDialogs())
+        return;
+    services->fileDialogs()->openFolder(QStringLiteral("分片保存位置"), _desPath, this, [this](const QString &path) {
+        if (!path.isEmpty() && _status == idle)
+            setDesPath(path);
+    });
+}
+
+void FilterBaseController::setDesPath(const QString &path)
+{
+    _desPath = QDir::cleanPath(path);
+    emit changed();
+}
+
+void FilterBaseController::changeDesType(int value)
+{
+    if (_status != idle)
+        return;
+    _desType = value == 1 ? 1 : 2;
+    emit changed();
+    if (KeyValueStore *store = KeyValueStore::shared()) {
+        store->setValue(StoredKeys::filterToolDesType, _desType);
+        store->save();
+    }
+    if (!_nameList.isEmpty() && !_srcPath.isEmpty())
+        match();
+}
+
+void FilterBaseController::changeFilterType(int value)
+{
+    if (_status != idle)
+        return;
+    _filterType = value == 1 ? 1 : 2;
+    emit changed();
+}
+
+void FilterBaseController::changeNeedRemark(bool value)
+{
+    if (_status != idle)
+        return;
+    _needRemark = value;
+    emit changed();
+}
+
+void FilterBaseController::changeNeedRemarkInTxt(bool value)
+{
+    if (_status != idle)
+        return;
+    _needRemarkInTxt = value;
+    emit changed();
+}
+
+void FilterBaseController::setNames(QStringList names)
+{
+    _nameList = std::move(names);
+    emit changed();
+    if (!_srcPath.isEmpty())
+        match();
+}
+
+void FilterBaseController::clearScan()
+{
+    ++_scanGeneration;
+    _scanning = false;
+    _matchList.clear();
+    _unmatched.clear();
+    _unmatchedText.clear();
+}
+
+void FilterBaseController::resetState()
+{
+    clearScan();
+    _nameList.clear();
+    _srcPath.clear();
+    _desPath.clear();
+    _desType = 2;
+    _filterType = 2;
+    _needRemark = false;
+    _needRemarkInTxt = false;
+    _status = idle;
+    _doneCount = 0;
+    _total = 0;
+    _failures.clear();
+    _backendError.clear();
+    emit changed();
+}
+
+void FilterBaseController::match()
+{
+    if (_srcPath.isEmpty() || _status != idle)
+        return;
+    clearScan();
+    _scanning = true;
+    const int generation = ++_scanGeneration;
+    LibraryScanOptions options;
+    options.srcPath = _srcPath;
+    options.names = _nameList;
+    options.desType = _desType;
+    options.group = groupRules();
+    options.outputRoot = outputRoot();
+    auto loading = std::make_shared<DialogHandle>(ViewUtil::showLoading(QStringLiteral("正在从 ") + _srcPath
+                                                                        + QStringLiteral(" 中加载图片...")));
+    auto *watcher = new QFutureWatcher<LibraryScan>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, loading] {
+        watcher->deleteLater();
+        ViewUtil::hideLoading(*loading);
+        if (generation != _scanGeneration)
+            return;
+        const LibraryScan scan = watcher->result();
+        _scanning = false;
+        _matchList = scan.matches;
+        _unmatched = scan.unmatched;
+        _unmatchedText = _unmatched.join(QLatin1Char('\n'));
+        emit changed();
+    });
+    watcher->setFuture(QtConcurrent::run([options] { return PickExtraction::scan(options); }));
+    emit changed();
+}
+
+bool FilterBaseController::start()
+{
+    const auto warn = [this](const QString &text) {
+        ViewUtil::showInfoBar(_context, {}, text, InfoBarSeverity::warning);
+        return false;
+    };
+    if (_status != idle)
+        return false;
+    if (_nameList.isEmpty())
+        return warn(QStringLiteral("没有待分片的文件"));
+    if (_srcPath.isEmpty())
+        return warn(QStringLiteral("请选择需要分片的文件夹"));
+    if (_scanning || _matchList.isEmpty())
+        return warn(QStringLiteral("没有需要分片的文件"));
+    if (_desPath.isEmpty())
+        return warn(QStringLiteral("请选择分片保存的位置"));
+    if (CommonUtil::isNetworkPath(_srcPath) && _filterType == 1) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("共享文件夹不支持移动，请选择「复制」分片方式"));
+        return false;
+    }
+    const ExtractionPlan plan = makePlan();
+    _status = running;
+    _doneCount = 0;
+    _total = int(plan.tasks.size());
+    _failures.clear();
+    _backendError.clear();
+    emit changed();
+    ExtractionRun *run = ExtractionRun::start(plan, _layer);
+    _run = run;
+    connect(run, &ExtractionRun::progress, this, [this](int done, int) {
+        _doneCount = done;
+        emit changed();
+    });
+    // The end is handled with the run as context, so it comes also when
+    // this controller and its dialog are gone.
+    QPointer<FilterBaseController> self = this;
+    const BackendCall tell = backendCall();
+    connect(run, &ExtractionRun::finished, run, [self, run, tell] {
+        const ExtractionReport report = run->report();
+        if (self)
+            self->_finishRun(report);
+        if (report.cancelled || report.done == 0 || !tell) {
+            if (!self && !report.failures.isEmpty())
+                ViewUtil::showGlobalInfoBar(QStringLiteral("分片完成，%1个文件失败").arg(report.failures.size()));
+            return;
+        }
+        tell([self, failures = report.failures.size()](bool ok, const QString &message) {
+            if (self) {
+                self->_told(ok, message);
+            } else if (!ok) {
+                ViewUtil::showGlobalInfoBar(QStringLiteral("失败：") + message);
+            } else if (failures > 0) {
+                ViewUtil::showGlobalInfoBar(QStringLiteral("分片完成，%1个文件失败").arg(failures));
+            }
+        });
+    });
+    return true;
+}
+
+void FilterBaseController::_finishRun(const ExtractionReport &report)
+{
+    _doneCount = report.done;
+    _failures = report.failures;
+    if (_status == running)
+        _status = finished;
+    emit changed();
+}
+
+void FilterBaseController::_told(bool ok, const QString &message)
+{
+    if (!ok) {
+        _backendError = message.isEmpty() ? QStringLiteral("系统繁忙") : message;
+        ViewUtil::showInfoBar(_context, {}, QStringLiteral("失败：") + _backendError, InfoBarSeverity::error);
+    }
+    emit changed();
+}
+
+bool FilterBaseController::exportUnmatched(const QString &path) const
+{
+    return !path.isEmpty() && FileUtil::writeText(path, _unmatchedText);
+}
+
+void FilterBaseController::openOutput() const
+{
+    PlatformServices *services = PlatformServices::shared();
+    if (_desPath.isEmpty() || !services || !services->fileOpener())
+        return;
+    services->fileOpener()->openPath(outputRoot());
+}
+
+} // namespace vantrel

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "widget/my_floating_dialog.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class FilterBaseController;
+
+// The frame both extraction dialogs share ("快速分片", at most 1060 x 660):
+// the names and matches on the left, the settings and the run on the right.
+// It follows its controller's `changed`.
+class FilterDialogBase : public MyFloatingDialog
+{
+    Q_OBJECT
+public:
+    ~FilterDialogBase() override;
+
+    FilterBaseController *filterController() const { return _c; }
+    // "idle", "running" or "done": what the bottom of the settings shows.
+    QString bottomState() const;
+    QPushButton *startButton() const { return _start; }
+    QLabel *progressLabel() const { return _progressText; }
+    QLabel *doneLabel() const { return _doneText; }
+    QLabel *namesHeader() const { return _namesHeader; }
+    QLabel *matchHeader() const { return _matchHeader; }
+    QPushButton *unmatchedFooter() const { return _footer; }
+    // The close button: asks first while a run is going on.
+    void requestClose();
+    // The unmatched names' dialog with its "导出TXT".
+    void showUnmatched();
+
+protected:
+    struct Features
+    {
+        bool marksNeedPhotoList = false; // the tool offers the marks only with photos
+        bool distinct = false;           // "按子项目拆分文件夹"
+    };
+
+    explicit FilterDialogBase(QWidget *parent);
+    void build(FilterBaseController *controller, Features features);
+    virtual void refresh();
+    // The work area's first screen when there is nothing to list (the tool's import screen).
+    virtual QWidget *makeImportScreen() { return nullptr; }
+    virtual bool showsPanes() const { return true; }
+    virtual bool isLoadingNames() const { return false; }
+    virtual bool hasPhotoList() const { return true; }
+    virtual void startRun();
+    // Room in the header's right end and beside the names pane's header.
+    QWidget *headerExtra() const { return _headerExtra; }
+    QWidget *namesExtra() const { return _namesExtra; }
+    QVBoxLayout *settingsExtra() const { return _settingsExtra; }
+    QCheckBox *distinctBox() const { return _distinct; }
+    void closeDialog();
+
+private:
+    QWidget *_buildWork();
+    QWidget *_buildSettings();
+    void _setList(QListWidget *list, const QStringList &items, QStringList &shown);
+
+    QPointer<FilterBaseController> _c;
+    Features _features;
+    QStackedWidget *_work = nullptr;
+    QWidget *_headerExtra = nullptr;
+    QWidget *_namesExtra = nullptr;
+    QLabel *_namesHeader = nullptr;
+    QStackedWidget *_namesBody = nullptr;
+    QListWidget *_names = nullptr;
+    QPushButton *_footer = nullptr;
+    QStackedWidget *_matchBody = nullptr;
+    QLabel *_matchHeader = nullptr;
+    QStackedWidget *_matchList = nullptr;
+    QListWidget *_matches = nullptr;
+    QLabel *_emptyText = nullptr;
+    QRadioButton *_raw = nullptr;
+    QRadioButton *_jpg = nullptr;
+    QRadioButton *_copy = nullptr;
+    QRadioButton *_move = nullptr;
+    QWidget *_remarkRow = nullptr;
+    QCheckBox *_remark = nullptr;
+    QCheckBox *_remarkTxt = nullptr;
+    QCheckBox *_distinct = nullptr;
+    QPushButton *_desField = nullptr;
+    QPushButton *_desButton = nullptr;
+    QVBoxLayout *_settingsExtra = nullptr;
+    QStackedWidget *_bottom = nullptr;
+    QPushButton *_start = nullptr;
+    QLabel *_progressText = nullptr;
+    QProgressBar *_progress = nullptr;
+    QLabel *_doneText = nullptr;
+    QLabel *_failureText = nullptr;
+    QStringList _shownNames;
+    QStringList _shownMatches;
+};
+
+} // namespace vantrel

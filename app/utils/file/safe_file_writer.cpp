@@ -1,0 +1,377 @@
+#include "utils/file/safe_file_writer.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace vantrel {
+
+namespace {
+
+constexpr qint64 kSafeWriteChunk = 1 << 20;
+constexpr int kSafeWriteMaxNumber = 9999;
+
+#if defined(Q_OS_LINUX)
+FileLayer::Rename safeWriteRename(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return FileLayer::Rename::done;
+    if (errno == EEXIST)
+        return FileLayer::Rename::taken;
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileLayer::Rename::refused;
+    // A file system without the flag: a hard link never replaces either.
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno == EEXIST ? FileLayer::Rename::taken : FileLayer::Rename::refused;
+    ::unlink(from.constData());
+    return FileLayer::Rename::done;
+}
+#elif defined(Q_OS_MACOS)
+FileLayer::Rename safeWriteRename(const QByteArray &from, const QByteArray &to)
+{
+    if (::renamex_np(from.constData(), to.constData(), RENAME_EXCL) == 0)
+        return FileLayer::Rename::done;
+    return errno == EEXIST ? FileLayer::Rename::taken : FileLayer::Rename::refused;
+}
+#else
+FileLayer::Rename safeWriteRename(const QByteArray &from, const QByteArray &to)
+{
+    const QString target = QFile::decodeName(to);
+    if (QFileInfo::exists(target))
+        return FileLayer::Rename::taken;
+    // QFile::rename copies across volumes on its own; only a true rename is wanted here.
+    return std::rename(from.constData(), to.constData()) == 0 ? FileLayer::Rename::done : FileLayer::Rename::refused;
+}
+#endif
+
+QString safeWriteCanonical(const QString &path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+
+QString safeWriteTempPath(const QString &folder, const QString &name)
+{
+    return folder + QLatin1String("/.") + name.left(64) + QLatin1Char('.')
+        + QString::number(QRandomGenerator::global()->generate64(), 16) + QLatin1String(".part");
+}
+
+} // namespace
+
+FileLayer::~FileLayer() = default;
+
+bool FileLayer::openRead(QFile &file)
+{
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+bool FileLayer::openWrite(QFile &file)
+{
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+}
+
+qint64 FileLayer::read(QFile &file, char *data, qint64 size)
+{
+    return file.read(data, size);
+}
+
+qint64 FileLayer::write(QFile &file, const char *data, qint64 size)
+{
+    return file.write(data, size);
+}
+
+bool FileLayer::flush(QFile &file)
+{
+    return file.flush();
+}
+
+FileLayer::Rename FileLayer::rename(const QString &from, const QString &to)
+{
+    return safeWriteRename(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+bool FileLayer::remove(const QString &path)
+{
+    return QFile::remove(path);
+}
+
+qint64 FileLayer::copyRange(QFile &, QFile &, qint64)
+{
+    return -1;
+}
+
+namespace {
+
+// The system's layer: copies inside the kernel where the system offers it.
+class SafeWriteSystemLayer : public FileLayer
+{
+public:
+    qint64 copyRange(QFile &in, QFile &out, qint64 size) override
+    {
+#if defined(Q_OS_LINUX)
+        const int from = in.handle(), to = out.handle();
+        if (from < 0 || to < 0)
+            return -1;
+        qint64 total = 0;
+        while (total < size) {
+            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(qMin<qint64>(size - total, 1 << 30)), 0);
+            if (n < 0) {
+                if (total == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+                    return -1;
+                return total > 0 ? total : -2;
+            }
+            if (n == 0)
+                break;
+            total += n;
+        }
+        return total;
+#else
+        Q_UNUSED(in);
+        Q_UNUSED(out);
+        Q_UNUSED(size);
+        return -1;
+#endif
+    }
+};
+
+} // namespace
+
+FileLayer &FileLayer::system()
+{
+    static SafeWriteSystemLayer layer;
+    return layer;
+}
+
+QString SafeFileWriter::numberedName(const QString &name, int n)
+{
+    if (n <= 0)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+    return dot <= 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+}
+
+bool SafeFileWriter::sameBytes(const QString &a, const QString &b) const
+{
+    const QFileInfo ia(a), ib(b);
+    if (!ia.isFile() || !ib.isFile() || ia.size() != ib.size())
+        return false;
+    if (safeWriteCanonical(a) == safeWriteCanonical(b))
+        return true;
+    QFile fa(a), fb(b);
+    if (!_layer.openRead(fa) || !_layer.openRead(fb))
+        return false;
+    std::vector<char> ba(kSafeWriteChunk), bb(kSafeWriteChunk);
+    for (;;) {
+        const qint64 na = _layer.read(fa, ba.data(), kSafeWriteChunk);
+        const qint64 nb = _layer.read(fb, bb.data(), kSafeWriteChunk);
+        if (na < 0 || na != nb)
+            return false;
+        if (na == 0)
+            return true;
+        if (memcmp(ba.data(), bb.data(), size_t(na)) != 0)
+            return false;
+    }
+}
+
+SafeFileWriter::Pick SafeFileWriter::_candidate(const QString &source, const QString &folder, const QString &name,
+                                                int &n, QString &path, QString &error) const
+{
+    const QString self = safeWriteCanonical(source);
+    for (; n <= kSafeWriteMaxNumber; ++n) {
+        path = folder + QLatin1Char('/') + numberedName(name, n);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return Pick::free;
+        if (safeWriteCanonical(path) == self)
+            return Pick::self;
+        if (sameBytes(source, path))
+            return Pick::same;
+    }
+    error = QStringLiteral("同名文件过多");
+    return Pick::failed;
+}
+
+bool SafeFileWriter::_copyToTemp(const QString &source, const QString &temp, QString &error) const
+{
+    const QFileInfo info(source);
+    if (!info.exists()) {
+        error = QStringLiteral("源文件不存在");
+        return false;
+    }
+    if (!info.isFile()) {
+        error = QStringLiteral("不是文件");
+        return false;
+    }
+    QFile in(source);
+    if (!_layer.openRead(in)) {
+        error = QStringLiteral("无法读取源文件");
+        return false;
+    }
+    const qint64 size = in.size();
+    QFile out(temp);
+    if (!_layer.openWrite(out)) {
+        error = QStringLiteral("无法写入目标文件夹");
+        return false;
+    }
+    qint64 total = 0;
+    bool good = true;
+    const qint64 ranged = _layer.copyRange(in, out, size);
+    if (ranged >= 0 || ranged == -2) {
+        // Copied in the system; a short count is checked below like any other.
+        total = qMax<qint64>(ranged, 0);
+        if (ranged != size) {
+            error = QStringLiteral("写入失败，磁盘空间可能不足");
+            good = false;
+        }
+    }
+    std::vector<char> buffer(ranged == -1 ? kSafeWriteChunk : 0);
+    while (good && ranged == -1) {
+        const qint64 got = _layer.read(in, buffer.data(), kSafeWriteChunk);
+        if (got < 0) {
+            error = QStringLiteral("读取源文件失败");
+            good = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        qint64 done = 0;
+        while (done < got) {
+            const qint64 put = _layer.write(out, buffer.data() + done, got - done);
+            if (put <= 0) {
+                error = QStringLiteral("写入失败，磁盘空间可能不足");
+                good = false;
+                break;
+            }
+            done += put;
+        }
+        if (!good)
+            break;
+        total += got;
+    }
+    if (good && !_layer.flush(out)) {
+        error = QStringLiteral("写入失败，磁盘空间可能不足");
+        good = false;
+    }
+    out.close();
+    if (good && out.error() != QFileDevice::NoError) {
+        error = QStringLiteral("写入失败，磁盘空间可能不足");
+        good = false;
+    }
+    if (good && (total != size || QFileInfo(temp).size() != size)) {
+        error = QStringLiteral("复制后的大小与源文件不符");
+        good = false;
+    }
+    if (!good)
+        _layer.remove(temp);
+    return good;
+}
+
+SafeFileWriter::Outcome SafeFileWriter::_place(const QString &temp, const QString &folder, const QString &name, int n) const
+{
+    for (; n <= kSafeWriteMaxNumber; ++n) {
+        const QString path = folder + QLatin1Char('/') + numberedName(name, n);
+        switch (_layer.rename(temp, path)) {
+        case FileLayer::Rename::done:
+            return {Result::written, path, {}};
+        case FileLayer::Rename::taken:
+            continue;
+        case FileLayer::Rename::refused:
+            _layer.remove(temp);
+            return {Result::failed, path, QStringLiteral("无法重命名为目标文件")};
+        }
+    }
+    _layer.remove(temp);
+    return {Result::failed, {}, QStringLiteral("同名文件过多")};
+}
+
+SafeFileWriter::Outcome SafeFileWriter::copy(const QString &source, const QString &folder, const QString &name) const
+{
+    int n = 0;
+    QString path, error;
+    switch (_candidate(source, folder, name, n, path, error)) {
+    case Pick::same:
+        return {Result::sameBytes, path, {}};
+    case Pick::self:
+        return {Result::self, path, {}};
+    case Pick::failed:
+        return {Result::failed, {}, error};
+    case Pick::free:
+        break;
+    }
+    const QString temp = safeWriteTempPath(folder, name);
+    if (!_copyToTemp(source, temp, error))
+        return {Result::failed, path, error};
+    return _place(temp, folder, name, n);
+}
+
+SafeFileWriter::Outcome SafeFileWriter::move(const QString &source, const QString &folder, const QString &name) const
+{
+    if (!QFileInfo(source).isFile())
+        return {Result::failed, {}, QFileInfo::exists(source) ? QStringLiteral("不是文件") : QStringLiteral("源文件不存在")};
+    int n = 0;
+    QString path, error;
+    for (;;) {
+        switch (_candidate(source, folder, name, n, path, error)) {
+        case Pick::self:
+            return {Result::self, path, {}};
+        case Pick::failed:
+            return {Result::failed, {}, error};
+        case Pick::same:
+            if (!_layer.remove(source))
+                return {Result::sameBytes, path, QStringLiteral("已有相同文件，但未能删除原文件")};
+            return {Result::sameBytes, path, {}};
+        case Pick::free:
+            break;
+        }
+        const FileLayer::Rename renamed = _layer.rename(source, path);
+        if (renamed == FileLayer::Rename::done)
+            return {Result::written, path, {}};
+        if (renamed == FileLayer::Rename::taken) {
+            ++n;
+            continue;
+        }
+        break;
+    }
+    // Another volume, or a rename the system refused: copy, check, then remove.
+    Outcome copied = copy(source, folder, name);
+    if (copied.ok() && copied.result != Result::self && !_layer.remove(source))
+        copied.error = QStringLiteral("已复制，但未能删除原文件");
+    return copied;
+}
+
+SafeFileWriter::Outcome SafeFileWriter::writeBytes(const QByteArray &bytes, const QString &folder, const QString &name) const
+{
+    const QString temp = safeWriteTempPath(folder, name);
+    QFile out(temp);
+    if (!_layer.openWrite(out))
+        return {Result::failed, {}, QStringLiteral("无法写入目标文件夹")};
+    qint64 done = 0;
+    bool good = true;
+    while (good && done < bytes.size()) {
+        const qint64 put = _layer.write(out, bytes.constData() + done, qMin<qint64>(kSafeWriteChunk, bytes.size() - done));
+        good = put > 0;
+        done += qMax<qint64>(put, 0);
+    }
+    good = good && _layer.flush(out);
+    out.close();
+    good = good && out.error() == QFileDevice::NoError && QFileInfo(temp).size() == bytes.size();
+    if (!good) {
+        _layer.remove(temp);
+        return {Result::failed, {}, QStringLiteral("写入失败，磁盘空间可能不足")};
+    }
+    return _place(temp, folder, name, 0);
+}
+
+} // namespace vantrel

@@ -1,0 +1,381 @@
+// Both extraction dialogs against the stand-in: the group's picks, the runs
+// that outlive their dialog and tell the backend, a refused `doFilter`,
+// the tool's imports, checks and unmatched list, and pictures of each
+// dialog idle, running and done (build/shots/).
+
+#include "controller/main/permission_keys.h"
+#include "main/event_bus.h"
+#include "main/events.h"
+#include "model/photo_draft.h"
+#include "model/project.h"
+#include "model/project_group.h"
+#include "page/project_group/group_filter_dialog.h"
+#include "page/widget/tools/filter_tool_dialog.h"
+#include "platform/key_value_store.h"
+#include "platform/overlay_host.h"
+#include "platform/stored_keys.h"
+#include "support/fake_file_dialogs.h"
+#include "support/service_fixture.h"
+#include "utils/file/safe_file_writer.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace vantrel::standin {
+namespace {
+
+const QString kExtractShots = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots");
+
+void exdWrite(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray exdRead(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Holds the run at a named file until released, so a picture or a close
+// can come while it is running.
+class ExdHoldingLayer : public FileLayer
+{
+public:
+    QString holdAt;
+    QSemaphore reached, go;
+    bool openRead(QFile &file) override
+    {
+        if (!holdAt.isEmpty() && QFileInfo(file.fileName()).fileName() == holdAt) {
+            holdAt.clear();
+            reached.release();
+            go.acquire();
+        }
+        return FileLayer::openRead(file);
+    }
+};
+
+class ExtractDialogFixture : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useApplicationLook();
+        signInAsMain();
+        QDir().mkpath(kExtractShots);
+        page = std::make_unique<QWidget>();
+        page->resize(1240, 760);
+        OverlayHost::install(page.get());
+        page->show();
+        ViewUtil::setGlobalContext(page.get());
+        lib = dir.path() + QStringLiteral("/library");
+        for (const char *name : {"IMG_1000.CR2", "IMG_1000.JPG", "IMG_1001.CR2", "IMG_1001.JPG", "陈一鸣/IMG_1000.CR2",
+                                 "sub/deeper/IMG_1002.CR2"})
+            exdWrite(lib + QLatin1Char('/') + QString::fromUtf8(name), QByteArray(name));
+        store().setValue(StoredKeys::hasShowFilterToolDialog, true);
+    }
+
+    void TearDown() override
+    {
+        ViewUtil::setGlobalContext(nullptr);
+        page.reset();
+        QApplication::processEvents();
+        ServiceFixture::TearDown();
+    }
+
+    void shot(const QString &name) { saveShot(page.get(), kExtractShots + QLatin1Char('/') + name); }
+
+    ProjectGroup doneGroup()
+    {
+        ProjectGroup group;
+        const auto row = standIn().database().scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                                                     {QStringLiteral("华章中学 2026届毕业照")});
+        group.id = row ? row->toLongLong() : 0;
+        group.title = QStringLiteral("华章中学 2026届毕业照");
+        return group;
+    }
+
+    qint64 projectId(const char *title)
+    {
+        const auto row = standIn().database().scalar(QStringLiteral("SELECT id FROM projects WHERE title = ?"),
+                                                     {QString::fromUtf8(title)});
+        return row ? row->toLongLong() : 0;
+    }
+
+    QTemporaryDir dir;
+    QString lib;
+    std::unique_ptr<QWidget> page;
+};
+
+TEST_F(ExtractDialogFixture, GroupExtractsEveryMembersPicksAndTellsTheBackend)
+{
+    const ProjectGroup group = doneGroup();
+    ASSERT_GT(group.id, 0);
+    auto *dialog = new GroupFilterDialog(group, {});
+    ViewUtil::showMyDialog(page.get(), dialog);
+    GroupFilterController *c = dialog->controller();
+    c->setPermissionTest([](PermissionKey key) { return key == PermissionKeys::filterPhoto; });
+    ASSERT_TRUE(waitFor([c] { return !c->isLoading(); }, 8000));
+    // Four members picked IMG_1000 to IMG_1002; the fifth picked nothing.
+    EXPECT_EQ(c->nameList(), (QStringList{"IMG_1000.JPG", "IMG_1001.JPG", "IMG_1002.JPG"}));
+    EXPECT_EQ(dialog->namesHeader()->text(), QStringLiteral("待分片文件名(3)"));
+    shot(QStringLiteral("group-filter-idle.png"));
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+    // One level of sub-folders only: IMG_1002 two levels down stays unmatched.
+    EXPECT_EQ(c->matchList(), (QStringList{"IMG_1000.CR2", "IMG_1001.CR2", "陈一鸣/IMG_1000.CR2"}));
+    EXPECT_EQ(c->unmatchedText(), QStringLiteral("IMG_1002.JPG"));
+    EXPECT_EQ(dialog->unmatchedFooter()->text(), QStringLiteral("部分未匹配（1） ›"));
+    EXPECT_EQ(c->desPath(), lib);
+    c->changeDistinct(true);
+    c->changeNeedRemark(true);
+    c->changeNeedRemarkInTxt(true);
+    ExdHoldingLayer layer;
+    layer.holdAt = QStringLiteral("IMG_1001.CR2");
+    c->setFileLayer(&layer);
+    requestLog().clear();
+    dialog->startButton()->click();
+    ASSERT_TRUE(layer.reached.tryAcquire(1, 5000));
+    ASSERT_TRUE(waitFor([dialog] { return dialog->bottomState() == QStringLiteral("running"); }, 2000));
+    shot(QStringLiteral("group-filter-running.png"));
+    layer.go.release();
+    ASSERT_TRUE(waitFor([this] { return !lastRequest(QStringLiteral("/project/group/filter/do")).path.isEmpty(); }, 8000));
+    ASSERT_TRUE(waitFor([dialog] { return dialog->bottomState() == QStringLiteral("done"); }, 2000));
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/group/filter/do"))), "id=" + QByteArray::number(group.id));
+    const QString root = lib + QStringLiteral("/已分片-华章中学2026届毕业照");
+    // 陈一鸣 takes the file of the folder named after the member; the others the library's.
+    const QStringList own = QDir(root + QStringLiteral("/陈一鸣")).entryList(QDir::Files);
+    ASSERT_EQ(own.size(), 2) << own.join(QLatin1Char(' ')).toStdString();
+    const QString marked = own.first().startsWith(QStringLiteral("IMG_1000")) ? own.first() : own.last();
+    EXPECT_TRUE(marked.startsWith(QStringLiteral("IMG_1000_『入册,放大』_「帮我P瘦一点，脸再白一些"))) << marked.toStdString();
+    EXPECT_LE(marked.toUtf8().size(), 255) << "the remark is cut to fit";
+    EXPECT_EQ(exdRead(root + QStringLiteral("/陈一鸣/") + marked), "陈一鸣/IMG_1000.CR2");
+    EXPECT_EQ(exdRead(root + QStringLiteral("/林小雨/IMG_1001_『精修,放大』_「要原图」.CR2")), "IMG_1001.CR2");
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/标记与备注.xlsx")));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/郑可欣")));
+    EXPECT_TRUE(c->failures().isEmpty()) << c->failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(c->doneCount(), c->total());
+    EXPECT_EQ(dialog->progressLabel()->text(), QStringLiteral("正在分片...(%1/%1)").arg(c->total()));
+    shot(QStringLiteral("group-filter-done.png"));
+    const auto status = standIn().database().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM projects WHERE group_id = ? AND status = 4"), {group.id});
+    EXPECT_GE(status->toInt(), 1);
+}
+
+TEST_F(ExtractDialogFixture, GroupNeedsTheRightAndRefusesMovingFromAShare)
+{
+    auto *dialog = new GroupFilterDialog(doneGroup(), {});
+    ViewUtil::showMyDialog(page.get(), dialog);
+    GroupFilterController *c = dialog->controller();
+    ASSERT_TRUE(waitFor([c] { return !c->isLoading(); }, 8000));
+    c->setPermissionTest([](PermissionKey) { return false; });
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+    EXPECT_FALSE(c->startGroup());
+    EXPECT_EQ(c->status(), FilterBaseController::idle);
+    c->setPermissionTest([](PermissionKey) { return true; });
+    c->setSrcPath(QStringLiteral("smb://nas/raw"));
+    c->changeFilterType(1);
+    EXPECT_FALSE(c->startGroup()); // nothing matched in a share that is not there
+    EXPECT_EQ(c->status(), FilterBaseController::idle);
+}
+
+TEST_F(ExtractDialogFixture, ToolRunOutlivesItsDialogAndTellsTheBackend)
+{
+    const qint64 pid = projectId("陈同学 个人写真");
+    ASSERT_GT(pid, 0);
+    QList<PhotoDraft> picks;
+    for (const char *name : {"IMG_1000.JPG", "IMG_1001.JPG", "IMG_1002.JPG", "IMG_1000.JPG"}) {
+        PhotoDraft photo;
+        photo.originalName = QString::fromUtf8(name);
+        picks.append(photo);
+    }
+    picks[0].tags = QStringLiteral("入册");
+    QList<QVariant> updated;
+    const auto listener = bus().on(Events::projectUpdated, [&updated](const QVariant &value) { updated.append(value); });
+    FilterToolController::Inputs inputs;
+    inputs.projectPhotos = picks;
+    inputs.projectId = pid;
+    inputs.projectTitle = QStringLiteral("陈同学 个人写真");
+    auto *dialog = new FilterToolDialog(inputs);
+    const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+    QPointer<FilterToolController> c = dialog->controller();
+    EXPECT_EQ(c->nameList(), (QStringList{"IMG_1000.JPG", "IMG_1001.JPG", "IMG_1002.JPG", "IMG_1000.JPG"}));
+    EXPECT_EQ(Registry::shared().find<FilterToolController>(Registry::tagFor(QString::number(pid))), c.data());
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+    // The whole tree is searched; the unmatched count is the list's length.
+    EXPECT_EQ(c->matchList(), (QStringList{"IMG_1000.CR2", "IMG_1001.CR2", "sub/deeper/IMG_1002.CR2", "陈一鸣/IMG_1000.CR2"}));
+    EXPECT_TRUE(c->unmatched().isEmpty());
+    EXPECT_FALSE(dialog->unmatchedFooter()->isVisible());
+    shot(QStringLiteral("filter-tool-project-idle.png"));
+    c->changeNeedRemark(true);
+    auto layer = std::make_unique<ExdHoldingLayer>();
+    layer->holdAt = QStringLiteral("IMG_1001.CR2");
+    c->setFileLayer(layer.get());
+    requestLog().clear();
+    dialog->startButton()->click();
+    ASSERT_TRUE(layer->reached.tryAcquire(1, 5000));
+    QApplication::processEvents();
+    shot(QStringLiteral("filter-tool-running.png"));
+    dialog->requestClose();
+    QApplication::processEvents();
+    EXPECT_TRUE(handle.isOpen()) << "a close while running asks first";
+    handle.close();
+    ASSERT_TRUE(waitFor([c] { return c.isNull(); }, 2000)) << "the controller goes with its dialog";
+    layer->go.release();
+    ASSERT_TRUE(waitFor([this] { return !lastRequest(QStringLiteral("/project/filter/do")).path.isEmpty(); }, 8000));
+    ASSERT_TRUE(waitFor([&updated] { return !updated.isEmpty(); }, 5000));
+    bus().off(listener);
+    EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/filter/do"))), "id=" + QByteArray::number(pid));
+    EXPECT_EQ(updated.first().toMap().value(QStringLiteral("value")).toLongLong(), pid);
+    const QString root = lib + QStringLiteral("/已分片-陈同学个人写真");
+    // Two library files of one name: the second takes a free name.
+    EXPECT_EQ(exdRead(root + QStringLiteral("/IMG_1000_『入册』.CR2")), "IMG_1000.CR2");
+    EXPECT_EQ(exdRead(root + QStringLiteral("/IMG_1000_『入册』(1).CR2")), "陈一鸣/IMG_1000.CR2");
+    EXPECT_EQ(exdRead(root + QStringLiteral("/IMG_1002.CR2")), "sub/deeper/IMG_1002.CR2");
+    EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT status FROM projects WHERE id = ?"), {pid})->toInt(), 4);
+}
+
+TEST_F(ExtractDialogFixture, ToolShowsARefusedDoFilter)
+{
+    const qint64 pid = projectId("陈同学 个人写真");
+    faults().add(QStringLiteral("/project/filter/do"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("项目不存在")));
+    int updated = 0;
+    const auto listener = bus().on(Events::projectUpdated, [&updated](const QVariant &) { ++updated; });
+    FilterToolController::Inputs inputs;
+    PhotoDraft photo;
+    photo.originalName = QStringLiteral("IMG_1001.JPG");
+    inputs.projectPhotos = QList<PhotoDraft>{photo};
+    inputs.projectId = pid;
+    inputs.projectTitle = QStringLiteral("x");
+    auto *dialog = new FilterToolDialog(inputs);
+    ViewUtil::showMyDialog(page.get(), dialog);
+    FilterToolController *c = dialog->controller();
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+    ASSERT_TRUE(c->start());
+    ASSERT_TRUE(waitFor([c] { return !c->backendError().isEmpty(); }, 8000));
+    bus().off(listener);
+    EXPECT_EQ(c->backendError(), QStringLiteral("项目不存在"));
+    EXPECT_EQ(c->status(), FilterBaseController::finished);
+    EXPECT_EQ(updated, 1) << "projectUpdated goes out also after a refusal";
+    EXPECT_TRUE(takeInfoBars(page.get()).contains(QStringLiteral("|失败：项目不存在")));
+    shot(QStringLiteral("filter-tool-done-refused.png"));
+}
+
+TEST_F(ExtractDialogFixture, ToolImportsChecksAndExportsUnmatchedNames)
+{
+    FakeFileDialogsInstall dialogs;
+    store().setValue(StoredKeys::hasShowFilterToolDialog, false);
+    auto *dialog = new FilterToolDialog;
+    ViewUtil::showMyDialog(page.get(), dialog);
+    FilterToolController *c = dialog->controller();
+    ASSERT_TRUE(waitFor([this] { return page->findChild<QWidget *>(QStringLiteral("filterTipsDialog")) != nullptr; }, 3000));
+    EXPECT_TRUE(store().value(StoredKeys::hasShowFilterToolDialog).get<bool>());
+    if (auto *tips = page->findChild<QWidget *>(QStringLiteral("filterTipsDialog")))
+        OverlayHost::of(tips)->closeDialog(tips);
+    shot(QStringLiteral("filter-tool-import.png"));
+    // The start's checks in order.
+    struct Row
+    {
+        std::function<void()> prepare;
+        const char *warning;
+    };
+    const QString txt = dir.path() + QStringLiteral("/names.txt");
+    exdWrite(txt, QByteArray("IMG_1001.jpg, IMG_1000.jpg，\r\n\r\n张三.jpg\nIMG_9.jpg\n"));
+    const QList<Row> rows = {
+        {[] {}, "没有待分片的文件"},
+        {[c, txt] { c->importTxt(txt); }, "请选择需要分片的文件夹"},
+        {[this, c] { c->setSrcPath(dir.path() + QStringLiteral("/empty")); }, "没有需要分片的文件"},
+    };
+    for (const Row &row : rows) {
+        row.prepare();
+        waitFor([c] { return !c->isScanning(); }, 3000);
+        takeInfoBars(page.get());
+        EXPECT_FALSE(c->start());
+        EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("|") + QString::fromUtf8(row.warning)}) << row.warning;
+    }
+    // Names trimmed and blanks dropped, sorted.
+    EXPECT_EQ(c->nameList(), (QStringList{"IMG_1000.jpg", "IMG_1001.jpg", "IMG_9.jpg", "张三.jpg"}));
+    c->changeDesType(1);
+    EXPECT_EQ(store().value(StoredKeys::filterToolDesType).get<int>(), 1);
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+    EXPECT_EQ(c->matchList(), (QStringList{"IMG_1000.JPG", "IMG_1001.JPG"}));
+    EXPECT_EQ(c->unmatchedText(), QStringLiteral("IMG_9.jpg\n张三.jpg"));
+    EXPECT_EQ(dialog->unmatchedFooter()->text(), QStringLiteral("部分未匹配（2） ›"));
+    dialog->showUnmatched();
+    QApplication::processEvents();
+    shot(QStringLiteral("filter-tool-unmatched.png"));
+    const QString saved = dir.path() + QStringLiteral("/out.txt");
+    dialogs.dialogs()->addSaveAnswer(saved);
+    auto *exportButton = page->findChild<QPushButton *>(QStringLiteral("filterExportTxt"));
+    ASSERT_NE(exportButton, nullptr);
+    exportButton->click();
+    ASSERT_TRUE(waitFor([saved] { return QFileInfo::exists(saved); }, 3000));
+    EXPECT_EQ(exdRead(saved), QStringLiteral("IMG_9.jpg\n张三.jpg").toUtf8());
+    EXPECT_TRUE(dialogs.dialogs()->saveLocationCalls().first().suggestedName.startsWith(QStringLiteral("部分未匹配_")));
+    // Drops: RAW files alone are no names; a folder gives its JPEG files.
+    takeInfoBars(page.get());
+    c->resetData();
+    dialog->dropPaths({lib + QStringLiteral("/IMG_1000.CR2")});
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("|未找到有效的TXT或JPG文件")});
+    dialog->dropPaths({lib, txt});
+    EXPECT_EQ(c->nameList(), (QStringList{"IMG_1000.JPG", "IMG_1001.JPG"}));
+}
+
+TEST_F(ExtractDialogFixture, PickToolSelectionScansByItself)
+{
+    LocalPhotoList photos;
+    for (const char *name : {"IMG_1001.JPG", "IMG_1000.JPG"}) {
+        auto photo = std::make_shared<LocalPhoto>();
+        photo->name = QString::fromUtf8(name);
+        photo->path = lib + QLatin1Char('/') + photo->name;
+        photos.append(photo);
+    }
+    photos[1]->remark = QStringLiteral("帮我P瘦一点");
+    FilterToolDialog::openForPicks(page.get(), photos, lib);
+    auto *dialog = page->findChild<FilterToolDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    FilterToolController *c = dialog->controller();
+    EXPECT_EQ(c->nameList(), (QStringList{"IMG_1000.JPG", "IMG_1001.JPG"}));
+    ASSERT_TRUE(waitFor([c] { return !c->matchList().isEmpty() && !c->isScanning(); }, 3000));
+    EXPECT_TRUE(c->needRemark());
+    EXPECT_TRUE(c->needRemarkInTxt());
+    ASSERT_TRUE(c->start());
+    ASSERT_TRUE(waitFor([c] { return c->status() == FilterBaseController::finished; }, 5000));
+    shot(QStringLiteral("filter-tool-picks-done.png"));
+    const QString root = lib + QStringLiteral("/已分片");
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/IMG_1000_「帮我P瘦一点」.CR2")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/标记与备注.xlsx")));
+    // A second scan of the same library leaves the first run's output out.
+    c->resetData();
+    EXPECT_EQ(c->status(), FilterBaseController::finished) << "no reset with a photo list";
+}
+
+TEST_F(ExtractDialogFixture, ExampleArchiveIsARealZipWithItsText)
+{
+    const HttpAnswer answer =
+        get(QStringLiteral("/cdn/") + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("分片示例文件.zip"))));
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.body.startsWith("PK\x03\x04"));
+    EXPECT_TRUE(answer.body.contains(QStringLiteral("示例.txt").toUtf8()));
+}
+
+} // namespace
+} // namespace vantrel::standin
