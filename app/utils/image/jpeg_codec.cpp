@@ -120,7 +120,7 @@ std::optional<DecodedImage> JpegCodec::decode(const QByteArray &bytes, int minWi
     return image;
 }
 
-std::optional<QByteArray> JpegCodec::encode(const DecodedImage &image, int quality)
+std::optional<QByteArray> JpegCodec::encode(const DecodedImage &image, int quality, Chroma chroma)
 {
     if (image.isNull() || (image.channels != 1 && image.channels != 3)
         || image.pixels.size() < image.stride() * image.height)
@@ -133,7 +133,7 @@ std::optional<QByteArray> JpegCodec::encode(const DecodedImage &image, int quali
     unsigned long outSize = 0;
     const int result = tjCompress2(handle.get(), reinterpret_cast<const unsigned char *>(image.pixels.constData()),
                                    image.width, 0, image.height, grey ? TJPF_GRAY : TJPF_RGB, &out, &outSize,
-                                   grey ? TJSAMP_GRAY : TJSAMP_444, std::clamp(quality, 1, 100),
+                                   grey ? TJSAMP_GRAY : (chroma == Chroma::Half420 ? TJSAMP_420 : TJSAMP_444), std::clamp(quality, 1, 100),
                                    TJFLAG_ACCURATEDCT);
     std::optional<QByteArray> encoded;
     if (result == 0 && out && outSize > 0)
