@@ -1,6 +1,7 @@
 #include "page/auth/auth_page.h"
 #include "page/dashboard/dashboard_pane.h"
 
+#include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/ftp_dialog.h"
 
 #include "controller/dashboard/dashboard_controller.h"
@@ -301,6 +302,8 @@ QWidget *DashboardPane::_tools()
                 router->push(SelectPage::routeName());
             else if (screen == QStringLiteral("删废片") && router)
                 router->push(DeleteToolPage::routeName());
+            else if (screen == QStringLiteral("批量压缩"))
+                CompressToolDialog::open(this);
             else
                 ScreenPlaceholder::open(this, screen);
         };
