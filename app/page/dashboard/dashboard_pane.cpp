@@ -3,6 +3,7 @@
 
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/ftp_dialog.h"
+#include "page/widget/tools/watermark_tool_dialog.h"
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
@@ -304,6 +305,8 @@ QWidget *DashboardPane::_tools()
                 router->push(DeleteToolPage::routeName());
             else if (screen == QStringLiteral("批量压缩"))
                 CompressToolDialog::open(this);
+            else if (screen == QStringLiteral("批量水印"))
+                WatermarkToolDialog::open(this);
             else
                 ScreenPlaceholder::open(this, screen);
         };

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+class QImage;
+
 #include <optional>
 
 namespace vantrel {
@@ -42,6 +44,10 @@ public:
     // Baseline JPEG at quality (1 to 100) with the chroma sampling; a grey
     // image stays grey. Nothing for channel counts other than 1 and 3.
     static std::optional<QByteArray> encode(const DecodedImage &image, int quality, Chroma chroma = Chroma::Full444);
+
+    // The same for a drawn picture, straight from its rows: 32-bit pixels
+    // (alpha ignored), RGB888 or grey; other formats are converted first.
+    static std::optional<QByteArray> encodeImage(const QImage &image, int quality, Chroma chroma = Chroma::Full444);
 };
 
 } // namespace vantrel
