@@ -2,7 +2,6 @@
 
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
-#include "support/standin_fixture.h"
 #include "utils/batch_file_writer.h"
 #include "widget/info_bar.h"
 #include "widget/theme.h"
@@ -11,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -84,7 +84,14 @@ QStringList BatchToolFixture::filesUnder(const QString &folder)
 
 bool BatchToolFixture::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    return StandinFixture::waitFor(done, timeoutMs);
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 QStringList BatchToolFixture::infoBars() const
