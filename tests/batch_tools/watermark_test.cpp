@@ -377,13 +377,17 @@ TEST_F(WatermarkToolTest, ClosingStopsBeforeTheNextPhoto)
     QTest::qWait(10);
     shot("watermark_close_question");
     EXPECT_EQ(host->count(), 2);
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    // The question goes away unanswered; Esc then closes the tool itself.
+    host->close(host->topmost());
+    QTest::qWait(10);
+    // The export ran on while the question was open; the photo in hand is the last.
+    const int doneAtClose = c->doneCount();
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([this] { return !page->findChild<WatermarkToolDialog *>(); }));
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(20);
     const QStringList written = filesUnder(path("close/水印"));
-    EXPECT_LE(written.size(), 1);
+    EXPECT_LE(written.size(), doneAtClose + 1);
     for (const QString &name : written)
         EXPECT_FALSE(name.endsWith(".part"));
 }
