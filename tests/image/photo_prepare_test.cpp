@@ -1,4 +1,4 @@
-#include "photo_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "qt_printers.h"
 
 #include "utils/image/exif_util.h"

@@ -2,7 +2,9 @@
 #include "page/dashboard/dashboard_pane.h"
 
 #include "page/widget/tools/filter_tool_dialog.h"
+#include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/ftp_dialog.h"
+#include "page/widget/tools/watermark_tool_dialog.h"
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
@@ -302,6 +304,10 @@ QWidget *DashboardPane::_tools()
                 router->push(SelectPage::routeName());
             else if (screen == QStringLiteral("删废片") && router)
                 router->push(DeleteToolPage::routeName());
+            else if (screen == QStringLiteral("批量压缩"))
+                CompressToolDialog::open(this);
+            else if (screen == QStringLiteral("批量水印"))
+                WatermarkToolDialog::open(this);
             else
                 ScreenPlaceholder::open(this, screen);
         };

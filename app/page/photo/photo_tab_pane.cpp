@@ -265,14 +265,14 @@ void PhotoTabPane::openCardMenu(int index, const QPoint &globalPos, QList<MenuFl
 }
 
 void PhotoTabPane::openUploadMenu(QWidget *pane, const QPoint &globalPos, std::function<void()> chooseFolder,
-                                  std::function<void()> chooseFiles)
+                                  std::function<void()> chooseFiles, const QString &filesText)
 {
     FlyoutOptions options;
     options.at = pane->window()->mapFromGlobal(globalPos);
     options.barrierColor = QColor(0, 0, 0, 26);
     MenuFlyout::open(pane,
                      {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), std::move(chooseFolder)),
-                      MenuFlyoutItem::entry(QStringLiteral("选择照片"), std::move(chooseFiles))},
+                      MenuFlyoutItem::entry(filesText, std::move(chooseFiles))},
                      options);
 }
 

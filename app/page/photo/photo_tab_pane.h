@@ -52,9 +52,10 @@ public:
     virtual void showRightClickMenu(int index, const QPoint &globalPos) = 0;
     void openViewer(int index);
 
-    // The upload menu ("选择文件夹", "选择照片") at a global position.
+    // The upload menu ("选择文件夹", then filesText) at a global position.
     static void openUploadMenu(QWidget *pane, const QPoint &globalPos, std::function<void()> chooseFolder,
-                               std::function<void()> chooseFiles);
+                               std::function<void()> chooseFiles,
+                               const QString &filesText = QStringLiteral("选择照片"));
     // The open-files dialog for JPEG and PNG photos.
     static void chooseImageFiles(QWidget *pane, std::function<void(const QStringList &)> chosen);
     // The images under a folder, read behind a loading dialog; `emptyText` is

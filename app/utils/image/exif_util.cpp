@@ -97,9 +97,9 @@ QString printable(const Exiv2::Value &value)
 
 // The TIFF block of the EXIF data without its orientation, or empty when
 // it does not fit one JPEG segment even without the thumbnail.
-QByteArray exifBlockWithoutOrientation(Exiv2::ExifData exif, Exiv2::ByteOrder byteOrder)
+QByteArray exifBlockOf(Exiv2::ExifData exif, Exiv2::ByteOrder byteOrder, bool dropOrientation)
 {
-    for (auto it = exif.begin(); it != exif.end();) {
+    for (auto it = exif.begin(); dropOrientation && it != exif.end();) {
         if (it->tag() == kOrientationTag && it->groupName() == "Image")
             it = exif.erase(it);
         else
@@ -154,7 +154,7 @@ void ExifUtil::initialize()
     });
 }
 
-PhotoMetadata ExifUtil::readMetadata(const QByteArray &bytes, bool withExifBlock)
+PhotoMetadata ExifUtil::readMetadata(const QByteArray &bytes, bool withExifBlock, bool withWholeBlock)
 {
     initialize();
     PhotoMetadata result;
@@ -175,7 +175,9 @@ PhotoMetadata ExifUtil::readMetadata(const QByteArray &bytes, bool withExifBlock
                     }
                 }
                 if (withExifBlock && !exif.empty())
-                    result.exifWithoutOrientation = exifBlockWithoutOrientation(exif, image->byteOrder());
+                    result.exifWithoutOrientation = exifBlockOf(exif, image->byteOrder(), true);
+                if (withWholeBlock && !exif.empty())
+                    result.exifWhole = exifBlockOf(exif, image->byteOrder(), false);
             }
         } catch (const std::exception &error) {
             qCDebug(lcExif) << "metadata not readable:" << error.what();

@@ -22,8 +22,9 @@ public:
     static void initialize();
 
     // One read of a photo's bytes. withExifBlock: also make the EXIF block
-    // without orientation (for JPEG re-encoding).
-    static PhotoMetadata readMetadata(const QByteArray &bytes, bool withExifBlock = false);
+    // without orientation (for JPEG re-encoding of turned pixels);
+    // withWholeBlock: the block with every entry (for pixels kept as stored).
+    static PhotoMetadata readMetadata(const QByteArray &bytes, bool withExifBlock = false, bool withWholeBlock = false);
 
     // The ten fields (see ExifMap) in their printable forms, "Rating"
     // replaced by the XMP packet's rating when the packet names one. Always

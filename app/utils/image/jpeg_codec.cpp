@@ -1,5 +1,6 @@
 #include "utils/image/jpeg_codec.h"
 
+#include <QImage>
 #include <QLoggingCategory>
 
 #include <turbojpeg.h>
@@ -71,6 +72,30 @@ tjscalingfactor pickScale(int width, int height, int minWidth, int minHeight)
     return best;
 }
 
+// Compresses rows of pixels of a turbojpeg pixel format.
+std::optional<QByteArray> compressRows(const unsigned char *pixels, int width, int pitch, int height, int format,
+                                       int quality, JpegCodec::Chroma chroma)
+{
+    Handle handle(tjInitCompress());
+    if (!handle)
+        return std::nullopt;
+    const int sampling = format == TJPF_GRAY                        ? TJSAMP_GRAY
+                         : chroma == JpegCodec::Chroma::Half420 ? TJSAMP_420
+                                                                : TJSAMP_444;
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    const int result = tjCompress2(handle.get(), pixels, width, pitch, height, format, &out, &outSize, sampling,
+                                   std::clamp(quality, 1, 100), TJFLAG_ACCURATEDCT);
+    std::optional<QByteArray> encoded;
+    if (result == 0 && out && outSize > 0)
+        encoded = QByteArray(reinterpret_cast<const char *>(out), qsizetype(outSize));
+    else
+        qCDebug(lcJpeg) << "JPEG not encoded:" << tjGetErrorStr2(handle.get());
+    if (out)
+        tjFree(out);
+    return encoded;
+}
+
 } // namespace
 
 std::optional<JpegCodec::Header> JpegCodec::readHeader(const QByteArray &bytes)
@@ -120,29 +145,45 @@ std::optional<DecodedImage> JpegCodec::decode(const QByteArray &bytes, int minWi
     return image;
 }
 
-std::optional<QByteArray> JpegCodec::encode(const DecodedImage &image, int quality)
+std::optional<QByteArray> JpegCodec::encode(const DecodedImage &image, int quality, Chroma chroma)
 {
     if (image.isNull() || (image.channels != 1 && image.channels != 3)
         || image.pixels.size() < image.stride() * image.height)
         return std::nullopt;
-    Handle handle(tjInitCompress());
-    if (!handle)
+    return compressRows(reinterpret_cast<const unsigned char *>(image.pixels.constData()), image.width, 0,
+                        image.height, image.channels == 1 ? TJPF_GRAY : TJPF_RGB, quality, chroma);
+}
+
+std::optional<QByteArray> JpegCodec::encodeImage(const QImage &source, int quality, Chroma chroma)
+{
+    if (source.isNull())
         return std::nullopt;
-    const bool grey = image.channels == 1;
-    unsigned char *out = nullptr;
-    unsigned long outSize = 0;
-    const int result = tjCompress2(handle.get(), reinterpret_cast<const unsigned char *>(image.pixels.constData()),
-                                   image.width, 0, image.height, grey ? TJPF_GRAY : TJPF_RGB, &out, &outSize,
-                                   grey ? TJSAMP_GRAY : TJSAMP_444, std::clamp(quality, 1, 100),
-                                   TJFLAG_ACCURATEDCT);
-    std::optional<QByteArray> encoded;
-    if (result == 0 && out && outSize > 0)
-        encoded = QByteArray(reinterpret_cast<const char *>(out), qsizetype(outSize));
-    else
-        qCDebug(lcJpeg) << "JPEG not encoded:" << tjGetErrorStr2(handle.get());
-    if (out)
-        tjFree(out);
-    return encoded;
+    QImage image = source;
+    int format = 0;
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+        break;
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        format = TJPF_RGBX;
+        break;
+    case QImage::Format_RGB888:
+        format = TJPF_RGB;
+        break;
+    case QImage::Format_Grayscale8:
+        format = TJPF_GRAY;
+        break;
+    default:
+        image = image.convertToFormat(QImage::Format_RGB32);
+        format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+        break;
+    }
+    return compressRows(image.constBits(), image.width(), int(image.bytesPerLine()), image.height(), format, quality,
+                        chroma);
 }
 
 } // namespace vantrel

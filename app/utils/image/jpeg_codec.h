@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+class QImage;
+
 #include <optional>
 
 namespace vantrel {
@@ -32,9 +34,20 @@ public:
     // The decoded size that decode() would produce for that minimum.
     static Header scaledSize(const Header &header, int minWidth, int minHeight);
 
-    // Baseline JPEG at quality (1 to 100) without chroma subsampling; a grey
+    // How the colour planes are sampled against the brightness plane.
+    enum class Chroma
+    {
+        Full444,  // every pixel keeps its colour
+        Half420,  // colour at half the width and half the height
+    };
+
+    // Baseline JPEG at quality (1 to 100) with the chroma sampling; a grey
     // image stays grey. Nothing for channel counts other than 1 and 3.
-    static std::optional<QByteArray> encode(const DecodedImage &image, int quality);
+    static std::optional<QByteArray> encode(const DecodedImage &image, int quality, Chroma chroma = Chroma::Full444);
+
+    // The same for a drawn picture, straight from its rows: 32-bit pixels
+    // (alpha ignored), RGB888 or grey; other formats are converted first.
+    static std::optional<QByteArray> encodeImage(const QImage &image, int quality, Chroma chroma = Chroma::Full444);
 };
 
 } // namespace vantrel

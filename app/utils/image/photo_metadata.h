@@ -16,6 +16,9 @@ struct PhotoMetadata
     // for a JPEG's APP1 segment; empty when the photo has no EXIF, when it
     // was not asked for, or when it does not fit one segment.
     QByteArray exifWithoutOrientation;
+    // The same block with every entry, the orientation included; empty
+    // unless asked for.
+    QByteArray exifWhole;
 };
 
 } // namespace vantrel

@@ -96,7 +96,8 @@ bool readRows(png_structp png, png_infop info, png_bytepp rows)
     return true;
 }
 
-bool writeImage(png_structp png, png_infop info, const DecodedImage *image, int level, png_bytepp rows)
+bool writeImage(png_structp png, png_infop info, const DecodedImage *image, int level, bool paeth,
+                png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -110,6 +111,8 @@ bool writeImage(png_structp png, png_infop info, const DecodedImage *image, int 
     png_set_IHDR(png, info, png_uint_32(image->width), png_uint_32(image->height), 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, level);
+    if (paeth)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -169,7 +172,7 @@ std::optional<DecodedImage> PngCodec::decode(const QByteArray &bytes)
     return result;
 }
 
-std::optional<QByteArray> PngCodec::encode(const DecodedImage &image, int level)
+std::optional<QByteArray> PngCodec::encode(const DecodedImage &image, int level, Filter filter)
 {
     if (image.isNull() || image.channels < 1 || image.channels > 4
         || image.pixels.size() < image.stride() * image.height)
@@ -188,7 +191,7 @@ std::optional<QByteArray> PngCodec::encode(const DecodedImage &image, int level)
     for (int y = 0; y < image.height; ++y)
         rows[size_t(y)] = reinterpret_cast<png_bytep>(const_cast<char *>(image.pixels.constData())
                                                       + qsizetype(y) * image.stride());
-    const bool ok = writeImage(png, info, &image, std::clamp(level, 0, 9), rows.data());
+    const bool ok = writeImage(png, info, &image, std::clamp(level, 0, 9), filter == Filter::Paeth, rows.data());
     png_destroy_write_struct(&png, &info);
     if (!ok || out.isEmpty())
         return std::nullopt;

@@ -25,8 +25,16 @@ public:
     // channel, 16-bit samples are reduced to 8. Nothing on any failure.
     static std::optional<DecodedImage> decode(const QByteArray &bytes);
 
+    // Which row filters the encoder may use: libpng's choice per row, or
+    // Paeth on every row.
+    enum class Filter
+    {
+        Adaptive,
+        Paeth,
+    };
+
     // PNG at a zlib compression level (0 to 9, clamped).
-    static std::optional<QByteArray> encode(const DecodedImage &image, int level);
+    static std::optional<QByteArray> encode(const DecodedImage &image, int level, Filter filter = Filter::Adaptive);
 };
 
 } // namespace vantrel

@@ -50,6 +50,18 @@ struct JpegFrame
 };
 JpegFrame readFrame(const QByteArray &jpeg);
 
+// What a PNG says of its compression: the FLEVEL of the zlib header (0
+// fastest, 1 fast, 2 default level 6, 3 levels 7 to 9) and the filter byte
+// of every row (0 None ... 4 Paeth). level -1 when the stream is unreadable.
+struct PngStream
+{
+    int width = 0;
+    int height = 0;
+    int level = -1;
+    std::vector<int> rowFilters;
+};
+PngStream readPngStream(const QByteArray &png);
+
 // The mean colour of a rectangle of a decoded image.
 QRgb meanColor(const QImage &image, const QRect &rect);
 

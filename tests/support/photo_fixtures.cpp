@@ -1,4 +1,4 @@
-#include "photo_fixtures.h"
+#include "support/photo_fixtures.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -278,6 +278,41 @@ JpegFrame readFrame(const QByteArray &jpeg)
         at += 2 + length;
     }
     return frame;
+}
+
+PngStream readPngStream(const QByteArray &png)
+{
+    PngStream stream;
+    QByteArray idat;
+    int channels = 0;
+    qsizetype at = 8;
+    while (at + 12 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        const QByteArray body = png.mid(at + 8, qsizetype(length));
+        if (type == "IHDR" && body.size() >= 13) {
+            stream.width = int(qFromBigEndian<quint32>(body.constData()));
+            stream.height = int(qFromBigEndian<quint32>(body.constData() + 4));
+            const int colorType = uchar(body[9]);
+            channels = colorType == 0 ? 1 : colorType == 4 ? 2 : colorType == 2 ? 3 : colorType == 6 ? 4 : 1;
+        } else if (type == "IDAT") {
+            idat.append(body);
+        }
+        at += 12 + qsizetype(length);
+    }
+    if (idat.size() < 2 || stream.width <= 0 || stream.height <= 0)
+        return stream;
+    const qsizetype rowBytes = qsizetype(stream.width) * channels + 1;
+    // qUncompress wants the expected length in front of the zlib stream.
+    QByteArray sized(4, '\0');
+    qToBigEndian<quint32>(quint32(rowBytes * stream.height), sized.data());
+    const QByteArray raw = qUncompress(sized + idat);
+    if (raw.size() != rowBytes * stream.height)
+        return stream;
+    stream.level = (uchar(idat[1]) >> 6) & 3;
+    for (int y = 0; y < stream.height; ++y)
+        stream.rowFilters.push_back(uchar(raw[y * rowBytes]));
+    return stream;
 }
 
 QRgb meanColor(const QImage &image, const QRect &rect)

@@ -1,0 +1,314 @@
+#include "controller/tools/compress_tool_controller.h"
+
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
+#include "utils/batch_file_writer.h"
+#include "utils/image/exif_util.h"
+#include "utils/image/image_scaler.h"
+#include "utils/image/jpeg_codec.h"
+#include "utils/image/photo_prepare.h"
+#include "utils/image/png_codec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QLoggingCategory>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCompress, "vantrel.compress", QtWarningMsg)
+
+// JPEG takes grey or RGB: an alpha channel is dropped.
+DecodedImage compressWithoutAlpha(DecodedImage image)
+{
+    if (image.channels != 2 && image.channels != 4)
+        return image;
+    const int kept = image.channels - 1;
+    QByteArray pixels(qsizetype(image.width) * image.height * kept, Qt::Uninitialized);
+    const char *from = image.pixels.constData();
+    char *to = pixels.data();
+    const qsizetype count = qsizetype(image.width) * image.height;
+    for (qsizetype i = 0; i < count; ++i, from += image.channels, to += kept)
+        std::copy(from, from + kept, to);
+    image.pixels = std::move(pixels);
+    image.channels = kept;
+    return image;
+}
+
+struct CompressOutcome
+{
+    QString output;
+    bool ok = false;
+};
+
+} // namespace
+
+std::optional<QByteArray> compressImage(const CompressItem &item)
+{
+    try {
+        if (!QFileInfo(item.path).isFile())
+            return std::nullopt;
+        QFile file(item.path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QByteArray bytes = file.readAll();
+        if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        file.close();
+        const qint64 fileSize = bytes.size();
+        const bool pngOut = PhotoPrepare::extensionOf(item.name) == QLatin1String("png");
+        const bool jpegIn = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8;
+        const PhotoMetadata meta = ExifUtil::readMetadata(bytes, !pngOut, !pngOut);
+
+        // The limit holds for the upright photo, as it is seen.
+        std::optional<DecodedImage> stored;
+        QSize storedSize;
+        if (jpegIn) {
+            const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
+            if (!header)
+                return std::nullopt;
+            storedSize = QSize(header->width, header->height);
+        } else {
+            stored = PhotoPrepare::decodeImage(bytes);
+            if (!stored)
+                return std::nullopt;
+            storedSize = QSize(stored->width, stored->height);
+        }
+        const QSize upright = ImageScaler::orientedSize(storedSize, meta.orientation);
+        const QSize target = ImageScaler::limitedSize(upright, item.maxPixels);
+        const bool resized = target != upright;
+        if (jpegIn) {
+            // The decoder scales down in the DCT as far as the target allows.
+            const QSize storedTarget =
+                resized ? ImageScaler::orientedSize(target, meta.orientation) : QSize(0, 0);
+            stored = JpegCodec::decode(bytes, storedTarget.width(), storedTarget.height());
+            if (!stored)
+                return std::nullopt;
+        }
+        bytes.clear();
+
+        // Turned pixels lose the orientation entry; a PNG carries no EXIF,
+        // so it is written upright.
+        const bool turn = resized || (pngOut && meta.orientation != 1);
+        DecodedImage image = turn ? ImageScaler::orientAndResize(*stored, meta.orientation, target.width(), target.height())
+                                  : std::move(*stored);
+        stored.reset();
+        const QByteArray &exif = turn ? meta.exifWithoutOrientation : meta.exifWhole;
+        if (!pngOut)
+            image = compressWithoutAlpha(std::move(image));
+
+        const auto encode = [&](bool again) -> std::optional<QByteArray> {
+            if (pngOut)
+                return PngCodec::encode(image, again ? 6 : item.quality / 10, PngCodec::Filter::Paeth);
+            const std::optional<QByteArray> jpeg =
+                JpegCodec::encode(image, again ? 60 : item.quality,
+                                  again ? JpegCodec::Chroma::Half420 : JpegCodec::Chroma::Full444);
+            if (!jpeg)
+                return std::nullopt;
+            return ExifUtil::embedExif(*jpeg, exif);
+        };
+        std::optional<QByteArray> encoded = encode(false);
+        if (!encoded || encoded->size() <= fileSize)
+            return encoded;
+        std::optional<QByteArray> again = encode(true);
+        return again ? again : encoded;
+    } catch (const std::exception &error) {
+        qCDebug(lcCompress) << "not compressed:" << item.path << error.what();
+    } catch (...) {
+        qCDebug(lcCompress) << "not compressed:" << item.path;
+    }
+    return std::nullopt;
+}
+
+CompressToolController::CompressToolController(QObject *parent) : Controller(parent) {}
+
+CompressToolController::~CompressToolController() = default;
+
+QList<QPair<QString, int>> CompressToolController::qualityOptions()
+{
+    return {{QStringLiteral("低"), 60}, {QStringLiteral("中"), 75}, {QStringLiteral("高"), 90}};
+}
+
+QThreadPool *CompressToolController::pool()
+{
+    static QThreadPool *shared = [] {
+        auto *p = new QThreadPool(qApp);
+        p->setMaxThreadCount(kMaxParallel);
+        return p;
+    }();
+    return shared;
+}
+
+void CompressToolController::setQuality(int quality)
+{
+    if (_state != idle || quality == _quality)
+        return;
+    _quality = quality;
+    emit changed();
+}
+
+void CompressToolController::setSizeLimit(int megapixels)
+{
+    megapixels = std::clamp(megapixels, kMinSize, kMaxSize);
+    if (_state != idle || megapixels == _sizeLimit)
+        return;
+    _sizeLimit = megapixels;
+    emit changed();
+}
+
+void CompressToolController::setParallelCount(int count)
+{
+    count = std::clamp(count, 1, kMaxParallel);
+    if (_state != idle || count == _parallelCount)
+        return;
+    _parallelCount = count;
+    emit changed();
+}
+
+void CompressToolController::setDesPath(const QString &path)
+{
+    if (_state != idle || path.isEmpty())
+        return;
+    _desPath = path;
+    emit changed();
+}
+
+void CompressToolController::push(const QStringList &files)
+{
+    if (_state != idle || files.isEmpty())
+        return;
+    for (const QString &path : files) {
+        CompressItem item;
+        item.path = path;
+        item.name = QFileInfo(path).fileName();
+        item.maxPixels = qint64(_sizeLimit) * 1000000;
+        item.quality = _quality;
+        _items.append(item);
+    }
+    emit changed();
+}
+
+void CompressToolController::deleteItem(int index)
+{
+    if (_state != idle || index < 0 || index >= _items.size())
+        return;
+    _items.removeAt(index);
+    emit changed();
+}
+
+int CompressToolController::getCompletedCount() const
+{
+    return int(std::count_if(_items.begin(), _items.end(), [](const CompressItem &item) {
+        return item.status == CompressItem::done || item.status == CompressItem::failed;
+    }));
+}
+
+int CompressToolController::compressingCount() const
+{
+    return int(std::count_if(_items.begin(), _items.end(),
+                             [](const CompressItem &item) { return item.status == CompressItem::compressing; }));
+}
+
+void CompressToolController::selectDesPath()
+{
+    PlatformServices *services = PlatformServices::shared();
+    if (_state != idle || !services || !services->fileDialogs())
+        return;
+    services->fileDialogs()->openFolder(QStringLiteral("导出位置"), _desPath, this,
+                                        [this](const QString &path) { setDesPath(path); });
+}
+
+QString CompressToolController::start()
+{
+    if (_state != idle)
+        return {};
+    if (_items.isEmpty())
+        return QStringLiteral("没有需要压缩的图片");
+    if (_desPath.isEmpty())
+        return QStringLiteral("未选择压缩图片保存的位置");
+    for (CompressItem &item : _items) {
+        item.maxPixels = qint64(_sizeLimit) * 1000000;
+        item.quality = _quality;
+    }
+    compress();
+    return {};
+}
+
+void CompressToolController::compress()
+{
+    if (_state == closed || _state == finished)
+        return;
+    // A destination removed during the run is made again.
+    const QString folder = QDir(_desPath).filePath(outputFolderName());
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        qCDebug(lcCompress) << "cannot create" << folder;
+    if (_state != running)
+        _setState(running);
+    int busy = compressingCount();
+    for (int i = 0; i < _items.size() && busy < _parallelCount; ++i) {
+        if (_items[i].status != CompressItem::queued)
+            continue;
+        _compressItem(i);
+        ++busy;
+    }
+    if (busy == 0 && getCompletedCount() == _items.size())
+        _setState(finished);
+}
+
+void CompressToolController::_compressItem(int index)
+{
+    CompressItem &item = _items[index];
+    item.status = CompressItem::compressing;
+    emit itemChanged(index);
+    const QString folder = QDir(_desPath).filePath(outputFolderName());
+    // exiv2 is prepared on this thread before a worker reads metadata.
+    ExifUtil::initialize();
+    auto *watcher = new QFutureWatcher<CompressOutcome>(this);
+    connect(watcher, &QFutureWatcher<CompressOutcome>::finished, this, [this, watcher, index] {
+        const CompressOutcome outcome = watcher->result();
+        watcher->deleteLater();
+        if (index >= _items.size())
+            return;
+        _items[index].status = outcome.ok ? CompressItem::done : CompressItem::failed;
+        _items[index].output = outcome.output;
+        emit itemChanged(index);
+        compress();
+    });
+    // The worker writes its own file: a photo in hand is finished and written
+    // even when the dialog has closed meanwhile.
+    watcher->setFuture(QtConcurrent::run(pool(), [item, folder] {
+        CompressOutcome outcome;
+        const std::optional<QByteArray> bytes = compressImage(item);
+        if (!bytes)
+            return outcome;
+        const BatchFileWriter::Outcome written = BatchFileWriter::writeNew(folder, item.name, *bytes);
+        if (!written.ok())
+            qCDebug(lcCompress) << "not written:" << item.name << written.error;
+        outcome.ok = written.ok();
+        outcome.output = written.path;
+        return outcome;
+    }));
+}
+
+void CompressToolController::_setState(int state)
+{
+    if (_state == state)
+        return;
+    _state = state;
+    emit changed();
+}
+
+void CompressToolController::onClose()
+{
+    _state = closed;
+}
+
+} // namespace vantrel

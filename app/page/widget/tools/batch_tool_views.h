@@ -1,0 +1,65 @@
+#pragma once
+
+#include "widget/dialog_handle.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QPoint;
+class QPushButton;
+class QSlider;
+class QWidget;
+
+namespace vantrel {
+
+// The pieces the compress and watermark dialogs share: texts, sliders, the
+// accent button, the close cross, the destination field, the import box and
+// the import menu with its folder scan.
+namespace BatchToolViews {
+
+QLabel *label(const QString &text, int size = 13, const QString &colour = QStringLiteral("white"), bool bold = false);
+QSlider *slider(int min, int max, int value);
+QPushButton *accentButton(const QString &text, int width = 200);
+QPushButton *closeButton();
+
+// A one-line selectable text with the folder (or the placeholder at half
+// opacity) and a folder button; a click on either runs choose.
+struct FolderField
+{
+    QWidget *widget = nullptr;
+    QLabel *text = nullptr;
+    QPushButton *button = nullptr;
+};
+FolderField folderField(QWidget *owner, std::function<void()> choose);
+void showFolder(const FolderField &field, const QString &path, const QString &placeholder);
+
+// A square box with a large plus in the accent colour; a click runs onClick
+// with the pointer's global position.
+QPushButton *importBox(int side, std::function<void(const QPoint &globalPos)> onClick);
+
+// The import menu at the pointer: "选择文件夹" (every JPEG and PNG under
+// the folder, behind the loading dialog; "未找到任何相应的图片文件" when
+// none) and the files entry (filesText).
+void openImportMenu(QWidget *owner, const QPoint &globalPos, const QString &filesText,
+                    std::function<void(const QStringList &files)> found);
+
+// The photos a drop brings: files by name, and the direct entries of folders.
+QStringList droppedPhotos(const QStringList &paths);
+
+// Opens a folder with the system's file manager.
+void openFolder(const QString &path);
+
+// Opens the tool's body in the standard frame without its title band, as
+// large as the body, over the context's page.
+DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName);
+// Closes the frame the body sits in.
+void closeFrameOf(QWidget *body);
+// Asks the question before closing the body's frame.
+void confirmClose(QWidget *body, const QString &title, const QString &content);
+
+} // namespace BatchToolViews
+
+} // namespace vantrel

@@ -1,0 +1,129 @@
+// Watermark tool benchmark: marking a batch with a tiled picture, against
+// ImageMagick's composite with the same tile.
+//
+// 20 photos of 6000 x 4000 (the photo benchmarks' generator) get a tiled
+// picture mark at 45° and 50 % as the tool's export draws it (one photo at a
+// time: decode upright, draw the grid, JPEG at quality 100, the safe
+// writer). ImageMagick's composite then lays the same tile (one grid cell
+// with the turned mark) over every photo with -dissolve 50 -tile at quality
+// 100, one job with one thread.
+//
+// Needs (Debian): apt-get install imagemagick
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON
+//   ninja -C build-bench watermark_bench && build-bench/bench/watermark_bench [photos]
+#include "bench_photos.h"
+
+#include "utils/batch_file_writer.h"
+#include "utils/water_mark_util.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kWatermarkAngle = 45;
+constexpr double kWatermarkOpacity = 0.5;
+// The preview area the export takes as its reference, three times for tiled pictures.
+const QSizeF kWatermarkReference = QSizeF(700, 467) * 3;
+// A mark at 100 %: 360 reference pixels wide.
+const QSizeF kWatermarkMarkSize(360, 180);
+
+QImage watermarkLogo()
+{
+    QImage logo(400, 200, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 230, 75));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(10, 10, 380, 180), 40, 40);
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(90);
+    painter.setFont(font);
+    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("VT"));
+    return logo;
+}
+
+// One cell of the grid with the turned mark in its middle, as the tool draws it on a 6000 x 4000 photo.
+QImage watermarkTile(const QImage &logo)
+{
+    const double s = WaterMarkUtil::photoScale(QSizeF(bench::kPhotoWidth, bench::kPhotoHeight), kWatermarkReference);
+    const QImage mark = logo.scaledToWidth(int(kWatermarkMarkSize.width() * s), Qt::SmoothTransformation);
+    const WaterMarkUtil::Grid grid =
+        WaterMarkUtil::grid(QSizeF(bench::kPhotoWidth, bench::kPhotoHeight), QSizeF(mark.size()), 1.6);
+    QImage tile(int(grid.cw), int(grid.ch), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(tile.width() / 2.0, tile.height() / 2.0);
+    painter.rotate(kWatermarkAngle);
+    painter.drawImage(QPointF(-mark.width() / 2.0, -mark.height() / 2.0), mark);
+    return tile;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Text and picture drawing needs the GUI side of Qt; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ExifUtil::initialize();
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    QTemporaryDir dir;
+    std::printf("generating %d photos of %dx%d ...\n", count, bench::kPhotoWidth, bench::kPhotoHeight);
+    const QList<bench::Photo> photos = bench::generatePhotos(dir.path(), count);
+    const QImage logo = watermarkLogo();
+    const QString logoPath = dir.filePath("logo.png");
+    logo.save(logoPath);
+    const QString tilePath = dir.filePath("tile.png");
+    watermarkTile(logo).save(tilePath);
+
+    const QString ours = dir.filePath("ours");
+    QDir().mkpath(ours);
+    QElapsedTimer timer;
+    timer.start();
+    int written = 0;
+    for (const bench::Photo &photo : photos) {
+        const std::optional<RawImageData> marked = WaterMarkUtil::addMultiImageMark(
+            photo.path, logoPath, kWatermarkMarkSize, kWatermarkReference, kWatermarkAngle, kWatermarkOpacity);
+        if (!marked)
+            continue;
+        const QByteArray jpeg = WaterMarkUtil::getJpgData(*marked);
+        written += BatchFileWriter::writeNew(ours, QFileInfo(photo.path).fileName(), jpeg).ok() ? 1 : 0;
+    }
+    const double ourSeconds = timer.nsecsElapsed() / 1e9;
+    std::printf("watermark: %6.2f s for %d photos (%.2f photos/s)%s\n", ourSeconds, count, count / ourSeconds,
+                written == count ? "" : "  (A PHOTO FAILED)");
+
+    const QString composite = bench::findTool({"/usr/bin/composite", "/usr/bin/composite-im6.q16"});
+    if (composite.isEmpty()) {
+        std::printf("composite: not installed\n");
+        std::printf("watermark vs magick: n/a (ImageMagick not installed)\n");
+        return 0;
+    }
+    const QString theirs = dir.filePath("magick");
+    QDir().mkpath(theirs);
+    const double rate = bench::runTool(photos, 1, [tilePath](const bench::Photo &photo, const QString &out) {
+        return QStringList{"-dissolve", "50", "-tile", tilePath, photo.path, "-quality", "100", out};
+    }, composite, theirs, bench::singleThreaded());
+    if (rate <= 0) {
+        std::printf("composite: failed\n");
+        std::printf("watermark vs magick: n/a (composite failed)\n");
+        return 0;
+    }
+    const double theirSeconds = count / rate;
+    std::printf("composite: %6.2f s for %d photos (%.2f photos/s)\n", theirSeconds, count, rate);
+    std::printf("watermark vs magick: %.2f\n", theirSeconds / ourSeconds);
+    return 0;
+}
