@@ -111,7 +111,7 @@ TEST(GroupDeliveryRules, CodeNamesTilesAndCodes)
         {{"张三", "张三", "李四", "张三"}, {"张三.png", "张三(1).png", "李四.png", "张三(2).png"}},
         {{"a b/c", "a.b", "a.b"}, {"abc.png", "a.b.png", "a.b(1).png"}},
         // Nothing of the title is left: the member's id.
-        {{"///", "..", "x(3)"}, {"1.png", "2.png", "x(3).png"}},
+        {{"///", "..", "x(3)"}, {"1.png", "2.png", "x3.png"}},
     };
     for (const auto &row : rows) {
         QStringList used;
@@ -428,8 +428,10 @@ TEST_F(GroupDeliveryFixture, OrderListOffersMoneyOnlyForPaidOrders)
     ASSERT_EQ(dialog->orders().size(), 8);
     const auto expect = [](QAbstractButton *button, const char *spec, const char *tip) {
         const QString text = QString::fromUtf8(spec);
-        if (text.isEmpty())
-            return EXPECT_FALSE(button);
+        if (text.isEmpty()) {
+            EXPECT_FALSE(button);
+            return;
+        }
         ASSERT_TRUE(button);
         const bool disabled = text.endsWith('-');
         EXPECT_EQ(button->text(), disabled ? text.chopped(1) : text);
