@@ -449,6 +449,7 @@ TEST_F(GroupDeliveryFixture, OrderListOffersMoneyOnlyForPaidOrders)
     EXPECT_EQ(dialog->rowTexts(1).mid(1),
               (QStringList{QStringLiteral("加片"), QStringLiteral("微信"), QStringLiteral("2025-12-06 13:46"),
                            QStringLiteral("已支付"), QStringLiteral("￥19.9")}));
+    waitFor([] { return false; }, 200); // the rows are shown on the next turns
     shot(page.get(), QStringLiteral("orders"));
 
     // Pressing a disabled label's action sends nothing.
