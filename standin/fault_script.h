@@ -17,6 +17,9 @@ class FaultScript
 {
 public:
     void add(const QString &path, const Fault &fault, int times = 1);
+    // The fault on the n-th request to the path from now (1: the next);
+    // the requests before it are answered normally.
+    void addAt(const QString &path, const Fault &fault, int n);
     // The fault for this request to the path, counting it off; nothing when
     // none is scripted.
     std::optional<Fault> take(const QString &path);
@@ -29,6 +32,7 @@ private:
     {
         Fault fault;
         int remaining = 0;
+        int skip = 0; // requests let through before this fault
     };
     QHash<QString, QList<Entry>> _byPath;
 };

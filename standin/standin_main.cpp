@@ -137,7 +137,8 @@ int writeDemoLibrary(const QString &folder)
 // --demo-photos DIR: a shoot of 60 photos for the local tools, shot this
 // morning: EXIF times, XMP ratings 0 to 5, a RAW twin (".CR2") beside every
 // third photo and a side-car (".xmp") beside every fifth, one PNG, and a
-// subfolder "精选" with photos of its own. Files already there are kept.
+// subfolder "精选" with photos of its own, and "精修片" with retouched finals
+// of the group's picks. Files already there are kept.
 int writeDemoPhotos(const QString &folder)
 {
     if (!QDir().mkpath(folder + QStringLiteral("/精选"))) {
@@ -179,6 +180,37 @@ int writeDemoPhotos(const QString &folder)
             writeDemoFile(base + QStringLiteral(".xmp"), QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"));
     }
     written += writeDemoRawLibrary(folder);
+    // Retouched finals for the group whose members have all picked (their
+    // picks are IMG_1000.JPG to IMG_1002.JPG): names with the extraction's
+    // tag and remark pieces, one that matches no pick, and one of 21 MiB
+    // (sparse past its picture) that is too big to go as an original.
+    const QString finals = folder + QStringLiteral("/精修片");
+    if (!QDir().mkpath(finals)) {
+        printLine(stderr, QStringLiteral("vantrel-standin: cannot make %1").arg(finals));
+        return 1;
+    }
+    const struct
+    {
+        const char *name;
+        qint64 length; // 0: the picture's own length
+    } retouched[] = {{"IMG_1000.JPG", 0},
+                     {"IMG_1001_『精修,放大』_「背景虚化一些」.JPG", 21 * 1024 * 1024},
+                     {"IMG_1002_「肤色自然」.JPG", 0},
+                     {"IMG_2001_『精修』.JPG", 0}};
+    for (const auto &one : retouched) {
+        const QString target = finals + QLatin1Char('/') + QString::fromUtf8(one.name);
+        if (QFile::exists(target))
+            continue;
+        const QByteArray bytes =
+            CdnPictures::render(PictureSpec(PictureKind::Photo, QSize(1800, 1200), QString::fromUtf8(one.name), QString()));
+        QFile file(target);
+        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+            || (one.length > bytes.size() && !file.resize(one.length))) {
+            printLine(stderr, QStringLiteral("vantrel-standin: cannot write %1").arg(target));
+            return 1;
+        }
+        ++written;
+    }
     printLine(stdout, QStringLiteral("demo photos in %1 (%2 written)").arg(QDir(folder).absolutePath()).arg(written));
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "routes/project_route_kit.h"
 #include "routes/route_helpers.h"
 
+#include <algorithm>
+
 namespace vantrel::standin {
 
 namespace {
@@ -214,16 +216,21 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
         r.exec(QStringLiteral("UPDATE projects SET status_removed = 1 WHERE group_id = ? AND gid = ?"), {id, r.gid()});
         return answer;
     });
-    kit.post(QStringLiteral("/project/group/qr/code"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        if (!r.group(RouteHelpers::integerOr(q, "id", 0)))
-            return RouteHelpers::notFound();
-        return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
-    });
-    kit.post(QStringLiteral("/project/group/qr/code/assist/name"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        if (!r.group(RouteHelpers::integerOr(q, "id", 0)))
-            return RouteHelpers::notFound();
-        return RouteReply::success(Json{{"mini", ProjectRecords::miniCode().toStdString()}});
-    });
+    // The group's codes: real QR codes of the group's picking and naming
+    // pages, at the asked width.
+    const auto groupCode = [](const QString &page) {
+        return [page](ProjectRecords &r, const RouteRequest &q) -> RouteReply {
+            const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+            if (!r.group(id))
+                return RouteHelpers::notFound();
+            const int width = int(std::clamp<qint64>(RouteHelpers::integerOr(q, "width", 430), 100, 1280));
+            return RouteReply::success(
+                Json{{"mini", RouteHelpers::qrCode(QStringLiteral("vantrel://%1?id=%2").arg(page).arg(id), width).toStdString()}});
+        };
+    };
+    kit.post(QStringLiteral("/project/group/qr/code"), Permission::view(), groupCode(QStringLiteral("group/pick")));
+    kit.post(QStringLiteral("/project/group/qr/code/assist/name"), Permission::view(),
+             groupCode(QStringLiteral("group/name")));
     kit.post(QStringLiteral("/project/group/change/name-check-enter"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
         const QString flag = q.text(QStringLiteral("flag"));
         if (flag != QLatin1String("true") && flag != QLatin1String("false"))

@@ -422,6 +422,31 @@ struct ProjectSeeder
                 return false;
             if (m == 2 && !order(QStringLiteral("VG%1D").arg(now / 1000), *pid, 3000, QString(), 0, 5400000))
                 return false;
+            // The group's order list: every status, paid to the temporary
+            // account or to the studio's own merchant account, withdrawn or not.
+            if (m == 3) {
+                const struct
+                {
+                    qint64 status, withdrawn;
+                    bool own;
+                    qint64 payWay, type, amount;
+                } rows[] = {{0, 0, false, 1, 1, 1200}, {1, 0, false, 1, 1, 1990}, {1, 1, false, 2, 2, 2000},
+                            {1, 1, true, 1, 3, 9900},  {2, 0, false, 1, 1, 1500}, {3, 0, true, 1, 2, 5000},
+                            {4, 0, false, 2, 1, 3000}, {1, 0, true, 1, 1, 880}};
+                int n = 0;
+                for (const auto &o : rows) {
+                    ++n;
+                    if (!db.exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, status,"
+                                                " pay_time, status_withdraw, type, refund_amount, sub_mchid)"
+                                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                 {QStringLiteral("VGO%1%2").arg(now / 1000).arg(n), gid, *pid, o.amount, o.payWay, o.status,
+                                  now - n * 5400000LL, o.withdrawn, o.type,
+                                  o.status >= 3 ? QVariant(o.status == 3 ? o.amount / 2 : o.amount) : QVariant(),
+                                  o.own ? QVariant(QStringLiteral("1900000109")) : QVariant()})
+                             .isActive())
+                        return false;
+                }
+            }
         }
         if (!extractionPicks(*done))
             return false;

@@ -10,8 +10,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <qrencode.h>
-
 #include <memory>
 
 namespace vantrel::standin {
@@ -20,34 +18,6 @@ namespace {
 
 using Json = ProjectRecords::Json;
 using Permission = ProjectPermission;
-
-// A real QR code of the text as a PNG data URL, `width` pixels wide with a
-// quiet zone of four modules; empty when the text cannot be encoded.
-QString qrDataUrl(const QString &text, int width)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode *)> code(QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M),
-                                                    QRcode_free);
-    if (!code)
-        return {};
-    const int modules = code->width;
-    const int side = std::max(modules + 8, width);
-    const qreal cell = qreal(side) / (modules + 8);
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        for (int y = 0; y < modules; ++y)
-            for (int x = 0; x < modules; ++x)
-                if (code->data[y * modules + x] & 1)
-                    painter.fillRect(QRectF((x + 4) * cell, (y + 4) * cell, cell, cell), Qt::black);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-}
 
 // The web picking page a code leads to, on this stand-in.
 QString webPickLink(const RouteRequest &request, qint64 id)
@@ -513,7 +483,7 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
         }
         const qint64 width = std::clamp<qint64>(RouteHelpers::integerOr(q, "width", 430), 100, 1280);
         const QString link = webPickLink(q, id);
-        return RouteReply::success(Json{{"mini", qrDataUrl(link, int(width)).toStdString()}, {"mp", link.toStdString()}});
+        return RouteReply::success(Json{{"mini", RouteHelpers::qrCode(link, int(width)).toStdString()}, {"mp", link.toStdString()}});
     });
     kit.post(QStringLiteral("/project/filter/do"), Permission::filter(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 id = RouteHelpers::integerOr(q, "id", 0);

@@ -10,6 +10,10 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <qrencode.h>
+
+#include <memory>
+
 namespace vantrel::standin {
 
 namespace {
@@ -330,6 +334,32 @@ std::optional<RouteReply> RouteHelpers::mainAccountOnly(const RouteRequest &requ
     if (request.session && !request.session->isStaff())
         return std::nullopt;
     return RouteReply::failure(QLatin1String(ApiCode::noPermission), QString::fromUtf8(ApiCode::noPermissionMessage));
+}
+
+QString RouteHelpers::qrCode(const QString &text, int width)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::unique_ptr<QRcode, void (*)(QRcode *)> code(QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M),
+                                                    QRcode_free);
+    if (!code)
+        return {};
+    const int modules = code->width;
+    const int side = std::max(modules + 8, width);
+    const qreal cell = qreal(side) / (modules + 8);
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        for (int y = 0; y < modules; ++y)
+            for (int x = 0; x < modules; ++x)
+                if (code->data[y * modules + x] & 1)
+                    painter.fillRect(QRectF((x + 4) * cell, (y + 4) * cell, cell, cell), Qt::black);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 QString RouteHelpers::pictureCode(const QString &seed, int width)

@@ -156,6 +156,9 @@ public:
     // A picture code as the backend sends them: "data:image/png;base64,…" of
     // a small PNG drawn from the seed text, different for different texts.
     static QString pictureCode(const QString &seed, int width = 240);
+    // A real QR code of the text as a PNG data URL, `width` pixels wide with
+    // a quiet zone of four modules; empty when the text cannot be encoded.
+    static QString qrCode(const QString &text, int width);
     // The address the application loads a stored object from: this
     // stand-in's CDN ("http://<host>/cdn/<key>"). A full http(s) address is
     // kept as it is.

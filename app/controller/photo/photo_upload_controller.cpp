@@ -340,6 +340,7 @@ void PhotoUploadController::upload()
         QList<UploadItemPtr> items;
         QStringList vanished;
         int skipped = 0;
+        int untargeted = 0;
         for (const QString &path : files) {
             const qint64 length = lengthOf(path);
             if (length < 0) {
@@ -350,18 +351,24 @@ void PhotoUploadController::upload()
                 ++skipped;
                 continue;
             }
-            auto item = std::make_shared<UploadItem>();
-            item->type = _params.kind;
-            item->target = UploadTarget::of(_project);
-            item->folderId = _folderId;
-            item->name = _params.stripsNameGroups ? strippedName(uploadFileName(path)) : uploadFileName(path);
-            item->file = path;
-            item->fileSize = length;
-            item->quality = _quality;
-            item->size = qint64(_size) * 1'000'000;
-            item->status = UploadStatus::wait;
-            items << item;
+            const QString name = _params.stripsNameGroups ? strippedName(uploadFileName(path)) : uploadFileName(path);
+            for (const UploadTarget &target : _targetsFor(name, untargeted)) {
+                auto item = std::make_shared<UploadItem>();
+                item->type = _params.kind;
+                item->target = target;
+                item->folderId = _folderId;
+                item->name = name;
+                item->file = path;
+                item->fileSize = length;
+                item->quality = _quality;
+                item->size = qint64(_size) * 1'000'000;
+                item->status = UploadStatus::wait;
+                items << item;
+            }
         }
+        if (untargeted > 0)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("%1张已选照片找不到所属子项目，未上传").arg(untargeted), {},
+                                        InfoBarSeverity::warning);
         if (!vanished.isEmpty())
             ViewUtil::showGlobalInfoBar(QStringLiteral("已跳过不存在的文件："), vanished.join(QStringLiteral("、")),
                                         InfoBarSeverity::warning);
@@ -378,6 +385,11 @@ void PhotoUploadController::upload()
             queue->addList(items);
         emit handedOver();
     });
+}
+
+QList<UploadTarget> PhotoUploadController::_targetsFor(const QString &, int &) const
+{
+    return {UploadTarget::of(_project)};
 }
 
 void PhotoUploadController::remove(int index)

@@ -117,10 +117,18 @@ public:
     // The finals' item name: every "_『…』" / "_「…」" group removed.
     static QString strippedName(const QString &name);
 
+    // The chosen files that nothing will take (the dialog's banner).
+    virtual QStringList notMatchFiles() const { return {}; }
+
 signals:
     void changed();
     void overLimit(const QStringList &files);
     void handedOver();
+
+protected:
+    // Where a file named `name` goes: one target per item. A place that
+    // wanted the file but has no target adds one to `untargeted`.
+    virtual QList<UploadTarget> _targetsFor(const QString &name, int &untargeted) const;
 
 private:
     void _readLengths(const QStringList &paths, std::function<void()> done);

@@ -20,21 +20,6 @@
 
 namespace vantrel {
 
-namespace {
-
-const QString kProjectSettingDateTime = QStringLiteral("yyyy-MM-dd HH:mm");
-
-SettingCheck projectSettingRefusal(const char *message, bool asTitle, SettingSection section)
-{
-    return SettingCheck{QString::fromUtf8(message), asTitle, section, false};
-}
-
-QDateTime projectSettingDeadline(const SettingState &s)
-{
-    return QDateTime::fromString(s.timeLimitDate.trimmed() + ' ' + s.timeLimitTime.trimmed(), kProjectSettingDateTime);
-}
-
-} // namespace
 
 ProjectSettingController::ProjectSettingController(qint64 projectId, int initialTab, QObject *parent)
     : SettingStateController(parent), _projectId(projectId), _initialTab(initialTab)
@@ -119,42 +104,8 @@ void ProjectSettingController::initSetting()
 
 void ProjectSettingController::_load(const Project &p)
 {
-    SettingState &s = _state;
-    s.mode = int(p.mode);
-    loadShared(p, p.addServiceType.value_or(3));
-    if (p.watermark) {
-        s.watermarkCheck = true;
-        if (p.watermarkType == 1 || p.watermarkType == 2)
-            s.watermarkType = int(p.watermarkType);
-        s.watermarkOpacity = int(qBound(qint64(0), p.watermarkOpacity, qint64(100)));
-    }
-    if (p.downEnable > 0) {
-        s.negativeDnUrl = p.negativeDnUrl.value_or(QString());
-        s.netDiskVendor = SettingText::vendorOfSavedLink(s.negativeDnUrl);
-        s.negativePwd = p.negativePwd.value_or(QString());
-    }
-    if (p.password && !p.password->isEmpty()) {
-        s.pwdCheck = true;
-        s.pwd = *p.password;
-    }
-    if (p.limit && *p.limit > 0) {
-        s.limitCheck = true;
-        s.limit = QString::number(*p.limit);
-    }
-    s.timeLimitCheck = p.timeLimitCheck == 1;
-    if (p.timeLimit) {
-        const QDateTime deadline = QDateTime::fromMSecsSinceEpoch(*p.timeLimit);
-        s.timeLimitDate = deadline.toString(QStringLiteral("yyyy-MM-dd"));
-        s.timeLimitTime = deadline.toString(QStringLiteral("HH:mm"));
-    }
-    if (p.music && !s.musicList.isEmpty()) {
-        s.selectedMusic.reset();
-        for (const BackMusic &music : std::as_const(s.musicList))
-            if (music.url == *p.music) {
-                s.selectedMusic = music;
-                break;
-            }
-    }
+    _state.mode = int(p.mode);
+    loadRecord(p, p.addServiceType.value_or(3));
 }
 
 void ProjectSettingController::switchIsSettingChanged(bool value)
@@ -187,6 +138,12 @@ QString ProjectSettingController::savedWatermarkUrl() const
     if (detail && detail->project().watermark && !detail->project().watermark->isEmpty())
         return imageAddress(*detail->project().watermark);
     return _state.defaultWatermarkUrl;
+}
+
+QString ProjectSettingController::savedShareText() const
+{
+    const ProjectDetailController *detail = _detail();
+    return detail ? shareText(detail->project().negativeDnUrl, detail->project().negativePwd) : QString();
 }
 
 QString ProjectSettingController::savedMusicUrl() const
@@ -236,98 +193,16 @@ void ProjectSettingController::uploadWatermark(const QString &file, Answer done)
 
 std::optional<SettingCheck> ProjectSettingController::check() const
 {
-    const SettingState &s = _state;
-    using S = SettingSection;
-    if (s.timeLimitCheck) {
-        if (s.timeLimitDate.trimmed().isEmpty() || s.timeLimitTime.trimmed().isEmpty())
-            return projectSettingRefusal("请完整填写选片截止时间", true, S::Basic);
-        const QDateTime deadline = projectSettingDeadline(s);
-        if (!deadline.isValid() || deadline < Clock::now())
-            return projectSettingRefusal("请选择选片截止时间不能早于当前时间", true, S::Basic);
-    }
-    if (s.addSettingOpen) {
-        const bool noPrice = s.extraPhotoPrice.trimmed().isEmpty();
-        if (noPrice && s.packs.isEmpty())
-            return projectSettingRefusal("开启加片后，单张价格与优惠套餐至少填写一项", false, S::Basic);
-        if (!noPrice && SettingText::cents(s.extraPhotoPrice) < 10)
-            return projectSettingRefusal("单张价格不能小于0.1元", false, S::Basic);
-    }
-    if (s.pwdCheck) {
-        const QString pwd = s.pwd.trimmed();
-        if (pwd.isEmpty())
-            return projectSettingRefusal("未填写选片密码", false, S::Rights);
-        if (pwd.size() < 4)
-            return projectSettingRefusal("密码不能少于4个字符", false, S::Rights);
-    }
-    if (s.limitCheck) {
-        const QString limit = s.limit.trimmed();
-        if (limit.isEmpty())
-            return projectSettingRefusal("未填写选片人数限制", false, S::Rights);
-        if (!DecimalText::toInteger(limit))
-            return projectSettingRefusal("选片人数限制过大", false, S::Rights);
-    }
-    if (s.musicCheck && !s.selectedMusic)
-        return projectSettingRefusal("背景音乐已开启，但未选择任何歌曲", false, S::Music);
     // A fast project has no delivery tab: its stored values go back as loaded.
-    if (isFast())
-        return std::nullopt;
-    return checkDelivery(false);
-}
-
-void ProjectSettingController::_refuse(const SettingCheck &check)
-{
-    if (const std::optional<int> tab = tabOf(check.section))
-        setSettingTab(*tab);
-    emit stateChanged();
-    if (check.asTitle)
-        ViewUtil::showGlobalInfoBar(check.message);
-    else
-        ViewUtil::showGlobalInfoBar({}, check.message);
+    return checkRecord(!isFast());
 }
 
 std::optional<QByteArray> ProjectSettingController::body() const
 {
-    const SettingState &s = _state;
-    auto flag = [](bool on) { return on ? 1 : 0; };
-    Json body = Json::object();
-    body["id"] = _projectId;
-    body["mode"] = s.mode;
-    body["basicServiceNum"] = s.basicServiceNum.trimmed().toStdString();
-    body["addSettingOpen"] = flag(s.addSettingOpen);
-    body["packMultiple"] = s.packMultiple;
-    body["watermarkCheck"] = flag(s.watermarkCheck);
-    body["captureCheck"] = flag(s.captureCheck);
-    body["remarkCheck"] = flag(s.remarkCheck);
-    body["tagsNew"] = tagsJson();
-    body["tagsCheck"] = flag(s.tagsCheck);
-    body["musicCheck"] = flag(s.musicCheck);
-    body["downEnable"] = flag(s.downEnable);
-    body["negativeDnWhichStatus"] = s.negativeDnWhichStatus;
-    body["negativeDnWay"] = s.negativeDnWay;
-    body["negativeDnLimit"] = s.negativeDnLimit;
-    body["finalCheck"] = 1;
-    body["finalDnWhichStatus"] = s.finalDnWhichStatus;
-    body["timeLimitCheck"] = flag(s.timeLimitCheck);
-    body["submitWho"] = s.submitWho;
-    body["canApplyOwner"] = s.canApplyOwner;
-    body["finalContrast"] = s.finalContrast;
-    writeSharedBody(body);
-    if (s.pwdCheck)
-        body["pwd"] = s.pwd.trimmed().toStdString();
-    if (s.limitCheck) {
-        const std::optional<qint64> limit = DecimalText::toInteger(s.limit.trimmed());
-        if (!limit)
-            return std::nullopt;
-        body["limit"] = *limit;
-    }
-    if (s.timeLimitCheck) {
-        const QDateTime deadline = projectSettingDeadline(s);
-        if (!deadline.isValid())
-            return std::nullopt;
-        body["timeLimit"] = deadline.toMSecsSinceEpoch();
-    }
-    body["apiVersion"] = 1;
-    return QByteArray::fromStdString(body.dump());
+    const std::optional<Json> body = recordBody(_projectId);
+    if (!body)
+        return std::nullopt;
+    return QByteArray::fromStdString(body->dump());
 }
 
 void ProjectSettingController::save(Answer done)
@@ -338,14 +213,8 @@ void ProjectSettingController::save(Answer done)
     };
     if (_loading)
         return answer(false);
-    if (!hasPermission(PermissionKeys::manageProject)) {
-        ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
+    if (!mayStartSave())
         return answer(false);
-    }
-    if (const std::optional<SettingCheck> refused = check()) {
-        _refuse(*refused);
-        return answer(false);
-    }
     _loading = std::make_shared<DialogHandle>(ViewUtil::showLoading());
     ProjectService().getInfo(_projectId, this, [this, answer](std::optional<Project> fresh, const CallStatus &) {
         if (fresh) {
@@ -359,7 +228,7 @@ void ProjectSettingController::save(Answer done)
                 refusal = "客户已支付精修片费用，不能修改精修片付费金额";
             if (refusal) {
                 _closeLoading();
-                _refuse(projectSettingRefusal(refusal, false, SettingSection::Download));
+                refuse(SettingCheck{QString::fromUtf8(refusal), false, SettingSection::Download, false});
                 return answer(false);
             }
         }

@@ -49,6 +49,7 @@ public:
     bool isFast() const override;
     bool isSettingChanged() const override { return _isSettingChanged; }
     QString savedWatermarkUrl() const override;
+    QString savedShareText() const override;
     void changeMarkCheck(bool on) override;
     void uploadWatermark(const QString &file, Answer done = {}) override;
     std::optional<SettingCheck> check() const override;
@@ -76,7 +77,6 @@ protected:
 private:
     ProjectDetailController *_detail() const;
     void _load(const Project &project);
-    void _refuse(const SettingCheck &check);
     void _post(Answer done);
     void _closeLoading();
 

@@ -7,8 +7,11 @@
 #include "qiniu/storage/qn_storage.h"
 #include "service/back_music_service.h"
 #include "service/qiniu_service.h"
+#include "model/decimal_text.h"
 #include "model/picking_settings.h"
+#include "model/project_base.h"
 #include "utils/setting_text.h"
+#include "widget/view_util.h"
 
 #include <nlohmann/json.hpp>
 
@@ -105,17 +108,18 @@ QString SettingStateController::imageAddress(const QString &keyOrUrl)
     return MyStrings::cdnAddress(QString::fromLatin1(QUrl::toPercentEncoding(keyOrUrl, "/")));
 }
 
-QString SettingStateController::watermarkKey(const QString &file, qint64 number, qint64 ms, int width, int height)
+QString SettingStateController::watermarkKey(const QString &file, qint64 number, qint64 ms, int width, int height,
+                                             const QString &folder)
 {
     QString suffix;
     for (const QChar c : QFileInfo(file).suffix())
         if (c.unicode() < 128 && c.isLetterOrNumber())
             suffix += c;
-    return QStringLiteral("image/watermark/%1-%2-%3x%4-.%5").arg(number).arg(ms).arg(width).arg(height).arg(suffix);
+    return folder + QStringLiteral("%1-%2-%3x%4-.%5").arg(number).arg(ms).arg(width).arg(height).arg(suffix);
 }
 
 void SettingStateController::putWatermark(const QString &file, qint64 number,
-                                          std::function<void(std::optional<QString>)> done)
+                                          std::function<void(std::optional<QString>)> done, const QString &folder)
 {
     // Only the header is read: the size is all the key needs.
     QImageReader reader(file);
@@ -124,7 +128,8 @@ void SettingStateController::putWatermark(const QString &file, qint64 number,
         done(std::nullopt);
         return;
     }
-    const QString key = watermarkKey(file, number, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
+    const QString key =
+        watermarkKey(file, number, Clock::now().toMSecsSinceEpoch(), size.width(), size.height(), folder);
     QiniuService().getUploadKey(this, [this, file, key, done](QString token, const CallStatus &) {
         QnPut{_storageSetup, token, key, {}}.file(file, this, [done](const Outcome<PutResponse> &outcome) {
             if (outcome.ok() && outcome.value().key && !outcome.value().key->isEmpty())
@@ -196,6 +201,178 @@ void SettingStateController::loadShared(const PickingSettings &p, qint64 addServ
     s.submitWho = p.submitWho == 2 ? 2 : 1;
     s.canApplyOwner = int(p.canApplyOwner);
     s.finalContrast = int(p.finalContrast);
+}
+
+QString SettingStateController::shareText(const std::optional<QString> &url, const std::optional<QString> &code)
+{
+    QString text;
+    if (url && !url->isEmpty())
+        text = QStringLiteral("链接：") + *url;
+    if (code && !code->isEmpty())
+        text += QStringLiteral("\n提取码：") + *code;
+    return text;
+}
+
+void SettingStateController::loadRecord(const ProjectBase &p, qint64 addServiceType)
+{
+    SettingState &s = _state;
+    loadShared(p, addServiceType);
+    if (p.watermark) {
+        s.watermarkCheck = true;
+        if (p.watermarkType == 1 || p.watermarkType == 2)
+            s.watermarkType = int(p.watermarkType);
+        s.watermarkOpacity = int(qBound(qint64(0), p.watermarkOpacity, qint64(100)));
+    }
+    if (p.downEnable > 0) {
+        s.negativeDnUrl = p.negativeDnUrl.value_or(QString());
+        s.netDiskVendor = SettingText::vendorOfSavedLink(s.negativeDnUrl);
+        s.negativePwd = p.negativePwd.value_or(QString());
+    }
+    if (p.password && !p.password->isEmpty()) {
+        s.pwdCheck = true;
+        s.pwd = *p.password;
+    }
+    if (p.limit && *p.limit > 0) {
+        s.limitCheck = true;
+        s.limit = QString::number(*p.limit);
+    }
+    s.timeLimitCheck = p.timeLimitCheck == 1;
+    if (p.timeLimit) {
+        const QDateTime deadline = QDateTime::fromMSecsSinceEpoch(*p.timeLimit);
+        s.timeLimitDate = deadline.toString(QStringLiteral("yyyy-MM-dd"));
+        s.timeLimitTime = deadline.toString(QStringLiteral("HH:mm"));
+    }
+    if (p.music && !s.musicList.isEmpty()) {
+        s.selectedMusic.reset();
+        for (const BackMusic &music : std::as_const(s.musicList))
+            if (music.url == *p.music) {
+                s.selectedMusic = music;
+                break;
+            }
+    }
+}
+
+namespace {
+
+SettingCheck settingStateRefusal(const char *message, bool asTitle, SettingSection section)
+{
+    return SettingCheck{QString::fromUtf8(message), asTitle, section, false};
+}
+
+QDateTime settingStateDeadline(const SettingState &s)
+{
+    return QDateTime::fromString(s.timeLimitDate.trimmed() + ' ' + s.timeLimitTime.trimmed(),
+                                 QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+} // namespace
+
+void SettingStateController::refuse(const SettingCheck &check)
+{
+    if (const std::optional<int> tab = tabOf(check.section))
+        setSettingTab(*tab);
+    emit stateChanged();
+    if (check.asTitle)
+        ViewUtil::showGlobalInfoBar(check.message);
+    else
+        ViewUtil::showGlobalInfoBar({}, check.message);
+}
+
+bool SettingStateController::mayStartSave()
+{
+    if (!hasPermission(PermissionKeys::manageProject)) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
+        return false;
+    }
+    if (const std::optional<SettingCheck> refused = check()) {
+        refuse(*refused);
+        return false;
+    }
+    return true;
+}
+
+std::optional<SettingCheck> SettingStateController::checkRecord(bool withDelivery) const
+{
+    const SettingState &s = _state;
+    using S = SettingSection;
+    if (s.timeLimitCheck) {
+        if (s.timeLimitDate.trimmed().isEmpty() || s.timeLimitTime.trimmed().isEmpty())
+            return settingStateRefusal("请完整填写选片截止时间", true, S::Basic);
+        const QDateTime deadline = settingStateDeadline(s);
+        if (!deadline.isValid() || deadline < Clock::now())
+            return settingStateRefusal("请选择选片截止时间不能早于当前时间", true, S::Basic);
+    }
+    if (s.addSettingOpen) {
+        const bool noPrice = s.extraPhotoPrice.trimmed().isEmpty();
+        if (noPrice && s.packs.isEmpty())
+            return settingStateRefusal("开启加片后，单张价格与优惠套餐至少填写一项", false, S::Basic);
+        if (!noPrice && SettingText::cents(s.extraPhotoPrice) < 10)
+            return settingStateRefusal("单张价格不能小于0.1元", false, S::Basic);
+    }
+    if (s.pwdCheck) {
+        const QString pwd = s.pwd.trimmed();
+        if (pwd.isEmpty())
+            return settingStateRefusal("未填写选片密码", false, S::Rights);
+        if (pwd.size() < 4)
+            return settingStateRefusal("密码不能少于4个字符", false, S::Rights);
+    }
+    if (s.limitCheck) {
+        const QString limit = s.limit.trimmed();
+        if (limit.isEmpty())
+            return settingStateRefusal("未填写选片人数限制", false, S::Rights);
+        if (!DecimalText::toInteger(limit))
+            return settingStateRefusal("选片人数限制过大", false, S::Rights);
+    }
+    if (s.musicCheck && !s.selectedMusic)
+        return settingStateRefusal("背景音乐已开启，但未选择任何歌曲", false, S::Music);
+    if (!withDelivery)
+        return std::nullopt;
+    return checkDelivery(false);
+}
+
+std::optional<Json> SettingStateController::recordBody(qint64 id) const
+{
+    const SettingState &s = _state;
+    auto flag = [](bool on) { return on ? 1 : 0; };
+    Json body = Json::object();
+    body["id"] = id;
+    body["mode"] = s.mode;
+    body["basicServiceNum"] = s.basicServiceNum.trimmed().toStdString();
+    body["addSettingOpen"] = flag(s.addSettingOpen);
+    body["packMultiple"] = s.packMultiple;
+    body["watermarkCheck"] = flag(s.watermarkCheck);
+    body["captureCheck"] = flag(s.captureCheck);
+    body["remarkCheck"] = flag(s.remarkCheck);
+    body["tagsNew"] = tagsJson();
+    body["tagsCheck"] = flag(s.tagsCheck);
+    body["musicCheck"] = flag(s.musicCheck);
+    body["downEnable"] = flag(s.downEnable);
+    body["negativeDnWhichStatus"] = s.negativeDnWhichStatus;
+    body["negativeDnWay"] = s.negativeDnWay;
+    body["negativeDnLimit"] = s.negativeDnLimit;
+    body["finalCheck"] = 1;
+    body["finalDnWhichStatus"] = s.finalDnWhichStatus;
+    body["timeLimitCheck"] = flag(s.timeLimitCheck);
+    body["submitWho"] = s.submitWho;
+    body["canApplyOwner"] = s.canApplyOwner;
+    body["finalContrast"] = s.finalContrast;
+    writeSharedBody(body);
+    if (s.pwdCheck)
+        body["pwd"] = s.pwd.trimmed().toStdString();
+    if (s.limitCheck) {
+        const std::optional<qint64> limit = DecimalText::toInteger(s.limit.trimmed());
+        if (!limit)
+            return std::nullopt;
+        body["limit"] = *limit;
+    }
+    if (s.timeLimitCheck) {
+        const QDateTime deadline = settingStateDeadline(s);
+        if (!deadline.isValid())
+            return std::nullopt;
+        body["timeLimit"] = deadline.toMSecsSinceEpoch();
+    }
+    body["apiVersion"] = 1;
+    return body;
 }
 
 Json SettingStateController::tagsJson() const

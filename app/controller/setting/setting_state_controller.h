@@ -20,6 +20,7 @@ namespace vantrel {
 // controls in place on stateChanged(); a box whose text equals the state
 // keeps its cursor.
 class PickingSettings;
+class ProjectBase;
 class Storage;
 
 class SettingStateController : public Controller
@@ -76,7 +77,19 @@ public:
     // An image saved as an object key, as its address on the CDN (an address
     // stays as it is).
     static QString imageAddress(const QString &keyOrUrl);
-    static QString watermarkKey(const QString &file, qint64 number, qint64 ms, int width, int height);
+    static QString watermarkKey(const QString &file, qint64 number, qint64 ms, int width, int height,
+                                const QString &folder = kWatermarkFolder);
+    static inline const QString kWatermarkFolder = QStringLiteral("image/watermark/");
+    // Whether the watermark picker offers ".jpeg" beside ".jpg" and ".png".
+    virtual bool offersJpegWatermark() const { return isPreset(); }
+    // The text the share-link box starts with: the record's saved link and code.
+    virtual QString savedShareText() const { return {}; }
+    static QString shareText(const std::optional<QString> &url, const std::optional<QString> &code);
+
+    // The body a project's or a group's save posts for the state, in its key
+    // order; none when the picker limit does not fit a 64-bit integer or
+    // the deadline cannot be read.
+    std::optional<Json> recordBody(qint64 id) const;
 
     // The first refused value, or none when the save may go on.
     virtual std::optional<SettingCheck> check() const = 0;
@@ -110,9 +123,10 @@ protected:
     virtual QString savedMusicUrl() const = 0;
 
     // Reads the image's size from its header, fetches a token and puts the
-    // file once under "image/watermark/<number>-<ms>-<w>x<h>-.<suffix>".
+    // file once under `folder` + "<number>-<ms>-<w>x<h>-.<suffix>".
     // Answers the stored key, or none when any step failed.
-    void putWatermark(const QString &file, qint64 number, std::function<void(std::optional<QString> key)> done);
+    void putWatermark(const QString &file, qint64 number, std::function<void(std::optional<QString> key)> done,
+                      const QString &folder = kWatermarkFolder);
 
     // The items a project and a preset load alike: free count, add-on
     // prices (read by the given type), tags, remarks, capture, music switch,
@@ -126,6 +140,18 @@ protected:
     std::optional<SettingCheck> checkDelivery(bool onDialog) const;
     // The tags as the body carries them.
     Json tagsJson() const;
+
+    // Shows the refusal's tab and its message on the home page.
+    void refuse(const SettingCheck &check);
+    // A project's or a group's save may go on: "manageProject" (else the
+    // bar "抱歉："), then the checks (else the refusal).
+    bool mayStartSave();
+    // A project's or a group's record into the state: the shared items,
+    // the watermark, the net-disk link, password, picker limit and deadline.
+    void loadRecord(const ProjectBase &record, qint64 addServiceType);
+    // The checks of a project's or a group's save, in their order (the
+    // delivery ones only when asked for).
+    std::optional<SettingCheck> checkRecord(bool withDelivery) const;
 
     SettingState _state;
     int _settingTab = 0;

@@ -1,18 +1,16 @@
 #include "page/combo/combo_share_dialogs.h"
 
 #include "controller/combo/combo_controller.h"
-#include "platform/clipboard.h"
-#include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "utils/clock.h"
+#include "widget/code_card_export.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -20,7 +18,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -142,34 +139,11 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab)
         });
     }
     QObject::connect(copy, &QPushButton::clicked, body, [body, card] {
-        const QImage image = capture(card, body->devicePixelRatioF());
-        Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (image.isNull() || !clipboard || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-            return;
-        clipboard->setPng(png);
-        ViewUtil::showInfoBar(body, {}, QStringLiteral("已复制"), InfoBarSeverity::success);
+        CodeCardExport::copy(body, capture(card, body->devicePixelRatioF()));
     });
     QObject::connect(save, &QPushButton::clicked, body, [body, card] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
-        if (!dialogs)
-            return;
-        const QImage image = capture(card, body->devicePixelRatioF());
-        SaveLocationOptions options;
-        options.suggestedName = fileName(QStringLiteral("套系列表分享_"), Clock::now());
-        options.filters = {{QStringLiteral("PNG"), {QStringLiteral("png")}}};
-        QPointer<QWidget> guard = body;
-        dialogs->saveLocation(options, body, [guard, image](const QString &path) {
-            if (path.isEmpty())
-                return;
-            if (!writePng(image, path)) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("保存失败"));
-                return;
-            }
-            if (guard)
-                ViewUtil::showInfoBar(guard, {}, QStringLiteral("图片已保存"), InfoBarSeverity::success);
-        });
+        CodeCardExport::save(body, capture(card, body->devicePixelRatioF()),
+                             fileName(QStringLiteral("套系列表分享_"), Clock::now()));
     });
     CommonDialogOptions frame;
     frame.title = QStringLiteral("分享套系列表");
@@ -187,44 +161,17 @@ QString ComboShareDialogs::fileName(const QString &prefix, const QDateTime &at)
 
 std::optional<QByteArray> ComboShareDialogs::decodeCode(const QString &dataUrl, int maxBytes)
 {
-    const qsizetype comma = dataUrl.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return std::nullopt;
-    const QByteArray text = dataUrl.mid(comma + 1).trimmed().toLatin1();
-    // Base64 takes four characters for three bytes: a text that long is
-    // refused before it is decoded.
-    if (text.isEmpty() || text.size() > qsizetype(maxBytes) / 3 * 4 + 4)
-        return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty() || !decoded.decoded.startsWith("\x89PNG\r\n\x1a\n"))
-        return std::nullopt;
-    return decoded.decoded;
+    return CodeCardExport::decodeCode(dataUrl, maxBytes);
 }
 
 QImage ComboShareDialogs::capture(QWidget *card, qreal screenRatio)
 {
-    if (!card)
-        return {};
-    const qreal ratio = std::max<qreal>(screenRatio, 3);
-    QImage image(card->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    painter.end();
-    return image;
+    return CodeCardExport::capture(card, screenRatio);
 }
 
 bool ComboShareDialogs::writePng(const QImage &image, const QString &path)
 {
-    if (image.isNull())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!image.save(&file, "PNG"))
-        return false;
-    return file.commit();
+    return CodeCardExport::writePng(image, path);
 }
 
 } // namespace vantrel

@@ -72,20 +72,45 @@ QString overLimitName(const QString &path)
 OverLimitDialog::OverLimitDialog(QStringList files, std::function<void()> uploadRest, QWidget *parent)
     : QWidget(parent), _files(std::move(files)), _uploadRest(std::move(uploadRest))
 {
+    _build(false);
+}
+
+OverLimitDialog::OverLimitDialog(QStringList files, NotMatched, QWidget *parent)
+    : QWidget(parent), _files(std::move(files)), _notMatched(true)
+{
+    _build(true);
+}
+
+NotMatchPhotosDialog::NotMatchPhotosDialog(QStringList files, QWidget *parent)
+    : OverLimitDialog(std::move(files), NotMatched{}, parent)
+{
+}
+
+DialogHandle NotMatchPhotosDialog::open(QWidget *context, const QStringList &files)
+{
+    MyDialogOptions options;
+    options.barrierDismissible = true;
+    return ViewUtil::showMyDialog(context, new NotMatchPhotosDialog(files), std::move(options));
+}
+
+void OverLimitDialog::_build(bool notMatched)
+{
     setObjectName(QStringLiteral("overLimitDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#overLimitDialog { background: %1; border-radius: 10px; }"
                                  "#overLimitList { background: %2; border-radius: 6px; }")
                       .arg(Theme::surface().name(), Theme::pageBackground().name()));
     setFixedWidth(348);
-    setMaximumHeight(360);
+    setMaximumHeight(notMatched ? 460 : 360);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 20, 32, 24);
     column->setSpacing(0);
 
     auto *head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
-    _title = new QLabel(QString::number(_files.size()) + QStringLiteral("张照片无法上传"), this);
+    _title = new QLabel(QString::number(_files.size())
+                            + (notMatched ? QStringLiteral("张照片将不会上传") : QStringLiteral("张照片无法上传")),
+                        this);
     _title->setObjectName(QStringLiteral("overLimitTitle"));
     _title->setFont(Theme::font(18));
     head->addWidget(_title, 1);
@@ -97,7 +122,8 @@ OverLimitDialog::OverLimitDialog(QStringList files, std::function<void()> upload
     connect(close, &QPushButton::clicked, this, &OverLimitDialog::closeDialog);
     head->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(head);
-    auto *note = new QLabel(QStringLiteral("单张照片超20M无法上传原图"), this);
+    auto *note = new QLabel(notMatched ? QStringLiteral("未匹配到同名已选照片") : QStringLiteral("单张照片超20M无法上传原图"),
+                            this);
     note->setFont(Theme::font(12));
     note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
     column->addSpacing(4);
@@ -106,7 +132,7 @@ OverLimitDialog::OverLimitDialog(QStringList files, std::function<void()> upload
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("overLimitList"));
-    scroll->setFixedSize(284, 200);
+    scroll->setFixedSize(284, notMatched ? 300 : 200);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -154,6 +180,15 @@ OverLimitDialog::OverLimitDialog(QStringList files, std::function<void()> upload
     _export->setFixedHeight(38);
     _export->setCursor(Qt::PointingHandCursor);
     connect(_export, &QPushButton::clicked, this, &OverLimitDialog::exportTxt);
+    if (notMatched) {
+        _export->setFixedWidth(140);
+        buttons->addStretch(1);
+        buttons->addWidget(_export);
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+        _fill();
+        return;
+    }
     buttons->addWidget(_export);
     _continue = new QPushButton(QStringLiteral("移除它们，继续上传"), this);
     _continue->setObjectName(QStringLiteral("overLimitContinue"));
@@ -198,9 +233,9 @@ QString OverLimitDialog::exportText(const QStringList &files)
     return names.join(QLatin1Char('\n'));
 }
 
-QString OverLimitDialog::suggestedName(qint64 nowMs)
+QString OverLimitDialog::suggestedName(qint64 nowMs, bool notMatched)
 {
-    return QStringLiteral("超过20M_%1.txt").arg(nowMs);
+    return (notMatched ? QStringLiteral("未匹配精修片_%1.txt") : QStringLiteral("超过20M_%1.txt")).arg(nowMs);
 }
 
 void OverLimitDialog::exportTxt()
@@ -210,7 +245,7 @@ void OverLimitDialog::exportTxt()
         return;
     SaveLocationOptions options;
     options.title = QStringLiteral("导出TXT");
-    options.suggestedName = suggestedName(QDateTime::currentMSecsSinceEpoch());
+    options.suggestedName = suggestedName(QDateTime::currentMSecsSinceEpoch(), _notMatched);
     options.filters = {FileFilter{QStringLiteral("文本"), {QStringLiteral("txt")}}};
     dialogs->saveLocation(options, this, [this](const QString &path) {
         if (path.isEmpty())

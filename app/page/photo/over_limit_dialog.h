@@ -30,8 +30,8 @@ public:
 
     // The names (the part after the last "/"), one a line, no line feed after the last.
     static QString exportText(const QStringList &files);
-    // "超过20M_" + epoch milliseconds + ".txt".
-    static QString suggestedName(qint64 nowMs);
+    // "超过20M_" (or, for the unmatched, "未匹配精修片_") + epoch milliseconds + ".txt".
+    static QString suggestedName(qint64 nowMs, bool notMatched = false);
 
     const QStringList &files() const { return _files; }
     QLabel *titleLabel() const { return _title; }
@@ -45,16 +45,34 @@ public:
     void uploadRest();
     void closeDialog();
 
+protected:
+    // The list of chosen finals that match no pick: its own texts, a
+    // taller list and only "导出TXT".
+    struct NotMatched {};
+    OverLimitDialog(QStringList files, NotMatched, QWidget *parent = nullptr);
+
 private:
+    void _build(bool notMatched);
     void _fill();
 
     QStringList _files;
     std::function<void()> _uploadRest;
-    QLabel *_title;
-    QVBoxLayout *_rows;
-    QPushButton *_export;
-    QPushButton *_continue;
+    QLabel *_title = nullptr;
+    QVBoxLayout *_rows = nullptr;
+    QPushButton *_export = nullptr;
+    QPushButton *_continue = nullptr;
     bool _filled = false;
+    bool _notMatched = false;
+};
+
+// The chosen retouched files that match no picked photo by name.
+class NotMatchPhotosDialog : public OverLimitDialog
+{
+    Q_OBJECT
+public:
+    explicit NotMatchPhotosDialog(QStringList files, QWidget *parent = nullptr);
+    // A click outside closes it.
+    static DialogHandle open(QWidget *context, const QStringList &files);
 };
 
 } // namespace vantrel

@@ -278,6 +278,19 @@ UploadingDialog::UploadingDialog(Kind kind, qint64 pid, std::optional<qint64> fo
         _controller = uploadLease<PhotoFinalUploadController>(_lease, pid, this, project, files);
     else
         _controller = uploadLease<PhotoTrailerUploadController>(_lease, pid, this, project, files);
+    _build();
+}
+
+UploadingDialog::UploadingDialog(PhotoUploadController *controller, ControllerLease lease, QWidget *parent)
+    : QWidget(parent), _controller(controller), _lease(std::move(lease)), _model(new UploadFilesModel(this)),
+      _pictures(48 * 1024)
+{
+    setObjectName(QStringLiteral("uploadingDialog"));
+    _build();
+}
+
+void UploadingDialog::_build()
+{
     const PhotoUploadParams &params = _controller->params();
 
     auto *row = new QHBoxLayout(this);
@@ -291,6 +304,32 @@ UploadingDialog::UploadingDialog(Kind kind, qint64 pid, std::optional<qint64> fo
     _banner->setFont(Theme::font(13));
     _banner->setContentsMargins(kGap / 2, 6, 0, 0);
     left->addWidget(_banner);
+    _notMatch = new QWidget(this);
+    _notMatch->setObjectName(QStringLiteral("uploadNotMatchBanner"));
+    _notMatch->setCursor(Qt::PointingHandCursor);
+    _notMatch->installEventFilter(this);
+    auto *notMatchRow = new QHBoxLayout(_notMatch);
+    notMatchRow->setContentsMargins(kGap / 2, 6, 0, 6);
+    notMatchRow->setSpacing(6);
+    auto *infoIcon = new QLabel(_notMatch);
+    infoIcon->setPixmap(IconFont::pixmap(IconNames::icon_question, 14, Theme::secondaryText().name(), devicePixelRatioF()));
+    notMatchRow->addWidget(infoIcon);
+    auto *notMatchText = new QLabel(_notMatch);
+    notMatchText->setObjectName(QStringLiteral("uploadNotMatchText"));
+    notMatchText->setFont(Theme::font(13));
+    notMatchText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notMatchRow->addWidget(notMatchText, 1);
+    if (const int unmatched = int(_controller->notMatchFiles().size()); unmatched > 0) {
+        const QString accent = Theme::accent().name();
+        notMatchText->setText(QStringLiteral("有<span style=\"color:%1\"> %2 </span>张精修片未匹配到同名已选照片，"
+                                             "未匹配到的精修片将不会上传。"
+                                             "<span style=\"color:%1; text-decoration: underline;\">点击查看</span>")
+                                  .arg(accent)
+                                  .arg(unmatched));
+    } else {
+        _notMatch->hide();
+    }
+    left->addWidget(_notMatch);
     _grid = new UploadFilesView(this);
     _grid->setModel(_model);
     _grid->setItemDelegate(new UploadFilesDelegate(this));
@@ -600,12 +639,38 @@ void UploadingDialog::_close()
         host->closeDialog(this, QVariant());
 }
 
+void UploadingDialog::showNotMatched()
+{
+    if (_controller)
+        NotMatchPhotosDialog::open(this, _controller->notMatchFiles());
+}
+
+bool UploadingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _notMatch && event->type() == QEvent::MouseButtonRelease) {
+        showNotMatched();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 DialogHandle UploadingDialog::open(QWidget *context, Kind kind, qint64 pid, std::optional<qint64> folderId,
                                    const QStringList &files)
 {
     if (files.isEmpty() || !context)
         return {};
-    auto *body = new UploadingDialog(kind, pid, folderId, files);
+    return _show(context, new UploadingDialog(kind, pid, folderId, files));
+}
+
+DialogHandle UploadingDialog::open(QWidget *context, PhotoUploadController *controller, ControllerLease lease)
+{
+    if (!context || !controller)
+        return {};
+    return _show(context, new UploadingDialog(controller, std::move(lease)));
+}
+
+DialogHandle UploadingDialog::_show(QWidget *context, UploadingDialog *body)
+{
     const QWidget *window = context->window();
     body->setFixedSize(std::min(kMaxWidth, window->width() - 40), std::min(kMaxHeight, window->height() - 40));
     CommonDialogOptions frame;

@@ -41,11 +41,14 @@ public:
     static constexpr int kGap = 15;
 
     UploadingDialog(Kind kind, qint64 pid, std::optional<qint64> folderId, QStringList files, QWidget *parent = nullptr);
+    // Over a controller that someone else built (and, through `lease`, maybe registered).
+    UploadingDialog(PhotoUploadController *controller, ControllerLease lease, QWidget *parent = nullptr);
     ~UploadingDialog() override;
 
     // Opens the dialog in the context's page (nothing for no files).
     static DialogHandle open(QWidget *context, Kind kind, qint64 pid, std::optional<qint64> folderId,
                              const QStringList &files);
+    static DialogHandle open(QWidget *context, PhotoUploadController *controller, ControllerLease lease);
 
     PhotoUploadController *controller() const { return _controller; }
     QListView *grid() const { return _grid; }
@@ -55,6 +58,9 @@ public:
     QPushButton *uploadButton() const { return _upload; }
     QPushButton *batchButton() const { return _batch; }
     QLabel *banner() const { return _banner; }
+    // "有 N 张精修片未匹配到…": opens the list of files nothing takes.
+    QWidget *notMatchBanner() const { return _notMatch; }
+    void showNotMatched();
     QLabel *countLabel() const { return _count; }
     QWidget *sizeControls() const { return _sizeControls; }
     QLabel *originalNote() const { return _originalNote; }
@@ -69,7 +75,12 @@ public:
     QPixmap picture(const QString &path, int width);
     int cellSide() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static DialogHandle _show(QWidget *context, UploadingDialog *body);
+    void _build();
     void _update();
     void _pump();
     void _close();
@@ -79,6 +90,7 @@ private:
     UploadFilesModel *_model = nullptr;
     QListView *_grid = nullptr;
     QLabel *_banner = nullptr;
+    QWidget *_notMatch = nullptr;
     QPushButton *_batch = nullptr;
     QLabel *_preview = nullptr;
     QLabel *_count = nullptr;

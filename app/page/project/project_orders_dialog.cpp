@@ -27,8 +27,9 @@ namespace vantrel {
 namespace {
 
 constexpr int kOrdersWidth = 760;
-// Relative widths of the columns: time and actions twice the others.
-constexpr int kOrderStretch[] = {1, 1, 2, 1, 1, 2};
+constexpr int kGroupOrdersWidth = 1000;
+// Relative widths of the columns: member, time and actions twice the others.
+constexpr int kOrderStretch[] = {2, 1, 1, 2, 1, 1, 2};
 
 // A row that reports a click on itself (not on its buttons).
 QWidget *orderRow(std::function<void()> onClick)
@@ -99,6 +100,32 @@ QString ProjectOrderListDialog::statusText(qint64 status)
 
 ProjectOrderListDialog::ProjectOrderListDialog(qint64 projectId, QWidget *parent) : QWidget(parent), _projectId(projectId)
 {
+    _build();
+}
+
+ProjectOrderListDialog::ProjectOrderListDialog(OfGroup group, QWidget *parent) : QWidget(parent), _groupId(group.groupId)
+{
+    _build();
+}
+
+GroupOrderListDialog::GroupOrderListDialog(qint64 groupId, QWidget *parent) : ProjectOrderListDialog(OfGroup{groupId}, parent)
+{
+    setObjectName(QStringLiteral("groupOrderListDialog"));
+}
+
+DialogHandle GroupOrderListDialog::open(QWidget *context, qint64 groupId)
+{
+    auto *body = new GroupOrderListDialog(groupId);
+    body->setFixedSize(kGroupOrdersWidth, 650);
+    CommonDialogOptions frame;
+    frame.maxWidth = kGroupOrdersWidth;
+    frame.maxHeight = 700;
+    frame.showCloseButton = true;
+    return ViewUtil::showMyDialog(context, new CommonDialog(body, frame));
+}
+
+void ProjectOrderListDialog::_build()
+{
     setObjectName(QStringLiteral("projectOrderListDialog"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 8, 20, 16);
@@ -120,10 +147,13 @@ ProjectOrderListDialog::ProjectOrderListDialog(qint64 projectId, QWidget *parent
     table->addWidget(note);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 4, 8, 4);
-    const QStringList heads{QStringLiteral("场景"), QStringLiteral("支付方式"), QStringLiteral("支付时间"),
-                            QStringLiteral("交易状态"), QStringLiteral("金额"), QStringLiteral("操作")};
+    QStringList heads{QStringLiteral("场景"), QStringLiteral("支付方式"), QStringLiteral("支付时间"),
+                      QStringLiteral("交易状态"), QStringLiteral("金额"), QStringLiteral("操作")};
+    if (_groupId > 0)
+        heads.prepend(QStringLiteral("子项目"));
+    const int first = _groupId > 0 ? 0 : 1;
     for (int i = 0; i < heads.size(); ++i)
-        header->addWidget(orderCell(heads[i], true), kOrderStretch[i]);
+        header->addWidget(orderCell(heads[i], true), kOrderStretch[first + i]);
     table->addLayout(header);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -156,7 +186,7 @@ bool ProjectOrderListDialog::isBusy(int row) const
 void ProjectOrderListDialog::_load()
 {
     const int generation = ++_generation;
-    ProjectOrderService().getListByProject(_projectId, this, [this, generation](QList<ProjectOrder> orders, const CallStatus &) {
+    auto answer = [this, generation](QList<ProjectOrder> orders, const CallStatus &) {
         if (generation != _generation)
             return;
         _loading = false;
@@ -165,7 +195,11 @@ void ProjectOrderListDialog::_load()
         _empty->setVisible(_orders.isEmpty());
         _table->setVisible(!_orders.isEmpty());
         _rebuild();
-    });
+    };
+    if (_groupId > 0)
+        ProjectOrderService().getListByGroup(_groupId, this, std::move(answer));
+    else
+        ProjectOrderService().getListByProject(_projectId, this, std::move(answer));
 }
 
 DialogHandle ProjectOrderListDialog::open(QWidget *context, qint64 projectId, const QString &title)
@@ -203,15 +237,24 @@ QWidget *ProjectOrderListDialog::_row(int i)
     QWidget *row = orderRow([this, i] { showInfo(i); });
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(8, 10, 8, 10);
-    line->addWidget(orderCell(typeText(order.type)), kOrderStretch[0]);
-    line->addWidget(orderCell(payWayText(order.payWay)), kOrderStretch[1]);
-    line->addWidget(orderCell(ProjectLogDialog::timeText(order.payTime)), kOrderStretch[2]);
-    line->addWidget(orderCell(statusText(order.status)), kOrderStretch[3]);
-    line->addWidget(orderCell(amountText(order.amount)), kOrderStretch[4]);
+    if (_groupId > 0) {
+        row->setMinimumHeight(60);
+        const QString title = order.project.title;
+        QLabel *member = orderCell(title);
+        member->setToolTip(title);
+        member->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        member->setText(QFontMetrics(member->font()).elidedText(title, Qt::ElideRight, 170));
+        line->addWidget(member, kOrderStretch[0]);
+    }
+    line->addWidget(orderCell(typeText(order.type)), kOrderStretch[1]);
+    line->addWidget(orderCell(payWayText(order.payWay)), kOrderStretch[2]);
+    line->addWidget(orderCell(ProjectLogDialog::timeText(order.payTime)), kOrderStretch[3]);
+    line->addWidget(orderCell(statusText(order.status)), kOrderStretch[4]);
+    line->addWidget(orderCell(amountText(order.amount)), kOrderStretch[5]);
     auto *actions = new QWidget;
     auto *buttons = new QHBoxLayout(actions);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(6);
+    buttons->setSpacing(_groupId > 0 ? 10 : 6);
     const Buttons b = buttonsFor(order);
     const bool busy = isBusy(i);
     if (b.refund) {
@@ -228,7 +271,7 @@ QWidget *ProjectOrderListDialog::_row(int i)
         buttons->addWidget(withdrawButton);
     }
     buttons->addStretch(1);
-    line->addWidget(actions, kOrderStretch[5]);
+    line->addWidget(actions, kOrderStretch[6]);
     return row;
 }
 

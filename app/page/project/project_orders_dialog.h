@@ -53,7 +53,16 @@ public:
     void refund(int row);
     void withdraw(int row);
 
+protected:
+    // The orders of every member of a group, with the member's title first.
+    struct OfGroup
+    {
+        qint64 groupId = 0;
+    };
+    ProjectOrderListDialog(OfGroup group, QWidget *parent = nullptr);
+
 private:
+    void _build();
     void _load();
     void _withdrawWith(const ProjectOrder &order, qint64 payWay);
     // After a write's answer: the change on a yes, a reload otherwise.
@@ -61,16 +70,27 @@ private:
     void _rebuild();
     QWidget *_row(int row);
 
-    qint64 _projectId;
+    qint64 _projectId = 0;
+    qint64 _groupId = 0; // above 0: the orders of the group's members
     QList<ProjectOrder> _orders;
     bool _loading = true;
     int _generation = 0;
-    QLabel *_empty;
-    QWidget *_ring;
-    QWidget *_table;
-    QVBoxLayout *_rows;
+    QLabel *_empty = nullptr;
+    QWidget *_ring = nullptr;
+    QWidget *_table = nullptr;
+    QVBoxLayout *_rows = nullptr;
     QList<QWidget *> _rowWidgets;
     DialogHandle _wallet;
+};
+
+// "相关订单" of a group: the orders of all its members in one list.
+class GroupOrderListDialog : public ProjectOrderListDialog
+{
+    Q_OBJECT
+public:
+    explicit GroupOrderListDialog(qint64 groupId, QWidget *parent = nullptr);
+    // Esc closes it, a click beside it does not.
+    static DialogHandle open(QWidget *context, qint64 groupId);
 };
 
 } // namespace vantrel

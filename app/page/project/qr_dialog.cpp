@@ -4,6 +4,7 @@
 #include "controller/home/home_controller.h"
 #include "model/photog.h"
 #include "model/project.h"
+#include "model/project_group.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_drawer.h"
 #include "platform/clipboard.h"
@@ -11,6 +12,7 @@
 #include "platform/platform_services.h"
 #include "utils/common_util.h"
 #include "utils/file_util.h"
+#include "widget/code_card_export.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
@@ -140,9 +142,32 @@ qreal qrDrawPassword(QPainter *painter, const QString &password, qreal y, int wi
     return h;
 }
 
-qreal qrTitleTop()
+qreal qrTitleTop(const QrCard::Content &content)
 {
-    return kQrPad + kQrAvatar + 12;
+    return kQrPad + (content.tileColumns > 0 ? QrCard::kTileBox : kQrAvatar) + 12;
+}
+
+// The members' covers, `columns` a row, in the rectangle; round ones with
+// `gap` between them, else edge to edge.
+void qrDrawTiles(QPainter &painter, const QRectF &box, const QrCard::Content &content, qreal gap, bool round)
+{
+    const int columns = content.tileColumns;
+    const qreal w = (box.width() - gap * (columns - 1)) / columns;
+    const qreal h = (box.height() - gap * (columns - 1)) / columns;
+    for (int i = 0; i < columns * columns; ++i) {
+        const QRectF tile(box.left() + (i % columns) * (w + gap), box.top() + (i / columns) * (h + gap), w, h);
+        const QImage image = content.tiles.value(i);
+        painter.save();
+        if (round) {
+            QPainterPath circle;
+            circle.addEllipse(tile);
+            painter.setClipPath(circle, Qt::IntersectClip);
+            painter.fillRect(tile, Qt::white);
+        }
+        if (!image.isNull() || !round)
+            qrDrawCovering(painter, tile, image);
+        painter.restore();
+    }
 }
 
 } // namespace
@@ -152,7 +177,7 @@ QSize QrCard::size(int style, const Content &content)
     if (style == withCover)
         return {kWidth, kCoverHeight};
     const QFontMetrics title(qrFont(15, true));
-    qreal h = qrTitleTop() + title.height();
+    qreal h = qrTitleTop(content) + title.height();
     if (!content.password.isEmpty())
         h += 8 + qrDrawPassword(nullptr, content.password, 0, kWidth, false);
     h += 16 + kQrSquare + 16 + 20 + kQrPad;
@@ -170,7 +195,10 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
     painter.setClipPath(outline);
 
     if (style == withCover) {
-        qrDrawCovering(painter, QRectF(QPointF(0, 0), card), content.cover);
+        if (content.tileColumns > 0)
+            qrDrawTiles(painter, QRectF(QPointF(0, 0), card), content, 0, false);
+        else
+            qrDrawCovering(painter, QRectF(QPointF(0, 0), card), content.cover);
         QLinearGradient shade(0, card.height() - kQrShade, 0, card.height());
         shade.setColorAt(0, QColor(0, 0, 0, 0));
         shade.setColorAt(1, QColor(0, 0, 0, 153));
@@ -225,9 +253,11 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
     }
 
     painter.fillRect(QRectF(QPointF(0, 0), card), QColor(0xF5, 0xF6, 0xF8));
-    // The cover in a circle.
+    // The cover in a circle, or a group's tiles.
     const QRectF avatar((card.width() - kQrAvatar) / 2.0, kQrPad, kQrAvatar, kQrAvatar);
-    {
+    if (content.tileColumns > 0) {
+        qrDrawTiles(painter, QRectF((card.width() - kTileBox) / 2.0, kQrPad, kTileBox, kTileBox), content, 4, true);
+    } else {
         painter.save();
         QPainterPath circle;
         circle.addEllipse(avatar);
@@ -237,7 +267,7 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
     }
     const QFont titleFont = qrFont(15, true);
     const QFontMetrics metrics(titleFont);
-    qreal y = qrTitleTop();
+    qreal y = qrTitleTop(content);
     painter.setFont(titleFont);
     painter.setPen(QColor(0x22, 0x22, 0x22));
     painter.drawText(QRectF(kQrPad, y, card.width() - 2 * kQrPad, metrics.height()), Qt::AlignCenter,
@@ -251,9 +281,27 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(square, 8, 8);
     const qreal inset = (kQrSquare - kQrCode) / 2.0;
-    painter.drawImage(square.adjusted(inset, inset, -inset, -inset), content.code);
+    if (content.code.isNull()) {
+        painter.setPen(QColor(0x99, 0x99, 0x99));
+        painter.setFont(qrFont(13));
+        painter.drawText(square, Qt::AlignCenter, QStringLiteral("二维码生成失败"));
+    } else {
+        painter.drawImage(square.adjusted(inset, inset, -inset, -inset), content.code);
+    }
     y += kQrSquare + 16 + 10;
     qrDrawNickname(painter, content.nickname, y, card.width(), QColor(0x66, 0x66, 0x66));
+}
+
+QString QrCard::studioNickname()
+{
+    const HomeController *home = HomeController::find();
+    const std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : CommonUtil::getLocalPhotog();
+    return account ? account->nickname : QString();
+}
+
+int QrCard::tileColumnsFor(qint64 memberCount)
+{
+    return memberCount < 4 ? 1 : memberCount < 9 ? 2 : 3;
 }
 
 QImage QrCard::render(int style, const Content &content, qreal ratio)
@@ -270,11 +318,7 @@ QImage QrCard::render(int style, const Content &content, qreal ratio)
 
 QByteArray QrCard::encodePng(const QImage &image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return {};
-    return png;
+    return CodeCardExport::encodePng(image);
 }
 
 namespace {
@@ -366,14 +410,28 @@ QString QrDialog::linkText(const QString &title, const QString &link, const QStr
 
 QrDialog::QrDialog(QByteArray code, QString link, const Project &project, QWidget *parent)
     : QWidget(parent), _title(project.title), _link(std::move(link)), _password(project.password.value_or(QString())),
-      _coverUrl(project.cover)
+      _coverUrls{project.cover}
+{
+    _content.code = QImage::fromData(code, "PNG");
+    _build(false);
+}
+
+QrDialog::QrDialog(QByteArray code, const ProjectGroup &group, GroupOptions options, QWidget *parent)
+    : QWidget(parent), _title(group.title), _password(group.password.value_or(QString())),
+      _coverUrls(options.tileUrls), _needMultiple(std::move(options.needMultiple))
+{
+    _content.code = QImage::fromData(code, "PNG");
+    _content.tileColumns = std::clamp(options.tileColumns, 1, 3);
+    _build(true);
+}
+
+void QrDialog::_build(bool group)
 {
     setObjectName(QStringLiteral("qrDialogBody"));
     const std::shared_ptr<Photog> account = qrAccount();
     _content.title = _title;
     _content.password = _password;
     _content.nickname = account ? account->nickname : QString();
-    _content.code = QImage::fromData(code, "PNG");
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 22);
@@ -454,8 +512,25 @@ QrDialog::QrDialog(QByteArray code, QString link, const Project &project, QWidge
     buttons->addWidget(_saveButton, 1);
     buttons->addWidget(_copyButton, 1);
     miniColumn->addLayout(buttons);
+    if (group) {
+        QPointer<QrDialog> self(this);
+        _multiple = ProjectDrawer::link(QStringLiteral("需要独立二维码？"), this, [self] {
+            if (self)
+                self->askMultiple();
+        });
+        _multiple->setObjectName(QStringLiteral("qrNeedMultiple"));
+        miniColumn->addWidget(_multiple, 0, Qt::AlignHCenter);
+    }
     miniColumn->addStretch(1);
     _pages->addWidget(mini);
+    if (group) {
+        // Picking on the web is not offered for groups yet.
+        auto *later = qrText(QStringLiteral("暂未开放"), 14, Theme::secondaryText());
+        later->setObjectName(QStringLiteral("qrWebLater"));
+        later->setAlignment(Qt::AlignCenter);
+        later->setFixedHeight(400);
+        _pages->addWidget(later);
+    }
 
     // The web page: the link, the note, the password and the warning.
     auto *web = new QWidget;
@@ -491,14 +566,19 @@ QrDialog::QrDialog(QByteArray code, QString link, const Project &project, QWidge
         _password.isEmpty() ? QStringLiteral("复制链接") : QStringLiteral("复制链接和密码"), true, 36);
     _copyLinkButton->setObjectName(QStringLiteral("qrCopyLink"));
     webColumn->addWidget(_copyLinkButton);
-    _pages->addWidget(web);
+    if (!group) {
+        _pages->addWidget(web);
+    } else {
+        web->setParent(this);
+        web->hide();
+    }
     column->addWidget(_pages, 1);
 
     connect(_saveButton, &QPushButton::clicked, this, &QrDialog::save);
     connect(_copyButton, &QPushButton::clicked, this, &QrDialog::copy);
     connect(_copyLinkButton, &QPushButton::clicked, this, &QrDialog::copyLink);
     connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, [this](const QString &url) {
-        if (url == _coverUrl)
+        if (_coverUrls.contains(url))
             _coverArrived();
     });
     _coverArrived();
@@ -521,6 +601,39 @@ DialogHandle QrDialog::open(QWidget *context, QByteArray code, QString link, con
     MyDialogOptions route;
     route.barrierDismissible = true;
     return ViewUtil::showMyDialog(context, dialog, std::move(route));
+}
+
+DialogHandle QrDialog::openGroup(QWidget *context, QByteArray code, const ProjectGroup &group, GroupOptions options)
+{
+    auto *body = new QrDialog(std::move(code), group, std::move(options));
+    CommonDialogOptions frame;
+    frame.showTitleBar = false;
+    frame.showCloseButton = true;
+    frame.border = true;
+    frame.maxWidth = 480;
+    frame.maxHeight = 800;
+    auto *dialog = new CommonDialog(body, frame);
+    dialog->setObjectName(QStringLiteral("groupQrDialog"));
+    dialog->setFixedWidth(380);
+    MyDialogOptions route;
+    route.barrierDismissible = true;
+    return ViewUtil::showMyDialog(context, dialog, std::move(route));
+}
+
+void QrDialog::askMultiple()
+{
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("将批量生成每个子项目单独的二维码");
+    QPointer<QrDialog> self(this);
+    options.callback = [self] {
+        if (!self)
+            return;
+        std::function<void()> next = self->_needMultiple;
+        ViewUtil::hostFor(self)->closeDialog(self);
+        if (next)
+            next();
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定生成独立二维码？"), std::move(options));
 }
 
 bool QrDialog::eventFilter(QObject *watched, QEvent *event)
@@ -559,23 +672,37 @@ void QrDialog::toggleStyle()
 
 qreal QrDialog::exportRatio() const
 {
-    const QWindow *shown = window() ? window()->windowHandle() : nullptr;
-    const qreal screen = shown ? shown->devicePixelRatio() : devicePixelRatioF();
-    return std::max<qreal>(screen, 3);
+    return CodeCardExport::exportRatio(this);
 }
 
 void QrDialog::_coverArrived()
 {
-    // The cover at the size the export needs (the screen draws it smaller).
+    // The covers at the size the export needs (the screen draws them smaller).
     const qreal ratio = exportRatio();
-    const QSize place = _style == QrCard::withCover ? QSize(QrCard::kWidth, QrCard::kCoverHeight) : QSize(kQrAvatar, kQrAvatar);
+    const int columns = std::max(1, _content.tileColumns);
+    QSize place = _style == QrCard::withCover ? QSize(QrCard::kWidth, QrCard::kCoverHeight) : QSize(kQrAvatar, kQrAvatar);
+    if (_content.tileColumns > 0 && _style != QrCard::withCover)
+        place = QSize(QrCard::kTileBox, QrCard::kTileBox);
+    place /= columns;
     const QSize pixels(int(std::ceil(place.width() * ratio)), int(std::ceil(place.height() * ratio)));
-    const QPixmap cover = ProjectCoverCache::shared().picture(_coverUrl, pixels, pixels.width());
-    if (!cover.isNull()) {
-        _content.cover = cover.toImage();
-        if (_card)
-            _card->update();
+    bool changed = false;
+    for (int i = 0; i < _coverUrls.size(); ++i) {
+        if (_coverUrls.at(i).isEmpty())
+            continue;
+        const QPixmap cover = ProjectCoverCache::shared().picture(_coverUrls.at(i), pixels, pixels.width());
+        if (cover.isNull())
+            continue;
+        if (_content.tileColumns > 0) {
+            while (_content.tiles.size() <= i)
+                _content.tiles.append(QImage());
+            _content.tiles[i] = cover.toImage();
+        } else {
+            _content.cover = cover.toImage();
+        }
+        changed = true;
     }
+    if (changed && _card)
+        _card->update();
 }
 
 QImage QrDialog::cardImage() const
@@ -589,61 +716,14 @@ void QrDialog::_busy(bool busy)
     _copyButton->setEnabled(!busy);
 }
 
-void QrDialog::_withPng(std::function<void(const QByteArray &png)> then)
-{
-    _busy(true);
-    auto *watcher = new QFutureWatcher<QByteArray>(this);
-    connect(watcher, &QFutureWatcher<QByteArray>::finished, this, [this, watcher, then = std::move(then)] {
-        const QByteArray png = watcher->isCanceled() ? QByteArray() : watcher->result();
-        watcher->deleteLater();
-        _busy(false);
-        then(png);
-    });
-    watcher->setFuture(QtConcurrent::run(&QrCard::encodePng, cardImage()));
-}
-
 void QrDialog::save()
 {
-    QPointer<QrDialog> self(this);
-    _withPng([self](const QByteArray &png) {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
-        if (!self || !dialogs)
-            return;
-        if (png.isEmpty()) {
-            ViewUtil::showInfoBar(self, QStringLiteral("保存失败"));
-            return;
-        }
-        SaveLocationOptions options;
-        options.title = QStringLiteral("保存到本地");
-        options.suggestedName = fileNameFor(self->_title);
-        options.filters = {FileFilter{QStringLiteral("PNG"), {QStringLiteral("png")}}};
-        dialogs->saveLocation(options, self, [self, png](const QString &path) {
-            if (!self || path.isEmpty())
-                return;
-            // Written beside the target and renamed into place: a failed
-            // write leaves no partial file and any earlier one as it was.
-            if (!FileUtil::writeBytes(path, png)) {
-                ViewUtil::showInfoBar(self, QStringLiteral("保存失败"));
-                return;
-            }
-            ViewUtil::showInfoBar(self, QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        });
-    });
+    CodeCardExport::save(this, cardImage(), fileNameFor(_title), [this](bool busy) { _busy(busy); });
 }
 
 void QrDialog::copy()
 {
-    QPointer<QrDialog> self(this);
-    _withPng([self](const QByteArray &png) {
-        Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
-        if (!self || !clipboard)
-            return;
-        if (png.isEmpty() || !clipboard->setPng(png)) {
-            ViewUtil::showInfoBar(self, QStringLiteral("复制失败"));
-            return;
-        }
-        ViewUtil::showInfoBar(self, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
-    });
+    CodeCardExport::copy(this, cardImage(), [this](bool busy) { _busy(busy); });
 }
 
 void QrDialog::copyLink()

@@ -19,6 +19,7 @@ class QStackedWidget;
 namespace vantrel {
 
 class Project;
+class ProjectGroup;
 
 // The picking code card: plain (1: the cover in a circle, the title, the
 // password, the code on a white square, the studio's name) or with cover
@@ -38,8 +39,19 @@ public:
         QString password; // empty: none
         QString nickname;
         QImage cover;     // any size: drawn to cover its place; null: grey
-        QImage code;
+        QImage code;      // null: a card whose code could not be had
+        // A group's card: the members' covers in a grid of this many
+        // columns (as many rows) in place of the one cover; 0 for none.
+        int tileColumns = 0;
+        QList<QImage> tiles;
     };
+    static constexpr int kTileBox = 60;
+
+    // A group of n members shows 1 tile (under 4), 4 tiles in 2 columns
+    // (4 to 8) or 9 in 3 columns.
+    static int tileColumnsFor(qint64 memberCount);
+    // The signed-in studio's nickname that every card carries.
+    static QString studioNickname();
 
     // The card's logical size (the plain card grows with a password).
     static QSize size(int style, const Content &content);
@@ -60,9 +72,19 @@ class QrDialog : public QWidget
     Q_OBJECT
 public:
     QrDialog(QByteArray code, QString link, const Project &project, QWidget *parent = nullptr);
+    // A group's code: the members' covers as tiles, "网页选片" not offered
+    // yet, and "需要独立二维码？", which runs `needMultiple` after asking.
+    struct GroupOptions
+    {
+        QStringList tileUrls;
+        int tileColumns = 1;
+        std::function<void()> needMultiple;
+    };
+    QrDialog(QByteArray code, const ProjectGroup &group, GroupOptions options, QWidget *parent = nullptr);
     ~QrDialog() override;
 
     static DialogHandle open(QWidget *context, QByteArray code, QString link, const Project &project);
+    static DialogHandle openGroup(QWidget *context, QByteArray code, const ProjectGroup &group, GroupOptions options);
     static QString objectName();
 
     // "选片小程序码-" + the title kept to ideographs, letters, digits, "_",
@@ -84,6 +106,8 @@ public:
     QPushButton *saveButton() const { return _saveButton; }
     QPushButton *copyButton() const { return _copyButton; }
     QPushButton *copyLinkButton() const { return _copyLinkButton; }
+    QWidget *multipleLink() const { return _multiple; }
+    void askMultiple();
 
     void save();
     void copy();
@@ -93,15 +117,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void _build(bool group);
     void _coverArrived();
-    // Encodes the card in a worker, then hands the bytes on.
-    void _withPng(std::function<void(const QByteArray &png)> then);
     void _busy(bool busy);
 
     QString _title;
     QString _link;
     QString _password;
-    QString _coverUrl;
+    QStringList _coverUrls;
+    std::function<void()> _needMultiple;
     QrCard::Content _content;
     int _tab = 0;
     int _style = QrCard::plain;
@@ -113,6 +137,7 @@ private:
     QPushButton *_saveButton = nullptr;
     QPushButton *_copyButton = nullptr;
     QPushButton *_copyLinkButton = nullptr;
+    QWidget *_multiple = nullptr;
 };
 
 } // namespace vantrel

@@ -1,7 +1,7 @@
 #include "page/project/set_basic_num_dialog.h"
 
 #include "controller/project/project_detail_controller.h"
-#include "page/dashboard/screen_placeholder.h"
+#include "page/project_group/group_setting_dialog.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
@@ -99,9 +99,8 @@ DialogHandle SetBasicNumDialog::open(QWidget *context, qint64 targetId, int kind
     QObject::connect(more, &QPushButton::clicked, body, [handle, targetId, kind, page] {
         handle->close();
         if (kind == group) {
-            // Until the group settings dialog is in this build: its place.
             if (page)
-                ScreenPlaceholder::open(page, QStringLiteral("项目组选片设置"));
+                GroupSettingDialog::openFor(page, targetId);
             return;
         }
         if (ProjectDetailController *detail = ProjectDetailController::find(targetId))

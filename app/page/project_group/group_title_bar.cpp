@@ -3,7 +3,7 @@
 #include "controller/project_group/project_group_detail_controller.h"
 #include "iconfont/icon_font.h"
 #include "model/project_group_tag_event_type.h"
-#include "page/dashboard/screen_placeholder.h"
+#include "page/project_group/group_qr_dialogs.h"
 #include "page/project/project_edit_dialog.h"
 #include "page/project/set_basic_num_dialog.h"
 #include "page/project_group/project_group_tag_edit_dialog.h"
@@ -445,8 +445,8 @@ void GroupTitleBar::_requestCode(qint64 count)
 {
     QPointer<GroupTitleBar> self = this;
     _controller->getMiniCode(count, [self](std::optional<QVariantMap> code) {
-        if (self && code && self->isVisible())
-            ScreenPlaceholder::open(self, QStringLiteral("团体选片小程序码"));
+        if (self && code && self->isVisible() && self->_controller)
+            GroupQrDialogs::openGroupCode(self, *self->_controller, *code);
     });
 }
 
@@ -460,8 +460,8 @@ void GroupTitleBar::assistNaming()
     }
     QPointer<GroupTitleBar> self = this;
     _controller->getAssistNameMiniCode([self](std::optional<QVariantMap> code) {
-        if (self && code && self->isVisible())
-            ScreenPlaceholder::open(self, QStringLiteral("协助命名小程序码"));
+        if (self && code && self->isVisible() && self->_controller)
+            GroupQrDialogs::openAssistName(self, self->_controller->projectGroup(), *code);
     });
 }
 

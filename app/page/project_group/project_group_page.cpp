@@ -1,12 +1,16 @@
 #include "page/project_group/project_group_page.h"
 
+#include "controller/project_group/group_photo_final_upload_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/photo/uploading_dialog.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_item.h"
+#include "page/project/project_orders_dialog.h"
 #include "page/project/project_list_controls.h"
 #include "page/project/project_page.h"
 #include "page/project_group/group_filter_dialog.h"
+#include "page/project_group/group_setting_dialog.h"
 #include "page/project_group/group_title_bar.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
@@ -195,7 +199,7 @@ QWidget *ProjectGroupPage::_buildHeader()
             _controller->refreshData();
     });
     connect(tool(QStringLiteral("相关订单")), &QPushButton::clicked, this,
-            [this] { ScreenPlaceholder::open(this, QStringLiteral("相关订单")); });
+            [this] { GroupOrderListDialog::open(this, _group.id); });
     QPushButton *excel = tool(QStringLiteral("Excel"));
     excel->setObjectName(QStringLiteral("groupExcelButton"));
     connect(excel, &QPushButton::clicked, this, [this] {
@@ -203,7 +207,10 @@ QWidget *ProjectGroupPage::_buildHeader()
             _controller->exportExcel();
     });
     connect(tool(QStringLiteral("批量设置子项目")), &QPushButton::clicked, this,
-            [this] { ScreenPlaceholder::open(this, QStringLiteral("批量设置子项目")); });
+            [this] {
+                if (_controller)
+                    GroupSettingDialog::open(this, _controller->projectGroup());
+            });
     return row;
 }
 
@@ -543,7 +550,7 @@ void ProjectGroupPage::_finalUploadSource()
             ViewUtil::showInfoBar(self, QStringLiteral("未找到任何相应的图片文件"), {}, InfoBarSeverity::warning);
             return;
         }
-        ScreenPlaceholder::open(self, QStringLiteral("批量上传精修（%1张）").arg(files.size()));
+        self->showUploadingDialog(files);
     };
     connect(photos, &QPushButton::clicked, body, [self, handle, upload] {
         handle.close();
@@ -569,6 +576,31 @@ void ProjectGroupPage::_finalUploadSource()
                                                        [upload](GroupPhotoCollection found) { upload(found.photos); });
         });
     });
+}
+
+void ProjectGroupPage::showUploadingDialog(const QStringList &files)
+{
+    if (files.isEmpty() || !_controller)
+        return;
+    if (!_controller->hasPermission(PermissionKeys::manageFinal)) {
+        ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), QStringLiteral("您没有该操作的权限，请联系管理员"),
+                              InfoBarSeverity::error);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    QPointer<ProjectGroupPage> self = this;
+    const ProjectGroup group = _controller->projectGroup();
+    GroupPhotoFinalUploadController::fetchAndMatch(
+        group.id, files, this,
+        [self, loading, group](const QList<PhotoDraft> &picks, const GroupPhotoFinalUploadController::Match &match) {
+            ViewUtil::hideLoading(loading);
+            if (!self)
+                return;
+            Lease<GroupPhotoFinalUploadController> lease;
+            GroupPhotoFinalUploadController *c = Registry::shared().findOrLease(
+                lease, Registry::tagFor(QString::number(group.id)), self.data(), group, match, picks);
+            UploadingDialog::open(self, c, std::move(lease));
+        });
 }
 
 DialogHandle ProjectGroupPage::showNotCompleteTips(int count, int kind)

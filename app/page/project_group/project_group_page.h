@@ -71,6 +71,9 @@ public:
     // The bottom tools: kind 1 "批量分片", 2 "批量上传精修".
     void runBottomTool(int kind);
     DialogHandle showNotCompleteTips(int count, int kind);
+    // The chosen retouched files: matched to the members' picks, then the
+    // upload dialog (needs "manageFinal").
+    void showUploadingDialog(const QStringList &files);
     // The card dragged from one place of the member list to another.
     void dragCard(int from, int to);
 

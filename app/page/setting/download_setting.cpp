@@ -1,7 +1,6 @@
 #include "page/setting/download_setting.h"
 
 #include "controller/setting/project_setting_controller.h"
-#include "controller/project/project_detail_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/home/home_links.h"
 #include "page/setting/setting_form.h"
@@ -30,23 +29,6 @@ const QList<int> &downloadRanges()
 {
     static const QList<int> ranges{1, 2, 3};
     return ranges;
-}
-
-// The text the share-link box starts with: the saved link and code.
-QString downloadSavedShareText(const SettingStateController *controller)
-{
-    const auto *project = qobject_cast<const ProjectSettingController *>(controller);
-    const ProjectDetailController *detail = project ? ProjectDetailController::find(project->projectId()) : nullptr;
-    if (!detail)
-        return {};
-    const QString url = detail->project().negativeDnUrl.value_or(QString());
-    const QString code = detail->project().negativePwd.value_or(QString());
-    QString text;
-    if (!url.isEmpty())
-        text = QStringLiteral("链接：") + url;
-    if (!code.isEmpty())
-        text += QStringLiteral("\n提取码：") + code;
-    return text;
 }
 
 } // namespace
@@ -153,7 +135,7 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     _share->setObjectName(QStringLiteral("downloadShareBox"));
     _share->setPlaceholderText(QStringLiteral("粘贴并识别网盘分享链接"));
     _share->setFixedHeight(_share->fontMetrics().lineSpacing() * 3 + 16);
-    _share->setPlainText(downloadSavedShareText(controller));
+    _share->setPlainText(controller ? controller->savedShareText() : QString());
     connect(_share, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = _share->toPlainText();
         if (text.size() > kDownloadShareMax) {

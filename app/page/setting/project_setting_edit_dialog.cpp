@@ -119,28 +119,14 @@ void ProjectSettingEditDialog::_build()
     tabRow->addStretch(1);
     column->addLayout(tabRow);
 
-    _stack = new QStackedWidget;
-    _sections = {new BaseSetting(c), new DownloadSetting(c), new RemarkSetting(c), new RightsSetting(c),
-                 new MusicSetting(c)};
-    for (QWidget *section : _sections)
-        _stack->addWidget(section);
+    _stack = SettingForm::sectionStack(c, &_sections);
     column->addWidget(_stack, 1);
     connect(_tabs, &SettingTabBar::tabPressed, this, &ProjectSettingEditDialog::showTab);
 
-    auto *note = new QLabel(QStringLiteral("*选片预设仅对之后创建的新项目有效，不影响已有项目"));
-    note->setObjectName(QStringLiteral("presetFooterNote"));
-    note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.5);"));
-    column->addWidget(note);
-    column->addSpacing(10);
-    _save = new QPushButton(QStringLiteral("保存"));
+    _save = SettingForm::dialogFooter(column, QStringLiteral("*选片预设仅对之后创建的新项目有效，不影响已有项目"),
+                                      QStringLiteral("保存"));
     _save->setObjectName(QStringLiteral("presetSaveButton"));
-    _save->setFixedSize(200, 38);
-    _save->setCursor(Qt::PointingHandCursor);
-    _save->setStyleSheet(QStringLiteral("QPushButton { color: #101012; background: %1; border: none; border-radius: 4px; }")
-                             .arg(Theme::accent().name()));
     connect(_save, &QPushButton::clicked, this, &ProjectSettingEditDialog::save);
-    column->addWidget(_save, 0, Qt::AlignHCenter);
 
     layout()->addWidget(_form);
 }

@@ -396,7 +396,8 @@ void RightsSetting::chooseWatermark()
     OpenFilesOptions options;
     options.multiple = false;
     options.filters = {{QStringLiteral("images"),
-                        _c->isPreset() ? QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}
+                        _c->offersJpegWatermark()
+                                       ? QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}
                                        : QStringList{QStringLiteral("jpg"), QStringLiteral("png")}}};
     QPointer<RightsSetting> self(this);
     dialogs->openFiles(options, this, [self](const QStringList &paths) {

@@ -2,6 +2,11 @@
 
 #include "iconfont/icon_font.h"
 #include "page/dialog/toggle_switch.h"
+#include "page/setting/base_setting.h"
+#include "page/setting/download_setting.h"
+#include "page/setting/music_setting.h"
+#include "page/setting/remark_setting.h"
+#include "page/setting/rights_setting.h"
 #include "widget/theme.h"
 
 #include <QEvent>
@@ -10,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QStyle>
 
@@ -313,5 +320,35 @@ void clear(QLayout *layout)
 }
 
 } // namespace SettingForm
+
+QStackedWidget *SettingForm::sectionStack(SettingStateController *controller, QList<QWidget *> *made)
+{
+    auto *stack = new QStackedWidget;
+    const QList<QWidget *> sections{new BaseSetting(controller), new DownloadSetting(controller),
+                                    new RemarkSetting(controller), new RightsSetting(controller),
+                                    new MusicSetting(controller)};
+    for (QWidget *section : sections)
+        stack->addWidget(section);
+    if (made)
+        *made = sections;
+    return stack;
+}
+
+QPushButton *SettingForm::dialogFooter(QVBoxLayout *column, const QString &note, const QString &button)
+{
+    auto *text = new QLabel(note);
+    text->setObjectName(QStringLiteral("settingFooterNote"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.5);"));
+    column->addWidget(text);
+    column->addSpacing(10);
+    auto *save = new QPushButton(button);
+    save->setFixedSize(200, 38);
+    save->setCursor(Qt::PointingHandCursor);
+    save->setStyleSheet(QStringLiteral("QPushButton { color: #101012; background: %1; border: none; border-radius: 4px; }")
+                            .arg(Theme::accent().name()));
+    column->addWidget(save, 0, Qt::AlignHCenter);
+    return save;
+}
 
 } // namespace vantrel

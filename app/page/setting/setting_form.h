@@ -6,10 +6,13 @@
 
 class QLayout;
 class QLineEdit;
+class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace vantrel {
 
+class SettingStateController;
 class ToggleSwitch;
 
 // A switch with its state beside it: "已开启" while on, "已关闭" while off.
@@ -124,6 +127,11 @@ QWidget *divider();
 QWidget *group(int spacing, QVBoxLayout **column);
 // Takes every item out of the layout; its widgets go on the next turn.
 void clear(QLayout *layout);
+// The five sections of a settings dialog over the controller, in tab order
+// (put in `made` when given).
+QStackedWidget *sectionStack(SettingStateController *controller, QList<QWidget *> *made = nullptr);
+// A settings dialog's foot: the dimmed centred note over the filled button.
+QPushButton *dialogFooter(QVBoxLayout *column, const QString &note, const QString &button);
 } // namespace SettingForm
 
 } // namespace vantrel

@@ -1,0 +1,133 @@
+#include "controller/project_group/project_group_setting_controller.h"
+
+#include "constants/my_strings.h"
+#include "controller/main/main_controller.h"
+#include "main/event_bus.h"
+#include "main/events.h"
+#include "service/project_group_service.h"
+#include "widget/dialog_handle.h"
+#include "widget/view_util.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QVariantMap>
+
+namespace vantrel {
+
+ProjectGroupSettingController::ProjectGroupSettingController(const ProjectGroup &group, QObject *parent)
+    : SettingStateController(parent), _group(group)
+{
+    _state.defaultWatermarkUrl = MyStrings::defaultWatermark();
+}
+
+ProjectGroupSettingController::~ProjectGroupSettingController()
+{
+    _closeLoading();
+}
+
+void ProjectGroupSettingController::onReady()
+{
+    initSetting();
+    loadMusicList();
+}
+
+void ProjectGroupSettingController::onClose()
+{
+    _closeLoading();
+}
+
+void ProjectGroupSettingController::initSetting()
+{
+    loadRecord(_group, _group.addServiceType.value_or(3));
+    emit stateChanged();
+}
+
+QString ProjectGroupSettingController::savedWatermarkUrl() const
+{
+    if (_group.watermark && !_group.watermark->isEmpty())
+        return imageAddress(*_group.watermark);
+    return _state.defaultWatermarkUrl;
+}
+
+QString ProjectGroupSettingController::savedShareText() const
+{
+    return shareText(_group.negativeDnUrl, _group.negativePwd);
+}
+
+void ProjectGroupSettingController::changeMarkCheck(bool on)
+{
+    if (on == _state.watermarkCheck)
+        return;
+    edit([on](SettingState &s) {
+        s.watermarkCheck = on;
+        if (!on) {
+            s.watermarkFile.clear();
+            s.watermark.reset();
+        }
+    });
+}
+
+void ProjectGroupSettingController::uploadWatermark(const QString &file, Answer done)
+{
+    if (_loading) {
+        if (done)
+            done(false);
+        return;
+    }
+    _loading = std::make_shared<DialogHandle>(ViewUtil::showLoading());
+    putWatermark(
+        file, _group.id,
+        [this, file, done](std::optional<QString> key) {
+            _closeLoading();
+            if (!key) {
+                ViewUtil::showGlobalInfoBar(QStringLiteral("水印上传失败"));
+                if (done)
+                    done(false);
+                return;
+            }
+            edit([&](SettingState &s) {
+                s.watermarkFile = file;
+                s.watermark = *key;
+            });
+            if (done)
+                done(true);
+        },
+        kWatermarkFolder);
+}
+
+void ProjectGroupSettingController::save(Answer done)
+{
+    auto answer = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (_loading)
+        return answer(false);
+    if (!mayStartSave())
+        return answer(false);
+    const std::optional<Json> body = recordBody(_group.id);
+    if (!body) {
+        refuse(SettingCheck{QStringLiteral("选片人数限制过大"), false, SettingSection::Rights, false});
+        return answer(false);
+    }
+    _loading = std::make_shared<DialogHandle>(ViewUtil::showLoading(QStringLiteral("正在同步至子项目")));
+    const qint64 id = _group.id;
+    ProjectGroupService().updateSetting(*body, this, [this, id, answer](std::optional<ProjectGroup> saved, const CallStatus &) {
+        _closeLoading();
+        if (!saved)
+            return answer(false);
+        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), id}});
+        ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
+        answer(true);
+    });
+}
+
+void ProjectGroupSettingController::_closeLoading()
+{
+    if (_loading) {
+        ViewUtil::hideLoading(*_loading);
+        _loading.reset();
+    }
+}
+
+} // namespace vantrel

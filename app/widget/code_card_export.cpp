@@ -1,0 +1,144 @@
+#include "widget/code_card_export.h"
+
+#include "platform/clipboard.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
+#include "utils/file_util.h"
+#include "widget/view_util.h"
+
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QWidget>
+#include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantrel {
+
+std::optional<QByteArray> CodeCardExport::decodeCode(const QString &dataUrl, int maxBytes)
+{
+    const qsizetype comma = dataUrl.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return std::nullopt;
+    const QByteArray text = dataUrl.mid(comma + 1).trimmed().toLatin1();
+    // Base64 takes four characters for three bytes: a text that long is
+    // refused before it is decoded.
+    if (text.isEmpty() || text.size() > qsizetype(maxBytes) / 3 * 4 + 4)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() > maxBytes
+        || !decoded.decoded.startsWith("\x89PNG\r\n\x1a\n"))
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+std::optional<QByteArray> CodeCardExport::decodeMiniCode(const QString &dataUrl)
+{
+    if (!dataUrl.startsWith(QLatin1String("data:image/png;base64,")))
+        return std::nullopt;
+    return decodeCode(dataUrl);
+}
+
+qreal CodeCardExport::exportRatio(const QWidget *widget)
+{
+    const QWindow *shown = widget && widget->window() ? widget->window()->windowHandle() : nullptr;
+    const qreal screen = shown ? shown->devicePixelRatio() : widget ? widget->devicePixelRatioF() : 1;
+    return std::max<qreal>(screen, 3);
+}
+
+QImage CodeCardExport::capture(QWidget *card, qreal screenRatio)
+{
+    if (!card)
+        return {};
+    const qreal ratio = std::max<qreal>(screenRatio, 3);
+    QImage image(card->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+QByteArray CodeCardExport::encodePng(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+bool CodeCardExport::writePng(const QImage &image, const QString &path)
+{
+    const QByteArray png = encodePng(image);
+    return !png.isEmpty() && FileUtil::writeBytes(path, png);
+}
+
+void CodeCardExport::withPng(QObject *context, const QImage &card, std::function<void(const QByteArray &png)> then)
+{
+    auto *watcher = new QFutureWatcher<QByteArray>(context);
+    QObject::connect(watcher, &QFutureWatcher<QByteArray>::finished, context, [watcher, then = std::move(then)] {
+        const QByteArray png = watcher->isCanceled() ? QByteArray() : watcher->result();
+        watcher->deleteLater();
+        then(png);
+    });
+    watcher->setFuture(QtConcurrent::run(&CodeCardExport::encodePng, card));
+}
+
+void CodeCardExport::save(QWidget *context, const QImage &card, const QString &suggestedName,
+                          std::function<void(bool busy)> busy)
+{
+    if (busy)
+        busy(true);
+    QPointer<QWidget> self(context);
+    withPng(context, card, [self, suggestedName, busy](const QByteArray &png) {
+        if (busy)
+            busy(false);
+        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        if (!self || !dialogs)
+            return;
+        if (png.isEmpty()) {
+            ViewUtil::showInfoBar(self, QStringLiteral("保存失败"));
+            return;
+        }
+        SaveLocationOptions options;
+        options.title = QStringLiteral("保存到本地");
+        options.suggestedName = suggestedName;
+        options.filters = {FileFilter{QStringLiteral("PNG"), {QStringLiteral("png")}}};
+        dialogs->saveLocation(options, self, [self, png](const QString &path) {
+            if (!self || path.isEmpty())
+                return;
+            // Written beside the target and renamed into place: a failed
+            // write leaves no partial file and any earlier one as it was.
+            if (!FileUtil::writeBytes(path, png)) {
+                ViewUtil::showInfoBar(self, QStringLiteral("保存失败"));
+                return;
+            }
+            ViewUtil::showInfoBar(self, QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+        });
+    });
+}
+
+void CodeCardExport::copy(QWidget *context, const QImage &card, std::function<void(bool busy)> busy)
+{
+    if (busy)
+        busy(true);
+    QPointer<QWidget> self(context);
+    withPng(context, card, [self, busy](const QByteArray &png) {
+        if (busy)
+            busy(false);
+        Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+        if (!self || !clipboard)
+            return;
+        if (png.isEmpty() || !clipboard->setPng(png)) {
+            ViewUtil::showInfoBar(self, QStringLiteral("复制失败"));
+            return;
+        }
+        ViewUtil::showInfoBar(self, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
+    });
+}
+
+} // namespace vantrel
