@@ -1,6 +1,8 @@
 #include "page/auth/auth_page.h"
 #include "page/dashboard/dashboard_pane.h"
 
+#include "page/reservation/reservation_views.h"
+
 #include "page/widget/tools/ftp_dialog.h"
 
 #include "controller/dashboard/dashboard_controller.h"
@@ -353,8 +355,7 @@ QWidget *DashboardPane::_overviewRow()
             DashboardController::refuse(QStringLiteral("您没有查看预约的权限，请联系管理员"));
             return;
         }
-        Q_UNUSED(status)
-        ScreenPlaceholder::open(this, QStringLiteral("线上预约"));
+        ReservationListDialog::open(this, status);
     };
     auto *card = new OverviewCard(IconNames::xiangji, QStringLiteral("线上预约"), [reservations] { reservations({}); });
     card->setObjectName(QStringLiteral("reservationCard"));
