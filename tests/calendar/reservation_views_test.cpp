@@ -3,7 +3,7 @@
 // and the export dialog's checks.
 
 #include "support/fake_file_dialogs.h"
-#include "support/service_fixture.h"
+#include "calendar/schedule_screen_fixture.h"
 #include "support/xlsx_read_back.h"
 
 #include "demo_data.h"
@@ -30,11 +30,6 @@
 namespace vantrel::standin {
 namespace {
 
-QString resvShot(const QString &name)
-{
-    return QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/") + name);
-}
-
 OpenTime resvSlot(int h1, int m1, int h2, int m2)
 {
     OpenTime slot;
@@ -43,80 +38,13 @@ OpenTime resvSlot(int h1, int m1, int h2, int m2)
     return slot;
 }
 
-class ReservationViewTest : public ServiceFixture
+class ReservationViewTest : public ScheduleScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ServiceFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        useApplicationLook();
-        page = std::make_unique<QWidget>();
-        page->resize(1318, 720);
-        OverlayHost::install(page.get());
-        page->show();
-        ViewUtil::setGlobalContext(page.get());
-        signInAsMain();
-        grant({PermissionKeys::managePlan, PermissionKeys::viewReservation, PermissionKeys::manageWallet,
-               PermissionKeys::exportExcel, PermissionKeys::viewSchedule, PermissionKeys::viewCombo});
-        requestLog().clear();
-    }
-
     void TearDown() override
     {
-        planPermissionTest() = {};
-        ViewUtil::setGlobalContext(nullptr);
-        page.reset();
-        QApplication::processEvents();
-        ServiceFixture::TearDown();
-    }
-
-    void grant(std::vector<PermissionKey> keys)
-    {
-        granted = std::move(keys);
-        planPermissionTest() = [this](PermissionKey key) {
-            return std::find(granted.begin(), granted.end(), key) != granted.end();
-        };
-    }
-
-    int requests(const QString &path)
-    {
-        int n = 0;
-        for (const LoggedRequest &r : requestLog().all())
-            n += r.path == path;
-        return n;
-    }
-
-    QWidget *top()
-    {
-        OverlayHost *host = OverlayHost::of(page.get());
-        return host && host->count() ? host->dialog(host->topmost()) : nullptr;
-    }
-
-    QString topName() { return top() ? top()->objectName() : QString(); }
-
-    // Presses the button of the topmost dialog that reads `text`.
-    bool press(const QString &text)
-    {
-        QWidget *dialog = top();
-        if (!dialog)
-            return false;
-        for (QPushButton *button : dialog->findChildren<QPushButton *>())
-            if (button->text() == text && button->isVisible()) {
-                button->click();
-                QApplication::processEvents();
-                return true;
-            }
-        return false;
-    }
-
-    void closeDialogs()
-    {
-        OverlayHost *host = OverlayHost::of(page.get());
-        while (host && host->count())
-            host->close(host->topmost());
-        QApplication::processEvents();
+        pane.reset();
+        ScheduleScreenTest::TearDown();
     }
 
     ReservationListView *paneView()
@@ -137,8 +65,6 @@ protected:
         return std::nullopt;
     }
 
-    std::vector<PermissionKey> granted;
-    std::unique_ptr<QWidget> page;
     std::unique_ptr<ReservationPane> pane;
 };
 
@@ -277,7 +203,7 @@ TEST_F(ReservationViewTest, ThePaneListsPagesAndRefreshesOnlyLoadedRows)
         view->setStatus(99);
         ASSERT_TRUE(waitFor([view] { return !view->isLoading(); }));
         QApplication::processEvents();
-        saveShot(pane.get(), resvShot(QStringLiteral("reservation_pane_list_%1.png").arg(size.width())));
+        saveShot(pane.get(), shot(QStringLiteral("reservation_pane_list_%1.png").arg(size.width())));
     }
 }
 
@@ -299,7 +225,7 @@ TEST_F(ReservationViewTest, TheDialogOpensWithTheCountersStatusAndTiles)
         view->toggleMode();
         EXPECT_EQ(view->viewMode(), 1);
         QApplication::processEvents();
-        saveShot(page.get(), resvShot(QStringLiteral("reservation_dialog_tiles_%1.png").arg(size.width())));
+        saveShot(page.get(), shot(QStringLiteral("reservation_dialog_tiles_%1.png").arg(size.width())));
     }
     closeDialogs();
 }
@@ -382,7 +308,7 @@ TEST_F(ReservationViewTest, ARefundMarksTheRowCancelledAndRefunded)
     requestLog().clear();
     view->refund(*paid);
     ASSERT_EQ(topName().isEmpty(), false);
-    saveShot(page.get(), resvShot(QStringLiteral("refund_reservation_1318.png")));
+    saveShot(page.get(), shot(QStringLiteral("refund_reservation_1318.png")));
     ASSERT_TRUE(press(QStringLiteral("确定退款")) || press(QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([&] {
         const auto row = find(view, [&](const Reservation &r) { return r.id == paid->id; });
@@ -434,7 +360,7 @@ TEST_F(ReservationViewTest, TheDetailShowsTheBookingAndClosesOnAccept)
     for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
         page->resize(size);
         QApplication::processEvents();
-        saveShot(page.get(), resvShot(QStringLiteral("reservation_detail_%1.png").arg(size.width())));
+        saveShot(page.get(), shot(QStringLiteral("reservation_detail_%1.png").arg(size.width())));
     }
     grant({PermissionKeys::viewReservation});
     QList<qint64> handled;
@@ -465,7 +391,7 @@ TEST_F(ReservationViewTest, TheExportWritesAYearAndAFailedReadOffersNothing)
     ExportReservationDialog::open(page.get());
     auto *dialog = top()->findChild<ExportReservationDialog *>();
     ASSERT_NE(dialog, nullptr);
-    saveShot(page.get(), resvShot(QStringLiteral("export_reservation_1318.png")));
+    saveShot(page.get(), shot(QStringLiteral("export_reservation_1318.png")));
     const QDate today = QDate::currentDate();
     dialog->pickStart(today.addDays(-364));
     dialog->pickEnd(today);

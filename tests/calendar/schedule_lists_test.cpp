@@ -3,7 +3,7 @@
 // and day settings with their times, and the plan and booking workbooks.
 
 #include "support/fake_file_dialogs.h"
-#include "support/service_fixture.h"
+#include "calendar/schedule_screen_fixture.h"
 #include "support/xlsx_read_back.h"
 
 #include "controller/schedule/schedule_rules.h"
@@ -36,61 +36,14 @@
 namespace vantrel::standin {
 namespace {
 
-QString schedListShot(const QString &name)
-{
-    return QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/") + name);
-}
-
 QString schedListQuery(const LoggedRequest &request, const char *key)
 {
     return QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QString::fromLatin1(key));
 }
 
-class ScheduleListTest : public ServiceFixture
+class ScheduleListTest : public ScheduleScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ServiceFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        useApplicationLook();
-        page = std::make_unique<QWidget>();
-        page->resize(1318, 720);
-        OverlayHost::install(page.get());
-        page->show();
-        ViewUtil::setGlobalContext(page.get());
-        signInAsMain();
-        grant({PermissionKeys::managePlan, PermissionKeys::exportExcel, PermissionKeys::viewProject,
-               PermissionKeys::viewCombo});
-        requestLog().clear();
-    }
-
-    void TearDown() override
-    {
-        planPermissionTest() = {};
-        ViewUtil::setGlobalContext(nullptr);
-        page.reset();
-        QApplication::processEvents();
-        ServiceFixture::TearDown();
-    }
-
-    void grant(std::vector<PermissionKey> keys)
-    {
-        granted = std::move(keys);
-        planPermissionTest() = [this](PermissionKey key) {
-            return std::find(granted.begin(), granted.end(), key) != granted.end();
-        };
-    }
-
-    int requests(const QString &path)
-    {
-        int n = 0;
-        for (const LoggedRequest &r : requestLog().all())
-            n += r.path == path;
-        return n;
-    }
-
     QList<LoggedRequest> requestsTo(const QString &path)
     {
         QList<LoggedRequest> out;
@@ -102,32 +55,14 @@ protected:
 
     template <class D> D *opened(const char *name)
     {
-        OverlayHost *host = OverlayHost::of(page.get());
-        if (!host || !host->count())
+        QWidget *dialog = top();
+        if (!dialog)
             return nullptr;
-        QWidget *top = host->dialog(host->topmost());
-        EXPECT_EQ(top->objectName(), QString::fromLatin1(name));
-        return top->findChild<D *>();
-    }
-
-    QString topName()
-    {
-        OverlayHost *host = OverlayHost::of(page.get());
-        return host && host->count() ? host->dialog(host->topmost())->objectName() : QString();
-    }
-
-    void closeDialogs()
-    {
-        OverlayHost *host = OverlayHost::of(page.get());
-        while (host && host->count())
-            host->close(host->topmost());
-        QApplication::processEvents();
+        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(name));
+        return dialog->findChild<D *>();
     }
 
     bool loaded(PlanListBody *list) { return waitFor([list] { return !list->isLoading(); }); }
-
-    std::vector<PermissionKey> granted;
-    std::unique_ptr<QWidget> page;
 };
 
 // --- plan lists ---
@@ -349,7 +284,7 @@ TEST_F(ScheduleListTest, PendingTypingReloadsOnlyWhenEmptied)
                                   QStringLiteral("删除")}));
     page->resize(1318, 720);
     QApplication::processEvents();
-    saveShot(page.get(), schedListShot(QStringLiteral("pending_plan_list_1318.png")));
+    saveShot(page.get(), shot(QStringLiteral("pending_plan_list_1318.png")));
     closeDialogs();
 }
 
@@ -425,7 +360,7 @@ TEST_F(ScheduleListTest, TheStatusTableShowsDatesAndExportsOnlyWhenWritten)
     EXPECT_EQ(book.cells.value(QStringLiteral("B2")).text, status->plans().front().name);
     page->resize(1920, 1080);
     QApplication::processEvents();
-    saveShot(page.get(), schedListShot(QStringLiteral("status_plan_list_1920.png")));
+    saveShot(page.get(), shot(QStringLiteral("status_plan_list_1920.png")));
     closeDialogs();
 }
 
@@ -536,7 +471,7 @@ TEST_F(ScheduleListTest, TheGlobalDialogSavesItsEditsAndAlwaysAnnounces)
     const QString days = dialog->setting()->openDays;
     dialog->toggleWeekday(1);
     EXPECT_NE(dialog->setting()->openDays, days);
-    saveShot(page.get(), schedListShot(QStringLiteral("schedule_setting_1318.png")));
+    saveShot(page.get(), shot(QStringLiteral("schedule_setting_1318.png")));
     // A refusal keeps the dialog and its edits, and still announces.
     faults().add(QStringLiteral("/schedule/setting/save/v2"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("保存失败")));
     dialog->save();
@@ -578,7 +513,7 @@ TEST_F(ScheduleListTest, AnUnchangedDaySendsNothing)
     ASSERT_TRUE(waitFor([&] { return dialog->setting().has_value(); }));
     EXPECT_EQ(dialog->dateText(), QStringLiteral("2024.2.29"));
     EXPECT_EQ(dialog->weekdayText(), QStringLiteral("周四"));
-    saveShot(page.get(), schedListShot(QStringLiteral("schedule_day_setting_1318.png")));
+    saveShot(page.get(), shot(QStringLiteral("schedule_day_setting_1318.png")));
     requestLog().clear();
     dialog->save();
     EXPECT_TRUE(waitFor([&] { return topName().isEmpty(); }));
@@ -620,7 +555,7 @@ TEST_F(ScheduleListTest, TheSlotDialogRefusesShortAndBackwardSlots)
                                [&answer](const OpenTime &slot) { answer = slot; });
     auto *dialog = opened<CreateOpenTimeDialog>("createOpenTimeDialog");
     ASSERT_NE(dialog, nullptr);
-    saveShot(page.get(), schedListShot(QStringLiteral("create_open_time_1318.png")));
+    saveShot(page.get(), shot(QStringLiteral("create_open_time_1318.png")));
     takeInfoBars(page.get());
     dialog->confirm();
     EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("|结束时间需大于开始时间")});

@@ -7,6 +7,7 @@
 #include "main/events.h"
 #include "page/dialog/msg_close_tips.h"
 #include "page/pane/schedule/plan_dialogs.h"
+#include "page/pane/schedule/plan_list_dialogs.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
@@ -20,6 +21,7 @@
 #include "widget/progress_ring.h"
 #include "widget/view_util.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
@@ -47,21 +49,6 @@ QLabel *resvText(const QString &text, int size = 14, const char *color = "white"
     auto *label = new QLabel(text);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(QString::fromLatin1(color)).arg(size));
     return label;
-}
-
-QPushButton *resvButton(const QString &text, bool accent, std::function<void()> pressed)
-{
-    auto *button = new QPushButton(text);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedHeight(28);
-    button->setStyleSheet(accent ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                                  " border-radius: 4px; padding: 0 12px; }"
-                                                  "QPushButton:disabled { background: rgba(0,230,75,0.4); }")
-                                 : QStringLiteral("QPushButton { background: rgba(255,255,255,0.1); color: white;"
-                                                  " border: none; border-radius: 4px; padding: 0 12px; }"
-                                                  "QPushButton:disabled { color: rgba(255,255,255,0.3); }"));
-    QObject::connect(button, &QPushButton::clicked, button, [pressed] { pressed(); });
-    return button;
 }
 
 void resvRefuse()
@@ -96,30 +83,6 @@ QString resvDateTime(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
-
-// A pane of content that opens something when clicked and lights up under
-// the pointer.
-class ResvPressable : public QFrame
-{
-public:
-    explicit ResvPressable(std::function<void()> pressed, const QString &look) : _pressed(std::move(pressed))
-    {
-        setObjectName(QStringLiteral("resvPressable"));
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setStyleSheet(look);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _pressed)
-            _pressed();
-    }
-
-private:
-    std::function<void()> _pressed;
-};
 
 QHBoxLayout *resvLabelRow(QVBoxLayout *column, const QString &label, QWidget *value)
 {
@@ -171,9 +134,9 @@ void ReservationHandling::send(qint64 id, qint64 status, bool loading, std::func
         return;
     resvBusy().insert(id);
     const DialogHandle shown = loading ? ViewUtil::showLoading() : DialogHandle{};
-    // The service's own context: the answer comes also when the screen went.
-    static QObject keeper;
-    ReservationService().handle(id, status, &keeper, [id, status, shown, editorContext, done](bool ok, const CallStatus &) {
+    // The application as the context: the answer counts also when the
+    // screen that asked has gone.
+    ReservationService().handle(id, status, qApp, [id, status, shown, editorContext, done](bool ok, const CallStatus &) {
         resvBusy().remove(id);
         ViewUtil::hideLoading(shown);
         if (!ok) {
@@ -208,7 +171,7 @@ void ReservationHandling::send(qint64 id, qint64 status, bool loading, std::func
 }
 
 void ReservationHandling::accept(QWidget *context, const Reservation &reservation, bool loading,
-                                 std::function<void()> closeFirst, std::function<QWidget *()> editorContext,
+                                 std::function<void()> confirmed, std::function<QWidget *()> editorContext,
                                  std::function<void(bool)> done)
 {
     if (!planAllowed(PermissionKeys::viewReservation))
@@ -219,16 +182,16 @@ void ReservationHandling::accept(QWidget *context, const Reservation &reservatio
     options.content = QStringLiteral("你是否确定接受该预约");
     options.confirmText = planAllowed(PermissionKeys::managePlan) ? QStringLiteral("确定并创建计划") : QStringLiteral("确定");
     const qint64 id = reservation.id;
-    options.callback = [id, loading, closeFirst, editorContext, done] {
-        if (closeFirst)
-            closeFirst();
+    options.callback = [id, loading, confirmed, editorContext, done] {
         send(id, 1, loading, editorContext, done);
+        if (confirmed)
+            confirmed();
     };
     ViewUtil::showConfirmDialog(context, QStringLiteral("确定接受该预约吗？"), std::move(options));
 }
 
 void ReservationHandling::reject(QWidget *context, const Reservation &reservation, bool loading,
-                                 std::function<void()> closeFirst, std::function<void(bool)> done)
+                                 std::function<void()> confirmed, std::function<void(bool)> done)
 {
     if (!planAllowed(PermissionKeys::viewReservation))
         return resvRefuse();
@@ -238,10 +201,10 @@ void ReservationHandling::reject(QWidget *context, const Reservation &reservatio
     ConfirmDialogOptions options;
     options.content = content;
     const qint64 id = reservation.id;
-    options.callback = [id, loading, closeFirst, done] {
-        if (closeFirst)
-            closeFirst();
+    options.callback = [id, loading, confirmed, done] {
         send(id, 2, loading, {}, done);
+        if (confirmed)
+            confirmed();
     };
     ViewUtil::showConfirmDialog(context, title, std::move(options));
 }
@@ -288,10 +251,10 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
     connect(search, &QLineEdit::textChanged, this, &ReservationListView::setKeyword);
     bar->addWidget(typeBox);
     bar->addWidget(search);
-    bar->addWidget(resvButton(QStringLiteral("▦ Excel"), false, [this] { openExport(); }));
+    bar->addWidget(scheduleListButton(QStringLiteral("▦ Excel"), false, [this] { openExport(); }));
     bar->addStretch();
     if (isPane) {
-        bar->addWidget(resvButton(QStringLiteral("⟳ 刷新"), false, [this] { loadData(); }));
+        bar->addWidget(scheduleListButton(QStringLiteral("⟳ 刷新"), false, [this] { loadData(); }));
     } else {
         _modeButton = new QPushButton;
         _modeButton->setCursor(Qt::PointingHandCursor);
@@ -442,19 +405,22 @@ void ReservationListView::openExport()
 void ReservationListView::accept(const Reservation &reservation)
 {
     QPointer<ReservationListView> self(this);
-    ReservationHandling::accept(this, reservation, true, {}, [self]() -> QWidget * {
-        return self && self->isVisible() ? self.data() : nullptr;
-    }, [self](bool) {
+    const auto redraw = [self] {
         if (self)
             self->_rebuild();
-    });
-    _rebuild();
+    };
+    ReservationHandling::accept(this, reservation, true, redraw, [self]() -> QWidget * {
+        return self && self->isVisible() ? self.data() : nullptr;
+    }, [redraw](bool) { redraw(); });
 }
 
 void ReservationListView::reject(const Reservation &reservation)
 {
     QPointer<ReservationListView> self(this);
-    ReservationHandling::reject(this, reservation, true, {}, [self](bool ok) {
+    ReservationHandling::reject(this, reservation, true, [self] {
+        if (self)
+            self->_rebuild();
+    }, [self](bool ok) {
         if (self && ok)
             self->loadData();
     });
@@ -514,7 +480,7 @@ QWidget *ReservationListView::_actions(const Reservation &r)
     const bool busy = ReservationHandling::isBusy(r.id);
     for (const QString &action : actionsOf(r)) {
         const bool accent = action == QStringLiteral("接受") || action == QStringLiteral("创建计划");
-        auto *button = resvButton(action, accent, [this, r, action] {
+        auto *button = scheduleListButton(action, accent, [this, r, action] {
             if (action == QStringLiteral("查看详情"))
                 openDetail(r);
             else if (action == QStringLiteral("拒绝"))
@@ -536,9 +502,9 @@ QWidget *ReservationListView::_actions(const Reservation &r)
 
 QWidget *ReservationListView::_tile(const Reservation &r)
 {
-    auto *tile = new ResvPressable([this, r] { openDetail(r); },
-                                   QStringLiteral("QFrame#resvPressable { background: rgba(255,255,255,0.05); border-radius: 8px; }"
-                                                  "QFrame#resvPressable:hover { background: rgba(255,255,255,0.09); }"));
+    auto *tile = new ScheduleRow([this, r] { openDetail(r); },
+                                   QStringLiteral("QFrame#scheduleRow { background: rgba(255,255,255,0.05); border-radius: 8px; }"
+                                                  "QFrame#scheduleRow:hover { background: rgba(255,255,255,0.09); }"));
     tile->setFixedWidth(350);
     auto *column = new QVBoxLayout(tile);
     column->setContentsMargins(16, 12, 16, 12);
@@ -556,7 +522,7 @@ QWidget *ReservationListView::_tile(const Reservation &r)
     who->addWidget(resvText(r.name, 16));
     who->addStretch();
     who->addWidget(resvText(CommonUtil::formatMobile(r.mobile), 14));
-    auto *copy = resvButton(QStringLiteral("⧉"), false, [this, r] {
+    auto *copy = scheduleListButton(QStringLiteral("⧉"), false, [this, r] {
         resvCopy(r.name + QStringLiteral("  ") + r.mobile);
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
     });
@@ -585,9 +551,9 @@ const int kResvFlex[] = {2, 3, 3, 5, 2, 2, 2, 4};
 
 QWidget *ReservationListView::_row(const Reservation &r)
 {
-    auto *row = new ResvPressable([this, r] { openDetail(r); },
-                                  QStringLiteral("QFrame#resvPressable { border-bottom: 1px solid rgba(255,255,255,0.08); }"
-                                                 "QFrame#resvPressable:hover { background: rgba(255,255,255,0.05); }"));
+    auto *row = new ScheduleRow([this, r] { openDetail(r); },
+                                  QStringLiteral("QFrame#scheduleRow { border-bottom: 1px solid rgba(255,255,255,0.08); }"
+                                                 "QFrame#scheduleRow:hover { background: rgba(255,255,255,0.05); }"));
     auto *cells = new QHBoxLayout(row);
     cells->setContentsMargins(20, 10, 20, 10);
     cells->setSpacing(8);
@@ -863,7 +829,7 @@ void ReservationDetailDialog::_rebuild()
     _column->addLayout(head);
     auto *phone = new QHBoxLayout;
     phone->addWidget(resvText(CommonUtil::formatMobile(r.mobile), 20));
-    auto *copy = resvButton(QStringLiteral("⧉"), false, [this] {
+    auto *copy = scheduleListButton(QStringLiteral("⧉"), false, [this] {
         resvCopy(_reservation.name + QStringLiteral("  ") + _reservation.mobile);
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
     });
@@ -879,8 +845,8 @@ void ReservationDetailDialog::_rebuild()
         resvLabelRow(_column, QStringLiteral("预约套系："), resvText(QStringLiteral("未选择套系"), 13, kResvDim));
     } else {
         _column->addWidget(resvText(QStringLiteral("预约套系："), 13, kResvDim));
-        auto *card = new ResvPressable([this] { openCombo(); },
-                                       QStringLiteral("QFrame#resvPressable { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
+        auto *card = new ScheduleRow([this] { openCombo(); },
+                                       QStringLiteral("QFrame#scheduleRow { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
         auto *inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 10, 12, 10);
         auto *title = resvText(r.combo->title, 14);
@@ -901,8 +867,8 @@ void ReservationDetailDialog::_rebuild()
         planLine->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
         _column->addWidget(planLine);
         _column->addWidget(resvText(QStringLiteral("关联计划："), 13, kResvDim));
-        auto *card = new ResvPressable([this] { openPlan(); },
-                                       QStringLiteral("QFrame#resvPressable { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
+        auto *card = new ScheduleRow([this] { openPlan(); },
+                                       QStringLiteral("QFrame#scheduleRow { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
         auto *inner = new QHBoxLayout(card);
         inner->setContentsMargins(12, 10, 12, 10);
         inner->addWidget(resvText(r.plan->name + QStringLiteral(" | ") + r.plan->mobile, 14), 1);
@@ -912,10 +878,10 @@ void ReservationDetailDialog::_rebuild()
         _column->addWidget(card);
     }
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(resvButton(QStringLiteral("复制信息"), false, [this] { copyInfo(); }), 1);
+    buttons->addWidget(scheduleListButton(QStringLiteral("复制信息"), false, [this] { copyInfo(); }), 1);
     if (r.status == 0) {
-        auto *no = resvButton(QStringLiteral("拒绝"), false, [this] { reject(); });
-        auto *yes = resvButton(QStringLiteral("接受"), true, [this] { accept(); });
+        auto *no = scheduleListButton(QStringLiteral("拒绝"), false, [this] { reject(); });
+        auto *yes = scheduleListButton(QStringLiteral("接受"), true, [this] { accept(); });
         no->setEnabled(!ReservationHandling::isBusy(r.id));
         yes->setEnabled(!ReservationHandling::isBusy(r.id));
         buttons->addWidget(no);
@@ -950,7 +916,7 @@ ExportReservationDialog::ExportReservationDialog(QWidget *parent) : QWidget(pare
         };
         grid->addWidget(new MyDatePicker(options), which + 1, 1);
     }
-    grid->addWidget(resvButton(QStringLiteral("导出"), true, [this] { exportNow(); }), 3, 1, Qt::AlignRight);
+    grid->addWidget(scheduleListButton(QStringLiteral("导出"), true, [this] { exportNow(); }), 3, 1, Qt::AlignRight);
 }
 
 DialogHandle ExportReservationDialog::open(QWidget *context)

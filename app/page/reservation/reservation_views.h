@@ -30,13 +30,13 @@ public:
     static bool isBusy(qint64 id);
     // The confirmations as they read: title and content.
     static std::pair<QString, QString> rejectQuestion(qint64 payStatus);
-    // Confirms, then handles. `closeFirst` runs on confirming (the detail
-    // closes itself); `loading` shows the global loading meanwhile;
+    // Confirms, then handles. `confirmed` runs once the request is on its
+    // way (the detail closes itself, a list disables the buttons); `loading` shows the global loading meanwhile;
     // `editorContext` returns where the plan editor opens, none for no
     // editor. `done` gets whether it was handled.
-    static void accept(QWidget *context, const Reservation &reservation, bool loading, std::function<void()> closeFirst,
+    static void accept(QWidget *context, const Reservation &reservation, bool loading, std::function<void()> confirmed,
                        std::function<QWidget *()> editorContext, std::function<void(bool)> done = {});
-    static void reject(QWidget *context, const Reservation &reservation, bool loading, std::function<void()> closeFirst,
+    static void reject(QWidget *context, const Reservation &reservation, bool loading, std::function<void()> confirmed,
                        std::function<void(bool)> done = {});
     // Sends the handle once and runs the success steps.
     static void send(qint64 id, qint64 status, bool loading, std::function<QWidget *()> editorContext,

@@ -54,19 +54,6 @@ QComboBox *planListCombo(const QList<std::pair<QString, int>> &items, std::funct
     return box;
 }
 
-QPushButton *planListButton(const QString &text, bool accent, std::function<void()> pressed)
-{
-    auto *button = new QPushButton(text);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedHeight(32);
-    button->setStyleSheet(accent ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                                  " border-radius: 4px; padding: 0 14px; }")
-                                 : QStringLiteral("QPushButton { background: rgba(255,255,255,0.1); color: white;"
-                                                  " border: none; border-radius: 4px; padding: 0 14px; }"));
-    QObject::connect(button, &QPushButton::clicked, button, [pressed] { pressed(); });
-    return button;
-}
-
 QString planListFilterSuffix(int optionStatus)
 {
     switch (optionStatus) {
@@ -103,32 +90,6 @@ DialogHandle planListShow(QWidget *context, QWidget *body, const QString &title,
     return ViewUtil::showMyDialog(context, dialog);
 }
 
-// A row of the status table that opens the plan's details when pressed.
-class PlanStatusRow : public QFrame
-{
-public:
-    PlanStatusRow()
-    {
-        setObjectName(QStringLiteral("planStatusRow"));
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setStyleSheet(QStringLiteral("QFrame#planStatusRow { border-bottom: 1px solid rgba(255,255,255,0.08); }"
-                                     "QFrame#planStatusRow:hover { background: rgba(255,255,255,0.05); }"));
-    }
-
-    void setPressed(std::function<void()> pressed) { _pressed = std::move(pressed); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _pressed)
-            _pressed();
-    }
-
-private:
-    std::function<void()> _pressed;
-};
-
 const int kPlanStatusFlex[] = {2, 3, 4, 4, 2, 4, 2, 3};
 
 QHBoxLayout *planStatusColumns(QWidget *host)
@@ -151,6 +112,35 @@ QLabel *planStatusLink(const QString &text, std::function<void()> pressed)
 }
 
 } // namespace
+
+QPushButton *scheduleListButton(const QString &text, bool accent, std::function<void()> pressed)
+{
+    auto *button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(32);
+    button->setStyleSheet(accent ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
+                                                  " border-radius: 4px; padding: 0 14px; }"
+                                                  "QPushButton:disabled { background: rgba(0,230,75,0.4); }")
+                                 : QStringLiteral("QPushButton { background: rgba(255,255,255,0.1); color: white;"
+                                                  " border: none; border-radius: 4px; padding: 0 14px; }"
+                                                  "QPushButton:disabled { color: rgba(255,255,255,0.3); }"));
+    QObject::connect(button, &QPushButton::clicked, button, [pressed] { pressed(); });
+    return button;
+}
+
+ScheduleRow::ScheduleRow(std::function<void()> pressed, const QString &look) : _pressed(std::move(pressed))
+{
+    setObjectName(QStringLiteral("scheduleRow"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setStyleSheet(look);
+}
+
+void ScheduleRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _pressed)
+        _pressed();
+}
 
 // --- the shared list ---
 
@@ -288,7 +278,7 @@ StatusPlanListDialog::StatusPlanListDialog(int status, const QString &name, QWid
     auto *bar = new QHBoxLayout;
     bar->addWidget(planListCombo({{QStringLiteral("全部"), 0}, {QStringLiteral("我负责的"), 1}, {QStringLiteral("我参与的"), 2}},
                                  [this](int v) { setOptionStatus(v < 0 ? 0 : v); }));
-    bar->addWidget(planListButton(QStringLiteral("Excel"), false, [this] { exportExcel(); }));
+    bar->addWidget(scheduleListButton(QStringLiteral("Excel"), false, [this] { exportExcel(); }));
     bar->addStretch();
     top()->addLayout(bar);
     auto *header = new QWidget;
@@ -355,7 +345,8 @@ void StatusPlanListDialog::exportExcel()
 
 QWidget *StatusPlanListDialog::buildItem(const Plan &plan)
 {
-    auto *row = new PlanStatusRow;
+    auto *row = new ScheduleRow({}, QStringLiteral("QFrame#scheduleRow { border-bottom: 1px solid rgba(255,255,255,0.08); }"
+                                                   "QFrame#scheduleRow:hover { background: rgba(255,255,255,0.05); }"));
     auto actions = std::make_shared<PlanActions>(row, plan, this, planAllowed, PlanActions::CreateProject{},
                                                  std::function<QString(const Plan &)>{});
     row->setPressed([actions] { actions->openDetail(); });
@@ -397,8 +388,8 @@ QWidget *StatusPlanListDialog::buildItem(const Plan &plan)
     cells->addLayout(chipBox, kPlanStatusFlex[6]);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    buttons->addWidget(planListButton(QStringLiteral("详情"), false, [actions] { actions->openDetail(); }));
-    buttons->addWidget(planListButton(QStringLiteral("编辑"), true, [actions] { actions->edit(); }));
+    buttons->addWidget(scheduleListButton(QStringLiteral("详情"), false, [actions] { actions->openDetail(); }));
+    buttons->addWidget(scheduleListButton(QStringLiteral("编辑"), true, [actions] { actions->edit(); }));
     buttons->addStretch();
     cells->addLayout(buttons, kPlanStatusFlex[7]);
     return row;
@@ -421,7 +412,7 @@ SearchPlanListDialog::SearchPlanListDialog(QWidget *parent) : PlanListBody(paren
     connect(_box, &QLineEdit::textChanged, this, &SearchPlanListDialog::setKeyword);
     connect(_box, &QLineEdit::returnPressed, this, [this] { search(); });
     bar->addWidget(_box, 1);
-    bar->addWidget(planListButton(QStringLiteral("搜索"), true, [this] { search(); }));
+    bar->addWidget(scheduleListButton(QStringLiteral("搜索"), true, [this] { search(); }));
     top()->addLayout(bar);
 }
 
@@ -507,7 +498,7 @@ PendingPlanListDialog::PendingPlanListDialog(QWidget *parent) : PlanListBody(par
                                     "·待定档期的计划不支持修改为已拍摄状态<br>·待定档期的计划不支持关联项目</div>"));
     bar->addWidget(help);
     bar->addSpacing(10);
-    bar->addWidget(planListButton(QStringLiteral("+ 新建待定计划"), true, [this] { createPlan(); }));
+    bar->addWidget(scheduleListButton(QStringLiteral("+ 新建待定计划"), true, [this] { createPlan(); }));
     top()->addLayout(bar);
     loadData();
 }
@@ -604,8 +595,8 @@ CustomerPlanListDialog::CustomerPlanListDialog(const Customer &customer, QWidget
     bar->addWidget(new CharAvatar(customer.avatar.value_or(QString()), customer.nickname, 28));
     bar->addWidget(planListText(customer.nickname + QStringLiteral(" 的计划"), QStringLiteral("color: white; font-size: 16px;")));
     bar->addStretch();
-    bar->addWidget(planListButton(QStringLiteral("添加计划"), true, [this] { addPlan(); }));
-    auto *close = planListButton(QStringLiteral("✕"), false, [this] {
+    bar->addWidget(scheduleListButton(QStringLiteral("添加计划"), true, [this] { addPlan(); }));
+    auto *close = scheduleListButton(QStringLiteral("✕"), false, [this] {
         for (QWidget *w = this; w; w = w->parentWidget())
             if (auto *dialog = qobject_cast<CommonDialog *>(w))
                 return void(dialog->close());

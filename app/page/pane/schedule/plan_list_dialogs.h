@@ -5,6 +5,7 @@
 #include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
+#include <QFrame>
 #include <QList>
 #include <QWidget>
 
@@ -13,11 +14,31 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollArea;
 class QStringListModel;
 class QVBoxLayout;
 
 namespace vantrel {
+
+// A flat button of the schedule's lists, the accent one green; disabled
+// ones dimmed.
+QPushButton *scheduleListButton(const QString &text, bool accent, std::function<void()> pressed);
+
+// A row or tile of the lists: runs `pressed` on a left click, lights up
+// under the pointer (its style sheet names it "scheduleRow").
+class ScheduleRow : public QFrame
+{
+public:
+    ScheduleRow(std::function<void()> pressed, const QString &look);
+    void setPressed(std::function<void()> pressed) { _pressed = std::move(pressed); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> _pressed;
+};
 
 // What the plan lists share: the plans held, the first page replacing
 // them and further pages appended at the end of the scrolling, one at a
