@@ -100,6 +100,8 @@ TEST_F(ScheduleListTest, EachListReadsItsPagesFromTheOffsetItHolds)
     SearchPlanListDialog::open(page.get());
     auto *search = opened<SearchPlanListDialog>("searchPlanListDialog");
     EXPECT_EQ(requests("/plan/list/search"), 0); // nothing until a keyword
+    search->setSearchType(2);
+    EXPECT_EQ(requests("/plan/list/search"), 0);
     search->searchBox()->setText(QStringLiteral("1"));
     ASSERT_TRUE(loaded(search));
     EXPECT_EQ(schedListQuery(lastRequest("/plan/list/search"), "offset"), QStringLiteral("0"));
@@ -569,6 +571,44 @@ TEST_F(ScheduleListTest, TheSlotDialogRefusesShortAndBackwardSlots)
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, schedListSlot(23, 0, 23, 59, 5));
     EXPECT_TRUE(topName().isEmpty());
+}
+
+TEST_F(ScheduleListTest, ScreensAtBothWindowSizes)
+{
+    Customer customer;
+    customer.id = 1;
+    customer.nickname = QStringLiteral("林小雨");
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        page->resize(size);
+        const auto take = [&](const char *name) {
+            QApplication::processEvents();
+            saveShot(page.get(), shot(QStringLiteral("%1_%2.png").arg(QString::fromLatin1(name)).arg(size.width())));
+            closeDialogs();
+        };
+        StatusPlanListDialog::open(page.get(), 2, QStringLiteral("待发送选片"));
+        ASSERT_TRUE(loaded(opened<StatusPlanListDialog>("statusPlanListDialog")));
+        take("status_plan_list");
+        SearchPlanListDialog::open(page.get());
+        auto *search = opened<SearchPlanListDialog>("searchPlanListDialog");
+        search->setSearchType(2);
+        search->searchBox()->setText(QStringLiteral("1"));
+        ASSERT_TRUE(loaded(search));
+        take("search_plan_list");
+        PendingPlanListDialog::open(page.get());
+        ASSERT_TRUE(loaded(opened<PendingPlanListDialog>("pendingPlanListDialog")));
+        take("pending_plan_list");
+        CustomerPlanListDialog::open(page.get(), customer);
+        ASSERT_TRUE(loaded(opened<CustomerPlanListDialog>("customerPlanListDialog")));
+        take("customer_plan_list");
+        ScheduleSettingDialog::open(page.get());
+        auto *global = opened<ScheduleSettingDialog>("scheduleSettingDialog");
+        ASSERT_TRUE(waitFor([&] { return global->setting().has_value(); }));
+        take("schedule_setting");
+        ScheduleDaySettingDialog::open(page.get(), DateModel::plain(2024, 5, 1));
+        auto *day = opened<ScheduleDaySettingDialog>("scheduleDaySettingDialog");
+        ASSERT_TRUE(waitFor([&] { return day->setting().has_value(); }));
+        take("schedule_day_setting");
+    }
 }
 
 // --- spreadsheets ---

@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -167,8 +168,9 @@ PlanListBody::PlanListBody(QWidget *parent) : QWidget(parent)
     center->addStretch();
     outer->addLayout(center, 0);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PlanListBody::_scrolled);
-    bus().on(Events::planUpdated, [this](const QVariant &) { loadData(); }, this);
-    rebuild();
+    // On the next turn: the card whose action announced the change is
+    // still running when the list would drop it.
+    bus().on(Events::planUpdated, [this](const QVariant &) { QTimer::singleShot(0, this, [this] { loadData(); }); }, this);
 }
 
 QString PlanListBody::emptyText() const
@@ -414,6 +416,7 @@ SearchPlanListDialog::SearchPlanListDialog(QWidget *parent) : PlanListBody(paren
     bar->addWidget(_box, 1);
     bar->addWidget(scheduleListButton(QStringLiteral("搜索"), true, [this] { search(); }));
     top()->addLayout(bar);
+    rebuild();
 }
 
 DialogHandle SearchPlanListDialog::open(QWidget *context)

@@ -226,7 +226,7 @@ void CreateOpenTimeDialog::confirm()
 {
     const QString error = ScheduleRules::slotError(_slot.startTime, _slot.endTime);
     if (!error.isEmpty())
-        return void(ViewUtil::showInfoBar(this, error));
+        return void(ViewUtil::showInfoBar(this, {}, error));
     if (OverlayHost *host = OverlayHost::of(this))
         host->closeDialog(this, QVariantList{_slot.startTime, _slot.endTime, _slot.planLimit});
 }
@@ -255,7 +255,7 @@ void OpenTimeListEditor::addSlot(const OpenTime &slot)
         return _rebuild();
     }
     if (const auto other = ScheduleRules::firstOverlap(**_times, slot))
-        return void(ViewUtil::showInfoBar(this, ScheduleRules::overlapText(*other)));
+        return void(ViewUtil::showInfoBar(this, {}, ScheduleRules::overlapText(*other)));
     (*_times)->append(slot);
     std::stable_sort((*_times)->begin(), (*_times)->end(),
                      [](const OpenTime &a, const OpenTime &b) { return a.startTime < b.startTime; });
@@ -268,7 +268,7 @@ void OpenTimeListEditor::replaceSlot(int index, const OpenTime &slot)
         return;
     const OpenTime edited = (**_times)[index];
     if (const auto other = ScheduleRules::firstOverlap(**_times, slot, edited))
-        return void(ViewUtil::showInfoBar(this, ScheduleRules::overlapText(*other)));
+        return void(ViewUtil::showInfoBar(this, {}, ScheduleRules::overlapText(*other)));
     (**_times)[index] = slot;
     _rebuild();
 }
@@ -395,7 +395,7 @@ void ScheduleSettingDialog::save()
     if (!_setting)
         return;
     if (_setting->openType == 2 && (!_setting->openTimes || _setting->openTimes->isEmpty()))
-        return void(ViewUtil::showInfoBar(this, QStringLiteral("未添加任何时间段")));
+        return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("未添加任何时间段")));
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<QWidget> self(this);
     ScheduleService().updateGlobalSetting(ScheduleRules::globalForm(*_setting), this,
@@ -543,7 +543,7 @@ void ScheduleDaySettingDialog::save()
     if (!_setting)
         return;
     if (_setting->openType == 2 && (!_setting->openTimes || _setting->openTimes->isEmpty()))
-        return void(ViewUtil::showInfoBar(this, QStringLiteral("未添加任何时间段")));
+        return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("未添加任何时间段")));
     QPointer<QWidget> self(this);
     // An unchanged day creates no override.
     if (_original && ScheduleRules::sameDay(*_setting, *_original))
