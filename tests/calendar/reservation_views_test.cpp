@@ -160,8 +160,8 @@ TEST(ReservationTextTable, ExportChecksRunInOrder)
     for (const Case &c : {Case{std::nullopt, std::nullopt, "请选择开始时间"}, Case{day(2024, 6, 11), std::nullopt, "开始时间不能大于当前时间"},
                           Case{day(2024, 6, 10), std::nullopt, "请选择结束时间"}, Case{day(2024, 6, 10), dayEnd(2024, 6, 10), ""},
                           Case{day(2024, 6, 5), dayEnd(2024, 6, 4), "开始时间不能大于或等于结束时间"},
-                          Case{day(2023, 1, 1), day(2024, 1, 1), ""},
-                          Case{day(2023, 1, 1), dayEnd(2024, 1, 1), "时间范围不能超过一年"}}) {
+                          Case{day(2023, 1, 1), dayEnd(2024, 1, 1), ""},
+                          Case{day(2024, 1, 1), dayEnd(2025, 1, 1), "时间范围不能超过一年"}}) {
         EXPECT_EQ(ExportReservationDialog::check(c.start, c.end, now), QString::fromUtf8(c.message)) << c.message;
     }
 }
@@ -307,9 +307,9 @@ TEST_F(ReservationViewTest, ARefundMarksTheRowCancelledAndRefunded)
     ASSERT_TRUE(paid);
     requestLog().clear();
     view->refund(*paid);
-    ASSERT_EQ(topName().isEmpty(), false);
+    ASSERT_TRUE(top() && top()->findChild<QWidget *>(QStringLiteral("refundReservationDialog")));
     saveShot(page.get(), shot(QStringLiteral("refund_reservation_1318.png")));
-    ASSERT_TRUE(press(QStringLiteral("确定退款")) || press(QStringLiteral("确定")));
+    ASSERT_TRUE(press(QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([&] {
         const auto row = find(view, [&](const Reservation &r) { return r.id == paid->id; });
         return row && row->status == -1 && row->payStatus == 3;

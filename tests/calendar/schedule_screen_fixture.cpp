@@ -84,6 +84,7 @@ void ScheduleScreenTest::closeDialogs()
     while (host && host->count())
         host->close(host->topmost());
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString ScheduleScreenTest::shot(const QString &name)

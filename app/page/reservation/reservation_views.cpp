@@ -473,10 +473,9 @@ void ReservationListView::openDetail(const Reservation &reservation)
     ReservationDetailDialog::open(this, reservation);
 }
 
-QWidget *ReservationListView::_actions(const Reservation &r)
+QList<QPushButton *> ReservationListView::_actions(const Reservation &r)
 {
-    auto *host = new QWidget;
-    auto *flow = new FlowLayout(6, 6, host);
+    QList<QPushButton *> out;
     const bool busy = ReservationHandling::isBusy(r.id);
     for (const QString &action : actionsOf(r)) {
         const bool accent = action == QStringLiteral("接受") || action == QStringLiteral("创建计划");
@@ -495,9 +494,9 @@ QWidget *ReservationListView::_actions(const Reservation &r)
         button->setObjectName(QStringLiteral("resvAction"));
         if (busy && action != QStringLiteral("查看详情"))
             button->setEnabled(false);
-        flow->addWidget(button);
+        out << button;
     }
-    return host;
+    return out;
 }
 
 QWidget *ReservationListView::_tile(const Reservation &r)
@@ -522,11 +521,10 @@ QWidget *ReservationListView::_tile(const Reservation &r)
     who->addWidget(resvText(r.name, 16));
     who->addStretch();
     who->addWidget(resvText(CommonUtil::formatMobile(r.mobile), 14));
-    auto *copy = scheduleListButton(QStringLiteral("⧉"), false, [this, r] {
+    auto *copy = scheduleListButton(QStringLiteral("复制"), false, [this, r] {
         resvCopy(r.name + QStringLiteral("  ") + r.mobile);
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
     });
-    copy->setFixedWidth(28);
     who->addWidget(copy);
     column->addLayout(who);
     resvLabelRow(column, QStringLiteral("服务时间："),
@@ -541,7 +539,11 @@ QWidget *ReservationListView::_tile(const Reservation &r)
     remark->setMaximumWidth(220);
     remark->setText(remark->fontMetrics().elidedText(remark->text(), Qt::ElideRight, 220));
     resvLabelRow(column, QStringLiteral("备注："), remark);
-    column->addWidget(_actions(r), 0, Qt::AlignRight);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    for (QPushButton *button : _actions(r))
+        actions->addWidget(button);
+    column->addLayout(actions);
     return tile;
 }
 
@@ -598,7 +600,11 @@ QWidget *ReservationListView::_row(const Reservation &r)
     auto *status = resvText(r.statusDesc(), 13);
     status->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(r.statusColor().name()));
     cells->addWidget(status, kResvFlex[6]);
-    cells->addWidget(_actions(r), kResvFlex[7]);
+    auto *actions = new QWidget;
+    auto *flow = new FlowLayout(6, 6, actions);
+    for (QPushButton *button : _actions(r))
+        flow->addWidget(button);
+    cells->addWidget(actions, kResvFlex[7]);
     return row;
 }
 
@@ -615,8 +621,9 @@ void ReservationListView::_rebuild()
     column->setContentsMargins(_viewMode == 1 ? 20 : 0, 0, _viewMode == 1 ? 20 : 0, 20);
     column->setSpacing(0);
     if (_viewMode == 2) {
-        auto *header = new QWidget;
-        header->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.06);"));
+        auto *header = new QFrame;
+        header->setObjectName(QStringLiteral("reservationHeader"));
+        header->setStyleSheet(QStringLiteral("QFrame#reservationHeader { background: rgba(255,255,255,0.06); }"));
         auto *cells = new QHBoxLayout(header);
         cells->setContentsMargins(20, 10, 20, 10);
         cells->setSpacing(8);
@@ -829,11 +836,10 @@ void ReservationDetailDialog::_rebuild()
     _column->addLayout(head);
     auto *phone = new QHBoxLayout;
     phone->addWidget(resvText(CommonUtil::formatMobile(r.mobile), 20));
-    auto *copy = scheduleListButton(QStringLiteral("⧉"), false, [this] {
+    auto *copy = scheduleListButton(QStringLiteral("复制"), false, [this] {
         resvCopy(_reservation.name + QStringLiteral("  ") + _reservation.mobile);
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
     });
-    copy->setFixedWidth(28);
     phone->addWidget(copy);
     phone->addStretch();
     _column->addLayout(phone);

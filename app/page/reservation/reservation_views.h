@@ -85,7 +85,7 @@ private:
     void _rebuild();
     QWidget *_tile(const Reservation &r);
     QWidget *_row(const Reservation &r);
-    QWidget *_actions(const Reservation &r);
+    QList<QPushButton *> _actions(const Reservation &r);
 
     qint64 _status = 99;
     int _searchType = 1;

@@ -48,7 +48,7 @@ QComboBox *planListCombo(const QList<std::pair<QString, int>> &items, std::funct
     for (const auto &[text, value] : items)
         box->addItem(text, value);
     box->setFixedHeight(34);
-    box->setMinimumWidth(110);
+    box->setMinimumWidth(96);
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [box, chosen](int index) {
         chosen(index < 0 ? -1 : box->itemData(index).toInt());
     });
@@ -283,8 +283,10 @@ StatusPlanListDialog::StatusPlanListDialog(int status, const QString &name, QWid
     bar->addWidget(scheduleListButton(QStringLiteral("Excel"), false, [this] { exportExcel(); }));
     bar->addStretch();
     top()->addLayout(bar);
-    auto *header = new QWidget;
-    header->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.06);"));
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("planListHeader"));
+    header->setFixedHeight(40);
+    header->setStyleSheet(QStringLiteral("QFrame#planListHeader { background: rgba(255,255,255,0.06); }"));
     QHBoxLayout *columns = planStatusColumns(header);
     const char *titles[] = {"客户姓名", "联系电话", "服务时间", "套系", "付款情况", "选片项目", "当前状态", "操作"};
     for (int i = 0; i < 8; ++i)
@@ -293,6 +295,7 @@ StatusPlanListDialog::StatusPlanListDialog(int status, const QString &name, QWid
     top()->addSpacing(10);
     top()->addWidget(header);
     top()->setContentsMargins(20, 14, 20, 0);
+    top()->setAlignment(Qt::AlignTop);
     loadData();
 }
 

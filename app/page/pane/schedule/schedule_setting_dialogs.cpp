@@ -111,7 +111,9 @@ DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int 
     options.maxWidth = width;
     options.maxHeight = height;
     options.showCloseButton = true;
-    body->setFixedWidth(width);
+    options.expandBody = true;
+    // The form arrives with the answer: the body keeps its room meanwhile.
+    body->setFixedSize(width, height - 50);
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(QString::fromLatin1(name));
     return ViewUtil::showMyDialog(context, dialog);
@@ -341,7 +343,7 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent) : QWidget(parent)
 
 DialogHandle ScheduleSettingDialog::open(QWidget *context)
 {
-    return setShow(context, new ScheduleSettingDialog, QStringLiteral("全局档期设置"), 560, 680, "scheduleSettingDialog");
+    return setShow(context, new ScheduleSettingDialog, QStringLiteral("全局档期设置"), 560, 640, "scheduleSettingDialog");
 }
 
 int ScheduleSettingDialog::remindIndex(const std::optional<qint64> &remindTime)
@@ -502,7 +504,7 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &day, QWidget
 
 DialogHandle ScheduleDaySettingDialog::open(QWidget *context, const DateModel &day)
 {
-    return setShow(context, new ScheduleDaySettingDialog(day), QStringLiteral("本日档期设置"), 520, 600,
+    return setShow(context, new ScheduleDaySettingDialog(day), QStringLiteral("本日档期设置"), 520, 560,
                    "scheduleDaySettingDialog");
 }
 
