@@ -255,6 +255,8 @@ void PlanListBody::_buildMore(int count)
     const int end = std::min<int>(_plans.size(), _built + count);
     for (; _built < end; ++_built) {
         QWidget *item = buildItem(_plans[_built]);
+        // Cards keep their height: a long list scrolls instead of squeezing.
+        item->setMinimumHeight(item->sizeHint().height());
         const int column = _columns[1] && _heights[1] < _heights[0] ? 1 : 0;
         _columns[column]->addWidget(item);
         _heights[column] += item->sizeHint().height() + 20;
