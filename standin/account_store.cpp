@@ -208,6 +208,10 @@ bool seedDemo(StandInContext &context)
            && accounts
                   .addStaff(*gid, prefix, QLatin1String(DemoData::viewerMobile),
                             QString::fromUtf8(DemoData::viewerName), {*viewer}, DemoData::viewerId)
+                  .has_value()
+           && accounts
+                  .addStaff(*gid, prefix, QLatin1String(DemoData::deskMobile), QString::fromUtf8(DemoData::deskName),
+                            {*desk}, DemoData::deskId)
                   .has_value();
 }
 

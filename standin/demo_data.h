@@ -24,6 +24,11 @@ struct DemoData
     static constexpr const char *viewerMobile = "13700000000";
     static constexpr const char *viewerName = "只读员工";
     static constexpr const char *viewerRole = "项目查看";
+    // The front desk: sees the schedule and the reservations, exports, but
+    // may not change plans or pay money back.
+    static constexpr qint64 deskId = 20003;
+    static constexpr const char *deskMobile = "13600000000";
+    static constexpr const char *deskName = "前台小周";
 };
 
 } // namespace vantrel::standin

@@ -53,8 +53,9 @@ void ReservationService::getCountGroup(QObject *context, Done<QList<Json>> done)
 
 void ReservationService::handle(qint64 id, qint64 status, QObject *context, Done<bool> done) const
 {
+    // A reject pays a paid booking back: never repeated after a time-out.
     postData(QStringLiteral("/reservation/handle"), JsonWriter().add("id", id).add("status", status).take(), context,
-             ServiceRules::flag(std::move(done)));
+             ServiceRules::flag(std::move(done)), CallForms::once());
 }
 
 void ReservationService::getOrderList(qint64 pageNum, qint64 size, QObject *context, Done<Json> done,

@@ -26,7 +26,8 @@ public:
     void getCount(QObject *context, Done<qint64> done) const;
     // One object per status: "status" and "total".
     void getCountGroup(QObject *context, Done<QList<Json>> done) const;
-    // `status` 1 accepts, 2 rejects.
+    // `status` 1 accepts, 2 rejects (which pays a paid booking back): sent
+    // once, not repeated after a time-out.
     void handle(qint64 id, qint64 status, QObject *context, Done<bool> done) const;
     // The answer's object as it came: "total" and "list" (reservation
     // objects); {"total": 0, "list": []} without data. Pages count from 1.

@@ -116,7 +116,32 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("预约不存在"));
         if (*current != 0)
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约已处理"));
-        db.exec(QStringLiteral("UPDATE reservations SET status = ? WHERE gid = ? AND id = ?"), {status, r.session->gid, id});
+        const qint64 gid = r.session->gid;
+        QSqlDatabase handle = db.handle();
+        handle.transaction();
+        // Once: a second answer finds the reservation handled.
+        if (db.exec(QStringLiteral("UPDATE reservations SET status = ? WHERE gid = ? AND id = ? AND status = 0"),
+                    {status, gid, id})
+                .numRowsAffected()
+            != 1) {
+            handle.rollback();
+            return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约已处理"));
+        }
+        // A rejected booking that was paid is paid back.
+        const auto payStatus = statusOf(db, gid, id, "pay_status");
+        if (status == 2 && payStatus && (*payStatus == 1 || *payStatus == 2)) {
+            const qint64 amount = db.scalar(QStringLiteral("SELECT COALESCE(amount, 0) FROM reservations WHERE id = ?"), {id})
+                                      .value_or(0)
+                                      .toLongLong();
+            db.exec(QStringLiteral("UPDATE reservations SET pay_status = 3 WHERE gid = ? AND id = ?"), {gid, id});
+            if (amount > 0 && statusOf(db, gid, id, "withdrawn") != 1
+                && !WalletRoutes::refund(db, gid, WalletRoutes::reservationKey(id), amount, true,
+                                         QDateTime::currentMSecsSinceEpoch())) {
+                handle.rollback();
+                return RouteReply::failure(ApiCode::badParameter, QStringLiteral("退款失败"));
+            }
+        }
+        handle.commit();
         return RouteReply::success(true);
     }), kViewReservation);
 
@@ -196,8 +221,11 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("该预约已退款"));
         }
         if (force == 1 && planId && !planId->isNull()) {
+            const auto projectId = db.scalar(QStringLiteral("SELECT project_id FROM plans WHERE gid = ? AND id = ?"), {gid, *planId});
             db.exec(QStringLiteral("UPDATE reservations SET plan_id = NULL WHERE gid = ? AND id = ?"), {gid, id});
             db.exec(QStringLiteral("DELETE FROM plans WHERE gid = ? AND id = ?"), {gid, *planId});
+            if (projectId && !projectId->isNull())
+                db.exec(QStringLiteral("DELETE FROM projects WHERE gid = ? AND id = ?"), {gid, *projectId});
         }
         handle.commit();
         return RouteReply::success(true);

@@ -259,9 +259,18 @@ void installPlans(RouteTable &routes, StandInContext &context)
     }, 1000, QStringLiteral("p.create_time DESC, p.id DESC")), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/list/status"), planList(db, [](const RouteRequest &r, QVariantList &values) {
-        values << P::oneOf(r, QStringLiteral("status"), {0, 1, 2});
-        return QStringLiteral("p.status = ? AND ")
-               + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
+        // The status strip's stages: 0 and 1 are the states of plans without
+        // a project, 2 to 7 the project's state (0 to 5) of a bound plan.
+        const qint64 stage = P::oneOf(r, QStringLiteral("status"), {0, 1, 2, 3, 4, 5, 6, 7});
+        QString condition;
+        if (stage <= 1) {
+            values << stage;
+            condition = QStringLiteral("p.project_id IS NULL AND p.status = ? AND ");
+        } else {
+            values << stage - 1;
+            condition = QStringLiteral("p.project_id IN (SELECT id FROM projects WHERE gid = p.gid AND status = ?) AND ");
+        }
+        return condition + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
     }, 100, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kViewSchedule);
 
     routes.addSigned("GET", QStringLiteral("/plan/count/customer"), P::guarded([&db, &clock](const RouteRequest &r) {

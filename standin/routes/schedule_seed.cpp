@@ -169,6 +169,63 @@ bool ScheduleSeed::seed(StandInContext &context)
                         i == 1 ? 1 : 0}))
             return false;
     }
+    // A year of bookings besides: every state and payment, midnight with a
+    // slot, 14:30 without one, undated with and without a slot, a variant
+    // with photo counts, a negotiable package, one with a plan.
+    const auto negotiable = db.scalar(QStringLiteral("SELECT id FROM showcase_items WHERE gid = ? AND kind = 'combo'"
+                                                     " AND status = 1 ORDER BY id DESC LIMIT 1 OFFSET 0"),
+                                      {gid});
+    if (negotiable && negotiable->toLongLong() != combos[2].id)
+        db.exec(QStringLiteral("UPDATE showcase_items SET price_discuss = 1 WHERE id = ?"), {*negotiable});
+    const char *const yearNames[] = {"方若曦", "唐一鸣", "宋雨桐", "许嘉言", "韩梦琪", "冯子安", "邵欣然", "孟浩宇",
+                                     "谢婉清", "罗星河", "梁晓彤", "蒋思源", "袁可馨", "杜明哲", "程雅静", "彭俊熙",
+                                     "曾诗涵", "吕天佑", "潘语嫣", "田野", "范悠然", "夏知远"};
+    const qint64 statuses[] = {0, 0, 0, 0, 1, 1, 1, 2, 2, -1, -1};
+    const qint64 pays[] = {0, 1, 2, -1, 1, 2, 3, 2, 0, 3, -1};
+    for (int i = 0; i < int(std::size(yearNames)); ++i) {
+        const QDate day = today.addMonths(i % 14 - 12).addDays(i % 9);
+        const int kind = i % 4; // 0 midnight with a slot, 1 14:30, 2 undated with a slot, 3 undated
+        const nlohmann::ordered_json &slot = slotList.at(size_t(i % 3));
+        const bool withSlot = kind == 0 || kind == 2;
+        const QVariant time = kind == 0 ? QVariant(day.startOfDay().toMSecsSinceEpoch())
+                              : kind == 1 ? QVariant(QDateTime(day, QTime(14, 30)).toMSecsSinceEpoch())
+                                          : noInteger;
+        const qint64 status = statuses[i % std::size(statuses)];
+        const qint64 payStatus = pays[i % std::size(pays)];
+        const qint64 amount = payStatus == 1 ? 20000 : payStatus >= 2 ? 125050 : 0;
+        const qint64 created = day.addDays(-3).startOfDay().toMSecsSinceEpoch() + qint64(10 + i % 8) * 3600000;
+        const qint64 comboId = i % 5 == 4 ? 0 : (i % 7 == 3 && negotiable ? negotiable->toLongLong() : combos[i % 3].id);
+        const auto rid = db.insert(
+            QStringLiteral("INSERT INTO reservations (gid, order_id, user_id, name, mobile, time, slot_start, slot_end,"
+                           " slot_limit, status, pay_status, amount, pay_time, remark, combo_id, create_time, withdrawn)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {gid, amount > 0 ? QVariant(QStringLiteral("VY%1%2").arg(created).arg(i)) : noText, qint64(70001 + i),
+             QString::fromUtf8(yearNames[i]), QStringLiteral("1370013%1").arg(3000 + i * 53), time,
+             withSlot ? QVariant(slot["startTime"].get<qint64>()) : noInteger,
+             withSlot ? QVariant(slot["endTime"].get<qint64>()) : noInteger,
+             withSlot ? QVariant(slot["planLimit"].get<qint64>()) : noInteger, status, payStatus,
+             amount > 0 ? QVariant(amount) : noInteger, amount > 0 ? QVariant(created + 120000) : noInteger,
+             i % 3 == 1 ? QVariant(QStringLiteral("带宠物一起拍，可以吗？")) : noText,
+             comboId > 0 ? QVariant(comboId) : noInteger, created, i == 6 ? 1 : 0});
+        if (!rid)
+            return false;
+        if (i % 6 == 1 && comboId > 0)
+            db.exec(QStringLiteral("INSERT INTO wallet_reservation_skus (reservation_id, sku) VALUES (?, ?)"),
+                    {*rid, QStringLiteral("{\"id\":%1,\"cid\":%2,\"price\":39900,\"isDefault\":0,\"status\":1,\"spec\":["
+                                          "{\"specId\":1,\"specTitle\":\"底片/精修\",\"isCount\":1,\"isSystem\":1,"
+                                          "\"val\":\"30,10\"}]}")
+                               .arg(800 + i)
+                               .arg(comboId)});
+        if (status == 1 && i % 4 == 0) {
+            const auto plan = db.insert(QStringLiteral("INSERT INTO plans (gid, name, mobile, time, status, pay_status,"
+                                                       " create_time, combo_id) VALUES (?, ?, ?, ?, 0, 0, ?, ?)"),
+                                        {gid, QString::fromUtf8(yearNames[i]), QStringLiteral("1370013%1").arg(3000 + i * 53),
+                                         time.isNull() ? noInteger : time, created + 3600000,
+                                         comboId > 0 ? QVariant(comboId) : noInteger});
+            if (plan)
+                db.exec(QStringLiteral("UPDATE reservations SET plan_id = ? WHERE id = ?"), {*plan, *rid});
+        }
+    }
     return seedMonths(context, slotText, combos[0].id);
 }
 

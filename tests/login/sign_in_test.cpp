@@ -108,7 +108,7 @@ TEST_F(SignInTest, StaffWithOneStudioSignsInToItWithoutAChoice)
 
 TEST_F(SignInTest, StaffWithThreeStudiosChoosesOneInTheDialog)
 {
-    const QString number = QStringLiteral("13600000000");
+    const QString number = QStringLiteral("13600000008");
     const QList<qint64> studios = seedStaffStudios(number, 3);
     ASSERT_EQ(studios.size(), 3);
     prepare(LoginController::staffAccount, number);
@@ -130,7 +130,7 @@ TEST_F(SignInTest, StaffWithThreeStudiosChoosesOneInTheDialog)
 
 TEST_F(SignInTest, ClosingTheStudioChoiceLeavesTheFormReady)
 {
-    const QString number = QStringLiteral("13600000000");
+    const QString number = QStringLiteral("13600000008");
     ASSERT_EQ(seedStaffStudios(number, 3).size(), 3);
     prepare(LoginController::staffAccount, number);
     clickSignIn();

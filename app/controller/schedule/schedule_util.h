@@ -30,6 +30,27 @@ public:
     // "￥" and the amount in yuan.
     static QString yuan(qint64 cents);
 
+    // The plan spreadsheet: row 1 the titles, then one row per plan; an
+    // undated plan leaves its time empty.
+    static XlsxSheet planSheet(const QList<Plan> &plans);
+    // Asks for a save location under `fileName` and writes the plans there
+    // in a worker; `done` as for exportReservations.
+    static void exportPlanExcel(const QString &fileName, const QList<Plan> &plans, QObject *context,
+                                std::function<void(bool written, const QString &error)> done = {});
+
+    // "周一" ... "周日" of a moment's local date.
+    static QString weekdayName(qint64 ms);
+    // The date ("2024-05-01"), or date and time off midnight; at midnight
+    // the slot's hours follow ("2024-05-01 09:00 - 10:00"). "暂不确定时间"
+    // without a time.
+    static QString reservationTimeText(const Reservation &reservation);
+    // The list rows' payment text: "待付款", "已付定金", "已付全款", "已退款",
+    // "无需付款", else "".
+    static QString reservationPayText(qint64 payStatus);
+    // The tiles' and the detail's: 1 to 3 followed by " ￥" and the amount
+    // (the text alone without one); 0 and -1 as in the rows.
+    static QString reservationPayTextWithAmount(const Reservation &reservation);
+
     // "预约订单-" + epoch ms + ".xlsx".
     static QString reservationFileName(qint64 nowMs);
     // Row 1 the titles, then one row per reservation in list order.

@@ -1,5 +1,7 @@
 #include "page/customer/customer_detail_pane.h"
 
+#include "page/pane/schedule/plan_list_dialogs.h"
+
 #include "controller/customer/customer_util.h"
 #include "page/customer/customer_consume_edit_dialog.h"
 #include "page/customer/customer_edit_dialog.h"
@@ -227,7 +229,9 @@ bool CustomerDetailPane::open(const QString &tag, const Customer &customer, std:
 
 std::function<void(QWidget *, const Customer &)> &CustomerDetailPane::planListScreen()
 {
-    static std::function<void(QWidget *, const Customer &)> screen;
+    static std::function<void(QWidget *, const Customer &)> screen = [](QWidget *context, const Customer &customer) {
+        CustomerPlanListDialog::open(context, customer);
+    };
     return screen;
 }
 

@@ -3,6 +3,8 @@
 
 #include "page/widget/tools/filter_tool_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
+#include "page/reservation/reservation_views.h"
+
 #include "page/widget/tools/ftp_dialog.h"
 #include "page/widget/tools/watermark_tool_dialog.h"
 
@@ -362,8 +364,7 @@ QWidget *DashboardPane::_overviewRow()
             DashboardController::refuse(QStringLiteral("您没有查看预约的权限，请联系管理员"));
             return;
         }
-        Q_UNUSED(status)
-        ScreenPlaceholder::open(this, QStringLiteral("线上预约"));
+        ReservationListDialog::open(this, status);
     };
     auto *card = new OverviewCard(IconNames::xiangji, QStringLiteral("线上预约"), [reservations] { reservations({}); });
     card->setObjectName(QStringLiteral("reservationCard"));

@@ -22,6 +22,7 @@
 #include "page/wallet/wallet_pane.h"
 #include "controller/schedule/schedule_controller.h"
 #include "page/pane/schedule/schedule_pane.h"
+#include "page/reservation/reservation_views.h"
 
 namespace vantrel {
 
@@ -49,7 +50,8 @@ std::vector<HomePane> makeRows()
                     {&HomePane::lease<WalletController>}});
     rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"),
                     [] { return new SchedulePane; }, {&HomePane::lease<ScheduleController>}});
-    rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"), {}, {}});
+    rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"),
+                    [] { return new ReservationPane; }, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
     rows.push_back({QStringLiteral("roles"), Kind::child, {}, [] { return new RolePane; },
                     {&HomePane::lease<RoleController>}});

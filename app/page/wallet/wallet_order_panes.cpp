@@ -1,5 +1,7 @@
 #include "page/wallet/wallet_order_panes.h"
 
+#include "page/reservation/reservation_views.h"
+
 #include "controller/main/main_controller.h"
 #include "controller/wallet/order_money_actions.h"
 #include "controller/wallet/wallet_controller.h"
@@ -607,8 +609,7 @@ void WalletReservationPane::showInfo(int row)
 {
     if (row < 0 || row >= _reservations.size())
         return;
-    // The reservation's own dialog comes with the schedule's screens.
-    ScreenPlaceholder::open(this, QStringLiteral("预约详情"));
+    ReservationDetailDialog::open(this, _reservations[row]);
 }
 
 void WalletReservationPane::pressRefund(int row)

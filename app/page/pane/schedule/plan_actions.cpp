@@ -60,11 +60,14 @@ QList<MenuFlyoutItem> PlanActions::menuItems() const
     QList<MenuFlyoutItem> payments;
     for (int status : payStatusChoices(_plan))
         payments << MenuFlyoutItem::entry(planPayStatusText(status), [this, status] { choosePayStatus(status); });
-    return {MenuFlyoutItem::entry(QStringLiteral("复制信息"), [this] { copyInfo(); }),
-            MenuFlyoutItem::entry(QStringLiteral("编辑内容"), [this] { edit(); }),
-            MenuFlyoutItem::subMenu(QStringLiteral("变更状态为"), states),
-            MenuFlyoutItem::subMenu(QStringLiteral("变更付款情况"), payments),
-            MenuFlyoutItem::entry(QStringLiteral("删除"), [this] { deletePlan(); })};
+    QList<MenuFlyoutItem> items{MenuFlyoutItem::entry(QStringLiteral("复制信息"), [this] { copyInfo(); }),
+                                MenuFlyoutItem::entry(QStringLiteral("编辑内容"), [this] { edit(); })};
+    // A plan without a time cannot be marked as shot: no state change.
+    if (_plan.time)
+        items << MenuFlyoutItem::subMenu(QStringLiteral("变更状态为"), states);
+    items << MenuFlyoutItem::subMenu(QStringLiteral("变更付款情况"), payments)
+          << MenuFlyoutItem::entry(QStringLiteral("删除"), [this] { deletePlan(); });
+    return items;
 }
 
 void PlanActions::_refuse(const QString &content) const

@@ -115,23 +115,6 @@ void planDlgRefuseGlobally()
     ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
 }
 
-// "详情" of a package: the package read and shown, or "套系未找到".
-void planDlgOpenCombo(QWidget *context, qint64 comboId)
-{
-    if (!planAllowed(PermissionKeys::viewCombo))
-        return planDlgRefuseGlobally();
-    const DialogHandle loading = ViewUtil::showLoadingDialog(context);
-    QPointer<QWidget> self(context);
-    ComboService().getInfo(comboId, context, [self, loading](std::optional<Combo> combo, const CallStatus &) {
-        ViewUtil::hideLoadingDialog(loading);
-        if (!self)
-            return;
-        if (!combo)
-            return void(ViewUtil::showGlobalInfoBar(QStringLiteral("套系未找到")));
-        ScreenPlaceholder::open(self, QStringLiteral("套系信息"));
-    });
-}
-
 QWidget *planDlgComboTile(const ComboSimple &combo, std::function<void()> onClick)
 {
     auto *tile = new QPushButton;
@@ -169,6 +152,23 @@ CommonDialog *planDlgFrameOf(QWidget *body)
 }
 
 } // namespace
+
+// "详情" of a package: the package read and shown, or "套系未找到".
+void openPlanCombo(QWidget *context, qint64 comboId)
+{
+    if (!planAllowed(PermissionKeys::viewCombo))
+        return void(ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText()));
+    const DialogHandle loading = ViewUtil::showLoadingDialog(context);
+    QPointer<QWidget> self(context);
+    ComboService().getInfo(comboId, context, [self, loading](std::optional<Combo> combo, const CallStatus &) {
+        ViewUtil::hideLoadingDialog(loading);
+        if (!self)
+            return;
+        if (!combo)
+            return void(ViewUtil::showGlobalInfoBar(QStringLiteral("套系未找到")));
+        ScreenPlaceholder::open(self, QStringLiteral("套系信息"));
+    });
+}
 
 // --- "计划详情" ---
 
@@ -284,7 +284,7 @@ void PlanDetailDialog::_rebuild()
     if (p.combo) {
         addRow(QStringLiteral("拍摄套系："), p.combo->title, new QWidget);
         const qint64 comboId = p.combo->id;
-        _column->addWidget(planDlgComboTile(*p.combo, [this, comboId] { planDlgOpenCombo(this, comboId); }));
+        _column->addWidget(planDlgComboTile(*p.combo, [this, comboId] { openPlanCombo(this, comboId); }));
     } else {
         addRow(QStringLiteral("拍摄套系："), QStringLiteral("无"));
     }
@@ -725,7 +725,7 @@ void PlanEditDialog::_refresh()
     auto *comboLayout = static_cast<QHBoxLayout *>(_comboRow->layout());
     if (const auto &combo = c.combo()) {
         const qint64 id = combo->id;
-        comboLayout->addWidget(planDlgComboTile(*combo, [this, id] { planDlgOpenCombo(this, id); }), 1);
+        comboLayout->addWidget(planDlgComboTile(*combo, [this, id] { openPlanCombo(this, id); }), 1);
         auto *remove = new QPushButton(QStringLiteral("✕"));
         remove->setObjectName(QStringLiteral("removeComboButton"));
         remove->setFixedSize(28, 28);

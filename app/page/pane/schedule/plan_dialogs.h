@@ -143,5 +143,8 @@ namespace vantrel {
 // test sets another.
 std::function<bool(PermissionKey key)> &planPermissionTest();
 bool planAllowed(PermissionKey key);
+// A package of a plan or a booking: needs "viewCombo", reads it and shows
+// it, or "套系未找到".
+void openPlanCombo(QWidget *context, qint64 comboId);
 
 } // namespace vantrel

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "model/customer.h"
+#include "model/plan.h"
+#include "service/call_status.h"
+#include "widget/dialog_handle.h"
+
+#include <QFrame>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStringListModel;
+class QVBoxLayout;
+
+namespace vantrel {
+
+// A flat button of the schedule's lists, the accent one green; disabled
+// ones dimmed.
+QPushButton *scheduleListButton(const QString &text, bool accent, std::function<void()> pressed);
+
+// A row or tile of the lists: runs `pressed` on a left click, lights up
+// under the pointer (its style sheet names it "scheduleRow").
+class ScheduleRow : public QFrame
+{
+public:
+    ScheduleRow(std::function<void()> pressed, const QString &look);
+    void setPressed(std::function<void()> pressed) { _pressed = std::move(pressed); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> _pressed;
+};
+
+// What the plan lists share: the plans held, the first page replacing
+// them and further pages appended at the end of the scrolling, one at a
+// time. Every reload starts a new generation: an answer of an older one
+// (a slow first page, a load-more begun before a filter change) is dropped.
+// "planUpdated" reloads the first page while the list is open. Cards are
+// built as they scroll in.
+class PlanListBody : public QWidget
+{
+    Q_OBJECT
+public:
+    using Fetch = std::function<void(qint64 offset, QObject *context, Done<QList<Plan>> done)>;
+
+    const QList<Plan> &plans() const { return _plans; }
+    bool isLoading() const { return _loading; }
+    bool isLoadingMore() const { return _loadingMore; }
+    QScrollArea *scrollArea() const { return _scroll; }
+    // The shown empty text ("" while loading or with plans).
+    QString emptyText() const;
+    // The plan widgets built so far.
+    int builtCount() const { return _built; }
+
+    void loadData();
+    void loadMore();
+
+protected:
+    explicit PlanListBody(QWidget *parent = nullptr);
+    // The page reader; no fetch (a keyword of spaces) clears the list.
+    virtual Fetch fetch() const = 0;
+    virtual QString emptyWhenNone() const = 0;
+    virtual QWidget *buildItem(const Plan &plan) = 0;
+    virtual bool paged() const { return true; }
+    // Two columns of cards (else one column of table rows).
+    virtual bool twoColumns() const { return true; }
+    void clear();
+    void rebuild();
+    QVBoxLayout *top() const { return _top; }
+
+private:
+    void _buildMore(int count);
+    void _scrolled(int value);
+
+    QList<Plan> _plans;
+    bool _loading = false;
+    bool _loadingMore = false;
+    int _generation = 0;
+    int _built = 0;
+    QVBoxLayout *_top = nullptr;
+    QScrollArea *_scroll = nullptr;
+    QWidget *_content = nullptr;
+    QVBoxLayout *_columns[2] = {nullptr, nullptr};
+    int _heights[2] = {0, 0};
+    QLabel *_empty = nullptr;
+    QWidget *_ring = nullptr;
+};
+
+// "计划列表（…）": the plans of one stage of the status strip as a table,
+// with "Excel".
+class StatusPlanListDialog : public PlanListBody
+{
+    Q_OBJECT
+public:
+    StatusPlanListDialog(int status, const QString &name, QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context, int status, const QString &name);
+
+    static constexpr int kPageSize = 100;
+    static constexpr int kExportLimit = 1000;
+    // The time column: the date alone at local midnight, "待定" without one.
+    static QString timeText(const Plan &plan);
+    void setOptionStatus(int optionStatus);
+    // "Excel": needs "exportExcel"; reads up to 1000 plans and writes them.
+    void exportExcel();
+
+protected:
+    Fetch fetch() const override;
+    QString emptyWhenNone() const override { return QStringLiteral("暂无相关计划"); }
+    QWidget *buildItem(const Plan &plan) override;
+    bool twoColumns() const override { return false; }
+
+private:
+    int _status;
+    QString _name;
+    int _optionStatus = 0;
+};
+
+// "搜索档期": plans by the customer's name or phone.
+class SearchPlanListDialog : public PlanListBody
+{
+    Q_OBJECT
+public:
+    explicit SearchPlanListDialog(QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context);
+
+    QLineEdit *searchBox() const { return _box; }
+    // Typing: searches unless the text holds "'"; empty (trimmed) clears.
+    void setKeyword(const QString &text);
+    void setSearchType(int type);
+    void setOptionStatus(int optionStatus);
+    // The search button: also with "'".
+    void search() { loadData(); }
+
+protected:
+    Fetch fetch() const override;
+    QString emptyWhenNone() const override;
+    QWidget *buildItem(const Plan &plan) override;
+
+private:
+    QLineEdit *_box = nullptr;
+    QString _keyword;
+    int _searchType = 1;
+    int _optionStatus = 0;
+};
+
+// "待定档期": the plans without a shooting time.
+class PendingPlanListDialog : public PlanListBody
+{
+    Q_OBJECT
+public:
+    explicit PendingPlanListDialog(QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context);
+
+    static constexpr int kPageSize = 1000;
+    QLineEdit *searchBox() const { return _box; }
+    // Typing reloads only when the text becomes empty.
+    void setKeyword(const QString &text);
+    // A suggestion chosen: searches with it.
+    void chooseSuggestion(const QString &text);
+    void setSearchType(int type);
+    void setOptionStatus(int optionStatus);
+    // The names (or phones) the box suggests.
+    QStringList suggestions() const;
+    // "+ 新建待定计划": needs "managePlan".
+    void createPlan();
+
+protected:
+    Fetch fetch() const override;
+    QString emptyWhenNone() const override;
+    QWidget *buildItem(const Plan &plan) override;
+
+private:
+    void _updateSuggestions();
+    QLineEdit *_box = nullptr;
+    QStringListModel *_suggestions = nullptr;
+    QString _keyword;
+    int _searchType = 1;
+    int _optionStatus = 0;
+};
+
+// One customer's plans, with "添加计划".
+class CustomerPlanListDialog : public PlanListBody
+{
+    Q_OBJECT
+public:
+    explicit CustomerPlanListDialog(const Customer &customer, QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context, const Customer &customer);
+
+    // Needs "managePlan"; opens the editor for today with this customer.
+    void addPlan();
+
+protected:
+    Fetch fetch() const override;
+    QString emptyWhenNone() const override { return QStringLiteral("该客户暂无计划~"); }
+    QWidget *buildItem(const Plan &plan) override;
+    bool paged() const override { return false; }
+
+private:
+    Customer _customer;
+};
+
+} // namespace vantrel
