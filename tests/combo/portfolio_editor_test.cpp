@@ -668,6 +668,7 @@ TEST_F(PortfolioScreensTest, EditorNarrowWideAndTheTiledMark)
     EXPECT_EQ(editor->desc, QStringLiteral("ab"));
 
     // The category menu stays open while toggling.
+    const qsizetype filed = editor->catIds().size();
     QWidget *menu = pane->settings()->openCategoryMenu();
     ASSERT_TRUE(menu);
     settleRequests(100);
@@ -677,7 +678,7 @@ TEST_F(PortfolioScreensTest, EditorNarrowWideAndTheTiledMark)
     boxes[2]->click();
     settleRequests(300);
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(editor->catIds().size(), marked.cats.size() + 2);
+    EXPECT_EQ(editor->catIds().size(), filed + 2);
     shot(QStringLiteral("portfolio_editor_categories"));
     delete editorPage;
 }

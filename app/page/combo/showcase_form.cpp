@@ -18,7 +18,7 @@ namespace vantrel {
 
 namespace {
 
-QLabel *formLabel(const QString &text, int size, const QColor &colour, bool bold = false)
+QLabel *showcaseFormLabel(const QString &text, int size, const QColor &colour, bool bold = false)
 {
     return ComboDialogs::label(text, size, colour, bold);
 }
@@ -46,13 +46,13 @@ SettingsCard::SettingsCard(const QString &heading)
         if (heading.isEmpty())
             _grid->setContentsMargins(0, 0, 0, 0);
         else
-            _grid->addWidget(formLabel(heading, 16, Theme::text(), true), 0, 0, 1, 2);
+            _grid->addWidget(showcaseFormLabel(heading, 16, Theme::text(), true), 0, 0, 1, 2);
     }
 
 QWidget *SettingsCard::row(const QString &label, QWidget *content)
     {
         const int r = _grid->rowCount();
-        QLabel *l = formLabel(label, 14, Theme::secondaryText());
+        QLabel *l = showcaseFormLabel(label, 14, Theme::secondaryText());
         l->setFixedWidth(70);
         _grid->addWidget(l, r, 0, Qt::AlignTop | Qt::AlignLeft);
         _grid->addWidget(content, r, 1, Qt::AlignLeft);
@@ -73,7 +73,7 @@ QWidget *checkedBox(QWidget *box, const QString &message, std::function<bool()> 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(box);
-    QLabel *error = formLabel(message, 12, Theme::error());
+    QLabel *error = showcaseFormLabel(message, 12, Theme::error());
     error->setObjectName(QStringLiteral("comboFieldError"));
     error->hide();
     column->addWidget(error);
@@ -123,7 +123,7 @@ QWidget *markBlock(const MarkBlockSetup &setup)
     ShowcaseMarkPreview *preview = setup.preview;
     mark->addWidget(preview, 0, 0, 3, 1, Qt::AlignTop);
     const int checked = setup.type == 1 ? 0 : (setup.type == 2 ? 1 : -1);
-    mark->addWidget(hbox({formLabel(QStringLiteral("分布"), 13, Theme::secondaryText()),
+    mark->addWidget(hbox({showcaseFormLabel(QStringLiteral("分布"), 13, Theme::secondaryText()),
                           radios({QStringLiteral("居中"), QStringLiteral("平铺")}, checked,
                                  [setup, preview](int chosen) {
                                      setup.setType(chosen + 1);
@@ -146,7 +146,7 @@ QWidget *markBlock(const MarkBlockSetup &setup)
         preview->update();
     });
     QObject::connect(number, &QSpinBox::valueChanged, block, [slider](int v) { slider->setValue(v); });
-    mark->addWidget(hbox({formLabel(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
+    mark->addWidget(hbox({showcaseFormLabel(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
     auto *custom = new QPushButton(QStringLiteral("自定义水印"));
     custom->setObjectName(QStringLiteral("markCustomButton"));
     custom->setCursor(Qt::PointingHandCursor);
@@ -154,7 +154,7 @@ QWidget *markBlock(const MarkBlockSetup &setup)
         if (setup.custom)
             setup.custom();
     });
-    mark->addWidget(hbox({custom, formLabel(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12, Theme::disabledText())}),
+    mark->addWidget(hbox({custom, showcaseFormLabel(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12, Theme::disabledText())}),
                     2, 1);
     return block;
 }

@@ -33,7 +33,7 @@ namespace vantrel {
 
 namespace {
 
-QPushButton *galleryButton(const QString &glyph, const QString &name, const QString &tip = {})
+QPushButton *showcaseGalleryButton(const QString &glyph, const QString &name, const QString &tip = {})
 {
     auto *button = new QPushButton(glyph);
     button->setObjectName(name);
@@ -46,7 +46,7 @@ QPushButton *galleryButton(const QString &glyph, const QString &name, const QStr
     return button;
 }
 
-template <class Record> QList<ShowcasePhoto> galleryBase(const QList<Record> &records)
+template <class Record> QList<ShowcasePhoto> showcaseGalleryBase(const QList<Record> &records)
 {
     QList<ShowcasePhoto> photos;
     photos.reserve(records.size());
@@ -119,16 +119,16 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     _name = ComboDialogs::label(QString(), 12, Theme::secondaryText());
     barRow->addWidget(_name);
     barRow->addWidget(new MyMoveWindow(bar), 1);
-    QPushButton *help = galleryButton(QStringLiteral("?"), QStringLiteral("galleryHelp"),
+    QPushButton *help = showcaseGalleryButton(QStringLiteral("?"), QStringLiteral("galleryHelp"),
                                       QStringLiteral("方向键“← →”：翻看照片\nDelete键：删除照片\n鼠标滚轮：放大缩小\nESC：退出预览"));
-    QPushButton *info = galleryButton(QStringLiteral("\u24D8"), QStringLiteral("galleryInfo"));
-    QPushButton *remove = galleryButton(QStringLiteral("\u2716"), QStringLiteral("galleryDelete"), QStringLiteral("删除"));
-    _zoomOut = galleryButton(QStringLiteral("\u2212"), QStringLiteral("galleryZoomOut"));
-    _zoomIn = galleryButton(QStringLiteral("+"), QStringLiteral("galleryZoomIn"));
+    QPushButton *info = showcaseGalleryButton(QStringLiteral("\u24D8"), QStringLiteral("galleryInfo"));
+    QPushButton *remove = showcaseGalleryButton(QStringLiteral("\u2716"), QStringLiteral("galleryDelete"), QStringLiteral("删除"));
+    _zoomOut = showcaseGalleryButton(QStringLiteral("\u2212"), QStringLiteral("galleryZoomOut"));
+    _zoomIn = showcaseGalleryButton(QStringLiteral("+"), QStringLiteral("galleryZoomIn"));
     for (QPushButton *b : {help, info, remove, _zoomOut, _zoomIn})
         barRow->addWidget(b);
     barRow->addWidget(new MyMoveWindow(bar), 1);
-    QPushButton *close = galleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryClose"));
+    QPushButton *close = showcaseGalleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryClose"));
     barRow->addWidget(close);
     column->addWidget(bar);
     connect(info, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
@@ -142,8 +142,8 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     areaLayout->setContentsMargins(0, 0, 0, 0);
     _zoom = new PhotoZoomView;
     areaLayout->addWidget(_zoom);
-    _prev = galleryButton(QStringLiteral("\u276E"), QStringLiteral("galleryPrev"));
-    _next = galleryButton(QStringLiteral("\u276F"), QStringLiteral("galleryNext"));
+    _prev = showcaseGalleryButton(QStringLiteral("\u276E"), QStringLiteral("galleryPrev"));
+    _next = showcaseGalleryButton(QStringLiteral("\u276F"), QStringLiteral("galleryNext"));
     _prev->setParent(_area);
     _next->setParent(_area);
     connect(_prev, &QPushButton::clicked, this, &ShowcaseGalleryPage::toPrev);
@@ -165,7 +165,7 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     auto *head = new QHBoxLayout;
     head->addWidget(ComboDialogs::label(QStringLiteral("文件详情"), 14, Qt::white, true));
     head->addStretch(1);
-    QPushButton *closeDetails = galleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryDetailsClose"));
+    QPushButton *closeDetails = showcaseGalleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryDetailsClose"));
     connect(closeDetails, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
     head->addWidget(closeDetails);
     detailColumn->addLayout(head);
@@ -351,10 +351,10 @@ void ShowcaseGalleryPage::loadMore(std::function<void()> done)
     const qint64 offset = _photos.size();
     if (_args.portfolio)
         PhotoPortService().getList(_args.ownerId, offset, pageSize, this,
-                                   [append](QList<PhotoPort> page, const CallStatus &) { append(galleryBase(page)); });
+                                   [append](QList<PhotoPort> page, const CallStatus &) { append(showcaseGalleryBase(page)); });
     else
         PhotoComboService().getList(_args.ownerId, offset, pageSize, this,
-                                    [append](QList<PhotoCombo> page, const CallStatus &) { append(galleryBase(page)); });
+                                    [append](QList<PhotoCombo> page, const CallStatus &) { append(showcaseGalleryBase(page)); });
 }
 
 void ShowcaseGalleryPage::deletePhoto()
