@@ -1,7 +1,9 @@
 #include "main/routes.h"
 
+#include "page/combo/showcase_gallery_page.h"
 #include "main/splash_page.h"
 #include "page/combo/combo_page.h"
+#include "page/portfolio/portfolio_page.h"
 #include "page/auth/auth_page.h"
 #include "page/customer/customer_detail_pane.h"
 #include "page/customer/customer_search_pane.h"
@@ -56,6 +58,12 @@ void Routes::install(Router *router)
     });
     router->addRoute(ProjectGroupPage::routeName(), QStringLiteral("/project/group"), [](const QVariantMap &arguments) {
         return new ProjectGroupPage(arguments.value(ProjectGroupPage::groupArgument()).value<ProjectGroup>());
+    });
+    router->addRoute(PortfolioPage::routeName(), QStringLiteral("/portfolio/detail"), [](const QVariantMap &arguments) {
+        return new PortfolioPage(arguments.value(PortfolioPage::portfolioArgument()).value<Portfolio>());
+    });
+    router->addRoute(ShowcaseGalleryPage::routeName(), QStringLiteral("/showcase/gallery"), [](const QVariantMap &arguments) {
+        return new ShowcaseGalleryPage(arguments.value(ShowcaseGalleryPage::argsArgument()).value<ShowcaseGalleryArgs>());
     });
     router->setRedirectGuard(&Routes::redirect);
 }

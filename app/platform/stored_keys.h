@@ -49,6 +49,9 @@ struct StoredKeys
     // The package upload dialog's compression quality and largest size.
     static constexpr StoredKey comboCompressQuality{"comboCompressQuality"};
     static constexpr StoredKey comboCompressSize{"comboCompressSize"};
+    // The portfolio upload dialog's last quality and largest size.
+    static constexpr StoredKey portCompressQuality{"portCompressQuality"};
+    static constexpr StoredKey portCompressSize{"portCompressSize"};
     // The FTP receiver's port and user name as the user set them (the
     // password lives in the credential store).
     static constexpr StoredKey ftpPort{"ftpPort"};

@@ -423,7 +423,8 @@ void installCategories(RouteTable &routes, StandInContext &context, const Showca
 void installPhotos(RouteTable &routes, StandInContext &context, const ShowcaseKind &kind)
 {
     addView(routes, context, kind, "GET", kind.photoPath("/list"), [](const Showcase &s) {
-        const auto page = RouteHelpers::offsetPage(s.request());
+        // The editors list up to 1,000 photos in one read.
+        const auto page = RouteHelpers::offsetPage(s.request(), 20, 1000);
         return RouteReply::success(s.records().photos(s.showcaseKind(), s.gid(),
                                                       RouteHelpers::integer(s.request(), "pid").value_or(0),
                                                       page.offset, page.limit));

@@ -350,6 +350,52 @@ struct ShowcaseSeeder
             .value_or(0);
     }
 
+    // Portfolios of every state a studio meets: public and not, both
+    // layouts, read counts, custom marks, screenshot protection, and one
+    // work of 1,050 photos (more than the editor lists). Portrait and
+    // landscape shots carry camera-like names.
+    void morePortfolios(const QList<qint64> &cats, const QList<qint64> &tags)
+    {
+        static const char *const titles[] = {
+            "樱花季情侣写真", "海岛婚纱旅拍", "百天宝宝纪念", "毕业季学士服", "新中式汉服",
+            "秋日银杏大道", "雪山婚纱", "森林里的童话", "复古胶片人像", "城市夜色",
+            "周岁生日派对", "闺蜜下午茶", "婚礼当天跟拍", "全家福合影", "江南水乡",
+            "工作室内景婚纱", "职场形象照", "孕期纪念", "宠物与主人", "草原骑行",
+            "老街时光", "海边日落", "民国风情", "冬日暖阳",
+        };
+        const QString watermark = QStringLiteral("image/watermark/portfolio-seed-400x160-.png");
+        ok = ok && CdnPictures::declare(db, watermark, {PictureKind::Watermark, {400, 160}, watermark});
+        const int count = int(sizeof(titles) / sizeof(titles[0]));
+        for (int i = 0; i < count; ++i) {
+            const int order = 5 + i;
+            const bool portraitCover = i % 3 != 1;
+            const QString cover = pictures.cover(QStringLiteral("portfolio-more-%1").arg(i), portraitCover ? 240 : 360,
+                                                 portraitCover ? 360 : 240)
+                                      .value_or(QString());
+            ok = ok && !cover.isEmpty();
+            const auto id = insert(
+                QStringLiteral("INSERT INTO showcase_items (gid, kind, title, cover, \"desc\", status, order_num,"
+                               " create_time, update_time, display_mode, read_count, is_public, down_enable,"
+                               " status_capture, watermark, watermark_type, watermark_opacity)"
+                               " VALUES (?, 'portfolio', ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {gid, QString::fromUtf8(titles[i]), cover, QStringLiteral("用光影记录每一个值得珍藏的瞬间。"),
+                 order, now - qint64(i + 5) * 86400000LL, now, 1 + i % 2, 37 * i + 12, i % 5 == 3 ? 0 : 1,
+                 i % 4 == 0 ? 1 : 0, i % 6 == 2 ? 1 : 0, i % 4 == 1 ? QVariant(watermark) : QVariant(),
+                 i % 8 == 1 ? 2 : 1, i % 4 == 1 ? 40 + i : 30});
+            if (!id)
+                continue;
+            file(*id, cats[i % 3], i % 3 == 0 ? tags[i % tags.size()] : 0);
+            if (i == 0)
+                lazyPhotos("portfolio", *id, 1050, 320, 480);
+            else if (i == 2)
+                lazyPhotos("portfolio", *id, 60, 480, 320);
+            else if (i % 3 == 1)
+                lazyPhotos("portfolio", *id, 4 + i % 5, 480, 320);
+            else if (i % 3 == 2)
+                lazyPhotos("portfolio", *id, 3 + i % 4, 320, 480);
+        }
+    }
+
     qint64 spec(const QString &title, const QString &desc, int isPhotoCount, int order,
                 const QStringList &values)
     {
@@ -422,6 +468,13 @@ struct ShowcaseSeeder
         const qint64 seaside = tag("portfolio", weddingWorks, QStringLiteral("海边"), 1);
         tag("portfolio", weddingWorks, QStringLiteral("城市"), 2);
         const qint64 film = tag("portfolio", portraitWorks, QStringLiteral("胶片感"), 1);
+        // The wedding category files its works under eight tags; the
+        // children's has none.
+        const QStringList moreWeddingTags{QStringLiteral("森系"), QStringLiteral("中式"), QStringLiteral("韩式"),
+                                          QStringLiteral("教堂"), QStringLiteral("草坪"), QStringLiteral("夜景")};
+        QList<qint64> weddingTags{seaside};
+        for (int i = 0; i < moreWeddingTags.size(); ++i)
+            weddingTags << tag("portfolio", weddingWorks, moreWeddingTags[i], 3 + i);
         const QStringList titles{QStringLiteral("海边的誓言"), QStringLiteral("胶片里的夏天"),
                                  QStringLiteral("周岁纪念"), QStringLiteral("城市漫步")};
         QList<qint64> portfolioIds;
@@ -435,11 +488,11 @@ struct ShowcaseSeeder
             photos("portfolio", portfolioIds[i], 4);
 
         insert(QStringLiteral("INSERT INTO showcase_settings (gid, kind, watermark_type, watermark_opacity,"
-                              " status_capture, need_pay, pay_rate) VALUES (?, 'combo', 1, 50, 0, 1, NULL)"),
+                              " status_capture, need_pay, pay_rate) VALUES (?, 'combo', 1, 50, 0, 2, 20)"),
                {gid});
         insert(QStringLiteral("INSERT INTO showcase_settings (gid, kind, watermark_type, watermark_opacity,"
-                              " status_capture, hidden_display) VALUES (?, 'portfolio', 1, 50, 0, 1)"),
-               {gid});
+                              " status_capture, hidden_display, hidden_password) VALUES (?, 'portfolio', 1, 50, 0, 2, ?)"),
+               {gid, QStringLiteral("sample 2026")});
 
         // The home page.
         const Json tabs = Json::array({{{"title", "首页"}, {"action", 1}},
@@ -492,6 +545,7 @@ struct ShowcaseSeeder
 
         // Packages of every state; seeded last, so that the ids above stay.
         morePackages({wedding, portrait, family}, {outdoor, retro});
+        morePortfolios({weddingWorks, portraitWorks, kids}, weddingTags);
     }
 };
 

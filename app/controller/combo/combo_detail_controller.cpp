@@ -119,6 +119,11 @@ bool ComboDetailController::isSelected(int index) const
     return index >= 0 && index < _photoList.size() && _selectedIds.contains(_photoList[index].id);
 }
 
+const ShowcasePhoto *ComboDetailController::photoAt(int index) const
+{
+    return index >= 0 && index < _photoList.size() ? &_photoList[index] : nullptr;
+}
+
 // --- reads ---------------------------------------------------------------------
 
 void ComboDetailController::loadCombo()

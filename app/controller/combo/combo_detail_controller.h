@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/combo/showcase_photo_source.h"
 #include "controller/main/permission_keys.h"
 #include "main/event_bus.h"
 #include "model/combo.h"
@@ -61,7 +62,7 @@ struct ComboForm
 // unsaved edits, a reload of the package (every "comboUpdated", also the
 // upload queue's) refreshes only the cover and the photo count; the edits
 // stay as typed.
-class ComboDetailController : public Controller
+class ComboDetailController : public Controller, public ShowcasePhotoSource
 {
     Q_OBJECT
 public:
@@ -95,7 +96,9 @@ public:
     QList<ComboSku> &skuList() { return _skuList; }
     const QList<PhotoCombo> &photoList() const { return _photoList; }
     const QList<qint64> &selectedIds() const { return _selectedIds; }
-    bool isSelected(int index) const;
+    bool isSelected(int index) const override;
+    int photoCount() const override { return int(_photoList.size()); }
+    const ShowcasePhoto *photoAt(int index) const override;
 
     // Reads. Each read carries a generation; a reload asked while one runs
     // is run once after it (the reads coalesce).

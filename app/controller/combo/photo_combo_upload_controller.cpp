@@ -4,6 +4,8 @@
 #include "controller/upload/upload_kind.h"
 #include "platform/key_value_store.h"
 #include "platform/stored_keys.h"
+#include "model/combo.h"
+#include "model/portfolio.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -14,43 +16,61 @@ namespace vantrel {
 
 namespace {
 
-PhotoComboUploadController::HandOver &comboUploadHandOver()
+ShowcaseUploadController::HandOver &comboUploadHandOver()
 {
-    static PhotoComboUploadController::HandOver handOver;
+    static ShowcaseUploadController::HandOver handOver;
     return handOver;
 }
 
 } // namespace
 
-PhotoComboUploadController::PhotoComboUploadController(Combo combo, QWidget *dialog, QStringList files)
-    : _combo(std::move(combo)), _dialog(dialog), _files(std::move(files))
+ShowcaseUploadController::ShowcaseUploadController(UploadTarget target, int kind, StoredKey qualityKey,
+                                                   StoredKey sizeKey, QWidget *dialog, QStringList files)
+    : _target(std::move(target))
+    , _kind(kind)
+    , _qualityKey(qualityKey)
+    , _sizeKey(sizeKey)
+    , _dialog(dialog)
+    , _files(std::move(files))
 {
 }
 
-PhotoComboUploadController::~PhotoComboUploadController() = default;
+ShowcaseUploadController::~ShowcaseUploadController() = default;
 
-void PhotoComboUploadController::setHandOver(HandOver handOver)
+PhotoComboUploadController::PhotoComboUploadController(const Combo &combo, QWidget *dialog, QStringList files)
+    : ShowcaseUploadController(UploadTarget::of(combo), UploadKind::combo, StoredKeys::comboCompressQuality,
+                               StoredKeys::comboCompressSize, dialog, std::move(files))
+{
+}
+
+PhotoPortUploadController::PhotoPortUploadController(const Portfolio &portfolio, QWidget *dialog, QStringList files)
+    : ShowcaseUploadController(UploadTarget::of(portfolio), UploadKind::port, StoredKeys::portCompressQuality,
+                               StoredKeys::portCompressSize, dialog, std::move(files))
+{
+}
+
+void ShowcaseUploadController::setHandOver(HandOver handOver)
 {
     comboUploadHandOver() = std::move(handOver);
 }
 
-void PhotoComboUploadController::onReady()
+void ShowcaseUploadController::onReady()
 {
     initCompressParam();
 }
 
-void PhotoComboUploadController::initCompressParam()
+void ShowcaseUploadController::initCompressParam()
 {
     KeyValueStore *store = KeyValueStore::shared();
     if (store) {
-        const auto quality = store->value(StoredKeys::comboCompressQuality);
+        const auto quality = store->value(_qualityKey);
         if (quality.is_number_integer()) {
             const int q = quality.get<int>();
             if (q == 70 || q == 80 || q == 90)
                 _quality = q;
         }
         // A stored size counts only within the range the dialog offers.
-        const auto size = store->value(StoredKeys::comboCompressSize);
+        const auto size = store->value(_sizeKey);
         if (size.is_number_integer()) {
             const int s = size.get<int>();
             _size = s >= 2 && s <= 8 ? s : 5;
@@ -59,25 +79,25 @@ void PhotoComboUploadController::initCompressParam()
     emit changed();
 }
 
-void PhotoComboUploadController::setQuality(int quality)
+void ShowcaseUploadController::setQuality(int quality)
 {
     if (quality != 70 && quality != 80 && quality != 90)
         return;
     _quality = quality;
     if (KeyValueStore *store = KeyValueStore::shared())
-        store->setValue(StoredKeys::comboCompressQuality, quality);
+        store->setValue(_qualityKey, quality);
     emit changed();
 }
 
-void PhotoComboUploadController::setSize(int size)
+void ShowcaseUploadController::setSize(int size)
 {
     _size = std::clamp(size, 2, 8);
     if (KeyValueStore *store = KeyValueStore::shared())
-        store->setValue(StoredKeys::comboCompressSize, _size);
+        store->setValue(_sizeKey, _size);
     emit changed();
 }
 
-void PhotoComboUploadController::remove(int index)
+void ShowcaseUploadController::remove(int index)
 {
     if (index < 0 || index >= _files.size())
         return;
@@ -85,7 +105,7 @@ void PhotoComboUploadController::remove(int index)
     emit changed();
 }
 
-bool PhotoComboUploadController::upload()
+bool ShowcaseUploadController::upload()
 {
     QList<UploadItemPtr> items;
     for (const QString &path : _files) {
@@ -93,8 +113,8 @@ bool PhotoComboUploadController::upload()
         if (!info.isFile())
             return false;
         auto item = std::make_shared<UploadItem>();
-        item->type = UploadKind::combo;
-        item->target = UploadTarget::of(_combo);
+        item->type = _kind;
+        item->target = _target;
         item->name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
         item->file = path;
         item->fileSize = info.size();

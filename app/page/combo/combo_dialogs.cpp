@@ -1,5 +1,7 @@
 #include "page/combo/combo_dialogs.h"
 
+#include "page/combo/showcase_code_dialog.h"
+
 #include "constants/my_strings.h"
 #include "controller/combo/combo_controller.h"
 #include "controller/main/main_controller.h"
@@ -28,10 +30,10 @@ namespace {
 class ComboNameBody : public QWidget
 {
 public:
-    ComboNameBody(const QString &initial, bool filterName)
+    ComboNameBody(const QString &initial, bool filterName, const QString &noun)
     {
         setObjectName(QStringLiteral("comboNameDialog"));
-        auto *panel = new TextEntryPanel(QStringLiteral("输入套系名称"), 20, this);
+        auto *panel = new TextEntryPanel(QStringLiteral("输入") + noun + QStringLiteral("名称"), 20, this);
         _box = panel->box();
         _box->setFixedHeight(40);
         _box->setText(initial);
@@ -47,10 +49,10 @@ public:
                     _box->setText(kept);
             });
         }
-        connect(panel, &TextEntryPanel::confirmPressed, this, [this] {
+        connect(panel, &TextEntryPanel::confirmPressed, this, [this, noun] {
             const QString name = _box->text().trimmed();
             if (name.isEmpty()) {
-                ViewUtil::showInfoBar(this, QStringLiteral("请输入套系名称"));
+                ViewUtil::showInfoBar(this, QStringLiteral("请输入") + noun + QStringLiteral("名称"));
                 return;
             }
             if (OverlayHost *host = OverlayHost::of(this))
@@ -109,9 +111,9 @@ void ComboDialogs::setUpIconGrid(QListView *view)
 }
 
 DialogHandle ComboDialogs::openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
-                                    std::function<void(const QString &name)> done)
+                                    std::function<void(const QString &name)> done, const QString &noun)
 {
-    auto *body = new ComboNameBody(initial, filterName);
+    auto *body = new ComboNameBody(initial, filterName, noun);
     CommonDialogOptions frame;
     frame.title = title;
     frame.maxWidth = 368;
@@ -159,9 +161,9 @@ void ComboDialogs::openCardMenu(QWidget *context, const Combo &combo, const QPoi
                 controller->rename(id, name, [](bool) {});
         });
     });
-    items << MenuFlyoutItem::entry(QStringLiteral("分享"), [guard] {
+    items << MenuFlyoutItem::entry(QStringLiteral("分享"), [guard, combo] {
         if (guard)
-            openPlaceholder(guard, QStringLiteral("分享套系"));
+            ShowcaseCodeDialog::openCombo(guard, combo);
     });
     items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [id] {
         if (auto *controller = Registry::shared().find<ComboController>())

@@ -19,11 +19,12 @@ class Combo;
 class ComboDialogs
 {
 public:
-    // "创建套系" / "编辑套系": one box (at most 20 characters; the characters
+    // "创建套系" / "编辑套系" (or the portfolio's, with `noun` "作品"): one box (at most 20 characters; the characters
     // & = / \ ? are removed as typed when `filterName`); "确定" refuses a
     // blank name with "请输入套系名称" and closes with the trimmed text.
     static DialogHandle openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
-                                 std::function<void(const QString &name)> done);
+                                 std::function<void(const QString &name)> done,
+                                 const QString &noun = QStringLiteral("套系"));
     // Stands for a dialog of a later feature ("套系分类", "套系预设", the
     // package's code): its title and a short note.
     static DialogHandle openPlaceholder(QWidget *context, const QString &title);

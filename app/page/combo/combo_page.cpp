@@ -1,5 +1,6 @@
 #include "page/combo/combo_page.h"
 
+#include "page/combo/showcase_code_dialog.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "page/combo/combo_detail_pane.h"
 #include "page/combo/combo_dialogs.h"
@@ -182,7 +183,7 @@ void ComboPage::requestShare()
     QPointer<ComboPage> self = this;
     const auto openCode = [self] {
         if (self)
-            ComboDialogs::openPlaceholder(self, QStringLiteral("分享套系"));
+            ShowcaseCodeDialog::openCombo(self, self->_controller->combo());
     };
     if (!_controller->isEdited()) {
         openCode();

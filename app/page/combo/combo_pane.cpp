@@ -1,8 +1,10 @@
 #include "page/combo/combo_pane.h"
 
+#include "page/combo/showcase_setting_dialog.h"
 #include "controller/combo/combo_controller.h"
 #include "controller/main/main_controller.h"
 #include "page/combo/combo_dialogs.h"
+#include "page/combo/showcase_category_dialog.h"
 #include "page/combo/combo_grid.h"
 #include "page/combo/combo_page.h"
 #include "page/combo/combo_share_dialogs.h"
@@ -96,9 +98,9 @@ ComboPane::ComboPane(QWidget *parent) : QWidget(parent)
     };
     button(QStringLiteral("刷新"), QStringLiteral("\u21BB"), "comboRefresh", [this] { refresh(); });
     button(QStringLiteral("套系分类"), QStringLiteral("\u2630"), "comboCategories",
-           [this] { ComboDialogs::openPlaceholder(this, QStringLiteral("套系分类")); });
+           [this] { ShowcaseCategoryDialog::openCombo(this); });
     button(QStringLiteral("套系预设"), QStringLiteral("\u2699"), "comboPresets",
-           [this] { ComboDialogs::openPlaceholder(this, QStringLiteral("套系预设")); });
+           [this] { ShowcaseSettingDialog::openCombo(this); });
     button(QStringLiteral("分享"), QStringLiteral("\u21AA"), "comboShare", [this] { _share(); });
     column->addLayout(toolbar);
 

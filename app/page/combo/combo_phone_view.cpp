@@ -1,5 +1,6 @@
 #include "page/combo/combo_phone_view.h"
 
+#include "page/combo/showcase_gallery_page.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_uploading_dialog.h"
@@ -48,8 +49,7 @@ QLabel *phoneLabel(const QString &text, int size, const QColor &colour, bool bol
 class ComboPhotoModel : public QAbstractListModel
 {
 public:
-    using QAbstractListModel::QAbstractListModel;
-    QPointer<ComboDetailController> controller;
+    explicit ComboPhotoModel(ComboPhotoGrid *grid) : QAbstractListModel(grid), _grid(grid) {}
 
     void reset()
     {
@@ -58,16 +58,22 @@ public:
     }
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() || !controller ? 0 : int(controller->photoList().size()) + 1;
+        const ShowcasePhotoSource *source = _grid->source();
+        return parent.isValid() || !source ? 0 : source->photoCount() + 1;
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !controller)
+        const ShowcasePhotoSource *source = _grid->source();
+        if (role != Qt::DisplayRole || !source)
             return {};
         if (index.row() == 0)
             return QStringLiteral("点击添加图片");
-        return controller->photoList().value(index.row() - 1).originalName;
+        const ShowcasePhoto *photo = source->photoAt(index.row() - 1);
+        return photo ? photo->originalName : QString();
     }
+
+private:
+    ComboPhotoGrid *_grid;
 };
 
 // A detail image as the tile shows it: the photo filling the tile, the
@@ -82,7 +88,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        ComboDetailController *c = _grid->controller();
+        const ShowcasePhotoSource *c = _grid->source();
         if (!c)
             return;
         QRect tile(QPoint(0, 0), cell);
@@ -100,7 +106,12 @@ public:
             return;
         }
         const int i = index.row() - 1;
-        const PhotoCombo photo = c->photoList().value(i);
+        const ShowcasePhoto *shown = c->photoAt(i);
+        if (!shown) {
+            painter->restore();
+            return;
+        }
+        const ShowcasePhoto &photo = *shown;
         if (index.row() == _grid->dragRow())
             painter->setOpacity(0.5);
         const QPixmap picture = ProjectCoverCache::shared().picture(photo.url, tile.size(), 200);
@@ -140,11 +151,6 @@ bool phoneHeldControl(Qt::KeyboardModifiers modifiers)
 
 // --- grid ----------------------------------------------------------------------
 
-ComboDetailController *ComboPhotoGrid::controller() const
-{
-    return _controller;
-}
-
 ComboPhotoGrid::ComboPhotoGrid(QWidget *parent) : QListView(parent), _model(new ComboPhotoModel(this))
 {
     setObjectName(QStringLiteral("comboPhotoGrid"));
@@ -155,15 +161,15 @@ ComboPhotoGrid::ComboPhotoGrid(QWidget *parent) : QListView(parent), _model(new 
     connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, viewport(), [this] { viewport()->update(); });
 }
 
-void ComboPhotoGrid::setController(ComboDetailController *controller)
+void ComboPhotoGrid::setSource(QObject *owner, const ShowcasePhotoSource *source)
 {
-    _controller = controller;
-    static_cast<ComboPhotoModel *>(_model)->controller = controller;
-    if (controller)
-        connect(controller, &ComboDetailController::photosChanged, this, [this] {
-            static_cast<ComboPhotoModel *>(_model)->reset();
-            fitHeight();
-        });
+    _owner = owner;
+    _source = source;
+    reload();
+}
+
+void ComboPhotoGrid::reload()
+{
     static_cast<ComboPhotoModel *>(_model)->reset();
     fitHeight();
 }
@@ -370,7 +376,10 @@ ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent) : QWidget(parent
     column->addLayout(photoHead);
 
     _grid = new ComboPhotoGrid;
-    _grid->setController(controller());
+    if (ComboDetailController *c = controller()) {
+        _grid->setSource(c, c);
+        connect(c, &ComboDetailController::photosChanged, _grid, &ComboPhotoGrid::reload);
+    }
     column->addWidget(_grid);
     column->addStretch(1);
 
@@ -381,7 +390,7 @@ ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent) : QWidget(parent
         if (ComboDetailController *c = controller())
             c->reorder(from, to);
     });
-    connect(_grid, &ComboPhotoGrid::addClicked, this, &ComboPhoneView::openAddMenu);
+    connect(_grid, &ComboPhotoGrid::addClicked, this, [this](const QPoint &globalPos) { openAddMenu(globalPos); });
     connect(_grid, &ComboPhotoGrid::menuRequested, this, &ComboPhoneView::_openMenu);
 
     auto *drops = new FileDropTarget(this);
@@ -474,8 +483,7 @@ bool ComboPhoneView::clickPhoto(int index, Qt::KeyboardModifiers modifiers, qint
     c->lastTapPhotoId = id;
     if (twice) {
         c->select(index);
-        // The photo viewer comes with the showcase library.
-        ComboDialogs::openPlaceholder(this, QStringLiteral("预览"));
+        openViewer(index);
         return true;
     }
     if (phoneHeldControl(modifiers))
@@ -504,6 +512,21 @@ QStringList ComboPhoneView::droppedImages(const QStringList &paths)
     return files;
 }
 
+void ComboPhoneView::openViewer(int index)
+{
+    ComboDetailController *c = controller();
+    if (!c || index < 0 || index >= c->photoList().size())
+        return;
+    ShowcaseGalleryArgs args;
+    args.portfolio = false;
+    args.ownerId = _comboId;
+    for (const PhotoCombo &photo : c->photoList())
+        args.photos << photo;
+    args.start = index;
+    args.total = c->combo().photoCount;
+    ShowcaseGalleryPage::open(args);
+}
+
 void ComboPhoneView::showUploadingDialog(const QStringList &files)
 {
     ComboDetailController *c = controller();
@@ -512,6 +535,13 @@ void ComboPhoneView::showUploadingDialog(const QStringList &files)
     QSet<QString> names;
     for (const PhotoCombo &photo : c->photoList())
         names.insert(photo.originalName);
+    const QStringList kept = withoutDuplicates(this, files, names);
+    if (!kept.isEmpty())
+        ComboUploadingDialog::open(this, c->combo(), kept);
+}
+
+QStringList ComboPhoneView::withoutDuplicates(QWidget *view, const QStringList &files, const QSet<QString> &names)
+{
     QStringList kept;
     int duplicates = 0;
     for (const QString &file : files) {
@@ -521,10 +551,9 @@ void ComboPhoneView::showUploadingDialog(const QStringList &files)
             kept << file;
     }
     if (duplicates > 0)
-        ViewUtil::showInfoBar(this, {}, QStringLiteral("已为你过滤掉%1张重复照片").arg(duplicates),
+        ViewUtil::showInfoBar(view, {}, QStringLiteral("已为你过滤掉%1张重复照片").arg(duplicates),
                               InfoBarSeverity::warning);
-    if (!kept.isEmpty())
-        ComboUploadingDialog::open(this, c->combo(), kept);
+    return kept;
 }
 
 void ComboPhoneView::chooseCover()
@@ -566,45 +595,59 @@ void ComboPhoneView::openAddMenu(const QPoint &globalPos)
     if (!c || !c->hasPermission(PermissionKeys::manageCombo, true))
         return;
     QPointer<ComboPhoneView> self = this;
+    openAddMenu(this, globalPos, QStringLiteral("images"), [self](const QStringList &files) {
+        if (self)
+            self->showUploadingDialog(files);
+    });
+}
+
+void ComboPhoneView::openAddMenu(QWidget *view, const QPoint &globalPos, const QString &filterName,
+                                 std::function<void(const QStringList &files)> chosen)
+{
+    QPointer<QWidget> self = view;
     QList<MenuFlyoutItem> items;
-    items << MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [self] {
+    items << MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [self, chosen] {
         FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
         if (!self || !dialogs)
             return;
-        dialogs->openFolder(QStringLiteral("选择文件夹"), {}, self, [self](const QString &folder) {
+        dialogs->openFolder(QStringLiteral("选择文件夹"), {}, self, [self, chosen](const QString &folder) {
             if (!self || folder.isEmpty())
                 return;
             const DialogHandle loading =
                 ViewUtil::showLoading(QStringLiteral("正在从 ") + folder + QStringLiteral(" 中加载图片..."));
-            FileUtil::getAllJpegFiles(folder, self, [self, loading](const FileUtil::Scan &scan) {
+            FileUtil::getAllJpegFiles(folder, self, [self, chosen, loading](const FileUtil::Scan &scan) {
                 ViewUtil::hideLoading(loading);
                 if (!self)
                     return;
-                const QStringList files = scan.files;
-                if (files.isEmpty())
+                if (scan.files.isEmpty())
                     ViewUtil::showInfoBar(self, {}, QStringLiteral("未找到任何JPG或PNG格式的图片文件"),
                                           InfoBarSeverity::warning);
                 else
-                    self->showUploadingDialog(files);
+                    chosen(scan.files);
             });
         });
     });
-    items << MenuFlyoutItem::entry(QStringLiteral("选择照片"), [self] {
+    items << MenuFlyoutItem::entry(QStringLiteral("选择照片"), [self, chosen, filterName] {
         FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
         if (!self || !dialogs)
             return;
         OpenFilesOptions options;
-        options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
-        dialogs->openFiles(options, self, [self](const QStringList &paths) {
+        options.filters = {{filterName, {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
+        dialogs->openFiles(options, self, [self, chosen](const QStringList &paths) {
             if (self && !paths.isEmpty())
-                self->showUploadingDialog(paths);
+                chosen(paths);
         });
     });
+    openMenuAt(view, globalPos, items);
+}
+
+void ComboPhoneView::openMenuAt(QWidget *view, const QPoint &globalPos, const QList<MenuFlyoutItem> &items)
+{
     FlyoutOptions options;
-    options.at = window()->mapFromGlobal(globalPos);
+    options.at = view->window()->mapFromGlobal(globalPos);
     options.distance = 0;
     options.barrierColor = QColor(0, 0, 0, 26);
-    MenuFlyout::open(this, items, options);
+    MenuFlyout::open(view, items, options);
 }
 
 void ComboPhoneView::_openMenu(int index, const QPoint &globalPos)
@@ -617,9 +660,9 @@ void ComboPhoneView::_openMenu(int index, const QPoint &globalPos)
     const qint64 id = c->photoList()[index].id;
     QPointer<ComboPhoneView> self = this;
     QList<MenuFlyoutItem> items;
-    items << MenuFlyoutItem::entry(QStringLiteral("预览"), [self] {
+    items << MenuFlyoutItem::entry(QStringLiteral("预览"), [self, index] {
         if (self)
-            ComboDialogs::openPlaceholder(self, QStringLiteral("预览"));
+            self->openViewer(index);
     });
     items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [self, id] {
         if (ComboDetailController *c = self ? self->controller() : nullptr)
@@ -636,11 +679,7 @@ void ComboPhoneView::_openMenu(int index, const QPoint &globalPos)
         };
         ViewUtil::showConfirmDialog(self, QStringLiteral("确定删除吗？"), std::move(options));
     });
-    FlyoutOptions options;
-    options.at = window()->mapFromGlobal(globalPos);
-    options.distance = 0;
-    options.barrierColor = QColor(0, 0, 0, 26);
-    MenuFlyout::open(this, items, options);
+    openMenuAt(this, globalPos, items);
 }
 
 bool ComboPhoneView::eventFilter(QObject *watched, QEvent *event)
@@ -690,8 +729,11 @@ void ComboPhoneView::keyPressEvent(QKeyEvent *event)
         };
         ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除吗？"), std::move(options));
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!c->selectedIds().isEmpty())
-            ComboDialogs::openPlaceholder(this, QStringLiteral("预览"));
+        for (int i = 0; i < c->photoList().size(); ++i)
+            if (c->isSelected(i)) {
+                openViewer(i);
+                break;
+            }
     } else {
         QWidget::keyPressEvent(event);
         return;

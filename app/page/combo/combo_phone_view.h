@@ -5,16 +5,21 @@
 #include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
+
+#include <functional>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
 class QScrollArea;
+template <typename T> class QSet;
 
 namespace vantrel {
 
 class ComboDetailController;
 class ComboPhotoGrid;
+class ShowcasePhotoSource;
+struct MenuFlyoutItem;
 
 // The narrow column that looks like the package's page in the mini
 // program: the cover 290 wide in the proportions its address gives (or the
@@ -49,6 +54,16 @@ public:
     void showUploadingDialog(const QStringList &files);
     void chooseCover();
     void openAddMenu(const QPoint &globalPos);
+    // The photo viewer on the photo at `index`.
+    void openViewer(int index);
+
+    // Shared with the portfolio's preview: the files not named like a held
+    // photo ("已为你过滤掉N张重复照片" when some went), the add menu
+    // ("选择文件夹", "选择照片") and a menu at a screen point.
+    static QStringList withoutDuplicates(QWidget *view, const QStringList &files, const QSet<QString> &names);
+    static void openAddMenu(QWidget *view, const QPoint &globalPos, const QString &filterName,
+                            std::function<void(const QStringList &files)> chosen);
+    static void openMenuAt(QWidget *view, const QPoint &globalPos, const QList<MenuFlyoutItem> &items);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -78,7 +93,10 @@ class ComboPhotoGrid : public QListView
 public:
     explicit ComboPhotoGrid(QWidget *parent = nullptr);
 
-    void setController(ComboDetailController *controller);
+    // The photos shown: `owner` is the controller that holds them (the
+    // grid forgets them when it goes); call reload() when they change.
+    void setSource(QObject *owner, const ShowcasePhotoSource *source);
+    void reload();
     void setColumns(int columns);
     int columns() const { return _columns; }
     // Rows for the height the column needs (the column scrolls, not the grid).
@@ -86,7 +104,7 @@ public:
     int hoveredRow() const { return _hover; }
     int dragRow() const { return _dragRow; }
     int dropRow() const { return _dropRow; }
-    ComboDetailController *controller() const;
+    const ShowcasePhotoSource *source() const { return _owner ? _source : nullptr; }
 
 signals:
     void addClicked(const QPoint &globalPos);
@@ -107,7 +125,8 @@ private:
     void _layout();
     int _rowAt(const QPoint &pos) const;
 
-    QPointer<ComboDetailController> _controller;
+    QPointer<QObject> _owner;
+    const ShowcasePhotoSource *_source = nullptr;
     QAbstractListModel *_model;
     int _columns = 2;
     int _hover = -1;

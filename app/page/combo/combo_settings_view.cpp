@@ -6,6 +6,8 @@
 #include "controller/home/home_controller.h"
 #include "main/event_bus.h"
 #include "page/combo/combo_mul_spec_view.h"
+#include "page/combo/showcase_mark_preview.h"
+#include "page/combo/showcase_form.h"
 #include "page/dialog/toggle_switch.h"
 #include "page/project/project_cover_cache.h"
 #include "platform/file_dialogs.h"
@@ -47,171 +49,6 @@ QLabel *settingsLabel(const QString &text, int size = 14, const QColor &colour =
 {
     return ComboDialogs::label(text, size, colour, bold);
 }
-
-QString settingsBoxStyle()
-{
-    return QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: white; border: 1px solid #3a3a3e;"
-                          " border-radius: 4px; padding: 4px 8px; }"
-                          " QLineEdit:focus, QPlainTextEdit:focus { border-color: %2; }")
-        .arg(Theme::surfaceRaised().name(), Theme::accent().name());
-}
-
-// A card of the form: a rounded ground, its bold heading, then label and
-// control rows.
-class SettingsCard : public QFrame
-{
-public:
-    explicit SettingsCard(const QString &heading)
-    {
-        setObjectName(QStringLiteral("comboSettingsCard"));
-        setStyleSheet(QStringLiteral("#comboSettingsCard { background: %1; border-radius: 8px; }")
-                          .arg(Theme::surface().name()));
-        _grid = new QGridLayout(this);
-        _grid->setContentsMargins(20, 16, 20, 20);
-        _grid->setHorizontalSpacing(16);
-        _grid->setVerticalSpacing(14);
-        _grid->setColumnStretch(1, 1);
-        if (heading.isEmpty())
-            _grid->setContentsMargins(0, 0, 0, 0);
-        else
-            _grid->addWidget(settingsLabel(heading, 16, Theme::text(), true), 0, 0, 1, 2);
-    }
-
-    QWidget *row(const QString &label, QWidget *content)
-    {
-        const int r = _grid->rowCount();
-        QLabel *l = settingsLabel(label, 14, Theme::secondaryText());
-        l->setFixedWidth(70);
-        _grid->addWidget(l, r, 0, Qt::AlignTop | Qt::AlignLeft);
-        _grid->addWidget(content, r, 1, Qt::AlignLeft);
-        content->setProperty("rowLabel", QVariant::fromValue<QObject *>(l));
-        return content;
-    }
-
-    void full(QWidget *content) { _grid->addWidget(content, _grid->rowCount(), 0, 1, 2); }
-
-private:
-    QGridLayout *_grid;
-};
-
-// A box and, under it, the message of its check once it was changed.
-QWidget *checkedBox(QWidget *box, const QString &message, std::function<bool()> failing,
-                    std::function<void(const std::function<void()> &)> onChange)
-{
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(box);
-    QLabel *error = settingsLabel(message, 12, Theme::error());
-    error->setObjectName(QStringLiteral("comboFieldError"));
-    error->hide();
-    column->addWidget(error);
-    onChange([error, failing] { error->setVisible(failing()); });
-    return holder;
-}
-
-QWidget *hbox(std::initializer_list<QWidget *> widgets, int spacing = 10)
-{
-    auto *holder = new QWidget;
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    for (QWidget *w : widgets)
-        row->addWidget(w);
-    row->addStretch(1);
-    return holder;
-}
-
-// Two or three radios of one choice.
-QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> chosen)
-{
-    auto *holder = new QWidget;
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
-    auto *group = new QButtonGroup(holder);
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *radio = new QRadioButton(texts[i]);
-        radio->setFont(Theme::font(14));
-        radio->setChecked(i == checked);
-        group->addButton(radio, i);
-        row->addWidget(radio);
-    }
-    row->addStretch(1);
-    QObject::connect(group, &QButtonGroup::idClicked, holder, [chosen](int id) { chosen(id); });
-    return holder;
-}
-
-// The watermark preview: the sample under a dark layer and the mark,
-// alone in the middle or tiled and turned.
-class ComboWatermarkPreview : public QWidget
-{
-public:
-    explicit ComboWatermarkPreview(ComboDetailController *controller) : _controller(controller)
-    {
-        setObjectName(QStringLiteral("comboWatermarkPreview"));
-        setFixedSize(120, 120);
-        connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.setClipPath(clip);
-        const QString sample = MyStrings::cdnAddress(QStringLiteral("image/cell.jpg"));
-        const QPixmap ground = ProjectCoverCache::shared().picture(sample, size(), 240);
-        painter.fillRect(rect(), QColor(0x3a, 0x3a, 0x40));
-        if (!ground.isNull())
-            painter.drawPixmap(rect(), ground);
-        painter.fillRect(rect(), QColor(0, 0, 0, 128));
-        const ComboForm &form = _controller->form();
-        QPixmap mark;
-        if (!form.watermarkFile.isEmpty()) {
-            mark = QPixmap(form.watermarkFile);
-        } else {
-            const QString address = _controller->combo().watermark.value_or(MyStrings::defaultWatermark());
-            mark = ProjectCoverCache::shared().picture(address, QSize(90, 90), 200);
-        }
-        if (mark.isNull())
-            return;
-        painter.setOpacity(double(form.watermarkOpacity) / 100.0);
-        const auto fitted = [&mark](QSizeF box) {
-            QSizeF s = mark.size();
-            s.scale(box, Qt::KeepAspectRatio);
-            return s;
-        };
-        if (form.watermarkType == 1) {
-            const QSizeF s = fitted(QSizeF(90, 90));
-            painter.drawPixmap(QRectF(QPointF((120 - s.width()) / 2, (120 - s.height()) / 2), s), mark,
-                               QRectF(mark.rect()));
-            return;
-        }
-        // 20 copies in 4 columns of square cells 4 apart, each turned by
-        // -0.75 rad, the grid enlarged 1.5 times about the middle.
-        const qreal cell = (120.0 - 3 * 4) / 4;
-        painter.translate(60, 60);
-        painter.scale(1.5, 1.5);
-        painter.translate(-60, -60 - (5 * cell + 16 - 120) / 2);
-        for (int i = 0; i < 20; ++i) {
-            const QPointF centre((i % 4) * (cell + 4) + cell / 2, (i / 4) * (cell + 4) + cell / 2);
-            const QSizeF s = fitted(QSizeF(cell, cell));
-            painter.save();
-            painter.translate(centre);
-            painter.rotate(-0.75 * 180.0 / M_PI);
-            painter.drawPixmap(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), mark, QRectF(mark.rect()));
-            painter.restore();
-        }
-    }
-
-private:
-    ComboDetailController *_controller;
-};
 
 } // namespace
 
@@ -604,7 +441,13 @@ QWidget *ComboSettingsView::_settingCard()
     mark->setContentsMargins(0, 0, 0, 0);
     mark->setHorizontalSpacing(16);
     mark->setVerticalSpacing(10);
-    auto *preview = new ComboWatermarkPreview(c);
+    auto *preview = new ShowcaseMarkPreview([c] {
+        const ComboForm &form = c->form();
+        return ShowcaseMarkPreview::Mark{form.watermarkFile,
+                                         c->combo().watermark.value_or(MyStrings::defaultWatermark()),
+                                         form.watermarkType, form.watermarkOpacity};
+    });
+    preview->setObjectName(QStringLiteral("comboWatermarkPreview"));
     _markPreview = preview;
     mark->addWidget(preview, 0, 0, 3, 1, Qt::AlignTop);
     mark->addWidget(hbox({settingsLabel(QStringLiteral("分布"), 13, Theme::secondaryText()),

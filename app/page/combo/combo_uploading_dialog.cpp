@@ -3,6 +3,7 @@
 #include "page/combo/combo_dialogs.h"
 #include "constants/my_strings.h"
 #include "controller/combo/photo_combo_upload_controller.h"
+#include "model/portfolio.h"
 #include "utils/common_util.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/my_floating_dialog.h"
@@ -32,11 +33,12 @@ namespace vantrel {
 namespace {
 
 constexpr int kUploadThumbWidth = 200;
+constexpr int kFirstThumbWidth = 500;
 
 class UploadFilesModel : public QAbstractListModel
 {
 public:
-    explicit UploadFilesModel(PhotoComboUploadController *controller, QObject *parent)
+    explicit UploadFilesModel(ShowcaseUploadController *controller, QObject *parent)
         : QAbstractListModel(parent), _controller(controller)
     {
     }
@@ -55,7 +57,7 @@ public:
     }
 
 private:
-    PhotoComboUploadController *_controller;
+    ShowcaseUploadController *_controller;
 };
 
 class UploadThumbDelegate : public QStyledItemDelegate
@@ -109,11 +111,25 @@ QLabel *uploadLabel(const QString &text, int size, const QColor &colour)
 ComboUploadingDialog::ComboUploadingDialog(const Combo &combo, const QStringList &files, QWidget *parent)
     : QWidget(parent)
 {
+    _controller = Registry::shared().findOrLease(_lease, Registry::tagFor(QString::number(combo.id)), combo, this, files);
+    _build();
+}
+
+ComboUploadingDialog::ComboUploadingDialog(const Portfolio &portfolio, const QStringList &files, QWidget *parent)
+    : QWidget(parent)
+{
+    _controller = Registry::shared().findOrLease(_portLease, Registry::tagFor(QString::number(portfolio.id)),
+                                                 portfolio, this, files);
+    _firstPicture = true;
+    _build();
+}
+
+void ComboUploadingDialog::_build()
+{
     setObjectName(QStringLiteral("comboUploadingDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#comboUploadingDialog { background: #1e1e22; border-radius: 10px; }"));
     setFixedSize(1000, 660);
-    _controller = Registry::shared().findOrLease(_lease, Registry::tagFor(QString::number(combo.id)), combo, this, files);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 20, 20, 20);
@@ -150,7 +166,15 @@ ComboUploadingDialog::ComboUploadingDialog(const Combo &combo, const QStringList
     side->addWidget(close, 0, Qt::AlignRight);
     auto *stack = uploadLabel(QStringLiteral("\u25A7"), 60, Theme::disabledText());
     stack->setAlignment(Qt::AlignCenter);
+    stack->setFixedHeight(110);
     side->addWidget(stack);
+    if (_firstPicture) {
+        // The first file's picture over the stack, decoded 500 wide.
+        _first = new QLabel(stack);
+        _first->setObjectName(QStringLiteral("portUploadFirst"));
+        _first->setFixedSize(85, 100);
+        _first->move((260 - 85) / 2, 5);
+    }
     const auto pair = [&](const QString &label, QLabel *value) {
         auto *line = new QHBoxLayout;
         line->addWidget(uploadLabel(label, 13, Theme::secondaryText()));
@@ -207,11 +231,11 @@ ComboUploadingDialog::ComboUploadingDialog(const Combo &combo, const QStringList
     side->addWidget(go);
     row->addLayout(side, 1);
 
-    connect(_controller, &PhotoComboUploadController::changed, this, [this, model] {
+    connect(_controller, &ShowcaseUploadController::changed, this, [this, model] {
         model->reset();
         _sync();
     });
-    connect(_controller, &PhotoComboUploadController::handedOver, this, [this] {
+    connect(_controller, &ShowcaseUploadController::handedOver, this, [this] {
         if (OverlayHost *host = OverlayHost::of(this))
             host->closeDialog(this, QVariant());
     });
@@ -222,10 +246,20 @@ ComboUploadingDialog::~ComboUploadingDialog() = default;
 
 DialogHandle ComboUploadingDialog::open(QWidget *context, const Combo &combo, const QStringList &files)
 {
+    return _show(context, new ComboUploadingDialog(combo, files));
+}
+
+DialogHandle ComboUploadingDialog::open(QWidget *context, const Portfolio &portfolio, const QStringList &files)
+{
+    return _show(context, new ComboUploadingDialog(portfolio, files));
+}
+
+DialogHandle ComboUploadingDialog::_show(QWidget *context, ComboUploadingDialog *dialog)
+{
     MyDialogOptions options;
     options.dismissWithEsc = false;
     options.barrierColor = QColor(0, 0, 0, 204);
-    return ViewUtil::showMyDialog(context, new ComboUploadingDialog(combo, files), std::move(options));
+    return ViewUtil::showMyDialog(context, dialog, std::move(options));
 }
 
 void ComboUploadingDialog::_sync()
@@ -238,6 +272,36 @@ void ComboUploadingDialog::_sync()
         _spin->setValue(_controller->size() * 100);
     }
     _sliderLabel->setText(QString::number(_controller->size() * 100) + QStringLiteral("万像素"));
+    if (_first)
+        _syncFirst();
+}
+
+void ComboUploadingDialog::_syncFirst()
+{
+    const QString path = _controller->files().value(0);
+    if (path.isEmpty()) {
+        _first->clear();
+        return;
+    }
+    const auto found = _firstThumbs.constFind(path);
+    if (found == _firstThumbs.constEnd()) {
+        _firstThumbs.insert(path, QImage());
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
+            _firstThumbs.insert(path, watcher->result());
+            watcher->deleteLater();
+            _syncFirst();
+        });
+        watcher->setFuture(QtConcurrent::run([path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
+        return;
+    }
+    if (found->isNull())
+        return;
+    // Cover-fitted into the frame.
+    const QImage scaled = found->scaled(_first->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect middle(QPoint((scaled.width() - _first->width()) / 2, (scaled.height() - _first->height()) / 2),
+                       _first->size());
+    _first->setPixmap(QPixmap::fromImage(scaled.copy(middle)));
 }
 
 QImage ComboUploadingDialog::thumbnail(const QString &path)

@@ -18,6 +18,9 @@ class QComboBox;
 namespace vantrel {
 
 class PhotoComboUploadController;
+class PhotoPortUploadController;
+class Portfolio;
+class ShowcaseUploadController;
 
 // The package's upload dialog: the chosen files as thumbnails (decoded
 // 200 pixels wide in workers, for the cells in sight), the quality and the
@@ -28,21 +31,32 @@ class ComboUploadingDialog : public QWidget
     Q_OBJECT
 public:
     ComboUploadingDialog(const Combo &combo, const QStringList &files, QWidget *parent = nullptr);
+    // The portfolio's: its controller under the portfolio's tag, and the
+    // first file's picture beside the counts.
+    ComboUploadingDialog(const Portfolio &portfolio, const QStringList &files, QWidget *parent = nullptr);
     ~ComboUploadingDialog() override;
 
     static DialogHandle open(QWidget *context, const Combo &combo, const QStringList &files);
+    static DialogHandle open(QWidget *context, const Portfolio &portfolio, const QStringList &files);
 
-    PhotoComboUploadController *controller() const { return _controller; }
+    ShowcaseUploadController *controller() const { return _controller; }
     // The thumbnail of a file, asked for when its cell is painted.
     QImage thumbnail(const QString &path);
     void requestClose();
     void removeAt(int index);
 
 private:
+    static DialogHandle _show(QWidget *context, ComboUploadingDialog *dialog);
+    void _build();
     void _sync();
+    void _syncFirst();
 
     Lease<PhotoComboUploadController> _lease;
-    PhotoComboUploadController *_controller = nullptr;
+    Lease<PhotoPortUploadController> _portLease;
+    ShowcaseUploadController *_controller = nullptr;
+    bool _firstPicture = false;
+    QLabel *_first = nullptr;
+    QHash<QString, QImage> _firstThumbs;
     QListView *_grid = nullptr;
     QLabel *_count = nullptr;
     QComboBox *_quality = nullptr;

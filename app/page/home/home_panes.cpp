@@ -7,6 +7,7 @@
 #include "controller/project/project_controller.h"
 #include "controller/project/recycle_controller.h"
 #include "page/combo/combo_pane.h"
+#include "page/portfolio/portfolio_pane.h"
 #include "controller/project_group/project_group_controller.h"
 #include "page/customer/customer_pane.h"
 #include "controller/role/role_controller.h"
@@ -45,7 +46,7 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, {}, {}});
     rows.push_back({QStringLiteral("combos"), Kind::child, {}, [] { return new ComboPane; },
                     {&HomePane::lease<ComboController>}});
-    rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, [] { return new PortfolioPane; }, {}});
     rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), [] { return new WalletPane; },
                     {&HomePane::lease<WalletController>}});
     rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"),

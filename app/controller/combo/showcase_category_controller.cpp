@@ -1,0 +1,308 @@
+#include "controller/combo/showcase_category_controller.h"
+
+#include "controller/combo/showcase_access.h"
+#include "controller/combo/showcase_order.h"
+#include "controller/home/home_controller.h"
+#include "main/event_bus.h"
+#include "model/photog.h"
+#include "qiniu/storage/qn_storage.h"
+#include "service/combo_category_service.h"
+#include "service/combo_tag_service.h"
+#include "service/portfolio_category_service.h"
+#include "service/portfolio_tag_service.h"
+#include "service/qiniu_service.h"
+#include "utils/clock.h"
+#include "widget/view_util.h"
+
+namespace vantrel {
+
+namespace {
+
+// The calls of one kind: its category and tag services.
+template <class Cats, class Tags> struct ShowcaseCategoryCalls
+{
+    static void read(QObject *context, std::function<void(QList<ShowcaseCategoryRow>)> done)
+    {
+        Cats().getList(context, [context, done](auto cats, const CallStatus &) {
+            Tags().getList(context, [cats, done](auto tags, const CallStatus &) {
+                QList<ShowcaseCategoryRow> rows;
+                rows.reserve(cats.size());
+                for (const auto &cat : cats) {
+                    ShowcaseCategoryRow row{cat, {}};
+                    for (const auto &tag : tags)
+                        if (tag.categoryId == cat.id)
+                            row.tags << tag;
+                    rows << row;
+                }
+                done(rows);
+            });
+        });
+    }
+    static auto recordDone(std::function<void(bool)> done)
+    {
+        return [done](const auto &record, const CallStatus &) { done(record.has_value()); };
+    }
+    static auto flagDone(std::function<void(bool)> done)
+    {
+        return [done](bool ok, const CallStatus &) { done(ok); };
+    }
+};
+
+using ComboCalls = ShowcaseCategoryCalls<ComboCategoryService, ComboTagService>;
+using PortfolioCalls = ShowcaseCategoryCalls<PortfolioCategoryService, PortfolioTagService>;
+
+// Runs `call` with the calls of the kind.
+template <class Call> void showcaseWithCalls(ShowcaseCategoryController::Kind kind, Call call)
+{
+    if (kind == ShowcaseCategoryController::Kind::combo)
+        call(ComboCalls{}, ComboCategoryService{}, ComboTagService{});
+    else
+        call(PortfolioCalls{}, PortfolioCategoryService{}, PortfolioTagService{});
+}
+
+} // namespace
+
+ShowcaseCategoryController::ShowcaseCategoryController(Kind kind) : _kind(kind) {}
+
+ShowcaseCategoryController::~ShowcaseCategoryController() = default;
+
+void ShowcaseCategoryController::onInit()
+{
+    loadCatList();
+}
+
+bool ShowcaseCategoryController::hasPermission(bool report) const
+{
+    return ShowcaseAccess::check(_permissionTest,
+                                 _kind == Kind::combo ? PermissionKeys::manageCombo : PermissionKeys::managePortfolio,
+                                 report);
+}
+
+void ShowcaseCategoryController::loadCatList(std::function<void()> done)
+{
+    const quint64 generation = ++_generation;
+    auto apply = [this, generation, done](QList<ShowcaseCategoryRow> rows) {
+        if (generation != _generation)
+            return;
+        _rows = std::move(rows);
+        _loading = false;
+        emit changed();
+        if (done)
+            done();
+    };
+    showcaseWithCalls(_kind, [this, apply](auto calls, auto, auto) { calls.read(this, apply); });
+}
+
+void ShowcaseCategoryController::reorder(int oldIndex, int newIndex)
+{
+    if (oldIndex == newIndex || oldIndex < 0 || newIndex < 0 || oldIndex >= _rows.size() || newIndex >= _rows.size())
+        return;
+    if (!hasPermission())
+        return;
+    QList<ShowcaseCategory> cats;
+    for (const ShowcaseCategoryRow &row : std::as_const(_rows))
+        cats << row.category;
+    const qint64 movedId = cats[oldIndex].id;
+    const qint64 targetId = cats[newIndex].id;
+    ShowcaseOrder::move(cats, oldIndex, newIndex);
+    QList<ShowcaseCategoryRow> moved;
+    for (const ShowcaseCategory &cat : std::as_const(cats))
+        for (const ShowcaseCategoryRow &row : std::as_const(_rows))
+            if (row.category.id == cat.id) {
+                moved << ShowcaseCategoryRow{cat, row.tags};
+                break;
+            }
+    _rows = std::move(moved);
+    emit changed();
+    const auto answered = [this](bool ok) {
+        if (ok)
+            _written(true, {});
+    };
+    showcaseWithCalls(_kind, [&](auto calls, auto catService, auto) {
+        catService.reorder(movedId, targetId, this, calls.flagDone(answered));
+    });
+}
+
+void ShowcaseCategoryController::reorderTag(int rowIndex, int oldIndex, int newIndex)
+{
+    if (rowIndex < 0 || rowIndex >= _rows.size())
+        return;
+    QList<ShowcaseTag> &tags = _rows[rowIndex].tags;
+    if (oldIndex == newIndex || oldIndex < 0 || newIndex < 0 || oldIndex >= tags.size() || newIndex >= tags.size())
+        return;
+    if (!hasPermission())
+        return;
+    const qint64 movedId = tags[oldIndex].id;
+    const qint64 targetId = tags[newIndex].id;
+    ShowcaseOrder::move(tags, oldIndex, newIndex);
+    emit changed();
+    const auto answered = [this](bool ok) {
+        if (ok)
+            _written(false, {});
+    };
+    showcaseWithCalls(_kind, [&](auto calls, auto, auto tagService) {
+        tagService.reorder(movedId, targetId, this, calls.flagDone(answered));
+    });
+}
+
+void ShowcaseCategoryController::_written(bool category, const QString &success)
+{
+    loadCatList();
+    if (category)
+        bus().emitEvent(Events::catChanged);
+    if (!success.isEmpty())
+        ViewUtil::showGlobalInfoBar({}, success, InfoBarSeverity::success);
+}
+
+void ShowcaseCategoryController::createCat(const QString &title, const std::optional<QString> &cover,
+                                           std::function<void(bool ok)> done)
+{
+    const auto finish = [this, done](bool ok) {
+        if (ok)
+            _written(true, QStringLiteral("创建成功"));
+        if (done)
+            done(ok);
+    };
+    if (!hasPermission()) {
+        finish(false);
+        return;
+    }
+    showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
+        cats.create(title, cover, this, calls.recordDone(finish));
+    });
+}
+
+void ShowcaseCategoryController::updateCat(qint64 id, const QString &title, const std::optional<QString> &cover,
+                                           std::function<void(bool ok)> done)
+{
+    const auto finish = [this, done](bool ok) {
+        if (ok)
+            _written(true, QStringLiteral("修改成功"));
+        if (done)
+            done(ok);
+    };
+    if (!hasPermission()) {
+        finish(false);
+        return;
+    }
+    showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
+        cats.update(id, title, cover, this, calls.recordDone(finish));
+    });
+}
+
+void ShowcaseCategoryController::remove(qint64 id, std::function<void(bool ok)> done)
+{
+    const auto finish = [this, done](bool ok) {
+        if (ok)
+            _written(true, QStringLiteral("已删除"));
+        if (done)
+            done(ok);
+    };
+    if (!hasPermission()) {
+        finish(false);
+        return;
+    }
+    showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) { cats.remove(id, this, calls.flagDone(finish)); });
+}
+
+void ShowcaseCategoryController::createTag(qint64 categoryId, const QString &title, std::function<void(bool ok)> done)
+{
+    const auto finish = [this, done](bool ok) {
+        if (ok)
+            _written(false, QStringLiteral("添加成功"));
+        if (done)
+            done(ok);
+    };
+    if (!hasPermission()) {
+        finish(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    const auto hidden = [loading, finish](bool ok) {
+        ViewUtil::hideLoading(loading);
+        finish(ok);
+    };
+    showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) {
+        tags.create(categoryId, title, this, calls.recordDone(hidden));
+    });
+}
+
+void ShowcaseCategoryController::updateTag(qint64 id, const QString &title, std::function<void(bool ok)> done)
+{
+    const auto finish = [this, done](bool ok) {
+        if (ok)
+            _written(false, QStringLiteral("修改成功"));
+        if (done)
+            done(ok);
+    };
+    if (!hasPermission()) {
+        finish(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    const auto hidden = [loading, finish](bool ok) {
+        ViewUtil::hideLoading(loading);
+        finish(ok);
+    };
+    showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.update(id, title, this, calls.recordDone(hidden)); });
+}
+
+void ShowcaseCategoryController::removeTag(qint64 id, std::function<void(bool ok)> done)
+{
+    const auto finish = [this, done](bool ok) {
+        if (ok)
+            _written(false, QStringLiteral("已删除"));
+        if (done)
+            done(ok);
+    };
+    if (!hasPermission()) {
+        finish(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    const auto hidden = [loading, finish](bool ok) {
+        ViewUtil::hideLoading(loading);
+        finish(ok);
+    };
+    showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.remove(id, this, calls.flagDone(hidden)); });
+}
+
+QString ShowcaseCategoryController::coverKey(Kind kind, qint64 studioId, qint64 ms)
+{
+    return QStringLiteral("image/%1/cat/%2-%3.jpg")
+        .arg(kind == Kind::combo ? QStringLiteral("combo") : QStringLiteral("portfolio"))
+        .arg(studioId)
+        .arg(ms);
+}
+
+void ShowcaseCategoryController::uploadCover(const QByteArray &jpeg, std::function<void(std::optional<QString>)> done)
+{
+    qint64 studio = _studioId.value_or(0);
+    if (!_studioId)
+        if (HomeController *home = HomeController::find(); home && home->photog())
+            studio = home->photog()->id;
+    const QString key = coverKey(_kind, studio, Clock::now().toMSecsSinceEpoch());
+    const DialogHandle loading = ViewUtil::showLoading();
+    QiniuService().getUploadKey(this, [this, jpeg, key, loading, done](QString token, const CallStatus &) {
+        const auto failed = [loading, done] {
+            // The loading indicator closes; the edit dialog keeps its input.
+            ViewUtil::hideLoading(loading);
+            ViewUtil::showGlobalInfoBar({}, QStringLiteral("封面上传失败"));
+            done(std::nullopt);
+        };
+        if (token.isEmpty()) {
+            failed();
+            return;
+        }
+        QnPut{_storageSetup, token, key, {}}.bytes(jpeg, this, [loading, done, failed](const Outcome<PutResponse> &outcome) {
+            if (!outcome.ok() || !outcome.value().key || outcome.value().key->isEmpty()) {
+                failed();
+                return;
+            }
+            ViewUtil::hideLoading(loading);
+            done(*outcome.value().key);
+        });
+    });
+}
+
+} // namespace vantrel

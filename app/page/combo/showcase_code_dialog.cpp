@@ -1,0 +1,260 @@
+#include "page/combo/showcase_code_dialog.h"
+
+#include "constants/my_strings.h"
+#include "controller/home/home_controller.h"
+#include "model/combo.h"
+#include "model/photog.h"
+#include "model/portfolio.h"
+#include "page/combo/combo_dialogs.h"
+#include "page/combo/combo_share_dialogs.h"
+#include "page/combo/showcase_gallery_page.h"
+#include "page/project/project_cover_cache.h"
+#include "platform/clipboard.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
+#include "service/combo_service.h"
+#include "service/portfolio_service.h"
+#include "utils/common_util.h"
+#include "widget/progress_ring.h"
+#include "widget/text_entry_panel.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+#include "widget/window_buttons/my_move_window.h"
+
+#include <QBuffer>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *codeLabel(const QString &text, int size, const QColor &colour, bool bold = false)
+{
+    return ComboDialogs::label(text, size, colour, bold);
+}
+
+QPixmap codeCircle(const QPixmap &source, int side)
+{
+    QPixmap round(side, side);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(0, 0, side, side);
+    painter.setClipPath(circle);
+    painter.drawPixmap(0, 0, side, side, source);
+    return round;
+}
+
+DialogHandle codeShow(QWidget *context, ShowcaseCodeDialog::Record record)
+{
+    MyDialogOptions options;
+    options.barrierDismissible = true;
+    return ViewUtil::showMyDialog(context, new ShowcaseCodeDialog(std::move(record)), std::move(options));
+}
+
+} // namespace
+
+DialogHandle ShowcaseCodeDialog::openCombo(QWidget *context, const Combo &combo)
+{
+    return codeShow(context, {false, combo.id, combo.title, combo.desc.value_or(QString()), combo.firstCover()});
+}
+
+DialogHandle ShowcaseCodeDialog::openPortfolio(QWidget *context, const Portfolio &portfolio)
+{
+    return codeShow(context,
+                    {true, portfolio.id, portfolio.title, portfolio.desc.value_or(QString()), portfolio.firstCover()});
+}
+
+QString ShowcaseCodeDialog::fileName(bool portfolio, const QString &title)
+{
+    QString cleaned = title;
+    cleaned.remove(MyStrings::nameReplacePattern());
+    return (portfolio ? QStringLiteral("作品-") : QStringLiteral("套系-")) + cleaned + QStringLiteral(".png");
+}
+
+int ShowcaseCodeDialog::coverHeight(const QString &cover)
+{
+    const QSize size = ShowcaseGalleryPage::sizeOf(cover.section(QLatin1Char(','), 0, 0));
+    return size.width() < size.height() ? 425 : 240;
+}
+
+ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget(parent), _record(std::move(record))
+{
+    setObjectName(QStringLiteral("showcaseCodeDialog"));
+    setFixedWidth(360);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+
+    _poster = new QWidget;
+    _poster->setObjectName(QStringLiteral("showcasePoster"));
+    _poster->setAttribute(Qt::WA_StyledBackground);
+    _poster->setStyleSheet(QStringLiteral("#showcasePoster { background: white; border-radius: 8px; }"));
+    _poster->setFixedWidth(360);
+    auto *card = new QVBoxLayout(_poster);
+    card->setContentsMargins(20, 20, 20, 15);
+    card->setSpacing(15);
+    auto *cover = new QLabel;
+    cover->setObjectName(QStringLiteral("showcasePosterCover"));
+    const int height = coverHeight(_record.cover);
+    cover->setFixedSize(320, height);
+    cover->setStyleSheet(QStringLiteral("background: #eeeeee; border-radius: 6px;"));
+    auto *shadow = new QGraphicsDropShadowEffect(cover);
+    shadow->setColor(QColor(0, 0, 0, 87));
+    shadow->setOffset(0, 8);
+    shadow->setBlurRadius(16);
+    cover->setGraphicsEffect(shadow);
+    card->addWidget(cover);
+    const auto showCover = [this, cover, height] {
+        const int ratio = int(1000 * (ViewUtil::getPxRatio(this) + 0.3));
+        const QPixmap picture = ProjectCoverCache::shared().picture(_record.cover, QSize(320, height), ratio);
+        if (!picture.isNull())
+            cover->setPixmap(picture.scaled(320, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                                 .copy(0, 0, 320, height));
+    };
+    connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, showCover);
+    showCover();
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(20);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    QLabel *title = codeLabel(_record.title, 18, Qt::black, true);
+    texts->addWidget(title);
+    QLabel *desc = codeLabel(_record.desc, 14, QColor(0, 0, 0, 153));
+    desc->setWordWrap(true);
+    desc->setMaximumHeight(desc->fontMetrics().lineSpacing() * 2);
+    texts->addWidget(desc);
+    texts->addSpacing(5);
+    auto *studio = new QHBoxLayout;
+    auto *avatar = new QLabel;
+    avatar->setFixedSize(20, 20);
+    QString nickname;
+    if (HomeController *home = HomeController::find(); home && home->photog()) {
+        nickname = home->photog()->nickname;
+        const QPixmap face = ProjectCoverCache::shared().picture(home->photog()->avatar, QSize(20, 20), 100);
+        if (!face.isNull())
+            avatar->setPixmap(codeCircle(face, 20));
+    }
+    studio->addWidget(avatar);
+    QLabel *name = codeLabel(nickname, 12, QColor(0x88, 0x88, 0x88));
+    name->setWordWrap(true);
+    studio->addWidget(name, 1);
+    texts->addLayout(studio);
+    row->addLayout(texts, 1);
+    auto *codeBox = new QWidget;
+    codeBox->setFixedSize(100, 100);
+    _codeLabel = new QLabel(codeBox);
+    _codeLabel->setObjectName(QStringLiteral("showcasePosterCode"));
+    _codeLabel->setGeometry(0, 0, 100, 100);
+    _ring = new ProgressRing(20, codeBox);
+    _ring->move(40, 40);
+    row->addWidget(codeBox, 0, Qt::AlignTop);
+    card->addLayout(row);
+    column->addWidget(_poster);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    QPushButton *copyButton = TextEntryPanel::actionButton(QStringLiteral("复制"), false);
+    copyButton->setObjectName(QStringLiteral("showcaseCodeCopy"));
+    QPushButton *saveButton = TextEntryPanel::actionButton(QStringLiteral("保存到本地"), true);
+    saveButton->setObjectName(QStringLiteral("showcaseCodeSave"));
+    buttons->addWidget(copyButton, 1);
+    buttons->addWidget(saveButton, 1);
+    column->addLayout(buttons);
+    connect(copyButton, &QPushButton::clicked, this, &ShowcaseCodeDialog::copy);
+    connect(saveButton, &QPushButton::clicked, this, &ShowcaseCodeDialog::save);
+    // The whole dialog drags the window.
+    auto *drag = new MyMoveWindow(this);
+    drag->lower();
+    drag->setGeometry(rect());
+
+    QPointer<ShowcaseCodeDialog> self = this;
+    const auto answered = [self](std::optional<QString> code, const CallStatus &) {
+        if (self)
+            self->setCode(code);
+    };
+    if (_record.portfolio)
+        PortfolioService().getMiniCode(_record.id, this, answered);
+    else
+        ComboService().getMiniCode(_record.id, this, answered);
+}
+
+ShowcaseCodeDialog::~ShowcaseCodeDialog() = default;
+
+void ShowcaseCodeDialog::setCode(const std::optional<QString> &dataUrl)
+{
+    const std::optional<QByteArray> png = dataUrl ? ComboShareDialogs::decodeCode(*dataUrl) : std::nullopt;
+    QPixmap picture;
+    if (!png || !picture.loadFromData(*png, "PNG")) {
+        _code.reset();
+        return;
+    }
+    _code = png;
+    _ring->hide();
+    _codeLabel->setPixmap(codeCircle(picture.scaled(100, 100), 100));
+}
+
+void ShowcaseCodeDialog::_report(const QString &text, bool good)
+{
+    const InfoBarSeverity severity = good ? InfoBarSeverity::success : InfoBarSeverity::error;
+    if (_record.portfolio)
+        ViewUtil::showInfoBar(this, {}, text, severity);
+    else
+        ViewUtil::showGlobalInfoBar({}, text, severity);
+}
+
+void ShowcaseCodeDialog::copy()
+{
+    // No poster with a ring is handed out.
+    if (!_code) {
+        _report(QStringLiteral("小程序码加载失败"), false);
+        return;
+    }
+    const QImage image = ComboShareDialogs::capture(_poster, devicePixelRatioF());
+    Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !clipboard || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return;
+    clipboard->setPng(png);
+    _report(QStringLiteral("已复制"), true);
+}
+
+void ShowcaseCodeDialog::saveTo(const QString &path)
+{
+    const QImage image = ComboShareDialogs::capture(_poster, devicePixelRatioF());
+    if (ComboShareDialogs::writePng(image, path))
+        _report(QStringLiteral("已保存"), true);
+    else
+        _report(QStringLiteral("保存失败"), false);
+}
+
+void ShowcaseCodeDialog::save()
+{
+    if (!_code) {
+        _report(QStringLiteral("小程序码加载失败"), false);
+        return;
+    }
+    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    SaveLocationOptions options;
+    options.suggestedName = fileName(_record.portfolio, _record.title);
+    options.filters = {{QStringLiteral("PNG"), {QStringLiteral("png")}}};
+    QPointer<ShowcaseCodeDialog> self = this;
+    dialogs->saveLocation(options, this, [self](const QString &path) {
+        if (self && !path.isEmpty())
+            self->saveTo(path);
+    });
+}
+
+} // namespace vantrel

@@ -1,0 +1,441 @@
+#include "page/combo/showcase_gallery_page.h"
+
+#include "controller/combo/combo_detail_controller.h"
+#include "controller/combo/showcase_access.h"
+#include "controller/portfolio/portfolio_detail_controller.h"
+#include "main/event_bus.h"
+#include "page/combo/combo_dialogs.h"
+#include "page/photo/photo_viewer_strip.h"
+#include "page/photo/photo_viewer_zoom_view.h"
+#include "page/project/project_cover_cache.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "service/photo_combo_service.h"
+#include "service/photo_port_service.h"
+#include "utils/common_util.h"
+#include "utils/date_format_util.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+#include "widget/window_buttons/my_move_window.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+QPushButton *showcaseGalleryButton(const QString &glyph, const QString &name, const QString &tip = {})
+{
+    auto *button = new QPushButton(glyph);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setFixedSize(32, 32);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 16px; }"
+                                         " QPushButton:hover { background: rgba(255,255,255,25); border-radius: 4px; }"
+                                         " QPushButton:disabled { color: #666; }"));
+    return button;
+}
+
+template <class Record> QList<ShowcasePhoto> showcaseGalleryBase(const QList<Record> &records)
+{
+    QList<ShowcasePhoto> photos;
+    photos.reserve(records.size());
+    for (const Record &record : records)
+        photos << record;
+    return photos;
+}
+
+} // namespace
+
+QSize ShowcaseGalleryPage::sizeOf(const QString &url)
+{
+    // The last path segment only: a host or folder with "-" in it says nothing.
+    const QString segment = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringList parts = segment.split(QLatin1Char('-'));
+    if (parts.size() >= 2) {
+        static const QRegularExpression pair(QStringLiteral("^([0-9]{1,6})x([0-9]{1,6})$"));
+        const auto match = pair.match(parts.at(parts.size() - 2));
+        if (match.hasMatch()) {
+            const int w = match.captured(1).toInt();
+            const int h = match.captured(2).toInt();
+            if (w > 0 && h > 0)
+                return {w, h};
+        }
+    }
+    return {720, 720};
+}
+
+QString ShowcaseGalleryPage::routeName()
+{
+    return QStringLiteral("showcaseGallery");
+}
+
+QString ShowcaseGalleryPage::argsArgument()
+{
+    return QStringLiteral("args");
+}
+
+bool ShowcaseGalleryPage::open(const ShowcaseGalleryArgs &args)
+{
+    Router *router = Router::shared();
+    return router && router->push(routeName(), {{argsArgument(), QVariant::fromValue(args)}});
+}
+
+ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *parent)
+    : QWidget(parent), _args(std::move(args)), _photos(_args.photos)
+{
+    setObjectName(QStringLiteral("showcaseGalleryPage"));
+    setProperty(ViewUtil::kOverHomeProperty, true);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#showcaseGalleryPage { background: %1; }").arg(Theme::pageBackground().name()));
+    setFocusPolicy(Qt::StrongFocus);
+    _current = std::clamp(_args.start, 0, std::max(0, int(_photos.size()) - 1));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    row->addLayout(column, 1);
+
+    auto *bar = new QWidget;
+    bar->setFixedHeight(44);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 0, 8, 0);
+    _position = ComboDialogs::label(QString(), 15, Qt::white);
+    _position->setObjectName(QStringLiteral("galleryPosition"));
+    barRow->addWidget(_position);
+    barRow->addSpacing(30);
+    _name = ComboDialogs::label(QString(), 12, Theme::secondaryText());
+    barRow->addWidget(_name);
+    barRow->addWidget(new MyMoveWindow(bar), 1);
+    QPushButton *help = showcaseGalleryButton(QStringLiteral("?"), QStringLiteral("galleryHelp"),
+                                      QStringLiteral("方向键“← →”：翻看照片\nDelete键：删除照片\n鼠标滚轮：放大缩小\nESC：退出预览"));
+    QPushButton *info = showcaseGalleryButton(QStringLiteral("\u24D8"), QStringLiteral("galleryInfo"));
+    QPushButton *remove = showcaseGalleryButton(QStringLiteral("\u2716"), QStringLiteral("galleryDelete"), QStringLiteral("删除"));
+    _zoomOut = showcaseGalleryButton(QStringLiteral("\u2212"), QStringLiteral("galleryZoomOut"));
+    _zoomIn = showcaseGalleryButton(QStringLiteral("+"), QStringLiteral("galleryZoomIn"));
+    for (QPushButton *b : {help, info, remove, _zoomOut, _zoomIn})
+        barRow->addWidget(b);
+    barRow->addWidget(new MyMoveWindow(bar), 1);
+    QPushButton *close = showcaseGalleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryClose"));
+    barRow->addWidget(close);
+    column->addWidget(bar);
+    connect(info, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
+    connect(remove, &QPushButton::clicked, this, &ShowcaseGalleryPage::deletePhoto);
+    connect(_zoomOut, &QPushButton::clicked, this, [this] { zoom(false); });
+    connect(_zoomIn, &QPushButton::clicked, this, [this] { zoom(true); });
+    connect(close, &QPushButton::clicked, this, &ShowcaseGalleryPage::closeViewer);
+
+    _area = new QWidget;
+    auto *areaLayout = new QVBoxLayout(_area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    _zoom = new PhotoZoomView;
+    areaLayout->addWidget(_zoom);
+    _prev = showcaseGalleryButton(QStringLiteral("\u276E"), QStringLiteral("galleryPrev"));
+    _next = showcaseGalleryButton(QStringLiteral("\u276F"), QStringLiteral("galleryNext"));
+    _prev->setParent(_area);
+    _next->setParent(_area);
+    connect(_prev, &QPushButton::clicked, this, &ShowcaseGalleryPage::toPrev);
+    connect(_next, &QPushButton::clicked, this, &ShowcaseGalleryPage::toNext);
+    column->addWidget(_area, 1);
+    _strip = new PhotoThumbnailStrip;
+    column->addWidget(_strip);
+    connect(_strip, &PhotoThumbnailStrip::activatedAt, this, &ShowcaseGalleryPage::choose);
+    connect(_strip, &PhotoThumbnailStrip::reachedEnd, this, [this] { loadMore(); });
+
+    _details = new QWidget;
+    _details->setObjectName(QStringLiteral("galleryDetails"));
+    _details->setFixedWidth(210);
+    _details->setAttribute(Qt::WA_StyledBackground);
+    _details->setStyleSheet(QStringLiteral("#galleryDetails { background: #1e1e22; }"));
+    auto *detailColumn = new QVBoxLayout(_details);
+    detailColumn->setContentsMargins(12, 12, 12, 12);
+    detailColumn->setSpacing(20);
+    auto *head = new QHBoxLayout;
+    head->addWidget(ComboDialogs::label(QStringLiteral("文件详情"), 14, Qt::white, true));
+    head->addStretch(1);
+    QPushButton *closeDetails = showcaseGalleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryDetailsClose"));
+    connect(closeDetails, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
+    head->addWidget(closeDetails);
+    detailColumn->addLayout(head);
+    _detailPicture = new QLabel;
+    _detailPicture->setFixedSize(186, 200);
+    _detailPicture->setAlignment(Qt::AlignCenter);
+    detailColumn->addWidget(_detailPicture);
+    for (const QString &label : {QStringLiteral("文件名"), QStringLiteral("尺寸"), QStringLiteral("文件大小"),
+                                 QStringLiteral("上传时间")}) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(ComboDialogs::label(label, 12, Theme::secondaryText()));
+        QLabel *value = ComboDialogs::label(QString(), 12, Qt::white);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(10);
+        line->addWidget(value, 1);
+        _detailValues << value;
+        detailColumn->addLayout(line);
+    }
+    detailColumn->addStretch(1);
+    _details->hide();
+    row->addWidget(_details);
+
+    connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, &ShowcaseGalleryPage::_sync);
+    _show();
+}
+
+ShowcaseGalleryPage::~ShowcaseGalleryPage() = default;
+
+void ShowcaseGalleryPage::closeViewer()
+{
+    Router *router = Router::shared();
+    if (router && router->currentPage() == this)
+        router->pop();
+    else
+        hide();
+}
+
+void ShowcaseGalleryPage::_show()
+{
+    if (_photos.isEmpty()) {
+        _sync();
+        return;
+    }
+    QList<PhotoStripItem> items;
+    items.reserve(_photos.size());
+    for (const ShowcasePhoto &photo : std::as_const(_photos))
+        items << PhotoStripItem{photo.url, false, false};
+    _strip->setItems(items);
+    _strip->setCurrent(_current);
+    _zoom->setUrl(_photos[_current].url);
+    _sync();
+}
+
+void ShowcaseGalleryPage::_sync()
+{
+    const bool any = !_photos.isEmpty();
+    for (QWidget *w : std::initializer_list<QWidget *>{_area, _strip, _position, _name})
+        w->setVisible(any);
+    _zoomOut->setEnabled(_scale > 1);
+    _zoomIn->setEnabled(_scale < 5);
+    if (!any)
+        return;
+    const ShowcasePhoto &photo = _photos[_current];
+    _position->setText(QStringLiteral("%1 / %2").arg(_current + 1).arg(_args.total));
+    _name->setText(photo.originalName);
+    _prev->setVisible(_current >= 1);
+    _next->setVisible(_current < _photos.size() - 1);
+    _prev->move(10, (_area->height() - _prev->height()) / 2);
+    _next->move(_area->width() - 10 - _next->width(), (_area->height() - _next->height()) / 2);
+    _prev->raise();
+    _next->raise();
+    _details->setVisible(_detailsOpen);
+    if (_detailsOpen) {
+        const QSize size = sizeOf(photo.url);
+        const QStringList values{photo.originalName, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                 CommonUtil::getFileSize(photo.size),
+                                 DateFormatUtil::formatSimple(photo.uploadTime,
+                                                              {QStringLiteral("yyyy"), QStringLiteral("-"),
+                                                               QStringLiteral("mm"), QStringLiteral("-"),
+                                                               QStringLiteral("dd"), QStringLiteral(" "),
+                                                               QStringLiteral("HH"), QStringLiteral(":"),
+                                                               QStringLiteral("nn")})};
+        for (int i = 0; i < values.size(); ++i)
+            _detailValues[i]->setText(_detailValues[i]->fontMetrics().elidedText(values[i], Qt::ElideRight, 120));
+        const QPixmap picture = ProjectCoverCache::shared().picture(photo.url, QSize(80, 200), 100);
+        _detailPicture->setPixmap(picture.isNull() ? QPixmap()
+                                                   : picture.scaled(80, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+void ShowcaseGalleryPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _sync();
+}
+
+void ShowcaseGalleryPage::toPrev()
+{
+    if (_current <= 0)
+        return;
+    --_current;
+    _strip->setCurrent(_current);
+    _strip->scrollToIndex(_current, width());
+    _zoom->resetTransform();
+    _zoom->setUrl(_photos[_current].url);
+    _sync();
+}
+
+void ShowcaseGalleryPage::toNext()
+{
+    if (_current >= _photos.size() - 1)
+        return;
+    ++_current;
+    _strip->setCurrent(_current);
+    _strip->scrollToIndex(_current, width());
+    _zoom->resetTransform();
+    _zoom->setUrl(_photos[_current].url);
+    _sync();
+    if (_current == _photos.size() - 1) {
+        const DialogHandle loading = ViewUtil::showLoadingDialog(this);
+        loadMore([loading] { ViewUtil::hideLoadingDialog(loading); });
+    }
+}
+
+void ShowcaseGalleryPage::choose(int index)
+{
+    if (index < 0 || index >= _photos.size())
+        return;
+    _strip->scrollToIndex(index, width());
+    _current = index;
+    _strip->setCurrent(index);
+    _zoom->setUrl(_photos[index].url);
+    _sync();
+    if (index == _photos.size() - 1)
+        loadMore();
+}
+
+void ShowcaseGalleryPage::zoom(bool in)
+{
+    const int next = _scale + (in ? 1 : -1);
+    if (next < 1 || next > 5)
+        return;
+    _scale = next;
+    _zoom->animateTo(_zoom->centredZoom(_scale));
+    _sync();
+}
+
+void ShowcaseGalleryPage::toggleDetails()
+{
+    _detailsOpen = !_detailsOpen;
+    _sync();
+}
+
+void ShowcaseGalleryPage::loadMore(std::function<void()> done)
+{
+    if (_fetching) {
+        if (done)
+            done();
+        return;
+    }
+    _fetching = true;
+    QPointer<ShowcaseGalleryPage> self = this;
+    auto append = [self, done](QList<ShowcasePhoto> page) {
+        if (self) {
+            self->_fetching = false;
+            // A photo held already (the list shifted under a deletion) is
+            // not shown twice.
+            QSet<qint64> held;
+            for (const ShowcasePhoto &photo : std::as_const(self->_photos))
+                held.insert(photo.id);
+            bool added = false;
+            for (const ShowcasePhoto &photo : page)
+                if (!held.contains(photo.id)) {
+                    self->_photos << photo;
+                    added = true;
+                }
+            if (added)
+                self->_show();
+        }
+        if (done)
+            done();
+    };
+    const qint64 offset = _photos.size();
+    if (_args.portfolio)
+        PhotoPortService().getList(_args.ownerId, offset, pageSize, this,
+                                   [append](QList<PhotoPort> page, const CallStatus &) { append(showcaseGalleryBase(page)); });
+    else
+        PhotoComboService().getList(_args.ownerId, offset, pageSize, this,
+                                    [append](QList<PhotoCombo> page, const CallStatus &) { append(showcaseGalleryBase(page)); });
+}
+
+void ShowcaseGalleryPage::deletePhoto()
+{
+    if (_photos.isEmpty())
+        return;
+    const PermissionKey key = _args.portfolio ? PermissionKeys::managePortfolio : PermissionKeys::manageCombo;
+    if (!ShowcaseAccess::check({}, key, true))
+        return;
+    const qint64 id = _photos[_current].id;
+    QPointer<ShowcaseGalleryPage> self = this;
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("注意：删除后无法找回！");
+    options.callback = [self, id] {
+        if (!self)
+            return;
+        const bool portfolio = self->_args.portfolio;
+        const qint64 owner = self->_args.ownerId;
+        const auto removed = [self, id, portfolio, owner](bool ok, const CallStatus &) {
+            if (!ok)
+                return;
+            const QString tag = Registry::tagFor(QString::number(owner));
+            if (portfolio) {
+                if (auto *editor = Registry::shared().find<PortfolioDetailController>(tag))
+                    editor->photosRemovedElsewhere();
+                bus().emitEvent(Events::portfolioUpdated, owner);
+            } else {
+                if (auto *editor = Registry::shared().find<ComboDetailController>(tag)) {
+                    editor->selectRange(0, -1);
+                    editor->loadPhotos();
+                    editor->loadCombo();
+                }
+                bus().emitEvent(Events::comboUpdated, owner);
+            }
+            ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
+            if (self)
+                self->removeFromList(id);
+        };
+        if (portfolio)
+            PhotoPortService().remove(owner, {id}, self, removed);
+        else
+            PhotoComboService().remove(owner, {id}, self, removed);
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除吗？"), std::move(options));
+}
+
+void ShowcaseGalleryPage::removeFromList(qint64 id)
+{
+    const auto at = std::find_if(_photos.begin(), _photos.end(), [id](const ShowcasePhoto &p) { return p.id == id; });
+    if (at == _photos.end())
+        return;
+    _photos.erase(at);
+    if (_photos.isEmpty()) {
+        closeViewer();
+        _sync();
+        return;
+    }
+    if (_current >= _photos.size())
+        _current = int(_photos.size()) - 1;
+    _show();
+}
+
+void ShowcaseGalleryPage::keyPressEvent(QKeyEvent *event)
+{
+    // The first rule that matches acts.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        closeViewer();
+        return;
+    case Qt::Key_Left:
+        toPrev();
+        return;
+    case Qt::Key_Right:
+        toNext();
+        return;
+    case Qt::Key_Delete:
+        deletePhoto();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace vantrel
