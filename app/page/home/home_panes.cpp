@@ -22,6 +22,8 @@
 #include "page/wallet/wallet_pane.h"
 #include "controller/schedule/schedule_controller.h"
 #include "page/pane/schedule/schedule_pane.h"
+#include "controller/photog_home/photog_home_controller.h"
+#include "page/photog_home/photog_pane.h"
 
 namespace vantrel {
 
@@ -41,7 +43,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, [] { return new ProjectGroupPane; },
                     {&HomePane::lease<ProjectGroupController>}});
     rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});
-    rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, [] { return new PhotogPane; },
+                    {&HomePane::lease<PhotogHomeController>}});
     rows.push_back({QStringLiteral("combos"), Kind::child, {}, [] { return new ComboPane; },
                     {&HomePane::lease<ComboController>}});
     rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, {}, {}});
