@@ -315,7 +315,7 @@ TEST(ShowcaseMenuModelTest, EditsFollowTheRules)
     EXPECT_EQ(model.selected(), 1);
     EXPECT_EQ(model.tabs()[1].title, "作品");
     model.setTitle(QStringLiteral(" 我的作品集合很长很长的名字"));
-    EXPECT_EQ(model.tabs()[1].title, " 我的作品集合很长很长"); // ten characters, not trimmed
+    EXPECT_EQ(model.tabs()[1].title, " 我的作品集合很长很"); // ten characters, not trimmed
     model.setAction(4);
     EXPECT_EQ(model.tabs()[1].action, 4);
     model.setAction(9);
