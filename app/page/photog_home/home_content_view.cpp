@@ -239,16 +239,34 @@ void HomePageContentView::saveReservable(bool on, std::function<void(bool)> done
     Json form = Json::object();
     form["reservable"] = on ? 1 : 0;
     PhotogHomeService().save(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &) {
-        if (saved) {
-            ++_homeGeneration;
-            _home->reservable = saved->reservable;
-            loadPhotogHome([loading] { ViewUtil::hideLoading(loading); });
-        } else {
+        if (!saved) {
             ViewUtil::hideLoading(loading);
+            _refresh();
+            if (done)
+                done(false);
+            return;
         }
+        // The saved record's switch shows at once; the read after it only
+        // replaces the record when it answers, and leaves the lists alone.
+        const auto keepLists = [this](PhotogHome record) {
+            if (_home) {
+                record.combos = _home->combos;
+                record.portfolios = _home->portfolios;
+            }
+            _home = std::move(record);
+        };
+        keepLists(*saved);
+        const quint64 generation = ++_homeGeneration;
+        PhotogHomeService().getInfo(this, [this, generation, loading, keepLists](std::optional<PhotogHome> home,
+                                                                                   const CallStatus &) {
+            if (generation == _homeGeneration && home)
+                keepLists(*home);
+            ViewUtil::hideLoading(loading);
+            _refresh();
+        });
         _refresh();
         if (done)
-            done(saved.has_value());
+            done(true);
     });
 }
 
