@@ -269,7 +269,9 @@ TEST_F(ShowcaseScreens, EachPartialSaveSendsOnlyItsKey)
     ASSERT_TRUE(waitFor([&] { return done; }));
     const QUrlQuery tabs = body("/photog/home/save");
     EXPECT_EQ(tabs.queryItems().size(), 1);
-    EXPECT_TRUE(tabs.queryItemValue("tabs", QUrl::FullyDecoded).startsWith(R"([{"title":" 主页","action":1})"));
+    // The form writes a blank as "+".
+    EXPECT_TRUE(tabs.queryItemValue("tabs", QUrl::FullyDecoded).replace(QLatin1Char('+'), QLatin1Char(' '))
+                    .startsWith(R"([{"title":" 主页","action":1})"));
     EXPECT_FALSE(menus->publishButton()->isVisibleTo(menus));
 
     auto *layouts = show(new TempPortSelectorView);
