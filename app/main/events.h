@@ -71,6 +71,10 @@ struct Events
     static constexpr EventName projectGroupDeleted{"projectGroupDeleted"};
     // The wallet pane was refreshed; its income lists load their first page.
     static constexpr EventName walletPaneRefresh{"walletPaneRefresh"};
+    // The home page pickers saved the featured packages or the
+    // representative works (after every attempt, no argument).
+    static constexpr EventName hotCombosUpdated{"hotCombosUpdated"};
+    static constexpr EventName representativeWorkUpdated{"representativeWorkUpdated"};
 };
 
 } // namespace vantrel

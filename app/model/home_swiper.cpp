@@ -9,8 +9,9 @@ QString HomeSwiper::targetDesc() const
     if (targetType == 0)
         return QString();
     if (targetType == 1)
-        return combo ? QStringLiteral("套系 / ") + combo->title : QString();
-    return portfolio ? QStringLiteral("作品 / ") + portfolio->title : QString();
+        return combo ? QStringLiteral("套系 / ") + combo->title : QStringLiteral("套系");
+    // A target that was deleted since leaves its type word alone.
+    return portfolio ? QStringLiteral("作品 / ") + portfolio->title : QStringLiteral("作品");
 }
 
 HomeSwiper HomeSwiper::fromJson(const Json &json)

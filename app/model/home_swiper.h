@@ -21,7 +21,8 @@ public:
     std::optional<ComboSimple> combo;
     std::optional<SimplePortfolio> portfolio;
 
-    // "套系 / <title>" or "作品 / <title>" for a banner with a target, ""
+    // "套系 / <title>" or "作品 / <title>" for a banner with a target (the type
+    // word alone when the target is gone), ""
     // for one without.
     QString targetDesc() const;
 

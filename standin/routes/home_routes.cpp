@@ -384,10 +384,11 @@ void HomeRoutes::install(RouteTable &routes, StandInContext &context)
             QStringLiteral("SELECT %1 FROM home_template_categories WHERE id = ?").arg(RouteHelpers::select(kTemplateCategoryColumns)),
             {cid}, kTemplateCategoryColumns);
         Json list = RouteHelpers::selectList(context.database,
-                                             QStringLiteral("SELECT %1 FROM home_templates t WHERE t.cat_id = ?"
+                                             // "cid" 0 is "全部": every category.
+                                             QStringLiteral("SELECT %1 FROM home_templates t WHERE t.cat_id = ? OR ? = 0"
                                                             " ORDER BY t.order_index, t.id")
                                                  .arg(RouteHelpers::select(kTemplateColumns)),
-                                             {cid}, kTemplateColumns);
+                                             {cid, cid}, kTemplateColumns);
         for (Json &item : list) {
             item.erase("catId");
             item = withUrl(records, item, {"cover"});

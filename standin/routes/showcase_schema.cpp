@@ -520,6 +520,14 @@ struct ShowcaseSeeder
                               " VALUES (?, ?, ?, ?, NULL, 2)"),
                {gid, QStringLiteral("周化妆"), QStringLiteral("造型师"),
                 picture(QStringLiteral("member-2"))});
+        insert(QStringLiteral("INSERT INTO home_members (gid, name, title, cover, intro, order_num)"
+                              " VALUES (?, ?, ?, ?, ?, 3)"),
+               {gid, QStringLiteral("陈修图"), QStringLiteral("后期修图师"), picture(QStringLiteral("member-3")),
+                QStringLiteral("擅长肤色与光影的细腻处理。")});
+        // A banner whose package was deleted since: it keeps its type.
+        insert(QStringLiteral("INSERT INTO home_swipers (gid, cover, target_type, target_id, order_num)"
+                              " VALUES (?, ?, 1, 999999, 3)"),
+               {gid, picture(QStringLiteral("swiper-3"))});
         insert(QStringLiteral("INSERT INTO mp_bindings (gid, open_id, msg_open) VALUES (?, ?, 0)"),
                {gid, QStringLiteral("demo-open-id-%1").arg(gid)});
 
@@ -528,15 +536,22 @@ struct ShowcaseSeeder
                {QStringLiteral("简约")});
         insert(QStringLiteral("INSERT INTO home_template_categories (id, title, order_num) VALUES (2, ?, 2)"),
                {QStringLiteral("时尚")});
+        insert(QStringLiteral("INSERT INTO home_template_categories (id, title, order_num) VALUES (3, ?, 3)"),
+               {QStringLiteral("节日")});
         const QStringList names{QStringLiteral("清爽白"), QStringLiteral("雅致灰"), QStringLiteral("活力橙"),
-                                QStringLiteral("深邃黑")};
-        for (int i = 0; i < 4; ++i) {
+                                QStringLiteral("深邃黑"), QStringLiteral("森林绿"), QStringLiteral("樱花粉"),
+                                QStringLiteral("海盐蓝"), QStringLiteral("新春红"), QStringLiteral("圣诞夜"),
+                                QStringLiteral("中秋月")};
+        // Ten templates in three categories; the last two share their
+        // order index, so both are marked when it is the one in use.
+        const int categories[] = {1, 1, 2, 2, 1, 2, 1, 3, 3, 3};
+        for (int i = 0; i < 10; ++i) {
             insert(QStringLiteral("INSERT INTO home_templates (id, cat_id, name, cover, order_index)"
                                   " VALUES (?, ?, ?, ?, ?)"),
-                   {i + 1, 1 + i / 2, names[i],
-                    picture(QStringLiteral("template-%1").arg(i + 1)), i + 1});
+                   {i + 1, categories[i], names[i],
+                    picture(QStringLiteral("template-%1").arg(i + 1)), i < 9 ? i + 1 : 9});
         }
-        for (int i = 1; i <= 2; ++i) {
+        for (int i = 1; i <= 7; ++i) {
             insert(QStringLiteral("INSERT INTO home_cases (id, title, cover, code, order_num) VALUES (?, ?, ?, ?, ?)"),
                    {i, QStringLiteral("优秀案例 %1").arg(i),
                     picture(QStringLiteral("case-%1").arg(i)),

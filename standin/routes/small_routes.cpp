@@ -193,6 +193,21 @@ bool seedSmallRecords(StandInContext &context)
                {gid, 30000 + v.user, v.targetType, v.target ? QVariant(QString::fromUtf8(v.target)) : QVariant(), v.source,
                 v.sourceUser ? QVariant(30000 + v.sourceUser) : QVariant(), now - v.hoursAgo * 3600LL * 1000});
     }
+    // Older visits, from four days back to a year: every action and source,
+    // the first visitor thirty times, so that the lists page and the days
+    // group across pages.
+    const char *targets[] = {nullptr, R"({"id":1,"title":"森系写真"})", R"({"id":1,"title":"海边婚纱"})"};
+    for (int i = 0; i < 60; ++i) {
+        const int user = i % 2 == 0 ? 1 : 2 + (i / 2) % 4;
+        const int targetType = 1 + i % 8;
+        const char *target = targetType == 2 ? targets[1] : targetType == 3 ? targets[2] : targets[0];
+        const int source = 1 + i % 3;
+        const qint64 hoursAgo = 96 + qint64(i) * 140 + (i % 5) * 3;
+        insert(QStringLiteral("INSERT INTO footprints (photog_id, uid, target_type, target, source, source_uid, create_time)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {gid, 30000 + user, targetType, target ? QVariant(QString::fromUtf8(target)) : QVariant(), source,
+                source == 3 ? QVariant(30000 + (user % 5) + 1) : QVariant(), now - hoursAgo * 3600LL * 1000});
+    }
     return ok;
 }
 

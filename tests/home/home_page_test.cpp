@@ -28,6 +28,7 @@
 #include "page/pane/storage/storage_pane.h"
 #include "page/upload/upload_overlay.h"
 #include "page/wallet/wallet_pane.h"
+#include "page/photog_home/photog_pane.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
@@ -82,6 +83,8 @@ protected:
             return QStringLiteral("wallet");
         if (qobject_cast<SchedulePane *>(pane))
             return QStringLiteral("schedule");
+        if (qobject_cast<PhotogPane *>(pane))
+            return QStringLiteral("photogHome");
         if (auto *empty = qobject_cast<EmptyPane *>(pane))
             return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
@@ -129,7 +132,8 @@ protected:
                                                           {QStringLiteral("groupProjects"), QStringLiteral("groupProjects")},
                                                           {QStringLiteral("combos"), QStringLiteral("combos")},
                                                           {QStringLiteral("wallet"), QStringLiteral("wallet")},
-                                                          {QStringLiteral("schedule"), QStringLiteral("schedule")}};
+                                                          {QStringLiteral("schedule"), QStringLiteral("schedule")},
+                                                          {QStringLiteral("photogHome"), QStringLiteral("photogHome")}};
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));

@@ -1,5 +1,7 @@
 #include "controller/auth/auth_controller.h"
 
+#include "utils/city_list.h"
+
 #include "controller/home/home_controller.h"
 #include "main/event_bus.h"
 #include "main/events.h"
@@ -83,9 +85,7 @@ bool authWhole(const char *pattern, const QString &text)
 
 QStringList authFields(const QString &line)
 {
-    QString clean = line;
-    clean.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    return clean.split(QLatin1Char(','));
+    return CityList::fields(line);
 }
 
 std::optional<qint64> authDay(const QString &text)
@@ -132,26 +132,16 @@ AuthController *AuthController::find()
 
 void AuthController::onInit()
 {
-    QFile file(QStringLiteral(":/assets/city.txt"));
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly))
-        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    loadCities(lines);
+    loadCities(CityList::assetLines());
     initData();
 }
 
 void AuthController::loadCities(const QStringList &lines)
 {
     _regionLines = lines;
-    _provinceList.clear();
-    _provinceCityList.clear();
-    for (const QString &line : lines) {
-        const QStringList f = authFields(line);
-        if (f.size() == 3)
-            _provinceList << f[2];
-        else if (f.size() == 4 || (f.size() == 5 && f[3] == f[4]))
-            _provinceCityList << f[2] + QLatin1Char(',') + f[3];
-    }
+    const CityList cities = CityList::read(lines);
+    _provinceList = cities.provinces;
+    _provinceCityList = cities.entries;
     emit changed();
 }
 

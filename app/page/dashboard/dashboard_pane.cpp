@@ -1,5 +1,6 @@
 #include "page/auth/auth_page.h"
 #include "page/dashboard/dashboard_pane.h"
+#include "page/photog_home/footprint_dialogs.h"
 
 #include "page/widget/tools/filter_tool_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
@@ -390,7 +391,7 @@ QWidget *DashboardPane::_overviewRow()
             DashboardController::refuse(QStringLiteral("您没有查看橱窗权限，请联系管理员"));
             return;
         }
-        ScreenPlaceholder::open(this, QStringLiteral("访客足迹"));
+        UserFootprintDialog::open(this);
     });
     footprints->setObjectName(QStringLiteral("footprintCard"));
     row->addWidget(footprints);

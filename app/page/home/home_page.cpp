@@ -18,6 +18,7 @@
 #include "page/home/home_links.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
+#include "page/photog_home/info_editor_view.h"
 #include "page/home/home_panes.h"
 #include "page/home/home_title_bar.h"
 #include "page/home/qr_code_view.h"
@@ -265,7 +266,7 @@ void HomePage::showUserMenu(QWidget *target)
         return;
     const std::shared_ptr<Photog> stored = CommonUtil::getLocalPhotog();
     UserMenu::Actions actions;
-    actions.editProfile = [this] { _openPlaceholderDialog(QStringLiteral("编辑资料")); };
+    actions.editProfile = [this] { InfoEditorView::openDialog(this); };
     actions.merchantVerification = [] { AuthPage::open(); };
     actions.accountInfo = [this] { StaffInfoDialog::open(this); };
     actions.signOut = [this] {

@@ -24,6 +24,8 @@
 #include "controller/schedule/schedule_controller.h"
 #include "page/pane/schedule/schedule_pane.h"
 #include "page/reservation/reservation_views.h"
+#include "controller/photog_home/photog_home_controller.h"
+#include "page/photog_home/photog_pane.h"
 
 namespace vantrel {
 
@@ -43,7 +45,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, [] { return new ProjectGroupPane; },
                     {&HomePane::lease<ProjectGroupController>}});
     rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});
-    rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, [] { return new PhotogPane; },
+                    {&HomePane::lease<PhotogHomeController>}});
     rows.push_back({QStringLiteral("combos"), Kind::child, {}, [] { return new ComboPane; },
                     {&HomePane::lease<ComboController>}});
     rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, [] { return new PortfolioPane; }, {}});

@@ -1,0 +1,61 @@
+#include "controller/photog_home/footprint_list.h"
+
+#include "controller/photog_home/showcase_rules.h"
+#include "service/user_footprint_service.h"
+#include "utils/clock.h"
+
+namespace vantrel {
+
+FootprintList::FootprintList(std::optional<qint64> uid, QObject *parent) : QObject(parent), _uid(uid) {}
+
+QList<FootprintList::Group> FootprintList::group(const QList<UserFootprint> &prints, const QDateTime &now)
+{
+    QList<Group> groups;
+    for (const UserFootprint &print : prints) {
+        const QString label = ShowcaseRules::dayLabel(print.createTime, now);
+        if (groups.isEmpty() || groups.last().label != label)
+            groups.append(Group{label, {}});
+        groups.last().prints.append(print);
+    }
+    return groups;
+}
+
+void FootprintList::_request(qint64 offset, std::function<void(QList<UserFootprint>)> done)
+{
+    const quint64 generation = ++_generation;
+    auto answered = [this, generation, done](QList<UserFootprint> list, const CallStatus &) {
+        if (generation == _generation)
+            done(std::move(list));
+    };
+    if (_uid)
+        UserFootprintService().getListByUser(*_uid, offset, this, answered);
+    else
+        UserFootprintService().getList(offset, this, answered);
+}
+
+void FootprintList::loadData()
+{
+    _loading = false;
+    _request(0, [this](QList<UserFootprint> list) {
+        _prints = std::move(list);
+        _groups = group(_prints, Clock::now());
+        _firstLoading = false;
+        emit updated();
+    });
+}
+
+void FootprintList::loadMore()
+{
+    if (_loading || !_hasMore || _firstLoading)
+        return;
+    _loading = true;
+    _request(_prints.size(), [this](QList<UserFootprint> list) {
+        _loading = false;
+        _hasMore = list.size() >= ShowcaseRules::kPageSize;
+        _prints.append(list);
+        _groups = group(_prints, Clock::now());
+        emit updated();
+    });
+}
+
+} // namespace vantrel

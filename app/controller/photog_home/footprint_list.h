@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/user_footprint.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace vantrel {
+
+// The footprints of a visitor dialog: all the studio's, or one user's.
+// Pages of 20 by offset; the first page leaves has-more as it is, a later
+// one sets it to whether it was full. Day groups run across pages.
+class FootprintList : public QObject
+{
+    Q_OBJECT
+public:
+    struct Group
+    {
+        QString label;
+        QList<UserFootprint> prints;
+    };
+
+    explicit FootprintList(std::optional<qint64> uid, QObject *parent = nullptr);
+
+    const QList<UserFootprint> &prints() const { return _prints; }
+    const QList<Group> &groups() const { return _groups; }
+    bool hasMore() const { return _hasMore; }
+    bool isLoading() const { return _loading; }
+    bool isFirstLoading() const { return _firstLoading; }
+
+    void loadData();
+    // Only while no page loads and more may come.
+    void loadMore();
+
+    static QList<Group> group(const QList<UserFootprint> &prints, const QDateTime &now);
+
+signals:
+    void updated();
+
+private:
+    void _request(qint64 offset, std::function<void(QList<UserFootprint>)> done);
+
+    std::optional<qint64> _uid;
+    QList<UserFootprint> _prints;
+    QList<Group> _groups;
+    bool _hasMore = true;
+    bool _loading = false;
+    bool _firstLoading = true;
+    quint64 _generation = 0;
+};
+
+} // namespace vantrel

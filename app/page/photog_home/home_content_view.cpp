@@ -1,0 +1,774 @@
+#include "page/photog_home/home_content_view.h"
+
+#include "controller/photog_home/showcase_rules.h"
+#include "main/events.h"
+#include "page/combo/combo_dialogs.h"
+#include "page/combo/combo_page.h"
+#include "page/dialog/toggle_switch.h"
+#include "page/pane/schedule/plan_pickers.h"
+#include "page/photog_home/home_pickers.h"
+#include "page/photog_home/showcase_tiles.h"
+#include "service/combo_service.h"
+#include "service/home_swiper_service.h"
+#include "service/photog_home_service.h"
+#include "utils/clock.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/common_dialog.h"
+#include "widget/crop/crop_image_dialog.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/progress_ring.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *contentHeading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFont(Theme::font(16));
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+QLabel *contentNote(const QString &text = {})
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
+    return label;
+}
+
+QPushButton *contentButton(const QString &text, bool filled, const QString &name)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(30);
+    button->setMinimumWidth(70);
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+                                                  " border-radius: 4px; padding: 0 14px; }")
+                                       .arg(Theme::accent().name())
+                                 : QStringLiteral("QPushButton { background: #2C2C2E; color: white; border: none;"
+                                                  " border-radius: 4px; padding: 0 14px; }"));
+    return button;
+}
+
+QFrame *contentDivider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,25);"));
+    return line;
+}
+
+QString contentFirstCover(const QString &cover)
+{
+    return cover.section(QLatin1Char(','), 0, 0);
+}
+
+} // namespace
+
+HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
+{
+    _swipers = {HomeSwiper{}};
+    _combos = {ComboSimple{}};
+    _portfolios = {SimplePortfolio{}};
+    _stack = new QStackedLayout(this);
+    auto *ringHost = new QWidget;
+    auto *ringColumn = new QVBoxLayout(ringHost);
+    ringColumn->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
+    _stack->addWidget(ringHost);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 10, 20, 30);
+    column->setSpacing(16);
+
+    auto *reservable = new QHBoxLayout;
+    reservable->addWidget(contentHeading(QStringLiteral("快捷预约")));
+    _reservable = new ToggleSwitch;
+    _reservable->setObjectName(QStringLiteral("contentReservable"));
+    connect(_reservable, &ToggleSwitch::requested, this, [this](bool on) { saveReservable(on); });
+    reservable->addSpacing(12);
+    reservable->addWidget(_reservable);
+    _reservableText = contentNote();
+    reservable->addWidget(_reservableText);
+    reservable->addStretch();
+    column->addLayout(reservable);
+
+    auto *swiperHead = new QHBoxLayout;
+    swiperHead->addWidget(contentHeading(QStringLiteral("轮播图")));
+    _swiperHint = contentNote();
+    swiperHead->addWidget(_swiperHint);
+    swiperHead->addWidget(contentNote(QStringLiteral("（精简系列主题不显示轮播图）")));
+    swiperHead->addStretch();
+    column->addLayout(swiperHead);
+    _swiperGrid = new ShowcaseTileGrid(20);
+    _swiperGrid->setObjectName(QStringLiteral("contentSwipers"));
+    connect(_swiperGrid, &ShowcaseTileGrid::moved, this, [this](int from, int to) { reorderSwiper(from, to); });
+    column->addWidget(_swiperGrid);
+
+    const auto section = [this, column](const QString &catTitle, const QString &dialogTitle, const QString &heading,
+                                        QLabel *&hint, QWidget *&tools, QPushButton *&batch, ShowcaseTileGrid *&grid,
+                                        bool combos) {
+        column->addWidget(contentDivider());
+        auto *catRow = new QHBoxLayout;
+        catRow->addWidget(contentHeading(catTitle));
+        auto *edit = contentButton(QStringLiteral("\u270E 编辑"), false, combos ? QStringLiteral("contentComboCats")
+                                                                              : QStringLiteral("contentWorkCats"));
+        connect(edit, &QPushButton::clicked, this, [this, dialogTitle] { ComboDialogs::openPlaceholder(this, dialogTitle); });
+        catRow->addWidget(edit);
+        catRow->addStretch();
+        column->addLayout(catRow);
+        auto *head = new QHBoxLayout;
+        head->addWidget(contentHeading(heading));
+        hint = contentNote();
+        head->addWidget(hint);
+        head->addStretch();
+        batch = contentButton(QStringLiteral("批量编辑"), false, combos ? QStringLiteral("contentComboBatch")
+                                                                     : QStringLiteral("contentWorkBatch"));
+        connect(batch, &QPushButton::clicked, this, [this, combos] {
+            combos ? setComboEditing(true) : setWorksEditing(true);
+        });
+        head->addWidget(batch);
+        tools = new QWidget;
+        auto *toolRow = new QHBoxLayout(tools);
+        toolRow->setContentsMargins(0, 0, 0, 0);
+        toolRow->addWidget(contentNote(combos ? QStringLiteral("* 套系可拖动排序") : QStringLiteral("* 作品可拖动排序")));
+        auto *cancel = contentButton(QStringLiteral("取消"), false, combos ? QStringLiteral("contentComboCancel")
+                                                                         : QStringLiteral("contentWorkCancel"));
+        auto *save = contentButton(QStringLiteral("保存"), true, combos ? QStringLiteral("contentComboSave")
+                                                                      : QStringLiteral("contentWorkSave"));
+        connect(cancel, &QPushButton::clicked, this, [this, combos] { combos ? cancelCombosEdit() : cancelWorksEdit(); });
+        connect(save, &QPushButton::clicked, this, [this, combos] {
+            if (combos)
+                saveCombos();
+            else
+                saveWorks();
+        });
+        toolRow->addWidget(cancel);
+        toolRow->addWidget(save);
+        head->addWidget(tools);
+        column->addLayout(head);
+        grid = new ShowcaseTileGrid(20);
+        grid->setObjectName(combos ? QStringLiteral("contentCombos") : QStringLiteral("contentWorks"));
+        connect(grid, &ShowcaseTileGrid::moved, this, [this, combos](int from, int to) {
+            combos ? reorderCombos(from, to) : reorderPortfolio(from, to);
+        });
+        column->addWidget(grid);
+    };
+    section(QStringLiteral("套系分类"), QStringLiteral("编辑套系分类"), QStringLiteral("热门套系"), _comboHint,
+            _comboTools, _comboBatch, _comboGrid, true);
+    section(QStringLiteral("作品分类"), QStringLiteral("编辑作品分类"), QStringLiteral("代表作品"), _worksHint,
+            _worksTools, _worksBatch, _worksGrid, false);
+    column->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
+                                         " background: transparent; }"));
+    scroll->setWidget(content);
+    _stack->addWidget(scroll);
+
+    _combosListener = bus().on(Events::hotCombosUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
+    _worksListener = bus().on(Events::representativeWorkUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
+    loadPhotogHome();
+    loadSwiperList();
+    _refresh();
+}
+
+HomePageContentView::~HomePageContentView()
+{
+    bus().off(_combosListener);
+    bus().off(_worksListener);
+}
+
+void HomePageContentView::loadPhotogHome(std::function<void()> done)
+{
+    const quint64 generation = ++_homeGeneration;
+    PhotogHomeService().getInfo(this, [this, generation, done](std::optional<PhotogHome> home, const CallStatus &) {
+        // A failed read keeps the record held; only a newer answer wins.
+        if (generation == _homeGeneration && home) {
+            _home = std::move(home);
+            _applyHome();
+        }
+        if (done)
+            done();
+    });
+}
+
+void HomePageContentView::_applyHome()
+{
+    _combos = {ComboSimple{}};
+    _combos.append(_home->combos);
+    _portfolios = {SimplePortfolio{}};
+    _portfolios.append(_home->portfolios);
+    _refresh();
+}
+
+void HomePageContentView::loadSwiperList(std::function<void()> done)
+{
+    const quint64 generation = ++_swiperGeneration;
+    HomeSwiperService().getList(this, [this, generation, done](QList<HomeSwiper> list, const CallStatus &) {
+        if (generation == _swiperGeneration) {
+            list.prepend(HomeSwiper{});
+            _swipers = std::move(list);
+            _refreshSwipers();
+        }
+        if (done)
+            done();
+    });
+}
+
+void HomePageContentView::saveReservable(bool on, std::function<void(bool)> done)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    Json form = Json::object();
+    form["reservable"] = on ? 1 : 0;
+    PhotogHomeService().save(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &) {
+        if (!saved) {
+            ViewUtil::hideLoading(loading);
+            _refresh();
+            if (done)
+                done(false);
+            return;
+        }
+        // The saved record's switch shows at once; the read after it only
+        // replaces the record when it answers, and leaves the lists alone.
+        const auto keepLists = [this](PhotogHome record) {
+            if (_home) {
+                record.combos = _home->combos;
+                record.portfolios = _home->portfolios;
+            }
+            _home = std::move(record);
+        };
+        keepLists(*saved);
+        const quint64 generation = ++_homeGeneration;
+        PhotogHomeService().getInfo(this, [this, generation, loading, keepLists](std::optional<PhotogHome> home,
+                                                                                   const CallStatus &) {
+            if (generation == _homeGeneration && home)
+                keepLists(*home);
+            ViewUtil::hideLoading(loading);
+            _refresh();
+        });
+        _refresh();
+        if (done)
+            done(true);
+    });
+}
+
+void HomePageContentView::addSwiper()
+{
+    if (_swipers.size() - 1 >= kMaxSwipers) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("最多支持8张轮播图"));
+        return;
+    }
+    QPointer<HomePageContentView> self(this);
+    SwiperEditDialog::open(this, std::nullopt, [self](const QVariantMap &map) {
+        if (self)
+            self->saveSwiper(map, std::nullopt);
+    });
+}
+
+void HomePageContentView::saveSwiper(const QVariantMap &map, std::optional<qint64> id, std::function<void(bool)> done)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    const QVariant key = map.value(QStringLiteral("key"));
+    const QVariant targetId = map.value(QStringLiteral("targetId"));
+    HomeSwiperService().save(id, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt,
+                             targetId.isValid() ? std::optional<qint64>(targetId.toLongLong()) : std::nullopt,
+                             map.value(QStringLiteral("targetType")).toLongLong(), this,
+                             [this, loading, done](std::optional<HomeSwiper> saved, const CallStatus &) {
+                                 loadSwiperList([loading, done, ok = saved.has_value()] {
+                                     ViewUtil::hideLoading(loading);
+                                     if (ok)
+                                         ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
+                                                                     InfoBarSeverity::success);
+                                     if (done)
+                                         done(ok);
+                                 });
+                             });
+}
+
+void HomePageContentView::removeSwiper(qint64 id, std::function<void(bool)> done)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    HomeSwiperService().remove(id, this, [this, loading, done](bool ok, const CallStatus &) {
+        loadSwiperList([loading, done, ok] {
+            ViewUtil::hideLoading(loading);
+            if (ok)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            if (done)
+                done(ok);
+        });
+    });
+}
+
+void HomePageContentView::reorderSwiper(int from, int to, std::function<void(bool)> done)
+{
+    if (!ShowcaseRules::movable(from, to) || from >= _swipers.size() || to >= _swipers.size()) {
+        if (done)
+            done(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    const quint64 generation = _swiperGeneration;
+    HomeSwiperService().reorder(_swipers[from].id, _swipers[to].id, this,
+                                [this, loading, done, from, to, generation](bool ok, const CallStatus &) {
+                                    ViewUtil::hideLoading(loading);
+                                    if (ok && generation == _swiperGeneration) {
+                                        _swipers.move(from, to);
+                                        _refreshSwipers();
+                                    }
+                                    if (done)
+                                        done(ok);
+                                });
+}
+
+void HomePageContentView::setComboEditing(bool on)
+{
+    _comboEdit = on;
+    _refreshCombos();
+}
+
+void HomePageContentView::setWorksEditing(bool on)
+{
+    _worksEdit = on;
+    _refreshWorks();
+}
+
+void HomePageContentView::reorderCombos(int from, int to)
+{
+    if (!_comboEdit || !ShowcaseRules::movable(from, to) || from >= _combos.size() || to >= _combos.size())
+        return;
+    _combos.move(from, to);
+    _refreshCombos();
+}
+
+void HomePageContentView::reorderPortfolio(int from, int to)
+{
+    if (!_worksEdit || !ShowcaseRules::movable(from, to) || from >= _portfolios.size() || to >= _portfolios.size())
+        return;
+    _portfolios.move(from, to);
+    _refreshWorks();
+}
+
+void HomePageContentView::deleteCombos(qint64 id)
+{
+    for (int i = 1; i < _combos.size(); ++i)
+        if (_combos[i].id == id) {
+            _combos.removeAt(i);
+            break;
+        }
+    _refreshCombos();
+}
+
+void HomePageContentView::deletePortfolios(qint64 id)
+{
+    for (int i = 1; i < _portfolios.size(); ++i)
+        if (_portfolios[i].id == id) {
+            _portfolios.removeAt(i);
+            break;
+        }
+    _refreshWorks();
+}
+
+void HomePageContentView::_saveFeatured(const char *key, const QString &json, bool combos,
+                                        std::function<void(bool)> done)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    Json form = Json::object();
+    form[key] = json.toStdString();
+    PhotogHomeService().save(form, this, [this, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
+        if (!saved) {
+            ViewUtil::hideLoading(loading);
+            if (done)
+                done(false);
+            return;
+        }
+        // The saved record first: a read after it that fails leaves it.
+        _home = saved;
+        ++_homeGeneration;
+        loadPhotogHome([this, loading, combos, done] {
+            if (combos)
+                _comboEdit = false;
+            else
+                _worksEdit = false;
+            _applyHome();
+            ViewUtil::hideLoading(loading);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+            if (done)
+                done(true);
+        });
+        _applyHome();
+    });
+}
+
+void HomePageContentView::saveCombos(std::function<void(bool)> done)
+{
+    _saveFeatured("combos", ShowcaseRules::combosJson(_combos), true, std::move(done));
+}
+
+void HomePageContentView::saveWorks(std::function<void(bool)> done)
+{
+    _saveFeatured("portfolios", ShowcaseRules::portfoliosJson(_portfolios), false, std::move(done));
+}
+
+void HomePageContentView::cancelCombosEdit()
+{
+    _combos = {ComboSimple{}};
+    if (_home)
+        _combos.append(_home->combos);
+    _comboEdit = false;
+    _refreshCombos();
+}
+
+void HomePageContentView::cancelWorksEdit()
+{
+    _portfolios = {SimplePortfolio{}};
+    if (_home)
+        _portfolios.append(_home->portfolios);
+    _worksEdit = false;
+    _refreshWorks();
+}
+
+void HomePageContentView::addCombos()
+{
+    QList<ComboSimple> chosen;
+    for (const ComboSimple &item : std::as_const(_combos))
+        if (item.id > 0)
+            chosen << item;
+    if (chosen.size() >= kMaxFeatured) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("最多支持100个热门套系"));
+        return;
+    }
+    SelectComboDialog::open(this, chosen);
+}
+
+void HomePageContentView::addWorks()
+{
+    QList<SimplePortfolio> chosen;
+    for (const SimplePortfolio &item : std::as_const(_portfolios))
+        if (item.id > 0)
+            chosen << item;
+    if (chosen.size() >= kMaxFeatured) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("最多支持100个代表作品"));
+        return;
+    }
+    SelectPortfoliosDialog::open(this, chosen);
+}
+
+void HomePageContentView::_refresh()
+{
+    _stack->setCurrentIndex(_home ? 1 : 0);
+    if (!_home)
+        return;
+    const bool on = _home->reservable > 0;
+    _reservable->setOn(on);
+    _reservableText->setText(on ? QStringLiteral("已开启，主页将显示“在线预约”按钮")
+                                : QStringLiteral("已关闭，主页将隐藏“在线预约”按钮"));
+    _refreshSwipers();
+    _refreshCombos();
+    _refreshWorks();
+}
+
+void HomePageContentView::_refreshSwipers()
+{
+    _swiperHint->setText(_swipers.size() > 1 ? QStringLiteral("拖动图片可进行排序") : QStringLiteral("尚未设置轮播图"));
+    QList<QWidget *> tiles;
+    tiles << new ShowcaseAddTile(QStringLiteral("添加轮播图"), QSize(250, 150), [this] { addSwiper(); });
+    for (int i = 1; i < _swipers.size(); ++i) {
+        const HomeSwiper swiper = _swipers[i];
+        ShowcasePictureTile::Options options;
+        options.url = swiper.cover;
+        options.hoverText = QStringLiteral("点击进行编辑");
+        options.label = swiper.targetType > 0 ? swiper.targetDesc() : QString();
+        options.pressed = [this, swiper] {
+            QPointer<HomePageContentView> self(this);
+            SwiperEditDialog::open(this, swiper, [self, id = swiper.id](const QVariantMap &map) {
+                if (self)
+                    self->saveSwiper(map, id);
+            });
+        };
+        options.removed = [this, id = swiper.id] {
+            ConfirmDialogOptions confirm;
+            confirm.content = QStringLiteral("删除将无法恢复，谨慎操作");
+            QPointer<HomePageContentView> self(this);
+            confirm.callback = [self, id] {
+                if (self)
+                    self->removeSwiper(id);
+            };
+            ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该轮播图吗"), confirm);
+        };
+        tiles << new ShowcasePictureTile(options);
+    }
+    _swiperGrid->setTiles(tiles);
+}
+
+void HomePageContentView::_refreshCombos()
+{
+    const bool any = _combos.size() > 1;
+    _comboHint->setText(any ? QString() : QStringLiteral("尚未设置热门套系"));
+    _comboBatch->setVisible(!_comboEdit && any);
+    _comboTools->setVisible(_comboEdit);
+    _comboGrid->setDragEnabled(_comboEdit);
+    QList<QWidget *> tiles;
+    tiles << new ShowcaseAddTile(QStringLiteral("添加热门套系"), QSize(150, 150), [this] { addCombos(); });
+    for (int i = 1; i < _combos.size(); ++i) {
+        const ComboSimple item = _combos[i];
+        ShowcasePictureTile::Options options;
+        options.url = contentFirstCover(item.cover);
+        options.size = QSize(154, 154);
+        options.requestWidth = 450;
+        options.centreText = item.title;
+        options.centreSubText = ShowcaseRules::priceText(item.price, item.priceDiscuss);
+        options.badge = true;
+        if (_comboEdit)
+            options.removed = [this, id = item.id] { deleteCombos(id); };
+        options.pressed = [this, id = item.id] {
+            QPointer<HomePageContentView> self(this);
+            ComboService().getInfo(id, this, [self](std::optional<Combo> combo, const CallStatus &) {
+                if (self && combo)
+                    ComboPage::open(*combo);
+            });
+        };
+        tiles << new ShowcasePictureTile(options);
+    }
+    _comboGrid->setTiles(tiles);
+}
+
+void HomePageContentView::_refreshWorks()
+{
+    const bool any = _portfolios.size() > 1;
+    _worksHint->setText(any ? QString() : QStringLiteral("尚未设置代表作品"));
+    _worksBatch->setVisible(!_worksEdit && any);
+    _worksTools->setVisible(_worksEdit);
+    _worksGrid->setDragEnabled(_worksEdit);
+    QList<QWidget *> tiles;
+    tiles << new ShowcaseAddTile(QStringLiteral("添加代表作品"), QSize(150, 150), [this] { addWorks(); });
+    for (int i = 1; i < _portfolios.size(); ++i) {
+        const SimplePortfolio item = _portfolios[i];
+        ShowcasePictureTile::Options options;
+        options.url = contentFirstCover(item.cover);
+        options.size = QSize(154, 154);
+        options.requestWidth = 450;
+        options.centreText = item.title;
+        options.badge = true;
+        if (_worksEdit)
+            options.removed = [this, id = item.id] { deletePortfolios(id); };
+        // The portfolio's own page comes with the portfolio screens.
+        options.pressed = [this, title = item.title] { ComboDialogs::openPlaceholder(this, title); };
+        tiles << new ShowcasePictureTile(options);
+    }
+    _worksGrid->setTiles(tiles);
+}
+
+// --- the banner editor ---------------------------------------------------------
+
+SwiperEditDialog::SwiperEditDialog(std::optional<HomeSwiper> swiper, QWidget *parent)
+    : QWidget(parent), _swiper(std::move(swiper))
+{
+    setFixedSize(540, 500);
+    if (_swiper) {
+        _targetType = _swiper->targetType;
+        if (_swiper->targetType == 1 && _swiper->combo) {
+            _targetId = _swiper->combo->id;
+            _targetTitle = _swiper->combo->title;
+        } else if (_swiper->targetType > 1 && _swiper->portfolio) {
+            _targetId = _swiper->portfolio->id;
+            _targetTitle = _swiper->portfolio->title;
+        } else if (_swiper->targetType > 0) {
+            // The target is gone: the banner leads nowhere until one is chosen.
+            _targetType = 0;
+        }
+    }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 20, 30, 20);
+    column->setSpacing(16);
+    auto *heading = new QLabel(QStringLiteral("编辑轮播图"));
+    heading->setFont(Theme::font(18));
+    heading->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(heading);
+    auto *coverHead = new QHBoxLayout;
+    coverHead->addWidget(new QLabel(QStringLiteral("封面图片：")));
+    coverHead->addWidget(contentNote(QStringLiteral("大小2m以内")));
+    coverHead->addStretch();
+    column->addLayout(coverHead);
+    _coverHost = new QWidget;
+    _coverHost->setFixedHeight(152);
+    new QVBoxLayout(_coverHost);
+    _coverHost->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_coverHost);
+    auto *targetRow = new QHBoxLayout;
+    targetRow->addWidget(new QLabel(QStringLiteral("跳转位置：")));
+    _target = new QPushButton;
+    _target->setObjectName(QStringLiteral("swiperTarget"));
+    _target->setFixedSize(360, 40);
+    _target->setCursor(Qt::PointingHandCursor);
+    connect(_target, &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        QAction *combo = menu.addAction(QStringLiteral("套系"));
+        QAction *works = menu.addAction(QStringLiteral("作品"));
+        QAction *picked = menu.exec(_target->mapToGlobal(QPoint(_target->width(), 0)));
+        QPointer<SwiperEditDialog> self(this);
+        if (picked == combo) {
+            ComboSelectDialog::open(this, _targetType == 1 ? _targetId : std::nullopt,
+                                    [self](const std::optional<Combo> &chosen) {
+                                        if (self && chosen)
+                                            self->setTarget(1, chosen->id, chosen->title);
+                                    });
+        } else if (picked == works) {
+            ComboDialogs::openPlaceholder(this, QStringLiteral("选择作品"));
+        }
+    });
+    targetRow->addWidget(_target);
+    targetRow->addStretch();
+    column->addLayout(targetRow);
+    column->addStretch();
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("swiperCancel"));
+    cancel->setFixedSize(134, 36);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        for (QWidget *w = this; w; w = w->parentWidget())
+            if (auto *frame = qobject_cast<CommonDialog *>(w)) {
+                frame->close();
+                return;
+            }
+    });
+    auto *save = new QPushButton(QStringLiteral("保存"));
+    save->setObjectName(QStringLiteral("swiperSave"));
+    save->setFixedSize(134, 36);
+    save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }")
+                            .arg(Theme::accent().name()));
+    connect(save, &QPushButton::clicked, this, &SwiperEditDialog::save);
+    bar->addWidget(cancel);
+    bar->addWidget(save);
+    bar->addStretch();
+    column->addLayout(bar);
+    _refresh();
+}
+
+DialogHandle SwiperEditDialog::open(QWidget *context, std::optional<HomeSwiper> swiper,
+                                    std::function<void(const QVariantMap &)> saved)
+{
+    CommonDialogOptions options;
+    options.maxWidth = 540;
+    options.maxHeight = 540;
+    options.showTitleBar = false;
+    auto *body = new SwiperEditDialog(std::move(swiper));
+    auto handle = std::make_shared<DialogHandle>();
+    connect(body, &SwiperEditDialog::saved, body, [handle, saved](const QVariantMap &map) {
+        handle->close();
+        saved(map);
+    });
+    *handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
+    return *handle;
+}
+
+void SwiperEditDialog::setCover(const QByteArray &jpeg)
+{
+    _cover = jpeg;
+    _key.reset();
+    _refresh();
+}
+
+void SwiperEditDialog::pickCover()
+{
+    showcasePickAndCrop(this, 2048, QStringLiteral("封面图不能超过2M"), 0.75,
+                        {{QStringLiteral("竖图"), 0.75}, {QStringLiteral("横图"), 1.67}},
+                        [this](const QByteArray &jpeg) { setCover(jpeg); });
+}
+
+void SwiperEditDialog::setTarget(qint64 type, qint64 id, const QString &title)
+{
+    _targetType = type;
+    _targetId = id;
+    _targetTitle = title;
+    _refresh();
+}
+
+QString SwiperEditDialog::targetText() const
+{
+    if (_targetType == 0 || !_targetId)
+        return QStringLiteral("选择要跳转的页面");
+    return (_targetType == 1 ? QStringLiteral("套系 / ") : QStringLiteral("作品 / ")) + _targetTitle;
+}
+
+QVariantMap SwiperEditDialog::result() const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("key"), _key ? QVariant(*_key) : QVariant());
+    map.insert(QStringLiteral("targetType"), _targetId ? _targetType : 0);
+    map.insert(QStringLiteral("targetId"), _targetId && _targetType > 0 ? QVariant(*_targetId) : QVariant());
+    return map;
+}
+
+void SwiperEditDialog::save()
+{
+    if (!_swiper && _cover.isEmpty()) {
+        ViewUtil::showInfoBar(this, QStringLiteral("请上传封面图片"));
+        return;
+    }
+    if (_cover.isEmpty() || _key) {
+        emit saved(result());
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    const QString key = ShowcaseRules::objectKey(QStringLiteral("image/home/swiper/"), ShowcaseRules::studioId(),
+                                                 Clock::now().toMSecsSinceEpoch(), QStringLiteral("jpg"));
+    QPointer<SwiperEditDialog> self(this);
+    ShowcaseRules::put(this, key, _cover, [self, loading](std::optional<QString> stored) {
+        ViewUtil::hideLoading(loading);
+        if (!self)
+            return;
+        if (!stored) {
+            ViewUtil::showInfoBar(self, QStringLiteral("上传失败"));
+            return;
+        }
+        self->_key = stored;
+        emit self->saved(self->result());
+    });
+}
+
+void SwiperEditDialog::_refresh()
+{
+    QLayout *host = _coverHost->layout();
+    while (QLayoutItem *item = host->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (_cover.isEmpty() && !_swiper) {
+        host->addWidget(new ShowcaseAddTile(QStringLiteral("上传封面图"), QSize(250, 150), [this] { pickCover(); }));
+    } else {
+        ShowcasePictureTile::Options options;
+        options.size = QSize(202, 152);
+        options.hoverText = QStringLiteral("点击更换封面图");
+        options.pressed = [this] { pickCover(); };
+        if (!_cover.isEmpty())
+            options.bytes = _cover;
+        else
+            options.url = _swiper->cover;
+        host->addWidget(new ShowcasePictureTile(options));
+    }
+    _target->setText(_target->fontMetrics().elidedText(targetText(), Qt::ElideRight, 330));
+    _target->setStyleSheet(QStringLiteral("QPushButton { background: #2C2C2E; border: none; border-radius: 4px;"
+                                          " text-align: left; padding-left: 12px; color: %1; }")
+                               .arg(_targetType == 0 ? Theme::accent().name() : QStringLiteral("white")));
+}
+
+} // namespace vantrel

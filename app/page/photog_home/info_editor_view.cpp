@@ -1,0 +1,765 @@
+#include "page/photog_home/info_editor_view.h"
+
+#include "constants/my_strings.h"
+#include "controller/home/home_controller.h"
+#include "controller/photog_home/photog_info_controller.h"
+#include "controller/photog_home/showcase_rules.h"
+#include "page/photog_home/showcase_tiles.h"
+#include "service/photog_service.h"
+#include "utils/clock.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/common_dialog.h"
+#include "widget/crop/crop_image_dialog.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kInfoLabelWidth = 110;
+
+QLabel *infoLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFixedWidth(kInfoLabelWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); padding-top: 8px;"));
+    return label;
+}
+
+QLabel *infoHeading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFont(Theme::font(16));
+    label->setStyleSheet(QStringLiteral("color: white; padding-top: 10px;"));
+    return label;
+}
+
+QLabel *infoNote(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
+    return label;
+}
+
+QPushButton *infoFilled(const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(90, 34);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }")
+                              .arg(Theme::accent().name()));
+    return button;
+}
+
+QPushButton *infoLink(const QString &text)
+{
+    auto *link = new QPushButton(text);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
+                                       " text-decoration: underline; padding: 0; }")
+                            .arg(Theme::accent().name()));
+    return link;
+}
+
+// Removes & = / \ ? as they are typed.
+void infoFilterName(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        QString kept = text;
+        kept.remove(MyStrings::namePattern());
+        if (kept != text)
+            box->setText(kept);
+    });
+}
+
+QWidget *profileRow(const QString &label, QWidget *field, QWidget *note = nullptr)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(14);
+    line->addWidget(infoLabel(label), 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(field, 0, Qt::AlignLeft);
+    if (note)
+        column->addWidget(note);
+    line->addLayout(column, 1);
+    return row;
+}
+
+CommonDialog *infoFrameOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *frame = qobject_cast<CommonDialog *>(w))
+            return frame;
+    return nullptr;
+}
+
+void infoClear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent), _inDialog(inDialog)
+{
+    _hold = PhotogInfoController::acquire();
+    PhotogInfoController *c = controller();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *topBar = new QHBoxLayout;
+    topBar->addStretch();
+    _save = infoFilled(QStringLiteral("保存"));
+    _save->setObjectName(QStringLiteral("infoSave"));
+    connect(_save, &QPushButton::clicked, this, [this] { save(); });
+    if (!_inDialog) {
+        topBar->addWidget(_save);
+        outer->addLayout(topBar);
+    }
+
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 0, 20, 30);
+    column->setSpacing(14);
+
+    column->addWidget(infoHeading(QStringLiteral("基本信息")));
+    auto *avatarField = new QWidget;
+    auto *avatarRow = new QHBoxLayout(avatarField);
+    avatarRow->setContentsMargins(0, 0, 0, 0);
+    auto *avatarHost = new QWidget;
+    avatarHost->setFixedSize(80, 80);
+    _avatarHost = new QVBoxLayout(avatarHost);
+    _avatarHost->setContentsMargins(0, 0, 0, 0);
+    avatarRow->addWidget(avatarHost);
+    avatarRow->addWidget(infoNote(QStringLiteral("（大小不超过1M）")), 0, Qt::AlignBottom);
+    column->addWidget(profileRow(QStringLiteral("头像logo："), avatarField));
+
+    _name = new QLineEdit(c->nickname);
+    _name->setObjectName(QStringLiteral("infoName"));
+    _name->setPlaceholderText(QStringLiteral("请输入昵称或工作室的名称"));
+    _name->setMaxLength(15);
+    _name->setFixedWidth(360);
+    infoFilterName(_name);
+    _nameError = new QLabel;
+    _nameError->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::error().name()));
+    _nameError->hide();
+    connect(_name, &QLineEdit::textEdited, this, [this] {
+        controller()->nickname = _name->text().trimmed();
+        _nameError->hide();
+        controller()->markChanged();
+    });
+    column->addWidget(profileRow(QStringLiteral("店铺名称："), _name, _nameError));
+
+    _intro = new QPlainTextEdit(c->intro.value_or(QString()));
+    _intro->setObjectName(QStringLiteral("infoIntro"));
+    _intro->setPlaceholderText(QStringLiteral("简单介绍一下自己，字数300以内"));
+    _intro->setFixedSize(360, 96);
+    _introError = new QLabel;
+    _introError->setStyleSheet(_nameError->styleSheet());
+    _introError->hide();
+    connect(_intro, &QPlainTextEdit::textChanged, this, [this] {
+        if (_intro->toPlainText() == controller()->intro.value_or(QString()))
+            return;
+        controller()->intro = _intro->toPlainText();
+        _introError->setVisible(_intro->toPlainText().size() > 300);
+        _introError->setText(QStringLiteral("字数不能超过300"));
+        controller()->markChanged();
+    });
+    column->addWidget(profileRow(QStringLiteral("简介："), _intro, _introError));
+
+    column->addWidget(infoHeading(QStringLiteral("联系信息")));
+    _phone = new QLineEdit(c->contactNum.value_or(QString()));
+    _phone->setObjectName(QStringLiteral("infoPhone"));
+    _phone->setPlaceholderText(QStringLiteral("你的联系电话"));
+    _phone->setMaxLength(20);
+    _phone->setFixedWidth(360);
+    _phone->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _phone));
+    connect(_phone, &QLineEdit::textEdited, this, [this] {
+        controller()->contactNum = _phone->text();
+        controller()->markChanged();
+    });
+    column->addWidget(profileRow(QStringLiteral("电话："), _phone));
+    auto *qrHost = new QWidget;
+    qrHost->setFixedSize(80, 80);
+    _qrHost = new QVBoxLayout(qrHost);
+    _qrHost->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(profileRow(QStringLiteral("二维码：\n(微信)"), qrHost));
+    _redBook = new QLineEdit(c->redBookId.value_or(QString()));
+    _redBook->setObjectName(QStringLiteral("infoRedBook"));
+    _redBook->setPlaceholderText(QStringLiteral("你的小红书号"));
+    _redBook->setMaxLength(20);
+    _redBook->setFixedWidth(360);
+    connect(_redBook, &QLineEdit::textEdited, this, [this] {
+        controller()->redBookId = _redBook->text();
+        controller()->markChanged();
+    });
+    column->addWidget(profileRow(QStringLiteral("小红书号："), _redBook));
+
+    column->addWidget(infoHeading(QStringLiteral("地址信息")));
+    auto *cityField = new QWidget;
+    auto *cityRow = new QHBoxLayout(cityField);
+    cityRow->setContentsMargins(0, 0, 0, 0);
+    _province = new QComboBox;
+    _province->setObjectName(QStringLiteral("infoProvince"));
+    _province->setPlaceholderText(QStringLiteral("选择省份"));
+    _province->setFixedWidth(170);
+    _city = new QComboBox;
+    _city->setObjectName(QStringLiteral("infoCity"));
+    _city->setPlaceholderText(QStringLiteral("选择城市"));
+    _city->setFixedWidth(170);
+    cityRow->addWidget(_province);
+    cityRow->addWidget(_city);
+    connect(_province, &QComboBox::activated, this, [this](int index) {
+        controller()->changeProvince(_province->itemText(index));
+    });
+    connect(_city, &QComboBox::activated, this, [this](int index) { controller()->changeCity(_city->itemText(index)); });
+    column->addWidget(profileRow(QStringLiteral("所在城市："), cityField));
+    _address = new QLineEdit(c->address.value_or(QString()));
+    _address->setObjectName(QStringLiteral("infoAddress"));
+    _address->setPlaceholderText(QStringLiteral("你店铺的详细地址"));
+    _address->setMaxLength(100);
+    _address->setFixedWidth(360);
+    connect(_address, &QLineEdit::textEdited, this, [this] {
+        controller()->address = _address->text();
+        controller()->markChanged();
+    });
+    column->addWidget(profileRow(QStringLiteral("详细地址："), _address));
+    auto *positionField = new QWidget;
+    auto *positionRow = new QHBoxLayout(positionField);
+    positionRow->setContentsMargins(0, 0, 0, 0);
+    _positionState = new QLabel(QStringLiteral("\u25C9 已定位"));
+    _positionState->setStyleSheet(QStringLiteral("color: white;"));
+    _positionLink = infoLink(QString());
+    _positionLink->setObjectName(QStringLiteral("infoPosition"));
+    connect(_positionLink, &QPushButton::clicked, this, &InfoEditorView::pickLocation);
+    positionRow->addWidget(_positionState);
+    positionRow->addWidget(_positionLink);
+    positionRow->addWidget(infoNote(QStringLiteral("（用于在小程序中展示位置地图）")));
+    positionRow->addStretch();
+    column->addWidget(profileRow(QStringLiteral("位置定位："), positionField));
+
+    if (!_inDialog) {
+        auto *memberHead = new QHBoxLayout;
+        memberHead->addWidget(infoHeading(QStringLiteral("成员介绍")));
+        _memberHint = infoNote(QString());
+        memberHead->addWidget(_memberHint, 0, Qt::AlignBottom);
+        memberHead->addStretch();
+        column->addLayout(memberHead);
+        _members = new ShowcaseTileGrid(20);
+        _members->setObjectName(QStringLiteral("infoMembers"));
+        connect(_members, &ShowcaseTileGrid::moved, this, [this](int from, int to) {
+            controller()->reorderMember(from, to);
+        });
+        column->addWidget(_members);
+    }
+    column->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
+                                         " background: transparent; }"));
+    scroll->setWidget(form);
+    outer->addWidget(scroll, 1);
+    if (_inDialog) {
+        _saveBar = new QWidget;
+        auto *bar = new QHBoxLayout(_saveBar);
+        bar->addStretch();
+        auto *cancel = new QPushButton(QStringLiteral("取消"));
+        cancel->setFixedSize(90, 34);
+        cancel->setCursor(Qt::PointingHandCursor);
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (CommonDialog *frame = infoFrameOf(this))
+                frame->close();
+        });
+        bar->addWidget(cancel);
+        bar->addWidget(_save);
+        outer->addWidget(_saveBar);
+    }
+    connect(c, &PhotogInfoController::changed, this, &InfoEditorView::_refresh);
+    if (HomeController *home = HomeController::find())
+        connect(home, &HomeController::changed, this, &InfoEditorView::_refresh);
+    _refresh();
+}
+
+InfoEditorView::~InfoEditorView() = default;
+
+PhotogInfoController *InfoEditorView::controller() const
+{
+    return _hold ? _hold->get() : nullptr;
+}
+
+DialogHandle InfoEditorView::openDialog(QWidget *context)
+{
+    CommonDialogOptions options;
+    options.maxWidth = 620;
+    options.maxHeight = 700;
+    options.title = QStringLiteral("编辑资料");
+    auto *view = new InfoEditorView(true);
+    view->setFixedSize(620, 650);
+    return ViewUtil::showMyDialog(context, new CommonDialog(view, options));
+}
+
+QString InfoEditorView::validate() const
+{
+    if (_name->text().trimmed().isEmpty())
+        return QStringLiteral("名称不能为空");
+    if (_intro->toPlainText().size() > 300)
+        return QStringLiteral("字数不能超过300");
+    return {};
+}
+
+void InfoEditorView::save(std::function<void(bool)> done)
+{
+    const QString problem = validate();
+    if (!problem.isEmpty()) {
+        QLabel *error = problem == QStringLiteral("名称不能为空") ? _nameError : _introError;
+        error->setText(problem);
+        error->show();
+        if (done)
+            done(false);
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    QPointer<InfoEditorView> self(this);
+    controller()->save([self, loading, done](bool ok) {
+        ViewUtil::hideLoading(loading);
+        if (ok)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+        if (done)
+            done(ok);
+    });
+}
+
+void InfoEditorView::pickAvatar()
+{
+    // The crop page holds the controller too, so a form that goes while it
+    // is open leaves it registered for the bytes.
+    auto hold = PhotogInfoController::acquire();
+    showcasePickAndCrop(this, 1024, QStringLiteral("头像不能超过1M"), 1.0, {}, [hold](const QByteArray &jpeg) {
+        QTimer::singleShot(300, hold->get(), [hold, jpeg] {
+            if (PhotogInfoController *c = hold->get())
+                c->uploadAvatar(jpeg);
+        });
+    });
+}
+
+void InfoEditorView::pickQrCode()
+{
+    QPointer<InfoEditorView> self(this);
+    showcasePickPicture(this, QStringLiteral("images"), [self](const QString &path) {
+        if (self)
+            self->controller()->uploadQrCode(path);
+    });
+}
+
+void InfoEditorView::pickLocation()
+{
+    PhotogInfoController *c = controller();
+    if (!c->province() || !c->city() || c->address.value_or(QString()).trimmed().isEmpty()) {
+        ViewUtil::showInfoBar(this, QStringLiteral("请在完善省份、城市及详细地址后，再获取定位"), {},
+                              InfoBarSeverity::warning);
+        return;
+    }
+    QPointer<PhotogInfoController> guard(c);
+    PhotogLocationDialog::open(this, *c->province(), *c->city(), *c->address, c->location,
+                               [guard](std::optional<Location> position) {
+                                   if (guard && position)
+                                       guard->setLocation(*position);
+                               });
+}
+
+QWidget *InfoEditorView::_avatarTile()
+{
+    PhotogInfoController *c = controller();
+    ShowcasePictureTile::Options options;
+    options.size = QSize(80, 80);
+    options.hoverText = QStringLiteral("更改头像");
+    options.pressed = [this] { pickAvatar(); };
+    if (!c->avatarBytes().isEmpty())
+        options.bytes = c->avatarBytes();
+    else if (const HomeController *home = HomeController::find(); home && home->photog())
+        options.url = home->photog()->avatar;
+    options.requestWidth = 240;
+    return new ShowcasePictureTile(options);
+}
+
+QWidget *InfoEditorView::_qrTile()
+{
+    PhotogInfoController *c = controller();
+    const HomeController *home = HomeController::find();
+    const auto stored = home && home->photog() ? home->photog()->wxQrCode : std::nullopt;
+    if (c->qrCodeBytes().isEmpty() && (!stored || stored->isEmpty()))
+        return new ShowcaseAddTile(QStringLiteral("点击添加"), QSize(80, 80), [this] { pickQrCode(); });
+    ShowcasePictureTile::Options options;
+    options.size = QSize(80, 80);
+    options.hoverText = QStringLiteral("点击修改");
+    options.pressed = [this] { pickQrCode(); };
+    if (!c->qrCodeBytes().isEmpty())
+        options.bytes = c->qrCodeBytes();
+    else
+        options.url = *stored;
+    options.requestWidth = 240;
+    return new ShowcasePictureTile(options);
+}
+
+void InfoEditorView::_refresh()
+{
+    PhotogInfoController *c = controller();
+    if (!c)
+        return;
+    // Tiles are rebuilt only when what they show changed.
+    const HomeController *home = HomeController::find();
+    const QString avatarShown = c->avatarKey().value_or(home && home->photog() ? home->photog()->avatar : QString());
+    if (avatarShown != _shownAvatar || _avatarHost->isEmpty()) {
+        _shownAvatar = avatarShown;
+        infoClear(_avatarHost);
+        _avatarHost->addWidget(_avatarTile());
+    }
+    const QString qrShown = c->qrCodeKey().value_or(
+        home && home->photog() ? home->photog()->wxQrCode.value_or(QString()) : QString());
+    if (qrShown != _shownQr || _qrHost->isEmpty()) {
+        _shownQr = qrShown;
+        infoClear(_qrHost);
+        _qrHost->addWidget(_qrTile());
+    }
+    if (_province->count() != c->provinces().size()) {
+        _province->clear();
+        _province->addItems(c->provinces());
+    }
+    _province->setCurrentIndex(c->province() ? int(_province->findText(*c->province())) : -1);
+    _city->clear();
+    _city->addItems(c->cityOptions());
+    _city->setCurrentIndex(c->city() ? int(_city->findText(*c->city())) : -1);
+    _city->setVisible(c->province().has_value());
+    const bool located = c->location.has_value();
+    _positionState->setVisible(located);
+    _positionLink->setText(located ? QStringLiteral("点击修改定位") : QStringLiteral("点击获取定位"));
+    _save->setVisible(c->isChanged());
+    if (_saveBar)
+        _saveBar->setVisible(c->isChanged());
+    _refreshMembers();
+}
+
+void InfoEditorView::_refreshMembers()
+{
+    if (!_members)
+        return;
+    PhotogInfoController *c = controller();
+    QList<qint64> ids;
+    for (const HomeMember &member : c->members())
+        ids << member.id;
+    _memberHint->setText(c->members().size() > 1 ? QStringLiteral("拖动图片可进行排序")
+                                                 : QStringLiteral("尚未设置成员介绍"));
+    if (ids == _shownMembers && !_members->tiles().isEmpty())
+        return;
+    _shownMembers = ids;
+    QList<QWidget *> tiles;
+    tiles << new ShowcaseAddTile(QStringLiteral("添加成员介绍"), QSize(150, 150), [this] {
+        QPointer<PhotogInfoController> guard(controller());
+        MemberEditDialog::open(this, std::nullopt, [guard](const QMap<QString, QString> &map) {
+            if (guard)
+                guard->saveMember(map, std::nullopt);
+        });
+    });
+    for (int i = 1; i < c->members().size(); ++i) {
+        const HomeMember member = c->members()[i];
+        ShowcasePictureTile::Options options;
+        options.url = member.cover;
+        options.hoverText = QStringLiteral("点击进行编辑");
+        options.caption = member.name;
+        options.subCaption = member.title;
+        options.pressed = [this, member] {
+            QPointer<PhotogInfoController> guard(controller());
+            MemberEditDialog::open(this, member, [guard, id = member.id](const QMap<QString, QString> &map) {
+                if (guard)
+                    guard->saveMember(map, id);
+            });
+        };
+        options.removed = [this, id = member.id] {
+            ConfirmDialogOptions confirm;
+            confirm.content = QStringLiteral("删除将无法恢复，谨慎操作");
+            QPointer<PhotogInfoController> guard(controller());
+            confirm.callback = [guard, id] {
+                if (guard)
+                    guard->removeMember(id);
+            };
+            ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该成员介绍吗"), confirm);
+        };
+        tiles << new ShowcasePictureTile(options);
+    }
+    _members->setTiles(tiles);
+}
+
+// --- the location dialog -------------------------------------------------------
+
+PhotogLocationDialog::PhotogLocationDialog(const QString &province, const QString &city, const QString &address,
+                                           std::optional<Location> position, QWidget *parent)
+    : QWidget(parent), _selected(position)
+{
+    setFixedSize(600, 650);
+    auto *column = new QVBoxLayout(this);
+    auto *list = new QWidget;
+    _rows = new QVBoxLayout(list);
+    _rows->setAlignment(Qt::AlignTop);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    auto *confirm = infoFilled(QStringLiteral("确定"));
+    confirm->setObjectName(QStringLiteral("locationConfirm"));
+    connect(confirm, &QPushButton::clicked, this, [this] { emit confirmed(_selected); });
+    bar->addWidget(confirm);
+    column->addLayout(bar);
+    PhotogService().getLocation(province, city, address, this, [this](QList<LbsLocation> list, const CallStatus &) {
+        _results = std::move(list);
+        _rebuild();
+    });
+}
+
+DialogHandle PhotogLocationDialog::open(QWidget *context, const QString &province, const QString &city,
+                                        const QString &address, std::optional<Location> position,
+                                        std::function<void(std::optional<Location>)> chosen)
+{
+    CommonDialogOptions options;
+    options.maxWidth = 600;
+    options.maxHeight = 700;
+    options.title = QStringLiteral("选择位置");
+    auto *body = new PhotogLocationDialog(province, city, address, position);
+    auto handle = std::make_shared<DialogHandle>();
+    connect(body, &PhotogLocationDialog::confirmed, body, [handle, chosen](std::optional<Location> picked) {
+        handle->close();
+        chosen(picked);
+    });
+    *handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
+    return *handle;
+}
+
+void PhotogLocationDialog::select(int row)
+{
+    if (row < 0 || row >= _results.size())
+        return;
+    _selected = _results[row].location;
+    _rebuild();
+}
+
+void PhotogLocationDialog::_rebuild()
+{
+    infoClear(_rows);
+    for (int i = 0; i < _results.size(); ++i) {
+        const LbsLocation &place = _results[i];
+        auto *radio = new QRadioButton(place.address);
+        radio->setObjectName(QStringLiteral("locationRow%1").arg(i));
+        radio->setCursor(Qt::PointingHandCursor);
+        radio->setChecked(_selected && _selected->lat == place.location.lat && _selected->lng == place.location.lng);
+        radio->setStyleSheet(QStringLiteral("QRadioButton { padding: 10px; color: white; }"
+                                            " QRadioButton:hover { background: rgba(255,255,255,15); }"));
+        connect(radio, &QRadioButton::clicked, this, [this, i] { select(i); });
+        _rows->addWidget(radio);
+    }
+}
+
+// --- a member ------------------------------------------------------------------
+
+MemberEditDialog::MemberEditDialog(std::optional<HomeMember> member, QWidget *parent)
+    : QWidget(parent), _member(std::move(member))
+{
+    setFixedSize(480, 650);
+    if (_member) {
+        _nameText = _member->name;
+        _titleText = _member->title;
+        _introText = _member->intro;
+    }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 10, 30, 20);
+    column->setSpacing(12);
+    auto *heading = new QLabel(QStringLiteral("编辑成员介绍"));
+    heading->setFont(Theme::font(18));
+    heading->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(heading);
+    auto *photoHead = new QHBoxLayout;
+    photoHead->addWidget(new QLabel(QStringLiteral("头像：")));
+    photoHead->addWidget(infoNote(QStringLiteral("大小2m以内")));
+    photoHead->addStretch();
+    column->addLayout(photoHead);
+    auto *photoHost = new QWidget;
+    photoHost->setFixedHeight(152);
+    _photoHost = new QVBoxLayout(photoHost);
+    _photoHost->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(photoHost);
+    const auto box = [this, column](const QString &label, const QString &placeholder, std::optional<QString> *target,
+                                    const QString &name) {
+        column->addWidget(new QLabel(label));
+        auto *edit = new QLineEdit(target->value_or(QString()));
+        edit->setObjectName(name);
+        edit->setPlaceholderText(placeholder);
+        edit->setMaxLength(20);
+        infoFilterName(edit);
+        connect(edit, &QLineEdit::textChanged, this, [target](const QString &text) { *target = text; });
+        column->addWidget(edit);
+        return edit;
+    };
+    _name = box(QStringLiteral("昵称："), QStringLiteral("输入成员昵称"), &_nameText, QStringLiteral("memberName"));
+    _title = box(QStringLiteral("职位："), QStringLiteral("输入成员职位"), &_titleText, QStringLiteral("memberTitle"));
+    column->addWidget(new QLabel(QStringLiteral("简介：")));
+    auto *intro = new QPlainTextEdit(_introText.value_or(QString()));
+    intro->setObjectName(QStringLiteral("memberIntro"));
+    intro->setPlaceholderText(QStringLiteral("输入成员简介"));
+    intro->setFixedHeight(96);
+    connect(intro, &QPlainTextEdit::textChanged, this, [this, intro] {
+        QString text = intro->toPlainText();
+        text.remove(MyStrings::namePattern());
+        text.truncate(1000);
+        if (text != intro->toPlainText())
+            intro->setPlainText(text);
+        _introText = text;
+    });
+    column->addWidget(intro);
+    column->addStretch();
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("memberCancel"));
+    cancel->setFixedSize(90, 34);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (CommonDialog *frame = infoFrameOf(this))
+            frame->close();
+    });
+    auto *save = infoFilled(QStringLiteral("保存"));
+    save->setObjectName(QStringLiteral("memberSave"));
+    connect(save, &QPushButton::clicked, this, &MemberEditDialog::save);
+    bar->addWidget(cancel);
+    bar->addWidget(save);
+    column->addLayout(bar);
+    _refreshPhoto();
+}
+
+DialogHandle MemberEditDialog::open(QWidget *context, std::optional<HomeMember> member,
+                                    std::function<void(const QMap<QString, QString> &)> saved)
+{
+    CommonDialogOptions options;
+    options.maxWidth = 480;
+    options.maxHeight = 700;
+    options.showTitleBar = false;
+    auto *body = new MemberEditDialog(std::move(member));
+    auto handle = std::make_shared<DialogHandle>();
+    connect(body, &MemberEditDialog::saved, body, [handle, saved](const QMap<QString, QString> &map) {
+        handle->close();
+        saved(map);
+    });
+    *handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
+    return *handle;
+}
+
+void MemberEditDialog::setPhoto(const QByteArray &jpeg)
+{
+    _photo = jpeg;
+    _photoKey.reset();
+    _refreshPhoto();
+}
+
+void MemberEditDialog::pickPhoto()
+{
+    showcasePickAndCrop(this, 2048, QStringLiteral("头像不能超过2M"), 1.0, {},
+                        [this](const QByteArray &jpeg) { setPhoto(jpeg); });
+}
+
+QString MemberEditDialog::check() const
+{
+    if (!_member && _photo.isEmpty())
+        return QStringLiteral("请上传头像");
+    if (!_nameText || _nameText->trimmed().isEmpty())
+        return QStringLiteral("请填写成员昵称");
+    if (!_titleText || _titleText->trimmed().isEmpty())
+        return QStringLiteral("请填写成员职位");
+    return {};
+}
+
+QMap<QString, QString> MemberEditDialog::result() const
+{
+    QMap<QString, QString> map;
+    if (_photoKey)
+        map.insert(QStringLiteral("key"), *_photoKey);
+    map.insert(QStringLiteral("name"), _nameText.value_or(QString()));
+    map.insert(QStringLiteral("title"), _titleText.value_or(QString()));
+    if (_introText)
+        map.insert(QStringLiteral("intro"), *_introText);
+    return map;
+}
+
+void MemberEditDialog::save()
+{
+    const QString problem = check();
+    if (!problem.isEmpty()) {
+        ViewUtil::showInfoBar(this, problem);
+        return;
+    }
+    if (_photo.isEmpty() || _photoKey) {
+        emit saved(result());
+        return;
+    }
+    const DialogHandle loading = ViewUtil::showLoading();
+    const QString key = ShowcaseRules::objectKey(QStringLiteral("image/home/member/"), ShowcaseRules::studioId(),
+                                                 Clock::now().toMSecsSinceEpoch(), QStringLiteral("jpg"));
+    QPointer<MemberEditDialog> self(this);
+    ShowcaseRules::put(this, key, _photo, [self, loading](std::optional<QString> stored) {
+        ViewUtil::hideLoading(loading);
+        if (!self)
+            return;
+        // Without a stored key nothing is saved: the dialog stays as it is.
+        if (!stored) {
+            ViewUtil::showInfoBar(self, QStringLiteral("上传失败"));
+            return;
+        }
+        self->_photoKey = stored;
+        emit self->saved(self->result());
+    });
+}
+
+void MemberEditDialog::_refreshPhoto()
+{
+    infoClear(_photoHost);
+    if (_photo.isEmpty() && !_member) {
+        _photoHost->addWidget(new ShowcaseAddTile(QStringLiteral("上传头像"), QSize(150, 150), [this] { pickPhoto(); }),
+                              0, Qt::AlignLeft);
+        return;
+    }
+    ShowcasePictureTile::Options options;
+    options.size = QSize(152, 152);
+    options.hoverText = QStringLiteral("点击更换头像");
+    options.pressed = [this] { pickPhoto(); };
+    if (!_photo.isEmpty())
+        options.bytes = _photo;
+    else
+        options.url = _member->cover;
+    _photoHost->addWidget(new ShowcasePictureTile(options), 0, Qt::AlignLeft);
+}
+
+} // namespace vantrel

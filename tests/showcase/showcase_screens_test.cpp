@@ -1,0 +1,426 @@
+// The showcase's screens on the in-process stand-in: the pane, the profile,
+// the partial saves of the home page record, paging and the screenshots.
+
+#include "support/service_fixture.h"
+
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "controller/photog_home/footprint_list.h"
+#include "controller/photog_home/menu_list_model.h"
+#include "controller/photog_home/photog_home_controller.h"
+#include "controller/photog_home/photog_info_controller.h"
+#include "controller/photog_home/showcase_rules.h"
+#include "page/photog_home/footprint_dialogs.h"
+#include "page/photog_home/home_content_view.h"
+#include "page/photog_home/home_pickers.h"
+#include "page/photog_home/info_editor_view.h"
+#include "page/photog_home/photog_card_dialog.h"
+#include "page/photog_home/photog_pane.h"
+#include "page/photog_home/tabs_editor_view.h"
+#include "page/photog_home/temp_selector_views.h"
+#include "platform/app_settings.h"
+#include "platform/overlay_host.h"
+#include "platform/platform_services.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "qiniu/base/storage/storage.h"
+#include "support/fake_file_dialogs.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrlQuery>
+
+namespace vantrel::standin {
+namespace {
+
+class ShowcaseScreens : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useApplicationLook();
+        ASSERT_TRUE(AppSettings::shared().setWsUrl(webSocketUrl().toString()));
+        services = std::make_unique<PlatformServices>();
+        auto dialogs = std::make_unique<FakeFileDialogs>();
+        files = dialogs.get();
+        services->registerFileDialogs(std::move(dialogs));
+        PlatformServices::setShared(services.get());
+        stack = std::make_unique<QStackedWidget>();
+        stack->resize(1318, 720);
+        router = std::make_unique<Router>(stack.get());
+        router->addRoute(QStringLiteral("home"), QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
+        router->addRoute(QStringLiteral("login"), QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
+        Router::setShared(router.get());
+        router->clearAndReplace(QStringLiteral("home"));
+        page = router->currentPage();
+        OverlayHost::install(page);
+        ViewUtil::setGlobalContext(page);
+        stack->show();
+        Registry::shared().emplace<MainController>();
+        ShowcaseRules::setStorageSetup([this](Storage &storage) {
+            storage.config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
+        });
+        signIn(mainSession());
+        auto controller = std::make_unique<HomeController>(page, 0);
+        HomeController::Timing timing;
+        timing.versionReloadMs = 600000;
+        timing.uploadOverlayMs = 600000;
+        controller->setTiming(timing);
+        home = Registry::shared().put(std::move(controller));
+        ASSERT_TRUE(waitFor([this] { return home->photog() != nullptr; }));
+    }
+
+    void TearDown() override
+    {
+        ShowcaseRules::setStorageSetup({});
+        delete shown.data();
+        Registry::shared().removeAll();
+        ViewUtil::setGlobalContext(nullptr);
+        Router::setShared(nullptr);
+        router.reset();
+        stack.reset();
+        QApplication::processEvents();
+        PlatformServices::setShared(nullptr);
+        services.reset();
+        AppSettings::shared().resetToDefaults();
+        ServiceFixture::TearDown();
+    }
+
+    // Puts a view on the page, filling it.
+    template <class W> W *show(W *view)
+    {
+        delete shown.data();
+        view->setParent(page);
+        view->setGeometry(page->rect());
+        view->show();
+        shown = view;
+        return view;
+    }
+
+    QWidget *topDialog() const
+    {
+        OverlayHost *host = OverlayHost::of(page);
+        return host && host->topmost() > 0 ? host->dialog(host->topmost()) : nullptr;
+    }
+
+    QUrlQuery body(const QString &path) { return QUrlQuery(QString::fromUtf8(wire(lastRequest(path)))); }
+    int count(const QString &path) { return int(requestLog().forPath(path).size()); }
+
+    // Renders the window to build/shots/showcase at 1318 x 720 and 1920 x 1080.
+    void shoot(const QString &name, bool both = true)
+    {
+        const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase");
+        QDir().mkpath(dir);
+        const QList<QSize> sizes = both ? QList<QSize>{QSize(1318, 720), QSize(1920, 1080)} : QList<QSize>{QSize(1318, 720)};
+        for (const QSize size : sizes) {
+            stack->resize(size);
+            if (shown)
+                shown->setGeometry(page->rect());
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            waitFor([] { return false; }, 250);
+            QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Theme::pageBackground());
+            stack->render(&image);
+            image.save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(size.width()));
+        }
+        stack->resize(1318, 720);
+    }
+
+    std::unique_ptr<QStackedWidget> stack;
+    std::unique_ptr<Router> router;
+    QPointer<QWidget> page;
+    QPointer<QWidget> shown;
+    std::unique_ptr<PlatformServices> services;
+    FakeFileDialogs *files = nullptr;
+    HomeController *home = nullptr;
+};
+
+TEST_F(ShowcaseScreens, PaneShowsOneBodyAndKeepsOneController)
+{
+    auto first = Registry::shared().leaseNew<PhotogHomeController>();
+    auto *pane = show(new PhotogPane);
+    EXPECT_EQ(pane->selectedTab(), 0);
+    EXPECT_TRUE(qobject_cast<TempSelectorView *>(pane->body()));
+    QWidget *header = pane->header();
+    for (int tab : {1, 2, 3, 4, 0}) {
+        pane->selectTab(tab);
+        EXPECT_EQ(pane->header(), header);
+        const int bodies = int(pane->findChildren<TempSelectorView *>().size() + pane->findChildren<InfoEditorView *>().size()
+                               + pane->findChildren<HomePageContentView *>().size()
+                               + pane->findChildren<TabsEditorView *>().size()
+                               + pane->findChildren<TempPortSelectorView *>().size());
+        QApplication::processEvents();
+        EXPECT_EQ(bodies, 1) << tab;
+    }
+    // A second lease while the first holds (the pane opened again) keeps one.
+    PhotogHomeController *held = PhotogHomeController::find();
+    ASSERT_TRUE(held);
+    auto *again = show(new PhotogPane);
+    EXPECT_EQ(again->selectedTab(), 0);
+    EXPECT_EQ(PhotogHomeController::find(), held);
+}
+
+TEST_F(ShowcaseScreens, NameOnlySaveSendsNoPicturesAndKeepsPlace)
+{
+    auto *view = show(new InfoEditorView(false));
+    PhotogInfoController *c = view->controller();
+    ASSERT_TRUE(c);
+    const Photog before = *home->photog();
+    view->nameBox()->setText(QStringLiteral("光影工作室"));
+    emit view->nameBox()->textEdited(view->nameBox()->text());
+    EXPECT_TRUE(view->saveButton()->isVisibleTo(view));
+    bool done = false;
+    bool ok = false;
+    view->save([&](bool saved) {
+        ok = saved;
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(ok);
+    const QUrlQuery sent = body(QStringLiteral("/photog/info/update"));
+    EXPECT_EQ(sent.queryItemValue("nickname"), "光影工作室");
+    EXPECT_FALSE(sent.hasQueryItem("avatar"));
+    EXPECT_FALSE(sent.hasQueryItem("wxQrCode"));
+    EXPECT_EQ(sent.queryItemValue("province"), before.province.value_or(QString()));
+    EXPECT_EQ(sent.queryItemValue("cityNew"), before.cityNew.value_or(QString()));
+    EXPECT_EQ(sent.hasQueryItem("intro"), before.intro.has_value());
+    const QStringList keys = [&] {
+        QStringList out;
+        for (const auto &item : sent.queryItems())
+            out << item.first;
+        return out;
+    }();
+    QStringList order{"nickname", "intro", "province", "cityNew", "address", "location", "contactNum", "redBookId"};
+    order.removeIf([&](const QString &k) { return !keys.contains(k); });
+    EXPECT_EQ(keys, order);
+    EXPECT_FALSE(c->isChanged());
+}
+
+TEST_F(ShowcaseScreens, AFailedPutShowsNoPictureAndSavesNoKey)
+{
+    auto *view = show(new InfoEditorView(false));
+    PhotogInfoController *c = view->controller();
+    const struct
+    {
+        const char *path;
+        Fault fault;
+    } rows[] = {
+        {"/qiniu/token", Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("token"))},
+        {"/qiniu/token", Fault::successWith(R"("")")},
+    };
+    for (const auto &row : rows) {
+        faults().add(QString::fromLatin1(row.path), row.fault);
+        bool done = false;
+        bool ok = true;
+        c->uploadAvatar(QByteArray("\xFF\xD8\xFF\xD9", 4), [&](bool stored) {
+            ok = stored;
+            done = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return done; })) << row.path;
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(c->avatarKey());
+        EXPECT_TRUE(c->avatarBytes().isEmpty());
+        EXPECT_FALSE(topDialog()) << "the loading dialog closes";
+    }
+}
+
+TEST_F(ShowcaseScreens, EachPartialSaveSendsOnlyItsKey)
+{
+    auto *content = show(new HomePageContentView);
+    ASSERT_TRUE(waitFor([&] { return content->home().has_value(); }));
+    bool done = false;
+    content->saveReservable(false, [&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(wire(lastRequest("/photog/home/save")), "reservable=0");
+    ASSERT_TRUE(waitFor([&] { return content->home() && content->home()->reservable == 0; }));
+
+    content->setComboEditing(true);
+    ASSERT_GE(content->combos().size(), 3);
+    const qint64 second = content->combos()[2].id;
+    content->reorderCombos(2, 1);
+    EXPECT_EQ(content->combos()[1].id, second);
+    done = false;
+    content->saveCombos([&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const QUrlQuery combos = body("/photog/home/save");
+    EXPECT_EQ(combos.queryItems().size(), 1);
+    EXPECT_TRUE(combos.queryItemValue("combos", QUrl::FullyDecoded).startsWith(QStringLiteral("[{\"id\":%1,").arg(second)));
+    EXPECT_FALSE(content->comboEditing());
+
+    auto *menus = show(new TabsEditorView);
+    ASSERT_TRUE(waitFor([&] { return menus->home().has_value(); }));
+    menus->model()->select(0);
+    menus->model()->setTitle(QStringLiteral(" 主页"));
+    done = false;
+    menus->savePhotogHome([&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const QUrlQuery tabs = body("/photog/home/save");
+    EXPECT_EQ(tabs.queryItems().size(), 1);
+    // The form writes a blank as "+".
+    EXPECT_TRUE(tabs.queryItemValue("tabs", QUrl::FullyDecoded).replace(QLatin1Char('+'), QLatin1Char(' '))
+                    .startsWith(R"([{"title":" 主页","action":1})"));
+    EXPECT_FALSE(menus->publishButton()->isVisibleTo(menus));
+
+    auto *layouts = show(new TempPortSelectorView);
+    ASSERT_TRUE(waitFor([&] { return layouts->home().has_value(); }));
+    const int portfolio = layouts->portfolioPosition();
+    done = false;
+    layouts->choose(true, 2, [&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(wire(lastRequest("/photog/home/save")), "templateCombo=3");
+    EXPECT_EQ(layouts->comboPosition(), 2);
+    EXPECT_EQ(layouts->portfolioPosition(), portfolio);
+
+    auto *templates = show(new TempSelectorView);
+    ASSERT_TRUE(waitFor([&] { return templates->home().has_value() && !templates->templates().isEmpty(); }));
+    const HomeTemplate other = templates->templates().last();
+    done = false;
+    templates->choose(other, [&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(wire(lastRequest("/photog/home/save")), QStringLiteral("template=%1").arg(other.orderIndex).toUtf8());
+    EXPECT_EQ(templates->currentTemplate(), other.orderIndex);
+}
+
+TEST_F(ShowcaseScreens, PickersPageByTwentyAndSaveBeforeClosing)
+{
+    FeaturedPickerDialog picker(true, {});
+    ASSERT_TRUE(waitFor([&] { return count("/combo/list") == 1 && !picker.isLoading() && !picker.items().isEmpty(); }));
+    const QUrlQuery first = QUrlQuery(QString::fromUtf8(wire(lastRequest("/combo/list"))));
+    EXPECT_EQ(first.queryItemValue("offset"), "0");
+    EXPECT_EQ(first.queryItemValue("limit"), "20");
+    EXPECT_EQ(first.queryItemValue("status"), "1");
+    if (picker.hasMore()) {
+        picker.loadMore();
+        ASSERT_TRUE(waitFor([&] { return count("/combo/list") == 2 && !picker.isLoading(); }));
+        EXPECT_EQ(QUrlQuery(QString::fromUtf8(wire(lastRequest("/combo/list")))).queryItemValue("offset"), "20");
+    }
+    for (const PickerItem &item : picker.items())
+        EXPECT_EQ(item.status, 1);
+    ASSERT_GE(picker.items().size(), 2);
+    picker.add(picker.items()[0]);
+    picker.add(picker.items()[1]);
+    picker.add(picker.items()[0]); // dropped: the second moves up to 1
+    ASSERT_EQ(picker.chosen().size(), 1);
+    EXPECT_EQ(picker.chosen()[0].id, picker.items()[1].id);
+    picker.add(picker.items()[0]); // back at the end, with the highest number
+    ASSERT_EQ(picker.chosen().size(), 2);
+    EXPECT_EQ(picker.chosen()[1].id, picker.items()[0].id);
+    EXPECT_EQ(picker.countLabel()->text(), "已选择 2 个套系");
+    bool closed = false;
+    QObject::connect(&picker, &FeaturedPickerDialog::finished, [&] { closed = true; });
+    bool done = false;
+    picker.save([&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(QUrlQuery(QString::fromUtf8(wire(lastRequest("/photog/home/save")))).hasQueryItem("combos"));
+}
+
+TEST_F(ShowcaseScreens, FootprintsPageAfterTheFirstAndGroupAcrossPages)
+{
+    FootprintList list(std::nullopt);
+    list.loadData();
+    ASSERT_TRUE(waitFor([&] { return !list.isFirstLoading(); }));
+    EXPECT_TRUE(list.hasMore());
+    const int firstPage = int(list.prints().size());
+    if (firstPage == 20) {
+        list.loadMore();
+        ASSERT_TRUE(waitFor([&] { return !list.isLoading(); }));
+        EXPECT_EQ(QUrlQuery(QString::fromUtf8(wire(lastRequest("/footprint/list")))).queryItemValue("offset"), "20");
+        EXPECT_EQ(list.hasMore(), list.prints().size() == 40);
+    }
+    int grouped = 0;
+    QStringList labels;
+    for (const auto &group : list.groups()) {
+        grouped += int(group.prints.size());
+        labels << group.label;
+    }
+    EXPECT_EQ(grouped, list.prints().size());
+    EXPECT_EQ(labels.removeDuplicates(), 0);
+}
+
+TEST_F(ShowcaseScreens, LateAnswersAreDroppedAndClosedDialogsIgnoreThem)
+{
+    auto *templates = show(new TempSelectorView);
+    ASSERT_TRUE(waitFor([&] { return !templates->templates().isEmpty() && count("/home/temp/list") == 1; }));
+    // The first category answers late; the one chosen after it stands.
+    faults().add(QStringLiteral("/home/temp/list"), Fault::delay(300));
+    templates->changeCat(1);
+    templates->changeCat(3);
+    ASSERT_TRUE(waitFor([&] { return count("/home/temp/list") == 3; }));
+    ASSERT_TRUE(waitFor([&] { return templates->templates().size() == 3; }));
+    waitFor([] { return false; }, 400);
+    QList<qint64> ids;
+    for (const HomeTemplate &t : templates->templates())
+        ids << t.id;
+    EXPECT_EQ(ids, (QList<qint64>{8, 9, 10}));
+    EXPECT_EQ(templates->categoryId(), 3);
+
+    // A dialog closed while its list is on the way runs nothing when it comes.
+    faults().add(QStringLiteral("/home/case/list"), Fault::delay(200));
+    auto *cases = new CaseDialog;
+    ASSERT_TRUE(waitFor([&] { return count("/home/case/list") == 1; }));
+    delete cases;
+    waitFor([] { return false; }, 300);
+    SUCCEED();
+}
+
+TEST_F(ShowcaseScreens, Screenshots)
+{
+    auto lease = Registry::shared().leaseNew<PhotogHomeController>();
+    auto *pane = show(new PhotogPane);
+    const char *names[] = {"templates", "profile", "content", "menus", "layouts"};
+    for (int tab = 0; tab < PhotogPane::kTabCount; ++tab) {
+        pane->selectTab(tab);
+        waitFor([] { return false; }, 600);
+        shoot(QStringLiteral("tab-%1").arg(QString::fromLatin1(names[tab])));
+    }
+    // The menu preview with 0 to 4 menus, one with a long name.
+    auto *menus = show(new TabsEditorView);
+    ASSERT_TRUE(waitFor([&] { return menus->home().has_value(); }));
+    menus->model()->load({});
+    shoot(QStringLiteral("menus-0"), false);
+    for (int n = 1; n <= 4; ++n) {
+        menus->model()->add();
+        if (n == 2)
+            menus->model()->setTitle(QStringLiteral("很长很长的菜单名字"));
+        shoot(QStringLiteral("menus-%1").arg(n), false);
+    }
+    show(new QWidget);
+    UserFootprintDialog::open(page);
+    waitFor([] { return false; }, 800);
+    shoot(QStringLiteral("footprints"), false);
+    if (OverlayHost *host = OverlayHost::of(page))
+        host->closeDialog(topDialog());
+    SelectComboDialog::open(page, {});
+    waitFor([] { return false; }, 800);
+    if (auto *picker = page->findChild<FeaturedPickerDialog *>(); picker && !picker->items().isEmpty())
+        picker->add(picker->items().first());
+    shoot(QStringLiteral("picker"), false);
+    if (OverlayHost *host = OverlayHost::of(page))
+        host->closeDialog(topDialog());
+    PhotogInfoCardDialog::open(page);
+    waitFor([] { return false; }, 800);
+    shoot(QStringLiteral("card"), false);
+    if (auto *card = page->findChild<PhotogInfoCardDialog *>()) {
+        const QImage image = card->capture();
+        EXPECT_EQ(image.size(), QSize(1065, 1620));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        image.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase/card-capture.png"));
+    }
+}
+
+} // namespace
+} // namespace vantrel::standin
