@@ -17,6 +17,9 @@ class FaultScript
 {
 public:
     void add(const QString &path, const Fault &fault, int times = 1);
+    // The fault for the n-th request to the path from now (1 the next one);
+    // the requests before it are answered normally.
+    void addOnNth(const QString &path, const Fault &fault, int n);
     // The fault for this request to the path, counting it off; nothing when
     // none is scripted.
     std::optional<Fault> take(const QString &path);
@@ -29,6 +32,7 @@ private:
     {
         Fault fault;
         int remaining = 0;
+        int passing = 0; // requests still answered normally before it
     };
     QHash<QString, QList<Entry>> _byPath;
 };
