@@ -13,6 +13,8 @@
 #include "page/tools/del/delete_tool_page.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/select_page.h"
+#include "page/project_group/photo_splitter_page.h"
+#include "page/tools/photo_splitter_tool_page.h"
 #include "platform/router.h"
 #include "utils/common_util.h"
 
@@ -56,6 +58,13 @@ void Routes::install(Router *router)
     });
     router->addRoute(ProjectGroupPage::routeName(), QStringLiteral("/project/group"), [](const QVariantMap &arguments) {
         return new ProjectGroupPage(arguments.value(ProjectGroupPage::groupArgument()).value<ProjectGroup>());
+    });
+    router->addRoute(PhotoSplitterToolPage::routeName(), QStringLiteral("/tools/splitter"),
+                     [](const QVariantMap &) { return new PhotoSplitterToolPage; });
+    router->addRoute(PhotoSplitterPage::routeName(), QStringLiteral("/project/group/splitter"), [](const QVariantMap &arguments) {
+        return new PhotoSplitterPage(arguments.value(PhotoSplitterPage::groupArgument()).value<ProjectGroup>(),
+                                     arguments.value(PhotoSplitterPage::rootArgument()).toString(),
+                                     arguments.value(PhotoSplitterPage::filesArgument()).toStringList());
     });
     router->setRedirectGuard(&Routes::redirect);
 }
