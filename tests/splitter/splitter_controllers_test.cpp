@@ -127,9 +127,9 @@ TEST_F(SplitterCtlFixture, AnsweredCABQueuesCFirstAndCopiesCarryTheirFlag)
     addGroups({"A", "B", "C"});
     controller->model()->copyGroup(controller->model()->groups[0], 1); // A1
     faults().add("/project/group/create/batch",
-                 Fault::successWith(R"([{"id":903,"title":"C","groupId":1},{"id":901,"title":"A","groupId":1},)"
-                                    R"({"id":902,"title":"B","groupId":1},{"id":904,"title":"Z","groupId":1},)"
-                                    R"({"id":905,"title":"A1","groupId":1}])"));
+                 Fault::successWith(R"([{"id":903,"title":"C","groupId":1,"cover":""},{"id":901,"title":"A","groupId":1,"cover":""},)"
+                                    R"({"id":902,"title":"B","groupId":1,"cover":""},{"id":904,"title":"Z","groupId":1,"cover":""},)"
+                                    R"({"id":905,"title":"A1","groupId":1,"cover":""}])"));
     const auto outcome = create(80, 2'000'000);
     ASSERT_TRUE(outcome && outcome->created);
     // Z matches no group and gets nothing.

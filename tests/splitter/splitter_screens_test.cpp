@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,15 @@ namespace vantrel::standin {
 namespace {
 
 const QString splitterShots = QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots")) + QLatin1Char('/');
+
+// Types text as the keyboard would (QTest's key clicks take ASCII only).
+void splitterType(QWidget *box, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
 
 template <class T> T *splitterDialog()
 {
@@ -76,6 +86,9 @@ protected:
     }
     void settle(QWidget *page)
     {
+        // Painting asks for the thumbnails; wait for them, then paint again.
+        QApplication::processEvents();
+        page->repaint();
         QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 5000);
         QApplication::processEvents();
         page->repaint();
@@ -112,7 +125,7 @@ TEST(SplitterDialogsTest, InputRulesOfTheNameAndCopyDialogs)
     EXPECT_EQ(copy.box()->text(), "100");
 
     GroupEditDialog name(nullptr, 3);
-    QTest::keyClicks(name.box(), "张/三?,&=");
+    splitterType(name.box(), "张/三?,&=");
     EXPECT_EQ(name.box()->text(), "张三");
     PhotoGroup group{"李四", {}};
     GroupEditDialog rename(&group, std::nullopt);
@@ -153,7 +166,7 @@ TEST_F(SplitterScreens, ToolPageSortsGroupsAndShowsItsScreens)
     ASSERT_TRUE(edit);
     settle(&page);
     saveShot(&page, splitterShots + "splitter_group_edit_dialog.png");
-    QTest::keyClicks(edit->box(), "  王五 ");
+    splitterType(edit->box(), "  王五 ");
     edit->confirm();
     ASSERT_EQ(model->groups.size(), 3);
     EXPECT_EQ(model->groups[2]->name, "王五");
@@ -162,7 +175,7 @@ TEST_F(SplitterScreens, ToolPageSortsGroupsAndShowsItsScreens)
     grid->doubleClickRow(0);
     edit = splitterDialog<GroupEditDialog>();
     ASSERT_TRUE(edit);
-    QTest::keyClicks(edit->box(), "王五");
+    splitterType(edit->box(), "王五");
     edit->confirm();
     EXPECT_EQ(model->groups.size(), 3);
     EXPECT_EQ(model->waitList().size(), 9);

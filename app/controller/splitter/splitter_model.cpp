@@ -390,7 +390,7 @@ void SplitterModel::_removeFromMain(const QList<PhotoItemPtr> &taken)
     photos.removeIf([&](const PhotoItemPtr &p) { return paths.contains(p->path); });
 }
 
-QString SplitterModel::createGroup(const QString &name, const QList<PhotoItemPtr> &taken)
+QString SplitterModel::createGroup(const QString &name, QList<PhotoItemPtr> taken)
 {
     const QString clean = cleanName(name);
     if (clean.isEmpty() || taken.isEmpty())
@@ -407,7 +407,7 @@ QString SplitterModel::createGroup(const QString &name, const QList<PhotoItemPtr
     return {};
 }
 
-QString SplitterModel::moveToGroups(const QStringList &names, const QList<PhotoItemPtr> &taken)
+QString SplitterModel::moveToGroups(const QStringList &names, QList<PhotoItemPtr> taken)
 {
     if (names.isEmpty() || taken.isEmpty())
         return {};
@@ -420,7 +420,7 @@ QString SplitterModel::moveToGroups(const QStringList &names, const QList<PhotoI
     return {};
 }
 
-QString SplitterModel::renameGroup(const PhotoGroupPtr &group, const QString &name)
+QString SplitterModel::renameGroup(PhotoGroupPtr group, const QString &name)
 {
     const QString clean = cleanName(name);
     if (clean.isEmpty() || clean == group->name)
@@ -432,7 +432,7 @@ QString SplitterModel::renameGroup(const PhotoGroupPtr &group, const QString &na
     return {};
 }
 
-QStringList SplitterModel::copyGroup(const PhotoGroupPtr &group, int count)
+QStringList SplitterModel::copyGroup(PhotoGroupPtr group, int count)
 {
     QStringList made;
     int number = 0;
@@ -452,7 +452,7 @@ QStringList SplitterModel::copyGroup(const PhotoGroupPtr &group, int count)
     return made;
 }
 
-QString SplitterModel::copyGroupByNames(const PhotoGroupPtr &group, const QString &text)
+QString SplitterModel::copyGroupByNames(PhotoGroupPtr group, const QString &text)
 {
     QStringList names;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -476,18 +476,18 @@ QString SplitterModel::copyGroupByNames(const PhotoGroupPtr &group, const QStrin
     return {};
 }
 
-void SplitterModel::_removeGroup(const PhotoGroupPtr &group)
+void SplitterModel::_removeGroup(PhotoGroupPtr group)
 {
     groups.removeIf([&](const PhotoGroupPtr &g) { return g == group; });
 }
 
-void SplitterModel::deleteGroup(const PhotoGroupPtr &group)
+void SplitterModel::deleteGroup(PhotoGroupPtr group)
 {
     _removeGroup(group);
     emit changed();
 }
 
-void SplitterModel::cancelGroup(const PhotoGroupPtr &group)
+void SplitterModel::cancelGroup(PhotoGroupPtr group)
 {
     for (const PhotoItemPtr &photo : group->photos)
         if (!containsPath(photo->path))
@@ -496,14 +496,14 @@ void SplitterModel::cancelGroup(const PhotoGroupPtr &group)
     emit changed();
 }
 
-bool SplitterModel::moveOutOfGroup(const PhotoGroupPtr &group, const PhotoItemPtr &photo)
+bool SplitterModel::moveOutOfGroup(PhotoGroupPtr group, PhotoItemPtr photo)
 {
     if (!containsPath(photo->path))
         photos.append(photo);
     return removeFromGroup(group, photo);
 }
 
-bool SplitterModel::removeFromGroup(const PhotoGroupPtr &group, const PhotoItemPtr &photo)
+bool SplitterModel::removeFromGroup(PhotoGroupPtr group, PhotoItemPtr photo)
 {
     const qsizetype at = group->photos.indexOf(photo);
     if (at >= 0)

@@ -117,21 +117,21 @@ public:
     bool hasGroupNamed(const QString &name, const PhotoGroup *except = nullptr) const;
 
     // The operations answer an error text for an info bar, or an empty text.
-    QString createGroup(const QString &name, const QList<PhotoItemPtr> &taken);
-    QString moveToGroups(const QStringList &names, const QList<PhotoItemPtr> &taken);
-    QString renameGroup(const PhotoGroupPtr &group, const QString &name);
+    QString createGroup(const QString &name, QList<PhotoItemPtr> taken);
+    QString moveToGroups(const QStringList &names, QList<PhotoItemPtr> taken);
+    QString renameGroup(PhotoGroupPtr group, const QString &name);
     // Copies named after the group with the first free numbers (A1, A3, A4
     // when A2 exists); answers the names made.
-    QStringList copyGroup(const PhotoGroupPtr &group, int count);
+    QStringList copyGroup(PhotoGroupPtr group, int count);
     // One copy per line, names cleaned; blank lines skipped; a taken or
     // repeated name refuses the whole text.
-    QString copyGroupByNames(const PhotoGroupPtr &group, const QString &text);
-    void deleteGroup(const PhotoGroupPtr &group);
-    void cancelGroup(const PhotoGroupPtr &group);
+    QString copyGroupByNames(PhotoGroupPtr group, const QString &text);
+    void deleteGroup(PhotoGroupPtr group);
+    void cancelGroup(PhotoGroupPtr group);
     // The preview's two steps; answer whether the group was emptied and
     // removed.
-    bool moveOutOfGroup(const PhotoGroupPtr &group, const PhotoItemPtr &photo);
-    bool removeFromGroup(const PhotoGroupPtr &group, const PhotoItemPtr &photo);
+    bool moveOutOfGroup(PhotoGroupPtr group, PhotoItemPtr photo);
+    bool removeFromGroup(PhotoGroupPtr group, PhotoItemPtr photo);
 
     bool containsPath(const QString &path) const;
     void notify() { emit changed(); }
@@ -146,7 +146,7 @@ signals:
 private:
     void _readNext(const QString &rootPath, const QStringList &files, int from, int generation);
     void _removeFromMain(const QList<PhotoItemPtr> &taken);
-    void _removeGroup(const PhotoGroupPtr &group);
+    void _removeGroup(PhotoGroupPtr group);
     QList<PhotoItemPtr> &_selection(bool multiple) { return multiple ? selectedMultiplePhotos : selectedPhotos; }
 
     Options _options;

@@ -650,6 +650,7 @@ void SplitterView::_rebuild()
     for (const PhotoGroupPtr &group : _model->groups) {
         QWidget *box = groupBox(_model, group, _options.readOnlyGroups ? nullptr : this);
         flow->addWidget(box);
+        box->show(); // a hidden box would count for nothing in the flow's height
         _boxes.append(box);
     }
     for (int i = 0; i < 3; ++i)
