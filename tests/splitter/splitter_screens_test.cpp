@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -172,9 +173,10 @@ TEST_F(SplitterScreens, ToolPageSortsGroupsAndShowsItsScreens)
     EXPECT_EQ(model->groups[2]->name, "王五");
     EXPECT_EQ(model->groups[2]->photos.size(), 3);
     // A taken name is refused and nothing moves.
+    QPointer<GroupEditDialog> first = edit;
+    ASSERT_TRUE(waitFor([&] { return !first || !first->isVisible(); }));
     grid->doubleClickRow(0);
-    edit = splitterDialog<GroupEditDialog>();
-    ASSERT_TRUE(edit);
+    ASSERT_TRUE(waitFor([&] { return (edit = splitterDialog<GroupEditDialog>()) != nullptr; }));
     splitterType(edit->box(), "王五");
     edit->confirm();
     EXPECT_EQ(model->groups.size(), 3);
