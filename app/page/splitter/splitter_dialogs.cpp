@@ -264,12 +264,15 @@ void PhotosMoveGroupDialog::confirm()
 bool PhotosMoveGroupDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // A group row shows its cover beside it at once while hovered.
-    auto *cover = qobject_cast<QWidget *>(watched->property("cover").value<QObject *>());
+    // The cover is the row's child: found afresh, never held past its row.
+    auto *cover = event->type() == QEvent::Enter || event->type() == QEvent::Leave
+                      ? watched->findChild<SplitterThumb *>(QString(), Qt::FindDirectChildrenOnly)
+                      : nullptr;
     if (cover && event->type() == QEvent::Enter) {
         auto *row = static_cast<QWidget *>(watched);
         cover->move(row->mapToGlobal(QPoint(row->width() + 8, -36)));
         cover->show();
-    } else if (cover && (event->type() == QEvent::Leave || event->type() == QEvent::Hide)) {
+    } else if (cover && event->type() == QEvent::Leave) {
         cover->hide();
     }
     return QWidget::eventFilter(watched, event);
@@ -320,7 +323,6 @@ void PhotosMoveGroupDialog::_refresh()
             cover->setFixedSize(150, 108);
             cover->setWindowFlags(Qt::ToolTip);
             row->installEventFilter(this);
-            row->setProperty("cover", QVariant::fromValue<QObject *>(cover));
         }
         layout->addWidget(row);
     };
