@@ -15,6 +15,8 @@
 #include "page/tools/del/delete_tool_page.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/select_page.h"
+#include "page/project_group/photo_splitter_page.h"
+#include "page/tools/photo_splitter_tool_page.h"
 #include "platform/router.h"
 #include "utils/common_util.h"
 
@@ -64,6 +66,13 @@ void Routes::install(Router *router)
     });
     router->addRoute(ShowcaseGalleryPage::routeName(), QStringLiteral("/showcase/gallery"), [](const QVariantMap &arguments) {
         return new ShowcaseGalleryPage(arguments.value(ShowcaseGalleryPage::argsArgument()).value<ShowcaseGalleryArgs>());
+    });
+    router->addRoute(PhotoSplitterToolPage::routeName(), QStringLiteral("/tools/splitter"),
+                     [](const QVariantMap &) { return new PhotoSplitterToolPage; });
+    router->addRoute(PhotoSplitterPage::routeName(), QStringLiteral("/project/group/splitter"), [](const QVariantMap &arguments) {
+        return new PhotoSplitterPage(arguments.value(PhotoSplitterPage::groupArgument()).value<ProjectGroup>(),
+                                     arguments.value(PhotoSplitterPage::rootArgument()).toString(),
+                                     arguments.value(PhotoSplitterPage::filesArgument()).toStringList());
     });
     router->setRedirectGuard(&Routes::redirect);
 }

@@ -188,6 +188,11 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
             created.push_back({{"id", *pid}, {"title", title.trimmed().toStdString()}, {"cover", ""},
                                {"status", (*group)["status"]}, {"statusRemoved", 0}, {"groupId", id}});
         }
+        // The backend answers the new members sorted by title, not in the
+        // order the titles were sent.
+        std::stable_sort(created.begin(), created.end(), [](const Json &a, const Json &b) {
+            return QString::fromStdString(a["title"].get<std::string>()) < QString::fromStdString(b["title"].get<std::string>());
+        });
         return RouteReply::success(created);
     });
     kit.post(QStringLiteral("/project/group/rename"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {

@@ -29,6 +29,7 @@
 #include "page/project/project_page.h"
 #include "page/project/project_list_dialog.h"
 #include "page/tools/del/delete_tool_page.h"
+#include "page/tools/photo_splitter_tool_page.h"
 #include "page/tools/pick/select_page.h"
 #include "platform/registry.h"
 #include "platform/router.h"
@@ -311,6 +312,8 @@ QWidget *DashboardPane::_tools()
                 CompressToolDialog::open(this);
             else if (screen == QStringLiteral("批量水印"))
                 WatermarkToolDialog::open(this);
+            else if (screen == QStringLiteral("照片整理") && router)
+                router->push(PhotoSplitterToolPage::routeName());
             else
                 ScreenPlaceholder::open(this, screen);
         };

@@ -14,6 +14,7 @@
 #include "page/project_group/group_title_bar.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
+#include "page/project_group/photo_splitter_page.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"
 #include "widget/common_dialog.h"
@@ -488,8 +489,8 @@ void ProjectGroupPage::_openSplitter(const GroupPhotoCollection &photos)
         ViewUtil::showInfoBar(this, QStringLiteral("未找到任何有效照片"), {}, InfoBarSeverity::warning);
         return;
     }
-    if (isVisible())
-        ScreenPlaceholder::open(this, QStringLiteral("照片分组（%1张）").arg(photos.photos.size()));
+    if (isVisible() && _controller)
+        PhotoSplitterPage::open(_controller->projectGroup(), photos.sourceFolder, photos.photos);
 }
 
 void ProjectGroupPage::runBottomTool(int kind)

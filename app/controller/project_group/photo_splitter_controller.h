@@ -1,0 +1,80 @@
+#pragma once
+
+#include "controller/upload/upload_item.h"
+#include "model/photo_item.h"
+#include "model/project_group.h"
+#include "platform/controller.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace vantrel {
+
+class ProjectSimple;
+class SplitterModel;
+
+// The split page of a group project, registered under "id-" + the group's
+// id while the page is open: the photos handed over, sorted by person into
+// groups (the shared SplitterModel), and the creation of one member project
+// per group whose photos go to the upload queue as drafts.
+class PhotoSplitterController : public Controller
+{
+    Q_OBJECT
+public:
+    // How member creation ended.
+    struct Outcome
+    {
+        bool created = false;    // members were created and their drafts queued
+        int queued = 0;
+        QStringList unreadable;  // photos gone before they could be queued
+        QString message;         // for the page to show; empty when none
+    };
+    using Sink = std::function<void(const QList<UploadItemPtr> &)>;
+
+    PhotoSplitterController(ProjectGroup group, QString rootPath, QStringList files);
+    ~PhotoSplitterController() override;
+
+    void onInit() override;
+
+    // The upload settings of member creation, shared with the draft pane
+    // through "draftCompressQuality" and "draftCompressSize": a stored
+    // quality counts only when it is one of the offered ones (70, 80, 90,
+    // 96), a stored size only from 1 to 20; else 85 and 2.
+    struct UploadSettings
+    {
+        int quality = 85;
+        int size = 2;
+    };
+    static UploadSettings storedSettings();
+    static void storeQuality(int quality);
+    static void storeSize(int size);
+
+    // What an answer of "0000" without members tells the user.
+    static QString emptyAnswerText();
+
+    SplitterModel *model() const { return _model; }
+    const ProjectGroup &projectGroup() const { return _group; }
+    const QStringList &files() const { return _files; }
+
+    // Creates the members titled with the group names, pairs each answered
+    // member with the group of its title in the answer's order and queues
+    // one draft per photo. A refusal or an answer without members keeps
+    // the groups; `done` never runs once the controller is gone.
+    void createProjects(int quality, qint64 maxPixels, std::function<void(Outcome)> done);
+    // The upload items for the answered members, in their order.
+    static QList<UploadItemPtr> buildUploads(const QList<ProjectSimple> &members, const QList<PhotoGroupPtr> &groups,
+                                             int quality, qint64 maxPixels, QStringList *unreadable);
+    // Where the items go; the application's upload queue when not set.
+    void setUploadSink(Sink sink) { _sink = std::move(sink); }
+
+private:
+    ProjectGroup _group;
+    QString _rootPath;
+    QStringList _files;
+    SplitterModel *_model = nullptr;
+    Sink _sink;
+    bool _creating = false;
+};
+
+} // namespace vantrel

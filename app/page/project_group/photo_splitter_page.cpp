@@ -1,0 +1,296 @@
+#include "page/project_group/photo_splitter_page.h"
+
+#include "controller/splitter/splitter_model.h"
+#include "page/splitter/splitter_dialogs.h"
+#include "page/splitter/splitter_view.h"
+#include "platform/overlay_host.h"
+#include "platform/router.h"
+#include "widget/flow_layout.h"
+#include "widget/number_box/photo_size_box.h"
+#include "widget/text_entry_panel.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+const QList<QPair<QString, int>> &splitPageQualities()
+{
+    static const QList<QPair<QString, int>> options = {
+        {QStringLiteral("低"), 70}, {QStringLiteral("中"), 80}, {QStringLiteral("高"), 90}, {QStringLiteral("超高"), 96}};
+    return options;
+}
+
+QLabel *splitPageText(const QString &text, int size, const QString &color = QStringLiteral("white"))
+{
+    auto *label = new QLabel(text);
+    label->setFont(Theme::font(size));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
+    return label;
+}
+
+} // namespace
+
+PhotoSplitterPage::PhotoSplitterPage(const ProjectGroup &group, const QString &rootPath, const QStringList &files,
+                                     QWidget *parent)
+    : QWidget(parent),
+      _lease(Registry::shared().leaseTagged<PhotoSplitterController>(Registry::tagFor(QString::number(group.id)), group,
+                                                                     rootPath, files))
+{
+    SplitterView::preparePage(this, QStringLiteral("photoSplitterPage"));
+    SplitterModel *model = controller()->model();
+    SplitterView::Options options;
+    options.groupsAction = QStringLiteral("批量创建子项目");
+    options.onGroupsAction = [this] { openUploadDialog(); };
+    _view = new SplitterView(model, options);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_view->titleBar(QStringLiteral("照片整理"), true, [this] { closePage(); }));
+    _stack = new QStackedWidget;
+    QWidget *progress = SplitterView::importProgress(_progress, _progressText);
+    _stack->addWidget(progress);
+    _stack->addWidget(_view);
+    column->addWidget(_stack, 1);
+    connect(model, &SplitterModel::changed, this, &PhotoSplitterPage::_refresh);
+    connect(model, &SplitterModel::loaded, this, [model] {
+        if (!model->unreadable().isEmpty())
+            ViewUtil::showGlobalInfoBar(QStringLiteral("%1张照片无法读取，未导入").arg(model->unreadable().size()), {},
+                                        InfoBarSeverity::warning);
+    });
+    _refresh();
+}
+
+PhotoSplitterPage::~PhotoSplitterPage() = default;
+
+bool PhotoSplitterPage::open(const ProjectGroup &group, const QString &rootPath, const QStringList &files)
+{
+    Router *router = Router::shared();
+    return router && router->push(routeName(), {{groupArgument(), QVariant::fromValue(group)},
+                                                {rootArgument(), rootPath},
+                                                {filesArgument(), files}});
+}
+
+bool PhotoSplitterPage::isLoadingShown() const
+{
+    return _stack->currentIndex() == 0;
+}
+
+void PhotoSplitterPage::_refresh()
+{
+    SplitterModel *model = controller()->model();
+    const int total = int(controller()->files().size());
+    _stack->setCurrentIndex(model->isLoading() ? 0 : 1);
+    SplitterView::showProgress(_progress, _progressText, model->loadDone(), total);
+}
+
+DialogHandle PhotoSplitterPage::openUploadDialog()
+{
+    QPointer<PhotoSplitterPage> self = this;
+    return SplitterUploadingDialog::open(this, controller(), [self](int quality, int size) {
+        if (self)
+            self->create(quality, size);
+    });
+}
+
+void PhotoSplitterPage::create(int quality, int size)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    QPointer<PhotoSplitterPage> self = this;
+    controller()->createProjects(quality, qint64(size) * 1'000'000, [self, loading](PhotoSplitterController::Outcome outcome) {
+        ViewUtil::hideLoading(loading);
+        if (!self)
+            return;
+        if (!outcome.message.isEmpty())
+            ViewUtil::showGlobalInfoBar(outcome.message);
+        if (!outcome.unreadable.isEmpty())
+            ViewUtil::showGlobalInfoBar(QStringLiteral("%1张照片已无法读取，未上传").arg(outcome.unreadable.size()), {},
+                                        InfoBarSeverity::warning);
+        if (outcome.created && self->controller()->model()->photos.isEmpty() && self->isVisible())
+            self->closePage();
+    });
+}
+
+void PhotoSplitterPage::closePage()
+{
+    SplitterView::closePage(this);
+}
+
+// SplitterUploadingDialog ----------------------------------------------------
+
+SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    setObjectName(QStringLiteral("splitterUploadingDialog"));
+    const PhotoSplitterController::UploadSettings stored = PhotoSplitterController::storedSettings();
+    _quality = stored.quality;
+    _size = stored.size;
+    SplitterModel *model = controller->model();
+    setFixedSize(1000, 660);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #141416; }"));
+    auto *boxes = new QWidget;
+    boxes->setStyleSheet(QStringLiteral("background: #141416;"));
+    auto *flow = new FlowLayout(15, boxes);
+    flow->setContentsMargins(20, 20, 20, 20);
+    for (const PhotoGroupPtr &group : model->groups)
+        flow->addWidget(SplitterView::groupBox(model, group, nullptr));
+    scroll->setWidget(boxes);
+    row->addWidget(scroll, 1);
+
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("uploadPanel"));
+    panel->setFixedWidth(260);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#uploadPanel { background: #232326; }"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 12, 20, 20);
+    column->setSpacing(12);
+    auto *close = new QPushButton(QStringLiteral("✕"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFixedSize(28, 28);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: none; font-size: 16px; }"
+                                        "QPushButton:hover { color: #00E64B; }"));
+    connect(close, &QPushButton::clicked, this, &SplitterUploadingDialog::requestClose);
+    column->addWidget(close, 0, Qt::AlignRight);
+    QString first;
+    for (const PhotoGroupPtr &group : model->groups)
+        if (first.isEmpty() && !group->photos.isEmpty())
+            first = group->photos.first()->path;
+    auto *stack = new SplitterThumb(first, true);
+    stack->setFixedSize(85, 100);
+    column->addWidget(stack, 0, Qt::AlignHCenter);
+    auto addRow = [&](const QString &label, const QString &value) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(splitPageText(label, 13, QStringLiteral("rgba(255,255,255,0.6)")));
+        line->addStretch();
+        QLabel *v = splitPageText(value, 13);
+        v->setObjectName(label);
+        line->addWidget(v);
+        column->addLayout(line);
+    };
+    addRow(QStringLiteral("子项目数"), QString::number(model->groups.size()));
+    addRow(QStringLiteral("状态"), QStringLiteral("等待上传"));
+    auto *rule = new QWidget;
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    column->addWidget(rule);
+
+    QLabel *qualityTitle = splitPageText(QStringLiteral("照片质量"), 13);
+    qualityTitle->setToolTip(QStringLiteral("照片质量影响上传速度、小程序选片时的加载速度。质量越高，速度越慢。"));
+    column->addWidget(qualityTitle);
+    _qualityBox = new QComboBox;
+    _qualityBox->setObjectName(QStringLiteral("qualityBox"));
+    _qualityBox->setFixedHeight(34);
+    for (const auto &[label, value] : splitPageQualities())
+        _qualityBox->addItem(label, value);
+    _qualityBox->setCurrentIndex(-1);
+    for (int i = 0; i < splitPageQualities().size(); ++i)
+        if (splitPageQualities()[i].second == _quality)
+            _qualityBox->setCurrentIndex(i);
+    _qualityBox->setStyleSheet(QStringLiteral("QComboBox { background: #2C2C2F; color: white; border: none; border-radius: 4px;"
+                                              " padding: 0 10px; }"));
+    connect(_qualityBox, &QComboBox::activated, this, &SplitterUploadingDialog::chooseQuality);
+    column->addWidget(_qualityBox);
+
+    QLabel *sizeTitle = splitPageText(QStringLiteral("照片尺寸"), 13);
+    sizeTitle->setToolTip(QStringLiteral("照片尺寸影响上传速度、小程序选片时的加载速度。尺寸越大，速度越慢。"));
+    column->addWidget(sizeTitle);
+    _slider = new QSlider(Qt::Horizontal);
+    _slider->setRange(1, 20);
+    _slider->setValue(_size);
+    connect(_slider, &QSlider::valueChanged, this, [this](int v) { setSize(v, false); });
+    connect(_slider, &QSlider::sliderReleased, this, [this] { setSize(_slider->value(), true); });
+    column->addWidget(_slider);
+    auto *sizeRow = new QHBoxLayout;
+    _sizeLabel = splitPageText({}, 12, QStringLiteral("rgba(255,255,255,0.7)"));
+    sizeRow->addWidget(_sizeLabel);
+    sizeRow->addStretch();
+    _sizeBox = new PhotoSizeBox(_size * 100, 100, 2000, [this](int v) { setSize(v / 100, true); });
+    sizeRow->addWidget(_sizeBox);
+    column->addLayout(sizeRow);
+    column->addWidget(splitPageText(QStringLiteral("最高2000万像素"), 12, QStringLiteral("rgba(255,255,255,0.45)")));
+    column->addStretch();
+    QPushButton *upload = TextEntryPanel::actionButton(QStringLiteral("立即上传"), true);
+    upload->setObjectName(QStringLiteral("uploadButton"));
+    connect(upload, &QPushButton::clicked, this, &SplitterUploadingDialog::upload);
+    column->addWidget(upload);
+    row->addWidget(panel);
+    setSize(_size, false);
+}
+
+DialogHandle SplitterUploadingDialog::open(QWidget *context, PhotoSplitterController *controller,
+                                           std::function<void(int, int)> done)
+{
+    MyDialogOptions route;
+    route.dismissWithEsc = false;
+    route.onClosed = [done = std::move(done)](const QVariant &result) {
+        if (result.typeId() == QMetaType::QVariantMap && done)
+            done(result.toMap().value(QStringLiteral("quality")).toInt(), result.toMap().value(QStringLiteral("size")).toInt());
+    };
+    return ViewUtil::showMyDialog(context, new SplitterUploadingDialog(controller), std::move(route));
+}
+
+void SplitterUploadingDialog::chooseQuality(int index)
+{
+    _quality = index >= 0 && index < splitPageQualities().size() ? splitPageQualities()[index].second : 70;
+    PhotoSplitterController::storeQuality(_quality);
+}
+
+void SplitterUploadingDialog::setSize(int size, bool store)
+{
+    _size = std::clamp(size, 1, 20);
+    _sizeLabel->setText(QStringLiteral("%1万像素").arg(_size * 100));
+    if (_slider->value() != _size)
+        _slider->setValue(_size);
+    if (_sizeBox->value() != _size * 100)
+        _sizeBox->setValue(_size * 100);
+    if (store)
+        PhotoSplitterController::storeSize(_size);
+}
+
+void SplitterUploadingDialog::requestClose()
+{
+    QPointer<SplitterUploadingDialog> self = this;
+    auto close = [self] {
+        if (self)
+            if (OverlayHost *host = OverlayHost::of(self))
+                host->closeDialog(self);
+    };
+    if (_controller->files().isEmpty()) {
+        close();
+        return;
+    }
+    ConfirmDialogOptions ask;
+    ask.content = QStringLiteral("关闭后当前照片将不再上传");
+    ask.callback = close;
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定关闭吗？"), ask);
+}
+
+void SplitterUploadingDialog::upload()
+{
+    if (OverlayHost *host = OverlayHost::of(this))
+        host->closeDialog(this, QVariantMap{{QStringLiteral("quality"), _quality}, {QStringLiteral("size"), _size}});
+}
+
+} // namespace vantrel

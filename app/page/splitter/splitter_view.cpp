@@ -1,0 +1,1058 @@
+#include "page/splitter/splitter_view.h"
+
+#include "controller/splitter/splitter_model.h"
+#include "iconfont/icon_font.h"
+#include "page/splitter/splitter_dialogs.h"
+#include "utils/image/local_thumb_loader.h"
+#include "widget/container_with_more.h"
+#include "widget/flow_layout.h"
+#include "platform/router.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kSplitterGap = 20;
+constexpr int kSplitterStep = 170;
+constexpr int kSplitterHeader = 74;
+
+QLabel *splitterText(const QString &text, int size, const QString &color = QStringLiteral("white"))
+{
+    auto *label = new QLabel(text);
+    label->setFont(Theme::font(size));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
+    return label;
+}
+
+QPushButton *splitterButton(const QString &text, bool primary, std::optional<IconNames> icon = std::nullopt)
+{
+    auto *button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(Theme::font(13));
+    button->setFixedHeight(32);
+    button->setMinimumWidth(72);
+    if (icon)
+        button->setIcon(IconFont::icon(*icon, 14, primary ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF")));
+    button->setStyleSheet(primary ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
+                                                   " border-radius: 4px; padding: 0 14px; }"
+                                                   "QPushButton:hover { background: #33EB6F; }")
+                                  : QStringLiteral("QPushButton { background: rgba(255,255,255,0.1); color: white;"
+                                                   " border: none; border-radius: 4px; padding: 0 14px; }"
+                                                   "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
+    return button;
+}
+
+// The bubble over a tile in quick grouping; grows in on its first frame.
+class SplitterHint : public QWidget
+{
+public:
+    explicit SplitterHint(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("splitterHint"));
+        _grow = new QPropertyAnimation(this, "windowOpacity", this);
+    }
+    void showText(const QString &text, const QRect &area)
+    {
+        const bool fresh = isHidden() || _text != text;
+        _text = text;
+        setGeometry(area);
+        raise();
+        show();
+        if (fresh) {
+            _scale = 0;
+            auto *grow = new QVariantAnimation(this);
+            grow->setDuration(100);
+            grow->setStartValue(0.0);
+            grow->setEndValue(1.0);
+            grow->setEasingCurve(QEasingCurve::InOutBack);
+            connect(grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                _scale = v.toReal();
+                update();
+            });
+            grow->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    QString text() const { return _text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(width() / 2.0, height());
+        painter.scale(_scale, _scale);
+        painter.translate(-width() / 2.0, -height());
+        const QRectF bubble(0, 0, width(), height() - 6);
+        QLinearGradient fill(bubble.topLeft(), bubble.topRight());
+        fill.setColorAt(0, QColor(0x00, 0xE5, 0xFF));
+        fill.setColorAt(1, Theme::accent());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(bubble, 6, 6);
+        const qreal mid = 24;
+        const QPointF tri[3] = {{mid - 6, bubble.bottom()}, {mid + 6, bubble.bottom()}, {mid, qreal(height())}};
+        painter.setBrush(fill.stops().first().second);
+        painter.drawPolygon(tri, 3);
+        painter.setPen(Qt::black);
+        painter.setFont(Theme::font(12));
+        painter.drawText(bubble, Qt::AlignCenter | Qt::TextWordWrap, _text);
+    }
+
+private:
+    QString _text;
+    qreal _scale = 1;
+    QPropertyAnimation *_grow;
+};
+
+} // namespace
+
+// The rows of a grid: the section's photos as the model lists them.
+class SplitterGridModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(photos.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.row() < photos.size())
+            return photos[index.row()]->name;
+        return {};
+    }
+    void reset(QList<PhotoItemPtr> list)
+    {
+        beginResetModel();
+        photos = std::move(list);
+        endResetModel();
+    }
+    QList<PhotoItemPtr> photos;
+};
+
+// Draws one tile: the photo whole on a dark square, the frame (accent when
+// selected, white when hovered), the quick-grouping number veil and the
+// marking badge.
+class SplitterTileDelegate : public QStyledItemDelegate
+{
+public:
+    explicit SplitterTileDelegate(SplitterPhotoGrid *grid) : QStyledItemDelegate(grid), _grid(grid) {}
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {_grid->side() + kSplitterGap, _grid->side() + kSplitterGap};
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int row = index.row();
+        const PhotoItemPtr photo = _grid->_rows->photos.value(row);
+        if (!photo)
+            return;
+        const SplitterModel &m = *_grid->_model;
+        const QRect tile(option.rect.topLeft(), QSize(_grid->side(), _grid->side()));
+        painter->save();
+        SplitterThumb::paintPhoto(*painter, tile, photo->path, false);
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool quick = m.groupMode == 1 && !m.isMarking;
+        const int section = _grid->isMultiple() ? 2 : 1;
+        if (quick && m.hoverType() == section && row <= m.hoverIndex()) {
+            painter->fillRect(tile, QColor(0, 0, 0, 150));
+            painter->setPen(Qt::white);
+            painter->setFont(Theme::font(40));
+            painter->drawText(tile, Qt::AlignCenter, QString::number(row + 1));
+        }
+        if (m.isMarking && photo->isChecked) {
+            painter->fillRect(tile, QColor(0, 0, 0, 130));
+            const QRect badge(tile.center() - QPoint(18, 18), QSize(36, 36));
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Theme::accent());
+            painter->drawEllipse(badge);
+            QPen tick(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            painter->setPen(tick);
+            const QPointF c = badge.center();
+            const QPointF points[3] = {c + QPointF(-8, 0), c + QPointF(-2, 6), c + QPointF(9, -6)};
+            painter->drawPolyline(points, 3);
+        }
+        const bool selected = m.isSelected(*photo, _grid->isMultiple());
+        const bool hovered = row == _grid->hoveredRow() && (m.isMarking || m.groupMode == 2);
+        if (selected || hovered) {
+            painter->setPen(QPen(selected ? Theme::accent() : QColor(Qt::white), 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        if (row == _grid->_dropRow && _grid->_dragging) {
+            painter->setPen(QPen(Theme::accent(), 3));
+            painter->drawLine(tile.topLeft() + QPoint(-10, 0), tile.bottomLeft() + QPoint(-10, 0));
+        }
+        painter->restore();
+    }
+
+private:
+    SplitterPhotoGrid *_grid;
+};
+
+SplitterPhotoGrid::SplitterPhotoGrid(SplitterModel *model, bool multiple, QWidget *parent)
+    : QListView(parent), _model(model), _multiple(multiple)
+{
+    setObjectName(multiple ? QStringLiteral("multipleGrid") : QStringLiteral("waitGrid"));
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    setCursor(Qt::PointingHandCursor);
+    _rows = new SplitterGridModel(this);
+    setModel(_rows);
+    setItemDelegate(new SplitterTileDelegate(this));
+    connect(&LocalThumbLoader::shared(), &LocalThumbLoader::ready, this, [this] { viewport()->update(); });
+    connect(model, &SplitterModel::hoverChanged, this, [this] { viewport()->update(); });
+}
+
+int SplitterPhotoGrid::columnsFor(int width)
+{
+    return std::max(1, (width - kSplitterGap) / kSplitterStep);
+}
+
+void SplitterPhotoGrid::reload()
+{
+    _rows->reset(_model->list(_multiple));
+    _hovered = -1;
+    _relayout();
+}
+
+void SplitterPhotoGrid::_relayout()
+{
+    // Each cell is a tile and the gap to its right and below.
+    const int width = std::max(kSplitterStep, this->width());
+    const int columns = columnsFor(width);
+    _side = std::max(60, width / columns - kSplitterGap);
+    setGridSize(QSize(_side + kSplitterGap, _side + kSplitterGap));
+    const int rows = (int(_rows->photos.size()) + columns - 1) / columns;
+    const int height = std::max(0, rows * (_side + kSplitterGap));
+    if (this->height() != height) {
+        setFixedHeight(height);
+        emit heightChanged();
+    }
+    viewport()->update();
+}
+
+QRect SplitterPhotoGrid::tileRect(int row) const
+{
+    const QRect cell = visualRect(_rows->index(row));
+    return {cell.topLeft(), QSize(_side, _side)};
+}
+
+int SplitterPhotoGrid::_rowAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || !tileRect(index.row()).contains(pos))
+        return -1;
+    return index.row();
+}
+
+QString SplitterPhotoGrid::hintText(int row) const
+{
+    return QStringLiteral("双击将这 %1 张照片").arg(row + 1)
+         + (_multiple ? QStringLiteral("移动至已有分组") : QStringLiteral("分组"));
+}
+
+void SplitterPhotoGrid::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    _relayout();
+}
+
+void SplitterPhotoGrid::clickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    const PhotoItemPtr photo = _rows->photos.value(row);
+    if (!photo)
+        return;
+    if (_model->isMarking) {
+        _model->toggleChecked(photo);
+        return;
+    }
+    if (_model->groupMode != 2)
+        return;
+    // Either side's key counts; Command arrives as Control on macOS.
+    _model->isCtrlDown = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    _model->isShiftDown = modifiers & Qt::ShiftModifier;
+    if (_model->isShiftDown)
+        _model->selectContinuously(row, _multiple);
+    else
+        _model->selectPhoto(photo, false, _multiple);
+}
+
+void SplitterPhotoGrid::doubleClickRow(int row)
+{
+    if (_model->isMarking || _model->groupMode != 1 || row < 0 || row >= _rows->photos.size())
+        return;
+    if (_multiple)
+        emit moveRequested(true, row);
+    else
+        emit createRequested(false, row);
+}
+
+void SplitterPhotoGrid::rightClickRow(int row, const QPoint &windowPos, Qt::KeyboardModifiers modifiers)
+{
+    const PhotoItemPtr photo = _rows->photos.value(row);
+    if (!photo || _model->isMarking)
+        return;
+    if (_model->groupMode == 2) {
+        _model->isCtrlDown = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+        _model->selectPhoto(photo, true, _multiple);
+    }
+    emit menuRequested(_multiple, row, windowPos);
+}
+
+void SplitterPhotoGrid::hoverRow(int row)
+{
+    if (_model->isMarking || _model->groupMode == 2) {
+        if (_hovered != row) {
+            _hovered = row;
+            viewport()->update();
+        }
+        return;
+    }
+    _hovered = row;
+    if (row < 0) {
+        emit hintRequested(this, -1);
+        return;
+    }
+    _model->setHover(_multiple ? 2 : 1, row);
+    emit hintRequested(this, row);
+}
+
+void SplitterPhotoGrid::mousePressEvent(QMouseEvent *event)
+{
+    const int row = _rowAt(event->pos());
+    if (event->button() == Qt::RightButton) {
+        if (row >= 0)
+            rightClickRow(row, mapTo(window(), event->pos()), event->modifiers());
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (row < 0) {
+        event->ignore(); // the background takes it
+        return;
+    }
+    _pressRow = row;
+    _pressPos = event->pos();
+    _dragging = false;
+    event->accept();
+}
+
+void SplitterPhotoGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (_pressRow >= 0 && (event->buttons() & Qt::LeftButton)) {
+        if (!_dragging && (event->pos() - _pressPos).manhattanLength() >= QApplication::startDragDistance()
+            && !_model->isMarking) {
+            _dragging = true;
+            _model->clearSelections();
+            _model->notify();
+            _model->setHoverIndex(-1);
+            emit hintRequested(this, -1);
+            setCursor(Qt::ClosedHandCursor);
+        }
+        if (_dragging) {
+            const QModelIndex index = indexAt(event->pos());
+            _dropRow = index.isValid() ? index.row() : -1;
+            viewport()->update();
+        }
+        return;
+    }
+    hoverRow(_rowAt(event->pos()));
+}
+
+void SplitterPhotoGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || _pressRow < 0)
+        return;
+    const int from = _pressRow;
+    const bool dragged = _dragging;
+    _pressRow = -1;
+    _dragging = false;
+    setCursor(Qt::PointingHandCursor);
+    if (dragged) {
+        const QModelIndex index = indexAt(event->pos());
+        _dropRow = -1;
+        if (index.isValid())
+            _model->reorder(_multiple, from, index.row());
+        viewport()->update();
+        return;
+    }
+    if (_rowAt(event->pos()) == from)
+        clickRow(from, event->modifiers());
+}
+
+void SplitterPhotoGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        doubleClickRow(_rowAt(event->pos()));
+}
+
+void SplitterPhotoGrid::leaveEvent(QEvent *event)
+{
+    QListView::leaveEvent(event);
+    if (_hovered >= 0) {
+        _hovered = -1;
+        viewport()->update();
+    }
+    QTimer::singleShot(100, this, [this] {
+        if (_hovered < 0)
+            emit hintRequested(this, -1);
+    });
+}
+
+// SplitterView ---------------------------------------------------------------
+
+SplitterView::SplitterView(SplitterModel *model, Options options, QWidget *parent)
+    : QScrollArea(parent), _model(model), _options(std::move(options))
+{
+    setObjectName(QStringLiteral("splitterView"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+                                 "QScrollBar:vertical { background: transparent; width: 6px; }"
+                                 "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 3px;"
+                                 " min-height: 30px; }"
+                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    _content = new QWidget;
+    _content->setObjectName(QStringLiteral("splitterContent"));
+    _content->setStyleSheet(QStringLiteral("#splitterContent { background: #101012; }"));
+    _content->installEventFilter(this);
+    setWidget(_content);
+    viewport()->setStyleSheet(QStringLiteral("background: #101012;"));
+
+    _boxArea = new QWidget(_content);
+    _boxArea->setStyleSheet(QStringLiteral("background: transparent;"));
+    new FlowLayout(kSplitterGap, _boxArea);
+    for (int i = 0; i < 2; ++i) {
+        _grids[i] = new SplitterPhotoGrid(model, i == 1, _content);
+        connect(_grids[i], &SplitterPhotoGrid::heightChanged, this, &SplitterView::_relayout);
+        connect(_grids[i], &SplitterPhotoGrid::createRequested, this, &SplitterView::createGroup);
+        connect(_grids[i], &SplitterPhotoGrid::moveRequested, this, &SplitterView::moveToGroups);
+        connect(_grids[i], &SplitterPhotoGrid::hintRequested, this, &SplitterView::_showHint);
+        connect(_grids[i], &SplitterPhotoGrid::menuRequested, this, [this](bool multiple, int row, const QPoint &at) {
+            QList<MenuFlyoutItem> items;
+            if (!multiple)
+                items.append(MenuFlyoutItem::entry(QStringLiteral("创建新的分组"), [this, row] { createGroup(false, row); }));
+            items.append(MenuFlyoutItem::entry(QStringLiteral("移动至已有分组"),
+                                               [this, multiple, row] { moveToGroups(multiple, row); }));
+            FlyoutOptions flyout;
+            flyout.at = at;
+            flyout.barrierColor = QColor(0, 0, 0, 26);
+            MenuFlyout::open(this, items, flyout);
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        _dividers[i] = new QWidget(_content);
+        _dividers[i]->setFixedHeight(1);
+        _dividers[i]->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto *header = new QWidget(_content);
+        header->setObjectName(QStringLiteral("splitterHeader%1").arg(i));
+        header->setAttribute(Qt::WA_StyledBackground);
+        header->setStyleSheet(QStringLiteral("#%1 { background: #101012; }").arg(header->objectName()));
+        header->setFixedHeight(kSplitterHeader);
+        header->installEventFilter(this);
+        auto *row = new QHBoxLayout(header);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        _titles[i] = splitterText({}, 16);
+        _titles[i]->setObjectName(QStringLiteral("sectionTitle"));
+        row->addWidget(_titles[i]);
+        if (i > 0)
+            row->addWidget(splitterText(QStringLiteral("*照片可拖动排序"), 12, QStringLiteral("rgba(255,255,255,0.45)")));
+        row->addStretch();
+        _headerRight[i] = new QWidget;
+        new QHBoxLayout(_headerRight[i]);
+        _headerRight[i]->layout()->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(_headerRight[i]);
+        _headers[i] = header;
+    }
+    _hint = new SplitterHint(this);
+    _hint->hide();
+    connect(model, &SplitterModel::changed, this, &SplitterView::_rebuild);
+    _rebuild();
+}
+
+SplitterView::~SplitterView() = default;
+
+void SplitterView::_fillHeader(int section)
+{
+    QLayout *right = _headerRight[section]->layout();
+    while (QLayoutItem *item = right->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (section == 0) {
+        _titles[0]->setText(QStringLiteral("已分组（%1）").arg(_model->groups.size()));
+        if (!_options.groupsAction.isEmpty()) {
+            QPushButton *action = splitterButton(_options.groupsAction, true);
+            action->setObjectName(QStringLiteral("groupsAction"));
+            connect(action, &QPushButton::clicked, this, [this] {
+                if (_options.onGroupsAction)
+                    _options.onGroupsAction();
+            });
+            right->addWidget(action);
+        }
+        return;
+    }
+    const bool multiple = section == 2;
+    _titles[section]->setText(multiple ? QStringLiteral("合照（%1）").arg(_model->multipleList().size())
+                                       : QStringLiteral("待分组照片（%1）").arg(_model->waitList().size()));
+    right->addWidget(_markingBar(multiple));
+}
+
+QWidget *SplitterView::_markingBar(bool multiple)
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("markingBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    if (!_model->isMarking) {
+        QPushButton *start = splitterButton(multiple ? QStringLiteral("重新标记合照") : QStringLiteral("标记合照"), false,
+                                            IconNames::zhaopian);
+        start->setObjectName(QStringLiteral("startMarking"));
+        start->setMinimumWidth(102);
+        connect(start, &QPushButton::clicked, this, [this] { _model->startMarking(); });
+        row->addWidget(start);
+        return bar;
+    }
+    QLabel *count = splitterText(QStringLiteral("已标记了 %1 张照片").arg(_model->checkedSum()), 13);
+    count->setObjectName(QStringLiteral("markedCount"));
+    row->addWidget(count);
+    QPushButton *cancel = splitterButton(QStringLiteral("取消"), false);
+    cancel->setObjectName(QStringLiteral("cancelMarking"));
+    connect(cancel, &QPushButton::clicked, this, [this] { _model->cancelMarking(); });
+    row->addWidget(cancel);
+    QPushButton *confirm = splitterButton(QStringLiteral("确定"), true);
+    confirm->setObjectName(QStringLiteral("confirmMarking"));
+    connect(confirm, &QPushButton::clicked, this, &SplitterView::confirmMarks);
+    row->addWidget(confirm);
+    return bar;
+}
+
+QWidget *SplitterView::groupBox(SplitterModel *model, const PhotoGroupPtr &group, SplitterView *view)
+{
+    auto *box = new QWidget;
+    box->setFixedSize(150, 154);
+    box->setObjectName(QStringLiteral("groupBox"));
+    box->setProperty("groupName", group->name);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int inset : {16, 8}) {
+        auto *bar = new QWidget;
+        bar->setFixedHeight(3);
+        bar->setStyleSheet(QStringLiteral("background: rgba(255,255,255,%1); border-top-left-radius: 2px;"
+                                          " border-top-right-radius: 2px;").arg(inset == 16 ? 0.12 : 0.22));
+        auto *holder = new QHBoxLayout;
+        holder->setContentsMargins(inset, 0, inset, 0);
+        holder->addWidget(bar);
+        column->addLayout(holder);
+        column->addSpacing(2);
+    }
+    auto *cover = new SplitterThumb(group->photos.isEmpty() ? QString() : group->photos.first()->path, true);
+    cover->setObjectName(QStringLiteral("groupCover"));
+    cover->setFixedSize(150, 108);
+    cover->setBadge(int(group->photos.size()));
+    cover->setCursor(Qt::PointingHandCursor);
+    column->addWidget(cover);
+    column->addSpacing(8);
+    QLabel *name = splitterText({}, 13);
+    name->setObjectName(QStringLiteral("groupName"));
+    name->setText(name->fontMetrics().elidedText(group->name, Qt::ElideRight, 150));
+    name->setToolTip(group->name);
+    column->addWidget(name);
+    column->addStretch();
+
+    QPointer<QWidget> context = box;
+    auto preview = [model, group, context] {
+        if (context)
+            GroupPreviewDialog::open(context, model, group);
+    };
+    ContainerWithMore::Options options;
+    options.background = QColor(0, 0, 0, 0);
+    options.radius = 4;
+    options.moreOffset = 24;
+    options.menu.append(MenuFlyoutItem::entry(QStringLiteral("预览"), preview));
+    if (view) {
+        QPointer<SplitterView> v = view;
+        auto act = [v, group](void (SplitterView::*step)(const PhotoGroupPtr &)) {
+            return [v, group, step] {
+                if (v)
+                    (v->*step)(group);
+            };
+        };
+        options.menu.append(MenuFlyoutItem::entry(QStringLiteral("重命名"), act(&SplitterView::renameGroup)));
+        options.menu.append(MenuFlyoutItem::entry(QStringLiteral("复制分组"), act(&SplitterView::copyGroup)));
+        options.menu.append(MenuFlyoutItem::entry(QStringLiteral("复制分组并命名"), act(&SplitterView::copyGroupByNames)));
+        options.menu.append(MenuFlyoutItem::entry(QStringLiteral("解散分组"), [v, group, model] {
+            if (!v)
+                return;
+            ConfirmDialogOptions ask;
+            ask.content = QStringLiteral("解散后，该分组的照片将重置为待分组");
+            ask.callback = [model, group] { model->cancelGroup(group); };
+            ViewUtil::showConfirmDialog(v, QStringLiteral("确定要解散该分组吗？"), ask);
+        }));
+        options.menu.append(MenuFlyoutItem::entry(QStringLiteral("删除分组及照片"), [v, group, model] {
+            if (!v)
+                return;
+            ConfirmDialogOptions ask;
+            ask.content = QStringLiteral("解散后，该分组的照片将会一并删除");
+            ask.callback = [model, group] { model->deleteGroup(group); };
+            ViewUtil::showConfirmDialog(v, QStringLiteral("确定要删除该分组吗？"), ask);
+        }));
+    }
+    options.onPressed = preview;
+    auto *container = new ContainerWithMore(box, options);
+    container->setObjectName(QStringLiteral("groupBoxContainer"));
+    return container;
+}
+
+void SplitterView::_rebuild()
+{
+    for (QWidget *box : _boxes)
+        box->deleteLater();
+    _boxes.clear();
+    QLayout *flow = _boxArea->layout();
+    while (QLayoutItem *item = flow->takeAt(0))
+        delete item;
+    for (const PhotoGroupPtr &group : _model->groups) {
+        QWidget *box = groupBox(_model, group, _options.readOnlyGroups ? nullptr : this);
+        flow->addWidget(box);
+        box->show(); // a hidden box would count for nothing in the flow's height
+        _boxes.append(box);
+    }
+    for (int i = 0; i < 3; ++i)
+        _fillHeader(i);
+    for (SplitterPhotoGrid *grid : _grids)
+        grid->reload();
+    _relayout();
+}
+
+void SplitterView::_relayout()
+{
+    const int width = viewport()->width() - 2 * kSplitterGap;
+    const bool hasGroups = !_model->groups.isEmpty();
+    const int waiting = int(_grids[0]->model()->rowCount());
+    const int multiple = int(_grids[1]->model()->rowCount());
+    int y = 0;
+    _sectionTops = {-1, -1, -1};
+    _sectionEnds = {0, 0, 0};
+    auto place = [&](QWidget *w, bool shown, int height) {
+        w->setVisible(shown);
+        if (!shown)
+            return;
+        w->setGeometry(kSplitterGap, y, width, height);
+        y += height;
+    };
+    _headers[0]->setVisible(hasGroups);
+    if (hasGroups) {
+        _sectionTops[0] = y;
+        y += kSplitterHeader;
+        const int boxHeight = _boxArea->layout()->heightForWidth(width);
+        place(_boxArea, true, boxHeight);
+        y += kSplitterGap;
+        _sectionEnds[0] = y;
+    } else {
+        _boxArea->hide();
+    }
+    place(_dividers[0], hasGroups && (waiting || multiple), 1);
+    _headers[1]->setVisible(waiting > 0);
+    if (waiting) {
+        _sectionTops[1] = y;
+        y += kSplitterHeader;
+        _grids[0]->setFixedWidth(width + kSplitterGap);
+        place(_grids[0], true, _grids[0]->height());
+        y += 10;
+        _sectionEnds[1] = y;
+    } else {
+        _grids[0]->hide();
+    }
+    place(_dividers[1], waiting && multiple, 1);
+    _headers[2]->setVisible(multiple > 0);
+    if (multiple) {
+        _sectionTops[2] = y;
+        y += kSplitterHeader;
+        _grids[1]->setFixedWidth(width + kSplitterGap);
+        place(_grids[1], true, _grids[1]->height());
+        y += 30;
+        _sectionEnds[2] = y;
+    } else {
+        _grids[1]->hide();
+    }
+    _content->setFixedSize(viewport()->width(), std::max(y, viewport()->height()));
+    _pin();
+}
+
+void SplitterView::_pin()
+{
+    const int top = verticalScrollBar()->value();
+    const int width = viewport()->width() - 2 * kSplitterGap;
+    for (int i = 0; i < 3; ++i) {
+        if (_sectionTops.value(i, -1) < 0)
+            continue;
+        const int y = std::clamp(top, _sectionTops[i], std::max(_sectionTops[i], _sectionEnds[i] - kSplitterHeader));
+        _headers[i]->setGeometry(kSplitterGap, y, width, kSplitterHeader);
+        _headers[i]->raise();
+    }
+}
+
+void SplitterView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    _relayout();
+}
+
+void SplitterView::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    _pin();
+    _hint->hide();
+}
+
+bool SplitterView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("splitterTitleBar")) {
+        auto *bar = static_cast<QWidget *>(watched);
+        if (auto *modes = qobject_cast<QWidget *>(bar->property("modeSwitch").value<QObject *>()))
+            modes->move((bar->width() - modes->width()) / 2, (bar->height() - modes->height()) / 2);
+        return false;
+    }
+    if (watched == _content && event->type() == QEvent::MouseButtonPress) {
+        _model->unSelectAll();
+        _model->setHoverIndex(-1);
+    } else if (event->type() == QEvent::Enter && watched != _content) {
+        _model->setHoverIndex(-1);
+        _hint->hide();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void SplitterView::_showHint(SplitterPhotoGrid *grid, int row)
+{
+    if (row < 0 || _model->groupMode != 1 || _model->isMarking) {
+        _hint->hide();
+        return;
+    }
+    const QRect tile = grid->tileRect(row);
+    const QPoint topLeft = grid->viewport()->mapTo(this, tile.topLeft());
+    const int above = grid->isMultiple() ? 60 : 40;
+    static_cast<SplitterHint *>(_hint)->showText(grid->hintText(row), QRect(topLeft.x(), topLeft.y() - above, tile.width(), 34));
+}
+
+void SplitterView::createGroup(bool multiple, int row)
+{
+    if (multiple)
+        return;
+    const QList<PhotoItemPtr> taken = _model->takenPhotos(false, row);
+    if (taken.isEmpty())
+        return;
+    _model->isBusy = true;
+    _hint->hide();
+    QPointer<SplitterView> self = this;
+    GroupEditDialog::open(this, nullptr, int(taken.size()), [self, taken](const QString &name) {
+        if (!self)
+            return;
+        self->_model->isBusy = false;
+        const QString error = self->_model->createGroup(name, taken);
+        if (!error.isEmpty())
+            ViewUtil::showGlobalInfoBar(error);
+        else
+            ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+    });
+}
+
+void SplitterView::moveToGroups(bool multiple, int row)
+{
+    const QList<PhotoItemPtr> taken = _model->takenPhotos(multiple, row);
+    if (taken.isEmpty())
+        return;
+    _model->isBusy = true;
+    _hint->hide();
+    QPointer<SplitterView> self = this;
+    PhotosMoveGroupDialog::open(this, _model, multiple, int(taken.size()), [self, taken](const QStringList &names) {
+        if (!self)
+            return;
+        self->_model->isBusy = false;
+        self->_model->moveToGroups(names, taken);
+        ViewUtil::showGlobalInfoBar(QStringLiteral("移动成功"), {}, InfoBarSeverity::success);
+    });
+}
+
+void SplitterView::renameGroup(const PhotoGroupPtr &group)
+{
+    QPointer<SplitterView> self = this;
+    GroupEditDialog::open(this, group.get(), std::nullopt, [self, group](const QString &name) {
+        if (!self)
+            return;
+        const QString error = self->_model->renameGroup(group, name);
+        if (!error.isEmpty())
+            ViewUtil::showGlobalInfoBar(error);
+    });
+}
+
+void SplitterView::copyGroup(const PhotoGroupPtr &group)
+{
+    QPointer<SplitterView> self = this;
+    GroupCopyDialog::open(this, [self, group](int count) {
+        if (self)
+            self->_model->copyGroup(group, count);
+    });
+}
+
+void SplitterView::copyGroupByNames(const PhotoGroupPtr &group)
+{
+    QPointer<SplitterView> self = this;
+    NamedGroupCopyDialog::open(this, [self, group](const QString &text) {
+        if (!self)
+            return;
+        const QString error = self->_model->copyGroupByNames(group, text);
+        if (!error.isEmpty())
+            ViewUtil::showGlobalInfoBar(error);
+    });
+}
+
+void SplitterView::previewGroup(const PhotoGroupPtr &group)
+{
+    GroupPreviewDialog::open(this, _model, group);
+}
+
+void SplitterView::confirmMarks()
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    const int count = _model->confirmMarking();
+    if (count == 0) {
+        _model->isMarking = false;
+        _model->notify();
+        ViewUtil::hideLoading(loading);
+        return;
+    }
+    QPointer<SplitterView> self = this;
+    QTimer::singleShot(500, this, [self, loading, count] {
+        self->_model->isMarking = false;
+        self->_model->notify();
+        ViewUtil::hideLoading(loading);
+        if (!self->isVisible())
+            return;
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("markedDialog"));
+        body->setFixedSize(300, 300);
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(24, 40, 24, 24);
+        QLabel *title = splitterText(QStringLiteral("标记完成"), 20);
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        QLabel *line = splitterText(QStringLiteral("当前已标记<span style=\"color:#00E64B\"> %1 </span>张合照").arg(count), 15);
+        line->setTextFormat(Qt::RichText);
+        line->setAlignment(Qt::AlignCenter);
+        column->addWidget(line);
+        column->addStretch();
+        QPushButton *view = splitterButton(QStringLiteral("查看合照"), true);
+        QPushButton *ok = splitterButton(QStringLiteral("知道了"), false);
+        column->addWidget(view);
+        column->addWidget(ok);
+        auto *frame = new QWidget;
+        frame->setAttribute(Qt::WA_StyledBackground);
+        frame->setObjectName(QStringLiteral("markedFrame"));
+        frame->setStyleSheet(QStringLiteral("#markedFrame { background: #272729; border-radius: 8px; }"));
+        (new QVBoxLayout(frame))->addWidget(body);
+        frame->layout()->setContentsMargins(0, 0, 0, 0);
+        MyDialogOptions route;
+        route.barrierDismissible = true;
+        ViewUtil::showMyDialog(self, frame, route);
+        auto close = [frame] {
+            if (OverlayHost *host = OverlayHost::of(frame))
+                host->closeDialog(frame);
+        };
+        connect(ok, &QPushButton::clicked, frame, close);
+        connect(view, &QPushButton::clicked, frame, [self, close] {
+            close();
+            if (self)
+                self->scrollToMultiple();
+        });
+    });
+}
+
+void SplitterView::scrollToMultiple()
+{
+    if (_sectionTops.value(2, -1) < 0)
+        return;
+    auto *scroll = new QPropertyAnimation(verticalScrollBar(), "value", this);
+    scroll->setDuration(300);
+    scroll->setEasingCurve(QEasingCurve::InOutCubic);
+    scroll->setEndValue(std::min(_sectionTops[2], verticalScrollBar()->maximum()));
+    scroll->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SplitterView::switchMode(int mode)
+{
+    _model->setGroupMode(mode);
+    if (_notice)
+        _notice->deleteLater();
+    auto *notice = new QWidget;
+    notice->setObjectName(QStringLiteral("modeNotice"));
+    auto *column = new QVBoxLayout(notice);
+    column->setSpacing(16);
+    QLabel *title = splitterText(mode == 1 ? QStringLiteral("已切换为快速分组") : QStringLiteral("已切换为点选分组"), 36);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    const QString green = QStringLiteral("<span style=\"color:#00E64B\">%1</span>");
+    QLabel *line = splitterText(mode == 1 ? green.arg(QStringLiteral("“双击”")) + QStringLiteral("照片可直接分组")
+                                          : QStringLiteral("按住") + green.arg(QStringLiteral("“Ctrl”"))
+                                                + QStringLiteral("批量选择，") + green.arg(QStringLiteral("“右键”"))
+                                                + QStringLiteral("分组"),
+                                24);
+    line->setTextFormat(Qt::RichText);
+    line->setAlignment(Qt::AlignCenter);
+    column->addWidget(line);
+    MyDialogOptions route;
+    route.barrierDismissible = true;
+    route.dismissWithEsc = false;
+    ViewUtil::showMyDialog(this, notice, route);
+    _notice = notice;
+    QPointer<QWidget> shown = notice;
+    QTimer::singleShot(2000, this, [shown] {
+        if (shown)
+            if (OverlayHost *host = OverlayHost::of(shown))
+                host->closeDialog(shown);
+    });
+}
+
+void SplitterView::preparePage(QWidget *page, const QString &objectName)
+{
+    page->setObjectName(objectName);
+    page->setProperty(ViewUtil::kOverHomeProperty, true);
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("#%1 { background: #101012; }").arg(objectName));
+}
+
+QWidget *SplitterView::importProgress(QProgressBar *&bar, QLabel *&text)
+{
+    auto *screen = new QWidget;
+    auto *column = new QVBoxLayout(screen);
+    column->addStretch();
+    bar = new QProgressBar;
+    bar->setFixedSize(300, 6);
+    bar->setTextVisible(false);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255,255,255,0.12); border: none; border-radius: 3px; }"
+                                      "QProgressBar::chunk { background: #00E64B; border-radius: 3px; }"));
+    column->addWidget(bar, 0, Qt::AlignHCenter);
+    column->addSpacing(14);
+    text = splitterText({}, 14);
+    text->setObjectName(QStringLiteral("importProgress"));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return screen;
+}
+
+void SplitterView::showProgress(QProgressBar *bar, QLabel *text, int done, int total)
+{
+    bar->setMaximum(std::max(1, total));
+    bar->setValue(done);
+    text->setText(QStringLiteral("正在导入...(%1/%2)").arg(done).arg(total));
+}
+
+void SplitterView::closePage(QWidget *page)
+{
+    if (Router *router = Router::shared(); router && router->currentPage() == page)
+        router->pop();
+    else
+        page->close();
+}
+
+QWidget *SplitterView::titleBar(const QString &title, bool closeAtLeft, std::function<void()> onClose, QWidget *extra)
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("splitterTitleBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#splitterTitleBar { background: #18181A; }"));
+    bar->setFixedHeight(44);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+    auto *close = new QPushButton;
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFixedSize(28, 28);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 14px; }"
+                                        "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    connect(close, &QPushButton::clicked, bar, [onClose = std::move(onClose)] { onClose(); });
+    if (closeAtLeft)
+        row->addWidget(close);
+    row->addWidget(splitterText(title, 15));
+    row->addWidget(new MyDragToMoveArea(new QWidget), 1);
+    if (extra)
+        row->addWidget(extra);
+    if (!closeAtLeft)
+        row->addWidget(close);
+
+    auto *modes = new QWidget(bar);
+    modes->setObjectName(QStringLiteral("modeSwitch"));
+    modes->setAttribute(Qt::WA_StyledBackground);
+    modes->setStyleSheet(QStringLiteral("#modeSwitch { background: #0E0E10; border-radius: 6px; }"));
+    auto *pair = new QHBoxLayout(modes);
+    pair->setContentsMargins(3, 3, 3, 3);
+    pair->setSpacing(0);
+    QPushButton *buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = new QPushButton(i == 0 ? QStringLiteral("快速分组") : QStringLiteral("点选分组"));
+        buttons[i]->setObjectName(i == 0 ? QStringLiteral("quickMode") : QStringLiteral("selectMode"));
+        buttons[i]->setFixedSize(88, 28);
+        buttons[i]->setCursor(Qt::PointingHandCursor);
+        buttons[i]->setFont(Theme::font(13));
+        const int mode = i + 1;
+        connect(buttons[i], &QPushButton::clicked, this, [this, mode] { switchMode(mode); });
+        pair->addWidget(buttons[i]);
+    }
+    auto refresh = [this, modes, b0 = buttons[0], b1 = buttons[1]] {
+        modes->setVisible(!_model->photos.isEmpty());
+        for (QPushButton *b : {b0, b1}) {
+            const bool active = (b == b0) == (_model->groupMode == 1);
+            b->setStyleSheet(active ? QStringLiteral("QPushButton { background: #2C2C30; color: white; border: none;"
+                                                     " border-radius: 4px; }")
+                                    : QStringLiteral("QPushButton { background: transparent; color: rgba(255,255,255,0.5);"
+                                                     " border: none; border-radius: 4px; }"
+                                                     "QPushButton:hover { background: #2C2C30; }"));
+        }
+    };
+    connect(_model, &SplitterModel::changed, modes, refresh);
+    refresh();
+    modes->adjustSize();
+    bar->installEventFilter(this);
+    bar->setProperty("modeSwitch", QVariant::fromValue<QObject *>(modes));
+    return bar;
+}
+
+} // namespace vantrel

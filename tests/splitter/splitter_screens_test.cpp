@@ -1,0 +1,329 @@
+// The splitters' screens offscreen: the tool page and the group split page
+// with groups, tiles, headers and dialogs (pictures go to build/shots), the
+// dialogs' input rules, the grid's gestures, and the split page staying
+// open after a failed creation.
+#include "support/fake_file_dialogs.h"
+#include "support/service_fixture.h"
+#include "splitter_fixture.h"
+
+#include "controller/splitter/splitter_model.h"
+#include "page/project_group/photo_splitter_page.h"
+#include "page/splitter/splitter_dialogs.h"
+#include "page/splitter/splitter_view.h"
+#include "page/tools/photo_splitter_tool_page.h"
+#include "platform/key_value_store.h"
+#include "platform/overlay_host.h"
+#include "platform/stored_keys.h"
+#include "routes/project_records.h"
+#include "utils/image/local_thumb_loader.h"
+#include "widget/view_util.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace vantrel::standin {
+namespace {
+
+const QString splitterShots = QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots")) + QLatin1Char('/');
+
+// Types text as the keyboard would (QTest's key clicks take ASCII only).
+void splitterType(QWidget *box, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+template <class T> T *splitterDialog()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (T *found = top->findChild<T *>())
+            if (found->isVisible())
+                return found;
+    return nullptr;
+}
+
+class SplitterScreens : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useApplicationLook();
+        for (int i = 0; i < 14; ++i)
+            ASSERT_TRUE(test::splitterWriteJpeg(dir.path() + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QChar('0')),
+                                                QStringLiteral("2026:12:1%1 10:00:00").arg(i % 10), 30 + i * 15));
+        for (const char *person : {"张三", "李四"})
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(test::splitterWriteJpeg(dir.path() + QStringLiteral("/%1/P%2.jpg").arg(QString::fromUtf8(person)).arg(i),
+                                                    {}, 200 - i * 40));
+    }
+    void TearDown() override
+    {
+        ViewUtil::setGlobalContext(nullptr);
+        QApplication::processEvents();
+        ServiceFixture::TearDown();
+    }
+    void host(QWidget *page)
+    {
+        page->resize(1318, 820);
+        OverlayHost::install(page);
+        page->show();
+        ViewUtil::setGlobalContext(page);
+    }
+    void settle(QWidget *page)
+    {
+        // Painting asks for the thumbnails; wait for them, then paint again.
+        QApplication::processEvents();
+        page->repaint();
+        QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 5000);
+        QApplication::processEvents();
+        page->repaint();
+    }
+    QStringList files() const
+    {
+        QStringList out;
+        for (const QString &name : QDir(dir.path()).entryList({"*.jpg"}, QDir::Files, QDir::Name))
+            out.append(dir.path() + "/" + name);
+        for (const char *person : {"张三", "李四"})
+            for (int i = 0; i < 2; ++i)
+                out.append(dir.path() + QStringLiteral("/%1/P%2.jpg").arg(QString::fromUtf8(person)).arg(i));
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+TEST(SplitterDialogsTest, InputRulesOfTheNameAndCopyDialogs)
+{
+    struct Case
+    {
+        const char *typed;
+        bool kept;
+    };
+    for (const Case &c : {Case{"150", false}, Case{"100", true}, Case{"0", false}, Case{"05", false}, Case{"7", true},
+                          Case{"99", true}, Case{"1a", false}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(GroupCopyDialog::acceptsText(c.typed), c.kept);
+    }
+    GroupCopyDialog copy;
+    QTest::keyClicks(copy.box(), "150");
+    EXPECT_EQ(copy.box()->text(), ""); // "15" then "150" clears the box
+    QTest::keyClicks(copy.box(), "100");
+    EXPECT_EQ(copy.box()->text(), "100");
+
+    GroupEditDialog name(nullptr, 3);
+    splitterType(name.box(), "张/三?,&=");
+    EXPECT_EQ(name.box()->text(), "张三");
+    PhotoGroup group{"李四", {}};
+    GroupEditDialog rename(&group, std::nullopt);
+    EXPECT_EQ(rename.box()->text(), "李四");
+    EXPECT_EQ(rename.box()->maxLength(), 20);
+}
+
+TEST_F(SplitterScreens, ToolPageSortsGroupsAndShowsItsScreens)
+{
+    PhotoSplitterToolPage page;
+    host(&page);
+    EXPECT_EQ(page.shownScreen(), 0);
+    saveShot(&page, splitterShots + "splitter_tool_empty.png");
+    FakeFileDialogsInstall dialogs;
+    dialogs.dialogs()->addFolderAnswer(dir.path());
+    page.chooseFolder();
+    SplitterModel *model = page.controller()->model();
+    ASSERT_TRUE(waitFor([&] { return !model->isLoading() && model->sum() == 18; }));
+    EXPECT_EQ(page.shownScreen(), 2);
+    ASSERT_EQ(model->groups.size(), 2);
+    EXPECT_EQ(model->groups[0]->name, "张三");
+    model->photos[10]->isMultiple = true;
+    model->photos[11]->isMultiple = true;
+    model->notify();
+
+    // Quick grouping: hovering the fifth numbers five tiles and offers them.
+    SplitterPhotoGrid *grid = page.view()->waitGrid();
+    grid->hoverRow(4);
+    EXPECT_EQ(model->hoverIndex(), 4);
+    EXPECT_EQ(grid->hintText(4), "双击将这 5 张照片分组");
+    EXPECT_EQ(page.view()->multipleGrid()->hintText(1), "双击将这 2 张照片移动至已有分组");
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_tool_quick.png");
+    grid->clickRow(2, Qt::NoModifier); // quick grouping: a click selects nothing
+    EXPECT_TRUE(model->selectedPhotos.isEmpty());
+    grid->doubleClickRow(2);
+    auto *edit = splitterDialog<GroupEditDialog>();
+    ASSERT_TRUE(edit);
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_group_edit_dialog.png");
+    splitterType(edit->box(), "  王五 ");
+    edit->confirm();
+    ASSERT_EQ(model->groups.size(), 3);
+    EXPECT_EQ(model->groups[2]->name, "王五");
+    EXPECT_EQ(model->groups[2]->photos.size(), 3);
+    // A taken name is refused and nothing moves.
+    QPointer<GroupEditDialog> first = edit;
+    ASSERT_TRUE(waitFor([&] { return !first || !first->isVisible(); }));
+    grid->doubleClickRow(0);
+    ASSERT_TRUE(waitFor([&] { return (edit = splitterDialog<GroupEditDialog>()) != nullptr; }));
+    splitterType(edit->box(), "王五");
+    edit->confirm();
+    EXPECT_EQ(model->groups.size(), 3);
+    EXPECT_EQ(model->waitList().size(), 9);
+
+    // Click-select grouping: Shift either side makes a range, Control toggles.
+    page.view()->switchMode(2);
+    grid->clickRow(1, Qt::NoModifier);
+    grid->clickRow(3, Qt::ShiftModifier);
+    EXPECT_EQ(model->selectedPhotos.size(), 3);
+    grid->clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(model->selectedPhotos.size(), 2);
+    grid->clickRow(5, Qt::MetaModifier);
+    EXPECT_EQ(model->selectedPhotos.size(), 3);
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_tool_select_mode.png");
+    page.view()->moveToGroups(false, 1);
+    auto *move = splitterDialog<PhotosMoveGroupDialog>();
+    ASSERT_TRUE(move);
+    move->toggleAll();
+    move->toggle("李四");
+    EXPECT_FALSE(move->allSelected());
+    EXPECT_EQ(move->chosen(), QStringList({"张三", "王五"}));
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_move_dialog.png");
+    move->confirm();
+    EXPECT_EQ(model->groups[0]->photos.size(), 5);
+    EXPECT_EQ(model->groups[1]->photos.size(), 2);
+    EXPECT_EQ(model->groups[2]->photos.size(), 6);
+
+    // Marking.
+    model->startMarking();
+    model->toggleChecked(model->waitList()[0]);
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_tool_marking.png");
+    model->cancelMarking();
+
+    page.view()->copyGroup(model->groups[0]);
+    auto *copy = splitterDialog<GroupCopyDialog>();
+    ASSERT_TRUE(copy);
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_copy_dialog.png");
+    QTest::keyClicks(copy->box(), "2");
+    copy->confirm();
+    EXPECT_EQ(model->groups.size(), 5);
+    page.view()->copyGroupByNames(model->groups[0]);
+    auto *named = splitterDialog<NamedGroupCopyDialog>();
+    ASSERT_TRUE(named);
+    named->box()->setPlainText("赵六\n\n 孙七 ");
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_named_copy_dialog.png");
+    named->confirm();
+    ASSERT_EQ(model->groups.size(), 7);
+    EXPECT_EQ(model->groups[6]->name, "孙七");
+    page.view()->previewGroup(model->groups[1]);
+    auto *preview = splitterDialog<GroupPreviewDialog>();
+    ASSERT_TRUE(preview);
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_preview_dialog.png");
+    preview->remove(0);
+    preview->remove(0); // the group emptied: it goes and the preview closes
+    EXPECT_EQ(model->groups.size(), 6);
+    EXPECT_FALSE(splitterDialog<GroupPreviewDialog>());
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_tool_groups.png");
+
+    // Saving: no folder refused; then folders written, the dialog done.
+    page.openSaveDialog();
+    auto *save = splitterDialog<SplitterSaveDialog>();
+    ASSERT_TRUE(save);
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_save_idle.png");
+    save->confirm();
+    EXPECT_EQ(save->status(), 0);
+    QTemporaryDir out;
+    save->setDestination(out.path());
+    save->confirm();
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_save_running.png");
+    ASSERT_TRUE(waitFor([&] { return save->status() == 2; }));
+    settle(&page);
+    saveShot(&page, splitterShots + "splitter_save_done.png");
+    EXPECT_TRUE(model->groups.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(out.path() + "/张三/P0.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(out.path() + "/张三1/P0.jpg"));
+}
+
+TEST_F(SplitterScreens, SplitPageStaysOpenUntilACreationSucceeds)
+{
+    signInAsMain();
+    const qint64 groupId = standIn().database()
+                               .insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, settings, create_time,"
+                                                      " last_update_time) VALUES (?, ?, 3, ?, 1, 1)"),
+                                       {mainSession().gid, QStringLiteral("三年二班"),
+                                        QString::fromStdString(ProjectRecords::defaultSettings().dump())})
+                               .value_or(0);
+    ProjectGroup group;
+    group.id = groupId;
+    group.title = QStringLiteral("三年二班");
+    store().setValue(StoredKeys::draftCompressQuality, 100);
+    store().setValue(StoredKeys::draftCompressSize, 15);
+    auto page = std::make_unique<PhotoSplitterPage>(group, dir.path(), files());
+    host(page.get());
+    QList<UploadItemPtr> queued;
+    page->controller()->setUploadSink([&](const QList<UploadItemPtr> &items) { queued += items; });
+    SplitterModel *model = page->controller()->model();
+    EXPECT_TRUE(page->isLoadingShown());
+    ASSERT_TRUE(waitFor([&] { return !model->isLoading(); }));
+    EXPECT_FALSE(page->isLoadingShown());
+    ASSERT_EQ(model->groups.size(), 2);
+    settle(page.get());
+    saveShot(page.get(), splitterShots + "splitter_group_page.png");
+
+    page->openUploadDialog();
+    auto *upload = splitterDialog<SplitterUploadingDialog>();
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->quality(), 85); // 100 is no offered quality
+    EXPECT_EQ(upload->qualityBox()->currentIndex(), -1);
+    EXPECT_EQ(upload->size(), 15);
+    settle(page.get());
+    saveShot(page.get(), splitterShots + "splitter_upload_dialog.png");
+    upload->chooseQuality(3);
+    EXPECT_EQ(store().value(StoredKeys::draftCompressQuality), 96);
+
+    faults().add("/project/group/create/batch", Fault::bodyCode("1001", "项目不存在"));
+    page->create(96, 15);
+    ASSERT_TRUE(waitFor([&] { return !bars.isEmpty(); }));
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(model->groups.size(), 2);
+    EXPECT_TRUE(queued.isEmpty());
+
+    // Success with photos left in the main list: the page stays, without groups.
+    page->create(96, 15);
+    ASSERT_TRUE(waitFor([&] { return !queued.isEmpty(); }));
+    EXPECT_EQ(queued.size(), 4);
+    EXPECT_EQ(queued[0]->quality, 96);
+    EXPECT_EQ(queued[0]->size, 15'000'000);
+    EXPECT_TRUE(model->groups.isEmpty());
+    EXPECT_TRUE(page->isVisible());
+
+    // A success that empties everything closes the page.
+    model->createGroup("全部", model->photos);
+    queued.clear();
+    page->create(80, 2);
+    ASSERT_TRUE(waitFor([&] { return !queued.isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return !page->isVisible(); }));
+}
+
+} // namespace
+} // namespace vantrel::standin
