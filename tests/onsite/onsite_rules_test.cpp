@@ -141,7 +141,8 @@ TEST(OnsiteRulesTest, MasonryColumnsAndHeightsComeFromTheWidthAndTheAddresses)
     ASSERT_EQ(four.columns, 2);
     EXPECT_DOUBLE_EQ(four.tiles.at(2).left(), four.tiles.at(0).left());
     EXPECT_DOUBLE_EQ(four.tiles.at(2).top(), four.tiles.at(0).bottom() + 15);
-    EXPECT_DOUBLE_EQ(four.tiles.at(3).left(), four.tiles.at(2).left()) << "column 0 is still the shorter";
+    EXPECT_DOUBLE_EQ(four.tiles.at(3).left(), four.tiles.at(1).left()) << "now column 1 is the shorter";
+    EXPECT_DOUBLE_EQ(four.tiles.at(3).top(), four.tiles.at(1).bottom() + 15);
 }
 
 TEST(OnsiteRulesTest, ComparisonStartsWithTheCurrentPhotoHoldsFourAndEndsOnThePhotoLeft)
@@ -190,8 +191,9 @@ TEST(OnsiteRulesTest, ZoomStepsKeepTheFractionAndStopAtOneAndFive)
     for (const Row &row : rows) {
         const auto step = OnsiteRules::zoomStep(row.scale, row.in);
         ASSERT_EQ(step.has_value(), row.expected.has_value()) << row.scale << row.in;
-        if (step)
+        if (step) {
             EXPECT_NEAR(*step, *row.expected, 1e-9) << row.scale << row.in;
+        }
     }
     const QTransform t = OnsiteRules::zoomTarget(3, QSizeF(1000, 600));
     EXPECT_NEAR(t.map(QPointF(500, 300)).x(), 500, 1e-9) << "the window's centre stays";

@@ -116,8 +116,10 @@ void ProjectLocalSelectController::_fetch(qint64 offset, std::function<void(QLis
     auto answer = [done = std::move(done)](QList<PhotoDraft> list, const CallStatus &status) {
         done(std::move(list), status.ok());
     };
+    // "全部" asks for every pick, as no tag does.
     if (_condition == 1)
-        onsiteDraftService().getListBySelect(_project.id, offset, kPageSize, _loadedTag, this, std::move(answer));
+        onsiteDraftService().getListBySelect(_project.id, offset, kPageSize, tagNameFor(_loadedTag), this,
+                                             std::move(answer));
     else
         onsiteDraftService().getList(_project.id, offset, kPageSize,
                                      _currentFolder ? _currentFolder->id : kAllFolderId, this, std::move(answer));
@@ -164,6 +166,11 @@ void ProjectLocalSelectController::loadMore(Finished done)
         if (done)
             done();
     });
+}
+
+std::optional<QString> ProjectLocalSelectController::tagNameFor(const QString &tag)
+{
+    return tag == allTag() ? std::nullopt : std::optional<QString>(tag);
 }
 
 bool ProjectLocalSelectController::hasTag(const PhotoDraft &photo, const QString &tag)
@@ -284,7 +291,14 @@ void ProjectLocalSelectController::groupAllSeleteTagsWithNecessary(Finished done
             done();
     };
     if (_project.statusTags != 1) {
-        counted({}, true, {});
+        // Without tags on offer there is no tally, and nothing to block a submission.
+        _tagCounts.clear();
+        _currentTag = allTag();
+        _setNecessary();
+        emit tagsChanged();
+        emit changed();
+        if (done)
+            done();
         return;
     }
     onsiteDraftService().getSelectedSimpleHasTagList(

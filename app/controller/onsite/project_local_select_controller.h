@@ -96,6 +96,8 @@ public:
     // The photos carrying the tag ("全部": all), in order.
     static OnsitePhotos filter(const OnsitePhotos &photos, const QString &tag);
     static bool hasTag(const PhotoDraft &photo, const QString &tag);
+    // The tag a list of picks is asked for: none for "全部".
+    static std::optional<QString> tagNameFor(const QString &tag);
     // Fewer shown than a page while the loaded list ends on a full page.
     static bool needsTopUp(int shown, int loaded, int pageSize);
     // The confirmation's closing words for B free and M picked.

@@ -34,7 +34,7 @@ void ProjectLocalSelectedController::loadPhotos(Finished done)
 {
     const quint64 generation = ++_generation;
     _loadingMore = false;
-    PhotoDraftService().getListBySelect(_project.id, 0, _pageSize, _tag, this,
+    PhotoDraftService().getListBySelect(_project.id, 0, _pageSize, ProjectLocalSelectController::tagNameFor(_tag), this,
                                         [this, generation, done](QList<PhotoDraft> list, const CallStatus &) {
                                             if (generation != _generation)
                                                 return;
@@ -65,7 +65,7 @@ void ProjectLocalSelectedController::loadMore(Finished done)
     _loadingMore = true;
     const quint64 generation = _generation;
     PhotoDraftService().getListBySelect(
-        _project.id, _photoList.size(), _pageSize, _tag, this,
+        _project.id, _photoList.size(), _pageSize, ProjectLocalSelectController::tagNameFor(_tag), this,
         [this, generation, done](QList<PhotoDraft> list, const CallStatus &) {
             if (generation == _generation) {
                 _loadingMore = false;
