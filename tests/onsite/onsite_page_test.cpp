@@ -292,6 +292,8 @@ TEST_F(OnsitePageTest, ALaterAnswerToAnEarlierListIsDropped)
     EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("失败：|系统繁忙")));
 
     // An unpick of a pick this list has not loaded is still saved and counted.
+    c->changeCondition(0);
+    settle();
     c->changeFolder(c->folders().at(1));
     settle();
     const HttpAnswer picks = get(QStringLiteral("/photo/draft/list/select?pid=%1&offset=0&limit=200").arg(project.id),

@@ -39,8 +39,9 @@ void ProjectLocalSelectedController::loadPhotos(Finished done)
                                             if (generation != _generation)
                                                 return;
                                             _photoList = ProjectLocalSelectController::shared(list);
+                                            // Loaded only once the shown list is made: the
+                                            // gallery settles on it at the first change.
                                             _loaded = true;
-                                            emit changed();
                                             filterPhotoList();
                                             if (done)
                                                 done();
