@@ -8,6 +8,9 @@
 #include "page/customer/customer_detail_pane.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/home/home_page.h"
+#include "page/onsite/project_local_gallery_page.h"
+#include "page/onsite/project_local_play_page.h"
+#include "page/onsite/project_local_select_page.h"
 #include "page/login/login_page.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
@@ -74,6 +77,28 @@ void Routes::install(Router *router)
                                      arguments.value(PhotoSplitterPage::rootArgument()).toString(),
                                      arguments.value(PhotoSplitterPage::filesArgument()).toStringList());
     });
+    // On-site picking: the page, its two galleries and the slideshow.
+    router->addRoute(ProjectLocalSelectPage::routeName(), QStringLiteral("/project/local/select"),
+                     [](const QVariantMap &arguments) {
+                         return new ProjectLocalSelectPage(
+                             arguments.value(ProjectLocalSelectPage::projectArgument()).value<Project>());
+                     });
+    router->addRoute(ProjectLocalSelectGalleryPage::routeName(), QStringLiteral("/project/local/gallery"),
+                     [](const QVariantMap &arguments) {
+                         return new ProjectLocalSelectGalleryPage(arguments.value(QStringLiteral("project")).value<Project>(),
+                                                                  arguments.value(QStringLiteral("index")).toInt());
+                     });
+    router->addRoute(ProjectLocalSelectedGalleryPage::routeName(), QStringLiteral("/project/local/selected"),
+                     [](const QVariantMap &arguments) {
+                         return new ProjectLocalSelectedGalleryPage(
+                             arguments.value(QStringLiteral("project")).value<Project>(),
+                             arguments.value(QStringLiteral("index")).toInt(),
+                             arguments.value(QStringLiteral("tag")).toString());
+                     });
+    router->addRoute(ProjectLocalPlayPage::routeName(), QStringLiteral("/project/local/play"),
+                     [](const QVariantMap &arguments) {
+                         return new ProjectLocalPlayPage(arguments.value(QStringLiteral("project")).value<Project>());
+                     });
     router->setRedirectGuard(&Routes::redirect);
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 // The picking customer of the demo drafts.
 constexpr qint64 kDraftCustomerId = 30501;
+using Json = ProjectRecords::Json;
 
 const QSize kDraftSizes[] = {{1600, 1067}, {1067, 1600}, {1200, 1200}, {2000, 1125}, {900, 1350}};
 const char *const kDraftFolders[] = {"外景", "内景", "花絮"};
@@ -213,8 +214,65 @@ struct DraftSeeder
         return cover(*many);
     }
 
+    // A project for picking on site: its tags, free count and remarks
+    // set, the drafts in three folders (a few at 6000 x 4000), picks with
+    // tags and remarks, must-pick photos picked and not, recommended ones.
+    std::optional<qint64> onsite(const QString &title, qint64 status, int count, qint64 statusTags, bool huge = true)
+    {
+        Json settings = ProjectRecords::defaultSettings();
+        settings["tagsNew"] = Json::array({{{"name", "精修"}, {"count", 10}}, {{"name", "放大"}, {"count", 5}},
+                                           {{"name", "黑白"}, {"count", nullptr}}});
+        settings["basicServiceNum"] = 20;
+        settings["statusRemark"] = 1;
+        settings["statusTags"] = statusTags;
+        const auto pid = db.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, status_locked,"
+                                                  " settings, create_time, last_update_time)"
+                                                  " VALUES (?, 1, ?, ?, 0, ?, ?, ?)"),
+                                   {gid, title, status, QString::fromStdString(settings.dump()), now - 2 * 86400000LL, now});
+        if (!pid)
+            return std::nullopt;
+        QList<qint64> folders;
+        int order = int(std::size(kDraftFolders));
+        for (const char *name : kDraftFolders) {
+            const auto id = db.insert(QStringLiteral("INSERT INTO project_draft_folders (gid, project_id, title,"
+                                                     " order_num) VALUES (?, ?, ?, ?)"),
+                                      {gid, *pid, QString::fromUtf8(name), order--});
+            if (!id)
+                return std::nullopt;
+            folders << *id;
+        }
+        static const char *const tags[] = {"精修", "精修,放大", "黑白", "放大,黑白", nullptr};
+        for (int i = 0; i < count; ++i) {
+            const QSize size = huge && i % 40 == 7 ? QSize(6000, 4000) : kDraftSizes[i % std::size(kDraftSizes)];
+            const QString name = QStringLiteral("IMG_%1.JPG").arg(6000 + i);
+            const QString key = QStringLiteral("draft/%1/onsite_%2-%3x%4-.jpg").arg(*pid).arg(i).arg(size.width()).arg(size.height());
+            if (!CdnPictures::declare(db, key, PictureSpec{PictureKind::Photo, size, key, QString()}))
+                return std::nullopt;
+            const bool mustPick = i % 30 == 4;
+            const bool picked = (i % 30 == 4 && i % 60 != 34) || i % 13 == 2;
+            const char *tag = picked ? tags[i % 5] : nullptr;
+            const QVariant remark = picked && i % 4 == 2 ? QVariant(QStringLiteral("皮肤柔和些，背景再亮一点")) : QVariant();
+            if (!db.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, folder_id, object_key,"
+                                          " name, size, exif, score, shooting_time, upload_time, status, lock_status,"
+                                          " is_recommend, tags, remark, select_user_id, select_time)"
+                                          " VALUES (?, ?, 1, ?, ?, ?, ?, '{}', 0, ?, ?, ?, ?, ?, ?, ?, NULL, ?)"),
+                           {gid, *pid, folders.at(i % 3), key, name, qint64(size.width()) * size.height() / 3,
+                            now - 3 * 86400000LL + i * 60000, now - 86400000LL + i * 1000, picked ? 1 : 0,
+                            mustPick ? 1 : 0, i % 11 == 0 ? 1 : 0, tag ? QVariant(QString::fromUtf8(tag)) : QVariant(),
+                            remark, picked ? QVariant(now - 3600000LL + i) : QVariant()}))
+                return std::nullopt;
+        }
+        if (!cover(*pid))
+            return std::nullopt;
+        return pid;
+    }
+
     bool run()
     {
+        if (!onsite(QStringLiteral("赵小姐 婚纱照（本地选片）"), 2, 240, 1)
+            || !onsite(QStringLiteral("孙先生 写真（不打标签）"), 2, 60, 0)
+            || !onsite(QStringLiteral("李女士 亲子照（已提交选片）"), 3, 60, 1))
+            return false;
         const auto big = project(1, QStringLiteral("林小姐 婚纱大片（600张）"), 3, 0);
         if (!big || !drafts(*big, 600, true, true))
             return false;
@@ -248,6 +306,23 @@ SchemaModule DraftSeed::schema()
         return seeder.run();
     };
     return module;
+}
+
+qint64 DraftSeed::addOnsiteProject(StandInContext &context, int count, qint64 status, qint64 statusTags, bool huge)
+{
+    const auto gid = demoStudio(context.database);
+    if (!gid || count < 0)
+        return 0;
+    QSqlDatabase handle = context.database.handle();
+    handle.transaction();
+    DraftSeeder seeder{context, context.database, *gid, context.clock.nowMs()};
+    const auto pid = seeder.onsite(QStringLiteral("本地选片（%1张）").arg(count), status, count, statusTags, huge);
+    if (!pid) {
+        handle.rollback();
+        return 0;
+    }
+    handle.commit();
+    return *pid;
 }
 
 qint64 DraftSeed::addProject(StandInContext &context, int count, const QString &title)

@@ -236,7 +236,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                 .numRowsAffected();
         return RouteReply::success(changed > 0);
     });
-    kit.post(QStringLiteral("/photo/draft/check"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/check"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         const bool picked = RouteHelpers::integerOr(q, "status", 0) > 0;
         return markDrafts(r, RouteHelpers::integerOr(q, "pid", 0), idValues(q, "id"),
                           picked ? QStringLiteral("status = 1, select_time = ") + QString::number(r.now())
@@ -254,7 +254,7 @@ void ProjectPhotoRoutes::install(RouteTable &routes, StandInContext &context)
                                 .numRowsAffected();
         return RouteReply::success(changed > 0);
     });
-    kit.post(QStringLiteral("/photo/draft/remark"), Permission::drafts(), [](ProjectRecords &r, const RouteRequest &q) {
+    kit.post(QStringLiteral("/photo/draft/remark"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
         const QVariantList id{RouteHelpers::integerOr(q, "id", 0)};
         if (!ownsProject(r, pid))

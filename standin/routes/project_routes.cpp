@@ -308,7 +308,8 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
     });
 
     kit.post(QStringLiteral("/project/status/submit"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
-        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {1}, 2, QStringLiteral("发送选片"));
+        // The customer's submission: picking (or not yet sent) moves to picked.
+        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {1, 2}, 3, QStringLiteral("提交选片"));
     });
     kit.post(QStringLiteral("/project/status/reset"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
         const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);

@@ -9,6 +9,7 @@
 
 #include "controller/project/project_detail_controller.h"
 #include "main/event_bus.h"
+#include "page/onsite/project_local_select_page.h"
 #include "page/project/project_page.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
@@ -51,6 +52,12 @@ protected:
         router->addRoute(ProjectPage::routeName(), QStringLiteral("/project"), [](const QVariantMap &arguments) {
             return new ProjectPage(arguments.value(ProjectPage::projectArgument()).value<Project>());
         });
+        // "本地选片" of the project page's title bar.
+        router->addRoute(ProjectLocalSelectPage::routeName(), QStringLiteral("/project/local/select"),
+                         [](const QVariantMap &arguments) {
+                             return new ProjectLocalSelectPage(
+                                 arguments.value(ProjectLocalSelectPage::projectArgument()).value<Project>());
+                         });
         Router::setShared(router.get());
         router->push(QStringLiteral("home"));
         window->show();

@@ -394,10 +394,13 @@ TEST_F(ProjectPageTest, TitleBarActions)
 
     page->controller()->setPermissionTest([](PermissionKey key) { return key == PermissionKeys::submitStatus; });
     bar->localSelectButton()->click();
-    QWidget *local = topDialog(page);
+    QWidget *local = router->currentPage();
     ASSERT_TRUE(local);
-    EXPECT_EQ(local->property("screenTitle").toString(), QStringLiteral("本地选片"));
-    OverlayHost::of(page)->close(OverlayHost::of(page)->topmost());
+    EXPECT_EQ(local->objectName(), QStringLiteral("projectLocalSelectPage"));
+    settle();
+    requestLog().clear();
+    router->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pause(150);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 0) << "the refresh waits 300 ms";
     ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/info")) == 1; }, 1000));

@@ -44,8 +44,9 @@ int thumbMaxDecodes()
 
 } // namespace
 
-PhotoThumbCache::PhotoThumbCache(CustomCacheManager *files, int maxKilobytes, QObject *parent)
-    : QObject(parent), _files(files ? files : &CustomCacheManager::instance()), _pixmaps(maxKilobytes)
+PhotoThumbCache::PhotoThumbCache(CustomCacheManager *files, int maxKilobytes, QObject *parent, int requestWidth)
+    : QObject(parent), _files(files ? files : &CustomCacheManager::instance()), _requestWidth(requestWidth),
+      _pixmaps(maxKilobytes)
 {
 }
 
@@ -62,13 +63,18 @@ QString PhotoThumbCache::addressFor(const QString &url)
     return CustomCachedNetworkImage::addressFor(url, qreal(thumbRequestWidth));
 }
 
+QString PhotoThumbCache::fetchedAddress(const QString &url) const
+{
+    return CustomCachedNetworkImage::addressFor(url, qreal(_requestWidth));
+}
+
 QPixmap PhotoThumbCache::thumbnail(const QString &url, int side, int pixels, bool *exact)
 {
     if (exact)
         *exact = false;
     if (url.isEmpty() || side <= 0 || pixels <= 0)
         return {};
-    const QString key = thumbKey(addressFor(url), pixels);
+    const QString key = thumbKey(fetchedAddress(url), pixels);
     if (const QPixmap *held = _pixmaps.object(key)) {
         if (exact)
             *exact = true;
@@ -87,7 +93,7 @@ void PhotoThumbCache::prefetch(const QString &url, int side, int pixels)
 {
     if (url.isEmpty() || side <= 0 || pixels <= 0)
         return;
-    const QString key = thumbKey(addressFor(url), pixels);
+    const QString key = thumbKey(fetchedAddress(url), pixels);
     if (!_pixmaps.contains(key))
         _request(url, pixels, false);
 }
@@ -107,7 +113,7 @@ void PhotoThumbCache::_request(const QString &url, int pixels, bool urgent)
 {
     Request request;
     request.url = url;
-    request.address = addressFor(url);
+    request.address = fetchedAddress(url);
     request.pixels = pixels;
     request.key = thumbKey(request.address, pixels);
     if (_failed.contains(request.key))

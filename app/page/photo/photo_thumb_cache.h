@@ -27,8 +27,9 @@ class PhotoThumbCache : public QObject
     Q_OBJECT
 public:
     // `maxKilobytes` bounds the decoded thumbnails held.
+    // `requestWidth`: how wide the pictures are asked of cloud storage.
     explicit PhotoThumbCache(CustomCacheManager *files = nullptr, int maxKilobytes = 160 * 1024,
-                             QObject *parent = nullptr);
+                             QObject *parent = nullptr, int requestWidth = 800);
     ~PhotoThumbCache() override;
 
     // The one cache of the photo grids.
@@ -36,6 +37,8 @@ public:
 
     // The address fetched for a photo: 800 wide, never wider than the photo.
     static QString addressFor(const QString &url);
+    // The address this cache fetches for a photo.
+    QString fetchedAddress(const QString &url) const;
 
     // The thumbnail of url at exactly `pixels` (device pixels, the longer side), or,
     // while that one is fetched, the one held at another side (exact false), or null.
@@ -68,6 +71,7 @@ private:
     void _decode(const Request &request, const QString &path, const QByteArray &bytes);
 
     CustomCacheManager *_files;
+    int _requestWidth;
     QCache<QString, QPixmap> _pixmaps; // by address and pixel size
     QHash<QString, QString> _latestKey; // url -> key of the last thumbnail held
     QSet<QString> _pending;             // keys asked for and not yet answered

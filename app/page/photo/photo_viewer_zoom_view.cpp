@@ -49,10 +49,14 @@ PhotoZoomView::~PhotoZoomView() = default;
 
 void PhotoZoomView::setUrl(const QString &url, int requestWidth)
 {
-    if (url == _url && (_loader || !_image.isNull()))
+    const bool sharper = url == _url && requestWidth > _requestWidth;
+    if (url == _url && !sharper && (_loader || !_image.isNull()))
         return;
     _url = url;
-    _image = QImage();
+    _requestWidth = requestWidth;
+    // A sharper copy of the photo on view replaces it once it has come.
+    if (!sharper)
+        _image = QImage();
     delete _loader;
     CachedImageOptions options;
     options.url = url;
@@ -79,7 +83,7 @@ void PhotoZoomView::setUrl(const QString &url, int requestWidth)
     });
     if (loader->isLoaded()) {
         arrived();
-    } else {
+    } else if (_image.isNull()) {
         _placeRing();
         _ring->show();
     }
@@ -90,6 +94,7 @@ void PhotoZoomView::setImage(const QString &key, const QImage &image)
 {
     delete _loader;
     _url = key;
+    _requestWidth = 0;
     _image = image;
     _placeRing();
     _ring->setVisible(image.isNull());

@@ -36,7 +36,9 @@ public:
     ~PhotoZoomView() override;
 
     // Shows the photo of this address, asked for `requestWidth` wide (never
-    // wider than the photo itself). The transform is left as it is.
+    // wider than the photo itself). The transform is left as it is. The same
+    // address asked wider keeps the picture on view until the sharper one
+    // has come.
     void setUrl(const QString &url, int requestWidth = kRequestWidth);
     QString url() const { return _url; }
     // Shows a picture decoded elsewhere (a local file) under that key; a null
@@ -80,6 +82,7 @@ private:
     void _placeRing();
 
     QString _url;
+    int _requestWidth = 0;
     QImage _image;
     QTransform _transform;
     QTransform _from;

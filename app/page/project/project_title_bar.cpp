@@ -3,7 +3,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/setting/project_setting_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/dashboard/screen_placeholder.h"
+#include "page/onsite/project_local_select_page.h"
 #include "page/project/project_edit_dialog.h"
 #include "page/project/project_tags_builder.h"
 #include "page/project/qr_dialog.h"
@@ -268,7 +268,7 @@ void TitleBar::openLocalSelect()
         return;
     }
     QPointer<ProjectDetailController> target(controller);
-    ScreenPlaceholder::open(this, QStringLiteral("本地选片"), [target](const QVariant &) {
+    ProjectLocalSelectPage::open(controller->project(), [target] {
         if (!target)
             return;
         QTimer::singleShot(kRefreshAfterLocalSelectMs, target, [target] { target->refreshData(); });

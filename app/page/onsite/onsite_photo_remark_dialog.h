@@ -1,0 +1,60 @@
+#pragma once
+
+#include "controller/onsite/project_local_select_controller.h"
+#include "widget/dialog_handle.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+namespace vantrel {
+
+class FlowLayout;
+
+// The tags and remark of one draft during on-site picking: chips of the
+// project's tags in their order, each within its limit of picked photos as
+// the backend counted them, and a remark of at most 140 characters. "完成"
+// saves both, picks a photo that was not picked once it has either, and
+// brings the on-site page up to date.
+class OnsitePhotoRemarkDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRemarkLength = 140;
+
+    // `fromPicked`: opened by the picked gallery, whose photos are copies of
+    // those of the on-site page.
+    OnsitePhotoRemarkDialog(OnsitePhoto photo, Project project, QWidget *opener, bool fromPicked,
+                            QWidget *parent = nullptr);
+
+    static DialogHandle open(QWidget *opener, const OnsitePhoto &photo, const Project &project, bool fromPicked);
+
+    const QStringList &selectedTags() const { return _selected; }
+    QPlainTextEdit *remarkBox() const { return _remarkBox; }
+    QWidget *tagsPart() const { return _tagsPart; }
+    QWidget *remarkPart() const { return _remarkPart; }
+    void checkTag(const QString &name);
+    void save();
+
+signals:
+    void finished(bool saved);
+
+private:
+    void _showChips();
+    void _saved();
+
+    OnsitePhoto _photo;
+    Project _project;
+    QPointer<QWidget> _opener;
+    bool _fromPicked;
+    QStringList _selected;
+    QString _remark;
+    bool _saving = false;
+    QWidget *_tagsPart = nullptr;
+    FlowLayout *_chips = nullptr;
+    QWidget *_remarkPart = nullptr;
+    QPlainTextEdit *_remarkBox = nullptr;
+};
+
+} // namespace vantrel
