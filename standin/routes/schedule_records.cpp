@@ -126,6 +126,10 @@ SchemaModule ScheduleRecords::schema()
                        " is_open INTEGER NOT NULL,"
                        " open_times TEXT,"
                        " PRIMARY KEY (gid, time))"),
+        // The package option a reservation was booked with, written by the
+        // reservations' seed and the wallet's.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS wallet_reservation_skus (reservation_id INTEGER PRIMARY KEY,"
+                       " sku TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS reservations ("
                        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " gid INTEGER NOT NULL,"

@@ -196,7 +196,8 @@ bool seedSmallRecords(StandInContext &context)
     // Older visits, from four days back to a year: every action and source,
     // the first visitor thirty times, so that the lists page and the days
     // group across pages.
-    const char *targets[] = {nullptr, R"({"id":1,"title":"森系写真"})", R"({"id":1,"title":"海边婚纱"})"};
+    const char *targets[] = {nullptr, R"({"id":1,"title":"森系写真","cover":"image/combo/1.jpg"})",
+                             R"({"id":1,"title":"海边婚纱","cover":"image/portfolio/1.jpg"})"};
     for (int i = 0; i < 60; ++i) {
         const int user = i % 2 == 0 ? 1 : 2 + (i / 2) % 4;
         const int targetType = 1 + i % 8;

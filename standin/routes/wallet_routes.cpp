@@ -172,8 +172,6 @@ SchemaModule WalletRoutes::schema()
                        " refund INTEGER NOT NULL DEFAULT 0, time INTEGER NOT NULL)"),
         QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS wallet_ledger_once ON wallet_ledger (order_key, kind)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS wallet_withdraw_blocks (order_id TEXT PRIMARY KEY, reason TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS wallet_reservation_skus (reservation_id INTEGER PRIMARY KEY,"
-                       " sku TEXT NOT NULL)"),
     };
     module.seed = &seedWallet;
     return module;

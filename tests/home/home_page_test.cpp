@@ -29,6 +29,8 @@
 #include "page/upload/upload_overlay.h"
 #include "page/wallet/wallet_pane.h"
 #include "page/photog_home/photog_pane.h"
+#include "page/portfolio/portfolio_pane.h"
+#include "page/reservation/reservation_views.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
@@ -85,6 +87,10 @@ protected:
             return QStringLiteral("schedule");
         if (qobject_cast<PhotogPane *>(pane))
             return QStringLiteral("photogHome");
+        if (qobject_cast<PortfolioPane *>(pane))
+            return QStringLiteral("portfolios");
+        if (qobject_cast<ReservationPane *>(pane))
+            return QStringLiteral("reservations");
         if (auto *empty = qobject_cast<EmptyPane *>(pane))
             return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
@@ -133,7 +139,9 @@ protected:
                                                           {QStringLiteral("combos"), QStringLiteral("combos")},
                                                           {QStringLiteral("wallet"), QStringLiteral("wallet")},
                                                           {QStringLiteral("schedule"), QStringLiteral("schedule")},
-                                                          {QStringLiteral("photogHome"), QStringLiteral("photogHome")}};
+                                                          {QStringLiteral("photogHome"), QStringLiteral("photogHome")},
+                                                          {QStringLiteral("portfolios"), QStringLiteral("portfolios")},
+                                                          {QStringLiteral("reservations"), QStringLiteral("reservations")}};
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));

@@ -210,7 +210,7 @@ TEST(HomeSwiper, TargetText)
     banner.targetType = 0;
     EXPECT_EQ(banner.targetDesc(), "");
     banner.targetType = 1;
-    EXPECT_EQ(banner.targetDesc(), "");
+    EXPECT_EQ(banner.targetDesc(), "套系") << "a package that is gone: the type word alone";
     banner.combo = ComboSimple::fromJson(test::photogHomeJson()["combos"][0]);
     EXPECT_EQ(banner.targetDesc(), "套系 / 婚纱套系");
 

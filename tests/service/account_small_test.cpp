@@ -96,11 +96,11 @@ TEST_F(AccountSmallTest, SeededListsReadBack)
     ASSERT_EQ(music.value->size(), 4);
     EXPECT_TRUE(music.value->first().url.startsWith(baseUrl().toString() + "/cdn/"));
     auto visits = call<QList<UserFootprint>>([](QObject *c, auto done) { UserFootprintService().getList(0, c, done); });
-    ASSERT_EQ(visits.value->size(), 9);
+    ASSERT_EQ(visits.value->size(), 20) << "a full first page of the seeded visits";
     EXPECT_GT(visits.value->first().createTime, visits.value->last().createTime);
     auto byUser = call<QList<UserFootprint>>(
         [](QObject *c, auto done) { UserFootprintService().getListByUser(30001, 0, c, done); });
-    EXPECT_EQ(byUser.value->size(), 2);
+    EXPECT_EQ(byUser.value->size(), 20) << "the most frequent visitor fills a first page";
     auto users = call<QList<User>>([](QObject *c, auto done) { UserFootprintService().getLastUsers(c, done); });
     ASSERT_EQ(users.value->size(), 3);
     EXPECT_EQ(users.value->first().id, 30001);

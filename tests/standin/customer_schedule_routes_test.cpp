@@ -271,7 +271,8 @@ TEST_F(CustomerScheduleRoutes, RecordsHaveTheValueKindsTheReadersExpect)
     bool sawPaid = false;
     for (const Json &r : reservations) {
         EXPECT_NO_THROW(Reservation::fromJson(r)) << r.dump();
-        EXPECT_TRUE(r.at("time").is_string()) << r.dump();
+        // A reservation without a date yet has none.
+        EXPECT_TRUE(r.at("time").is_string() || r.at("time").is_null()) << r.dump();
         if (!r.at("payTime").is_null()) {
             EXPECT_TRUE(r.at("payTime").is_string()) << r.dump();
             sawPaid = true;
