@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
@@ -340,8 +341,11 @@ TEST_F(CompressToolTest, ClosingMidwayFinishesThePhotosInHandOnly)
     c->setDesPath(path("run"));
     dialog->pressStart();
     ASSERT_EQ(c->compressingCount(), 2);
-    // Esc closes without a question; the controller goes with the dialog.
+    // Esc closes without a question; the controller goes as the frame closes,
+    // before a queued result can start a third photo.
+    const QPointer<CompressToolController> held(c);
     QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(held);
     ASSERT_TRUE(waitFor([this] { return !page->findChild<CompressToolDialog *>(); }));
     CompressToolController::pool()->waitForDone();
     QTest::qWait(20);

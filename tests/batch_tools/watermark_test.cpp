@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
@@ -382,7 +383,11 @@ TEST_F(WatermarkToolTest, ClosingStopsBeforeTheNextPhoto)
     QTest::qWait(10);
     // The export ran on while the question was open; the photo in hand is the last.
     const int doneAtClose = c->doneCount();
+    const QPointer<WatermarkToolController> held(c);
     QTest::keyClick(dialog, Qt::Key_Escape);
+    // The controller goes as the frame closes, before a queued result can
+    // start the next photo; the body itself is deleted later.
+    EXPECT_FALSE(held);
     ASSERT_TRUE(waitFor([this] { return !page->findChild<WatermarkToolDialog *>(); }));
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(20);

@@ -194,7 +194,7 @@ QStringList droppedPhotos(const QStringList &paths)
     return PhotoGridView::dropImageFiles(paths);
 }
 
-DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName)
+DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName, std::function<void()> closed)
 {
     CommonDialogOptions options;
     options.maxWidth = body->width();
@@ -203,7 +203,12 @@ DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName
     options.backgroundColor = QColor::fromRgba(0xFF272729);
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(frameName);
-    return ViewUtil::showMyDialog(context, dialog);
+    MyDialogOptions route;
+    route.onClosed = [closed = std::move(closed)](const QVariant &) {
+        if (closed)
+            closed();
+    };
+    return ViewUtil::showMyDialog(context, dialog, std::move(route));
 }
 
 void closeFrameOf(QWidget *body)

@@ -53,8 +53,12 @@ QStringList droppedPhotos(const QStringList &paths);
 void openFolder(const QString &path);
 
 // Opens the tool's body in the standard frame without its title band, as
-// large as the body, over the context's page.
-DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName);
+// large as the body, over the context's page. closed runs as soon as the
+// frame closes, before the body itself is deleted (which happens later, from
+// the event loop): a tool releases its controller there, so nothing queued in
+// between (a worker's result) starts more work.
+DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName,
+                       std::function<void()> closed = {});
 // Closes the frame the body sits in.
 void closeFrameOf(QWidget *body);
 // Asks the question before closing the body's frame.

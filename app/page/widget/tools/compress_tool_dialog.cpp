@@ -352,7 +352,13 @@ CompressToolDialog::~CompressToolDialog() = default;
 
 DialogHandle CompressToolDialog::open(QWidget *context)
 {
-    return BatchToolViews::openFrame(context, new CompressToolDialog, QStringLiteral("compressToolFrame"));
+    auto *body = new CompressToolDialog;
+    // The run stops the moment the frame closes, not when the body is deleted.
+    return BatchToolViews::openFrame(context, body, QStringLiteral("compressToolFrame"),
+                                     [body = QPointer<CompressToolDialog>(body)] {
+                                         if (body)
+                                             body->_lease.release();
+                                     });
 }
 
 void CompressToolDialog::takeDroppedPaths(const QStringList &paths)

@@ -493,7 +493,13 @@ QWidget *WatermarkToolDialog::_slideRow(const QString &title, int min, int max, 
 
 DialogHandle WatermarkToolDialog::open(QWidget *context)
 {
-    return BatchToolViews::openFrame(context, new WatermarkToolDialog, QStringLiteral("watermarkToolFrame"));
+    auto *body = new WatermarkToolDialog;
+    // The run stops the moment the frame closes, not when the body is deleted.
+    return BatchToolViews::openFrame(context, body, QStringLiteral("watermarkToolFrame"),
+                                     [body = QPointer<WatermarkToolDialog>(body)] {
+                                         if (body)
+                                             body->_lease.release();
+                                     });
 }
 
 void WatermarkToolDialog::takeDroppedPaths(const QStringList &paths)
