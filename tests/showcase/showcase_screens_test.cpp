@@ -213,28 +213,39 @@ TEST_F(ShowcaseScreens, AFailedPutShowsNoPictureAndSavesNoKey)
 {
     auto *view = show(new InfoEditorView(false));
     PhotogInfoController *c = view->controller();
+    // Each failed step of the upload: the token refused or empty, the put
+    // refused, and a put answered without a key. ("0001" is not among them:
+    // it signs the account out and leaves the page.)
     const struct
     {
+        const char *what;
         const char *path;
         Fault fault;
     } rows[] = {
-        {"/qiniu/token", Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("token"))},
-        {"/qiniu/token", Fault::successWith(R"("")")},
+        {"token refused", "/qiniu/token", Fault::bodyCode(QStringLiteral("9999"), QStringLiteral("系统繁忙"))},
+        {"empty token", "/qiniu/token", Fault::successWith(R"("")")},
+        {"put refused", "/up", Fault::httpStatus(400)},
+        {"no key", "/up", Fault::successWith("{}")},
     };
     for (const auto &row : rows) {
         faults().add(QString::fromLatin1(row.path), row.fault);
+        const int puts = count(QStringLiteral("/up"));
         bool done = false;
         bool ok = true;
         c->uploadAvatar(QByteArray("\xFF\xD8\xFF\xD9", 4), [&](bool stored) {
             ok = stored;
             done = true;
         });
-        ASSERT_TRUE(waitFor([&] { return done; })) << row.path;
-        EXPECT_FALSE(ok);
-        EXPECT_FALSE(c->avatarKey());
-        EXPECT_TRUE(c->avatarBytes().isEmpty());
-        EXPECT_FALSE(topDialog()) << "the loading dialog closes";
+        ASSERT_TRUE(waitFor([&] { return done; })) << row.what;
+        EXPECT_FALSE(ok) << row.what;
+        EXPECT_FALSE(c->avatarKey()) << row.what;
+        EXPECT_TRUE(c->avatarBytes().isEmpty()) << row.what;
+        EXPECT_FALSE(c->isChanged()) << row.what;
+        EXPECT_FALSE(topDialog()) << row.what << ": the loading dialog closes";
+        if (QLatin1String(row.path) == QLatin1String("/up"))
+            EXPECT_GT(count(QStringLiteral("/up")), puts) << row.what << ": the put went out";
     }
+    EXPECT_EQ(count(QStringLiteral("/photog/info/update")), 0) << "no save without a key";
 }
 
 TEST_F(ShowcaseScreens, EachPartialSaveSendsOnlyItsKey)
