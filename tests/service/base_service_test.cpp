@@ -303,6 +303,11 @@ TEST_F(BaseServiceTest, ChangedPermissionsSignOutOnReadsOnly)
     signIn(staffSession());
     QSignalSpy signOut(&ApiSession::shared(), &ApiSession::signOutRequested);
     QSignalSpy notice(&ApiSession::shared(), &ApiSession::permissionNoticeRequested);
+    // The session is the process's own: a notice that an earlier case in
+    // this process asked for comes 300 ms after its refusal. Let it pass.
+    QTest::qWait(350);
+    signOut.clear();
+    notice.clear();
 
     {
         DebugCapture debug;
