@@ -25,7 +25,7 @@ struct Named
 constexpr Named kKindNames[] = {
     {PictureKind::Login, "login"},       {PictureKind::Avatar, "avatar"},     {PictureKind::Cover, "cover"},
     {PictureKind::Notice, "notice"},     {PictureKind::Tutorial, "tutorial"}, {PictureKind::Photo, "photo"},
-    {PictureKind::Watermark, "watermark"},
+    {PictureKind::Watermark, "watermark"}, {PictureKind::Document, "document"},
 };
 
 bool seed(StandInContext &context)
@@ -34,6 +34,10 @@ bool seed(StandInContext &context)
     bool ok = CdnPictures::declare(db, QStringLiteral("image/login.jpg"), {PictureKind::Login, {1280, 1440}})
               && CdnPictures::declare(db, QStringLiteral("image/default_watermark.png"),
                                       {PictureKind::Watermark, {480, 160}});
+    // The merchant application's example pictures: a licence and both sides of an ID card.
+    for (int n = 1; ok && n <= 3; ++n)
+        ok = CdnPictures::declare(db, QStringLiteral("image/auth/example/auth_%1.png").arg(n, 2, 10, QLatin1Char('0')),
+                                  {PictureKind::Document, {640, 400}});
     for (int n = 1; ok && n <= CdnPictures::defaultAvatarCount; ++n)
         ok = CdnPictures::declare(db, CdnPictures::defaultAvatarKey(n), {PictureKind::Avatar, {200, 200}});
     return ok;

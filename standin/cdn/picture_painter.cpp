@@ -209,6 +209,26 @@ void paintKind(QPainter &p, const PictureSpec &spec, quint32 hash)
         scenes[(hash >> 9) % std::size(scenes)](p, r, c, hash);
         break;
     }
+    case PictureKind::Document: {
+        p.fillRect(r, QColor(0x30, 0x34, 0x3A));
+        const QRectF card = r.adjusted(unit * 0.06, unit * 0.06, -unit * 0.06, -unit * 0.06);
+        p.setPen(QPen(c.accent, unit * 0.01));
+        p.setBrush(QColor(0xF4, 0xF1, 0xEA));
+        p.drawRoundedRect(card, unit * 0.04, unit * 0.04);
+        const QRectF photo(card.right() - card.width() * 0.3, card.top() + card.height() * 0.22, card.width() * 0.22,
+                           card.height() * 0.6);
+        p.fillRect(photo, c.light);
+        figure(p, photo, QColor(0xF6, 0xE7, 0xDC), c.deep);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 60));
+        for (int line = 0; line < 4; ++line)
+            p.drawRoundedRect(QRectF(card.left() + card.width() * 0.06, photo.top() + line * photo.height() * 0.25,
+                                     card.width() * (line == 3 ? 0.35 : 0.5), unit * 0.04),
+                              unit * 0.02, unit * 0.02);
+        caption(p, card.adjusted(card.width() * 0.06, card.height() * 0.04, 0, 0), QStringLiteral("示例"), unit * 0.1,
+                Qt::AlignLeft | Qt::AlignTop, QColor(0x33, 0x33, 0x33));
+        break;
+    }
     case PictureKind::Watermark:
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(r, Qt::transparent);

@@ -17,6 +17,7 @@ enum class PictureKind {
     Tutorial,  // a tutorial video's cover with a play mark
     Photo,     // a camera photo: a scene, JPEG with EXIF
     Watermark, // light text on a transparent ground (PNG)
+    Document,  // an identity card or licence: a light card with a photo box, lines and "示例"
 };
 
 // The name a kind is stored under ("login", "avatar", ...), and back.

@@ -813,7 +813,7 @@ TEST_F(PortfolioScreensTest, CodeDialogsWaitForTheCodeAndCaptureThePosterAlone)
     // once the dialog has gone.
     faults().add("/combo/mini/code", Fault::delay(400));
     auto *combo = new ShowcaseCodeDialog({false, 1, QStringLiteral("浪漫外景婚纱套系"), QString(),
-                                          QStringLiteral("https://cdn.example.com/a-1920x1080-.jpg")});
+                                          QStringLiteral("http://127.0.0.1:1/a-1920x1080-.jpg")});
     show(combo, QSize(360, 560));
     shot(QStringLiteral("combo_poster_landscape"));
     delete combo;

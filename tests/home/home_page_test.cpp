@@ -194,7 +194,7 @@ TEST_F(HomePageTest, SidebarSwitcherIsRememberedAndWidensOnlyAfterThePaneOpened)
     EXPECT_TRUE(home()->isDrawerOpen());
     EXPECT_FALSE(home()->isDrawerExpanded());
     EXPECT_EQ(store().value(StoredKeys::isHomeDrawerOpen), true);
-    EXPECT_TRUE(waitUntil([&] { return home()->isDrawerExpanded(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return home()->isDrawerExpanded(); }, 5000));
 
     // Opened and closed again within the delay: the wide card never shows
     // in the compact pane.

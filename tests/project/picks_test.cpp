@@ -159,6 +159,9 @@ protected:
         page->controller()->changeIndex(1);
         settle();
         auto *pane = page->findChild<SelectedPane *>();
+        // A loaded machine can take longer than the quiet spell to answer.
+        if (pane)
+            waitFor([pane] { return pane->state() != QStringLiteral("loading"); }, 10000);
         if (pane && pane->controller())
             pane->controller()->setPermissionTest([this](PermissionKey key) { return !refused.contains(key.toString()); });
         return pane;

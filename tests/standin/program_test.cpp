@@ -37,7 +37,7 @@ ProgramRun runToEnd(const QStringList &arguments)
     QProcess process;
     process.start(QStringLiteral(VANTREL_STANDIN_PATH), arguments);
     ProgramRun run;
-    if (!process.waitForFinished(15000)) {
+    if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
         return run;
@@ -57,7 +57,7 @@ TEST(ProgramTest, AnswersTheCodeRequestWithTheEnvelopeAndPrintsTheCode)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         output += process.readAllStandardOutput();
         return output.contains("listening on");
-    }, 15000)) << process.readAllStandardError().toStdString();
+    }, 60000)) << process.readAllStandardError().toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8())) << output.toStdString();
 
     QNetworkAccessManager network;

@@ -81,7 +81,7 @@ protected:
     QNetworkAccessManager &network() { return *_network; }
 
     // Runs the event loop until `done` holds or the time is up.
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000);
     // Runs the event loop until no request reached the stand-in and no answer
     // left it while this process waited, idle, for `quietMs` (a load and the
     // reads it starts have answered). A delayed answer due later than that

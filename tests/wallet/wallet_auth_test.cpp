@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -233,6 +234,31 @@ TEST_F(AuthFlowTest, ValidationFollowsTheStepsAndAFixedNow)
     EXPECT_FALSE(auth->city().has_value());
     auth->changeCity(QStringLiteral("北京市"));
     EXPECT_EQ(auth->field(QStringLiteral("bankAddressCode")), QStringLiteral("110000")) << "the province's line comes first";
+    // A key typed into a box with a message clears it, and the form is built
+    // again under the typing hand: the box keeps the keys, its focus and its
+    // text, and the old one lives until its key press has returned.
+    auth->changeMenuIndex(2);
+    auth->validate(now);
+    ASSERT_EQ(auth->errorOf(QStringLiteral("bankBranch")), QStringLiteral("请完善开户支行信息"));
+    QApplication::processEvents();
+    const auto branchBox = [page] {
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>(QStringLiteral("auth_bankBranchId")))
+            if (edit->isVisibleTo(page))
+                return edit;
+        return static_cast<QLineEdit *>(nullptr);
+    };
+    for (const char key : {'1', '0', '2', '2'}) {
+        QLineEdit *box = branchBox();
+        ASSERT_TRUE(box);
+        box->setFocus();
+        QTest::keyClick(box, key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(auth->errorOf(QStringLiteral("bankBranch")), QString());
+    EXPECT_EQ(auth->field(QStringLiteral("bankBranchId")), QStringLiteral("1022"));
+    ASSERT_TRUE(branchBox());
+    EXPECT_EQ(branchBox()->text(), QStringLiteral("1022"));
 }
 
 TEST_F(AuthFlowTest, SavesKeepTypingAndMakeOneApplication)

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,18 @@ QWidget *AuthPage::_example(const QString &path)
 {
     const QString address = MyStrings::cdnAddress(path);
     auto *box = formImageBox(QStringLiteral("authExample"), [this, address] { _previewImage(address); });
+    // The example itself, faint, under the link text.
+    CachedImageOptions options;
+    options.url = address;
+    options.requestWidth = 180;
+    options.width = 88;
+    options.height = 88;
+    auto *image = new CustomCachedNetworkImage(options, box);
+    image->setGeometry(1, 1, 88, 88);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *faint = new QGraphicsOpacityEffect(image);
+    faint->setOpacity(0.35);
+    image->setGraphicsEffect(faint);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(4, 4, 4, 4);
     QLabel *text = formLabel(QStringLiteral("<u>查看示例</u>"), 12, Theme::secondaryText());

@@ -227,9 +227,18 @@ void AuthPage::_rebuild()
     const bool hasType = record && record->subjectType && !record->subjectType->isEmpty();
 
     // The title bar: back, the breadcrumb, the badge or the links.
+    // The old views go on the next turn, not here: a change is often
+    // announced from inside one of their own handlers (a key typed into a
+    // box, a link pressed), which must not return into a deleted widget.
+    const auto retire = [](QWidget *widget) {
+        if (!widget)
+            return;
+        widget->hide();
+        widget->deleteLater();
+    };
     QLayout *bar = _title->layout();
     while (QLayoutItem *item = bar->takeAt(0)) {
-        delete item->widget();
+        retire(item->widget());
         delete item;
     }
     auto *row = static_cast<QHBoxLayout *>(bar);
@@ -287,7 +296,7 @@ void AuthPage::_rebuild()
 
     // The body.
     _column->removeWidget(_body);
-    delete _body;
+    retire(_body);
     if (!_controller || _controller->isLoading()) {
         _body = new QWidget;
         auto *center = new QVBoxLayout(_body);
