@@ -13,7 +13,7 @@
 //   ninja -C build-bench watermark_bench && build-bench/bench/watermark_bench [photos]
 #include "bench_photos.h"
 
-#include "utils/batch_file_writer.h"
+#include "utils/file/safe_file_writer.h"
 #include "utils/water_mark_util.h"
 
 #include <QCoreApplication>
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
         if (!marked)
             continue;
         const QByteArray jpeg = WaterMarkUtil::getJpgData(*marked);
-        written += BatchFileWriter::writeNew(ours, QFileInfo(photo.path).fileName(), jpeg).ok() ? 1 : 0;
+        written += SafeFileWriter().writeBytes(jpeg, ours, QFileInfo(photo.path).fileName()).ok() ? 1 : 0;
     }
     const double ourSeconds = timer.nsecsElapsed() / 1e9;
     std::printf("watermark: %6.2f s for %d photos (%.2f photos/s)%s\n", ourSeconds, count, count / ourSeconds,

@@ -2,7 +2,7 @@
 
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
-#include "utils/batch_file_writer.h"
+#include "utils/file/safe_file_writer.h"
 #include "widget/info_bar.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -38,7 +38,7 @@ void BatchToolFixture::SetUp()
 
 void BatchToolFixture::TearDown()
 {
-    BatchFileWriter::setFailAfterBytes(-1);
+    SafeFileWriter::setFailAfterBytes(-1);
     ViewUtil::setGlobalContext(nullptr);
     page.reset();
     QTest::qWait(1);

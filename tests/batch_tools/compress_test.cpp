@@ -6,7 +6,7 @@
 #include "controller/tools/compress_tool_controller.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "platform/overlay_host.h"
-#include "utils/batch_file_writer.h"
+#include "utils/file/safe_file_writer.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/jpeg_codec.h"
 #include "utils/image/png_codec.h"
@@ -315,7 +315,7 @@ TEST_F(CompressToolTest, OutputInsideTheSourceAndAFullDiskReplaceNothing)
         const QString a = writeJpeg(QStringLiteral("src/压缩图/a.jpg"), 120, 90);
         const QString b = writeJpeg(QStringLiteral("src/压缩图/b.jpg"), 120, 90);
         const QByteArray before = compressDigest(a) + compressDigest(b);
-        BatchFileWriter::setFailAfterBytes(c.failAfter);
+        SafeFileWriter::setFailAfterBytes(c.failAfter);
         CompressToolController controller;
         controller.push({a, b});
         controller.setDesPath(path("src"));

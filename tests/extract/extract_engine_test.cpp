@@ -286,6 +286,20 @@ TEST_F(ExtractEngineTest, WriterNeverReplaces)
     QDir().mkpath(lib + QStringLiteral("/x.jpg"));
     EXPECT_FALSE(writer.copy(lib + QStringLiteral("/x.jpg"), out, QStringLiteral("x.jpg")).ok());
     EXPECT_EQ(SafeFileWriter::numberedName(QStringLiteral("noext"), 3), QStringLiteral("noext(3)"));
+    // A writer made to always copy writes a new numbered file even over the
+    // same bytes or onto its own source.
+    const SafeFileWriter fresh(SafeFileWriter::Existing::alwaysNew);
+    const SafeFileWriter::Outcome again = fresh.copy(lib + QStringLiteral("/a.CR2"), out, QStringLiteral("a.CR2"));
+    EXPECT_EQ(again.result, SafeFileWriter::Result::written);
+    EXPECT_EQ(again.path, out + QStringLiteral("/a(2).CR2"));
+    EXPECT_EQ(extractRead(again.path), "source");
+    EXPECT_EQ(fresh.copy(lib + QStringLiteral("/a.CR2"), lib, QStringLiteral("a.CR2")).path, lib + QStringLiteral("/a(1).CR2"));
+    EXPECT_EQ(extractRead(lib + QStringLiteral("/a.CR2")), "source");
+    // Names that would leave the folder are refused by every entry.
+    for (const QString &bad : {QStringLiteral("../a.CR2"), QStringLiteral(".."), QStringLiteral("a\\b.CR2"), QString()}) {
+        EXPECT_FALSE(writer.copy(lib + QStringLiteral("/a.CR2"), out, bad).ok()) << bad.toStdString();
+        EXPECT_FALSE(writer.writeBytes("x", out, bad).ok()) << bad.toStdString();
+    }
     // Nothing temporary is left behind.
     for (const QString &name : QDir(out).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(name.endsWith(QLatin1String(".part"))) << name.toStdString();

@@ -8,7 +8,7 @@
 #include "controller/project_group/photo_splitter_controller.h"
 #include "controller/splitter/splitter_model.h"
 #include "controller/tools/photo_splitter_tool_controller.h"
-#include "controller/tools/splitter_copy_writer.h"
+#include "utils/file/safe_file_writer.h"
 #include "main/event_bus.h"
 #include "main/events.h"
 #include "routes/project_records.h"
@@ -289,8 +289,8 @@ TEST(SplitterToolTest, SavingNeverReplacesAFileAndKeepsFailedGroups)
     EXPECT_EQ(model->groups[0]->name, "B");
     EXPECT_EQ(model->groups[0]->photos.size(), 1);
 
-    EXPECT_EQ(SplitterCopyWriter::numberedName("a.b.jpg", 2), "a.b(2).jpg");
-    EXPECT_EQ(SplitterCopyWriter::numberedName("README", 1), "README(1)");
+    EXPECT_EQ(SafeFileWriter::numberedName("a.b.jpg", 2), "a.b(2).jpg");
+    EXPECT_EQ(SafeFileWriter::numberedName("README", 1), "README(1)");
 }
 
 } // namespace

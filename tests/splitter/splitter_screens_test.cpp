@@ -3,16 +3,19 @@
 // dialogs' input rules, the grid's gestures, and the split page staying
 // open after a failed creation.
 #include "support/fake_file_dialogs.h"
+#include "support/fake_url_opener.h"
 #include "support/service_fixture.h"
 #include "splitter_fixture.h"
 
 #include "controller/splitter/splitter_model.h"
+#include "page/home/home_links.h"
 #include "page/project_group/photo_splitter_page.h"
 #include "page/splitter/splitter_dialogs.h"
 #include "page/splitter/splitter_view.h"
 #include "page/tools/photo_splitter_tool_page.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
+#include "platform/platform_services.h"
 #include "platform/stored_keys.h"
 #include "routes/project_records.h"
 #include "utils/image/local_thumb_loader.h"
@@ -289,6 +292,23 @@ TEST_F(SplitterScreens, SplitPageStaysOpenUntilACreationSucceeds)
     ASSERT_EQ(model->groups.size(), 2);
     settle(page.get());
     saveShot(page.get(), splitterShots + "splitter_group_page.png");
+
+    // "使用教程" opens the sorting help in the browser.
+    {
+        auto *tutorial = page->findChild<QPushButton *>(QStringLiteral("splitPageTutorial"));
+        ASSERT_TRUE(tutorial);
+        EXPECT_EQ(tutorial->toolTip(), QStringLiteral("使用教程"));
+        PlatformServices services;
+        auto opener = std::make_unique<FakeUrlOpener>();
+        FakeUrlOpener *urls = opener.get();
+        services.registerUrlOpener(std::move(opener));
+        PlatformServices *previous = PlatformServices::shared();
+        PlatformServices::setShared(&services);
+        tutorial->click();
+        PlatformServices::setShared(previous);
+        ASSERT_EQ(urls->opened().size(), 1);
+        EXPECT_EQ(urls->opened()[0], QUrl(HomeLinks::shared().photoSortingHelp()));
+    }
 
     page->openUploadDialog();
     auto *upload = splitterDialog<SplitterUploadingDialog>();

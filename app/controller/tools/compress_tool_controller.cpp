@@ -2,7 +2,7 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
-#include "utils/batch_file_writer.h"
+#include "utils/file/safe_file_writer.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/image_scaler.h"
 #include "utils/image/jpeg_codec.h"
@@ -289,11 +289,11 @@ void CompressToolController::_compressItem(int index)
         const std::optional<QByteArray> bytes = compressImage(item);
         if (!bytes)
             return outcome;
-        const BatchFileWriter::Outcome written = BatchFileWriter::writeNew(folder, item.name, *bytes);
+        const SafeFileWriter::Outcome written = SafeFileWriter().writeBytes(*bytes, folder, item.name);
         if (!written.ok())
             qCDebug(lcCompress) << "not written:" << item.name << written.error;
         outcome.ok = written.ok();
-        outcome.output = written.path;
+        outcome.output = written.ok() ? written.path : QString();
         return outcome;
     }));
 }

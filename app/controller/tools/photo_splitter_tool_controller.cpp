@@ -1,7 +1,7 @@
 #include "controller/tools/photo_splitter_tool_controller.h"
 
 #include "controller/splitter/splitter_model.h"
-#include "controller/tools/splitter_copy_writer.h"
+#include "utils/file/safe_file_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,10 +122,10 @@ void PhotoSplitterToolController::_copyNext()
         return;
     }
     const Job job = _jobs.takeFirst();
-    auto *watcher = new QFutureWatcher<SplitterCopyWriter::Result>(this);
-    connect(watcher, &QFutureWatcher<SplitterCopyWriter::Result>::finished, this, [this, watcher, job] {
+    auto *watcher = new QFutureWatcher<SafeFileWriter::Outcome>(this);
+    connect(watcher, &QFutureWatcher<SafeFileWriter::Outcome>::finished, this, [this, watcher, job] {
         watcher->deleteLater();
-        const SplitterCopyWriter::Result result = watcher->result();
+        const SafeFileWriter::Outcome result = watcher->result();
         if (!result.ok()) {
             _failures.append({job.group->name, job.photo->path, result.error});
             _failed.append({job.group, job.photo});
@@ -136,8 +136,9 @@ void PhotoSplitterToolController::_copyNext()
     });
     watcher->setFuture(QtConcurrent::run([job] {
         if (job.folder.isEmpty())
-            return SplitterCopyWriter::Result{{}, QStringLiteral("无法创建文件夹")};
-        return SplitterCopyWriter::copy(job.photo->path, job.folder, job.photo->name);
+            return SafeFileWriter::Outcome{SafeFileWriter::Result::failed, {}, QStringLiteral("无法创建文件夹")};
+        // Every photo of a group is a copy of its own, even one whose bytes are already there.
+        return SafeFileWriter(SafeFileWriter::Existing::alwaysNew).copy(job.photo->path, job.folder, job.photo->name);
     }));
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
-#include "utils/batch_file_writer.h"
+#include "utils/file/safe_file_writer.h"
 #include "utils/color_util.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/photo_prepare.h"
@@ -413,7 +413,7 @@ bool watermarkOne(const WatermarkToolController::Job &job, const QString &photo)
         data.reset();
         if (bytes.isEmpty())
             return false;
-        const BatchFileWriter::Outcome written = BatchFileWriter::writeNew(job.folder, name, bytes);
+        const SafeFileWriter::Outcome written = SafeFileWriter().writeBytes(bytes, job.folder, name);
         if (!written.ok())
             qCDebug(lcWatermark) << "not written:" << name << written.error;
         return written.ok();

@@ -26,6 +26,7 @@ void HomeLinks::resetToDefaults()
     _merchantPlatform = QStringLiteral("https://pay.weixin.qq.com");
     _signQrImagePrefix = QStringLiteral("https://pay.weixin.qq.com/public/qrcode");
     _bankBranchLookup = QStringLiteral("https://www.lianhanghao.com");
+    _photoSortingHelp = QStringLiteral("https://help.vantrel.com/manual/photo-sorting");
 }
 
 void HomeLinks::open(const QString &url)

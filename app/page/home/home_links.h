@@ -19,6 +19,9 @@ public:
     QString customerService() const { return _customerService; }
     QString functionManual() const { return _functionManual; }
     QString packExamples() const { return _packExamples; }
+    // The help page on sorting a group's photos into members.
+    QString photoSortingHelp() const { return _photoSortingHelp; }
+    void setPhotoSortingHelp(const QString &url) { _photoSortingHelp = url; }
     // The payment merchant platform that the wallet's "前往" opens.
     QString merchantPlatform() const { return _merchantPlatform; }
     void setMerchantPlatform(const QString &url) { _merchantPlatform = url; }
@@ -54,6 +57,7 @@ private:
     QString _merchantPlatform;
     QString _signQrImagePrefix;
     QString _bankBranchLookup;
+    QString _photoSortingHelp;
 };
 
 } // namespace vantrel

@@ -1,10 +1,13 @@
 #include "page/project_group/photo_splitter_page.h"
 
 #include "controller/splitter/splitter_model.h"
+#include "iconfont/icon_font.h"
+#include "page/home/home_links.h"
 #include "page/splitter/splitter_dialogs.h"
 #include "page/splitter/splitter_view.h"
 #include "platform/overlay_host.h"
 #include "platform/router.h"
+#include "widget/common_button.h"
 #include "widget/flow_layout.h"
 #include "widget/number_box/photo_size_box.h"
 #include "widget/text_entry_panel.h"
@@ -59,7 +62,12 @@ PhotoSplitterPage::PhotoSplitterPage(const ProjectGroup &group, const QString &r
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(_view->titleBar(QStringLiteral("照片整理"), true, [this] { closePage(); }));
+    // The help on sorting opens in the system's browser.
+    auto *tutorial = new CommonButton(QStringLiteral("使用教程"),
+                                      new IconFont(IconNames::icon_question, 14, QStringLiteral("#FFFFFF")),
+                                      [] { HomeLinks::open(HomeLinks::shared().photoSortingHelp()); }, 30);
+    tutorial->setObjectName(QStringLiteral("splitPageTutorial"));
+    column->addWidget(_view->titleBar(QStringLiteral("照片整理"), true, [this] { closePage(); }, tutorial));
     _stack = new QStackedWidget;
     QWidget *progress = SplitterView::importProgress(_progress, _progressText);
     _stack->addWidget(progress);

@@ -22,6 +22,15 @@ namespace {
 constexpr qint64 kSafeWriteChunk = 1 << 20;
 constexpr int kSafeWriteMaxNumber = 9999;
 
+std::atomic<qint64> safeWriteFailAfter{-1};
+
+// A name that stays inside its folder.
+bool safeWritePlainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
 #if defined(Q_OS_LINUX)
 FileLayer::Rename safeWriteRename(const QByteArray &from, const QByteArray &to)
 {
@@ -117,6 +126,14 @@ namespace {
 class SafeWriteSystemLayer : public FileLayer
 {
 public:
+    qint64 write(QFile &file, const char *data, qint64 size) override
+    {
+        const qint64 failAfter = safeWriteFailAfter.load(std::memory_order_relaxed);
+        if (failAfter >= 0 && file.pos() + size > failAfter)
+            return -1;
+        return FileLayer::write(file, data, size);
+    }
+
     qint64 copyRange(QFile &in, QFile &out, qint64 size) override
     {
 #if defined(Q_OS_LINUX)
@@ -151,6 +168,11 @@ FileLayer &FileLayer::system()
 {
     static SafeWriteSystemLayer layer;
     return layer;
+}
+
+void SafeFileWriter::setFailAfterBytes(qint64 bytes)
+{
+    safeWriteFailAfter.store(bytes);
 }
 
 QString SafeFileWriter::numberedName(const QString &name, int n)
@@ -188,12 +210,19 @@ bool SafeFileWriter::sameBytes(const QString &a, const QString &b) const
 SafeFileWriter::Pick SafeFileWriter::_candidate(const QString &source, const QString &folder, const QString &name,
                                                 int &n, QString &path, QString &error) const
 {
-    const QString self = safeWriteCanonical(source);
+    if (!safeWritePlainName(name)) {
+        error = QStringLiteral("文件名无效");
+        return Pick::failed;
+    }
+    const bool keepSame = _existing == Existing::keepSame;
+    const QString self = keepSame ? safeWriteCanonical(source) : QString();
     for (; n <= kSafeWriteMaxNumber; ++n) {
         path = folder + QLatin1Char('/') + numberedName(name, n);
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             return Pick::free;
+        if (!keepSame)
+            continue;
         if (safeWriteCanonical(path) == self)
             return Pick::self;
         if (sameBytes(source, path))
@@ -353,6 +382,8 @@ SafeFileWriter::Outcome SafeFileWriter::move(const QString &source, const QStrin
 
 SafeFileWriter::Outcome SafeFileWriter::writeBytes(const QByteArray &bytes, const QString &folder, const QString &name) const
 {
+    if (!safeWritePlainName(name))
+        return {Result::failed, {}, QStringLiteral("文件名无效")};
     const QString temp = safeWriteTempPath(folder, name);
     QFile out(temp);
     if (!_layer.openWrite(out))
@@ -365,6 +396,10 @@ SafeFileWriter::Outcome SafeFileWriter::writeBytes(const QByteArray &bytes, cons
         done += qMax<qint64>(put, 0);
     }
     good = good && _layer.flush(out);
+#if defined(Q_OS_UNIX)
+    // The bytes exist nowhere else: they reach the disk before the name does.
+    good = good && ::fsync(out.handle()) == 0;
+#endif
     out.close();
     good = good && out.error() == QFileDevice::NoError && QFileInfo(temp).size() == bytes.size();
     if (!good) {

@@ -40,10 +40,15 @@ public:
 // name in the target folder, are flushed, closed and checked for their
 // length, and are then renamed to the first free name of "name.ext",
 // "name(1).ext", "name(2).ext", ... A candidate that already holds the same
-// bytes is kept instead of writing another copy.
+// bytes is kept instead of writing another copy, unless the writer is made
+// to always write a new numbered copy. Safe from any thread.
 class SafeFileWriter
 {
 public:
+    enum class Existing {
+        keepSame,  // a target with the same bytes (or the source itself) is kept
+        alwaysNew, // every copy gets a free name of its own
+    };
     enum class Result {
         written,   // a new file at `path`
         sameBytes, // `path` already held these bytes; nothing written
@@ -58,7 +63,11 @@ public:
         bool ok() const { return result != Result::failed; }
     };
 
-    explicit SafeFileWriter(FileLayer &layer = FileLayer::system()) : _layer(layer) {}
+    explicit SafeFileWriter(FileLayer &layer = FileLayer::system(), Existing existing = Existing::keepSame)
+        : _layer(layer), _existing(existing)
+    {
+    }
+    explicit SafeFileWriter(Existing existing) : SafeFileWriter(FileLayer::system(), existing) {}
 
     // Copies `source` into the existing `folder` under `name` or a free
     // variant of it. The source is never touched.
@@ -67,7 +76,8 @@ public:
     // allows it, else a verified copy after which the source is removed.
     // A same-bytes target counts as the copy, and the source goes.
     Outcome move(const QString &source, const QString &folder, const QString &name) const;
-    // Writes bytes made in memory (a compressed or marked photo).
+    // Writes bytes made in memory (a compressed or marked photo), flushed to
+    // the disk before the rename; always a new file.
     Outcome writeBytes(const QByteArray &bytes, const QString &folder, const QString &name) const;
 
     // "a.jpg" with 2 gives "a(2).jpg"; a name without "." gets "(2)" at its end.
@@ -75,6 +85,10 @@ public:
     // Whether two files hold the same bytes (a file is the same as itself).
     bool sameBytes(const QString &a, const QString &b) const;
     bool remove(const QString &path) const { return _layer.remove(path); }
+
+    // For tests: the system's layer fails a write like a full disk once a
+    // file would hold more than this many bytes; a negative value turns it off.
+    static void setFailAfterBytes(qint64 bytes);
 
 private:
     enum class Pick { free, same, self, failed };
@@ -84,6 +98,7 @@ private:
     Outcome _place(const QString &temp, const QString &folder, const QString &name, int n) const;
 
     FileLayer &_layer;
+    Existing _existing;
 };
 
 } // namespace vantrel

@@ -7,6 +7,7 @@
 #include "platform/file_opener.h"
 #include "platform/platform_services.h"
 #include "widget/common_dialog.h"
+#include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QVBoxLayout>
 
 namespace vantrel {
 
@@ -227,6 +229,62 @@ void confirmClose(QWidget *body, const QString &title, const QString &content)
     options.content = content;
     options.callback = [self] { closeFrameOf(self); };
     ViewUtil::showConfirmDialog(body, title, std::move(options));
+}
+
+RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, std::function<void()> start,
+                std::function<QString()> folder)
+{
+    RunFoot foot;
+    foot.start = accentButton(spec.startText);
+    foot.start->setObjectName(spec.startName);
+    QObject::connect(foot.start, &QPushButton::clicked, owner, std::move(start));
+    column->addWidget(foot.start, 0, Qt::AlignHCenter);
+    if (!spec.progressName.isEmpty()) {
+        foot.running = new QWidget;
+        auto *row = new QHBoxLayout(foot.running);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addStretch(1);
+        row->addWidget(new ProgressRing(16));
+        foot.progress = label({}, 13);
+        foot.progress->setObjectName(spec.progressName);
+        row->addWidget(foot.progress);
+        row->addStretch(1);
+        foot.running->setFixedHeight(40);
+        column->addWidget(foot.running);
+    }
+    foot.done = accentButton(spec.doneText);
+    foot.done->setObjectName(spec.doneName);
+    QObject::connect(foot.done, &QPushButton::clicked, owner, [folder = std::move(folder)] {
+        if (folder)
+            openFolder(folder());
+    });
+    column->addWidget(foot.done, 0, Qt::AlignHCenter);
+    return foot;
+}
+
+void showRunState(const RunFoot &foot, RunState state, const QString &progress)
+{
+    foot.start->setVisible(state == RunState::idle);
+    if (foot.running) {
+        foot.running->setVisible(state == RunState::running);
+        foot.progress->setText(progress);
+    }
+    foot.done->setVisible(state == RunState::finished);
+}
+
+void showStartRefusal(QWidget *body, const QString &refusal, bool warning)
+{
+    if (!refusal.isEmpty())
+        ViewUtil::showInfoBar(body, {}, refusal, warning ? InfoBarSeverity::warning : InfoBarSeverity::error);
+}
+
+void closeOrConfirm(QWidget *body, bool ask, const QString &title, const QString &content)
+{
+    if (ask)
+        confirmClose(body, title, content);
+    else
+        closeFrameOf(body);
 }
 
 void openFolder(const QString &path)

@@ -11,6 +11,7 @@ class QLabel;
 class QPoint;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 class QWidget;
 
 namespace vantrel {
@@ -51,6 +52,37 @@ QStringList droppedPhotos(const QStringList &paths);
 
 // Opens a folder with the system's file manager.
 void openFolder(const QString &path);
+
+// The foot of a tool's settings, one piece for each state of its run: the
+// start button while idle, the ring with the progress text while running
+// (when the tool shows one), and the button that opens the destination
+// folder once done.
+enum class RunState { idle, running, finished, stopped }; // stopped: none of them
+struct RunFoot
+{
+    QPushButton *start = nullptr;
+    QWidget *running = nullptr;  // null without a progress row
+    QLabel *progress = nullptr;
+    QPushButton *done = nullptr;
+};
+struct RunFootSpec
+{
+    QString startText;
+    QString startName; // object names
+    QString doneText;
+    QString doneName;
+    QString progressName; // empty: no progress row
+};
+// Adds the foot to the column; start runs on the start button, and the done
+// button opens the folder `folder` gives at the time of the click.
+RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, std::function<void()> start,
+                std::function<QString()> folder);
+void showRunState(const RunFoot &foot, RunState state, const QString &progress = {});
+// The start's answer: a refusal is shown on the body, nothing when empty.
+void showStartRefusal(QWidget *body, const QString &refusal, bool warning);
+
+// The close cross: while `ask`, the question first, else the frame closes.
+void closeOrConfirm(QWidget *body, bool ask, const QString &title, const QString &content);
 
 // Opens the tool's body in the standard frame without its title band, as
 // large as the body, over the context's page. closed runs as soon as the

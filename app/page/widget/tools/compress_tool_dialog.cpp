@@ -327,17 +327,11 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     settings->addWidget(_folder);
     settings->addStretch(1);
 
-    _start = BatchToolViews::accentButton(QStringLiteral("开始压缩"));
-    _start->setObjectName(QStringLiteral("compressStart"));
-    connect(_start, &QPushButton::clicked, this, &CompressToolDialog::pressStart);
-    settings->addWidget(_start, 0, Qt::AlignHCenter);
-    _view = BatchToolViews::accentButton(QStringLiteral("查看压缩图"));
-    _view->setObjectName(QStringLiteral("compressView"));
-    connect(_view, &QPushButton::clicked, this, [this] {
-        if (controller())
-            BatchToolViews::openFolder(controller()->desPath());
-    });
-    settings->addWidget(_view, 0, Qt::AlignHCenter);
+    _foot = BatchToolViews::runFoot(
+        this, settings,
+        {QStringLiteral("开始压缩"), QStringLiteral("compressStart"), QStringLiteral("查看压缩图"),
+         QStringLiteral("compressView"), {}},
+        [this] { pressStart(); }, [this] { return controller() ? controller()->desPath() : QString(); });
     row->addWidget(right);
 
     connect(c, &CompressToolController::changed, this, &CompressToolDialog::_sync);
@@ -375,19 +369,14 @@ void CompressToolDialog::pressStart()
 {
     if (!controller())
         return;
-    const QString warning = controller()->start();
-    if (!warning.isEmpty())
-        ViewUtil::showInfoBar(this, {}, warning, InfoBarSeverity::warning);
+    BatchToolViews::showStartRefusal(this, controller()->start(), true);
 }
 
 void CompressToolDialog::pressClose()
 {
     CompressToolController *c = controller();
-    if (!c || c->items().isEmpty() || c->state() == CompressToolController::finished) {
-        _closeDialog();
-        return;
-    }
-    BatchToolViews::confirmClose(this, QStringLiteral("确定关闭吗？"), QStringLiteral("关闭后将停止压缩"));
+    BatchToolViews::closeOrConfirm(this, c && !c->items().isEmpty() && c->state() != CompressToolController::finished,
+                                   QStringLiteral("确定关闭吗？"), QStringLiteral("关闭后将停止压缩"));
 }
 
 void CompressToolDialog::confirmDelete(int index)
@@ -399,11 +388,6 @@ void CompressToolDialog::confirmDelete(int index)
             self->controller()->deleteItem(index);
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定移除这张照片吗？"), std::move(options));
-}
-
-void CompressToolDialog::_closeDialog()
-{
-    BatchToolViews::closeFrameOf(this);
 }
 
 void CompressToolDialog::_syncTile(int index)
@@ -460,8 +444,9 @@ void CompressToolDialog::_sync()
                              static_cast<QWidget *>(_sizeBox), static_cast<QWidget *>(_parallelSlider),
                              static_cast<QWidget *>(_parallelBox), _folder})
         control->setEnabled(idle);
-    _start->setVisible(idle);
-    _view->setVisible(state == CompressToolController::finished);
+    BatchToolViews::showRunState(_foot, idle ? BatchToolViews::RunState::idle
+                                         : state == CompressToolController::finished ? BatchToolViews::RunState::finished
+                                                                                     : BatchToolViews::RunState::running);
 }
 
 } // namespace vantrel

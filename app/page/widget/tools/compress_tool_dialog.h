@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/tools/compress_tool_controller.h"
+#include "page/widget/tools/batch_tool_views.h"
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
@@ -34,8 +35,8 @@ public:
 
     CompressToolController *controller() const { return _lease.get(); }
     QLabel *titleLabel() const { return _title; }
-    QPushButton *startButton() const { return _start; }
-    QPushButton *viewButton() const { return _view; }
+    QPushButton *startButton() const { return _foot.start; }
+    QPushButton *viewButton() const { return _foot.done; }
     QPushButton *closeButton() const { return _close; }
     // One tile per photo; its "status" property is the photo's status.
     QList<QWidget *> tiles() const { return _tiles; }
@@ -48,7 +49,6 @@ public:
 private:
     void _sync();
     void _syncTile(int index);
-    void _closeDialog();
 
     Lease<CompressToolController> _lease;
     QLabel *_title = nullptr;
@@ -67,8 +67,7 @@ private:
     PhotoNumberBox *_parallelBox = nullptr;
     QWidget *_folder = nullptr;
     QLabel *_folderText = nullptr;
-    QPushButton *_start = nullptr;
-    QPushButton *_view = nullptr;
+    BatchToolViews::RunFoot _foot;
     QPushButton *_close = nullptr;
 };
 

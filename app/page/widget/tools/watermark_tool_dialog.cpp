@@ -9,7 +9,6 @@
 #include "utils/image/local_thumb_loader.h"
 #include "widget/common_dialog.h"
 #include "widget/number_box/my_number_box.h"
-#include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -413,29 +412,11 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     _locked << _folder;
     settings->addStretch(1);
 
-    _export = BatchToolViews::accentButton(QStringLiteral("导出"));
-    _export->setObjectName(QStringLiteral("watermarkExport"));
-    connect(_export, &QPushButton::clicked, this, &WatermarkToolDialog::pressExport);
-    settings->addWidget(_export, 0, Qt::AlignHCenter);
-    _running = new QWidget;
-    auto *runningRow = new QHBoxLayout(_running);
-    runningRow->setContentsMargins(0, 0, 0, 0);
-    runningRow->setSpacing(8);
-    runningRow->addStretch(1);
-    runningRow->addWidget(new ProgressRing(16));
-    _progress = BatchToolViews::label({}, 13);
-    _progress->setObjectName(QStringLiteral("watermarkProgress"));
-    runningRow->addWidget(_progress);
-    runningRow->addStretch(1);
-    _running->setFixedHeight(40);
-    settings->addWidget(_running);
-    _result = BatchToolViews::accentButton(QStringLiteral("已完成，查看结果"));
-    _result->setObjectName(QStringLiteral("watermarkResult"));
-    connect(_result, &QPushButton::clicked, this, [this] {
-        if (controller())
-            BatchToolViews::openFolder(controller()->desPath());
-    });
-    settings->addWidget(_result, 0, Qt::AlignHCenter);
+    _foot = BatchToolViews::runFoot(
+        this, settings,
+        {QStringLiteral("导出"), QStringLiteral("watermarkExport"), QStringLiteral("已完成，查看结果"),
+         QStringLiteral("watermarkResult"), QStringLiteral("watermarkProgress")},
+        [this] { pressExport(); }, [this] { return controller() ? controller()->desPath() : QString(); });
     row->addWidget(right);
 
     connect(c, &WatermarkToolController::changed, this, &WatermarkToolDialog::_sync);
@@ -516,24 +497,14 @@ void WatermarkToolDialog::pressExport()
 {
     if (!controller())
         return;
-    const QString error = controller()->addWatermark();
-    if (!error.isEmpty())
-        ViewUtil::showInfoBar(this, {}, error);
+    BatchToolViews::showStartRefusal(this, controller()->addWatermark(), false);
 }
 
 void WatermarkToolDialog::pressClose()
 {
     WatermarkToolController *c = controller();
-    if (!c || c->status() != WatermarkToolController::exporting) {
-        _closeDialog();
-        return;
-    }
-    BatchToolViews::confirmClose(this, QStringLiteral("任务尚未完成，确定关闭吗？"), QStringLiteral("关闭后，任务将中断"));
-}
-
-void WatermarkToolDialog::_closeDialog()
-{
-    BatchToolViews::closeFrameOf(this);
+    BatchToolViews::closeOrConfirm(this, c && c->status() == WatermarkToolController::exporting,
+                                   QStringLiteral("任务尚未完成，确定关闭吗？"), QStringLiteral("关闭后，任务将中断"));
 }
 
 void WatermarkToolDialog::_sync()
@@ -605,12 +576,13 @@ void WatermarkToolDialog::_sync()
     for (QPushButton *swatch : _swatches)
         swatch->setEnabled(idle);
 
-    _export->setVisible(idle);
-    _running->setVisible(status == WatermarkToolController::exporting);
-    _progress->setText(QStringLiteral("正在导出 （%1 / %2）").arg(c->doneCount()).arg(total));
-    _result->setVisible(status == WatermarkToolController::finished);
+    BatchToolViews::showRunState(_foot, idle ? BatchToolViews::RunState::idle
+                                         : status == WatermarkToolController::exporting ? BatchToolViews::RunState::running
+                                         : status == WatermarkToolController::finished ? BatchToolViews::RunState::finished
+                                                                                       : BatchToolViews::RunState::stopped,
+                                 QStringLiteral("正在导出 （%1 / %2）").arg(c->doneCount()).arg(total));
     if (status == WatermarkToolController::finished && c->failedCount() > 0)
-        _result->setToolTip(QStringLiteral("%1张照片未能添加水印").arg(c->failedCount()));
+        _foot.done->setToolTip(QStringLiteral("%1张照片未能添加水印").arg(c->failedCount()));
 }
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/tools/watermark_tool_controller.h"
+#include "page/widget/tools/batch_tool_views.h"
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
@@ -39,9 +40,9 @@ public:
     WatermarkPhotoView *preview() const { return _preview; }
     QLineEdit *textEdit() const { return _textEdit; }
     QLineEdit *colourEdit() const { return _colourEdit; }
-    QPushButton *exportButton() const { return _export; }
-    QPushButton *resultButton() const { return _result; }
-    QLabel *progressLabel() const { return _progress; }
+    QPushButton *exportButton() const { return _foot.start; }
+    QPushButton *resultButton() const { return _foot.done; }
+    QLabel *progressLabel() const { return _foot.progress; }
     QList<QWidget *> thumbnails() const { return _thumbs; }
 
     void takeDroppedPaths(const QStringList &paths);
@@ -50,7 +51,6 @@ public:
 
 private:
     void _sync();
-    void _closeDialog();
     QWidget *_slideRow(const QString &title, int min, int max, const QString &unit, int (WatermarkToolController::*get)() const,
                        void (WatermarkToolController::*set)(int));
 
@@ -73,10 +73,7 @@ private:
     QRadioButton *_layouts[2] = {};
     QWidget *_folder = nullptr;
     QLabel *_folderText = nullptr;
-    QPushButton *_export = nullptr;
-    QWidget *_running = nullptr;
-    QLabel *_progress = nullptr;
-    QPushButton *_result = nullptr;
+    BatchToolViews::RunFoot _foot;
     QList<QWidget *> _locked;
     QList<std::function<void()>> _refreshers;
 };
