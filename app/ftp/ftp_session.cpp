@@ -522,7 +522,14 @@ void FtpSession::_storeEnded()
     }
     _file->close();
     // A client that was killed mid-upload closes its data and control
-    // connections at once: what arrived is then no finished file.
+    // connections at once: what arrived is then no finished file. The end
+    // of its control connection is mostly here already; a short wait lets
+    // one that comes a moment later be seen too.
+    if (_controlPeerClosed()) {
+        _abortStore();
+        closeConnection();
+        return;
+    }
     QTimer::singleShot(_server->limits().storeGraceMs, this, &FtpSession::_commitStore);
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +20,22 @@ QByteArray ftpSessionRead(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// curl storing the files, each under its own name, over one connection.
+std::unique_ptr<QProcess> ftpSessionCurl(quint16 port, const QStringList &files, const QStringList &extra = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    QStringList args{QStringLiteral("-sS"), QStringLiteral("--user"), QStringLiteral("qd:2958")};
+    args << extra;
+    for (const QString &file : files)
+        args << QStringLiteral("-T") << file << QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+    auto curl = std::make_unique<QProcess>();
+    curl->setProcessEnvironment(env);
+    curl->start(QStringLiteral("curl"), args);
+    return curl;
 }
 
 } // namespace
@@ -428,6 +445,56 @@ TEST(FtpSession, StopEndsEverySessionAndThePortCanBeTakenAgain)
     ASSERT_TRUE(again.server->isListening());
     FtpTestClient camera(port);
     EXPECT_EQ(camera.reply(), "220 Welcome to the FTP server");
+}
+
+TEST(FtpSession, ClientsAtOnceStoreWholeFilesAndAKilledOneLeavesNothing)
+{
+    FtpTestReceiver receiver;
+    QTemporaryDir source;
+    // Seven cameras (with the killed one below, as many as one address may
+    // connect), five frames each; one frame of 3 MB arrives in many reads.
+    QHash<QString, QByteArray> sent;
+    std::vector<std::unique_ptr<QProcess>> cameras;
+    for (int c = 0; c < 7; ++c) {
+        QStringList files;
+        for (int f = 0; f < 5; ++f) {
+            const QString name = QStringLiteral("C%1_%2.JPG").arg(c).arg(f);
+            QByteArray bytes = ftpTestJpeg(64 + c, 48 + f);
+            bytes.append(QByteArray((c * 5 + f) * 7919 % 200000 + (c == 3 && f == 2 ? 3 << 20 : 0), char('a' + c)));
+            QFile file(source.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            sent.insert(name, bytes);
+            files << file.fileName();
+        }
+        cameras.push_back(ftpSessionCurl(receiver.port(), files));
+    }
+    // And one killed while its upload trickles in.
+    {
+        QFile file(source.filePath(QStringLiteral("KILLED.JPG")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1 << 20, 'k')) == 1 << 20);
+    }
+    std::unique_ptr<QProcess> killed = ftpSessionCurl(receiver.port(), {source.filePath(QStringLiteral("KILLED.JPG"))},
+                                                      {QStringLiteral("--limit-rate"), QStringLiteral("64k")});
+    const auto partial = [&] {
+        return QDir(receiver.save()).entryList({QStringLiteral(".KILLED.JPG.part-*")}, QDir::Files | QDir::Hidden);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !partial().isEmpty() && QFileInfo(receiver.save() + '/' + partial().first()).size() > 0; }, 10000));
+    killed->kill();
+    for (const auto &camera : cameras) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return camera->state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(camera->exitCode(), 0) << camera->readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.server->sessions().isEmpty(); }, 5000));
+
+    QStringList expected;
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+        EXPECT_EQ(ftpSessionRead(receiver.save() + '/' + it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(receiver.events.count(QStringLiteral("stored ") + receiver.save() + '/' + it.key()), 1);
+        expected << QStringLiteral("shoot/FTP/") + it.key();
+    }
+    expected.sort();
+    EXPECT_EQ(receiver.filesEverywhere(), expected);
+    EXPECT_EQ(receiver.events.filter(QStringLiteral("stored")).size(), sent.size());
 }
 
 } // namespace vantrel::test

@@ -4,6 +4,8 @@
 #include "utils/image/exif_util.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,54 @@ TEST(XmpRatingTest, PacketRatingReplacesTheExifRating)
         const ExifMap map = ExifUtil::getExifMap(bytes);
         EXPECT_EQ(map.value("Rating"), c.rating);
         EXPECT_EQ(map.value("Make"), QString("Nikon")); // a broken packet never costs the EXIF values
+    }
+}
+
+TEST(ExifFileReadTest, ReadsWhatTheBytesReadFindsWithoutTheImageData)
+{
+    const QByteArray exif = test::withExif(smallJpeg(), cameraEntries(), true);
+    const QByteArray rated = test::withXmp(exif, xmpPacket("<rdf:Description xmp:Rating=\"5\"/>"));
+    // The marker of the image data's start, for the cut below.
+    const qsizetype scan = rated.indexOf("\xFF\xDA");
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool readable;
+        std::optional<QString> rating;
+    };
+    const Case cases[] = {
+        {"EXIF only", exif, true, QString("3")},
+        {"XMP before EXIF", rated, true, QString("5")},
+        {"XMP alone", test::withXmp(smallJpeg(), xmpPacket("<rdf:Description><xmp:Rating>2</xmp:Rating>"
+                                                         "</rdf:Description>")),
+         true, QString("2")},
+        {"EXIF before XMP", test::withExif(test::withXmp(smallJpeg(), xmpPacket("<rdf:Description xmp:Rating=\"1\"/>")),
+                                           cameraEntries()),
+         true, QString("1")},
+        {"neither", smallJpeg(), true, std::nullopt},
+        {"cut off within the image data", rated.left(scan + 40), true, QString("5")},
+        {"PNG", test::encodePng(test::noisyImage(16, 16), 50), true, std::nullopt},
+        {"cut off in the segments", rated.left(scan - 20), false, std::nullopt},
+        {"no image", QByteArray("not a photo at all"), false, std::nullopt},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".jpg");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const std::optional<ExifMap> map = ExifUtil::getExifMapOfFile(path);
+        ASSERT_EQ(map.has_value(), c.readable);
+        if (!map)
+            continue;
+        EXPECT_EQ(map->value("Rating"), c.rating);
+        // The camera's fields, as a read of the whole bytes gives them.
+        const ExifMap whole = ExifUtil::getExifMap(c.bytes);
+        for (const char *key : {"Model", "ExposureTime", "DateTimeOriginal", "Rating"})
+            EXPECT_EQ(map->value(key), whole.value(key)) << key;
     }
 }
 

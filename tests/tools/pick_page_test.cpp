@@ -37,6 +37,11 @@ const QString pickShots = QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR
 class PickPageTest : public ServiceFixture
 {
 protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        useApplicationLook(); // the shots show the screens as the application draws them
+    }
     void TearDown() override
     {
         Registry::shared().remove<SelectController>();

@@ -255,7 +255,10 @@ LocalPhotoGrid::LocalPhotoGrid(LocalPhotoController *controller, Options options
         _setHovered(-1);
         _model->reload();
         verticalScrollBar()->setValue(position);
-        _retainVisible();
+        if (isVisible())
+            _retainVisible();
+        else
+            _prefetchFirstScreen();
     });
     connect(&LocalThumbLoader::shared(), &LocalThumbLoader::ready, viewport(), [this] { viewport()->update(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -335,6 +338,23 @@ void LocalPhotoGrid::_retainVisible()
             wanted.insert(list.at(row)->path);
     }
     LocalThumbLoader::shared().retainOnly(wanted);
+}
+
+void LocalPhotoGrid::_prefetchFirstScreen()
+{
+    // A hidden page of the stack is not laid out: the first screen is
+    // counted from the size of the stack it will fill.
+    if (!_controller || _controller->scrollPosition() != 0)
+        return;
+    const QSize area = parentWidget() ? parentWidget()->size() : size();
+    const int cols = columns();
+    const int cell = qMax(40, (area.width() - kTileGap - kTileGap * cols) / cols) + kTileGap;
+    const int count = cols * (area.height() / cell + 1);
+    const LocalPhotoList &list = _controller->shownList();
+    for (int row = 0; row < count && row < list.size(); ++row) {
+        if (!list.at(row)->isPlaceholder())
+            LocalThumbLoader::shared().thumbnail(list.at(row)->path);
+    }
 }
 
 void LocalPhotoGrid::resizeEvent(QResizeEvent *event)

@@ -73,6 +73,9 @@ private:
     friend class LocalPhotoTileDelegate;
     void _relayout();
     void _retainVisible();
+    // While the grid is hidden behind the import's progress: asks for the
+    // thumbnails its first screen will show.
+    void _prefetchFirstScreen();
     void _setHovered(int row);
 
     // The delete page's controller may go before the grid.

@@ -138,6 +138,59 @@ void takeFields(const Exiv2::ExifData &exif, ExifMap &map)
     }
 }
 
+// What a JPEG file holds before its image data: the EXIF TIFF block and
+// the XMP packet (null when absent).
+struct JpegHeaderSegments
+{
+    QByteArray exif;
+    QByteArray xmp;
+};
+
+// Reads a JPEG file's segments up to its start of scan, keeping the first
+// EXIF and XMP segments. False when the file is no JPEG whose segments run
+// cleanly up to the image data (exiv2 then has its say).
+bool readJpegHeaderSegments(QFile &file, JpegHeaderSegments &header)
+{
+    static const QByteArray xmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
+    uchar marker[2];
+    if (file.read(reinterpret_cast<char *>(marker), 2) != 2 || marker[0] != 0xFF || marker[1] != 0xD8)
+        return false;
+    for (int segment = 0; segment < 1024; ++segment) {
+        if (file.read(reinterpret_cast<char *>(marker), 2) != 2 || marker[0] != 0xFF)
+            return false;
+        uchar type = marker[1];
+        while (type == 0xFF) { // fill bytes before the marker
+            char next = 0;
+            if (!file.getChar(&next))
+                return false;
+            type = uchar(next);
+        }
+        if (type == 0xDA)
+            return true; // start of scan: the metadata lies before it
+        if (type == 0xD9)
+            return false;
+        if ((type >= 0xD0 && type <= 0xD7) || type == 0x01)
+            continue; // markers without a length
+        if (file.read(reinterpret_cast<char *>(marker), 2) != 2)
+            return false;
+        const qint64 length = (qint64(marker[0]) << 8 | marker[1]) - 2;
+        if (length < 0)
+            return false;
+        if (type == 0xE1 && (header.exif.isNull() || header.xmp.isNull())) {
+            const QByteArray body = file.read(length);
+            if (body.size() != length)
+                return false;
+            if (header.exif.isNull() && body.startsWith(kExifIdentifier))
+                header.exif = body.mid(kExifIdentifier.size());
+            else if (header.xmp.isNull() && body.startsWith(xmpIdentifier))
+                header.xmp = body.mid(xmpIdentifier.size());
+        } else if (!file.seek(file.pos() + length)) {
+            return false;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void ExifUtil::initialize()
@@ -197,6 +250,28 @@ ExifMap ExifUtil::getExifMap(const QByteArray &bytes)
 std::optional<ExifMap> ExifUtil::getExifMapOfFile(const QString &path)
 {
     initialize();
+    // A JPEG's segments are read here, up to its image data: exiv2 would
+    // also build its whole XMP model, which the rating does not need.
+    QFile file(path);
+    JpegHeaderSegments header;
+    if (file.open(QIODevice::ReadOnly) && readJpegHeaderSegments(file, header)) {
+        ExifMap map;
+        if (!header.exif.isEmpty()) {
+            try {
+                Exiv2::ExifData exif;
+                Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte *>(header.exif.constData()),
+                                          uint32_t(header.exif.size()));
+                takeFields(exif, map);
+            } catch (const std::exception &error) {
+                qCDebug(lcExif) << "EXIF not readable:" << error.what();
+            } catch (...) {
+                qCDebug(lcExif) << "EXIF not readable";
+            }
+        }
+        if (!header.xmp.isEmpty())
+            applyXmpRating(header.xmp, map);
+        return map;
+    }
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
         if (!image.get())

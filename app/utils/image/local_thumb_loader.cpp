@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 namespace vantrel {
@@ -35,8 +36,9 @@ QImage thumbImageOf(const DecodedImage &decoded)
 } // namespace
 
 LocalThumbLoader::LocalThumbLoader(int maxKilobytes, int workers, QObject *parent)
-    : QObject(parent), _images(maxKilobytes), _workers(qMax(1, workers))
+    : QObject(parent), _images(maxKilobytes), _workers(qMax(1, workers)), _pool(new QThreadPool(this))
 {
+    _pool->setMaxThreadCount(_workers);
 }
 
 LocalThumbLoader::~LocalThumbLoader() = default;
@@ -105,7 +107,7 @@ void LocalThumbLoader::_startNext()
             emit ready(request.path);
             _startNext();
         });
-        watcher->setFuture(QtConcurrent::run(&LocalThumbLoader::decodeFile, request.path, kWidth));
+        watcher->setFuture(QtConcurrent::run(_pool, &LocalThumbLoader::decodeFile, request.path, kWidth));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <deque>
 
+class QThreadPool;
+
 namespace vantrel {
 
 // Thumbnails of photo files on this computer for the local tools' grids:
@@ -57,6 +59,9 @@ private:
     std::deque<Request> _queue;
     int _running = 0;
     int _workers = 3;
+    // Threads of their own: a long import holding the shared pool never
+    // keeps the screen's thumbnails waiting.
+    QThreadPool *_pool = nullptr;
 };
 
 } // namespace vantrel
