@@ -198,7 +198,7 @@ bool seedDemo(StandInContext &context)
          "submitStatus", "viewSchedule", "managePlan", "viewCustomer"});
     const auto desk = accounts.addRole(*gid, QStringLiteral("前台"),
                                        {"viewReservation", "viewSchedule", "viewCustomer", "exportExcel"});
-    const auto viewer = accounts.addRole(*gid, QString::fromUtf8(DemoData::viewerRole), {"viewProjects", "viewProject"});
+    const auto viewer = accounts.addRole(*gid, QString::fromUtf8(DemoData::viewerRole), {"viewProjects", "viewProject", "viewShowcase", "viewCombo", "viewPortfolio"});
     if (!photographer || !desk || !viewer)
         return false;
     return accounts

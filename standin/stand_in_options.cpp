@@ -28,7 +28,9 @@ std::optional<StandInOptions> StandInOptions::fromArguments(const QStringList &a
     const QCommandLineOption demoDraftsOption(QStringLiteral("demo-drafts"),
                                               QStringLiteral("Add a demo project holding this many drafts."),
                                               QStringLiteral("count"));
-    parser.addOptions({helpOption, portOption, dataOption, memoryOption, demoDraftsOption});
+    const QCommandLineOption merchantOption(QStringLiteral("merchant"),
+                                            QStringLiteral("The demo studio has passed the merchant verification."));
+    parser.addOptions({helpOption, portOption, dataOption, memoryOption, demoDraftsOption, merchantOption});
 
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -67,6 +69,7 @@ std::optional<StandInOptions> StandInOptions::fromArguments(const QStringList &a
         }
         options.demoDrafts = count;
     }
+    options.merchantVerified = parser.isSet(merchantOption);
     options.inMemory = parser.isSet(memoryOption);
     if (!options.inMemory) {
         options.dataDir = parser.isSet(dataOption)

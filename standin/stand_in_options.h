@@ -23,10 +23,14 @@ struct StandInOptions
     // Above 0: one more demo project holding this many drafts is added at
     // the start (--demo-drafts N).
     int demoDrafts = 0;
+    // The demo studio starts with the merchant verification passed (its
+    // wallet holds a "subMchid"), so that paid bookings can be set at once
+    // (--merchant); without it the verification is done in the program.
+    bool merchantVerified = false;
 
     // The program's command line: --port N (default VANTREL_STANDIN_DEFAULT_PORT),
     // --data DIR (default: the user's data folder of "vantrel-standin"),
-    // --memory, --demo-drafts N. Nothing, with the reason, when the line is not understood;
+    // --memory, --demo-drafts N, --merchant. Nothing, with the reason, when the line is not understood;
     // `helpText` is set instead when --help was asked.
     static std::optional<StandInOptions> fromArguments(const QStringList &arguments, QString *error,
                                                        QString *helpText);

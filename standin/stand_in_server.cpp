@@ -3,6 +3,7 @@
 #include "routes/draft_seed.h"
 
 #include "api_code.h"
+#include "demo_data.h"
 #include "stand_in_modules.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -105,6 +107,14 @@ bool StandInServer::start(const StandInOptions &options, QString *error)
         return false;
     if (options.demoDrafts > 0 && !DraftSeed::addProject(_context, options.demoDrafts)) {
         *error = QStringLiteral("cannot add the demo drafts");
+        return false;
+    }
+    if (options.merchantVerified
+        && !_context.database
+                .exec(QStringLiteral("UPDATE wallets SET sub_mchid = '1900000188' WHERE photog_id = ?"),
+                      {DemoData::studioId})
+                .isActive()) {
+        *error = QStringLiteral("cannot mark the demo studio as verified");
         return false;
     }
     StandInModules::installRoutes(_routes, _context);

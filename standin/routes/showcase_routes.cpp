@@ -1,5 +1,6 @@
 #include "routes/showcase_routes.h"
 
+#include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "database.h"
 #include "route_table.h"
@@ -20,6 +21,8 @@ using Json = nlohmann::ordered_json;
 constexpr const char *kItemScope = "gid = ? AND kind = ?";
 constexpr const char *kTagScope = "gid = ? AND kind = ? AND category_id = ?";
 constexpr const char *kPhotoScope = "gid = ? AND kind = ? AND owner_id = ?";
+// A new portfolio shows this picture until its first photo arrives.
+constexpr const char *kPortfolioDefaultCover = "image/default_portfolio_cover.jpg";
 
 RouteReply badParameter()
 {
@@ -202,11 +205,15 @@ void installItems(RouteTable &routes, StandInContext &context, const ShowcaseKin
         const bool combo = s.showcaseKind().isCombo();
         const qint64 now = s.context().clock.nowMs();
         // A new package waits off the shelf until its settings are saved.
+        const QString defaultCover = QLatin1String(kPortfolioDefaultCover);
+        if (!combo && !CdnPictures::declare(s.db(), defaultCover, {PictureKind::Cover, {720, 720}, defaultCover}))
+            return RouteHelpers::refused(QStringLiteral("创建失败"));
         const auto id = s.db().insert(
             QStringLiteral("INSERT INTO showcase_items (gid, kind, title, \"desc\", status, order_num, create_time,"
-                           " update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           " update_time, cover) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {s.gid(), s.kind(), title, combo ? QVariant(QMetaType(QMetaType::QString)) : trimmedOrNull(s.request(), "desc"),
-             combo ? 0 : 1, RowOrder::last(s.db(), "showcase_items", kItemScope, s.scope()), now, now});
+             combo ? 0 : 1, RowOrder::last(s.db(), "showcase_items", kItemScope, s.scope()), now, now,
+             combo ? QString() : defaultCover});
         if (!id)
             return RouteHelpers::refused(QStringLiteral("创建失败"));
         if (catId != 0)
@@ -448,8 +455,10 @@ void installPhotos(RouteTable &routes, StandInContext &context, const ShowcaseKi
              RowOrder::last(s.db(), "showcase_photos", kPhotoScope, photoScope)});
         if (!id)
             return RouteHelpers::refused(QStringLiteral("保存失败"));
-        // The first photo of an item without a cover becomes its cover.
-        s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ? AND cover = ''"), {key, pid});
+        // The first photo of an item without a cover (or with a new
+        // portfolio's default one) becomes its cover.
+        s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ? AND (cover = '' OR cover = ?)"),
+                    {key, pid, QString::fromLatin1(kPortfolioDefaultCover)});
         s.touch(pid);
         return RouteReply::success(s.records().photo(s.showcaseKind(), s.gid(), *id));
     });

@@ -424,7 +424,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
     });
     EXPECT_TRUE(done);
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(takeInfoBars(page.get()).contains("水印大小不能超过200K|"));
+    EXPECT_TRUE(takeInfoBars(page.get()).contains("|水印大小不能超过200K"));
     done = false;
     editor->uploadWatermark(markFile("mark.png", 199999), [&](bool good) {
         ok = good;

@@ -11,16 +11,16 @@
 #include "service/combo_tag_service.h"
 #include "service/photo_combo_service.h"
 #include "service/qiniu_service.h"
+#include "service/service_rules.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
 #include "widget/view_util.h"
 
 #include <QFileInfo>
+#include <QSize>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
-#include <QPointer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -31,17 +31,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr int kComboPhotoLimit = 1000;
-
-QString comboJoinIds(const QList<qint64> &ids)
-{
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
 
 // The key of a SKU's items for the given titles, or none when the SKU lacks
 // one of them: the values in the titles' order.
@@ -65,7 +54,8 @@ std::optional<QString> comboSkuKey(const ComboSku &sku, const QStringList &title
 
 } // namespace
 
-ComboDetailController::ComboDetailController(const Combo &combo) : _combo(combo)
+ComboDetailController::ComboDetailController(const Combo &combo)
+    : ShowcaseEditorController(PermissionKeys::manageCombo), _combo(combo)
 {
     _initSetting();
 }
@@ -91,32 +81,25 @@ void ComboDetailController::onInit()
     loadPhotos();
 }
 
-void ComboDetailController::onClose()
+QString ComboDetailController::recordCover() const
 {
-    for (EventBus::ListenerId id : _listeners)
-        bus().off(id);
-    _listeners.clear();
-    ++_comboGeneration;
-    ++_tagGeneration;
-    ++_photoGeneration;
+    return _combo.firstCover();
 }
 
-void ComboDetailController::markEdited()
+QList<ShowcaseEditorController::Choice> ComboDetailController::catChoices() const
 {
-    if (_isEdited)
-        return;
-    _isEdited = true;
-    emit editedChanged(true);
+    QList<Choice> choices;
+    for (const ComboCategory &cat : _catList)
+        choices.append({cat.id, cat.title});
+    return choices;
 }
 
-void ComboDetailController::refresh()
+QList<ShowcaseEditorController::Choice> ComboDetailController::tagChoices() const
 {
-    emit changed();
-}
-
-bool ComboDetailController::isSelected(int index) const
-{
-    return index >= 0 && index < _photoList.size() && _selectedIds.contains(_photoList[index].id);
+    QList<Choice> choices;
+    for (const ComboTag &tag : _tagList)
+        choices.append({tag.id, tag.title});
+    return choices;
 }
 
 const ShowcasePhoto *ComboDetailController::photoAt(int index) const
@@ -126,27 +109,17 @@ const ShowcasePhoto *ComboDetailController::photoAt(int index) const
 
 // --- reads ---------------------------------------------------------------------
 
-void ComboDetailController::loadCombo()
+void ComboDetailController::_readRecord(quint64 generation)
 {
-    if (_comboReading) {
-        _comboAgain = true;
-        return;
-    }
-    _comboReading = true;
-    const quint64 generation = ++_comboGeneration;
     const qint64 id = _combo.id;
     ComboService().getInfo(id, this, [this, generation, id](std::optional<Combo> combo, const CallStatus &) {
-        if (generation != _comboGeneration)
+        if (!_isCurrent(generation))
             return;
         ComboSkuService().getList(id, this, [this, generation, combo](QList<ComboSku> skus, const CallStatus &) {
-            if (generation != _comboGeneration)
+            if (!_isCurrent(generation))
                 return;
-            _comboReading = false;
             _applyCombo(combo.value_or(_combo), skus);
-            if (_comboAgain) {
-                _comboAgain = false;
-                loadCombo();
-            }
+            _recordRead();
         });
     });
 }
@@ -210,15 +183,10 @@ void ComboDetailController::_initSetting()
         _tagIds << tag.id;
 }
 
-void ComboDetailController::_loadTags()
+void ComboDetailController::_readTags(quint64 generation)
 {
-    const quint64 generation = ++_tagGeneration;
-    if (_catIds.isEmpty()) {
-        _tagList.clear();
-        return;
-    }
     ComboTagService().getListByCats(_catIds, this, [this, generation](QList<ComboTag> tags, const CallStatus &) {
-        if (generation != _tagGeneration)
+        if (!_isCurrentTags(generation))
             return;
         _tagList = std::move(tags);
         emit changed();
@@ -235,38 +203,16 @@ void ComboDetailController::loadCatList()
 
 void ComboDetailController::loadPhotos()
 {
-    const quint64 generation = ++_photoGeneration;
-    PhotoComboService().getList(_combo.id, 0, kComboPhotoLimit, this,
+    const quint64 generation = _nextPhotoGeneration();
+    PhotoComboService().getList(_combo.id, 0, photoLimit, this,
                                 [this, generation](QList<PhotoCombo> photos, const CallStatus &) {
-                                    if (generation != _photoGeneration)
+                                    if (!_isCurrentPhotos(generation))
                                         return;
                                     _photoList = std::move(photos);
                                     // The selection is kept by id, for the photos still there.
-                                    _setSelection(_selectedIds);
+                                    _keepSelection();
                                     emit photosChanged();
                                 });
-}
-
-void ComboDetailController::changeCategory(qint64 id)
-{
-    if (_catIds.contains(id))
-        _catIds.removeAll(id);
-    else
-        _catIds.append(id);
-    markEdited();
-    _loadTags();
-    if (_catIds.isEmpty())
-        emit changed();
-}
-
-void ComboDetailController::changeTag(qint64 id)
-{
-    if (_tagIds.contains(id))
-        _tagIds.removeAll(id);
-    else
-        _tagIds.append(id);
-    markEdited();
-    emit changed();
 }
 
 // --- option groups and SKUs -----------------------------------------------------
@@ -343,7 +289,7 @@ void ComboDetailController::updateSkuList()
 void ComboDetailController::saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
                                           std::function<void(bool ok)> done)
 {
-    if (specIndex < 0 || specIndex >= _specList.size() || !hasPermission(PermissionKeys::manageCombo, true)) {
+    if (specIndex < 0 || specIndex >= _specList.size() || !mayManage()) {
         done(false);
         return;
     }
@@ -375,7 +321,7 @@ void ComboDetailController::saveSpecValue(int specIndex, const QString &text, st
 void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, std::function<void(bool ok)> done)
 {
     if (specIndex < 0 || specIndex >= _specList.size() || valueIndex < 0
-        || valueIndex >= _specList[specIndex].values.size() || !hasPermission(PermissionKeys::manageCombo, true)) {
+        || valueIndex >= _specList[specIndex].values.size() || !mayManage()) {
         done(false);
         return;
     }
@@ -408,7 +354,7 @@ void ComboDetailController::loadStudioSpecs(std::function<void(QList<ComboSpec>)
 void ComboDetailController::saveStudioSpec(const QString &title, std::optional<qint64> id,
                                            std::function<void(bool ok)> done)
 {
-    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+    if (!mayManage()) {
         done(false);
         return;
     }
@@ -421,7 +367,7 @@ void ComboDetailController::saveStudioSpec(const QString &title, std::optional<q
 
 void ComboDetailController::removeStudioSpec(qint64 id, std::function<void(bool ok)> done)
 {
-    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+    if (!mayManage()) {
         done(false);
         return;
     }
@@ -538,12 +484,12 @@ Json ComboDetailController::saveBody() const
     body["isOfferMake"] = f.isOfferMake;
     body["isOfferAlbum"] = f.isOfferAlbum;
     body["status"] = f.status;
-    body["cats"] = comboJoinIds(_catIds).toStdString();
+    body["cats"] = ServiceRules::joinIds(_catIds).toStdString();
     QList<qint64> tags;
     for (const ComboTag &tag : _tagList)
         if (_tagIds.contains(tag.id))
             tags << tag.id;
-    body["tags"] = comboJoinIds(tags).toStdString();
+    body["tags"] = ServiceRules::joinIds(tags).toStdString();
     body["isMultiple"] = f.isMultiple;
     if (f.clothingNum)
         body["clothingNum"] = *f.clothingNum;
@@ -585,7 +531,7 @@ void ComboDetailController::save(std::function<void(bool ok)> done, bool fieldsC
         finish(false);
         return;
     }
-    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+    if (!mayManage()) {
         finish(false);
         return;
     }
@@ -610,13 +556,12 @@ void ComboDetailController::save(std::function<void(bool ok)> done, bool fieldsC
             return;
         }
         _combo = *combo;
-        _isEdited = false;
-        emit editedChanged(false);
+        _saved();
         QList<qint64> returned;
         for (const ComboCategory &cat : combo->cats)
             returned << cat.id;
         bus().emitEvent(Events::comboUpdated, _combo.id);
-        if (comboJoinIds(returned) != sentCats)
+        if (ServiceRules::joinIds(returned) != sentCats)
             bus().emitEvent(Events::catChanged);
         ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
         finish(true);
@@ -647,7 +592,7 @@ void ComboDetailController::uploadCover(const QByteArray &bytes, std::function<v
         if (done)
             done(ok);
     };
-    if (!hasPermission(PermissionKeys::manageCombo, true)) {
+    if (!mayManage()) {
         finish(false);
         return;
     }
@@ -700,201 +645,65 @@ void ComboDetailController::uploadCover(const QByteArray &bytes, std::function<v
 
 void ComboDetailController::uploadWatermark(const QString &file, std::function<void(bool ok)> done)
 {
-    const auto finish = [done](bool ok) {
-        if (done)
-            done(ok);
+    const qint64 id = _combo.id;
+    const auto keyOf = [id, file](const QSize &size) {
+        return watermarkKey(id, file, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
     };
-    if (QFileInfo(file).size() >= maxWatermarkBytes) {
-        ViewUtil::showGlobalInfoBar(QStringLiteral("水印大小不能超过200K"));
-        finish(false);
-        return;
-    }
-    const QSize size = QImageReader(file).size();
-    if (!size.isValid() || size.isEmpty()) {
-        ViewUtil::showGlobalInfoBar(QStringLiteral("水印上传失败"));
-        finish(false);
-        return;
-    }
-    const QString key = watermarkKey(_combo.id, file, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
-    const DialogHandle loading = ViewUtil::showLoading();
-    QiniuService().getUploadKey(this, [this, file, key, loading, finish](QString token, const CallStatus &) {
-        const auto failed = [loading, finish] {
-            ViewUtil::hideLoading(loading);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("水印上传失败"));
-            finish(false);
-        };
-        if (token.isEmpty()) {
-            failed();
-            return;
-        }
-        QnPut{_storageSetup, token, key, {}}.file(file, this, [this, file, loading, finish,
-                                                               failed](const Outcome<PutResponse> &outcome) {
-            if (!outcome.ok() || !outcome.value().key || outcome.value().key->isEmpty()) {
-                failed();
-                return;
-            }
-            ViewUtil::hideLoading(loading);
-            // The mark shows once it is stored.
-            _form.watermark = *outcome.value().key;
+    _putWatermark(file, keyOf, [this, file, done](std::optional<QString> stored) {
+        // The mark shows once it is stored; a failure keeps the old key.
+        if (stored) {
+            _form.watermark = *stored;
             _form.watermarkFile = file;
             markEdited();
             emit changed();
-            finish(true);
-        });
+        }
+        if (done)
+            done(stored.has_value());
     });
 }
 
 // --- photos ----------------------------------------------------------------------------
 
-void ComboDetailController::_setSelection(QList<qint64> ids)
+void ComboDetailController::_sortPhotos()
 {
-    QList<qint64> kept;
-    for (qint64 id : ids)
-        if (std::any_of(_photoList.cbegin(), _photoList.cend(), [id](const PhotoCombo &p) { return p.id == id; }))
-            kept << id;
-    _selectedIds = std::move(kept);
+    ShowcaseOrder::sort(_photoList);
 }
 
-void ComboDetailController::select(int index)
+void ComboDetailController::_erasePhotos(const QList<qint64> &ids)
 {
-    if (index < 0 || index >= _photoList.size())
-        return;
-    _selectedIds = {_photoList[index].id};
-    emit photosChanged();
+    _photoList.erase(std::remove_if(_photoList.begin(), _photoList.end(),
+                                    [&ids](const PhotoCombo &p) { return ids.contains(p.id); }),
+                     _photoList.end());
 }
 
-void ComboDetailController::selectMulti(int index)
+void ComboDetailController::_sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done)
 {
-    if (index < 0 || index >= _photoList.size())
-        return;
-    const qint64 id = _photoList[index].id;
-    if (_selectedIds.contains(id))
-        _selectedIds.removeAll(id);
-    else
-        _selectedIds << id;
-    emit photosChanged();
+    PhotoComboService().reorder(_combo.id, movedId, targetId, this,
+                                [done](bool ok, const CallStatus &) { done(ok); });
 }
 
-void ComboDetailController::selectContinuously(int index)
+void ComboDetailController::_sendReorderByName(std::function<void(bool ok)> done)
 {
-    int highest = -1;
-    for (int i = 0; i < _photoList.size(); ++i)
-        if (_selectedIds.contains(_photoList[i].id))
-            highest = i;
-    if (highest < 0)
-        selectRange(0, index);
-    else if (index >= highest)
-        selectRange(highest, index);
-    else
-        selectRange(index, highest);
+    PhotoComboService().reorderByName(_combo.id, this, [done](bool ok, const CallStatus &) { done(ok); });
 }
 
-void ComboDetailController::selectAll()
+void ComboDetailController::_sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done)
 {
-    _selectedIds.clear();
-    for (const PhotoCombo &photo : _photoList)
-        _selectedIds << photo.id;
-    emit photosChanged();
+    PhotoComboService().remove(_combo.id, ids, this, [done](bool ok, const CallStatus &) { done(ok); });
 }
 
-void ComboDetailController::selectRange(int first, int last)
+void ComboDetailController::_emitUpdated()
 {
-    _selectedIds.clear();
-    for (int i = std::max(0, first); i <= last && i < _photoList.size(); ++i)
-        _selectedIds << _photoList[i].id;
-    emit photosChanged();
-}
-
-void ComboDetailController::reorder(int from, int to)
-{
-    if (from == to || from < 0 || to < 0 || from >= _photoList.size() || to >= _photoList.size())
-        return;
-    if (!hasPermission(PermissionKeys::manageCombo, true))
-        return;
-    const auto before = ShowcaseOrder::snapshot(_photoList);
-    const qint64 movedId = _photoList[from].id;
-    const qint64 targetId = _photoList[to].id;
-    ShowcaseOrder::move(_photoList, from, to);
-    emit photosChanged();
-    PhotoComboService().reorder(_combo.id, movedId, targetId, this, [this, before](bool ok, const CallStatus &) {
-        if (ok)
-            return;
-        // Refused: the numbers go back by id; photos added meanwhile stay.
-        ShowcaseOrder::restore(_photoList, before);
-        emit photosChanged();
-    });
-}
-
-void ComboDetailController::reorderToTop(qint64 photoId)
-{
-    for (int i = 0; i < _photoList.size(); ++i)
-        if (_photoList[i].id == photoId) {
-            if (i != 0)
-                reorder(i, 0);
-            return;
-        }
-}
-
-void ComboDetailController::reorderByName(std::function<void()> done)
-{
-    if (!hasPermission(PermissionKeys::manageCombo, true)) {
-        if (done)
-            done();
-        return;
-    }
-    PhotoComboService().reorderByName(_combo.id, this, [this, done](bool, const CallStatus &) {
-        loadPhotos();
-        if (done)
-            done();
-    });
-}
-
-void ComboDetailController::deleteSelected(std::function<void(bool ok)> done)
-{
-    const auto finish = [done](bool ok) {
-        if (done)
-            done(ok);
-    };
-    if (_selectedIds.isEmpty()) {
-        finish(false);
-        return;
-    }
-    if (!hasPermission(PermissionKeys::manageCombo, true)) {
-        finish(false);
-        return;
-    }
-    const QList<qint64> ids = _selectedIds;
-    const DialogHandle loading = ViewUtil::showLoading();
-    PhotoComboService().remove(_combo.id, ids, this, [this, ids, loading, finish](bool ok, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (!ok) {
-            finish(false);
-            return;
-        }
-        _selectedIds.clear();
-        _photoList.erase(std::remove_if(_photoList.begin(), _photoList.end(),
-                                        [&ids](const PhotoCombo &p) { return ids.contains(p.id); }),
-                         _photoList.end());
-        emit photosChanged();
-        bus().emitEvent(Events::comboUpdated, _combo.id);
-        bus().emitEvent(Events::storageUpdated);
-        ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
-        finish(true);
-    });
+    bus().emitEvent(Events::comboUpdated, _combo.id);
 }
 
 void ComboDetailController::addPhotoItem(const PhotoCombo &photo)
 {
     // A reload may have brought it already.
-    if (std::any_of(_photoList.cbegin(), _photoList.cend(), [&](const PhotoCombo &p) { return p.id == photo.id; }))
+    if (_holdsPhoto(photo.id))
         return;
     _photoList.prepend(photo);
     emit photosChanged();
-}
-
-bool ComboDetailController::hasPermission(PermissionKey key, bool report) const
-{
-    return ShowcaseAccess::check(_permissionTest, key, report);
 }
 
 } // namespace vantrel

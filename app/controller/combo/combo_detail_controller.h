@@ -1,8 +1,6 @@
 #pragma once
 
-#include "controller/combo/showcase_photo_source.h"
-#include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
+#include "controller/combo/showcase_editor_controller.h"
 #include "model/combo.h"
 #include "model/combo_category.h"
 #include "model/combo_sku.h"
@@ -10,7 +8,6 @@
 #include "model/combo_tag.h"
 #include "model/json.h"
 #include "model/photo_combo.h"
-#include "platform/controller.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,8 +17,6 @@
 #include <optional>
 
 namespace vantrel {
-
-class Storage;
 
 // What the package editor's form shows and the save sends. The boxes with
 // a check keep their text as typed, so that what is on screen is what is
@@ -62,52 +57,40 @@ struct ComboForm
 // unsaved edits, a reload of the package (every "comboUpdated", also the
 // upload queue's) refreshes only the cover and the photo count; the edits
 // stay as typed.
-class ComboDetailController : public Controller, public ShowcasePhotoSource
+class ComboDetailController : public ShowcaseEditorController
 {
     Q_OBJECT
 public:
-    using PermissionTest = std::function<bool(PermissionKey key)>;
-    using StorageSetup = std::function<void(Storage &)>;
     static constexpr int maxSpecs = 5;
-    static constexpr qint64 maxWatermarkBytes = 200000;
 
     explicit ComboDetailController(const Combo &combo);
     ~ComboDetailController() override;
 
     void onInit() override;
-    void onClose() override;
 
     qint64 comboId() const { return _combo.id; }
     const Combo &combo() const { return _combo; }
     ComboForm &form() { return _form; }
     const ComboForm &form() const { return _form; }
-    bool isLoading() const { return _isLoading; }
-    bool isEdited() const { return _isEdited; }
-    // Sets the flag and tells the views (no rebuild of the form).
-    void markEdited();
-    // The views rebuild (after a change that shows elsewhere).
-    void refresh();
+    QString recordTitle() const override { return _combo.title; }
+    QString recordCover() const override;
+    qint64 storedPhotoCount() const override { return _combo.photoCount; }
+    QList<Choice> catChoices() const override;
+    QList<Choice> tagChoices() const override;
 
     const QList<ComboCategory> &catList() const { return _catList; }
-    const QList<qint64> &catIds() const { return _catIds; }
     const QList<ComboTag> &tagList() const { return _tagList; }
-    const QList<qint64> &tagIds() const { return _tagIds; }
     QList<ComboSpec> &specList() { return _specList; }
     QList<ComboSku> &skuList() { return _skuList; }
     const QList<PhotoCombo> &photoList() const { return _photoList; }
-    const QList<qint64> &selectedIds() const { return _selectedIds; }
-    bool isSelected(int index) const override;
     int photoCount() const override { return int(_photoList.size()); }
     const ShowcasePhoto *photoAt(int index) const override;
 
     // Reads. Each read carries a generation; a reload asked while one runs
     // is run once after it (the reads coalesce).
-    void loadCombo();
+    void loadCombo() { loadRecord(); }
     void loadCatList();
-    void loadPhotos();
-
-    void changeCategory(qint64 id);
-    void changeTag(qint64 id);
+    void loadPhotos() override;
 
     // The SKUs of the option groups with values, from `old`: every
     // combination, the first option group varying slowest; a combination
@@ -146,8 +129,8 @@ public:
     Json saveBody() const;
     // Checks (fields first unless `fieldsChecked`), then sends; a failed
     // check shows its bar and sends nothing. One save at a time.
-    void save(std::function<void(bool ok)> done, bool fieldsChecked = false);
-    bool isSaving() const { return _saving; }
+    void save(std::function<void(bool ok)> done, bool fieldsChecked);
+    void save(std::function<void(bool ok)> done) override { save(std::move(done), false); }
 
     // The cropped cover: decoded for its size, put under
     // "photo/combo/<id>_<uuid32>-WxH-.jpg", registered, then "comboUpdated".
@@ -158,63 +141,32 @@ public:
     void uploadWatermark(const QString &file, std::function<void(bool ok)> done = {});
     static QString watermarkKey(qint64 comboId, const QString &file, qint64 ms, int width, int height);
 
-    // Photos and their selection.
-    void select(int index);
-    void selectMulti(int index);
-    void selectContinuously(int index);
-    void selectAll();
-    void selectRange(int first, int last);
-    void reorder(int from, int to);
-    void reorderToTop(qint64 photoId);
-    void reorderByName(std::function<void()> done = {});
-    // Removes the selected photos (the view asks first).
-    void deleteSelected(std::function<void(bool ok)> done = {});
     void addPhotoItem(const PhotoCombo &photo);
 
-    // The preview's cover section and its double-click memory.
-    bool showCover = true;
-    qint64 lastTapTime = 0;
-    qint64 lastTapPhotoId = 0;
-
-    bool hasPermission(PermissionKey key, bool report = false) const;
-    void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
-    void setStorageSetup(StorageSetup setup) { _storageSetup = std::move(setup); }
-
 signals:
-    void changed();
-    void editedChanged(bool edited);
-    void photosChanged();
     void skusChanged();
-    // A value of the form was replaced by a read (the boxes take it).
-    void formReloaded();
 
 private:
     void _initSetting();
-    void _loadTags();
     void _applyCombo(const Combo &combo, const QList<ComboSku> &skus);
-    void _setSelection(QList<qint64> ids);
+    void _readRecord(quint64 generation) override;
+    void _readTags(quint64 generation) override;
+    void _clearTags() override { _tagList.clear(); }
+    ShowcasePhoto *_photoRef(int index) override { return &_photoList[index]; }
+    void _sortPhotos() override;
+    void _erasePhotos(const QList<qint64> &ids) override;
+    void _sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done) override;
+    void _sendReorderByName(std::function<void(bool ok)> done) override;
+    void _sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done) override;
+    void _emitUpdated() override;
 
     Combo _combo;
     ComboForm _form;
-    bool _isLoading = true;
-    bool _isEdited = false;
-    bool _saving = false;
     QList<ComboCategory> _catList;
-    QList<qint64> _catIds;
     QList<ComboTag> _tagList;
-    QList<qint64> _tagIds;
     QList<ComboSpec> _specList;
     QList<ComboSku> _skuList;
     QList<PhotoCombo> _photoList;
-    QList<qint64> _selectedIds;
-    quint64 _comboGeneration = 0;
-    quint64 _tagGeneration = 0;
-    quint64 _photoGeneration = 0;
-    bool _comboReading = false;
-    bool _comboAgain = false;
-    std::vector<EventBus::ListenerId> _listeners;
-    PermissionTest _permissionTest;
-    StorageSetup _storageSetup;
 };
 
 } // namespace vantrel

@@ -154,117 +154,74 @@ void ShowcaseCategoryController::_written(bool category, const QString &success)
         ViewUtil::showGlobalInfoBar({}, success, InfoBarSeverity::success);
 }
 
+void ShowcaseCategoryController::_write(bool category, const QString &success,
+                                        const std::function<void(std::function<void(bool)>)> &send,
+                                        std::function<void(bool ok)> done)
+{
+    if (!hasPermission()) {
+        if (done)
+            done(false);
+        return;
+    }
+    const DialogHandle loading = category ? DialogHandle() : ViewUtil::showLoading();
+    send([this, category, success, loading, done](bool ok) {
+        if (!category)
+            ViewUtil::hideLoading(loading);
+        if (ok)
+            _written(category, success);
+        if (done)
+            done(ok);
+    });
+}
+
 void ShowcaseCategoryController::createCat(const QString &title, const std::optional<QString> &cover,
                                            std::function<void(bool ok)> done)
 {
-    const auto finish = [this, done](bool ok) {
-        if (ok)
-            _written(true, QStringLiteral("创建成功"));
-        if (done)
-            done(ok);
-    };
-    if (!hasPermission()) {
-        finish(false);
-        return;
-    }
-    showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
-        cats.create(title, cover, this, calls.recordDone(finish));
-    });
+    _write(true, QStringLiteral("创建成功"), [&](std::function<void(bool)> finish) {
+        showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
+            cats.create(title, cover, this, calls.recordDone(finish));
+        });
+    }, std::move(done));
 }
 
 void ShowcaseCategoryController::updateCat(qint64 id, const QString &title, const std::optional<QString> &cover,
                                            std::function<void(bool ok)> done)
 {
-    const auto finish = [this, done](bool ok) {
-        if (ok)
-            _written(true, QStringLiteral("修改成功"));
-        if (done)
-            done(ok);
-    };
-    if (!hasPermission()) {
-        finish(false);
-        return;
-    }
-    showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
-        cats.update(id, title, cover, this, calls.recordDone(finish));
-    });
+    _write(true, QStringLiteral("修改成功"), [&](std::function<void(bool)> finish) {
+        showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
+            cats.update(id, title, cover, this, calls.recordDone(finish));
+        });
+    }, std::move(done));
 }
 
 void ShowcaseCategoryController::remove(qint64 id, std::function<void(bool ok)> done)
 {
-    const auto finish = [this, done](bool ok) {
-        if (ok)
-            _written(true, QStringLiteral("已删除"));
-        if (done)
-            done(ok);
-    };
-    if (!hasPermission()) {
-        finish(false);
-        return;
-    }
-    showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) { cats.remove(id, this, calls.flagDone(finish)); });
+    _write(true, QStringLiteral("已删除"), [&](std::function<void(bool)> finish) {
+        showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) { cats.remove(id, this, calls.flagDone(finish)); });
+    }, std::move(done));
 }
 
 void ShowcaseCategoryController::createTag(qint64 categoryId, const QString &title, std::function<void(bool ok)> done)
 {
-    const auto finish = [this, done](bool ok) {
-        if (ok)
-            _written(false, QStringLiteral("添加成功"));
-        if (done)
-            done(ok);
-    };
-    if (!hasPermission()) {
-        finish(false);
-        return;
-    }
-    const DialogHandle loading = ViewUtil::showLoading();
-    const auto hidden = [loading, finish](bool ok) {
-        ViewUtil::hideLoading(loading);
-        finish(ok);
-    };
-    showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) {
-        tags.create(categoryId, title, this, calls.recordDone(hidden));
-    });
+    _write(false, QStringLiteral("添加成功"), [&](std::function<void(bool)> finish) {
+        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) {
+            tags.create(categoryId, title, this, calls.recordDone(finish));
+        });
+    }, std::move(done));
 }
 
 void ShowcaseCategoryController::updateTag(qint64 id, const QString &title, std::function<void(bool ok)> done)
 {
-    const auto finish = [this, done](bool ok) {
-        if (ok)
-            _written(false, QStringLiteral("修改成功"));
-        if (done)
-            done(ok);
-    };
-    if (!hasPermission()) {
-        finish(false);
-        return;
-    }
-    const DialogHandle loading = ViewUtil::showLoading();
-    const auto hidden = [loading, finish](bool ok) {
-        ViewUtil::hideLoading(loading);
-        finish(ok);
-    };
-    showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.update(id, title, this, calls.recordDone(hidden)); });
+    _write(false, QStringLiteral("修改成功"), [&](std::function<void(bool)> finish) {
+        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.update(id, title, this, calls.recordDone(finish)); });
+    }, std::move(done));
 }
 
 void ShowcaseCategoryController::removeTag(qint64 id, std::function<void(bool ok)> done)
 {
-    const auto finish = [this, done](bool ok) {
-        if (ok)
-            _written(false, QStringLiteral("已删除"));
-        if (done)
-            done(ok);
-    };
-    if (!hasPermission()) {
-        finish(false);
-        return;
-    }
-    const DialogHandle loading = ViewUtil::showLoading();
-    const auto hidden = [loading, finish](bool ok) {
-        ViewUtil::hideLoading(loading);
-        finish(ok);
-    };
-    showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.remove(id, this, calls.flagDone(hidden)); });
+    _write(false, QStringLiteral("已删除"), [&](std::function<void(bool)> finish) {
+        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.remove(id, this, calls.flagDone(finish)); });
+    }, std::move(done));
 }
 
 QString ShowcaseCategoryController::coverKey(Kind kind, qint64 studioId, qint64 ms)

@@ -81,6 +81,11 @@ protected:
 private:
     // After a good write: reload, and for categories announce it.
     void _written(bool category, const QString &success);
+    // One write: the permission first; `send` calls the backend with the
+    // callback it is given; a good answer reloads all and shows `success`.
+    // Tag writes show the loading dialog while they run.
+    void _write(bool category, const QString &success, const std::function<void(std::function<void(bool)>)> &send,
+                std::function<void(bool ok)> done);
 
     Kind _kind;
     bool _loading = true;

@@ -11,6 +11,7 @@
 #include "widget/view_util.h"
 
 #include <QFileInfo>
+#include <QSize>
 
 #include <nlohmann/json.hpp>
 
@@ -18,16 +19,8 @@
 
 namespace vantrel {
 
-namespace {
-
-QString portfolioIdsText(const QList<qint64> &ids)
-{
-    return ServiceRules::joinIds(ids);
-}
-
-} // namespace
-
-PortfolioDetailController::PortfolioDetailController(const Portfolio &portfolio) : _portfolio(portfolio)
+PortfolioDetailController::PortfolioDetailController(const Portfolio &portfolio)
+    : ShowcaseEditorController(PermissionKeys::managePortfolio), _portfolio(portfolio)
 {
     _initSetting();
 }
@@ -51,24 +44,6 @@ void PortfolioDetailController::onInit()
     loadPortfolio();
     loadCatList();
     loadPhotos();
-}
-
-void PortfolioDetailController::onClose()
-{
-    for (EventBus::ListenerId id : _listeners)
-        bus().off(id);
-    _listeners.clear();
-    ++_portfolioGeneration;
-    ++_tagGeneration;
-    ++_photoGeneration;
-}
-
-void PortfolioDetailController::markEdited()
-{
-    if (_isEdited)
-        return;
-    _isEdited = true;
-    emit editedChanged(true);
 }
 
 void PortfolioDetailController::setWatermarkCheck(bool on)
@@ -101,21 +76,37 @@ const ShowcasePhoto *PortfolioDetailController::photoAt(int index) const
     return index >= 0 && index < _photos.size() ? &_photos[index] : nullptr;
 }
 
-bool PortfolioDetailController::isSelected(int index) const
+QString PortfolioDetailController::recordCover() const
 {
-    return index >= 0 && index < _photos.size() && _selectedIds.contains(_photos[index].id);
+    return _portfolio.firstCover();
+}
+
+QList<ShowcaseEditorController::Choice> PortfolioDetailController::catChoices() const
+{
+    QList<Choice> choices;
+    for (const PortfolioCategory &cat : _catList)
+        choices.append({cat.id, cat.title});
+    return choices;
+}
+
+QList<ShowcaseEditorController::Choice> PortfolioDetailController::tagChoices() const
+{
+    QList<Choice> choices;
+    for (const PortfolioTag &tag : _tagList)
+        choices.append({tag.id, tag.title});
+    return choices;
 }
 
 // --- reads ---------------------------------------------------------------------
 
-void PortfolioDetailController::loadPortfolio()
+void PortfolioDetailController::_readRecord(quint64 generation)
 {
-    const quint64 generation = ++_portfolioGeneration;
     PortfolioService().getInfo(_portfolio.id, this,
                                [this, generation](std::optional<Portfolio> portfolio, const CallStatus &) {
-                                   if (generation != _portfolioGeneration)
+                                   if (!_isCurrent(generation))
                                        return;
                                    _applyPortfolio(portfolio.value_or(_portfolio));
+                                   _recordRead();
                                });
 }
 
@@ -161,16 +152,10 @@ void PortfolioDetailController::_initSetting()
         _tagIds << tag.id;
 }
 
-void PortfolioDetailController::_loadTags()
+void PortfolioDetailController::_readTags(quint64 generation)
 {
-    const quint64 generation = ++_tagGeneration;
-    if (_catIds.isEmpty()) {
-        _tagList.clear();
-        emit changed();
-        return;
-    }
     PortfolioTagService().getListByCats(_catIds, this, [this, generation](QList<PortfolioTag> tags, const CallStatus &) {
-        if (generation != _tagGeneration)
+        if (!_isCurrentTags(generation))
             return;
         _tagList = std::move(tags);
         emit changed();
@@ -187,46 +172,15 @@ void PortfolioDetailController::loadCatList()
 
 void PortfolioDetailController::loadPhotos()
 {
-    const quint64 generation = ++_photoGeneration;
+    const quint64 generation = _nextPhotoGeneration();
     PhotoPortService().getList(_portfolio.id, 0, photoLimit, this,
                                [this, generation](QList<PhotoPort> photos, const CallStatus &) {
-                                   if (generation != _photoGeneration)
+                                   if (!_isCurrentPhotos(generation))
                                        return;
                                    _photos = std::move(photos);
                                    _keepSelection();
                                    emit photosChanged();
                                });
-}
-
-void PortfolioDetailController::_keepSelection()
-{
-    // The selection is held by id: only photos still in the list stay chosen.
-    QList<qint64> kept;
-    for (qint64 id : std::as_const(_selectedIds))
-        if (std::any_of(_photos.cbegin(), _photos.cend(), [id](const PhotoPort &p) { return p.id == id; }))
-            kept << id;
-    _selectedIds = std::move(kept);
-}
-
-void PortfolioDetailController::changeCategory(qint64 id)
-{
-    if (_catIds.contains(id))
-        _catIds.removeAll(id);
-    else
-        _catIds.append(id);
-    markEdited();
-    _loadTags();
-    emit changed();
-}
-
-void PortfolioDetailController::changeTag(qint64 id)
-{
-    if (_tagIds.contains(id))
-        _tagIds.removeAll(id);
-    else
-        _tagIds.append(id);
-    markEdited();
-    emit changed();
 }
 
 // --- save ------------------------------------------------------------------------
@@ -251,13 +205,13 @@ Json PortfolioDetailController::saveBody() const
     body["publicCheck"] = publicCheck ? 1 : 0;
     body["downEnable"] = downEnable ? 1 : 0;
     body["displayMode"] = displayMode;
-    body["cats"] = portfolioIdsText(_catIds).toStdString();
+    body["cats"] = ServiceRules::joinIds(_catIds).toStdString();
     // Ticked tags of an unticked category stay ticked but are not sent.
     QList<qint64> tags;
     for (const PortfolioTag &tag : _tagList)
         if (_tagIds.contains(tag.id))
             tags << tag.id;
-    body["tags"] = portfolioIdsText(tags).toStdString();
+    body["tags"] = ServiceRules::joinIds(tags).toStdString();
     if (watermarkCheck) {
         body["watermarkType"] = watermarkType;
         body["watermarkOpacity"] = watermarkOpacity;
@@ -273,7 +227,7 @@ void PortfolioDetailController::save(std::function<void(bool ok)> done)
         if (done)
             done(ok);
     };
-    if (_saving || !hasPermission(PermissionKeys::managePortfolio, true)) {
+    if (_saving || !mayManage()) {
         finish(false);
         return;
     }
@@ -287,7 +241,7 @@ void PortfolioDetailController::save(std::function<void(bool ok)> done)
     QList<qint64> filed;
     for (const PortfolioCategory &cat : _portfolio.cats)
         filed << cat.id;
-    const QString before = portfolioIdsText(filed);
+    const QString before = ServiceRules::joinIds(filed);
     _saving = true;
     const DialogHandle loading = ViewUtil::showLoading();
     PortfolioService().save(body, this, [this, loading, sentCats, before, finish](std::optional<Portfolio> saved,
@@ -299,8 +253,7 @@ void PortfolioDetailController::save(std::function<void(bool ok)> done)
             return;
         }
         _portfolio = *saved;
-        _isEdited = false;
-        emit editedChanged(false);
+        _saved();
         emit changed();
         QList<qint64> returned;
         for (const PortfolioCategory &cat : saved->cats)
@@ -308,7 +261,7 @@ void PortfolioDetailController::save(std::function<void(bool ok)> done)
         bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
         // The filing changed (set or order), or the backend filed it
         // otherwise than sent: the lists read their categories again.
-        const QString after = portfolioIdsText(returned);
+        const QString after = ServiceRules::joinIds(returned);
         if (after != sentCats || after != before)
             bus().emitEvent(Events::catChanged);
         ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
@@ -331,15 +284,11 @@ QString PortfolioDetailController::watermarkKey(qint64 portfolioId, const QStrin
 
 void PortfolioDetailController::uploadWatermark(const QString &file, std::function<void(bool ok)> done)
 {
-    const std::optional<QSize> size = ShowcaseMarkUpload::check(file);
-    if (!size) {
-        if (done)
-            done(false);
-        return;
-    }
-    const QString key =
-        watermarkKey(_portfolio.id, file, Clock::now().toMSecsSinceEpoch(), size->width(), size->height());
-    ShowcaseMarkUpload::put(this, _storageSetup, file, key, [this, file, done](std::optional<QString> stored) {
+    const qint64 id = _portfolio.id;
+    const auto keyOf = [id, file](const QSize &size) {
+        return watermarkKey(id, file, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
+    };
+    _putWatermark(file, keyOf, [this, file, done](std::optional<QString> stored) {
         // The mark shows once it is stored; a failure keeps the old key.
         if (stored) {
             watermark = *stored;
@@ -354,134 +303,37 @@ void PortfolioDetailController::uploadWatermark(const QString &file, std::functi
 
 // --- photos ----------------------------------------------------------------------
 
-void PortfolioDetailController::select(int index)
+void PortfolioDetailController::_sortPhotos()
 {
-    if (index < 0 || index >= _photos.size())
-        return;
-    _selectedIds = {_photos[index].id};
-    emit photosChanged();
+    ShowcaseOrder::sort(_photos);
 }
 
-void PortfolioDetailController::selectMulti(int index)
+void PortfolioDetailController::_erasePhotos(const QList<qint64> &ids)
 {
-    if (index < 0 || index >= _photos.size())
-        return;
-    const qint64 id = _photos[index].id;
-    if (_selectedIds.contains(id))
-        _selectedIds.removeAll(id);
-    else
-        _selectedIds << id;
-    emit photosChanged();
+    _photos.erase(std::remove_if(_photos.begin(), _photos.end(),
+                                 [&ids](const PhotoPort &p) { return ids.contains(p.id); }),
+                  _photos.end());
 }
 
-void PortfolioDetailController::selectContinuously(int index)
+void PortfolioDetailController::_sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done)
 {
-    int last = -1;
-    for (int i = 0; i < _photos.size(); ++i)
-        if (_selectedIds.contains(_photos[i].id))
-            last = i;
-    if (last < 0)
-        selectRange(0, index);
-    else if (index >= last)
-        selectRange(last, index);
-    else
-        selectRange(index, last);
+    PhotoPortService().reorder(_portfolio.id, movedId, targetId, this,
+                               [done](bool ok, const CallStatus &) { done(ok); });
 }
 
-void PortfolioDetailController::selectAll()
+void PortfolioDetailController::_sendReorderByName(std::function<void(bool ok)> done)
 {
-    _selectedIds.clear();
-    for (const PhotoPort &photo : std::as_const(_photos))
-        _selectedIds << photo.id;
-    emit photosChanged();
+    PhotoPortService().reorderByName(_portfolio.id, this, [done](bool ok, const CallStatus &) { done(ok); });
 }
 
-void PortfolioDetailController::selectRange(int first, int last)
+void PortfolioDetailController::_sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done)
 {
-    _selectedIds.clear();
-    for (int i = std::max(0, first); i <= last && i < _photos.size(); ++i)
-        _selectedIds << _photos[i].id;
-    emit photosChanged();
+    PhotoPortService().remove(_portfolio.id, ids, this, [done](bool ok, const CallStatus &) { done(ok); });
 }
 
-void PortfolioDetailController::reorder(int from, int to)
+void PortfolioDetailController::_emitUpdated()
 {
-    if (from == to || from < 0 || to < 0 || from >= _photos.size() || to >= _photos.size())
-        return;
-    if (!hasPermission(PermissionKeys::managePortfolio, true))
-        return;
-    const auto before = ShowcaseOrder::snapshot(_photos);
-    const qint64 movedId = _photos[from].id;
-    const qint64 targetId = _photos[to].id;
-    ShowcaseOrder::move(_photos, from, to);
-    emit photosChanged();
-    PhotoPortService().reorder(_portfolio.id, movedId, targetId, this, [this, before](bool ok, const CallStatus &) {
-        if (ok)
-            return;
-        // Refused: the numbers go back by id; photos added meanwhile stay.
-        ShowcaseOrder::restore(_photos, before);
-        emit photosChanged();
-    });
-}
-
-void PortfolioDetailController::reorderToTop(qint64 photoId)
-{
-    for (int i = 0; i < _photos.size(); ++i)
-        if (_photos[i].id == photoId) {
-            if (i > 0)
-                reorder(i, 0);
-            return;
-        }
-}
-
-void PortfolioDetailController::reorderByName(std::function<void()> done)
-{
-    if (!hasPermission(PermissionKeys::managePortfolio, true)) {
-        if (done)
-            done();
-        return;
-    }
-    PhotoPortService().reorderByName(_portfolio.id, this, [this, done](bool, const CallStatus &) {
-        loadPhotos();
-        if (done)
-            done();
-    });
-}
-
-void PortfolioDetailController::deleteSelected(std::function<void(bool ok)> done)
-{
-    const auto finish = [done](bool ok) {
-        if (done)
-            done(ok);
-    };
-    const DialogHandle loading = ViewUtil::showLoading();
-    if (_selectedIds.isEmpty()) {
-        ViewUtil::hideLoading(loading);
-        finish(false);
-        return;
-    }
-    if (!hasPermission(PermissionKeys::managePortfolio, true)) {
-        ViewUtil::hideLoading(loading);
-        finish(false);
-        return;
-    }
-    const QList<qint64> ids = _selectedIds;
-    PhotoPortService().remove(_portfolio.id, ids, this, [this, ids, loading, finish](bool ok, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (!ok) {
-            finish(false);
-            return;
-        }
-        _selectedIds.clear();
-        _photos.erase(std::remove_if(_photos.begin(), _photos.end(),
-                                     [&ids](const PhotoPort &p) { return ids.contains(p.id); }),
-                      _photos.end());
-        emit photosChanged();
-        bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
-        bus().emitEvent(Events::storageUpdated);
-        ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
-        finish(true);
-    });
+    bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
 }
 
 void PortfolioDetailController::setCover(const PhotoPort &photo, std::function<void(bool ok)> done)
@@ -490,7 +342,7 @@ void PortfolioDetailController::setCover(const PhotoPort &photo, std::function<v
         if (done)
             done(ok);
     };
-    if (!hasPermission(PermissionKeys::managePortfolio, true)) {
+    if (!mayManage()) {
         finish(false);
         return;
     }
@@ -507,7 +359,7 @@ void PortfolioDetailController::setCover(const PhotoPort &photo, std::function<v
 void PortfolioDetailController::addPhotoItem(const PhotoPort &photo)
 {
     // A reload may have brought it already.
-    if (std::any_of(_photos.cbegin(), _photos.cend(), [&](const PhotoPort &p) { return p.id == photo.id; }))
+    if (_holdsPhoto(photo.id))
         return;
     _photos.prepend(photo);
     emit photosChanged();
@@ -519,11 +371,6 @@ void PortfolioDetailController::photosRemovedElsewhere()
     emit photosChanged();
     loadPhotos();
     loadPortfolio();
-}
-
-bool PortfolioDetailController::hasPermission(PermissionKey key, bool report) const
-{
-    return ShowcaseAccess::check(_permissionTest, key, report);
 }
 
 } // namespace vantrel

@@ -3,50 +3,22 @@
 #include "page/combo/combo_phone_view.h"
 #include "page/combo/combo_settings_view.h"
 
-#include <QHBoxLayout>
-
 namespace vantrel {
 
-ComboDetailPane::ComboDetailPane(qint64 comboId, QWidget *parent) : QWidget(parent), _comboId(comboId)
+ComboDetailPane::ComboDetailPane(qint64 comboId, QWidget *parent)
+    : ShowcaseDetailPane({QStringLiteral("combo"), QStringLiteral("套系"), Events::comboExpandChanged},
+                         new ComboPhoneView(comboId), new ComboSettingsView(comboId), 630, parent)
 {
-    setObjectName(QStringLiteral("comboDetailPane"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    _phone = new ComboPhoneView(comboId);
-    _settings = new ComboSettingsView(comboId);
-    row->addWidget(_phone);
-    row->addWidget(_settings);
-    _listener = bus().on(Events::comboExpandChanged, [this](const QVariant &) {
-        _expanded = !_expanded;
-        _layout();
-    }, this);
-    _layout();
 }
 
-ComboDetailPane::~ComboDetailPane()
+ComboPhoneView *ComboDetailPane::phone() const
 {
-    bus().off(_listener);
+    return static_cast<ComboPhoneView *>(_phoneView());
 }
 
-void ComboDetailPane::_layout()
+ComboSettingsView *ComboDetailPane::settings() const
 {
-    auto *row = static_cast<QHBoxLayout *>(layout());
-    _phone->setExpanded(_expanded);
-    _settings->setExpanded(_expanded);
-    if (_expanded) {
-        _phone->setMinimumWidth(0);
-        _phone->setMaximumWidth(QWIDGETSIZE_MAX);
-        _settings->setFixedWidth(630);
-        row->setStretch(0, 1);
-        row->setStretch(1, 0);
-    } else {
-        _phone->setFixedWidth(ComboPhoneView::narrowWidth);
-        _settings->setMinimumWidth(0);
-        _settings->setMaximumWidth(QWIDGETSIZE_MAX);
-        row->setStretch(0, 0);
-        row->setStretch(1, 1);
-    }
+    return static_cast<ComboSettingsView *>(_settingsView());
 }
 
 } // namespace vantrel

@@ -141,12 +141,6 @@ private:
     ComboPhotoGrid *_grid;
 };
 
-bool phoneHeldControl(Qt::KeyboardModifiers modifiers)
-{
-    // Either side's Control or Command counts.
-    return modifiers & (Qt::ControlModifier | Qt::MetaModifier);
-}
-
 } // namespace
 
 // --- grid ----------------------------------------------------------------------
@@ -289,46 +283,22 @@ void ComboPhotoGrid::contextMenuEvent(QContextMenuEvent *event)
 
 // --- view ----------------------------------------------------------------------
 
-ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent) : QWidget(parent), _comboId(comboId)
+ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent)
+    : ShowcasePhoneView({QStringLiteral("combo"), QStringLiteral("套系"), Events::comboExpandChanged},
+                        {QStringLiteral("详情图"), QStringLiteral("共%1张图片，可拖动排序"), QStringLiteral("排序"),
+                         QStringLiteral("images")},
+                        [comboId]() -> ShowcaseEditorController * {
+                            return Registry::shared().find<ComboDetailController>(
+                                Registry::tagFor(QString::number(comboId)));
+                        },
+                        parent),
+      _comboId(comboId)
 {
-    setObjectName(QStringLiteral("comboPhoneView"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#comboPhoneView { background: #141416; }"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    outer->addWidget(scroll);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("comboPhoneContent"));
-    content->setStyleSheet(QStringLiteral("#comboPhoneContent { background: transparent; }"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(30, 20, 30, 30);
-    column->setSpacing(12);
-    scroll->setWidget(content);
-
-    auto *coverHead = new QHBoxLayout;
-    coverHead->addWidget(phoneLabel(QStringLiteral("封面"), 15, Theme::text(), true));
-    coverHead->addStretch(1);
-    _coverToggle = phoneLabel(QString(), 13, Theme::secondaryText());
-    _coverToggle->setObjectName(QStringLiteral("comboCoverToggle"));
-    _coverToggle->setCursor(Qt::PointingHandCursor);
-    _coverToggle->installEventFilter(this);
-    coverHead->addWidget(_coverToggle);
-    column->addLayout(coverHead);
-
-    _coverBox = new QWidget;
-    auto *coverColumn = new QVBoxLayout(_coverBox);
-    coverColumn->setContentsMargins(0, 0, 0, 0);
     _cover = new QLabel;
     _cover->setObjectName(QStringLiteral("comboCoverImage"));
     _cover->setFixedWidth(coverWidth);
     _cover->setCursor(Qt::PointingHandCursor);
-    coverColumn->addWidget(_cover);
+    _coverColumn->addWidget(_cover);
     _coverPanel = new QWidget(_coverBox);
     _coverPanel->setObjectName(QStringLiteral("comboCoverPanel"));
     _coverPanel->setAttribute(Qt::WA_StyledBackground);
@@ -345,69 +315,6 @@ ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent) : QWidget(parent
     _coverPanel->setCursor(Qt::PointingHandCursor);
     _cover->installEventFilter(this);
     _coverPanel->installEventFilter(this);
-    column->addWidget(_coverBox);
-
-    auto *photoHead = new QHBoxLayout;
-    photoHead->addWidget(phoneLabel(QStringLiteral("详情图"), 15, Theme::text(), true));
-    auto *sort = new QPushButton(QStringLiteral("排序"));
-    sort->setObjectName(QStringLiteral("comboSortByName"));
-    sort->setToolTip(QStringLiteral("按文件名排序"));
-    sort->setFixedSize(40, 24);
-    sort->setCursor(Qt::PointingHandCursor);
-    sort->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,160); background: transparent; border: none;"
-                                        " font-size: 12px; padding: 0; min-width: 0; } QPushButton:hover { color: white; }"));
-    connect(sort, &QPushButton::clicked, this, [this] {
-        QPointer<ComboPhoneView> self = this;
-        ConfirmDialogOptions options;
-        options.content = QStringLiteral("将按文件名升序排列");
-        options.callback = [self] {
-            ComboDetailController *c = self ? self->controller() : nullptr;
-            if (!c)
-                return;
-            const DialogHandle loading = ViewUtil::showLoading();
-            c->reorderByName([loading] { ViewUtil::hideLoading(loading); });
-        };
-        ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定按文件名排序"), std::move(options));
-    });
-    photoHead->addWidget(sort);
-    photoHead->addStretch(1);
-    _count = phoneLabel(QString(), 12, Theme::disabledText());
-    photoHead->addWidget(_count);
-    column->addLayout(photoHead);
-
-    _grid = new ComboPhotoGrid;
-    if (ComboDetailController *c = controller()) {
-        _grid->setSource(c, c);
-        connect(c, &ComboDetailController::photosChanged, _grid, &ComboPhotoGrid::reload);
-    }
-    column->addWidget(_grid);
-    column->addStretch(1);
-
-    connect(_grid, &ComboPhotoGrid::photoClicked, this, [this](int index, Qt::KeyboardModifiers modifiers) {
-        clickPhoto(index, modifiers, Clock::now().toMSecsSinceEpoch());
-    });
-    connect(_grid, &ComboPhotoGrid::moved, this, [this](int from, int to) {
-        if (ComboDetailController *c = controller())
-            c->reorder(from, to);
-    });
-    connect(_grid, &ComboPhotoGrid::addClicked, this, [this](const QPoint &globalPos) { openAddMenu(globalPos); });
-    connect(_grid, &ComboPhotoGrid::menuRequested, this, &ComboPhoneView::_openMenu);
-
-    auto *drops = new FileDropTarget(this);
-    connect(drops, &FileDropTarget::dropped, this, [this](const QStringList &paths) {
-        ComboDetailController *c = controller();
-        if (!c || !c->hasPermission(PermissionKeys::manageCombo, true))
-            return;
-        const QStringList files = droppedImages(paths);
-        if (!files.isEmpty())
-            showUploadingDialog(files);
-    });
-
-    if (ComboDetailController *c = controller()) {
-        connect(c, &ComboDetailController::changed, this, &ComboPhoneView::_sync);
-        connect(c, &ComboDetailController::photosChanged, this, &ComboPhoneView::_sync);
-    }
-    connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, &ComboPhoneView::_syncCover);
     _sync();
 }
 
@@ -415,36 +322,7 @@ ComboPhoneView::~ComboPhoneView() = default;
 
 ComboDetailController *ComboPhoneView::controller() const
 {
-    return Registry::shared().find<ComboDetailController>(Registry::tagFor(QString::number(_comboId)));
-}
-
-int ComboPhoneView::columnsFor(bool expanded, int windowWidth)
-{
-    return expanded ? std::max(1, (windowWidth - 690) / 140) : 2;
-}
-
-void ComboPhoneView::setExpanded(bool expanded)
-{
-    _expanded = expanded;
-    _grid->setColumns(columnsFor(_expanded, window()->width()));
-}
-
-void ComboPhoneView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    _grid->setColumns(columnsFor(_expanded, window()->width()));
-}
-
-void ComboPhoneView::_sync()
-{
-    ComboDetailController *c = controller();
-    if (!c)
-        return;
-    _count->setText(QStringLiteral("共%1张图片，可拖动排序").arg(c->combo().photoCount));
-    _coverToggle->setText(c->showCover ? QStringLiteral("收起 \u02C4") : QStringLiteral("展开 \u02C5"));
-    _coverBox->setVisible(c->showCover);
-    _syncCover();
-    _grid->viewport()->update();
+    return static_cast<ComboDetailController *>(editor());
 }
 
 void ComboPhoneView::_syncCover()
@@ -472,46 +350,6 @@ void ComboPhoneView::_syncCover()
     _coverPanel->raise();
 }
 
-bool ComboPhoneView::clickPhoto(int index, Qt::KeyboardModifiers modifiers, qint64 nowMs)
-{
-    ComboDetailController *c = controller();
-    if (!c || index < 0 || index >= c->photoList().size())
-        return false;
-    const qint64 id = c->photoList()[index].id;
-    const bool twice = c->lastTapPhotoId == id && nowMs - c->lastTapTime <= doubleClickMs;
-    c->lastTapTime = nowMs;
-    c->lastTapPhotoId = id;
-    if (twice) {
-        c->select(index);
-        openViewer(index);
-        return true;
-    }
-    if (phoneHeldControl(modifiers))
-        c->selectMulti(index);
-    else if (modifiers & Qt::ShiftModifier)
-        c->selectContinuously(index);
-    else
-        c->select(index);
-    return false;
-}
-
-QStringList ComboPhoneView::droppedImages(const QStringList &paths)
-{
-    QStringList files;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files, QDir::Name);
-            for (const QFileInfo &entry : entries)
-                if (CommonUtil::isValidJpgFile(entry.fileName()))
-                    files << entry.absoluteFilePath();
-        } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
-            files << info.absoluteFilePath();
-        }
-    }
-    return files;
-}
-
 void ComboPhoneView::openViewer(int index)
 {
     ComboDetailController *c = controller();
@@ -527,39 +365,16 @@ void ComboPhoneView::openViewer(int index)
     ShowcaseGalleryPage::open(args);
 }
 
-void ComboPhoneView::showUploadingDialog(const QStringList &files)
+void ComboPhoneView::_openUploadDialog(const QStringList &files)
 {
-    ComboDetailController *c = controller();
-    if (!c)
-        return;
-    QSet<QString> names;
-    for (const PhotoCombo &photo : c->photoList())
-        names.insert(photo.originalName);
-    const QStringList kept = withoutDuplicates(this, files, names);
-    if (!kept.isEmpty())
-        ComboUploadingDialog::open(this, c->combo(), kept);
-}
-
-QStringList ComboPhoneView::withoutDuplicates(QWidget *view, const QStringList &files, const QSet<QString> &names)
-{
-    QStringList kept;
-    int duplicates = 0;
-    for (const QString &file : files) {
-        if (names.contains(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)))
-            ++duplicates;
-        else
-            kept << file;
-    }
-    if (duplicates > 0)
-        ViewUtil::showInfoBar(view, {}, QStringLiteral("已为你过滤掉%1张重复照片").arg(duplicates),
-                              InfoBarSeverity::warning);
-    return kept;
+    if (ComboDetailController *c = controller())
+        ComboUploadingDialog::open(this, c->combo(), files);
 }
 
 void ComboPhoneView::chooseCover()
 {
     ComboDetailController *c = controller();
-    if (!c || !c->hasPermission(PermissionKeys::manageCombo, true))
+    if (!c || !c->mayManage())
         return;
     FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
     if (!dialogs)
@@ -589,114 +404,14 @@ void ComboPhoneView::chooseCover()
     });
 }
 
-void ComboPhoneView::openAddMenu(const QPoint &globalPos)
-{
-    ComboDetailController *c = controller();
-    if (!c || !c->hasPermission(PermissionKeys::manageCombo, true))
-        return;
-    QPointer<ComboPhoneView> self = this;
-    openAddMenu(this, globalPos, QStringLiteral("images"), [self](const QStringList &files) {
-        if (self)
-            self->showUploadingDialog(files);
-    });
-}
-
-void ComboPhoneView::openAddMenu(QWidget *view, const QPoint &globalPos, const QString &filterName,
-                                 std::function<void(const QStringList &files)> chosen)
-{
-    QPointer<QWidget> self = view;
-    QList<MenuFlyoutItem> items;
-    items << MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [self, chosen] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
-        if (!self || !dialogs)
-            return;
-        dialogs->openFolder(QStringLiteral("选择文件夹"), {}, self, [self, chosen](const QString &folder) {
-            if (!self || folder.isEmpty())
-                return;
-            const DialogHandle loading =
-                ViewUtil::showLoading(QStringLiteral("正在从 ") + folder + QStringLiteral(" 中加载图片..."));
-            FileUtil::getAllJpegFiles(folder, self, [self, chosen, loading](const FileUtil::Scan &scan) {
-                ViewUtil::hideLoading(loading);
-                if (!self)
-                    return;
-                if (scan.files.isEmpty())
-                    ViewUtil::showInfoBar(self, {}, QStringLiteral("未找到任何JPG或PNG格式的图片文件"),
-                                          InfoBarSeverity::warning);
-                else
-                    chosen(scan.files);
-            });
-        });
-    });
-    items << MenuFlyoutItem::entry(QStringLiteral("选择照片"), [self, chosen, filterName] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
-        if (!self || !dialogs)
-            return;
-        OpenFilesOptions options;
-        options.filters = {{filterName, {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
-        dialogs->openFiles(options, self, [self, chosen](const QStringList &paths) {
-            if (self && !paths.isEmpty())
-                chosen(paths);
-        });
-    });
-    openMenuAt(view, globalPos, items);
-}
-
-void ComboPhoneView::openMenuAt(QWidget *view, const QPoint &globalPos, const QList<MenuFlyoutItem> &items)
-{
-    FlyoutOptions options;
-    options.at = view->window()->mapFromGlobal(globalPos);
-    options.distance = 0;
-    options.barrierColor = QColor(0, 0, 0, 26);
-    MenuFlyout::open(view, items, options);
-}
-
-void ComboPhoneView::_openMenu(int index, const QPoint &globalPos)
-{
-    ComboDetailController *c = controller();
-    if (!c || index < 0 || index >= c->photoList().size())
-        return;
-    if (!c->isSelected(index))
-        c->select(index);
-    const qint64 id = c->photoList()[index].id;
-    QPointer<ComboPhoneView> self = this;
-    QList<MenuFlyoutItem> items;
-    items << MenuFlyoutItem::entry(QStringLiteral("预览"), [self, index] {
-        if (self)
-            self->openViewer(index);
-    });
-    items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [self, id] {
-        if (ComboDetailController *c = self ? self->controller() : nullptr)
-            c->reorderToTop(id);
-    });
-    items << MenuFlyoutItem::entry(QStringLiteral("删除"), [self] {
-        if (!self)
-            return;
-        ConfirmDialogOptions options;
-        options.content = QStringLiteral("注意：删除后无法找回！");
-        options.callback = [self] {
-            if (ComboDetailController *c = self ? self->controller() : nullptr)
-                c->deleteSelected();
-        };
-        ViewUtil::showConfirmDialog(self, QStringLiteral("确定删除吗？"), std::move(options));
-    });
-    openMenuAt(this, globalPos, items);
-}
-
 bool ComboPhoneView::eventFilter(QObject *watched, QEvent *event)
 {
     ComboDetailController *c = controller();
     if (!c)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == _coverToggle) {
-            c->showCover = !c->showCover;
-            c->refresh();
-            return true;
-        }
-        if (watched == _cover || watched == _coverPanel) {
-            chooseCover();
-            return true;
-        }
+        return ShowcasePhoneView::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease && (watched == _cover || watched == _coverPanel)) {
+        chooseCover();
+        return true;
     }
     if (watched == _cover && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         const bool isDefault = c->combo().firstCover().contains(QLatin1String("default_combo_cover"));
@@ -707,38 +422,7 @@ bool ComboPhoneView::eventFilter(QObject *watched, QEvent *event)
         if (!isDefault && !_cover->rect().contains(_cover->mapFromGlobal(QCursor::pos())))
             _coverPanel->hide();
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ComboPhoneView::keyPressEvent(QKeyEvent *event)
-{
-    ComboDetailController *c = controller();
-    if (!c) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (event->key() == Qt::Key_A && phoneHeldControl(event->modifiers())) {
-        c->selectAll();
-    } else if (event->key() == Qt::Key_Delete) {
-        QPointer<ComboPhoneView> self = this;
-        ConfirmDialogOptions options;
-        options.content = QStringLiteral("注意：删除后无法找回！");
-        options.callback = [self] {
-            if (ComboDetailController *c = self ? self->controller() : nullptr)
-                c->deleteSelected();
-        };
-        ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除吗？"), std::move(options));
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        for (int i = 0; i < c->photoList().size(); ++i)
-            if (c->isSelected(i)) {
-                openViewer(i);
-                break;
-            }
-    } else {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    c->refresh();
+    return ShowcasePhoneView::eventFilter(watched, event);
 }
 
 } // namespace vantrel

@@ -52,26 +52,14 @@ QLabel *settingsLabel(const QString &text, int size = 14, const QColor &colour =
 
 } // namespace
 
-ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent) : QWidget(parent), _comboId(comboId)
+ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
+    : ShowcaseSettingsView({QStringLiteral("combo"), QStringLiteral("套系"), Events::comboExpandChanged},
+                           [comboId]() -> ShowcaseEditorController * {
+                               return Registry::shared().find<ComboDetailController>(
+                                   Registry::tagFor(QString::number(comboId)));
+                           },
+                           parent)
 {
-    setObjectName(QStringLiteral("comboSettingsView"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea;
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    column->addWidget(_scroll);
-    _tab = new QPushButton(this);
-    _tab->setObjectName(QStringLiteral("comboExpandTab"));
-    _tab->setFixedSize(15, 40);
-    _tab->setCursor(Qt::PointingHandCursor);
-    _tab->setStyleSheet(QStringLiteral("QPushButton { background: #2a2a2e; color: rgba(255,255,255,150); border: none;"
-                                       " border-top-right-radius: 4px; border-bottom-right-radius: 4px; font-size: 10px; }"
-                                       " QPushButton:hover { color: white; background: #34343a; }"));
-    connect(_tab, &QPushButton::clicked, this, [] { bus().emitEvent(Events::comboExpandChanged); });
-    setExpanded(false);
     if (ComboDetailController *c = controller()) {
         connect(c, &ComboDetailController::formReloaded, this, &ComboSettingsView::_build);
         connect(c, &ComboDetailController::changed, this, [this] {
@@ -89,21 +77,7 @@ ComboSettingsView::~ComboSettingsView() = default;
 
 ComboDetailController *ComboSettingsView::controller() const
 {
-    return Registry::shared().find<ComboDetailController>(Registry::tagFor(QString::number(_comboId)));
-}
-
-void ComboSettingsView::setExpanded(bool expanded)
-{
-    _expanded = expanded;
-    _tab->setText(expanded ? QStringLiteral("\u203A") : QStringLiteral("\u2039"));
-    _tab->raise();
-}
-
-void ComboSettingsView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    _tab->move(0, (height() - _tab->height()) / 2);
-    _tab->raise();
+    return static_cast<ComboDetailController *>(editor());
 }
 
 QLineEdit *ComboSettingsView::moneyBox(const QString &placeholder, int width, QWidget *parent)
@@ -185,48 +159,14 @@ QWidget *ComboSettingsView::_basicCard()
                                                               });
                                                   }));
 
-    _catButton = new QPushButton;
-    _catButton->setObjectName(QStringLiteral("comboCatButton"));
-    _catButton->setFixedSize(300, 32);
-    _catButton->setCursor(Qt::PointingHandCursor);
-    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid #3a3a3e;"
-                                             " border-radius: 4px; text-align: left; padding: 0 10px; }")
-                                  .arg(Theme::surfaceRaised().name()));
-    connect(_catButton, &QPushButton::clicked, this, [this] {
-        ComboDetailController *c = controller();
-        if (!c)
-            return;
-        auto *menu = new QFrame;
-        menu->setObjectName(QStringLiteral("comboCatMenu"));
-        menu->setMinimumWidth(245);
-        menu->setStyleSheet(QStringLiteral("#comboCatMenu { background: #2a2a2e; border-radius: 6px; }"));
-        auto *list = new QVBoxLayout(menu);
-        list->setContentsMargins(12, 10, 12, 10);
-        if (c->catList().isEmpty())
-            list->addWidget(settingsLabel(QStringLiteral("你尚未创建任何分类~"), 13, Theme::secondaryText()));
-        for (const ComboCategory &cat : c->catList()) {
-            auto *box = new QCheckBox(cat.title);
-            box->setFont(Theme::font(14));
-            box->setChecked(c->catIds().contains(cat.id));
-            const qint64 id = cat.id;
-            // The menu stays open: several categories are toggled in a row.
-            connect(box, &QCheckBox::clicked, menu, [this, id] {
-                if (ComboDetailController *c = controller())
-                    c->changeCategory(id);
-            });
-            list->addWidget(box);
-        }
-        FlyoutOptions options;
-        options.placement = FlyoutPlacement::bottomCenter;
-        Flyout::show(_catButton, menu, options);
-    });
-    card->row(QStringLiteral("套系分类"), _catButton);
+    card->row(QStringLiteral("套系分类"), _makeCatButton());
 
-    _tagRow = new QWidget;
-    _tags = new FlowLayout(16, 8, _tagRow);
-    _tags->setContentsMargins(0, 0, 0, 0);
-    _tagRow->setMinimumWidth(300);
-    card->row(QStringLiteral("二级分类"), _tagRow);
+    auto *tagRow = new QWidget;
+    auto *tags = new FlowLayout(16, 8, tagRow);
+    tags->setContentsMargins(0, 0, 0, 0);
+    tagRow->setMinimumWidth(300);
+    card->row(QStringLiteral("二级分类"), tagRow);
+    _setTagRow(tagRow, tags);
 
     QLineEdit *price = moneyBox(QStringLiteral("输入默认展示价格"), 300);
     price->setObjectName(QStringLiteral("comboPriceBox"));
@@ -537,47 +477,6 @@ QWidget *ComboSettingsView::_settingCard()
     return card;
 }
 
-void ComboSettingsView::_syncTags()
-{
-    ComboDetailController *c = controller();
-    if (!c || !_tags)
-        return;
-    while (QLayoutItem *item = _tags->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const ComboTag &tag : c->tagList()) {
-        auto *box = new QCheckBox(tag.title);
-        box->setFont(Theme::font(14));
-        box->setChecked(c->tagIds().contains(tag.id));
-        const qint64 id = tag.id;
-        connect(box, &QCheckBox::clicked, this, [this, id] {
-            if (ComboDetailController *c = controller())
-                c->changeTag(id);
-        });
-        _tags->addWidget(box);
-    }
-    const bool any = !c->tagList().isEmpty();
-    _tagRow->setVisible(any);
-    if (auto *label = qobject_cast<QWidget *>(_tagRow->property("rowLabel").value<QObject *>()))
-        label->setVisible(any);
-}
-
-void ComboSettingsView::_syncCats()
-{
-    ComboDetailController *c = controller();
-    if (!c || !_catButton)
-        return;
-    QStringList titles;
-    for (const ComboCategory &cat : c->catList())
-        if (c->catIds().contains(cat.id))
-            titles << cat.title;
-    _catButton->setText(titles.isEmpty() ? QStringLiteral("选择套系分类") : titles.join(QStringLiteral(" · ")));
-    _catButton->setStyleSheet(_catButton->styleSheet().replace(QRegularExpression(QStringLiteral("color: [^;]+;")),
-                                                               titles.isEmpty() ? QStringLiteral("color: #808080;")
-                                                                                : QStringLiteral("color: white;")));
-}
-
 void ComboSettingsView::_syncVisibility()
 {
     ComboDetailController *c = controller();
@@ -598,10 +497,8 @@ void ComboSettingsView::useWatermarkFile(const QString &file)
     ComboDetailController *c = controller();
     if (!c)
         return;
-    if (QFileInfo(file).size() / 1000 >= 200) {
-        ViewUtil::showInfoBar(this, QStringLiteral("水印大小不能超过200K"));
+    if (!_markFileFits(file))
         return;
-    }
     QPointer<ComboSettingsView> self = this;
     c->uploadWatermark(file, [self](bool) {
         if (self && self->_markPreview)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "page/combo/showcase_editor_views.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -19,14 +20,13 @@ class FlowLayout;
 // one scrolling column of cards, with the tab at its left edge that widens
 // or narrows the preview. The boxes take their start value when the form
 // is built from a loaded package and keep what the user types afterwards.
-class ComboSettingsView : public QWidget
+class ComboSettingsView : public ShowcaseSettingsView
 {
     Q_OBJECT
 public:
     explicit ComboSettingsView(qint64 comboId, QWidget *parent = nullptr);
     ~ComboSettingsView() override;
 
-    void setExpanded(bool expanded);
     ComboDetailController *controller() const;
     ComboMulSpecView *mulSpecView() const { return _mulSpec; }
 
@@ -41,27 +41,15 @@ public:
     // the studio has none.
     void choosePayment(int needPay);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void _build();
-    void _syncTags();
-    void _syncCats();
     void _syncVisibility();
     QWidget *_basicCard();
     QWidget *_specCard();
     QWidget *_serviceCard();
     QWidget *_settingCard();
 
-    qint64 _comboId;
-    bool _expanded = false;
-    QScrollArea *_scroll = nullptr;
     QWidget *_form = nullptr;
-    QPushButton *_tab = nullptr;
-    QPushButton *_catButton = nullptr;
-    QWidget *_tagRow = nullptr;
-    FlowLayout *_tags = nullptr;
     QWidget *_single = nullptr;
     ComboMulSpecView *_mulSpec = nullptr;
     QWidget *_markBlock = nullptr;

@@ -19,6 +19,9 @@
 #include "widget/window_buttons/my_move_window.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -33,16 +36,82 @@ namespace vantrel {
 
 namespace {
 
-QPushButton *showcaseGalleryButton(const QString &glyph, const QString &name, const QString &tip = {})
+// The strip's and the arrows' icons, drawn as lines (white, grey when the
+// button is disabled), so that they show whatever fonts the system has.
+enum class ShowcaseGalleryIcon { help, info, remove, zoomOut, zoomIn, close, prev, next };
+
+QPixmap showcaseGalleryPixmap(ShowcaseGalleryIcon icon, const QColor &colour)
 {
-    auto *button = new QPushButton(glyph);
+    constexpr qreal ratio = 2.0;
+    QPixmap pixmap(int(20 * ratio), int(20 * ratio));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF ring(2.5, 2.5, 15, 15);
+    switch (icon) {
+    case ShowcaseGalleryIcon::help: {
+        painter.drawEllipse(ring);
+        QPainterPath hook;
+        hook.moveTo(7.6, 8.0);
+        hook.cubicTo(7.6, 5.6, 12.4, 5.6, 12.4, 8.0);
+        hook.cubicTo(12.4, 9.8, 10.0, 9.8, 10.0, 11.8);
+        painter.drawPath(hook);
+        painter.drawPoint(QPointF(10.0, 14.3));
+        break;
+    }
+    case ShowcaseGalleryIcon::info:
+        painter.drawEllipse(ring);
+        painter.drawLine(QPointF(10, 9), QPointF(10, 14));
+        painter.drawPoint(QPointF(10, 6.3));
+        break;
+    case ShowcaseGalleryIcon::remove:
+        painter.drawLine(QPointF(4, 5.5), QPointF(16, 5.5));
+        painter.drawLine(QPointF(8, 5.5), QPointF(8.6, 3.5));
+        painter.drawLine(QPointF(8.6, 3.5), QPointF(11.4, 3.5));
+        painter.drawLine(QPointF(11.4, 3.5), QPointF(12, 5.5));
+        painter.drawRoundedRect(QRectF(5.5, 5.5, 9, 11), 1.5, 1.5);
+        painter.drawLine(QPointF(8.5, 8.5), QPointF(8.5, 13.5));
+        painter.drawLine(QPointF(11.5, 8.5), QPointF(11.5, 13.5));
+        break;
+    case ShowcaseGalleryIcon::zoomIn:
+    case ShowcaseGalleryIcon::zoomOut:
+        painter.drawEllipse(QRectF(3, 3, 11, 11));
+        painter.drawLine(QPointF(12.5, 12.5), QPointF(17, 17));
+        painter.drawLine(QPointF(6, 8.5), QPointF(11, 8.5));
+        if (icon == ShowcaseGalleryIcon::zoomIn)
+            painter.drawLine(QPointF(8.5, 6), QPointF(8.5, 11));
+        break;
+    case ShowcaseGalleryIcon::close:
+        painter.drawLine(QPointF(5, 5), QPointF(15, 15));
+        painter.drawLine(QPointF(15, 5), QPointF(5, 15));
+        break;
+    case ShowcaseGalleryIcon::prev:
+        painter.drawPolyline(QPolygonF({QPointF(12.5, 3.5), QPointF(6, 10), QPointF(12.5, 16.5)}));
+        break;
+    case ShowcaseGalleryIcon::next:
+        painter.drawPolyline(QPolygonF({QPointF(7.5, 3.5), QPointF(14, 10), QPointF(7.5, 16.5)}));
+        break;
+    }
+    return pixmap;
+}
+
+QPushButton *showcaseGalleryButton(ShowcaseGalleryIcon icon, const QString &name, const QString &tip = {})
+{
+    auto *button = new QPushButton;
     button->setObjectName(name);
     button->setToolTip(tip);
     button->setFixedSize(32, 32);
+    QIcon drawn;
+    drawn.addPixmap(showcaseGalleryPixmap(icon, Qt::white), QIcon::Normal);
+    drawn.addPixmap(showcaseGalleryPixmap(icon, QColor(0x66, 0x66, 0x66)), QIcon::Disabled);
+    button->setIcon(drawn);
+    button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 16px; }"
-                                         " QPushButton:hover { background: rgba(255,255,255,25); border-radius: 4px; }"
-                                         " QPushButton:disabled { color: #666; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
+                                         " QPushButton:hover { background: rgba(255,255,255,25); border-radius: 4px; }"));
     return button;
 }
 
@@ -119,16 +188,16 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     _name = ComboDialogs::label(QString(), 12, Theme::secondaryText());
     barRow->addWidget(_name);
     barRow->addWidget(new MyMoveWindow(bar), 1);
-    QPushButton *help = showcaseGalleryButton(QStringLiteral("?"), QStringLiteral("galleryHelp"),
+    QPushButton *help = showcaseGalleryButton(ShowcaseGalleryIcon::help, QStringLiteral("galleryHelp"),
                                       QStringLiteral("方向键“← →”：翻看照片\nDelete键：删除照片\n鼠标滚轮：放大缩小\nESC：退出预览"));
-    QPushButton *info = showcaseGalleryButton(QStringLiteral("\u24D8"), QStringLiteral("galleryInfo"));
-    QPushButton *remove = showcaseGalleryButton(QStringLiteral("\u2716"), QStringLiteral("galleryDelete"), QStringLiteral("删除"));
-    _zoomOut = showcaseGalleryButton(QStringLiteral("\u2212"), QStringLiteral("galleryZoomOut"));
-    _zoomIn = showcaseGalleryButton(QStringLiteral("+"), QStringLiteral("galleryZoomIn"));
+    QPushButton *info = showcaseGalleryButton(ShowcaseGalleryIcon::info, QStringLiteral("galleryInfo"));
+    QPushButton *remove = showcaseGalleryButton(ShowcaseGalleryIcon::remove, QStringLiteral("galleryDelete"), QStringLiteral("删除"));
+    _zoomOut = showcaseGalleryButton(ShowcaseGalleryIcon::zoomOut, QStringLiteral("galleryZoomOut"));
+    _zoomIn = showcaseGalleryButton(ShowcaseGalleryIcon::zoomIn, QStringLiteral("galleryZoomIn"));
     for (QPushButton *b : {help, info, remove, _zoomOut, _zoomIn})
         barRow->addWidget(b);
     barRow->addWidget(new MyMoveWindow(bar), 1);
-    QPushButton *close = showcaseGalleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryClose"));
+    QPushButton *close = showcaseGalleryButton(ShowcaseGalleryIcon::close, QStringLiteral("galleryClose"));
     barRow->addWidget(close);
     column->addWidget(bar);
     connect(info, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
@@ -142,8 +211,8 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     areaLayout->setContentsMargins(0, 0, 0, 0);
     _zoom = new PhotoZoomView;
     areaLayout->addWidget(_zoom);
-    _prev = showcaseGalleryButton(QStringLiteral("\u276E"), QStringLiteral("galleryPrev"));
-    _next = showcaseGalleryButton(QStringLiteral("\u276F"), QStringLiteral("galleryNext"));
+    _prev = showcaseGalleryButton(ShowcaseGalleryIcon::prev, QStringLiteral("galleryPrev"));
+    _next = showcaseGalleryButton(ShowcaseGalleryIcon::next, QStringLiteral("galleryNext"));
     _prev->setParent(_area);
     _next->setParent(_area);
     connect(_prev, &QPushButton::clicked, this, &ShowcaseGalleryPage::toPrev);
@@ -165,7 +234,7 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     auto *head = new QHBoxLayout;
     head->addWidget(ComboDialogs::label(QStringLiteral("文件详情"), 14, Qt::white, true));
     head->addStretch(1);
-    QPushButton *closeDetails = showcaseGalleryButton(QStringLiteral("\u2715"), QStringLiteral("galleryDetailsClose"));
+    QPushButton *closeDetails = showcaseGalleryButton(ShowcaseGalleryIcon::close, QStringLiteral("galleryDetailsClose"));
     connect(closeDetails, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
     head->addWidget(closeDetails);
     detailColumn->addLayout(head);

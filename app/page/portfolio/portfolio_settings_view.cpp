@@ -52,27 +52,13 @@ QWidget *portSwitch(bool on, std::function<void(bool on)> changed)
 } // namespace
 
 PortfolioSettingsView::PortfolioSettingsView(qint64 portfolioId, QWidget *parent)
-    : QWidget(parent), _portfolioId(portfolioId)
+    : ShowcaseSettingsView({QStringLiteral("portfolio"), QStringLiteral("作品"), Events::portfolioExpandChanged},
+                           [portfolioId]() -> ShowcaseEditorController * {
+                               return Registry::shared().find<PortfolioDetailController>(
+                                   Registry::tagFor(QString::number(portfolioId)));
+                           },
+                           parent)
 {
-    setObjectName(QStringLiteral("portfolioSettingsView"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    column->addWidget(scroll);
-    _scrollHost = scroll;
-    _tab = new QPushButton(this);
-    _tab->setObjectName(QStringLiteral("portfolioExpandTab"));
-    _tab->setFixedSize(15, 40);
-    _tab->setCursor(Qt::PointingHandCursor);
-    _tab->setStyleSheet(QStringLiteral("QPushButton { background: #2a2a2e; color: rgba(255,255,255,128); border: none;"
-                                       " border-top-right-radius: 4px; border-bottom-right-radius: 4px; font-size: 10px; }"
-                                       " QPushButton:hover { color: white; background: #34343a; }"));
-    connect(_tab, &QPushButton::clicked, this, [] { bus().emitEvent(Events::portfolioExpandChanged); });
-    setExpanded(false);
     if (PortfolioDetailController *c = controller()) {
         connect(c, &PortfolioDetailController::formReloaded, this, &PortfolioSettingsView::_build);
         connect(c, &PortfolioDetailController::changed, this, [this] {
@@ -89,7 +75,7 @@ PortfolioSettingsView::~PortfolioSettingsView() = default;
 
 PortfolioDetailController *PortfolioSettingsView::controller() const
 {
-    return Registry::shared().find<PortfolioDetailController>(Registry::tagFor(QString::number(_portfolioId)));
+    return static_cast<PortfolioDetailController *>(editor());
 }
 
 QString PortfolioSettingsView::filtered(QString text)
@@ -97,24 +83,8 @@ QString PortfolioSettingsView::filtered(QString text)
     return text.remove(MyStrings::namePattern());
 }
 
-void PortfolioSettingsView::setExpanded(bool expanded)
-{
-    _expanded = expanded;
-    _tab->setText(expanded ? QStringLiteral("\u276F") : QStringLiteral("\u276E"));
-    _tab->move(0, std::max(0, (height() - _tab->height()) / 2));
-    _tab->raise();
-}
-
-void PortfolioSettingsView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    _tab->move(0, std::max(0, (height() - _tab->height()) / 2));
-    _tab->raise();
-}
-
 void PortfolioSettingsView::_build()
 {
-    auto *scroll = static_cast<QScrollArea *>(_scrollHost);
     _form = new QWidget;
     _form->setObjectName(QStringLiteral("portfolioSettingsForm"));
     _form->setStyleSheet(QStringLiteral("#portfolioSettingsForm { background: transparent; }"));
@@ -124,7 +94,7 @@ void PortfolioSettingsView::_build()
     column->addWidget(_basicCard());
     column->addWidget(_settingCard());
     column->addStretch(1);
-    scroll->setWidget(_form);
+    _scroll->setWidget(_form);
     _syncCats();
     _syncTags();
     _syncMark();
@@ -183,50 +153,14 @@ QWidget *PortfolioSettingsView::_basicCard()
                              });
                          }));
 
-    _catButton = new QPushButton;
-    _catButton->setObjectName(QStringLiteral("portfolioCatButton"));
-    _catButton->setFixedSize(300, 32);
-    _catButton->setCursor(Qt::PointingHandCursor);
-    connect(_catButton, &QPushButton::clicked, this, [this] { openCategoryMenu(); });
-    card->row(QStringLiteral("作品分类"), _catButton);
+    card->row(QStringLiteral("作品分类"), _makeCatButton());
 
-    _tagBox = new QWidget;
-    auto *tags = new FlowLayout(15, 15, _tagBox);
+    auto *tagBox = new QWidget;
+    auto *tags = new FlowLayout(15, 15, tagBox);
     tags->setContentsMargins(0, 0, 0, 0);
-    _tagBox->setMinimumWidth(300);
-    _tagRow = card->row(QStringLiteral("二级分类"), _tagBox);
+    tagBox->setMinimumWidth(300);
+    _setTagRow(card->row(QStringLiteral("二级分类"), tagBox), tags);
     return card;
-}
-
-QWidget *PortfolioSettingsView::openCategoryMenu()
-{
-    PortfolioDetailController *c = controller();
-    if (!c || !_catButton)
-        return nullptr;
-    auto *menu = new QFrame;
-    menu->setObjectName(QStringLiteral("portfolioCatMenu"));
-    menu->setMinimumWidth(245);
-    menu->setStyleSheet(QStringLiteral("#portfolioCatMenu { background: #2a2a2e; border-radius: 6px; }"));
-    auto *list = new QVBoxLayout(menu);
-    list->setContentsMargins(12, 10, 12, 10);
-    if (c->catList().isEmpty())
-        list->addWidget(portSettingsLabel(QStringLiteral("你尚未创建任何分类~"), 13, Theme::secondaryText()));
-    for (const PortfolioCategory &cat : c->catList()) {
-        auto *box = new QCheckBox(cat.title);
-        box->setFont(Theme::font(14));
-        box->setChecked(c->catIds().contains(cat.id));
-        const qint64 id = cat.id;
-        // The menu stays open: several categories are toggled in a row.
-        connect(box, &QCheckBox::clicked, menu, [this, id] {
-            if (PortfolioDetailController *c = controller())
-                c->changeCategory(id);
-        });
-        list->addWidget(box);
-    }
-    FlyoutOptions options;
-    options.placement = FlyoutPlacement::bottomCenter;
-    Flyout::show(_catButton, menu, options);
-    return menu;
 }
 
 QWidget *PortfolioSettingsView::_settingCard()
@@ -319,50 +253,6 @@ QWidget *PortfolioSettingsView::_settingCard()
     return card;
 }
 
-void PortfolioSettingsView::_syncCats()
-{
-    PortfolioDetailController *c = controller();
-    if (!c || !_catButton)
-        return;
-    QStringList chosen;
-    for (const PortfolioCategory &cat : c->catList())
-        if (c->catIds().contains(cat.id))
-            chosen << cat.title;
-    _catButton->setText(chosen.isEmpty() ? QStringLiteral("选择作品分类") : chosen.join(QStringLiteral("  ·  ")));
-    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #3a3a3e;"
-                                             " border-radius: 4px; text-align: left; padding: 0 10px; }")
-                                  .arg(Theme::surfaceRaised().name(), chosen.isEmpty() ? QStringLiteral("#888888")
-                                                                                       : QStringLiteral("white")));
-}
-
-void PortfolioSettingsView::_syncTags()
-{
-    PortfolioDetailController *c = controller();
-    if (!c || !_tagBox)
-        return;
-    QLayout *flow = _tagBox->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    for (const PortfolioTag &tag : c->tagList()) {
-        auto *box = new QCheckBox(tag.title);
-        box->setFont(Theme::font(14));
-        box->setChecked(c->tagIds().contains(tag.id));
-        const qint64 id = tag.id;
-        connect(box, &QCheckBox::clicked, this, [this, id] {
-            if (PortfolioDetailController *c = controller())
-                c->changeTag(id);
-        });
-        flow->addWidget(box);
-    }
-    const bool shown = !c->tagList().isEmpty();
-    _tagRow->setVisible(shown);
-    if (auto *label = qobject_cast<QWidget *>(_tagRow->property("rowLabel").value<QObject *>()))
-        label->setVisible(shown);
-}
-
 void PortfolioSettingsView::_syncMark()
 {
     PortfolioDetailController *c = controller();
@@ -378,11 +268,8 @@ void PortfolioSettingsView::useWatermarkFile(const QString &file)
     PortfolioDetailController *c = controller();
     if (!c)
         return;
-    if (QFileInfo(file).size() / 1000 >= 200) {
-        ViewUtil::showInfoBar(this, {}, QStringLiteral("水印大小不能超过200K"), InfoBarSeverity::error);
-        return;
-    }
-    c->uploadWatermark(file);
+    if (_markFileFits(file))
+        c->uploadWatermark(file);
 }
 
 } // namespace vantrel

@@ -1,0 +1,279 @@
+#include "controller/combo/showcase_editor_controller.h"
+
+#include "controller/combo/showcase_access.h"
+#include "model/showcase_photo.h"
+#include "widget/view_util.h"
+
+#include <QSize>
+
+#include <algorithm>
+
+namespace vantrel {
+
+ShowcaseEditorController::ShowcaseEditorController(PermissionKey manageKey) : _manageKey(manageKey) {}
+
+ShowcaseEditorController::~ShowcaseEditorController() = default;
+
+void ShowcaseEditorController::onClose()
+{
+    for (EventBus::ListenerId id : _listeners)
+        bus().off(id);
+    _listeners.clear();
+    // Answers on their way are dropped.
+    ++_recordGeneration;
+    ++_tagGeneration;
+    ++_photoGeneration;
+}
+
+void ShowcaseEditorController::markEdited()
+{
+    if (_isEdited)
+        return;
+    _isEdited = true;
+    emit editedChanged(true);
+}
+
+void ShowcaseEditorController::_saved()
+{
+    _isEdited = false;
+    emit editedChanged(false);
+}
+
+bool ShowcaseEditorController::hasPermission(PermissionKey key, bool report) const
+{
+    return ShowcaseAccess::check(_permissionTest, key, report);
+}
+
+// --- reads ---------------------------------------------------------------------
+
+void ShowcaseEditorController::loadRecord()
+{
+    if (_recordReading) {
+        _recordAgain = true;
+        return;
+    }
+    _recordReading = true;
+    _readRecord(++_recordGeneration);
+}
+
+void ShowcaseEditorController::_recordRead()
+{
+    _recordReading = false;
+    if (_recordAgain) {
+        _recordAgain = false;
+        loadRecord();
+    }
+}
+
+void ShowcaseEditorController::_loadTags()
+{
+    const quint64 generation = ++_tagGeneration;
+    if (_catIds.isEmpty()) {
+        _clearTags();
+        emit changed();
+        return;
+    }
+    _readTags(generation);
+}
+
+void ShowcaseEditorController::changeCategory(qint64 id)
+{
+    if (_catIds.contains(id))
+        _catIds.removeAll(id);
+    else
+        _catIds.append(id);
+    markEdited();
+    _loadTags();
+}
+
+void ShowcaseEditorController::changeTag(qint64 id)
+{
+    if (_tagIds.contains(id))
+        _tagIds.removeAll(id);
+    else
+        _tagIds.append(id);
+    markEdited();
+    emit changed();
+}
+
+// --- selection -------------------------------------------------------------------
+
+bool ShowcaseEditorController::isSelected(int index) const
+{
+    const ShowcasePhoto *photo = photoAt(index);
+    return photo && _selectedIds.contains(photo->id);
+}
+
+bool ShowcaseEditorController::_holdsPhoto(qint64 id) const
+{
+    for (int i = 0, n = photoCount(); i < n; ++i)
+        if (photoAt(i)->id == id)
+            return true;
+    return false;
+}
+
+void ShowcaseEditorController::_keepSelection()
+{
+    QList<qint64> kept;
+    for (qint64 id : std::as_const(_selectedIds))
+        if (_holdsPhoto(id))
+            kept << id;
+    _selectedIds = std::move(kept);
+}
+
+void ShowcaseEditorController::select(int index)
+{
+    if (const ShowcasePhoto *photo = photoAt(index)) {
+        _selectedIds = {photo->id};
+        emit photosChanged();
+    }
+}
+
+void ShowcaseEditorController::selectMulti(int index)
+{
+    const ShowcasePhoto *photo = photoAt(index);
+    if (!photo)
+        return;
+    if (_selectedIds.contains(photo->id))
+        _selectedIds.removeAll(photo->id);
+    else
+        _selectedIds << photo->id;
+    emit photosChanged();
+}
+
+void ShowcaseEditorController::selectContinuously(int index)
+{
+    int highest = -1;
+    for (int i = 0, n = photoCount(); i < n; ++i)
+        if (_selectedIds.contains(photoAt(i)->id))
+            highest = i;
+    if (highest < 0)
+        selectRange(0, index);
+    else if (index >= highest)
+        selectRange(highest, index);
+    else
+        selectRange(index, highest);
+}
+
+void ShowcaseEditorController::selectAll()
+{
+    selectRange(0, photoCount() - 1);
+}
+
+void ShowcaseEditorController::selectRange(int first, int last)
+{
+    _selectedIds.clear();
+    for (int i = std::max(0, first), n = photoCount(); i <= last && i < n; ++i)
+        _selectedIds << photoAt(i)->id;
+    emit photosChanged();
+}
+
+// --- order and removal -------------------------------------------------------------
+
+void ShowcaseEditorController::reorder(int from, int to)
+{
+    const int n = photoCount();
+    if (from == to || from < 0 || to < 0 || from >= n || to >= n || !mayManage())
+        return;
+    // Highest order number first: the moved photo takes the number at the
+    // target place, those in between shift by one (as the backend does).
+    QHash<qint64, qint64> before;
+    before.reserve(n);
+    for (int i = 0; i < n; ++i)
+        before.insert(photoAt(i)->id, photoAt(i)->orderNum);
+    const qint64 movedId = photoAt(from)->id;
+    const qint64 targetId = photoAt(to)->id;
+    const qint64 a = photoAt(from)->orderNum;
+    const qint64 b = photoAt(to)->orderNum;
+    for (int i = 0; i < n; ++i) {
+        ShowcasePhoto *photo = _photoRef(i);
+        if (from < to && photo->orderNum >= b && photo->orderNum <= a)
+            ++photo->orderNum;
+        else if (from > to && photo->orderNum >= a && photo->orderNum <= b)
+            --photo->orderNum;
+    }
+    _photoRef(from)->orderNum = b;
+    _sortPhotos();
+    emit photosChanged();
+    _sendReorder(movedId, targetId, [this, before](bool ok) {
+        if (ok)
+            return;
+        // Refused: the numbers go back by id; photos added meanwhile stay.
+        for (int i = 0, count = photoCount(); i < count; ++i) {
+            ShowcasePhoto *photo = _photoRef(i);
+            const auto found = before.constFind(photo->id);
+            if (found != before.constEnd())
+                photo->orderNum = *found;
+        }
+        _sortPhotos();
+        emit photosChanged();
+    });
+}
+
+void ShowcaseEditorController::reorderToTop(qint64 photoId)
+{
+    for (int i = 0, n = photoCount(); i < n; ++i)
+        if (photoAt(i)->id == photoId) {
+            if (i > 0)
+                reorder(i, 0);
+            return;
+        }
+}
+
+void ShowcaseEditorController::reorderByName(std::function<void()> done)
+{
+    if (!mayManage()) {
+        if (done)
+            done();
+        return;
+    }
+    _sendReorderByName([this, done](bool) {
+        loadPhotos();
+        if (done)
+            done();
+    });
+}
+
+void ShowcaseEditorController::deleteSelected(std::function<void(bool ok)> done)
+{
+    const auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    if (_selectedIds.isEmpty() || !mayManage()) {
+        finish(false);
+        return;
+    }
+    const QList<qint64> ids = _selectedIds;
+    const DialogHandle loading = ViewUtil::showLoading();
+    _sendRemove(ids, [this, ids, loading, finish](bool ok) {
+        ViewUtil::hideLoading(loading);
+        if (!ok) {
+            finish(false);
+            return;
+        }
+        _selectedIds.clear();
+        _erasePhotos(ids);
+        emit photosChanged();
+        _emitUpdated();
+        bus().emitEvent(Events::storageUpdated);
+        ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
+        finish(true);
+    });
+}
+
+// --- mark ----------------------------------------------------------------------------
+
+void ShowcaseEditorController::_putWatermark(const QString &file,
+                                             const std::function<QString(const QSize &size)> &keyOf,
+                                             std::function<void(std::optional<QString> key)> done)
+{
+    const std::optional<QSize> size = ShowcaseMarkUpload::check(file);
+    if (!size) {
+        done(std::nullopt);
+        return;
+    }
+    ShowcaseMarkUpload::put(this, _storageSetup, file, keyOf(*size), std::move(done));
+}
+
+} // namespace vantrel
