@@ -56,6 +56,8 @@ protected:
             return;
         useApplicationLook();
         ASSERT_TRUE(AppSettings::shared().setWsUrl(webSocketUrl().toString()));
+        // Pictures the application names by path come from the stand-in too.
+        ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(baseUrl().toString() + QStringLiteral("/cdn/")));
         services = std::make_unique<PlatformServices>();
         auto dialogs = std::make_unique<FakeFileDialogs>();
         files = dialogs.get();
