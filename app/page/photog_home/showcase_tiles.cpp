@@ -1,5 +1,6 @@
 #include "page/photog_home/showcase_tiles.h"
 
+#include "iconfont/icon_font.h"
 #include "controller/photog_home/showcase_rules.h"
 #include "utils/clock.h"
 #include "platform/file_dialogs.h"
@@ -275,7 +276,8 @@ ShowcasePictureTile::ShowcasePictureTile(Options options, QWidget *parent) : QWi
     _veil->setAttribute(Qt::WA_TransparentForMouseEvents);
     _veil->hide();
     if (_options.removed) {
-        auto *remove = new QPushButton(QStringLiteral("\u2715"), frame);
+        auto *remove = new QPushButton(frame);
+        remove->setIcon(IconFont::icon(IconNames::guanbi, 9, QStringLiteral("#FFFFFF")));
         remove->setObjectName(QStringLiteral("tileDelete"));
         remove->setFixedSize(22, 22);
         remove->setCursor(Qt::PointingHandCursor);
