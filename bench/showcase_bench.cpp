@@ -1,7 +1,11 @@
 // Showcase benchmark: the QR code and card cover compression, one photo at
 // a time as a user waits, against vipsthumbnail making the same size at
 // quality 70 without chroma subsampling; then the package picker's grid of
-// 2,000 cards scrolled, against a bare QListView on the same model.
+// 2,000 cards and the visitor footprints of 2,000 visits scrolled, each
+// against a bare QListView on the same model. The last line is our total
+// compression time divided by vipsthumbnail's (process start included, as a
+// user would run it); goals: R <= 1.3, every photo under 0.5 s, the p95
+// frame under 16 ms.
 //
 // 20 noisy photos of 6000 x 4000 are generated into a temporary folder.
 // Build without sanitizers:
@@ -9,8 +13,11 @@
 //   ninja -C build-bench showcase_bench && QT_QPA_PLATFORM=offscreen build-bench/bench/showcase_bench [photos]
 #include "bench_frames.h"
 
+#include "controller/photog_home/footprint_list.h"
 #include "controller/photog_home/showcase_rules.h"
+#include "page/photog_home/footprint_dialogs.h"
 #include "page/photog_home/home_pickers.h"
+#include "utils/clock.h"
 #include "utils/image/image_scaler.h"
 #include "utils/image/jpeg_codec.h"
 
@@ -62,8 +69,13 @@ double median(QList<double> values)
 
 double scrollFrames(QListView *view)
 {
-    view->resize(1118, 620);
-    view->show();
+    // A view inside a dialog is sized and shown with its dialog.
+    QWidget *top = view->window();
+    if (top == view)
+        view->resize(1118, 620);
+    else
+        top->resize(1118, 720);
+    top->show();
     QApplication::processEvents();
     QList<double> frames;
     QScrollBar *bar = view->verticalScrollBar();
@@ -85,6 +97,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < count; ++i)
         photos << writePhoto(dir, i);
     std::printf("photos: %d of %d x %d\n", int(photos.size()), kWidth, kHeight);
+    std::fflush(stdout);
 
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
     double ours = 0;
@@ -138,6 +151,30 @@ int main(int argc, char **argv)
     bare.setModel(model);
     const double bareFrame = scrollFrames(&bare);
     std::printf("picker grid of 2000: p95 frame %.2f ms; bare QListView %.2f ms\n", pickerFrame, bareFrame);
+
+    // The visitor footprints: 2,000 visits over the last 200 days.
+    UserFootprintDialog footprints;
+    QList<UserFootprint> visits;
+    const qint64 now = Clock::now().toMSecsSinceEpoch();
+    for (int i = 0; i < 2000; ++i) {
+        UserFootprint print;
+        print.user.id = i % 150 + 1;
+        print.user.nickname = QStringLiteral("访客%1").arg(i % 150 + 1);
+        print.targetType = i % 6 + 1;
+        print.target = FootTarget{i + 1, QStringLiteral("春日婚纱套系 %1").arg(i)};
+        print.source = i % 3 + 1;
+        if (print.source == 3)
+            print.sourceUser = User{i % 40 + 1, QString(), QStringLiteral("好友%1").arg(i % 40), {}, {}};
+        print.createTime = now - qint64(i) * 8'640'000;
+        visits << print;
+    }
+    footprints.list()->takeFirstPage(visits);
+    QApplication::processEvents();
+    const double footFrame = scrollFrames(footprints.view());
+    QListView bareFoot;
+    bareFoot.setModel(footprints.view()->model());
+    const double bareFootFrame = scrollFrames(&bareFoot);
+    std::printf("footprints of 2000: p95 frame %.2f ms; bare QListView %.2f ms\n", footFrame, bareFootFrame);
 
     if (theirs > 0)
         std::printf("showcase compress vs vips: %.2f\n", ours / theirs);

@@ -20,6 +20,7 @@ using Kind = RouteHelpers::Kind;
 constexpr const char *kShowcaseKey = "viewShowcase";
 constexpr const char *kStudioScope = "gid = ?";
 constexpr qsizetype kMaxTabs = 4;
+constexpr qint64 kMaxSwipers = 8;
 
 const RouteHelpers::Columns kMemberColumns = {
     {"id", "id"}, {"name", "name", Kind::Text}, {"title", "title", Kind::Text},
@@ -241,6 +242,8 @@ RouteReply saveSwiper(StandInContext &context, const RouteRequest &request)
     } else {
         if (!cover || cover->isEmpty())
             return RouteHelpers::refused(QStringLiteral("请上传图片"));
+        if (RouteHelpers::count(db, QStringLiteral("SELECT COUNT(*) FROM home_swipers WHERE gid = ?"), {gid}) >= kMaxSwipers)
+            return RouteHelpers::refused(QStringLiteral("最多支持8张轮播图"));
         saved = db.insert(QStringLiteral("INSERT INTO home_swipers (gid, cover, target_type, target_id, order_num)"
                                          " VALUES (?, ?, ?, ?, ?)"),
                           {gid, records.keyOf(*cover), *type, target,

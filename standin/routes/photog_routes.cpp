@@ -8,6 +8,7 @@
 #include "stand_in_context.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace vantrel::standin {
@@ -53,8 +54,14 @@ RouteReply updateInfo(StandInContext &context, const RouteRequest &request)
         const auto value = H::text(request, key.key); // "null" clears the field
         switch (key.kind) {
         case ProfileKey::Kind::Text:
-            if (QLatin1String(key.key) == QLatin1String("nickname") && (!value || value->trimmed().isEmpty()))
-                return H::refused(QStringLiteral("请填写影楼名称"));
+            if (QLatin1String(key.key) == QLatin1String("nickname")) {
+                if (!value || value->trimmed().isEmpty())
+                    return H::refused(QStringLiteral("请填写影楼名称"));
+                // The form allows 15 characters and none of & = / \ ?.
+                static const QRegularExpression forbidden(QStringLiteral("[&=/\\\\?]"));
+                if (value->trimmed().size() > 15 || value->contains(forbidden))
+                    return H::refused(QStringLiteral("参数错误"));
+            }
             values << (value ? QVariant(value->trimmed()) : QVariant());
             break;
         case ProfileKey::Kind::Image:
@@ -129,14 +136,16 @@ void PhotogRoutes::install(RouteTable &routes, StandInContext &context)
     routes.addSigned("POST", QStringLiteral("/photog/mini/code"), [](const RouteRequest &request) {
         const qint64 width = qBound(qint64(100), H::integer(request, "width").value_or(430), qint64(1280));
         return RouteReply::success(
-            H::pictureCode(QStringLiteral("mini:%1").arg(request.session->gid), int(width)).toStdString());
+            H::miniCode(QStringLiteral("home"), QStringLiteral("gid=%1").arg(request.session->gid), int(width))
+                .toStdString());
     });
 
     routes.addSigned(
         "GET", QStringLiteral("/photog/account/bind/code"),
         [&context](const RouteRequest &request) {
             return RouteReply::success(
-                H::pictureCode(QStringLiteral("bind:%1:%2").arg(request.session->gid).arg(context.clock.nowMs()))
+                H::miniCode(QStringLiteral("account/bind"),
+                            QStringLiteral("gid=%1&t=%2").arg(request.session->gid).arg(context.clock.nowMs()), 240)
                     .toStdString());
         },
         QStringLiteral("manageWallet"));

@@ -734,11 +734,6 @@ QString ProjectRecords::keyOfUrl(const QString &url) const
     return url.startsWith(prefix) ? url.mid(prefix.size()) : url;
 }
 
-QString ProjectRecords::miniCode()
-{
-    return RouteHelpers::pictureCode(QStringLiteral("mini-program"), 96);
-}
-
 void ProjectRecords::addLog(qint64 pid, const QString &title, const QString &detail) const
 {
     const auto staff = staffId();

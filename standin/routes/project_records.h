@@ -77,8 +77,6 @@ public:
     QString keyOfUrl(const QString &url) const;
     // "music" given as an object key becomes its CDN address.
     void musicAsUrl(Json &record) const;
-    // A mini-program code as the backend gives it: a PNG data URL.
-    static QString miniCode();
     // Adds a line to a project's log.
     void addLog(qint64 pid, const QString &title, const QString &detail) const;
     qint64 now() const;

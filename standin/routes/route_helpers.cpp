@@ -336,11 +336,13 @@ std::optional<RouteReply> RouteHelpers::mainAccountOnly(const RouteRequest &requ
     return RouteReply::failure(QLatin1String(ApiCode::noPermission), QString::fromUtf8(ApiCode::noPermissionMessage));
 }
 
-QString RouteHelpers::qrCode(const QString &text, int width)
+QByteArray RouteHelpers::qrPng(const QString &text, int width)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode *)> code(QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M),
-                                                    QRcode_free);
+    // Byte mode with libqrencode's segmenting of digit runs, as the
+    // application's own codes are made.
+    std::unique_ptr<QRcode, void (*)(QRcode *)> code(
+        QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
     if (!code)
         return {};
     const int modules = code->width;
@@ -359,33 +361,18 @@ QString RouteHelpers::qrCode(const QString &text, int width)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return png;
 }
 
-QString RouteHelpers::pictureCode(const QString &seed, int width)
+QString RouteHelpers::qrCode(const QString &text, int width)
 {
-    // A 21 x 21 grid of modules from the seed's digest, like a code image.
-    const QByteArray digest = QCryptographicHash::hash(seed.toUtf8(), QCryptographicHash::Sha256);
-    constexpr int modules = 21;
-    const int cell = qMax(1, width / modules);
-    QImage image(cell * modules, cell * modules, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        for (int y = 0; y < modules; ++y) {
-            for (int x = 0; x < modules; ++x) {
-                const int bit = y * modules + x;
-                const bool dark = (digest[(bit / 8) % digest.size()] >> (bit % 8)) & 1;
-                if (dark)
-                    painter.fillRect(x * cell, y * cell, cell, cell, Qt::black);
-            }
-        }
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    const QByteArray png = qrPng(text, width);
+    return png.isEmpty() ? QString() : QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+QString RouteHelpers::miniCode(const QString &page, const QString &query, int width)
+{
+    return qrCode(QStringLiteral("vantrel://%1?%2").arg(page, query), width);
 }
 
 QString RouteHelpers::objectUrl(const RouteRequest &request, const CloudSettings &cloud, const QString &key)

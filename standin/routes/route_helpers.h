@@ -153,12 +153,15 @@ public:
     // Staff sessions are turned away with "9992" (the main account's own
     // business, such as its merchant application).
     static std::optional<RouteReply> mainAccountOnly(const RouteRequest &request);
-    // A picture code as the backend sends them: "data:image/png;base64,…" of
-    // a small PNG drawn from the seed text, different for different texts.
-    static QString pictureCode(const QString &seed, int width = 240);
-    // A real QR code of the text as a PNG data URL, `width` pixels wide with
-    // a quiet zone of four modules; empty when the text cannot be encoded.
+    // A real QR code of the text as PNG bytes, `width` pixels wide with a
+    // quiet zone of four modules; empty when the text cannot be encoded.
+    static QByteArray qrPng(const QString &text, int width);
+    // The same as a data URL, "data:image/png;base64,…", as the backend
+    // sends its codes.
     static QString qrCode(const QString &text, int width);
+    // The mini program's code of one of its pages: a QR code of
+    // "vantrel://<page>?<query>", e.g. ("combo/detail", "id=12").
+    static QString miniCode(const QString &page, const QString &query, int width);
     // The address the application loads a stored object from: this
     // stand-in's CDN ("http://<host>/cdn/<key>"). A full http(s) address is
     // kept as it is.

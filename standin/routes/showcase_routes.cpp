@@ -299,16 +299,16 @@ void installItems(RouteTable &routes, StandInContext &context, const ShowcaseKin
         if (!s.ownsItem(pid))
             return s.missingItem();
         return RouteReply::success(
-            RouteHelpers::pictureCode(QStringLiteral("%1-%2").arg(s.kind()).arg(pid),
-                                      codeWidth(request))
+            RouteHelpers::miniCode(QStringLiteral("%1/detail").arg(s.kind()), QStringLiteral("id=%1").arg(pid),
+                                   codeWidth(request))
                 .toStdString());
     }, QLatin1String(kind.viewKey));
     routes.addSigned("POST", kind.path("/list/mini/code"), [&context, &kind](const RouteRequest &request) {
         const Showcase s(context, kind, request);
         const qint64 tab = RouteHelpers::integer(request, "tab").value_or(0);
         return RouteReply::success(
-            RouteHelpers::pictureCode(QStringLiteral("%1-list-%2-%3").arg(s.kind()).arg(s.gid()).arg(tab),
-                                      codeWidth(request))
+            RouteHelpers::miniCode(QStringLiteral("%1/list").arg(s.kind()),
+                                   QStringLiteral("gid=%1&tab=%2").arg(s.gid()).arg(tab), codeWidth(request))
                 .toStdString());
     }, QLatin1String(kind.viewKey));
 }

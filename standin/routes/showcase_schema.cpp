@@ -1,12 +1,18 @@
 #include "routes/showcase_schema.h"
 
 #include "cdn/cdn_pictures.h"
+#include "cdn/picture_painter.h"
 #include "clock.h"
 #include "database.h"
 #include "demo_data.h"
 #include "object_store.h"
+#include "routes/route_helpers.h"
 #include "stand_in_context.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +117,69 @@ public:
         return key;
     }
 
+    // A template's cover: the mini program's home page on a phone screen in
+    // the template's colours (status bar, banner, title, a grid of package
+    // covers and the tab bar), stored at once as JPEG.
+    std::optional<QString> screen(const QString &name, const QString &title, int width, int height)
+    {
+        const QString key = keyOf(name, width, height);
+        const quint32 hash = PicturePainter::stableHash(name);
+        const QColor accent = QColor::fromHsv(int(hash % 360), 150, 210);
+        const bool dark = (hash >> 10) % 3 == 0;
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(dark ? QColor(24, 24, 28) : QColor(246, 246, 248));
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QColor ink = dark ? QColor(240, 240, 240) : QColor(30, 30, 30);
+            const qreal m = width * 0.05;
+            QFont font = p.font();
+            font.setPixelSize(qMax(8, height / 48));
+            p.setFont(font);
+            p.setPen(ink);
+            p.drawText(QRectF(m, 0, width - 2 * m, height * 0.045), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("9:41"));
+            p.drawText(QRectF(m, 0, width - 2 * m, height * 0.045), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("100%"));
+            const QRectF banner(m, height * 0.06, width - 2 * m, height * 0.26);
+            QPainterPath round;
+            round.addRoundedRect(banner, 8, 8);
+            p.setClipPath(round);
+            p.drawImage(banner, PicturePainter::paint({PictureKind::Cover, banner.size().toSize(), name + QStringLiteral("-banner")}));
+            p.setClipping(false);
+            font.setPixelSize(qMax(9, height / 36));
+            font.setBold(true);
+            p.setFont(font);
+            p.drawText(QRectF(m, banner.bottom() + 6, width - 2 * m, height * 0.06), Qt::AlignVCenter | Qt::AlignLeft, title);
+            p.setPen(Qt::NoPen);
+            p.setBrush(accent);
+            p.drawRoundedRect(QRectF(width - m - width * 0.22, banner.bottom() + 10, width * 0.22, height * 0.035), 6, 6);
+            const qreal top = banner.bottom() + height * 0.08;
+            const qreal gap = m * 0.6;
+            const qreal cell = (width - 2 * m - gap) / 2;
+            const qreal cellHeight = (height * 0.88 - top - gap) / 2;
+            for (int i = 0; i < 4; ++i) {
+                const QRectF card(m + (i % 2) * (cell + gap), top + (i / 2) * (cellHeight + gap), cell, cellHeight);
+                QPainterPath clip;
+                clip.addRoundedRect(card, 6, 6);
+                p.setClipPath(clip);
+                p.drawImage(card, PicturePainter::paint({PictureKind::Cover, card.size().toSize(), name + QString::number(i)}));
+                p.setClipping(false);
+            }
+            const QRectF bar(0, height * 0.92, width, height * 0.08);
+            p.fillRect(bar, dark ? QColor(36, 36, 40) : Qt::white);
+            for (int i = 0; i < 4; ++i) {
+                p.setBrush(i == 0 ? accent : QColor(160, 160, 166));
+                p.drawEllipse(QPointF(width * (i * 2 + 1) / 8.0, bar.center().y()), height * 0.012, height * 0.012);
+            }
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (!image.save(&buffer, "JPEG", 85) || !_objects.put(key, jpeg, &error))
+            return std::nullopt;
+        return key;
+    }
+
     std::optional<QString> photo(const QString &name, const QString &exif, int width, int height, qint64 *size)
     {
         const QString key = keyOf(name, width, height);
@@ -132,6 +201,11 @@ private:
     ObjectStore &_objects;
 };
 
+// Template covers are phone screens at the ratio the selector shows
+// them (0.465).
+constexpr int kPhoneWidth = 279;
+constexpr int kPhoneHeight = 600;
+
 struct ShowcaseSeeder
 {
     StandInContext &context;
@@ -146,6 +220,22 @@ struct ShowcaseSeeder
         const auto id = db.insert(sql, values);
         ok = ok && id.has_value();
         return id;
+    }
+
+    // A case's mini-program code: a real QR code of its page, stored as PNG.
+    QVariant caseCode(int id)
+    {
+        const QString key = QStringLiteral("seed/case-code-%1.png").arg(id);
+        const QByteArray png = RouteHelpers::qrPng(QStringLiteral("vantrel://case/detail?id=%1").arg(id), 240);
+        ok = ok && !png.isEmpty() && context.objects.put(key, png, nullptr);
+        return key;
+    }
+
+    QVariant screen(const QString &name, const QString &title)
+    {
+        const auto key = pictures.screen(name, title, kPhoneWidth, kPhoneHeight);
+        ok = ok && key.has_value();
+        return key.value_or(QString());
     }
 
     QVariant picture(const QString &name)
@@ -549,14 +639,20 @@ struct ShowcaseSeeder
             insert(QStringLiteral("INSERT INTO home_templates (id, cat_id, name, cover, order_index)"
                                   " VALUES (?, ?, ?, ?, ?)"),
                    {i + 1, categories[i], names[i],
-                    picture(QStringLiteral("template-%1").arg(i + 1)), i < 9 ? i + 1 : 9});
+                    screen(QStringLiteral("template-%1").arg(i + 1), names[i]),
+                    i < 9 ? i + 1 : 9});
         }
         for (int i = 1; i <= 7; ++i) {
             insert(QStringLiteral("INSERT INTO home_cases (id, title, cover, code, order_num) VALUES (?, ?, ?, ?, ?)"),
                    {i, QStringLiteral("优秀案例 %1").arg(i),
                     picture(QStringLiteral("case-%1").arg(i)),
-                    picture(QStringLiteral("case-code-%1").arg(i)), i});
+                    caseCode(i), i});
         }
+        // The layout pictures the application names under "/static/img/".
+        for (const char *layout : {"combo", "port"})
+            for (int i = 1; i <= 3; ++i)
+                ok = ok && CdnPictures::declare(db, QStringLiteral("static/img/temp_%1_%2.jpg").arg(QLatin1String(layout)).arg(i),
+                                                {PictureKind::Cover, {239, 462}, QStringLiteral("%1-layout-%2").arg(QLatin1String(layout)).arg(i)});
 
         // Packages of every state; seeded last, so that the ids above stay.
         morePackages({wedding, portrait, family}, {outdoor, retro});

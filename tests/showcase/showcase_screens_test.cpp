@@ -25,6 +25,9 @@
 #include "platform/router.h"
 #include "qiniu/base/storage/storage.h"
 #include "support/fake_file_dialogs.h"
+#include "utils/image/qr_matrix.h"
+#include "widget/crop/crop_editor_view.h"
+#include "widget/crop/crop_image_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -37,6 +40,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 namespace vantrel::standin {
@@ -52,6 +56,8 @@ protected:
             return;
         useApplicationLook();
         ASSERT_TRUE(AppSettings::shared().setWsUrl(webSocketUrl().toString()));
+        // Pictures the application names by path come from the stand-in too.
+        ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(baseUrl().toString() + QStringLiteral("/cdn/")));
         services = std::make_unique<PlatformServices>();
         auto dialogs = std::make_unique<FakeFileDialogs>();
         files = dialogs.get();
@@ -128,9 +134,8 @@ protected:
             stack->resize(size);
             if (shown)
                 shown->setGeometry(page->rect());
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            waitFor([] { return false; }, 250);
+            // The pictures a new size asks for arrive before the grab.
+            settleRequests(100);
             QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Theme::pageBackground());
             stack->render(&image);
@@ -246,6 +251,187 @@ TEST_F(ShowcaseScreens, AFailedPutShowsNoPictureAndSavesNoKey)
             EXPECT_GT(count(QStringLiteral("/up")), puts) << row.what << ": the put went out";
     }
     EXPECT_EQ(count(QStringLiteral("/photog/info/update")), 0) << "no save without a key";
+}
+
+TEST_F(ShowcaseScreens, ACropFinishedAfterTheFormClosedSavesTheAvatarAlone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("logo.jpg"));
+    QImage logo(120, 120, QImage::Format_RGB32);
+    logo.fill(QColor(0, 230, 75));
+    ASSERT_TRUE(logo.save(file, "JPEG"));
+    const Photog before = *home->photog();
+
+    auto *view = show(new InfoEditorView(false));
+    // An edit the closed form never saved must not go out with the avatar.
+    view->nameBox()->setText(QStringLiteral("未保存的名字"));
+    emit view->nameBox()->textEdited(view->nameBox()->text());
+    files->addFilesAnswer({file});
+    view->pickAvatar();
+    QPointer<CropImageDialog> crop;
+    ASSERT_TRUE(waitFor([&] { return (crop = qobject_cast<CropImageDialog *>(topDialog())) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return crop && crop->isLoaded() && !crop->editor()->frameRect().isEmpty(); }));
+    delete shown.data();
+    ASSERT_TRUE(PhotogInfoController::find()) << "the crop page keeps the controller";
+    crop->done();
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("/photog/info/update")) == 1; }, 8000))
+        << "puts: " << count(QStringLiteral("/up")) << (crop ? crop->errorText().toStdString() : std::string(" page gone"));
+    const QUrlQuery sent = body(QStringLiteral("/photog/info/update"));
+    EXPECT_TRUE(sent.queryItemValue("avatar", QUrl::FullyDecoded).startsWith(QStringLiteral("image/avatar/")))
+        << sent.toString().toStdString();
+    EXPECT_EQ(sent.queryItemValue("nickname", QUrl::FullyDecoded).replace(QLatin1Char('+'), QLatin1Char(' ')),
+              before.nickname);
+    EXPECT_EQ(sent.queryItemValue("province", QUrl::FullyDecoded), before.province.value_or(QString()));
+    ASSERT_TRUE(waitFor([] { return PhotogInfoController::find() == nullptr; }))
+        << "the controller goes with the crop page's hold";
+}
+
+// True when the picture is the QR code of the text: the module grid read
+// from the centres of its cells equals the one encoded from the text.
+bool showcaseIsQrOf(const QImage &picture, const QString &text)
+{
+    const QrMatrix matrix = QrMatrix::encode(text);
+    if (matrix.isEmpty() || picture.isNull() || picture.width() != picture.height())
+        return false;
+    const int n = matrix.modules();
+    const double cell = double(picture.width()) / (n + 8);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const QPoint centre(int((x + 4.5) * cell), int((y + 4.5) * cell));
+            if ((qGray(picture.pixel(centre)) < 128) != matrix.isDark(x, y))
+                return false;
+        }
+    return true;
+}
+
+TEST_F(ShowcaseScreens, MiniCodesAreQrCodesOfTheirPages)
+{
+    const qint64 gid = mainSession().gid;
+    const struct
+    {
+        const char *path;
+        FormItems form;
+        QString text;
+    } rows[] = {
+        {"/photog/mini/code", {{"width", "375"}}, QStringLiteral("vantrel://home?gid=%1").arg(gid)},
+        {"/combo/mini/code", {{"width", "240"}, {"pid", "1"}}, QStringLiteral("vantrel://combo/detail?id=1")},
+        {"/portfolio/list/mini/code", {{"width", "240"}, {"tab", "2"}},
+         QStringLiteral("vantrel://portfolio/list?gid=%1&tab=2").arg(gid)},
+    };
+    for (const auto &row : rows) {
+        const HttpAnswer answer = postForm(QLatin1String(row.path), row.form, &mainSession());
+        const QString url = QString::fromStdString(answer.json().value("data", std::string()));
+        ASSERT_TRUE(url.startsWith(QLatin1String("data:image/png;base64,"))) << row.path;
+        const QImage code = QImage::fromData(QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()), "PNG");
+        EXPECT_TRUE(showcaseIsQrOf(code, row.text)) << row.path;
+    }
+    // A case's code is a stored PNG on the CDN.
+    const HttpAnswer cases = get(QStringLiteral("/home/case/list"), &mainSession());
+    const QUrl first(QString::fromStdString(cases.json()["data"][0]["code"].get<std::string>()));
+    const HttpAnswer png = get(first.path(), nullptr);
+    EXPECT_TRUE(showcaseIsQrOf(QImage::fromData(png.body, "PNG"), QStringLiteral("vantrel://case/detail?id=1")))
+        << first.toString().toStdString();
+}
+
+TEST_F(ShowcaseScreens, AFailedSaveKeepsTheEditorOpenWithItsPicture)
+{
+    // Each editor puts its new picture, then its owner saves: a refused
+    // save leaves the editor open with the stored key, and the retry saves
+    // without a second put and closes it.
+    auto hold = PhotogInfoController::acquire();
+    PhotogInfoController *c = hold->get();
+    ASSERT_TRUE(waitFor([&] { return c->membersLoaded(); }));
+    auto *content = show(new HomePageContentView);
+    const QByteArray jpeg("\xFF\xD8\xFF\xD9", 4);
+    int answered = 0;
+    const auto counted = [&answered](std::function<void(bool)> finished) {
+        return [&answered, finished](bool ok) {
+            ++answered;
+            finished(ok);
+        };
+    };
+    const struct
+    {
+        const char *path;
+        std::function<std::pair<QWidget *, std::function<void()>>()> open;
+    } rows[] = {
+        {"/home/member/save",
+         [&]() -> std::pair<QWidget *, std::function<void()>> {
+             MemberEditDialog::open(page, c->members().value(1),
+                                    [c, counted](const QMap<QString, QString> &map, std::function<void(bool)> finished) {
+                                        c->saveMember(map, c->members().value(1).id, counted(finished));
+                                    });
+             QPointer<MemberEditDialog> dialog = topDialog() ? topDialog()->findChild<MemberEditDialog *>() : nullptr;
+             if (dialog)
+                 dialog->setPhoto(jpeg);
+             return {dialog, [dialog] {
+                         if (dialog)
+                             dialog->save();
+                     }};
+         }},
+        {"/home/swiper/save",
+         [&]() -> std::pair<QWidget *, std::function<void()>> {
+             SwiperEditDialog::open(page, std::nullopt,
+                                    [content, counted](const QVariantMap &map, std::function<void(bool)> finished) {
+                                        content->saveSwiper(map, std::nullopt, counted(finished));
+                                    });
+             QPointer<SwiperEditDialog> dialog = topDialog() ? topDialog()->findChild<SwiperEditDialog *>() : nullptr;
+             if (dialog) {
+                 dialog->setCover(jpeg);
+                 dialog->setTarget(1, 1, QStringLiteral("套系"));
+             }
+             return {dialog, [dialog] {
+                         if (dialog)
+                             dialog->save();
+                     }};
+         }},
+    };
+    for (const auto &row : rows) {
+        const auto [opened, save] = row.open();
+        QPointer<QWidget> dialog = opened;
+        ASSERT_TRUE(dialog) << row.path;
+        faults().add(QLatin1String(row.path), Fault::bodyCode(QStringLiteral("9999"), QStringLiteral("系统繁忙")));
+        const int saves = count(QLatin1String(row.path));
+        const int before = answered;
+        save();
+        ASSERT_TRUE(waitFor([&] { return answered > before; })) << row.path;
+        const int puts = count(QStringLiteral("/up"));
+        EXPECT_TRUE(dialog && dialog->isVisible()) << row.path << ": the refused save keeps the editor";
+        faults().clear();
+        save();
+        ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); })) << row.path;
+        EXPECT_EQ(count(QLatin1String(row.path)), saves + 2) << row.path;
+        EXPECT_EQ(count(QStringLiteral("/up")), puts) << row.path << ": the stored key is saved again";
+        EXPECT_FALSE(topDialog()) << row.path << ": the loading dialog closed";
+    }
+}
+
+TEST_F(ShowcaseScreens, StandInRefusesANinthBannerAndABadName)
+{
+    // Three banners are seeded; five more fill the eight.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(postForm(QStringLiteral("/home/swiper/save"), {{"targetType", "0"}, {"cover", "seed/banner.jpg"}},
+                           &mainSession())
+                      .code(),
+                  "0000")
+            << i;
+    EXPECT_NE(postForm(QStringLiteral("/home/swiper/save"), {{"targetType", "0"}, {"cover", "seed/banner.jpg"}},
+                       &mainSession())
+                  .code(),
+              "0000");
+    const struct
+    {
+        const char *name;
+        bool taken;
+    } names[] = {
+        {"十五个字的工作室名称一二三四五", true}, {"十六个字的工作室名称一二三四五六", false},
+        {"A&B", false}, {"A=B", false}, {"A/B", false}, {"A\\B", false}, {"A?B", false}, {"光影", true},
+    };
+    for (const auto &row : names)
+        EXPECT_EQ(postForm(QStringLiteral("/photog/info/update"), {{"nickname", QString::fromUtf8(row.name)}}, &mainSession())
+                          .code() == QLatin1String("0000"),
+                  row.taken)
+            << row.name;
 }
 
 TEST_F(ShowcaseScreens, EachPartialSaveSendsOnlyItsKey)
@@ -395,7 +581,7 @@ TEST_F(ShowcaseScreens, Screenshots)
     const char *names[] = {"templates", "profile", "content", "menus", "layouts"};
     for (int tab = 0; tab < PhotogPane::kTabCount; ++tab) {
         pane->selectTab(tab);
-        waitFor([] { return false; }, 600);
+        settleRequests(150);
         shoot(QStringLiteral("tab-%1").arg(QString::fromLatin1(names[tab])));
     }
     // The menu preview with 0 to 4 menus, one with a long name.
@@ -411,19 +597,19 @@ TEST_F(ShowcaseScreens, Screenshots)
     }
     show(new QWidget);
     UserFootprintDialog::open(page);
-    waitFor([] { return false; }, 800);
+    settleRequests(150);
     shoot(QStringLiteral("footprints"), false);
     if (OverlayHost *host = OverlayHost::of(page))
         host->closeDialog(topDialog());
     SelectComboDialog::open(page, {});
-    waitFor([] { return false; }, 800);
+    settleRequests(150);
     if (auto *picker = page->findChild<FeaturedPickerDialog *>(); picker && !picker->items().isEmpty())
         picker->add(picker->items().first());
     shoot(QStringLiteral("picker"), false);
     if (OverlayHost *host = OverlayHost::of(page))
         host->closeDialog(topDialog());
     PhotogInfoCardDialog::open(page);
-    waitFor([] { return false; }, 800);
+    settleRequests(150);
     shoot(QStringLiteral("card"), false);
     if (auto *card = page->findChild<PhotogInfoCardDialog *>()) {
         const QImage image = card->capture();

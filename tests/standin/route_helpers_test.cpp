@@ -74,13 +74,14 @@ TEST(RouteHelpers, RecordsCarryTheKindsTheReadersWant)
     EXPECT_TRUE(RouteHelpers::selectOne(db, "SELECT id FROM t WHERE id = ?", {8}, {{"id", "id"}}).is_discarded());
 }
 
-TEST(RouteHelpers, PictureCodesArePngDataUris)
+TEST(RouteHelpers, MiniCodesArePngDataUrisOfTheirPages)
 {
-    const QString a = RouteHelpers::pictureCode("a");
+    const QString a = RouteHelpers::miniCode("combo/detail", "id=1", 240);
     EXPECT_TRUE(a.startsWith("data:image/png;base64,"));
     const QByteArray png = QByteArray::fromBase64(a.mid(a.indexOf(',') + 1).toLatin1());
     EXPECT_TRUE(png.startsWith("\x89PNG"));
-    EXPECT_NE(a, RouteHelpers::pictureCode("b"));
+    EXPECT_EQ(png, RouteHelpers::qrPng("vantrel://combo/detail?id=1", 240));
+    EXPECT_NE(a, RouteHelpers::miniCode("combo/detail", "id=2", 240));
 }
 
 // A search word is matched as typed: the wildcards of LIKE and its escape

@@ -36,12 +36,16 @@ void FootprintList::_request(qint64 offset, std::function<void(QList<UserFootpri
 void FootprintList::loadData()
 {
     _loading = false;
-    _request(0, [this](QList<UserFootprint> list) {
-        _prints = std::move(list);
-        _groups = group(_prints, Clock::now());
-        _firstLoading = false;
-        emit updated();
-    });
+    _request(0, [this](QList<UserFootprint> list) { takeFirstPage(std::move(list)); });
+}
+
+void FootprintList::takeFirstPage(QList<UserFootprint> list)
+{
+    ++_generation;
+    _prints = std::move(list);
+    _groups = group(_prints, Clock::now());
+    _firstLoading = false;
+    emit updated();
 }
 
 void FootprintList::loadMore()

@@ -33,6 +33,8 @@ public:
     bool isFirstLoading() const { return _firstLoading; }
 
     void loadData();
+    // Takes a first page as it answered; a read still out is dropped.
+    void takeFirstPage(QList<UserFootprint> list);
     // Only while no page loads and more may come.
     void loadMore();
 

@@ -46,6 +46,12 @@ std::shared_ptr<Lease<PhotogInfoController>> PhotogInfoController::acquire()
 
 void PhotogInfoController::onInit()
 {
+    _seedFromAccount();
+    loadMemberList();
+}
+
+void PhotogInfoController::_seedFromAccount()
+{
     const HomeController *home = HomeController::find();
     if (home && home->photog()) {
         const Photog &p = *home->photog();
@@ -66,7 +72,6 @@ void PhotogInfoController::onInit()
     _provinces = cities.provinces;
     if (_province)
         _cityOptions = cities.citiesOf(*_province);
-    loadMemberList();
 }
 
 void PhotogInfoController::changeProvince(const QString &name, bool isInit)
@@ -147,6 +152,26 @@ void PhotogInfoController::uploadAvatar(const QByteArray &jpeg, Finished done)
         }
         if (done)
             done(stored.has_value());
+    });
+}
+
+void PhotogInfoController::takeCroppedAvatar(const QByteArray &jpeg, Finished done)
+{
+    uploadAvatar(jpeg, [this, done](bool ok) {
+        if (!ok || _openForms > 0) {
+            if (done)
+                done(ok);
+            return;
+        }
+        _seedFromAccount();
+        save([done](bool saved) {
+            if (saved)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+            else
+                ViewUtil::showGlobalInfoBar(QStringLiteral("保存失败"));
+            if (done)
+                done(saved);
+        });
     });
 }
 

@@ -68,6 +68,14 @@ public:
     // Puts the cropped avatar (JPEG bytes) or the compressed QR code file.
     // The loading dialog closes in every case; a failure shows "上传失败".
     void uploadAvatar(const QByteArray &jpeg, Finished done = {});
+    // The crop page's bytes: put like `uploadAvatar`. When every form went
+    // while the page was open, the new avatar is saved at once on the
+    // profile as the account holds it, so the crop is not lost and no edit
+    // of a closed form goes out with it.
+    void takeCroppedAvatar(const QByteArray &jpeg, Finished done = {});
+    // The forms showing this controller count themselves in and out.
+    void formOpened() { ++_openForms; }
+    void formClosed() { --_openForms; }
     void uploadQrCode(const QString &file, Finished done = {});
 
     // The members, index 0 the add entry (id 0).
@@ -84,7 +92,9 @@ signals:
     void changed();
 
 private:
+    void _seedFromAccount();
 
+    int _openForms = 0;
     std::optional<QString> _province;
     std::optional<QString> _city;
     QStringList _provinces;

@@ -89,13 +89,26 @@ ShowcaseRules::Compressed ShowcaseRules::compressBytes(const QByteArray &bytes, 
     const auto header = ImageSizeReader::readHeader(bytes);
     if (header && qint64(header->size.width()) * header->size.height() > kMaxSourcePixels)
         return {{}, {}, false, CompressError::tooLarge};
-    const auto decoded = PhotoPrepare::decodeImage(bytes);
+    // A JPEG is decoded already scaled down in the DCT, to the smallest of
+    // its scales that still covers the size it is cut to; anything else, or
+    // a JPEG the scaled decoder refuses, is decoded whole.
+    std::optional<DecodedImage> decoded;
+    std::optional<QSize> target;
+    if (const auto jpegHeader = bytes.startsWith("\xFF\xD8") ? JpegCodec::readHeader(bytes) : std::nullopt) {
+        target = ImageScaler::limitedSize(QSize(jpegHeader->width, jpegHeader->height), pixelCap);
+        decoded = JpegCodec::decode(bytes, target->width(), target->height());
+    }
+    if (!decoded)
+        decoded = PhotoPrepare::decodeImage(bytes);
     if (!decoded || decoded->isNull())
         return {{}, {}, false, CompressError::unreadable};
     if (qint64(decoded->width) * decoded->height > kMaxSourcePixels)
         return {{}, {}, false, CompressError::tooLarge};
     DecodedImage image = showcaseOpaque(*decoded);
-    const QSize size = ImageScaler::limitedSize(QSize(image.width, image.height), pixelCap);
+    // The size is cut from the stored size, not from a DCT-scaled one.
+    if (!target || decoded->width < target->width() || decoded->height < target->height())
+        target = ImageScaler::limitedSize(QSize(image.width, image.height), pixelCap);
+    const QSize size = *target;
     if (size != QSize(image.width, image.height))
         image = ImageScaler::orientAndResize(image, 1, size.width(), size.height());
     auto jpeg = JpegCodec::encode(image, 70);

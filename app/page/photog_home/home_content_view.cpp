@@ -277,9 +277,9 @@ void HomePageContentView::addSwiper()
         return;
     }
     QPointer<HomePageContentView> self(this);
-    SwiperEditDialog::open(this, std::nullopt, [self](const QVariantMap &map) {
+    SwiperEditDialog::open(this, std::nullopt, [self](const QVariantMap &map, std::function<void(bool)> finished) {
         if (self)
-            self->saveSwiper(map, std::nullopt);
+            self->saveSwiper(map, std::nullopt, std::move(finished));
     });
 }
 
@@ -498,9 +498,10 @@ void HomePageContentView::_refreshSwipers()
         options.label = swiper.targetType > 0 ? swiper.targetDesc() : QString();
         options.pressed = [this, swiper] {
             QPointer<HomePageContentView> self(this);
-            SwiperEditDialog::open(this, swiper, [self, id = swiper.id](const QVariantMap &map) {
+            SwiperEditDialog::open(this, swiper, [self, id = swiper.id](const QVariantMap &map,
+                                                                        std::function<void(bool)> finished) {
                 if (self)
-                    self->saveSwiper(map, id);
+                    self->saveSwiper(map, id, std::move(finished));
             });
         };
         options.removed = [this, id = swiper.id] {
@@ -664,7 +665,7 @@ SwiperEditDialog::SwiperEditDialog(std::optional<HomeSwiper> swiper, QWidget *pa
 }
 
 DialogHandle SwiperEditDialog::open(QWidget *context, std::optional<HomeSwiper> swiper,
-                                    std::function<void(const QVariantMap &)> saved)
+                                    std::function<void(const QVariantMap &, std::function<void(bool)>)> save)
 {
     CommonDialogOptions options;
     options.maxWidth = 540;
@@ -672,9 +673,11 @@ DialogHandle SwiperEditDialog::open(QWidget *context, std::optional<HomeSwiper> 
     options.showTitleBar = false;
     auto *body = new SwiperEditDialog(std::move(swiper));
     auto handle = std::make_shared<DialogHandle>();
-    connect(body, &SwiperEditDialog::saved, body, [handle, saved](const QVariantMap &map) {
-        handle->close();
-        saved(map);
+    connect(body, &SwiperEditDialog::saved, body, [handle, save](const QVariantMap &map) {
+        save(map, [handle](bool ok) {
+            if (ok)
+                handle->close();
+        });
     });
     *handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
     return *handle;
@@ -728,20 +731,9 @@ void SwiperEditDialog::save()
         emit saved(result());
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
-    const QString key = ShowcaseRules::objectKey(QStringLiteral("image/home/swiper/"), ShowcaseRules::studioId(),
-                                                 Clock::now().toMSecsSinceEpoch(), QStringLiteral("jpg"));
-    QPointer<SwiperEditDialog> self(this);
-    ShowcaseRules::put(this, key, _cover, [self, loading](std::optional<QString> stored) {
-        ViewUtil::hideLoading(loading);
-        if (!self)
-            return;
-        if (!stored) {
-            ViewUtil::showInfoBar(self, QStringLiteral("上传失败"));
-            return;
-        }
-        self->_key = stored;
-        emit self->saved(self->result());
+    showcasePutPicture(this, QStringLiteral("image/home/swiper/"), _cover, [this](const QString &key) {
+        _key = key;
+        emit saved(result());
     });
 }
 

@@ -99,15 +99,16 @@ private:
 };
 
 // "编辑轮播图": one banner's cover and where it leads. "保存" puts a newly
-// picked cover first and answers {"key", "targetType", "targetId"}; a
-// failed put keeps the dialog open as it is.
+// picked cover first and answers {"key", "targetType", "targetId"} to
+// `save`, which reports whether the banner was saved: the dialog closes on
+// success only, so a failed put or save keeps it open as it is.
 class SwiperEditDialog : public QWidget
 {
     Q_OBJECT
 public:
     explicit SwiperEditDialog(std::optional<HomeSwiper> swiper, QWidget *parent = nullptr);
     static DialogHandle open(QWidget *context, std::optional<HomeSwiper> swiper,
-                             std::function<void(const QVariantMap &)> saved);
+                             std::function<void(const QVariantMap &, std::function<void(bool)>)> save);
 
     void setCover(const QByteArray &jpeg);
     void pickCover();

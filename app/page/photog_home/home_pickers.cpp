@@ -1,5 +1,6 @@
 #include "page/photog_home/home_pickers.h"
 
+#include "iconfont/icon_font.h"
 #include "controller/photog_home/showcase_rules.h"
 #include "main/event_bus.h"
 #include "main/events.h"
@@ -199,7 +200,8 @@ FeaturedPickerDialog::FeaturedPickerDialog(bool combos, QList<PickerItem> chosen
                             .arg(Theme::accent().name()));
     connect(done, &QPushButton::clicked, this, [this] { save(); });
     head->addWidget(done);
-    auto *close = new QPushButton(QStringLiteral("\u2715"));
+    auto *close = new QPushButton;
+    close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
     close->setObjectName(QStringLiteral("pickerClose"));
     close->setFixedSize(32, 32);
     close->setCursor(Qt::PointingHandCursor);

@@ -128,6 +128,7 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
 {
     _hold = PhotogInfoController::acquire();
     PhotogInfoController *c = controller();
+    c->formOpened();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -306,7 +307,11 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     _refresh();
 }
 
-InfoEditorView::~InfoEditorView() = default;
+InfoEditorView::~InfoEditorView()
+{
+    if (PhotogInfoController *c = controller())
+        c->formClosed();
+}
 
 PhotogInfoController *InfoEditorView::controller() const
 {
@@ -360,12 +365,17 @@ void InfoEditorView::pickAvatar()
     // The crop page holds the controller too, so a form that goes while it
     // is open leaves it registered for the bytes.
     auto hold = PhotogInfoController::acquire();
-    showcasePickAndCrop(this, 1024, QStringLiteral("头像不能超过1M"), 1.0, {}, [hold](const QByteArray &jpeg) {
-        QTimer::singleShot(300, hold->get(), [hold, jpeg] {
-            if (PhotogInfoController *c = hold->get())
-                c->uploadAvatar(jpeg);
-        });
-    });
+    showcasePickAndCrop(
+        this, 1024, QStringLiteral("头像不能超过1M"), 1.0, {},
+        [hold](const QByteArray &jpeg) {
+            QTimer::singleShot(300, hold->get(), [hold, jpeg] {
+                // The hold lasts until the upload and its save answered, and
+                // goes a turn later, outside the controller's own callback.
+                if (PhotogInfoController *c = hold->get())
+                    c->takeCroppedAvatar(jpeg, [hold](bool) { QTimer::singleShot(0, [hold] {}); });
+            });
+        },
+        hold->get());
 }
 
 void InfoEditorView::pickQrCode()
@@ -481,10 +491,11 @@ void InfoEditorView::_refreshMembers()
     QList<QWidget *> tiles;
     tiles << new ShowcaseAddTile(QStringLiteral("添加成员介绍"), QSize(150, 150), [this] {
         QPointer<PhotogInfoController> guard(controller());
-        MemberEditDialog::open(this, std::nullopt, [guard](const QMap<QString, QString> &map) {
-            if (guard)
-                guard->saveMember(map, std::nullopt);
-        });
+        MemberEditDialog::open(this, std::nullopt,
+                               [guard](const QMap<QString, QString> &map, std::function<void(bool)> finished) {
+                                   if (guard)
+                                       guard->saveMember(map, std::nullopt, std::move(finished));
+                               });
     });
     for (int i = 1; i < c->members().size(); ++i) {
         const HomeMember member = c->members()[i];
@@ -495,10 +506,12 @@ void InfoEditorView::_refreshMembers()
         options.subCaption = member.title;
         options.pressed = [this, member] {
             QPointer<PhotogInfoController> guard(controller());
-            MemberEditDialog::open(this, member, [guard, id = member.id](const QMap<QString, QString> &map) {
-                if (guard)
-                    guard->saveMember(map, id);
-            });
+            MemberEditDialog::open(this, member,
+                                   [guard, id = member.id](const QMap<QString, QString> &map,
+                                                           std::function<void(bool)> finished) {
+                                       if (guard)
+                                           guard->saveMember(map, id, std::move(finished));
+                                   });
         };
         options.removed = [this, id = member.id] {
             ConfirmDialogOptions confirm;
@@ -662,7 +675,7 @@ MemberEditDialog::MemberEditDialog(std::optional<HomeMember> member, QWidget *pa
 }
 
 DialogHandle MemberEditDialog::open(QWidget *context, std::optional<HomeMember> member,
-                                    std::function<void(const QMap<QString, QString> &)> saved)
+                                    std::function<void(const QMap<QString, QString> &, std::function<void(bool)>)> save)
 {
     CommonDialogOptions options;
     options.maxWidth = 480;
@@ -670,9 +683,11 @@ DialogHandle MemberEditDialog::open(QWidget *context, std::optional<HomeMember> 
     options.showTitleBar = false;
     auto *body = new MemberEditDialog(std::move(member));
     auto handle = std::make_shared<DialogHandle>();
-    connect(body, &MemberEditDialog::saved, body, [handle, saved](const QMap<QString, QString> &map) {
-        handle->close();
-        saved(map);
+    connect(body, &MemberEditDialog::saved, body, [handle, save](const QMap<QString, QString> &map) {
+        save(map, [handle](bool ok) {
+            if (ok)
+                handle->close();
+        });
     });
     *handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
     return *handle;
@@ -725,21 +740,9 @@ void MemberEditDialog::save()
         emit saved(result());
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
-    const QString key = ShowcaseRules::objectKey(QStringLiteral("image/home/member/"), ShowcaseRules::studioId(),
-                                                 Clock::now().toMSecsSinceEpoch(), QStringLiteral("jpg"));
-    QPointer<MemberEditDialog> self(this);
-    ShowcaseRules::put(this, key, _photo, [self, loading](std::optional<QString> stored) {
-        ViewUtil::hideLoading(loading);
-        if (!self)
-            return;
-        // Without a stored key nothing is saved: the dialog stays as it is.
-        if (!stored) {
-            ViewUtil::showInfoBar(self, QStringLiteral("上传失败"));
-            return;
-        }
-        self->_photoKey = stored;
-        emit self->saved(self->result());
+    showcasePutPicture(this, QStringLiteral("image/home/member/"), _photo, [this](const QString &key) {
+        _photoKey = key;
+        emit saved(result());
     });
 }
 

@@ -108,14 +108,16 @@ private:
 
 // "编辑成员介绍": one member's photo, nickname, job title and introduction.
 // "保存" puts a new photo first and then answers the map {"key", "name",
-// "title", "intro"}; a failed put keeps the dialog open as it is.
+// "title", "intro"} to `save`, which reports whether the member was saved:
+// the dialog closes on success only, so a failed put or save keeps it open
+// as it is.
 class MemberEditDialog : public QWidget
 {
     Q_OBJECT
 public:
     explicit MemberEditDialog(std::optional<HomeMember> member, QWidget *parent = nullptr);
     static DialogHandle open(QWidget *context, std::optional<HomeMember> member,
-                             std::function<void(const QMap<QString, QString> &)> saved);
+                             std::function<void(const QMap<QString, QString> &, std::function<void(bool)>)> save);
 
     void setPhoto(const QByteArray &jpeg);
     void pickPhoto();

@@ -1,5 +1,6 @@
 #include "page/photog_home/photog_card_dialog.h"
 
+#include "iconfont/icon_font.h"
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/photog_info_card_controller.h"
 #include "page/combo/combo_share_dialogs.h"
@@ -264,7 +265,8 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     column->setSpacing(18);
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
-    auto *close = new QPushButton(QStringLiteral("\u2715"));
+    auto *close = new QPushButton;
+    close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
     close->setObjectName(QStringLiteral("cardClose"));
     close->setFixedSize(30, 30);
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; }"));

@@ -1,6 +1,8 @@
 #include "page/photog_home/showcase_tiles.h"
 
+#include "iconfont/icon_font.h"
 #include "controller/photog_home/showcase_rules.h"
+#include "utils/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -45,11 +47,13 @@ void showcasePickPicture(QObject *context, const QString &group, std::function<v
 }
 
 void showcasePickAndCrop(QWidget *context, qint64 capKilo, const QString &tooLarge, double ratio,
-                         const QList<QPair<QString, double>> &choices, std::function<void(const QByteArray &)> cropped)
+                         const QList<QPair<QString, double>> &choices, std::function<void(const QByteArray &)> cropped,
+                         QObject *receiver)
 {
     QPointer<QWidget> guard(context);
-    showcasePickPicture(context, QStringLiteral("JPEGs"), [guard, capKilo, tooLarge, ratio, choices, cropped](const QString &path) {
-        if (!guard)
+    QPointer<QObject> target(receiver ? receiver : context);
+    showcasePickPicture(context, QStringLiteral("JPEGs"), [guard, target, capKilo, tooLarge, ratio, choices, cropped](const QString &path) {
+        if (!guard || !target)
             return;
         if (!ShowcaseRules::fitsKiloCap(QFileInfo(path).size(), capKilo)) {
             ViewUtil::showGlobalInfoBar(tooLarge);
@@ -59,10 +63,30 @@ void showcasePickAndCrop(QWidget *context, qint64 capKilo, const QString &tooLar
         options.file = path;
         options.aspectRatio = ratio;
         options.ratioChoices = choices;
-        CropImageDialog::open(guard, options, [guard, cropped](std::optional<QByteArray> jpeg) {
-            if (guard && jpeg)
+        CropImageDialog::open(guard, options, [target, cropped](std::optional<QByteArray> jpeg) {
+            if (target && jpeg)
                 cropped(*jpeg);
         });
+    });
+}
+
+void showcasePutPicture(QWidget *dialog, const QString &prefix, const QByteArray &jpeg,
+                        std::function<void(const QString &)> stored)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    const QString key = ShowcaseRules::objectKey(prefix, ShowcaseRules::studioId(), Clock::now().toMSecsSinceEpoch(),
+                                                 QStringLiteral("jpg"));
+    QPointer<QWidget> self(dialog);
+    ShowcaseRules::put(dialog, key, jpeg, [self, loading, stored](std::optional<QString> answered) {
+        ViewUtil::hideLoading(loading);
+        if (!self)
+            return;
+        // Without a stored key nothing is saved: the dialog stays as it is.
+        if (!answered) {
+            ViewUtil::showInfoBar(self, QStringLiteral("上传失败"));
+            return;
+        }
+        stored(*answered);
     });
 }
 
@@ -252,7 +276,8 @@ ShowcasePictureTile::ShowcasePictureTile(Options options, QWidget *parent) : QWi
     _veil->setAttribute(Qt::WA_TransparentForMouseEvents);
     _veil->hide();
     if (_options.removed) {
-        auto *remove = new QPushButton(QStringLiteral("\u2715"), frame);
+        auto *remove = new QPushButton(frame);
+        remove->setIcon(IconFont::icon(IconNames::guanbi, 9, QStringLiteral("#FFFFFF")));
         remove->setObjectName(QStringLiteral("tileDelete"));
         remove->setFixedSize(22, 22);
         remove->setCursor(Qt::PointingHandCursor);

@@ -103,8 +103,18 @@ void showcasePickPicture(QObject *context, const QString &group, std::function<v
 
 // Picks a JPEG or PNG ("JPEGs"), refuses a file of `capKilo` kilobytes or
 // more with `tooLarge`, and crops it at the aspect ratio (with the ratio
-// choices); `cropped` gets the JPEG bytes while the context lives.
+// choices) on a page over the window. `cropped` gets the JPEG bytes while
+// the receiver lives (the context when none is named): a receiver that
+// outlives the context takes a crop finished after the context went.
 void showcasePickAndCrop(QWidget *context, qint64 capKilo, const QString &tooLarge, double ratio,
-                         const QList<QPair<QString, double>> &choices, std::function<void(const QByteArray &)> cropped);
+                         const QList<QPair<QString, double>> &choices, std::function<void(const QByteArray &)> cropped,
+                         QObject *receiver = nullptr);
+
+// Puts a dialog's new JPEG under "<prefix><studio id>-<ms>.jpg" behind the
+// loading dialog. `stored` gets the key the put answered while the dialog
+// lives; a failed token, put or keyless answer shows "上传失败" and leaves
+// the dialog as it is.
+void showcasePutPicture(QWidget *dialog, const QString &prefix, const QByteArray &jpeg,
+                        std::function<void(const QString &key)> stored);
 
 } // namespace vantrel
