@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QScrollArea>
@@ -287,6 +288,39 @@ TEST_F(ScheduleListTest, PendingTypingReloadsOnlyWhenEmptied)
     page->resize(1318, 720);
     QApplication::processEvents();
     saveShot(page.get(), shot(QStringLiteral("pending_plan_list_1318.png")));
+    closeDialogs();
+}
+
+TEST_F(ScheduleListTest, AnUndatedCardOffersDetailsAndEditingNotAProject)
+{
+    PendingPlanListDialog::open(page.get());
+    auto *pending = opened<PendingPlanListDialog>("pendingPlanListDialog");
+    ASSERT_TRUE(loaded(pending));
+    auto *card = pending->findChild<PlanDetailItem *>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->plan().time.has_value());
+    EXPECT_FALSE(card->texts().contains(QStringLiteral("+ 创建选片项目")));
+    auto *detail = card->findChild<QPushButton *>(QStringLiteral("planDetailButton"));
+    auto *edit = card->findChild<QPushButton *>(QStringLiteral("planEditButton"));
+    ASSERT_TRUE(detail && edit);
+    EXPECT_EQ(detail->text(), QStringLiteral("查看详情"));
+    EXPECT_EQ(edit->text(), QStringLiteral("编辑转档"));
+    grant({});
+    takeInfoBars(page.get());
+    edit->click();
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(topName(), QStringLiteral("pendingPlanListDialog"));
+    detail->click();
+    EXPECT_EQ(topName(), QStringLiteral("planDetailDialog"));
+    closeDialogs();
+    grant({PermissionKeys::managePlan});
+    PendingPlanListDialog::open(page.get());
+    pending = opened<PendingPlanListDialog>("pendingPlanListDialog");
+    ASSERT_TRUE(loaded(pending));
+    card = pending->findChild<PlanDetailItem *>();
+    ASSERT_NE(card, nullptr);
+    card->findChild<QPushButton *>(QStringLiteral("planEditButton"))->click();
+    EXPECT_EQ(topName(), QStringLiteral("planEditDialog"));
     closeDialogs();
 }
 

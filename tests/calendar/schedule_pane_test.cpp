@@ -442,6 +442,10 @@ TEST_F(ScheduleTest, PanelWidthFollowsTheWindowAndShots)
         pane->show();
         ASSERT_TRUE(waitFor([&] { return !pane->calendarView()->days().isEmpty(); }));
         QApplication::processEvents();
+        // The day's cards fit the panel's list, none under its scroll bar.
+        QWidget *cards = pane->dayPanel()->cards();
+        for (PlanDetailItem *card : cards->findChildren<PlanDetailItem *>())
+            EXPECT_LE(card->geometry().right(), cards->width() - 1) << size.width();
         saveShot(pane, scheduleShot(QStringLiteral("schedule_pane_%1.png")).arg(size.width()));
         delete pane;
     }
@@ -789,6 +793,43 @@ TEST_F(ScheduleTest, APackageOffTheListLeavesNothingChosen)
     on.changeCat(on.categoryBox()->itemData(on.categoryBox()->count() - 1).toLongLong());
     ASSERT_TRUE(waitFor([&] { return !on.isLoading(); }));
     EXPECT_EQ(on.chosen()->id, *onShelf);
+}
+
+TEST_F(ScheduleTest, ThePortfolioPickerAnswersTheChosenPortfolio)
+{
+    const auto portfolios = get("/portfolio/list?catId=0&tagId=0&offset=0&limit=9999", &mainSession()).json()["data"];
+    ASSERT_FALSE(portfolios.empty());
+    const qint64 firstId = portfolios.front()["id"].get<qint64>();
+    {
+        PortfolioSelectDialog missing(qint64(987654321), page.get());
+        ASSERT_TRUE(waitFor([&] { return !missing.isLoading(); }));
+        EXPECT_FALSE(missing.chosen().has_value());
+        const LoggedRequest list = lastRequest("/portfolio/list");
+        EXPECT_EQ(scheduleQueryValue(list, "limit"), QStringLiteral("9999"));
+        EXPECT_EQ(scheduleQueryValue(list, "status"), QString()); // every portfolio, none filtered
+        EXPECT_EQ(missing.categoryBox()->itemText(0), QStringLiteral("全部"));
+    }
+    std::optional<Portfolio> answer;
+    PortfolioSelectDialog::open(page.get(), firstId, [&](const std::optional<Portfolio> &p) {
+        answer = p;
+    });
+    auto *picker = page->findChild<PortfolioSelectDialog *>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    ASSERT_TRUE(picker->chosen().has_value());
+    ASSERT_GE(picker->categoryBox()->count(), 2);
+    picker->changeCat(picker->categoryBox()->itemData(picker->categoryBox()->count() - 1).toLongLong());
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    EXPECT_EQ(picker->chosen()->id, firstId); // kept across categories
+    picker->changeCat(0);
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    page->resize(1318, 720);
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    saveShot(page.get(), scheduleShot(QStringLiteral("portfolio_select_dialog.png")));
+    picker->confirmButton()->click();
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->id, firstId);
 }
 
 TEST_F(ScheduleTest, TheCustomerSearchPagesToItsEnd)

@@ -721,6 +721,13 @@ TEST_F(ImportDialog, RefusesOversizedAndForeignFilesAndShowsTheCheckedRows)
     EXPECT_TRUE(dialog->removeNotValidButton()->isEnabled());
     EXPECT_EQ(dialog->table()->model()->index(1, 8).data(Qt::ToolTipRole).toString(), QStringLiteral("姓名不能为空"));
     shot(QStringLiteral("customer_import_rows_1318"));
+    // At 1318 px the nine columns show whole: phones, birthdays and the delete column.
+    QTableView *table = dialog->table();
+    const QFontMetrics metrics(table->font());
+    EXPECT_GE(table->columnWidth(3), metrics.horizontalAdvance(QStringLiteral("13312345000")));
+    EXPECT_GE(table->columnWidth(4), metrics.horizontalAdvance(QStringLiteral("1990-05-06")));
+    EXPECT_GE(table->horizontalHeader()->sectionSize(7), metrics.horizontalAdvance(QStringLiteral("颜色标记")));
+    EXPECT_LE(table->columnViewportPosition(9) + table->columnWidth(9), table->viewport()->width());
     page->resize(1920, 1080);
     shot(QStringLiteral("customer_import_rows_1920"));
 

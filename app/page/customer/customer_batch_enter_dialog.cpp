@@ -352,7 +352,10 @@ DialogHandle CustomerBatchEnterDialog::open(QWidget *context)
     options.expandBody = true;
     options.maxWidth = qMax(640, window.width() - 80);
     options.maxHeight = qMax(480, window.height() - 60);
-    return ViewUtil::showMyDialog(context, new CommonDialog(new CustomerBatchEnterDialog, options));
+    // Sized to the window: the nine columns get the width, not the body's hint.
+    auto *body = new CustomerBatchEnterDialog;
+    body->setMinimumWidth(int(options.maxWidth));
+    return ViewUtil::showMyDialog(context, new CommonDialog(body, options));
 }
 
 void CustomerBatchEnterDialog::_chooseFile()

@@ -632,7 +632,11 @@ SwiperEditDialog::SwiperEditDialog(std::optional<HomeSwiper> swiper, QWidget *pa
                                             self->setTarget(1, chosen->id, chosen->title);
                                     });
         } else if (picked == works) {
-            ComboDialogs::openPlaceholder(this, QStringLiteral("选择作品"));
+            PortfolioSelectDialog::open(this, _targetType == 2 ? _targetId : std::nullopt,
+                                        [self](const std::optional<Portfolio> &chosen) {
+                                            if (self && chosen)
+                                                self->setTarget(2, chosen->id, chosen->title);
+                                        });
         }
     });
     targetRow->addWidget(_target);

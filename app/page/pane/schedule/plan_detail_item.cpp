@@ -117,6 +117,25 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFull
                          + QStringLiteral("  ›"));
         connect(project, &QPushButton::clicked, this, [this] { _actions.openProject(); });
         column->addWidget(project);
+    } else if (!plan.time) {
+        // An undated plan takes no project: it is looked at, or edited to get a time.
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        const QString style = QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 4px;"
+                                             " padding: 4px; background: transparent; font-size: 12px; }");
+        auto *detail = new QPushButton(QStringLiteral("查看详情"));
+        detail->setObjectName(QStringLiteral("planDetailButton"));
+        detail->setStyleSheet(style.arg(QStringLiteral("white"), QStringLiteral("rgba(255,255,255,0.3)")));
+        connect(detail, &QPushButton::clicked, this, [this] { _actions.openDetail(); });
+        auto *edit = new QPushButton(QStringLiteral("编辑转档"));
+        edit->setObjectName(QStringLiteral("planEditButton"));
+        edit->setStyleSheet(style.arg(QStringLiteral("#00E64B"), QStringLiteral("rgba(0,230,75,0.5)")));
+        connect(edit, &QPushButton::clicked, this, [this] { _actions.edit(); });
+        for (QPushButton *button : {detail, edit}) {
+            button->setCursor(Qt::PointingHandCursor);
+            row->addWidget(button, 1);
+        }
+        column->addLayout(row);
     } else if (plan.status == 0 || plan.status == 1) {
         auto *create = new QPushButton(QStringLiteral("+ 创建选片项目"));
         create->setObjectName(QStringLiteral("planCreateProjectButton"));

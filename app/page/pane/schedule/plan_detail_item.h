@@ -16,7 +16,7 @@ struct MenuFlyoutItem;
 
 // The schedule's card of one plan: name and time, phone, package and
 // price, person in charge, state and payment, the bound project or
-// "+ 创建选片项目". A click opens the details; the menu (right click, or
+// "+ 创建选片项目" ("查看详情" and "编辑转档" for an undated plan). A click opens the details; the menu (right click, or
 // the button shown while hovered) carries the plan's actions.
 class PlanDetailItem : public QWidget
 {

@@ -482,10 +482,16 @@ PendingPlanListDialog::PendingPlanListDialog(QWidget *parent) : PlanListBody(par
 {
     auto *bar = new QHBoxLayout;
     bar->setSpacing(10);
-    bar->addWidget(planListCombo({{QStringLiteral("全部待定"), 0}, {QStringLiteral("我负责的"), 1}, {QStringLiteral("我参与的"), 2}},
-                                 [this](int v) { setOptionStatus(v < 0 ? 0 : v); }));
-    bar->addWidget(planListCombo({{QStringLiteral("姓名"), 1}, {QStringLiteral("电话"), 2}},
-                                 [this](int v) { setSearchType(v < 0 ? 1 : v); }));
+    // Narrow choice boxes: the row holds the 260-pixel search box, the link
+    // and the button without overlapping in the 740-pixel dialog.
+    for (QComboBox *box : {planListCombo({{QStringLiteral("全部待定"), 0}, {QStringLiteral("我负责的"), 1},
+                                          {QStringLiteral("我参与的"), 2}},
+                                         [this](int v) { setOptionStatus(v < 0 ? 0 : v); }),
+                           planListCombo({{QStringLiteral("姓名"), 1}, {QStringLiteral("电话"), 2}},
+                                         [this](int v) { setSearchType(v < 0 ? 1 : v); })}) {
+        box->setFixedWidth(84);
+        bar->addWidget(box);
+    }
     _box = new QLineEdit;
     _box->setObjectName(QStringLiteral("pendingSearchBox"));
     _box->setFixedSize(260, 34);
@@ -505,7 +511,6 @@ PendingPlanListDialog::PendingPlanListDialog(QWidget *parent) : PlanListBody(par
                                     "·待定档期的计划可以通过编辑转档转为确定时间的计划<br>·计划时间一旦确定，则不再支持修改为待定档期<br>"
                                     "·待定档期的计划不支持修改为已拍摄状态<br>·待定档期的计划不支持关联项目</div>"));
     bar->addWidget(help);
-    bar->addSpacing(10);
     bar->addWidget(scheduleListButton(QStringLiteral("+ 新建待定计划"), true, [this] { createPlan(); }));
     top()->addLayout(bar);
     loadData();

@@ -5,6 +5,8 @@
 #include "service/combo_service.h"
 #include "service/customer/customer_search_dto.h"
 #include "service/customer/customer_service.h"
+#include "service/portfolio_category_service.h"
+#include "service/portfolio_service.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
@@ -46,10 +48,10 @@ QString pickersGenderText(const std::optional<qint64> &gender)
 
 } // namespace
 
-// --- packages ---
+// --- packages and portfolios ---
 
-ComboSelectDialog::ComboSelectDialog(std::optional<qint64> comboId, QWidget *parent)
-    : QWidget(parent), _comboId(comboId)
+ShowcaseSelectDialog::ShowcaseSelectDialog(std::optional<qint64> preselected, const QString &emptyText, QWidget *parent)
+    : QWidget(parent), _preselected(preselected), _emptyText(emptyText)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(30, 20, 30, 20);
@@ -68,64 +70,61 @@ ComboSelectDialog::ComboSelectDialog(std::optional<qint64> comboId, QWidget *par
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumHeight(400);
-    _gridHost = new QWidget;
-    _grid = new QGridLayout(_gridHost);
+    auto *gridHost = new QWidget;
+    _grid = new QGridLayout(gridHost);
     _grid->setSpacing(20);
     _grid->setContentsMargins(0, 0, 0, 100);
-    scroll->setWidget(_gridHost);
+    scroll->setWidget(gridHost);
     column->addWidget(scroll, 1);
     _confirm = new QPushButton(QStringLiteral("确定"));
     _confirm->setFixedSize(160, 36);
     _confirm->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none; border-radius: 4px; }"));
     column->addWidget(_confirm, 0, Qt::AlignRight);
-    initData();
 }
 
-DialogHandle ComboSelectDialog::open(QWidget *context, std::optional<qint64> comboId,
-                                     std::function<void(const std::optional<Combo> &)> answered)
+DialogHandle ShowcaseSelectDialog::showIn(QWidget *context, const QString &title, const char *name,
+                                          std::function<std::function<void()>()> take)
 {
-    auto *body = new ComboSelectDialog(comboId);
     CommonDialogOptions options;
-    options.title = QStringLiteral("选择套系");
+    options.title = title;
     options.maxWidth = 800;
     options.maxHeight = 700;
     options.expandBody = true;
     options.showCloseButton = true;
-    auto *dialog = new CommonDialog(body, options);
-    dialog->setObjectName(QStringLiteral("comboSelectDialog"));
-    auto chosen = std::make_shared<std::optional<Combo>>();
+    // 800 wide: two columns of tiles about three times as wide as high.
+    setMinimumWidth(int(options.maxWidth));
+    auto *dialog = new CommonDialog(this, options);
+    dialog->setObjectName(QString::fromLatin1(name));
+    auto answer = std::make_shared<std::function<void()>>();
     MyDialogOptions route;
-    route.onClosed = [chosen, answered](const QVariant &) {
-        if (answered && *chosen)
-            answered(*chosen);
+    route.onClosed = [answer](const QVariant &) {
+        if (*answer)
+            (*answer)();
     };
     const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(route));
-    connect(body->_confirm, &QPushButton::clicked, body, [body, chosen, handle] {
-        *chosen = body->_chosen;
+    connect(_confirm, &QPushButton::clicked, this, [answer, take, handle] {
+        *answer = take();
         handle.close(true);
     });
     return handle;
 }
 
-void ComboSelectDialog::initData()
+void ShowcaseSelectDialog::initData()
 {
     _loading = true;
     _rebuild();
-    ComboCategoryService().getList(this, [this](QList<ComboCategory> categories, const CallStatus &) {
-        ComboCategory all;
-        all.id = 0;
-        all.title = QStringLiteral("全部");
-        categories.prepend(all);
-        _categories = categories;
+    fetchCategories([this](QList<ShowcaseCategory> categories) {
         _categoryBox->clear();
-        for (const ComboCategory &category : std::as_const(_categories))
+        _categoryBox->addItem(QStringLiteral("全部"), 0);
+        for (const ShowcaseCategory &category : std::as_const(categories))
             _categoryBox->addItem(category.title, category.id);
-        _loadComboList([this] {
+        _loadList([this] {
             _loading = false;
-            if (_comboId)
-                for (const Combo &combo : std::as_const(_combos))
-                    if (combo.id == *_comboId) {
-                        _chosen = combo;
+            if (_preselected)
+                for (int i = 0; i < itemCount(); ++i)
+                    if (tileAt(i).id == *_preselected) {
+                        keepChosen(i);
+                        _chosenId = _preselected;
                         break;
                     }
             _rebuild();
@@ -133,83 +132,162 @@ void ComboSelectDialog::initData()
     });
 }
 
-void ComboSelectDialog::changeCat(qint64 categoryId)
+void ShowcaseSelectDialog::changeCat(qint64 categoryId)
 {
     _categoryId = categoryId;
     _loading = true;
     _rebuild();
     // The choice stays, also when the new category does not list it.
-    _loadComboList([this] {
+    _loadList([this] {
         _loading = false;
         _rebuild();
     });
 }
 
-void ComboSelectDialog::_loadComboList(std::function<void()> done)
+void ShowcaseSelectDialog::_loadList(std::function<void()> done)
 {
     const quint64 generation = ++_generation;
-    ComboService().getList(_categoryId, 0, 0, 9999, 1, this, [this, generation, done](QList<Combo> combos, const CallStatus &) {
+    fetchItems(_categoryId, [this, generation, done](std::function<void()> store) {
         if (generation != _generation)
             return;
-        _combos = std::move(combos);
+        store();
         done();
     });
 }
 
-void ComboSelectDialog::choose(qint64 comboId)
+void ShowcaseSelectDialog::choose(qint64 id)
 {
-    for (const Combo &combo : std::as_const(_combos))
-        if (combo.id == comboId)
-            _chosen = combo;
+    for (int i = 0; i < itemCount(); ++i)
+        if (tileAt(i).id == id) {
+            keepChosen(i);
+            _chosenId = id;
+        }
     _rebuild();
 }
 
-void ComboSelectDialog::_rebuild()
+void ShowcaseSelectDialog::_rebuild()
 {
     DashboardViews::clearLayout(_grid);
     if (_loading) {
         _grid->addWidget(new ProgressRing, 0, 0, 1, 2, Qt::AlignCenter);
         return;
     }
-    if (_combos.isEmpty()) {
-        _grid->addWidget(pickersText(QStringLiteral("暂无套系"), QStringLiteral("color: rgba(255,255,255,0.5);")), 0, 0, 1, 2,
+    if (itemCount() == 0) {
+        _grid->addWidget(pickersText(_emptyText, QStringLiteral("color: rgba(255,255,255,0.5);")), 0, 0, 1, 2,
                          Qt::AlignCenter);
         return;
     }
-    for (int i = 0; i < _combos.size(); ++i) {
-        const Combo &combo = _combos.at(i);
+    for (int i = 0; i < itemCount(); ++i) {
+        const Tile item = tileAt(i);
         auto *tile = new QPushButton;
-        tile->setObjectName(QStringLiteral("comboTile"));
-        tile->setProperty("comboId", combo.id);
+        tile->setObjectName(QStringLiteral("showcaseTile"));
+        tile->setProperty("itemId", item.id);
         tile->setCursor(Qt::PointingHandCursor);
         tile->setFixedHeight(110);
-        const bool chosen = _chosen && _chosen->id == combo.id;
-        tile->setStyleSheet(QStringLiteral("QPushButton#comboTile { background: rgba(255,255,255,0.09); border-radius: 8px;"
+        const bool chosen = _chosenId == item.id;
+        tile->setStyleSheet(QStringLiteral("QPushButton#showcaseTile { background: rgba(255,255,255,0.09); border-radius: 8px;"
                                            " border: 1px solid %1; text-align: left; }")
                                 .arg(chosen ? QStringLiteral("#00E64B") : QStringLiteral("rgba(255,255,255,0.09)")));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 10, 10, 10);
         CachedImageOptions image;
-        image.url = CommonUtil::scaleImage(combo.firstCover(), 300);
+        image.url = CommonUtil::scaleImage(item.cover, 300);
         image.width = 90;
         image.height = 90;
         row->addWidget(new CustomCachedNetworkImage(image));
         auto *texts = new QVBoxLayout;
-        const QString price = combo.priceDiscuss == 1 ? QStringLiteral("价格面议")
-                                                       : QStringLiteral("￥") + CommonUtil::formatPrice(double(combo.price) / 100);
-        auto *title = pickersText(combo.title + QStringLiteral(" | ") + price, QStringLiteral("color: white; font-size: 16px;"));
+        auto *title = pickersText(item.title, QStringLiteral("color: white; font-size: 16px;"));
         title->setWordWrap(true);
+        title->setMaximumHeight(44);
         texts->addWidget(title);
-        auto *intro = pickersText(combo.intro(), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
-        intro->setWordWrap(true);
-        intro->setMaximumHeight(40);
-        texts->addWidget(intro);
+        auto *detail = pickersText(item.detail, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+        detail->setWordWrap(true);
+        detail->setMaximumHeight(40);
+        texts->addWidget(detail);
         texts->addStretch();
         row->addLayout(texts, 1);
-        const qint64 id = combo.id;
+        const qint64 id = item.id;
         connect(tile, &QPushButton::clicked, this, [this, id] { choose(id); });
         _grid->addWidget(tile, i / 2, i % 2);
     }
+}
+
+ComboSelectDialog::ComboSelectDialog(std::optional<qint64> comboId, QWidget *parent)
+    : ShowcaseSelectDialog(comboId, QStringLiteral("暂无套系"), parent)
+{
+    initData();
+}
+
+DialogHandle ComboSelectDialog::open(QWidget *context, std::optional<qint64> comboId,
+                                     std::function<void(const std::optional<Combo> &)> answered)
+{
+    auto *body = new ComboSelectDialog(comboId);
+    return body->showIn(context, QStringLiteral("选择套系"), "comboSelectDialog", [body, answered] {
+        return std::function<void()>([answered, chosen = body->_chosen] {
+            if (answered && chosen)
+                answered(chosen);
+        });
+    });
+}
+
+void ComboSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>)> done)
+{
+    ComboCategoryService().getList(this, [done](const QList<ComboCategory> &categories, const CallStatus &) {
+        done(QList<ShowcaseCategory>(categories.begin(), categories.end()));
+    });
+}
+
+void ComboSelectDialog::fetchItems(qint64 categoryId, Store store)
+{
+    ComboService().getList(categoryId, 0, 0, 9999, 1, this, [this, store](QList<Combo> combos, const CallStatus &) {
+        store([this, &combos] { _combos = std::move(combos); });
+    });
+}
+
+ShowcaseSelectDialog::Tile ComboSelectDialog::tileAt(int index) const
+{
+    const Combo &combo = _combos.at(index);
+    const QString price = combo.priceDiscuss == 1 ? QStringLiteral("价格面议")
+                                                   : QStringLiteral("￥") + CommonUtil::formatPrice(double(combo.price) / 100);
+    return {combo.id, combo.firstCover(), combo.title + QStringLiteral(" | ") + price, combo.intro()};
+}
+
+PortfolioSelectDialog::PortfolioSelectDialog(std::optional<qint64> portfolioId, QWidget *parent)
+    : ShowcaseSelectDialog(portfolioId, QStringLiteral("暂无作品"), parent)
+{
+    initData();
+}
+
+DialogHandle PortfolioSelectDialog::open(QWidget *context, std::optional<qint64> portfolioId,
+                                         std::function<void(const std::optional<Portfolio> &)> answered)
+{
+    auto *body = new PortfolioSelectDialog(portfolioId);
+    return body->showIn(context, QStringLiteral("选择作品"), "portfolioSelectDialog", [body, answered] {
+        return std::function<void()>([answered, chosen = body->_chosen] {
+            if (answered && chosen)
+                answered(chosen);
+        });
+    });
+}
+
+void PortfolioSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>)> done)
+{
+    PortfolioCategoryService().getList(this, [done](const QList<PortfolioCategory> &categories, const CallStatus &) {
+        done(QList<ShowcaseCategory>(categories.begin(), categories.end()));
+    });
+}
+
+void PortfolioSelectDialog::fetchItems(qint64 categoryId, Store store)
+{
+    PortfolioService().getList(categoryId, 0, 0, 9999, this, [this, store](QList<Portfolio> portfolios, const CallStatus &) {
+        store([this, &portfolios] { _portfolios = std::move(portfolios); });
+    });
+}
+
+ShowcaseSelectDialog::Tile PortfolioSelectDialog::tileAt(int index) const
+{
+    const Portfolio &portfolio = _portfolios.at(index);
+    return {portfolio.id, portfolio.firstCover(), portfolio.title, portfolio.desc.value_or(QString())};
 }
 
 // --- customers ---

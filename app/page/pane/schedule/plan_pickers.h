@@ -3,6 +3,8 @@
 #include "model/combo.h"
 #include "model/combo_category.h"
 #include "model/customer.h"
+#include "model/portfolio.h"
+#include "model/showcase_category.h"
 #include "widget/dialog_handle.h"
 
 #include <QList>
@@ -19,40 +21,104 @@ class QVBoxLayout;
 
 namespace vantrel {
 
-// "选择套系": packages on offer by category; "确定" answers the chosen one
-// (kept across categories), or nothing.
-class ComboSelectDialog : public QWidget
+// The showcase pickers' frame: "分类" with the categories after "全部" (id 0),
+// a two-column grid of the category's items, "确定". The item chosen (or
+// preselected on opening) stays chosen across categories; a late list of an
+// earlier category is dropped.
+class ShowcaseSelectDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    void initData();
+    void changeCat(qint64 categoryId);
+    void choose(qint64 id);
+    QComboBox *categoryBox() const { return _categoryBox; }
+    bool isLoading() const { return _loading; }
+    QPushButton *confirmButton() const { return _confirm; }
+
+protected:
+    struct Tile
+    {
+        qint64 id = 0;
+        QString cover;
+        QString title;
+        QString detail;
+    };
+    // `store` keeps a list that came back; it runs only for the latest request.
+    using Store = std::function<void(std::function<void()> store)>;
+
+    ShowcaseSelectDialog(std::optional<qint64> preselected, const QString &emptyText, QWidget *parent);
+    virtual void fetchCategories(std::function<void(QList<ShowcaseCategory>)> done) = 0;
+    virtual void fetchItems(qint64 categoryId, Store store) = 0;
+    virtual int itemCount() const = 0;
+    virtual Tile tileAt(int index) const = 0;
+    // Keeps a copy of the item at `index` as the chosen one.
+    virtual void keepChosen(int index) = 0;
+    // Shows the picker; on "确定" `take` captures what the closing answers.
+    DialogHandle showIn(QWidget *context, const QString &title, const char *name,
+                        std::function<std::function<void()>()> take);
+
+private:
+    void _loadList(std::function<void()> done);
+    void _rebuild();
+
+    std::optional<qint64> _preselected;
+    std::optional<qint64> _chosenId;
+    QString _emptyText;
+    qint64 _categoryId = 0;
+    bool _loading = true;
+    quint64 _generation = 0;
+    QComboBox *_categoryBox = nullptr;
+    QGridLayout *_grid = nullptr;
+    QPushButton *_confirm = nullptr;
+};
+
+// "选择套系": packages on offer (status 1) by category; "确定" answers the
+// chosen one, or nothing.
+class ComboSelectDialog : public ShowcaseSelectDialog
 {
     Q_OBJECT
 public:
     explicit ComboSelectDialog(std::optional<qint64> comboId, QWidget *parent = nullptr);
     static DialogHandle open(QWidget *context, std::optional<qint64> comboId,
                              std::function<void(const std::optional<Combo> &)> answered);
-
-    void initData();
-    void changeCat(qint64 categoryId);
-    void choose(qint64 comboId);
     const std::optional<Combo> &chosen() const { return _chosen; }
     const QList<Combo> &combos() const { return _combos; }
-    QComboBox *categoryBox() const { return _categoryBox; }
-    bool isLoading() const { return _loading; }
-    QPushButton *confirmButton() const { return _confirm; }
+
+protected:
+    void fetchCategories(std::function<void(QList<ShowcaseCategory>)> done) override;
+    void fetchItems(qint64 categoryId, Store store) override;
+    int itemCount() const override { return int(_combos.size()); }
+    Tile tileAt(int index) const override;
+    void keepChosen(int index) override { _chosen = _combos.at(index); }
 
 private:
-    void _loadComboList(std::function<void()> done);
-    void _rebuild();
-
-    std::optional<qint64> _comboId;
-    QList<ComboCategory> _categories;
-    qint64 _categoryId = 0;
     QList<Combo> _combos;
     std::optional<Combo> _chosen;
-    bool _loading = true;
-    quint64 _generation = 0;
-    QComboBox *_categoryBox = nullptr;
-    QGridLayout *_grid = nullptr;
-    QWidget *_gridHost = nullptr;
-    QPushButton *_confirm = nullptr;
+};
+
+// "选择作品": the studio's portfolios by category; "确定" answers the chosen
+// one, or nothing.
+class PortfolioSelectDialog : public ShowcaseSelectDialog
+{
+    Q_OBJECT
+public:
+    explicit PortfolioSelectDialog(std::optional<qint64> portfolioId, QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context, std::optional<qint64> portfolioId,
+                             std::function<void(const std::optional<Portfolio> &)> answered);
+    const std::optional<Portfolio> &chosen() const { return _chosen; }
+    const QList<Portfolio> &portfolios() const { return _portfolios; }
+
+protected:
+    void fetchCategories(std::function<void(QList<ShowcaseCategory>)> done) override;
+    void fetchItems(qint64 categoryId, Store store) override;
+    int itemCount() const override { return int(_portfolios.size()); }
+    Tile tileAt(int index) const override;
+    void keepChosen(int index) override { _chosen = _portfolios.at(index); }
+
+private:
+    QList<Portfolio> _portfolios;
+    std::optional<Portfolio> _chosen;
 };
 
 // "搜索已登记客户": the register, searched by name or phone, 50 a page;

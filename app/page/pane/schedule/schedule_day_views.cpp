@@ -378,9 +378,12 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     column->addWidget(line);
 
     auto *scroll = new QScrollArea;
+    _scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->installEventFilter(this);
     _list = new QWidget;
     _list->setObjectName(QStringLiteral("dayPanelList"));
     _list->setStyleSheet(QStringLiteral("#dayPanelList { background: transparent; }"));
@@ -502,6 +505,24 @@ void CurrentDayPanel::rebuild()
         cards->addWidget(new PlanDetailItem(plan, _controller));
     _listLayout->addWidget(_cards);
     _listLayout->addStretch();
+    _fitCards();
+}
+
+bool CurrentDayPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize)
+        _fitCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CurrentDayPanel::_fitCards()
+{
+    if (!_cards || !_scroll)
+        return;
+    const int width = qMin(PlanDetailItem::kWidth, _scroll->viewport()->width());
+    for (PlanDetailItem *card : _cards->findChildren<PlanDetailItem *>(Qt::FindDirectChildrenOnly))
+        if (card->width() != width)
+            card->setFixedWidth(width);
 }
 
 } // namespace vantrel

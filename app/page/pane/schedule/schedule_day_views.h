@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -104,9 +105,16 @@ public:
     // The texts shown in the panel's list part, in order.
     QStringList texts() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Cards as wide as the list leaves them, up to their own width.
+    void _fitCards();
+
     QPointer<ScheduleController> _controller;
     const ScheduleDayActions *_actions;
+    QScrollArea *_scroll = nullptr;
     QLabel *_dayNumber = nullptr;
     QLabel *_yearMonth = nullptr;
     QLabel *_lunar = nullptr;
