@@ -60,6 +60,8 @@ struct StoredKeys
     static constexpr StoredKey localSelectSetting{"localSelectSetting"};
     // The group projects pane's welcome tips were shown once.
     static constexpr StoredKey hasShowGroupTips{"hasShowGroupTips"};
+    // The fast projects pane's welcome tips were shown once.
+    static constexpr StoredKey hasShowFastTips{"hasShowFastTips"};
     // The extractions of picked files: the file kind chosen last (1 JPG,
     // 2 RAW), shared by the tool and the group's; the tool's tips shown once.
     static constexpr StoredKey filterToolDesType{"filterToolDesType"};

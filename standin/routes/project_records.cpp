@@ -284,6 +284,38 @@ struct ProjectSeeder
         return monthStart(back) + 20 * 24 * hour - step * 31 * hour;
     }
 
+    // Thirty fast projects over four months by the owner and the staff
+    // member, most filed in a column; their last updates run across the
+    // months, so a list by last update interleaves them.
+    bool fastProjects(const QList<qint64> &tags)
+    {
+        static const char *const places[] = {"大理", "三亚", "厦门", "丽江", "青岛", "成都"};
+        static const char *const kinds[] = {"旅拍", "婚礼跟拍", "年会", "毕业季", "亲子游"};
+        static const qint64 fastStatus[] = {1, 2, 2, 6, 1, 6};
+        constexpr qint64 hour = 3600000LL;
+        for (int i = 0; i < 30; ++i) {
+            const int back = (i * 7) % 4;
+            const qint64 created = timeIn(back, i / 4);
+            const qint64 updated = std::min(now, now - (i + 1) * 9 * hour);
+            const QString title = QStringLiteral("极速选片 %1%2 %3")
+                                      .arg(QString::fromUtf8(places[i % 6]), QString::fromUtf8(kinds[i % 5]))
+                                      .arg(i + 1);
+            const auto fast = db.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, settings,"
+                                                       " staff_id, create_time, last_update_time)"
+                                                       " VALUES (?, 3, ?, ?, ?, ?, ?, ?)"),
+                                        {gid, title, fastStatus[i % 6],
+                                         QString::fromStdString(ProjectRecords::defaultSettings().dump()),
+                                         i % 3 == 1 ? QVariant(DemoData::staffId) : QVariant(), created,
+                                         std::max(created, updated)});
+            if (!fast || !cover(*fast, i % 2 ? 800 : 1600))
+                return false;
+            if (i % 5 != 4)
+                db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
+                        {tags.at(i % tags.size()), *fast});
+        }
+        return true;
+    }
+
     // Many standard projects over four months, fast projects, a second
     // group and a full recycle bin over two months; covers are lazy.
     bool moreProjects(const QList<qint64> &tags)
@@ -309,15 +341,8 @@ struct ProjectSeeder
             db.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
                     {tags.at(i % tags.size()), *pid});
         }
-        for (int i = 0; i < 2; ++i) {
-            const auto fast = db.insert(QStringLiteral("INSERT INTO projects (gid, type, title, status, settings,"
-                                                       " create_time, last_update_time) VALUES (?, 3, ?, ?, ?, ?, ?)"),
-                                        {gid, i ? QStringLiteral("极速选片 年会") : QStringLiteral("极速选片 婚礼跟拍"),
-                                         2 + i, QString::fromStdString(ProjectRecords::defaultSettings().dump()),
-                                         timeIn(1, i), timeIn(1, i)});
-            if (!fast || !cover(*fast, 800))
-                return false;
-        }
+        if (!fastProjects(tags))
+            return false;
         const auto group = db.insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, settings,"
                                                     " create_time, last_update_time) VALUES (?, ?, 1, ?, ?, ?)"),
                                      {gid, QStringLiteral("星光幼儿园 六一活动"),

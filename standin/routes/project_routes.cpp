@@ -174,7 +174,9 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
             where += QStringLiteral(" AND id IN (SELECT pid FROM project_tag_maps WHERE tag_id = ?)");
             values << tag;
         }
-        return RouteReply::success(projects(r, where, values, q));
+        // Fast projects come by their last update, the standard ones by creation.
+        const NewestBy order = RouteHelpers::integerOr(q, "type", 1) == 3 ? NewestBy::lastUpdateTime : NewestBy::createTime;
+        return RouteReply::success(projects(r, where, values, q, order));
     });
     kit.get(QStringLiteral("/project/names"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
         QVariantList values{r.gid()};

@@ -11,6 +11,7 @@
 #include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dialog/version_dialog.h"
+#include "page/fast_project/fast_project_pane.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
 #include "page/project_group/project_group_pane.h"
@@ -69,6 +70,8 @@ protected:
             return QStringLiteral("storage");
         if (qobject_cast<HelperPane *>(pane))
             return QStringLiteral("tutorial");
+        if (qobject_cast<FastProjectPane *>(pane))
+            return QStringLiteral("fastProjects");
         if (qobject_cast<ProjectPane *>(pane))
             return QStringLiteral("projects");
         if (qobject_cast<RecyclePane *>(pane))
@@ -132,6 +135,7 @@ protected:
                                                           {QStringLiteral("storage"), QStringLiteral("storage")},
                                                           {QStringLiteral("tutorial"), QStringLiteral("tutorial")},
                                                           {QStringLiteral("projects"), QStringLiteral("projects")},
+                                                          {QStringLiteral("fastProjects"), QStringLiteral("fastProjects")},
                                                           {QStringLiteral("recycle"), QStringLiteral("recycle")},
                                                           {QStringLiteral("customers"), QStringLiteral("customers")},
                                                           {QStringLiteral("roles"), QStringLiteral("roles")},

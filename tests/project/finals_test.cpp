@@ -8,6 +8,7 @@
 #include "service/photo_draft_service.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,61 @@ TEST_F(FinalsTabTest, DeliversOnceAndWithdrawsThroughTheBackend)
     ASSERT_EQ(bars.size(), errors + 1);
     EXPECT_EQ(bars.last().title, QStringLiteral("失败："));
     EXPECT_TRUE(takeInfoBars().isEmpty());
+}
+
+TEST_F(FinalsTabTest, ARefusedDeliveryChangesNothing)
+{
+    FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
+    ASSERT_TRUE(pane);
+    FinalController *c = pane->controller();
+    const qint64 status = controllerOf(c->pid())->project().status;
+    // The finals went elsewhere meanwhile: the tab still counts them, the backend refuses.
+    standIn().database().exec(QStringLiteral("DELETE FROM project_photos WHERE project_id = ? AND kind = 2"), {c->pid()});
+    takeInfoBars();
+    const qsizetype errors = bars.size();
+    requestLog().clear();
+    c->submitFinal();
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 1);
+    ASSERT_EQ(bars.size(), errors + 1);
+    EXPECT_EQ(bars.last().title, QStringLiteral("失败："));
+    EXPECT_EQ(bars.last().content, QStringLiteral("请先上传精修片"));
+    EXPECT_TRUE(takeInfoBars().isEmpty()) << "no 已交片";
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 0) << "nothing announced";
+    EXPECT_EQ(controllerOf(c->pid())->project().status, status);
+    EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT status FROM projects WHERE id = ?"), {c->pid()})->toLongLong(),
+              status);
+    EXPECT_EQ(button(pane, "finalsSubmit")->text(), QStringLiteral("确认交片"));
+    // A later click is sent again: the refusal left nothing locked.
+    c->submitFinal();
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 2);
+}
+
+TEST_F(FinalsTabTest, AReloadVoidsALateNextPage)
+{
+    FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
+    ASSERT_TRUE(pane);
+    FinalController *c = pane->controller();
+    ASSERT_EQ(c->count(), 16);
+    // Four more finals arrive elsewhere; the next page is slow, the reload is not.
+    standIn().database().exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size,"
+                                             " exif, upload_time, status) SELECT gid, project_id, 2, object_key,"
+                                             " 'more_' || name, size, exif, upload_time, status FROM project_photos"
+                                             " WHERE project_id = ? AND kind = 2 LIMIT 4"),
+                              {c->pid()});
+    faults().add(QStringLiteral("/photo/final/list"), Fault::delay(500));
+    requestLog().clear();
+    c->loadMore();
+    c->loadPhotos();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photo/final/list")) == 2; }));
+    settle(700); // quiet for longer than the delay: the late page has answered too
+    EXPECT_EQ(c->count(), 20) << "the late page is not appended to the reloaded list";
+    QSet<qint64> ids;
+    for (const PhotoRecordPtr &record : c->photos())
+        ids.insert(photoOf(*record).id);
+    EXPECT_EQ(ids.size(), 20);
+    EXPECT_FALSE(c->isLoadingMore());
 }
 
 TEST_F(FinalsTabTest, EmptyStatesAndTheUploadCellFollowTheStatus)

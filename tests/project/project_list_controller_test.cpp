@@ -4,6 +4,7 @@
 
 #include "support/service_fixture.h"
 
+#include "controller/fast_project/fast_project_controller.h"
 #include "controller/project/project_controller.h"
 #include "controller/project/project_list_controller.h"
 #include "controller/project/recycle_controller.h"
@@ -91,12 +92,12 @@ protected:
     }
 
     // `count` projects, one hour apart, the newest first in the lists.
-    QList<qint64> addProjects(int count, qint64 removed = 0)
+    QList<qint64> addProjects(int count, qint64 removed = 0, qint64 type = 1)
     {
         QList<qint64> newestFirst;
         const qint64 start = plistLocalMs(2025, 3, 1);
         for (int i = 0; i < count; ++i)
-            newestFirst.prepend(addProject(QStringLiteral("项目%1").arg(i), start + i * 3600000LL, 0, removed));
+            newestFirst.prepend(addProject(QStringLiteral("项目%1").arg(i), start + i * 3600000LL, 0, removed, type));
         return newestFirst;
     }
 
@@ -130,12 +131,13 @@ protected:
 
 // ---- paging ------------------------------------------------------------------
 
-enum class PlistKind { standard, oneStatus, recycle };
+enum class PlistKind { standard, fast, oneStatus, recycle };
 
 std::unique_ptr<ProjectPagedList> plistMake(PlistKind kind)
 {
     switch (kind) {
     case PlistKind::standard: return std::make_unique<ProjectController>();
+    case PlistKind::fast: return std::make_unique<FastProjectController>();
     case PlistKind::oneStatus: return std::make_unique<ProjectListController>();
     case PlistKind::recycle: return std::make_unique<RecycleController>();
     }
@@ -158,13 +160,16 @@ TEST_F(PlistControllerFixture, PagesOfTwentyEndOnAnEmptyPageAndAskAgainAtTheEnd)
     const QList<Row> rows = {
         {PlistKind::standard, "/project/list/search", 20, true, false, false, {"0", "20", "20"}},
         {PlistKind::standard, "/project/list/search", 19, false, false, false, {"0", "19", "19"}},
+        {PlistKind::fast, "/project/list/search", 20, true, false, false, {"0", "20", "20"}},
+        {PlistKind::fast, "/project/list/search", 19, false, false, false, {"0", "19", "19"}},
         {PlistKind::oneStatus, "/project/list/ignore", 20, true, false, false, {"0", "20", "20"}},
         {PlistKind::recycle, "/project/list/removed", 25, true, true, false, {"0", "20", "25"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.path) + " with " + std::to_string(row.count));
         db().exec(QStringLiteral("DELETE FROM projects WHERE gid = ?"), {mainSession().gid});
-        const QList<qint64> expected = addProjects(row.count, row.kind == PlistKind::recycle ? 1 : 0);
+        const QList<qint64> expected =
+            addProjects(row.count, row.kind == PlistKind::recycle ? 1 : 0, row.kind == PlistKind::fast ? 3 : 1);
         requestLog().clear();
         auto list = plistMake(row.kind);
         start(*list);
@@ -189,8 +194,8 @@ TEST_F(PlistControllerFixture, PagesOfTwentyEndOnAnEmptyPageAndAskAgainAtTheEnd)
         EXPECT_EQ(offsetsOf(QString::fromLatin1(row.path)), row.offsets);
         const LoggedRequest first = requestLog().forPath(QString::fromLatin1(row.path)).first();
         EXPECT_EQ(plistQueryValue(first, QStringLiteral("limit")), "20");
-        if (row.kind == PlistKind::standard) {
-            EXPECT_EQ(plistQueryValue(first, QStringLiteral("type")), "1");
+        if (row.kind == PlistKind::standard || row.kind == PlistKind::fast) {
+            EXPECT_EQ(plistQueryValue(first, QStringLiteral("type")), row.kind == PlistKind::fast ? "3" : "1");
         }
         EXPECT_EQ(plistIds(list->projects()), expected);
         if (row.count > 20) {
@@ -466,6 +471,13 @@ TEST_F(PlistControllerFixture, ListenersAreGoneAfterClosing)
     }
     EXPECT_EQ(counts(), before);
     {
+        auto lease = registry.leaseNew<FastProjectController>();
+        EXPECT_EQ(counts(), plus(1, 1));
+        EXPECT_EQ(lease->listenerCount(), 9);
+        settle();
+    }
+    EXPECT_EQ(counts(), before);
+    {
         auto lease = registry.leaseNew<ProjectListController>(2);
         EXPECT_EQ(counts(), plus(1, 0));
         EXPECT_EQ(lease->listenerCount(), 4);
@@ -674,6 +686,82 @@ TEST_F(PlistControllerFixture, CreationWithoutTheRightIsRefusedAndSendsNothing)
     EXPECT_EQ(takeInfoBars(), QStringList{"抱歉：|您没有该操作的权限，请联系管理员"});
     settle(100);
     EXPECT_TRUE(requestLog().forPath(QStringLiteral("/project/create")).isEmpty());
+}
+
+// ---- fast projects -------------------------------------------------------------
+
+TEST_F(PlistControllerFixture, TheFastListKeepsToFastProjectsTheirStatusesAndColumns)
+{
+    const qint64 travel = addTag(QStringLiteral("旅拍"));
+    const qint64 party = addTag(QStringLiteral("年会"));
+    // Listed by last update, the months interleave: March, January, March.
+    const qint64 a = addProject(QStringLiteral("大理旅拍"), plistLocalMs(2025, 3, 2), plistLocalMs(2025, 3, 30), 0, 3, 2);
+    const qint64 b = addProject(QStringLiteral("三亚旅拍"), plistLocalMs(2025, 1, 9), plistLocalMs(2025, 3, 20), 0, 3, 2);
+    const qint64 c = addProject(QStringLiteral("公司年会"), plistLocalMs(2025, 3, 5), plistLocalMs(2025, 3, 10), 0, 3, 6);
+    addProject(QStringLiteral("标准项目"), plistLocalMs(2025, 3, 6), plistLocalMs(2025, 3, 31), 0, 1, 2);
+    for (const qint64 pid : {a, b})
+        db().exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"), {travel, pid});
+    db().exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"), {party, c});
+
+    FastProjectController controller;
+    EXPECT_EQ(controller.statusKeys(), (QList<int>{0, 1, 2, 6}));
+    start(controller);
+    ASSERT_EQ(plistIds(controller.projects()), (QList<qint64>{a, b, c}));
+    ASSERT_EQ(controller.groups().size(), 2);
+    EXPECT_EQ(controller.groups().at(0).key, "03-2025");
+    EXPECT_EQ(plistIds(controller.groups().at(0).projects), (QList<qint64>{a, c})); // c joins its own month
+    EXPECT_EQ(controller.groups().at(1).key, "01-2025");
+    EXPECT_EQ(plistQueryValue(requestLog().forPath(QStringLiteral("/project/names")).last(), "type"), "3");
+
+    // The chips count the columns' fast projects; "全部" counts nothing.
+    const auto &tags = controller.projectGroupTagList();
+    ASSERT_EQ(tags.size(), 3);
+    EXPECT_EQ(tags.at(0).title, "全部");
+    EXPECT_EQ(tags.at(0).count, 0);
+    EXPECT_EQ(tags.at(0).projectCount, 0);
+    for (const ProjectGroupTag &tag : tags.mid(1))
+        EXPECT_EQ(tag.count, tag.id == travel ? 2 : 1) << tag.title.toStdString();
+
+    controller.changeStatus(2);
+    controller.changeAuthorStatus(1);
+    ProjectGroupTag chosen;
+    chosen.id = travel;
+    controller.selectTag(chosen);
+    controller.applyKeyword(QStringLiteral("旅拍"));
+    settle();
+    EXPECT_EQ(controller.getSearchConditionHasNames(), (QStringList{"待选片", "我创建的", "# 旅拍", "旅拍"}));
+    const LoggedRequest last = requestLog().forPath(QStringLiteral("/project/list/search")).last();
+    EXPECT_EQ(plistQueryValue(last, "type"), "3");
+    EXPECT_EQ(plistQueryValue(last, "tagId"), QString::number(travel));
+
+    // Deleting the column filtered by resets the filter and reloads.
+    requestLog().clear();
+    bus().emitEvent(ProjectGroupTagEventType::deleted, QVariant::fromValue(chosen));
+    EXPECT_EQ(controller.tagId(), 0);
+    settle();
+    ASSERT_EQ(requestLog().forPath(QStringLiteral("/project/list/search")).size(), 1);
+    EXPECT_EQ(plistQueryValue(requestLog().forPath(QStringLiteral("/project/list/search")).first(), "tagId"), "0");
+    EXPECT_EQ(controller.getSearchConditionHasNames(), (QStringList{"待选片", "我创建的", "旅拍"}));
+
+    // A fast project is created as one.
+    const auto setting = db().scalar(QStringLiteral("SELECT id FROM project_presets WHERE gid = ? LIMIT 1"),
+                                     {mainSession().gid});
+    ASSERT_TRUE(setting.has_value());
+    controller.setPermissionTest([](PermissionKey) { return true; });
+    std::optional<Project> created;
+    bool answered = false;
+    controller.createProject(std::nullopt, setting->toLongLong(), QList<qint64>{party}, QStringLiteral("厦门旅拍"),
+                             [&](std::optional<Project> project) {
+                                 created = std::move(project);
+                                 answered = true;
+                             });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->type, 3);
+    const auto body = nlohmann::json::parse(lastRequest(QStringLiteral("/project/create")).body.toStdString());
+    EXPECT_EQ(body.value("type", 0), 3);
+    EXPECT_FALSE(body.contains("planId"));
+    controller.onClose();
 }
 
 } // namespace

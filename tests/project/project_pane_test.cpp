@@ -1,12 +1,16 @@
 #include "support/service_fixture.h"
 
 #include "cdn/cdn_pictures.h"
+#include "controller/fast_project/fast_project_controller.h"
 #include "controller/project/project_controller.h"
+#include "controller/project_group/group_tag_controller.h"
 #include "controller/project/project_list_controller.h"
 #include "controller/project/recycle_controller.h"
 #include "main/event_bus.h"
 #include "main/events.h"
 #include "page/dashboard/screen_placeholder.h"
+#include "page/fast_project/fast_project_pane.h"
+#include "page/project_group/group_tag_dialog.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_grid_view.h"
 #include "page/project/project_list_dialog.h"
@@ -15,6 +19,7 @@
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
 #include "platform/overlay_host.h"
+#include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "widget/common_dialog.h"
 #include "widget/info_bar.h"
@@ -72,7 +77,8 @@ protected:
 
     // `count` projects created in the local month, newest first by id, with
     // covers of the stand-in's CDN.
-    void addProjects(int count, QDate month, qint64 removed = 0, const QString &title = QStringLiteral("项目"))
+    void addProjects(int count, QDate month, qint64 removed = 0, const QString &title = QStringLiteral("项目"),
+                     qint64 type = 1)
     {
         const qint64 at = QDateTime(month, QTime(12, 0)).toMSecsSinceEpoch();
         for (int i = 0; i < count; ++i) {
@@ -80,8 +86,8 @@ protected:
             CdnPictures::declare(standIn().database(), cover, PictureSpec(PictureKind::Cover, QSize(1200, 900), cover));
             standIn().database().insert(
                 "INSERT INTO projects (gid, type, title, status, status_removed, settings, create_time,"
-                " last_update_time, cover) VALUES (?, 1, ?, ?, ?, '{}', ?, ?, ?)",
-                {gid, QStringLiteral("%1%2").arg(title).arg(i + 1), 1 + i % 6, removed, at - i * 1000, at - i * 1000,
+                " last_update_time, cover) VALUES (?, ?, ?, ?, ?, '{}', ?, ?, ?)",
+                {gid, type, QStringLiteral("%1%2").arg(title).arg(i + 1), 1 + i % 6, removed, at - i * 1000, at - i * 1000,
                  cover});
         }
     }
@@ -219,23 +225,28 @@ TEST_F(ProjectPaneTest, TypingDoesNotSearchAndClearingReloads)
 
 TEST_F(ProjectPaneTest, ControlNWithEitherControlKeyOpensCreation)
 {
-    auto *pane = showPane<ProjectPane>();
-    struct Case
-    {
-        const char *name;
-        quint32 scanCode; // X11 key codes of the left and the right Control key
-    };
-    for (const Case &c : QList<Case>{{"left", 37}, {"right", 105}}) {
-        SCOPED_TRACE(c.name);
-        QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, c.scanCode, 0, 0);
-        QApplication::sendEvent(pane, &control);
-        QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, 57, 0, 0, QStringLiteral("\x0e"));
-        QApplication::sendEvent(pane->searchBox(), &n);
-        ASSERT_EQ(creationDialogType(), 1);
-        OverlayHost::of(page.get())->close(OverlayHost::of(page.get())->topmost());
+    store().setValue(StoredKeys::hasShowFastTips, true);
+    for (const int type : {1, 3}) {
+        SCOPED_TRACE(type);
+        ProjectPane *pane = type == 3 ? showPane<FastProjectPane>() : showPane<ProjectPane>();
+        struct Case
+        {
+            const char *name;
+            quint32 scanCode; // X11 key codes of the left and the right Control key
+        };
+        for (const Case &c : QList<Case>{{"left", 37}, {"right", 105}}) {
+            SCOPED_TRACE(c.name);
+            QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, c.scanCode, 0, 0);
+            QApplication::sendEvent(pane, &control);
+            QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, 57, 0, 0, QStringLiteral("\x0e"));
+            QApplication::sendEvent(pane->searchBox(), &n);
+            ASSERT_EQ(creationDialogType(), type);
+            OverlayHost::of(page.get())->close(OverlayHost::of(page.get())->topmost());
+        }
+        QTest::keyClick(pane, Qt::Key_N);
+        EXPECT_EQ(creationDialogType(), 0);
+        delete pane;
     }
-    QTest::keyClick(pane, Qt::Key_N);
-    EXPECT_EQ(creationDialogType(), 0);
 }
 
 TEST_F(ProjectPaneTest, TheFirstMonthLeadsWithTheCreationTileAndPagesAppend)
@@ -389,6 +400,101 @@ TEST_F(ProjectPaneTest, TheStatusDialogListsOneStatusAndLetsItsControllerGo)
         handle.close();
         ASSERT_TRUE(waitFor([&] { return !Registry::shared().contains<ProjectListController>(); }));
     }
+}
+
+// ---- the fast projects pane ---------------------------------------------------
+
+TEST_F(ProjectPaneTest, TheFastPaneOffersItsStatusesColumnsAndEmptyStates)
+{
+    store().setValue(StoredKeys::hasShowFastTips, true);
+    auto *pane = showPane<FastProjectPane>();
+    ASSERT_TRUE(waitFor([&] { return !pane->controller()->isLoading(); }));
+    EXPECT_EQ(pane->objectName(), QStringLiteral("fastProjectPane"));
+    EXPECT_EQ(Registry::shared().find<FastProjectController>(), pane->fastController());
+    EXPECT_EQ(pane->content(), ProjectPane::Content::createFirst);
+    EXPECT_TRUE(wire(requestsTo("/project/list/search").first()).contains("type=3"));
+    savePng(pane, QStringLiteral("fast_pane_empty"));
+
+    auto *status = pane->findChild<QComboBox *>(QStringLiteral("projectStatusBox"));
+    ASSERT_NE(status, nullptr);
+    QStringList texts;
+    QList<int> values;
+    for (int i = 0; i < status->count(); ++i) {
+        texts << status->itemText(i);
+        values << status->itemData(i).toInt();
+    }
+    EXPECT_EQ(texts, (QStringList{"全部项目", "待发送", "待选片", "已交片"}));
+    EXPECT_EQ(values, (QList<int>{0, 1, 2, 6}));
+    EXPECT_EQ(pane->searchBox()->width(), 300);
+    bool createText = false;
+    for (QLabel *label : pane->findChildren<QLabel *>())
+        createText |= label->text() == QStringLiteral("点击创建极速选片项目");
+    EXPECT_TRUE(createText);
+
+    // Choosing "已交片" filters by status 6; nothing found says so.
+    requestLog().clear();
+    status->activated(3);
+    ASSERT_TRUE(waitFor([&] { return !requestsTo("/project/list/search").isEmpty(); }));
+    EXPECT_TRUE(wire(requestsTo("/project/list/search").last()).contains("status=6"));
+    ASSERT_TRUE(waitFor([&] { return pane->content() == ProjectPane::Content::notFound; }));
+    EXPECT_EQ(status->currentText(), QStringLiteral("已交片"));
+    EXPECT_EQ(pane->findChild<QLabel *>(QStringLiteral("projectNotFoundConditions"))->text(),
+              QStringLiteral("“ 已交片 ”"));
+
+    // "栏目管理" opens the column editor for fast projects.
+    for (QPushButton *button : pane->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("栏目管理"))
+            button->click();
+    auto *tags = page->findChild<GroupTagDialog *>();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->controller()->type(), std::optional<int>(3));
+}
+
+TEST_F(ProjectPaneTest, TheFastPaneListsByMonthRefreshesAndWelcomesOnce)
+{
+    addProjects(12, QDate(2025, 3, 1), 0, QStringLiteral("极速选片 大理旅拍"), 3);
+    addProjects(9, QDate(2025, 1, 1), 0, QStringLiteral("极速选片 公司年会"), 3);
+    addProjects(4, QDate(2025, 2, 1), 0, QStringLiteral("标准"), 1);
+    ASSERT_FALSE(store().value(StoredKeys::hasShowFastTips).is_boolean());
+    auto *pane = showPane<FastProjectPane>();
+    EXPECT_TRUE(store().value(StoredKeys::hasShowFastTips).get<bool>()) << "written at once";
+    ASSERT_TRUE(waitFor([&] { return page->findChild<QWidget *>(QStringLiteral("fastTipsDialog")) != nullptr; }, 2000));
+    QApplication::processEvents();
+    savePng(page.get(), QStringLiteral("fast_pane_tips"));
+    OverlayHost::of(page.get())->close(OverlayHost::of(page.get())->topmost());
+
+    ASSERT_TRUE(waitFor([&] { return pane->content() == ProjectPane::Content::grid; }));
+    ProjectMonthModel *model = pane->grid()->monthModel();
+    EXPECT_EQ(model->columns(), 4); // a window 1318 wide
+    EXPECT_EQ(model->rowAt(0).key, QStringLiteral("03-2025"));
+    EXPECT_TRUE(model->cell(1, 0).creationTile);
+    EXPECT_TRUE(model->hasMore());
+    savePng(pane, QStringLiteral("fast_pane_1318"));
+
+    // A failed refresh says so and keeps the list; a good one says "已刷新".
+    takeBars();
+    faults().add(QStringLiteral("/project/list/search"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")));
+    pane->refresh();
+    ASSERT_TRUE(waitFor([&] { return untakenBars() > 0; }));
+    EXPECT_EQ(takeBars(), QStringList{QStringLiteral("失败：|服务繁忙")});
+    EXPECT_EQ(pane->controller()->projects().size(), 20);
+    EXPECT_EQ(pane->content(), ProjectPane::Content::grid);
+    pane->refresh();
+    ASSERT_TRUE(waitFor([&] { return untakenBars() > 0; }));
+    EXPECT_EQ(takeBars(), QStringList{QStringLiteral("已刷新|")});
+
+    page->resize(1920, 1080);
+    pane->resize(page->size());
+    EXPECT_EQ(model->columns(), 6);
+    QApplication::processEvents();
+    savePng(pane, QStringLiteral("fast_pane_1920"));
+    delete pane;
+
+    // A second visit does not welcome again.
+    auto *again = showPane<FastProjectPane>();
+    waitFor([] { return false; }, 400);
+    EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("fastTipsDialog")).size(), 0);
+    delete again;
 }
 
 } // namespace

@@ -475,6 +475,10 @@ TEST_F(SettingPaneTest, BasicSectionChoicesAndPacks)
     form->findChild<QLineEdit *>(QStringLiteral("packTitleBox"))->setText(QStringLiteral("精修十张"));
     form->findChild<QLineEdit *>(QStringLiteral("packCountBox"))->setText(QStringLiteral("10"));
     form->findChild<QLineEdit *>(QStringLiteral("packPriceBox"))->setText(QStringLiteral("99"));
+    shot(pane, QStringLiteral("pack_dialog"));
+    const DialogHandle gift = PhotosPackDialog::openGift(form, [](const QString &) {});
+    shot(pane, QStringLiteral("pack_gift_dialog"));
+    gift.close();
     EXPECT_TRUE(form->submit());
     QApplication::processEvents();
     ASSERT_EQ(settings->state().packs.size(), 1);
@@ -518,9 +522,22 @@ TEST(SettingPackDialog, RefusesWhatThePackTextCannotCarry)
         form.findChild<QLineEdit *>(QStringLiteral("packLinePriceBox"))->setText(QString::fromUtf8(c.linePrice));
         EXPECT_EQ(form.refusal(), QString::fromUtf8(c.refusal)) << c.title << " " << c.price;
     }
+    // Prices are read as exact decimals into cents; more than two places or
+    // no number at all is no price.
+    const struct
+    {
+        const char *text;
+        qint64 cents;
+    } prices[] = {{"19.99", 1999}, {"1.15", 115}, {"0.29", 29}, {"0.005", 0}, {"1.2.3", 0}};
     PhotosPackDialog form(std::nullopt);
-    form.findChild<QLineEdit *>(QStringLiteral("packPriceBox"))->setText(QStringLiteral("19.99"));
-    EXPECT_EQ(form.pack().price, 1999) << "integer cents";
+    for (const auto &price : prices) {
+        form.findChild<QLineEdit *>(QStringLiteral("packPriceBox"))->setText(QString::fromUtf8(price.text));
+        EXPECT_EQ(form.pack().price, price.cents) << price.text;
+    }
+    form.findChild<QLineEdit *>(QStringLiteral("packTitleBox"))->setText(QStringLiteral("满5赠1"));
+    form.findChild<QLineEdit *>(QStringLiteral("packCountBox"))->setText(QStringLiteral("5"));
+    form.findChild<QLineEdit *>(QStringLiteral("packPriceBox"))->setText(QStringLiteral("0.005"));
+    EXPECT_EQ(form.refusal(), QStringLiteral("套餐价格必须大于0"));
     EXPECT_EQ(PhotosPackDialog::giftRefusal(QStringLiteral("送相册")), QString());
     EXPECT_EQ(PhotosPackDialog::giftRefusal(QStringLiteral(" ")), QStringLiteral("未填写服务名称"));
     EXPECT_EQ(PhotosPackDialog::giftRefusal(QStringLiteral("送#册")), QStringLiteral("服务名称中含有特殊字符(-,#)"));

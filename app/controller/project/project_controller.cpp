@@ -22,7 +22,19 @@ ProjectGroupTag allProjectsTag()
 
 } // namespace
 
-ProjectController::ProjectController(QObject *parent) : ProjectPagedList(parent), _tags{allProjectsTag()} {}
+ProjectController::ProjectController(QObject *parent) : ProjectController(1, parent) {}
+
+ProjectController::ProjectController(int projectType, QObject *parent)
+    : ProjectPagedList(parent), _type(projectType), _tags{allProjectsTag()}
+{
+}
+
+const QList<int> &ProjectController::statusKeys() const
+{
+    static const QList<int> standard{0, 1, 2, 3, 4, 5, 6};
+    static const QList<int> fast{0, 1, 2, 6};
+    return _type == 3 ? fast : standard;
+}
 
 ProjectController::~ProjectController() = default;
 
@@ -70,7 +82,7 @@ void ProjectController::onInit()
 void ProjectController::fetchPage(qint64 offset, QObject *context, Done<QList<Project>> done)
 {
     ProjectService::Filter filter;
-    filter.type = 1;
+    filter.type = _type;
     filter.status = _status;
     filter.authorStatus = _authorStatus;
     filter.tagId = _tagId;
@@ -123,7 +135,7 @@ void ProjectController::selectTag(const ProjectGroupTag &tag)
 void ProjectController::loadAllProjectNames()
 {
     ProjectService::Filter filter;
-    filter.type = 1;
+    filter.type = _type;
     filter.status = _status;
     filter.authorStatus = _authorStatus;
     const quint64 generation = ++_namesGeneration;
@@ -143,8 +155,9 @@ void ProjectController::loadProjectGroupTagList(std::function<void()> done)
             QList<ProjectGroupTag> list{allProjectsTag()};
             list.append(tags);
             for (ProjectGroupTag &tag : list) {
-                tag.count = tag.projectCount;
-                list.first().projectCount += tag.projectCount;
+                tag.count = _type == 3 ? tag.fastProjectCount : tag.projectCount;
+                if (_type != 3) // the fast pane's "全部" counts nothing
+                    list.first().projectCount += tag.projectCount;
             }
             _tags = std::move(list);
             emit stateChanged();
@@ -213,7 +226,7 @@ void ProjectController::createProject(std::optional<qint64> planId, qint64 setti
     }
     const bool hasTags = tagIds && !tagIds->isEmpty();
     ProjectService::Creation creation;
-    creation.type = 1;
+    creation.type = _type;
     creation.planId = planId;
     creation.tagIds = std::move(tagIds);
     ProjectService().create(title, settingId, creation, this,

@@ -14,7 +14,8 @@
 
 namespace vantrel {
 
-// The standard projects of the "标准选片" pane: the filters (keyword,
+// The projects of the "标准选片" pane (and, for FastProjectController, of
+// the "极速选片" pane): the filters (keyword,
 // status, author, project tag), the pages read so far grouped by creation
 // month, the names that feed the search suggestions and the project tags
 // with the leading "全部". Keeps itself current from the project and
@@ -27,6 +28,11 @@ public:
 
     explicit ProjectController(QObject *parent = nullptr);
     ~ProjectController() override;
+
+    // The kind of project listed and created: 1 standard, 3 fast.
+    int projectType() const { return _type; }
+    // The statuses the status filter offers, in order.
+    const QList<int> &statusKeys() const;
 
     void onInit() override;
 
@@ -63,7 +69,7 @@ public:
     // 0 "默认", 1 "我创建的".
     static QString authorText(int authorStatus);
 
-    // Creates a standard project: needs "manageProject" (else the refusal
+    // Creates a project of the listed kind: needs "manageProject" (else the refusal
     // bar and nothing sent); on success announces "projectCreated", then
     // "planUpdated" with a plan, then the tags' mapUpdated with tags, and
     // shows "创建成功". `done` gets the project or nothing.
@@ -79,11 +85,16 @@ public:
     int listenerCount() const { return listenerIdCount(); }
 
 protected:
+    // The list of another kind of project (3: fast projects, whose status
+    // filter offers 0, 1, 2 and 6 and whose tags count their fast projects).
+    ProjectController(int projectType, QObject *parent);
+
     void fetchPage(qint64 offset, QObject *context, Done<QList<Project>> done) override;
 
 private:
     void _reloadFirstPage() { loadProjectList(); }
 
+    int _type = 1;
     PermissionTest _permissionTest;
     QString _keyword;
     QString _keywordText;

@@ -5,6 +5,8 @@
 #include "controller/customer/customer_edit_controller.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/project/project_controller.h"
+#include "controller/fast_project/fast_project_controller.h"
+#include "page/fast_project/fast_project_pane.h"
 #include "controller/project/recycle_controller.h"
 #include "page/combo/combo_pane.h"
 #include "page/portfolio/portfolio_pane.h"
@@ -41,7 +43,8 @@ std::vector<HomePane> makeRows()
     rows.push_back({QStringLiteral("online"), Kind::group, QStringLiteral("\u25A3"), {}, {}});
     rows.push_back({QStringLiteral("projects"), Kind::child, {}, [] { return new ProjectPane; },
                     {&HomePane::lease<ProjectController>}});
-    rows.push_back({QStringLiteral("fastProjects"), Kind::child, {}, {}, {}});
+    rows.push_back({QStringLiteral("fastProjects"), Kind::child, {}, [] { return new FastProjectPane; },
+                    {&HomePane::lease<FastProjectController>}});
     rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, [] { return new ProjectGroupPane; },
                     {&HomePane::lease<ProjectGroupController>}});
     rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});

@@ -10,11 +10,12 @@ namespace vantrel {
 
 namespace {
 
-QComboBox *filterBox(const QStringList &texts, QWidget *parent, std::function<void(int)> chosen)
+QComboBox *filterBox(const QStringList &texts, QWidget *parent, std::function<void(int)> chosen,
+                     const QList<int> &values = {})
 {
     auto *box = new QComboBox(parent);
     for (int i = 0; i < texts.size(); ++i)
-        box->addItem(texts.at(i), i);
+        box->addItem(texts.at(i), values.isEmpty() ? i : values.at(i));
     box->setFixedSize(110, 38);
     box->setCursor(Qt::PointingHandCursor);
     box->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: white; border: none; border-radius: 4px;"
@@ -41,12 +42,16 @@ QPushButton *ProjectListControls::button(const QString &text, QWidget *parent)
     return button;
 }
 
-QComboBox *ProjectListControls::statusBox(QWidget *parent, std::function<void(int)> chosen)
+QComboBox *ProjectListControls::statusBox(QWidget *parent, std::function<void(int)> chosen, const QList<int> &statuses)
 {
     QStringList texts;
-    for (int s = 0; s <= 6; ++s)
+    if (statuses.isEmpty()) {
+        for (int s = 0; s <= 6; ++s)
+            texts << ProjectController::statusText(s);
+    }
+    for (int s : statuses)
         texts << ProjectController::statusText(s);
-    return filterBox(texts, parent, std::move(chosen));
+    return filterBox(texts, parent, std::move(chosen), statuses);
 }
 
 QComboBox *ProjectListControls::authorBox(QWidget *parent, std::function<void(int)> chosen)

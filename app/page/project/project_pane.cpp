@@ -36,13 +36,22 @@ QString paneConditionText(const QStringList &conditions)
     return QStringLiteral("“ ") + conditions.join(QStringLiteral("  /  ")) + QStringLiteral(" ”");
 }
 
+ProjectPane::Source standardProjectSource()
+{
+    Lease<ProjectController> lease;
+    ProjectController *controller = Registry::shared().findOrLease<ProjectController>(lease, {});
+    return {controller, std::move(lease)};
+}
+
 } // namespace
 
-ProjectPane::ProjectPane(QWidget *parent) : QWidget(parent)
+ProjectPane::ProjectPane(QWidget *parent) : ProjectPane(standardProjectSource(), QStringLiteral("projectPane"), parent) {}
+
+ProjectPane::ProjectPane(Source source, const QString &objectName, QWidget *parent)
+    : QWidget(parent), _lease(std::move(source.lease)), _controller(source.controller)
 {
-    setObjectName(QStringLiteral("projectPane"));
+    setObjectName(objectName);
     setFocusPolicy(Qt::StrongFocus);
-    _controller = Registry::shared().findOrLease<ProjectController>(_lease, {});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 20, 40, 0);
@@ -89,7 +98,8 @@ QWidget *ProjectPane::_buildToolRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    _status = ProjectListControls::statusBox(row, [this](int value) { _controller->changeStatus(value); });
+    _status = ProjectListControls::statusBox(row, [this](int value) { _controller->changeStatus(value); },
+                                             _controller->statusKeys());
     _status->setObjectName(QStringLiteral("projectStatusBox"));
     _author = ProjectListControls::authorBox(row, [this](int value) { _controller->changeAuthorStatus(value); });
     _author->setObjectName(QStringLiteral("projectAuthorBox"));
@@ -99,7 +109,7 @@ QWidget *ProjectPane::_buildToolRow()
     _search = new QLineEdit(row);
     _search->setObjectName(QStringLiteral("projectSearchBox"));
     _search->setPlaceholderText(QStringLiteral("输入项目名称搜索"));
-    _search->setFixedSize(260, 38);
+    _search->setFixedSize(_controller->projectType() == 3 ? 300 : 260, 38);
     _search->addAction(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()),
                        QLineEdit::LeadingPosition);
     _search->setText(_controller->keywordText());
@@ -126,7 +136,7 @@ QWidget *ProjectPane::_buildToolRow()
     auto *presetsButton = ProjectListControls::button(QStringLiteral("选片预设"), row);
     connect(refreshButton, &QPushButton::clicked, this, &ProjectPane::refresh);
     connect(tagsButton, &QPushButton::clicked, this,
-            [this] { GroupTagDialog::open(this, 1); });
+            [this] { GroupTagDialog::open(this, _controller->projectType()); });
     connect(presetsButton, &QPushButton::clicked, this,
             [this] { SettingListDialog::open(this); });
     layout->addWidget(refreshButton);
@@ -172,7 +182,8 @@ QWidget *ProjectPane::_buildCreateFirst()
     connect(tile, &QPushButton::clicked, this, &ProjectPane::startCreation);
     layout->addWidget(tile, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
-    auto *text = new QLabel(QStringLiteral("点击创建标准选片项目"));
+    auto *text = new QLabel(_controller->projectType() == 3 ? QStringLiteral("点击创建极速选片项目")
+                                                            : QStringLiteral("点击创建标准选片项目"));
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::secondaryText().name()));
     layout->addWidget(text);
@@ -190,7 +201,7 @@ void ProjectPane::_sync()
     if (!_controller)
         return;
     const ProjectController &c = *_controller;
-    _status->setCurrentIndex(std::clamp(c.status(), 0, 6));
+    _status->setCurrentIndex(std::max(0, _status->findData(c.status())));
     _author->setCurrentIndex(std::clamp(c.authorStatus(), 0, 1));
     if (_shownNames != c.projectNames()) {
         _shownNames = c.projectNames();
@@ -282,7 +293,7 @@ void ProjectPane::refresh()
 void ProjectPane::startCreation()
 {
     ProjectCreateOptions options;
-    options.type = 1;
+    options.type = _controller->projectType();
     options.tagId = _controller->tagId();
     QPointer<ProjectPane> self = this;
     ProjectCreateDialog::open(this, options, [self](const QVariant &result) {

@@ -22,11 +22,20 @@ class ProjectMonthModel;
 // with its suggestions, the project-tag chips, the projects grouped by month
 // in one grid and the creation of a standard project (its tiles and Ctrl+N).
 // All state is ProjectController's: the pane finds the registered one (the
-// home page's row leases it) or leases its own.
+// home page's row leases it) or leases its own. FastProjectPane is the same
+// pane over the fast projects.
 class ProjectPane : public QWidget
 {
     Q_OBJECT
 public:
+    // The controller a pane shows and the lease it holds on it (empty when
+    // the home page's row leased it).
+    struct Source
+    {
+        ProjectController *controller = nullptr;
+        ControllerLease lease;
+    };
+
     explicit ProjectPane(QWidget *parent = nullptr);
     ~ProjectPane() override;
 
@@ -52,6 +61,9 @@ public:
     Content content() const;
 
 protected:
+    // The pane of the source's kind of project (its projectType).
+    ProjectPane(Source source, const QString &objectName, QWidget *parent);
+
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -64,7 +76,7 @@ private:
     void _syncTags();
     void _syncColumns();
 
-    Lease<ProjectController> _lease;
+    ControllerLease _lease;
     QPointer<ProjectController> _controller;
     QComboBox *_status = nullptr;
     QComboBox *_author = nullptr;

@@ -10,14 +10,12 @@
 #include "page/project_group/project_group_page.h"
 #include "page/project_group/project_group_tag_item.h"
 #include "page/setting/setting_list_dialog.h"
-#include "platform/key_value_store.h"
 #include "platform/stored_keys.h"
-#include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
-#include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/welcome_tips.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,7 +26,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -98,16 +95,7 @@ ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
 
     // The welcome tips, once: remembered at once, shown a moment later only
     // when the pane is still on screen.
-    KeyValueStore *store = KeyValueStore::shared();
-    const auto shown = store ? store->value(StoredKeys::hasShowGroupTips) : nlohmann::ordered_json();
-    if (store && !(shown.is_boolean() && shown.get<bool>())) {
-        store->setValue(StoredKeys::hasShowGroupTips, true);
-        store->save();
-        QTimer::singleShot(300, this, [this] {
-            if (isVisible())
-                showGroupTipsDialog();
-        });
-    }
+    WelcomeTips::showOnce(this, StoredKeys::hasShowGroupTips, [this] { showGroupTipsDialog(); });
 }
 
 ProjectGroupPane::~ProjectGroupPane() = default;
@@ -368,38 +356,15 @@ void ProjectGroupPane::showContentDialog()
 
 void ProjectGroupPane::showGroupTipsDialog()
 {
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("groupTips"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(30, 30, 30, 30);
-    column->setSpacing(14);
-    const auto line = [body, column](const QString &text, const QString &style) {
-        auto *label = new QLabel(text, body);
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(style);
-        column->addWidget(label);
-        return label;
-    };
-    line(QStringLiteral("欢迎使用团体选片~"), QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
-    line(QStringLiteral("各选各的，各付各的，多人相册独立选片"), QStringLiteral("color: rgba(255,255,255,178); font-size: 14px;"));
-    column->addWidget(new IconFont(IconNames::xuanzeduozhang, 96, Theme::accent().name()), 0, Qt::AlignHCenter);
-    QLabel *fit = line(QStringLiteral("适合<span style='color:%1;'>毕业季</span>等团体拍摄场景，各自独立选片")
-                           .arg(Theme::accent().name()),
-                       QStringLiteral("color: white; font-size: 14px;"));
-    fit->setTextFormat(Qt::RichText);
-    QPushButton *ok = MessageDialog::makeButton(QStringLiteral("好，我知道了"), true, 40);
-    column->addWidget(ok);
-    CommonDialogOptions options;
-    options.showTitleBar = false;
-    options.maxWidth = 420;
-    options.maxHeight = 460;
-    auto *dialog = new CommonDialog(body, options);
-    dialog->setObjectName(QStringLiteral("groupTipsDialog"));
-    dialog->setFixedWidth(420);
-    MyDialogOptions route;
-    route.barrierDismissible = true;
-    const DialogHandle handle = ViewUtil::showMyDialog(this, dialog, std::move(route));
-    connect(ok, &QPushButton::clicked, body, [handle] { handle.close(); });
+    WelcomeTipsContent content;
+    content.objectName = QStringLiteral("groupTips");
+    content.heading = QStringLiteral("欢迎使用团体选片~");
+    content.line = QStringLiteral("各选各的，各付各的，多人相册独立选片");
+    content.picture = new IconFont(IconNames::xuanzeduozhang, 96, Theme::accent().name());
+    content.fitBefore = QStringLiteral("适合");
+    content.highlight = QStringLiteral("毕业季");
+    content.fitAfter = QStringLiteral("等团体拍摄场景，各自独立选片");
+    WelcomeTips::open(this, content);
 }
 
 void ProjectGroupPane::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "page/setting/setting_form.h"
 #include "utils/common_util.h"
+#include "utils/number_text.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
@@ -68,7 +69,9 @@ std::optional<qint64> packCents(const QLineEdit *box)
 {
     if (box->text().isEmpty())
         return std::nullopt;
-    return CommonUtil::yuanToCents(box->text()).value_or(0);
+    // Typed yuan to exact cents; a fraction of a cent is dropped, never
+    // rounded up ("0.005" is no price).
+    return NumberText::parseHundredths(box->text(), NumberText::FractionRule::drop).value_or(0);
 }
 
 } // namespace

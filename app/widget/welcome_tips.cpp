@@ -1,0 +1,73 @@
+#include "widget/welcome_tips.h"
+
+#include "platform/key_value_store.h"
+#include "widget/common_dialog.h"
+#include "widget/message_dialog.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+void WelcomeTips::showOnce(QWidget *pane, StoredKey key, std::function<void()> show)
+{
+    KeyValueStore *store = KeyValueStore::shared();
+    const auto shown = store ? store->value(key) : nlohmann::ordered_json();
+    if (!store || (shown.is_boolean() && shown.get<bool>()))
+        return;
+    store->setValue(key, true);
+    store->save();
+    QPointer<QWidget> guard = pane;
+    QTimer::singleShot(300, pane, [guard, show = std::move(show)] {
+        if (guard && guard->isVisible() && show)
+            show();
+    });
+}
+
+DialogHandle WelcomeTips::open(QWidget *context, const WelcomeTipsContent &content)
+{
+    auto *body = new QWidget;
+    body->setObjectName(content.objectName);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(14);
+    const auto line = [body, column](const QString &text, const QString &style) {
+        auto *label = new QLabel(text, body);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet(style);
+        column->addWidget(label);
+        return label;
+    };
+    line(content.heading, QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
+    line(content.line, QStringLiteral("color: rgba(255,255,255,178); font-size: 14px;"));
+    if (content.picture)
+        column->addWidget(content.picture, 0, Qt::AlignHCenter);
+    QLabel *fit = line(content.fitBefore.toHtmlEscaped()
+                           + QStringLiteral("<span style='color:%1;'>%2</span>")
+                                 .arg(Theme::accent().name(), content.highlight.toHtmlEscaped())
+                           + content.fitAfter.toHtmlEscaped(),
+                       QStringLiteral("color: white; font-size: 14px;"));
+    fit->setTextFormat(Qt::RichText);
+    QPushButton *ok = MessageDialog::makeButton(QStringLiteral("好，我知道了"), true, 40);
+    column->addWidget(ok);
+    CommonDialogOptions options;
+    options.showTitleBar = false;
+    options.maxWidth = content.width;
+    options.maxHeight = content.maxHeight;
+    auto *dialog = new CommonDialog(body, options);
+    dialog->setObjectName(content.objectName + QStringLiteral("Dialog"));
+    dialog->setFixedWidth(content.width);
+    MyDialogOptions route;
+    route.barrierDismissible = true;
+    const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(route));
+    QObject::connect(ok, &QPushButton::clicked, body, [handle] { handle.close(); });
+    return handle;
+}
+
+} // namespace vantrel
