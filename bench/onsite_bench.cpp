@@ -10,34 +10,15 @@
 //
 //   build-bench/bench/onsite_bench
 #include "controller/onsite/project_local_select_controller.h"
-#include "model/photog.h"
 #include "page/onsite/masonry_photos_view.h"
 #include "page/onsite/project_local_play_page.h"
-#include "page/photo/photo_thumb_cache.h"
 #include "page/photo/photo_viewer_zoom_view.h"
-#include "platform/app_settings.h"
-#include "platform/key_value_store.h"
-#include "platform/stored_keys.h"
-#include "service/api_session.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/theme.h"
 
+#include "bench_drafts.h"
 #include "cdn/cdn_pictures.h"
-#include "demo_data.h"
-#include "stand_in_server.h"
-
-#include <QAbstractListModel>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QListView>
-#include <QScrollBar>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace vantrel;
 
@@ -49,51 +30,6 @@ constexpr int kOnsiteNotchPixels = 120;
 const QSize kOnsiteWindow(1920, 1080);
 const QSize kOnsiteGrid(1920, 1080 - 44 - 52);
 
-void onsiteWait(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-std::pair<double, double> onsiteMedian95(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
-}
-
-double onsiteFrame(QAbstractScrollArea *view, const std::function<void()> &change)
-{
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    view->viewport()->repaint();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-class OnsiteBareModel : public QAbstractListModel
-{
-public:
-    OnsiteBareModel(const OnsitePhotos &photos, PhotoThumbCache *thumbs, int side)
-        : _photos(photos), _thumbs(thumbs), _side(side)
-    {
-    }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_photos.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DecorationRole)
-            return {};
-        const QPixmap pixmap = _thumbs->thumbnail(_photos.at(index.row())->url, _side, _side);
-        return pixmap.isNull() ? QVariant() : QVariant(pixmap);
-    }
-
-private:
-    const OnsitePhotos &_photos;
-    PhotoThumbCache *_thumbs;
-    int _side;
-};
-
 struct OnsiteFigures
 {
     double firstMs = 0;
@@ -104,26 +40,18 @@ struct OnsiteFigures
 OnsiteFigures onsiteDrive(QAbstractScrollArea *view, PhotoThumbCache *thumbs, const std::function<bool()> &ready)
 {
     OnsiteFigures f;
-    QElapsedTimer first;
-    first.start();
-    view->resize(kOnsiteGrid);
-    view->show();
-    view->viewport()->repaint();
-    while (!ready() && first.elapsed() < 20000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 2);
-        if (thumbs->pendingCount() == 0)
-            view->viewport()->repaint();
-    }
-    view->viewport()->repaint();
-    f.firstMs = first.nsecsElapsed() / 1e6;
-    std::vector<double> frames;
-    QScrollBar *bar = view->verticalScrollBar();
-    onsiteWait([&] { return thumbs->pendingCount() == 0; }, 20000);
-    for (int i = 1; i <= kOnsiteNotches; ++i) {
-        frames.push_back(onsiteFrame(view, [&] { bar->setValue(i * kOnsiteNotchPixels); }));
-        QApplication::processEvents(QEventLoop::AllEvents, 8);
-    }
-    std::tie(f.medianMs, f.p95Ms) = onsiteMedian95(frames);
+    f.firstMs = bench::firstScreen(view, kOnsiteGrid, thumbs, ready, 20000);
+    bench::waitUntil([&] { return thumbs->pendingCount() == 0; }, 20000);
+    // A frame is the scroll and a synchronous paint: the masonry lays out once, not per frame.
+    const auto frame = [view](const std::function<void()> &change) {
+        QElapsedTimer timer;
+        timer.start();
+        change();
+        view->viewport()->repaint();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    std::tie(f.medianMs, f.p95Ms) =
+        bench::median95(bench::scrollFrames(view, 1, kOnsiteNotches, kOnsiteNotchPixels, frame));
     view->hide();
     return f;
 }
@@ -134,32 +62,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Theme::apply(&app);
-    QTemporaryDir folder;
-
-    standin::StandInServer server;
-    QString error;
-    standin::StandInOptions options;
-    options.keepRequestLog = false;
-    if (!server.start(options, &error)) {
-        std::fprintf(stderr, "onsite bench: the stand-in did not start: %s\n", qPrintable(error));
+    bench::SignedInStandIn standIn;
+    if (!standIn.start("onsite bench"))
         return 1;
-    }
-    KeyValueStore store(folder.filePath(QStringLiteral("store.json")));
-    store.setValue(StoredKeys::version, 1);
-    store.setValue(StoredKeys::platform, "mac");
-    KeyValueStore::setShared(&store);
-    AppSettings::shared().setApiBaseUrl(server.baseUrl().toString());
-    AppSettings::shared().setCdnBaseUrl(server.baseUrl().toString() + QStringLiteral("/cdn/"));
-    const standin::Session session{standin::DemoData::studioId, 0};
-    const QString token = server.accounts().openSession(session);
-    auto account = std::make_shared<Photog>(Photog::fromJson(server.accounts().photog(session, token)));
-    bool stored = false;
-    ApiSession::shared().storeAccount(account, &app, [&](bool) { stored = true; });
-    onsiteWait([&] { return stored; }, 5000);
+    QTemporaryDir &folder = standIn.folder;
+    standin::StandInServer &server = standIn.server;
 
     // The drafts as the controller holds them, their pictures declared on the CDN.
     const standin::Database &db = server.database();
-    const QString cdn = server.baseUrl().toString() + QStringLiteral("/cdn/");
+    const QString cdn = standIn.cdn();
     const QList<QSize> sizes = {{720, 480}, {480, 720}, {640, 640}, {800, 450}, {600, 900}};
     OnsitePhotos photos;
     db.exec(QStringLiteral("BEGIN"));
@@ -188,7 +99,7 @@ int main(int argc, char **argv)
     for (const OnsitePhoto &photo : photos)
         files.getFile(CustomCachedNetworkImage::addressFor(photo->url, qreal(MasonryPhotosView::kRequestWidth)), &app,
                       [&fetched](const CachedFile &) { ++fetched; });
-    onsiteWait([&] { return fetched == kOnsiteDrafts; }, 600000);
+    bench::waitUntil([&] { return fetched == kOnsiteDrafts; }, 600000);
     std::printf("%d drafts, their 450-wide thumbnails cached in %.1f s\n", kOnsiteDrafts, warming.elapsed() / 1000.0);
 
     // Layout.
@@ -227,28 +138,11 @@ int main(int argc, char **argv)
     const int side = int(layout.tileWidth);
     {
         PhotoThumbCache thumbs(&files, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
-        OnsiteBareModel model(photos, &thumbs, side);
+        const auto urlOf = [&photos](int i) { return photos.at(i)->url; };
+        bench::BareThumbModel model(int(photos.size()), urlOf, {}, &thumbs, side);
         QListView view;
-        view.setViewMode(QListView::IconMode);
-        view.setMovement(QListView::Static);
-        view.setResizeMode(QListView::Adjust);
-        view.setUniformItemSizes(true);
-        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view.setIconSize(QSize(side, side));
-        view.setGridSize(QSize(side + 15, side + 15));
-        view.setModel(&model);
-        QObject::connect(&thumbs, &PhotoThumbCache::ready, view.viewport(), [&view] { view.viewport()->update(); });
-        const auto ready = [&] {
-            const int perRow = std::max(1, view.viewport()->width() / (side + 15));
-            const int rows = view.viewport()->height() / (side + 15) + 1;
-            for (int i = 0; i < std::min(int(photos.size()), perRow * rows); ++i) {
-                bool exact = false;
-                thumbs.thumbnail(photos.at(i)->url, side, side, &exact);
-                if (!exact)
-                    return false;
-            }
-            return true;
-        };
+        bench::setUpBareList(view, &model, &thumbs, side, QSize(15, 15));
+        const auto ready = [&] { return bench::bareListReady(view, &thumbs, int(photos.size()), urlOf); };
         bare = onsiteDrive(&view, &thumbs, ready);
     }
 
@@ -263,7 +157,7 @@ int main(int argc, char **argv)
     bool ahead = false;
     CustomCacheManager::instance().getFile(CustomCachedNetworkImage::addressFor(cdn + bigA, requestWidth), &app,
                                            [&ahead](const CachedFile &) { ahead = true; });
-    onsiteWait([&] { return ahead; }, 60000);
+    bench::waitUntil([&] { return ahead; }, 60000);
     const auto step = [&](const QString &url) {
         PhotoZoomView zoom;
         zoom.resize(1920, 1080 - 44 - 40 - 106);
@@ -273,7 +167,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         zoom.setUrl(url, requestWidth);
-        onsiteWait([&] { return arrived; }, 60000);
+        bench::waitUntil([&] { return arrived; }, 60000);
         zoom.repaint();
         return timer.nsecsElapsed() / 1e6;
     };
@@ -328,6 +222,5 @@ int main(int argc, char **argv)
                                ratio(masonry.p95Ms, bare.p95Ms)});
     std::printf("onsite grid vs QListView: %.2f\n", r);
     std::fflush(stdout);
-    KeyValueStore::setShared(nullptr);
     return 0;
 }

@@ -13,33 +13,13 @@
 //   scripts/bench                      # Release, no sanitizers
 //   build-bench/bench/photo_grid_bench
 #include "controller/photo/photo_tab_controller.h"
-#include "model/photog.h"
 #include "page/photo/photo_grid_view.h"
-#include "page/photo/photo_thumb_cache.h"
-#include "platform/app_settings.h"
-#include "platform/key_value_store.h"
-#include "platform/stored_keys.h"
-#include "service/api_session.h"
 #include "service/photo_draft_service.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/theme.h"
 
-#include "bench_frames.h"
+#include "bench_drafts.h"
 #include "cdn/cdn_pictures.h"
-#include "demo_data.h"
-#include "stand_in_server.h"
-
-#include <QAbstractListModel>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QListView>
-#include <QScrollBar>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace vantrel;
 
@@ -72,47 +52,6 @@ protected:
     }
 };
 
-void waitUntil(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// The bare list's model: one item a draft, its thumbnail as the decoration.
-class BenchBareModel : public QAbstractListModel
-{
-public:
-    BenchBareModel(const PhotoRecords &photos, PhotoThumbCache *thumbs, int side)
-        : _photos(photos), _thumbs(thumbs), _side(side)
-    {
-    }
-    void setSide(int side)
-    {
-        beginResetModel();
-        _side = side;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_photos.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const ProjectPhoto &photo = photoOf(*_photos.at(index.row()));
-        if (role == Qt::DisplayRole)
-            return photo.originalName;
-        if (role == Qt::DecorationRole) {
-            const QPixmap pixmap = _thumbs->thumbnail(photo.url, _side, _side);
-            return pixmap.isNull() ? QVariant() : QVariant(pixmap);
-        }
-        return {};
-    }
-
-private:
-    const PhotoRecords &_photos;
-    PhotoThumbCache *_thumbs;
-    int _side;
-};
-
 struct BenchFigures
 {
     double firstScreenMs = 0;
@@ -122,12 +61,6 @@ struct BenchFigures
     double warm95Ms = 0;
     double relayoutMs = 0;
 };
-
-std::pair<double, double> benchMedian95(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
-}
 
 struct BenchDriver
 {
@@ -141,34 +74,13 @@ struct BenchDriver
 BenchFigures benchDrive(const BenchDriver &d)
 {
     BenchFigures f;
-    QElapsedTimer first;
-    first.start();
-    d.view->resize(kGrid);
-    d.view->show();
-    d.view->doItemsLayout();
-    d.view->viewport()->repaint();
-    while (!d.firstScreenReady() && first.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 2);
-        if (d.thumbs->pendingCount() == 0)
-            d.view->viewport()->repaint();
-    }
-    d.view->viewport()->repaint();
-    f.firstScreenMs = first.nsecsElapsed() / 1e6;
-
-    QScrollBar *bar = d.view->verticalScrollBar();
-    std::vector<double> cold;
-    std::vector<double> warm;
-    for (int i = 1; i <= kNotches; ++i) {
-        cold.push_back(bench::timedFrame(d.view, [&] { bar->setValue(i * kNotchPixels); }));
-        QApplication::processEvents(QEventLoop::AllEvents, 8);
-    }
-    waitUntil([&] { return d.thumbs->pendingCount() == 0; }, 10000);
-    for (int i = kNotches - 1; i >= 0; --i) {
-        warm.push_back(bench::timedFrame(d.view, [&] { bar->setValue(i * kNotchPixels); }));
-        QApplication::processEvents(QEventLoop::AllEvents, 8);
-    }
-    std::tie(f.coldMedianMs, f.cold95Ms) = benchMedian95(cold);
-    std::tie(f.warmMedianMs, f.warm95Ms) = benchMedian95(warm);
+    f.firstScreenMs = bench::firstScreen(d.view, kGrid, d.thumbs, d.firstScreenReady, 10000);
+    const auto frame = [&d](const std::function<void()> &change) { return bench::timedFrame(d.view, change); };
+    const std::vector<double> cold = bench::scrollFrames(d.view, 1, kNotches, kNotchPixels, frame);
+    bench::waitUntil([&] { return d.thumbs->pendingCount() == 0; }, 10000);
+    const std::vector<double> warm = bench::scrollFrames(d.view, kNotches - 1, 0, kNotchPixels, frame);
+    std::tie(f.coldMedianMs, f.cold95Ms) = bench::median95(cold);
+    std::tie(f.warmMedianMs, f.warm95Ms) = bench::median95(warm);
     f.relayoutMs = bench::timedFrame(d.view, d.toEightColumns);
     d.view->hide();
     return f;
@@ -187,31 +99,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Theme::apply(&app);
-    QTemporaryDir folder;
-
-    standin::StandInServer server;
-    QString error;
-    standin::StandInOptions options;
-    options.keepRequestLog = false;
-    if (!server.start(options, &error)) {
-        std::fprintf(stderr, "photo grid bench: the stand-in did not start: %s\n", qPrintable(error));
+    bench::SignedInStandIn standIn;
+    if (!standIn.start("photo grid bench"))
         return 1;
-    }
-    KeyValueStore store(folder.filePath(QStringLiteral("store.json")));
-    store.setValue(StoredKeys::version, 1);
-    store.setValue(StoredKeys::platform, "mac");
-    KeyValueStore::setShared(&store);
-    AppSettings::shared().setApiBaseUrl(server.baseUrl().toString());
-    AppSettings::shared().setCdnBaseUrl(server.baseUrl().toString() + QStringLiteral("/cdn/"));
+    QTemporaryDir &folder = standIn.folder;
 
     // The drafts: one project of the demo studio with 5,000 photos of mixed sizes.
-    const standin::Session session{standin::DemoData::studioId, 0};
-    const QString token = server.accounts().openSession(session);
-    auto account = std::make_shared<Photog>(Photog::fromJson(server.accounts().photog(session, token)));
-    bool stored = false;
-    ApiSession::shared().storeAccount(account, &app, [&](bool) { stored = true; });
-    waitUntil([&] { return stored; }, 5000);
-    const standin::Database &db = server.database();
+    const standin::Database &db = standIn.server.database();
     QSqlQuery pick = db.exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? ORDER BY id LIMIT 1"),
                              {standin::DemoData::studioId});
     if (!pick.next()) {
@@ -235,11 +129,11 @@ int main(int argc, char **argv)
 
     BenchDraftTab tab(pid);
     tab.loadPhotos();
-    waitUntil([&] { return !tab.isLoading(); }, 10000);
+    bench::waitUntil([&] { return !tab.isLoading(); }, 10000);
     while (tab.count() < kDrafts) {
         const int before = tab.count();
         tab.loadMore();
-        waitUntil([&] { return !tab.isLoadingMore(); }, 10000);
+        bench::waitUntil([&] { return !tab.isLoadingMore(); }, 10000);
         if (tab.count() == before)
             break;
     }
@@ -259,7 +153,7 @@ int main(int argc, char **argv)
     for (const PhotoRecordPtr &record : tab.photos())
         files.getFile(PhotoThumbCache::addressFor(photoOf(*record).url), &app,
                       [&fetched](const CachedFile &) { ++fetched; });
-    waitUntil([&] { return fetched == kDrafts; }, 600000);
+    bench::waitUntil([&] { return fetched == kDrafts; }, 600000);
     std::printf("%d drafts read, their thumbnails drawn and cached in %.1f s\n", tab.count(),
                 warming.elapsed() / 1000.0);
     const qint64 baseKb = bench::statusKb("VmRSS:");
@@ -293,28 +187,12 @@ int main(int argc, char **argv)
     BenchFigures bare;
     {
         PhotoThumbCache thumbs(&files);
-        BenchBareModel model(tab.photos(), &thumbs, side);
+        const auto urlOf = [&tab](int i) { return photoOf(*tab.photos().at(i)).url; };
+        const auto nameOf = [&tab](int i) { return photoOf(*tab.photos().at(i)).originalName; };
+        bench::BareThumbModel model(tab.count(), urlOf, nameOf, &thumbs, side);
         QListView view;
-        view.setViewMode(QListView::IconMode);
-        view.setMovement(QListView::Static);
-        view.setResizeMode(QListView::Adjust);
-        view.setUniformItemSizes(true);
-        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view.setIconSize(QSize(side, side));
-        view.setGridSize(QSize(side + 10, side + 59));
-        view.setModel(&model);
-        QObject::connect(&thumbs, &PhotoThumbCache::ready, view.viewport(), [&view] { view.viewport()->update(); });
-        const auto ready = [&] {
-            const int perRow = std::max(1, view.viewport()->width() / (side + 10));
-            const int rows = view.viewport()->height() / (side + 59) + 1;
-            for (int i = 0; i < std::min(tab.count(), perRow * rows); ++i) {
-                bool exact = false;
-                thumbs.thumbnail(photoOf(*tab.photos().at(i)).url, side, side, &exact);
-                if (!exact)
-                    return false;
-            }
-            return true;
-        };
+        bench::setUpBareList(view, &model, &thumbs, side, QSize(10, 59));
+        const auto ready = [&] { return bench::bareListReady(view, &thumbs, tab.count(), urlOf); };
         bare = benchDrive({&view, &thumbs, ready, [&] {
                                const int eight = PhotoGridView::cellSideForWidth(kGrid.width(), 8);
                                view.setIconSize(QSize(eight, eight));
@@ -334,6 +212,5 @@ int main(int argc, char **argv)
                                ratio(grid.warm95Ms, bare.warm95Ms), ratio(grid.relayoutMs, bare.relayoutMs)});
     std::printf("photo grid vs QListView: %.2f\n", r);
     std::fflush(stdout);
-    KeyValueStore::setShared(nullptr);
     return 0;
 }

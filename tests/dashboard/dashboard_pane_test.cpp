@@ -20,6 +20,7 @@
 #include "platform/app_settings.h"
 #include "platform/overlay_host.h"
 #include "page/project/project_page.h"
+#include "page/project_group/project_group_page.h"
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "widget/message_dialog.h"
@@ -174,6 +175,11 @@ protected:
             openedProjects << arguments.value(ProjectPage::projectArgument()).value<Project>().title;
             return new QWidget;
         });
+        _router->addRoute(ProjectGroupPage::routeName(), QStringLiteral("/project/group"),
+                          [this](const QVariantMap &arguments) {
+                              openedProjects << arguments.value(ProjectGroupPage::groupArgument()).value<ProjectGroup>().title;
+                              return new QWidget;
+                          });
         Router::setShared(_router.get());
     }
 
@@ -388,13 +394,12 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
         takeInfoBars();
         OverlayHost *host = OverlayHost::of(page.get());
         const QString title = QStringLiteral("计划项目%1").arg(c.type);
+        const qsizetype opened = openedProjects.size();
         host->close(host->topmost(), QVariantMap{{"title", title}, {"setting", setting}, {"planId", item.plan().id},
                                                  {"type", c.type}, {"tagIds", c.tagIds}});
-        // A project's page opens; a group's screen is not in this build.
-        if (c.type == 2)
-            ASSERT_TRUE(waitFor([&] { return placeholderTitle() == title; }));
-        else
-            ASSERT_TRUE(waitFor([&] { return openedProjects.value(openedProjects.size() - 1) == title; }));
+        // The new project's or group's page opens.
+        ASSERT_TRUE(waitFor([&] { return openedProjects.size() > opened; }));
+        EXPECT_EQ(openedProjects.last(), title);
         EXPECT_EQ(events, c.events);
         // The new screen opens without a success bar of the card's own.
         EXPECT_EQ(takeInfoBars(), QStringList());

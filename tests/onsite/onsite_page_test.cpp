@@ -17,6 +17,7 @@
 #include "page/onsite/project_local_play_page.h"
 #include "page/onsite/project_local_select_page.h"
 #include "page/photo/photo_viewer_strip.h"
+#include "page/photo/photo_viewer_zoom_view.h"
 #include "service/photo_draft_service.h"
 #include "widget/message_dialog.h"
 
@@ -449,6 +450,30 @@ TEST_F(OnsitePageTest, ThePickedGalleryPagesFromTheStartAndUnpicksAfterAsking)
     savePng(gallery, QStringLiteral("onsite_picked_gallery"));
 }
 
+// The compare cells show their pictures with rounded corners; the viewer's stay square.
+TEST(OnsiteCompareCellLook, ThePictureIsRoundedOnlyWhenAsked)
+{
+    QImage red(400, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const qreal radius : {0.0, 8.0}) {
+        SCOPED_TRACE(radius);
+        PhotoZoomView view;
+        view.resize(500, 300); // the picture fitted with room beside it
+        view.setImage(QStringLiteral("red"), red);
+        view.setCornerRadius(radius);
+        QImage shot(view.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        view.render(&shot, {}, {}, QWidget::DrawChildren);
+        const QRect fitted = view.fittedRect().toRect();
+        ASSERT_EQ(fitted, QRect(50, 0, 400, 300));
+        for (const QPoint corner : {fitted.topLeft(), fitted.topRight(), fitted.bottomLeft(), fitted.bottomRight()})
+            EXPECT_EQ(qAlpha(shot.pixel(corner)), radius > 0 ? 0 : 255) << corner.x() << "," << corner.y();
+        EXPECT_EQ(shot.pixelColor(fitted.center()), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(fitted.left(), fitted.center().y()), QColor(Qt::red));
+        EXPECT_EQ(qAlpha(shot.pixel(10, 150)), 0) << "nothing beside the picture";
+    }
+}
+
 TEST_F(OnsitePageTest, ThePickGalleryStepsComparesFourAndTakesEveryKey)
 {
     const Project project = onsiteProject(60);
@@ -533,6 +558,8 @@ TEST_F(OnsitePageTest, TheRemarkDialogSavesInOrderAndPicksOnlyWhatGotATagOrARema
     DialogHandle handle = OnsitePhotoRemarkDialog::open(page, photo, c->project(), false);
     auto *dialog = handle.dialog()->findChild<OnsitePhotoRemarkDialog *>();
     ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, 5000));
+    settle();
     savePng(handle.dialog(), QStringLiteral("onsite_remark_dialog"));
     dialog->remarkBox()->setPlainText(QStringLiteral("   "));
     requestLog().clear();

@@ -94,6 +94,43 @@ TEST(PhotoGridRules, ColumnsFollowTheSlider)
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A grid that counts how often it lays its cells out.
+class PhotoGridCountingView : public PhotoGridView
+{
+public:
+    using PhotoGridView::PhotoGridView;
+    int layouts = 0;
+    void doItemsLayout() override
+    {
+        ++layouts;
+        PhotoGridView::doItemsLayout();
+    }
+};
+
+TEST(PhotoGridRules, AColumnChangeLaysTheGridOutOnce)
+{
+    PhotoGridFakeTab tab;
+    tab.show(photoGridDrafts(1, 400));
+    PhotoGridCountingView view(PhotoCardKind::draft);
+    view.setController(&tab);
+    view.resize(1640, 930);
+    view.show();
+    view.doItemsLayout();
+    QCoreApplication::processEvents();
+    for (const int position : {0, 100, 50}) {
+        SCOPED_TRACE(position);
+        view.layouts = 0;
+        tab.updateColumnNum(position);
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+        const int columns = tab.columnNum();
+        EXPECT_EQ(view.cellSide(), PhotoGridView::cellSideForWidth(1640, columns));
+        EXPECT_EQ(view.cellRectOf(columns - 1).top(), view.cellRectOf(0).top());
+        EXPECT_GT(view.cellRectOf(columns).top(), view.cellRectOf(0).top());
+        EXPECT_EQ(view.layouts, 1);
+    }
+}
+
 TEST(PhotoGridRules, CellSideFollowsTheWindowAndTheNavigation)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QStringTokenizer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -50,21 +51,30 @@ int ProjectGroupUtil::textWidth(const QString &text)
 
 QString ProjectGroupUtil::tagTally(const QList<QString> &tagTexts)
 {
-    QStringList order;
-    QHash<QString, int> counts;
+    // A member's photos carry a handful of distinct tags: a short list, in
+    // first-seen order, beats a hash, and the views need no copies.
+    QList<std::pair<QStringView, int>> counts;
     for (const QString &text : tagTexts) {
-        for (const QString &piece : text.split(QLatin1Char(','))) {
+        for (const QStringView piece : QStringTokenizer(text, u',')) {
             if (piece.isEmpty())
                 continue;
-            if (!counts.contains(piece))
-                order.append(piece);
-            ++counts[piece];
+            const auto seen = std::find_if(counts.begin(), counts.end(),
+                                           [piece](const std::pair<QStringView, int> &c) { return c.first == piece; });
+            if (seen != counts.end())
+                ++seen->second;
+            else
+                counts.append({piece, 1});
         }
     }
-    QStringList entries;
-    for (const QString &tag : std::as_const(order))
-        entries.append(tag + QStringLiteral("x") + QString::number(counts.value(tag)));
-    return entries.join(QStringLiteral("、"));
+    QString tally;
+    for (const auto &[tag, count] : std::as_const(counts)) {
+        if (!tally.isEmpty())
+            tally += QStringLiteral("、");
+        tally += tag;
+        tally += QLatin1Char('x');
+        tally += QString::number(count);
+    }
+    return tally;
 }
 
 XlsxSheet ProjectGroupUtil::buildSheet(const QString &studioNickname, const ProjectGroupExportData &data)
@@ -77,6 +87,27 @@ XlsxSheet ProjectGroupUtil::buildSheet(const QString &studioNickname, const Proj
     for (const PhotoDraftHasTags &photo : data.selectedSimpleHasTagList)
         if (photo.tags)
             tagsOf[photo.projectId].append(*photo.tags);
+    // The orders of a group mostly offer the same packages: each distinct
+    // text is read once.
+    struct Packages
+    {
+        QString text;
+        qint64 cents = 0;
+    };
+    QHash<QString, Packages> packagesOf;
+    const auto packagesFor = [&packagesOf](const QString &offer) -> const Packages & {
+        auto found = packagesOf.constFind(offer);
+        if (found == packagesOf.cend()) {
+            Packages read;
+            read.text = ProjectOrder::getAddService(offer);
+            for (const PhotosPack &pack : ProjectOrder::getPacks(offer))
+                read.cents += pack.price;
+            found = packagesOf.insert(offer, read);
+        }
+        return *found;
+    };
+    static const QList<const ProjectOrderOptional *> noOrders;
+    static const QList<QString> noTags;
 
     QList<GroupSheetRow> rows;
     rows.reserve(data.projectList.size());
@@ -85,19 +116,19 @@ XlsxSheet ProjectGroupUtil::buildSheet(const QString &studioNickname, const Proj
         row.title = member.title;
         row.drafts = member.draftPhotoCount;
         row.finals = member.finalPhotoCount;
-        row.tags = tagTally(tagsOf.value(member.id));
+        const auto tags = tagsOf.constFind(member.id);
+        row.tags = tagTally(tags == tagsOf.cend() ? noTags : *tags);
         QStringList packages;
-        for (const ProjectOrderOptional *order : ordersOf.value(member.id)) {
+        const auto orders = ordersOf.constFind(member.id);
+        for (const ProjectOrderOptional *order : orders == ordersOf.cend() ? noOrders : *orders) {
             const qint64 amount = order->amount.value_or(0);
             row.paidCents += amount;
             if (!order->addServicePrice)
                 continue;
-            packages.append(ProjectOrder::getAddService(order->addServicePrice));
-            qint64 packCents = 0;
-            for (const PhotosPack &pack : ProjectOrder::getPacks(order->addServicePrice))
-                packCents += pack.price;
+            const Packages &offer = packagesFor(*order->addServicePrice);
+            packages.append(offer.text);
             // Each order adds what it paid beyond its packages, never less than nothing.
-            row.extraCents += std::max<qint64>(0, amount - packCents);
+            row.extraCents += std::max<qint64>(0, amount - offer.cents);
         }
         row.packages = packages.join(QStringLiteral("，"));
         row.status = member.statusDesc();
@@ -106,6 +137,8 @@ XlsxSheet ProjectGroupUtil::buildSheet(const QString &studioNickname, const Proj
     }
 
     XlsxSheet sheet;
+    // The heading, a row a member, the totals: no regrowth of a long list.
+    sheet.cells.reserve((rows.size() + 2) * kGroupSheetColumns);
     XlsxFormat titleLook;
     titleLook.title = true;
     const int title = sheet.format(titleLook);

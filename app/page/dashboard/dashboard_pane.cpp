@@ -27,6 +27,7 @@
 #include "page/pane/tools/local_select_setting_dialog.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_page.h"
+#include "page/project_group/project_group_page.h"
 #include "page/project/project_list_dialog.h"
 #include "page/tools/del/delete_tool_page.h"
 #include "page/tools/photo_splitter_tool_page.h"
@@ -265,7 +266,7 @@ void DashboardPane::showCreateDialog(int type)
                                              if (created.project)
                                                  ProjectPage::open(*created.project);
                                              else
-                                                 ScreenPlaceholder::open(self, created.group->title);
+                                                 ProjectGroupPage::open(*created.group);
                                          });
     });
 }

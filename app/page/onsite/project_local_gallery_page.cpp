@@ -132,6 +132,8 @@ private:
 // the bar with the tags-and-remark button and the pick toggle.
 class OnsiteGalleryCompareCell : public QWidget
 {
+    static constexpr qreal kCompareCellRadius = 8;
+
 public:
     OnsiteGalleryCompareCell(OnsiteGalleryPage *page, OnsitePhoto photo, QSize size, QWidget *parent)
         : QWidget(parent), _photo(std::move(photo))
@@ -141,6 +143,7 @@ public:
         _view = new PhotoZoomView(this);
         _view->setAttribute(Qt::WA_TransparentForMouseEvents);
         _view->setGeometry(rect());
+        _view->setCornerRadius(kCompareCellRadius);
         _view->setUrl(_photo->url, galleryRequestWidth(size.width(), devicePixelRatioF()));
         _box = new QToolButton(this);
         _box->setObjectName(QStringLiteral("onsiteCompareBox"));
@@ -181,7 +184,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::white, 1.5));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kCompareCellRadius, kCompareCellRadius);
     }
 
 private:

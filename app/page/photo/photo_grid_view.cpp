@@ -199,14 +199,20 @@ void PhotoGridView::scrollToPixel(int y)
 
 void PhotoGridView::_relayout()
 {
+    // The new margins resize the viewport, whose resize comes back here.
+    if (_relayingOut)
+        return;
+    _relayingOut = true;
     const int columns = _controller ? _controller->columnNum() : 5;
     _side = cellSideForWidth(width(), columns);
     // Exactly `columns` grid cells fit the viewport (the list wraps at its last pixel,
     // hence the one more); what is left lies in the right margin.
     const int used = columns * (_side + kGap) + 1;
     const int right = std::max(0, width() - kMargin - used);
-    setViewportMargins(kMargin, 0, right, 0);
+    // The grid first: it asks for the one layout, which the viewport's resize then finds pending.
     setGridSize(QSize(_side + kGap, _side + captionHeightOf(_kind) + kGap));
+    setViewportMargins(kMargin, 0, right, 0);
+    _relayingOut = false;
     _syncBar();
     scheduleDelayedItemsLayout();
     viewport()->update();

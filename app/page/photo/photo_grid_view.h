@@ -133,6 +133,7 @@ private:
     QScrollBar *_bar;
     int _side = 0;
     int _hovered = -1;
+    bool _relayingOut = false;
     std::function<int()> _sliderPosition;
     std::function<void(int)> _changeSlider;
     std::function<void(int, const QPoint &)> _menu;

@@ -160,7 +160,25 @@ void PhotoZoomView::paintEvent(QPaintEvent *)
     p.setClipRect(rect());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(_transform);
-    p.drawImage(fittedRect(), _image);
+    const QRectF target = fittedRect();
+    if (_cornerRadius <= 0) {
+        p.drawImage(target, _image);
+        return;
+    }
+    // The picture as the brush of a rounded rectangle: its edge is smoothed, as a clip's would not be.
+    QBrush picture(_image);
+    picture.setTransform(QTransform::fromTranslate(target.x(), target.y())
+                             .scale(target.width() / _image.width(), target.height() / _image.height()));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(picture);
+    p.drawRoundedRect(target, _cornerRadius, _cornerRadius);
+}
+
+void PhotoZoomView::setCornerRadius(qreal radius)
+{
+    _cornerRadius = radius;
+    update();
 }
 
 void PhotoZoomView::resizeEvent(QResizeEvent *event)

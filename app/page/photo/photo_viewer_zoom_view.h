@@ -64,6 +64,8 @@ public:
 
     // Where the fitted photo lies in the area, before the transform.
     QRectF fittedRect() const;
+    // Rounds the picture's corners (0: square, as the viewer shows it).
+    void setCornerRadius(qreal radius);
 
 signals:
     void transformChanged();
@@ -92,6 +94,7 @@ private:
     ProgressRing *_ring;
     bool _dragging = false;
     QPointF _lastDrag;
+    qreal _cornerRadius = 0;
 };
 
 } // namespace vantrel

@@ -2,7 +2,6 @@
 
 #include "controller/project_group/group_photo_final_upload_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/photo/uploading_dialog.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_item.h"

@@ -104,8 +104,9 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
         ordered.reserve(sheet.cells.size());
         for (const XlsxCell &cell : sheet.cells)
             ordered.append(&cell);
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const XlsxCell *a, const XlsxCell *b) { return a->row < b->row; });
+        const auto byRow = [](const XlsxCell *a, const XlsxCell *b) { return a->row < b->row; };
+        if (!std::is_sorted(ordered.begin(), ordered.end(), byRow))
+            std::stable_sort(ordered.begin(), ordered.end(), byRow);
         for (const XlsxCell *each : std::as_const(ordered)) {
             if (error != LXW_NO_ERROR)
                 break;

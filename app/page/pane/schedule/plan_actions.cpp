@@ -7,10 +7,10 @@
 #include "main/events.h"
 #include "model/plan_enums.h"
 #include "page/dashboard/pressable_card.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/pane/schedule/plan_dialogs.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_page.h"
+#include "page/project_group/project_group_page.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "service/project_service.h"
@@ -225,7 +225,7 @@ void PlanActions::createProject() const
                    if (created.project)
                        ProjectPage::open(*created.project);
                    else
-                       ScreenPlaceholder::open(card, created.group->title);
+                       ProjectGroupPage::open(*created.group);
                });
     });
 }
