@@ -213,7 +213,7 @@ void installItems(RouteTable &routes, StandInContext &context, const ShowcaseKin
                            " update_time, cover) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {s.gid(), s.kind(), title, combo ? QVariant(QMetaType(QMetaType::QString)) : trimmedOrNull(s.request(), "desc"),
              combo ? 0 : 1, RowOrder::last(s.db(), "showcase_items", kItemScope, s.scope()), now, now,
-             combo ? QString() : defaultCover});
+             combo ? QStringLiteral("") : defaultCover});
         if (!id)
             return RouteHelpers::refused(QStringLiteral("创建失败"));
         if (catId != 0)
