@@ -40,11 +40,12 @@ QByteArray benchAnswer()
                                         {"projectId", 1000 + i % 50},
                                         {"amount", 990 + (i % 40) * 125},
                                         {"payWay", 1 + i % 2},
+                                        {"payChannel", 1},
                                         {"subMchid", i % 3 ? nlohmann::ordered_json("1900000109") : nlohmann::ordered_json()},
                                         {"status", 1 + (i % 9 == 0) * 3},
-                                        {"payTime", 1765000000000LL + qint64(i) * 60000},
+                                        {"payTime", std::to_string(1765000000000LL + qint64(i) * 60000)},
                                         {"statusWithdraw", i % 2},
-                                        {"type", 1 + i % 3},
+                                        {"type", std::to_string(1 + i % 3)},
                                         {"addServicePrice", i % 3 == 0 ? nlohmann::ordered_json("10-0-9900-加10张-0-0-##")
                                                                        : nlohmann::ordered_json()},
                                         {"project", {{"id", 1000 + i % 50}, {"title", "客户项目" + std::to_string(i % 50)},
@@ -122,8 +123,14 @@ int main(int argc, char **argv)
 
     const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
     const QString dump = dir.filePath(QStringLiteral("cells.json"));
+    const XlsxSheet sheet = WalletExport::projectOrderSheet(parsed["data"]["list"], studio);
+    // Every order makes a row: a sheet of titles alone would time nothing.
+    if (sheet.cells.size() < qsizetype(kOrders) * 9) {
+        std::fprintf(stderr, "the orders did not read: %lld cells\n", static_cast<long long>(sheet.cells.size()));
+        return 1;
+    }
     QFile json(dump);
-    if (!json.open(QIODevice::WriteOnly) || json.write(benchDump(WalletExport::projectOrderSheet(parsed["data"]["list"], studio))) < 0)
+    if (!json.open(QIODevice::WriteOnly) || json.write(benchDump(sheet)) < 0)
         return 1;
     json.close();
     QProcess python;
