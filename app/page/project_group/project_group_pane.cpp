@@ -58,7 +58,8 @@ ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
     _controller = Registry::shared().findOrLease<ProjectGroupController>(_lease, {});
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 20, 40, 0);
+    // The card widths leave 60 pixels across the list, its scrollbar included.
+    layout->setContentsMargins(30, 20, 20, 0);
     layout->setSpacing(16);
     layout->addWidget(_buildToolRow());
 
