@@ -1,5 +1,6 @@
 #include "page/project_group/project_group_pane.h"
 
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/project/project_create_dialog.h"
@@ -339,6 +340,11 @@ void ProjectGroupPane::refresh()
 
 void ProjectGroupPane::showContentDialog()
 {
+    // Refused before the form, so no typed title is lost to the refusal.
+    if (!_controller->hasPermission(PermissionKeys::manageProject)) {
+        DashboardController::refuse();
+        return;
+    }
     ProjectCreateOptions options;
     options.type = 2;
     options.tagId = _controller->tagId();
