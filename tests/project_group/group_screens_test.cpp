@@ -15,6 +15,7 @@
 #include "page/project_group/project_group_pane.h"
 #include "page/project_group/project_group_page.h"
 #include "platform/overlay_host.h"
+#include "platform/router.h"
 #include "platform/stored_keys.h"
 #include "platform/registry.h"
 #include "routes/project_records.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -441,6 +443,49 @@ TEST_F(GroupScreenFixture, GroupPageAndItsDialogs)
     shot(QStringLiteral("group-tag-picker.png"));
     delete groupPage;
     EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))), nullptr);
+}
+
+TEST_F(GroupScreenFixture, RefusalsOnTheGroupPageShowOnIt)
+{
+    // The group page is pushed over the home page, as in the application:
+    // a refusal of one of its tools must show on it, not on the home page
+    // behind it.
+    open(1318, 720);
+    auto *stack = new QStackedWidget(page.get());
+    stack->setGeometry(0, 0, 1318, 720);
+    stack->show();
+    Router router(stack);
+    router.addRoute(QStringLiteral("home"), QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
+    router.addRoute(ProjectGroupPage::routeName(), QStringLiteral("/group"), [](const QVariantMap &arguments) {
+        return new ProjectGroupPage(arguments.value(ProjectGroupPage::groupArgument()).value<ProjectGroup>());
+    });
+    Router::setShared(&router);
+    router.push(QStringLiteral("home"));
+    QWidget *home = router.currentPage();
+    ViewUtil::setGlobalContext(home);
+    const auto id = standIn().database().scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                                                {QStringLiteral("华章中学 2026届毕业照")});
+    ASSERT_TRUE(id);
+    ProjectGroup group;
+    group.id = id->toLongLong();
+    group.title = QStringLiteral("华章中学 2026届毕业照");
+    ASSERT_TRUE(ProjectGroupPage::open(group));
+    auto *groupPage = qobject_cast<ProjectGroupPage *>(router.currentPage());
+    ASSERT_NE(groupPage, nullptr);
+    ASSERT_TRUE(waitFor([groupPage] { return groupPage->content() == ProjectGroupPage::Content::grid; }, 8000));
+    groupPage->controller()->setPermissionTest([](PermissionKey) { return false; });
+    takeInfoBars(page.get());
+    groupPage->findChild<QPushButton *>(QStringLiteral("groupExcelButton"))->click();
+    QApplication::processEvents();
+    const QStringList shown = takeInfoBars(groupPage);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("抱歉：|"))) << shown.first().toStdString();
+    EXPECT_TRUE(takeInfoBars(home).isEmpty());
+    while (router.canPop())
+        router.pop();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Router::setShared(nullptr);
 }
 
 TEST_F(GroupScreenFixture, TipsOnceAndOnlyWhileShown)

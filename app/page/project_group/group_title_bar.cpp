@@ -5,6 +5,7 @@
 #include "model/project_group_tag_event_type.h"
 #include "page/project_group/group_qr_dialogs.h"
 #include "page/project/project_edit_dialog.h"
+#include "page/dialog/toggle_switch.h"
 #include "page/project/set_basic_num_dialog.h"
 #include "page/project_group/project_group_tag_edit_dialog.h"
 #include "page/project_group/project_group_tag_item.h"
@@ -17,7 +18,6 @@
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -230,7 +230,6 @@ QWidget *GroupTagsBuilder::_pickerContent()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMaximumHeight(300);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget;
     auto *lines = new QVBoxLayout(list);
@@ -279,6 +278,10 @@ QWidget *GroupTagsBuilder::_pickerContent()
     lines->addWidget(create);
     lines->addStretch(1);
     scroll->setWidget(list);
+    // As high as the chips need (the flow's height for the panel's width), up to the cap.
+    const int listWidth = 379 - 16 - 10;
+    const int wanted = lines->hasHeightForWidth() ? lines->totalHeightForWidth(listWidth) : list->sizeHint().height();
+    scroll->setFixedHeight(std::min(wanted, 300));
     column->addWidget(scroll);
     return panel;
 }
@@ -364,11 +367,14 @@ GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *
     _tags = new GroupTagsBuilder(controller, this, this);
     row->addWidget(_tags);
     row->addStretch(1);
-    _private = new QCheckBox(QStringLiteral("私密选片"), this);
+    auto *privateLabel = new QLabel(QStringLiteral("私密选片"), this);
+    privateLabel->setStyleSheet(QStringLiteral("color: white; font-size: 13px;"));
+    row->addWidget(privateLabel);
+    row->addSpacing(6);
+    _private = new ToggleSwitch(this);
     _private->setObjectName(QStringLiteral("groupPrivateSwitch"));
-    _private->setStyleSheet(QStringLiteral("QCheckBox { color: white; font-size: 13px; }"));
-    connect(_private, &QCheckBox::clicked, this, &GroupTitleBar::flipPrivate);
-    row->addWidget(_private);
+    connect(_private, &ToggleSwitch::requested, this, &GroupTitleBar::flipPrivate);
+    row->addWidget(_private, 0, Qt::AlignVCenter);
     row->addSpacing(10);
     auto *assist = new QPushButton(IconFont::icon(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF")),
                                    QStringLiteral("协助命名"), this);
@@ -406,7 +412,7 @@ void GroupTitleBar::_sync()
     if (!_controller)
         return;
     _title->setText(_controller->projectGroup().title);
-    _private->setChecked(_controller->isNameCheckEnter());
+    _private->setOn(_controller->isNameCheckEnter());
 }
 
 void GroupTitleBar::rename()
@@ -470,7 +476,7 @@ void GroupTitleBar::flipPrivate(bool on)
     if (!_controller)
         return;
     // The switch shows the controller's state, never its own.
-    _private->setChecked(_controller->isNameCheckEnter());
+    _private->setOn(_controller->isNameCheckEnter());
     if (!on) {
         _controller->changeNameCheckEnter(false);
         return;

@@ -11,7 +11,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QCheckBox;
 class QHBoxLayout;
 class QScrollArea;
 
@@ -19,6 +18,7 @@ namespace vantrel {
 
 class Flyout;
 class ProjectGroupDetailController;
+class ToggleSwitch;
 
 // The group page's tag bar ("栏目："): the "添加" chip with its picker
 // ("常用" = the unattached among the first five tags for use, then the
@@ -88,7 +88,7 @@ public:
     static std::optional<qint64> knownFreeCount(const ProjectGroup &group);
 
     GroupTagsBuilder *tagsBuilder() const { return _tags; }
-    QCheckBox *privateSwitch() const { return _private; }
+    ToggleSwitch *privateSwitch() const { return _private; }
     QAbstractButton *titleButton() const { return _title; }
 
     void rename();
@@ -103,7 +103,7 @@ private:
     QPointer<ProjectGroupDetailController> _controller;
     QAbstractButton *_title = nullptr;
     GroupTagsBuilder *_tags = nullptr;
-    QCheckBox *_private = nullptr;
+    ToggleSwitch *_private = nullptr;
 };
 
 } // namespace vantrel

@@ -14,6 +14,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
 #include "page/project_group/photo_splitter_page.h"
+#include "platform/overlay_host.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"
 #include "widget/common_dialog.h"
@@ -66,6 +67,9 @@ QPushButton *groupCreateTile(const QString &text, QSize size, QWidget *parent)
 ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) : QWidget(parent), _group(group)
 {
     setObjectName(QStringLiteral("projectGroupPage"));
+    // Full-window over the home page: the global notices (refusals among
+    // them) and loading dialogs go on this page, not behind it.
+    setProperty(ViewUtil::kOverHomeProperty, true);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#projectGroupPage { background: %1; }").arg(Theme::pageBackground().name()));
     _lease = Registry::shared().leaseTagged<ProjectGroupDetailController>(
@@ -285,14 +289,16 @@ void ProjectGroupPage::_sync()
         inner->setCurrentIndex(2);
     }
     _bottom->setVisible(!c.isLoading() && !c.projects().isEmpty());
-    _bottom->raise();
+    _raiseBottom();
     _syncGrid();
 }
 
 void ProjectGroupPage::_syncGrid()
 {
     const QList<Project> &members = _controller->projects();
-    const int width = std::max(260, _scroll->viewport()->width());
+    // The scroll area's own width, less a scrollbar: its viewport keeps a
+    // stale width while the member grid waits behind the empty view.
+    const int width = std::max(260, _scroll->width() - _scroll->verticalScrollBar()->sizeHint().width());
     const int columns = columnsFor(width);
     const int cell = (width - kGroupGridGap * (columns + 1)) / columns;
     QString signature = QString::number(columns) + QLatin1Char(':') + QString::number(cell);
@@ -381,7 +387,15 @@ void ProjectGroupPage::resizeEvent(QResizeEvent *event)
 void ProjectGroupPage::_placeBottom()
 {
     _bottom->move(width() - _bottom->width() - 30, height() - _bottom->height() - 24);
+    _raiseBottom();
+}
+
+void ProjectGroupPage::_raiseBottom()
+{
+    // Above the members, below the page's dialogs and their barrier.
     _bottom->raise();
+    if (auto *host = findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+        host->raise();
 }
 
 bool ProjectGroupPage::_mayCreate()

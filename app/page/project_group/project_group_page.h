@@ -87,6 +87,7 @@ private:
     void _sync();
     void _syncGrid();
     void _placeBottom();
+    void _raiseBottom();
     void _openSplitter(const GroupPhotoCollection &photos);
     bool _mayCreate();
     void _finalUploadSource();

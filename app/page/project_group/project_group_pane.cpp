@@ -1,5 +1,6 @@
 #include "page/project_group/project_group_pane.h"
 
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/project/project_create_dialog.h"
@@ -58,7 +59,8 @@ ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
     _controller = Registry::shared().findOrLease<ProjectGroupController>(_lease, {});
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 20, 40, 0);
+    // The card widths leave 60 pixels across the list, its scrollbar included.
+    layout->setContentsMargins(30, 20, 20, 0);
     layout->setSpacing(16);
     layout->addWidget(_buildToolRow());
 
@@ -338,6 +340,11 @@ void ProjectGroupPane::refresh()
 
 void ProjectGroupPane::showContentDialog()
 {
+    // Refused before the form, so no typed title is lost to the refusal.
+    if (!_controller->hasPermission(PermissionKeys::manageProject)) {
+        DashboardController::refuse();
+        return;
+    }
     ProjectCreateOptions options;
     options.type = 2;
     options.tagId = _controller->tagId();
