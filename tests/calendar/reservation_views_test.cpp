@@ -15,12 +15,15 @@
 #include "page/reservation/reservation_views.h"
 #include "platform/overlay_host.h"
 #include "utils/clock.h"
+#include "widget/picker/my_date_picker.h"
+#include "widget/picker/picker_popup_frame.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -393,8 +396,16 @@ TEST_F(ReservationViewTest, TheExportWritesAYearAndAFailedReadOffersNothing)
     ASSERT_NE(dialog, nullptr);
     saveShot(page.get(), shot(QStringLiteral("export_reservation_1318.png")));
     const QDate today = QDate::currentDate();
+    // Today in both fields, as picked there: each field then shows its day.
+    const QList<MyDatePicker *> fields = dialog->findChildren<MyDatePicker *>();
+    ASSERT_EQ(fields.size(), 2);
+    for (MyDatePicker *field : fields) {
+        field->open();
+        ASSERT_NE(field->popup(), nullptr);
+        QTest::mouseClick(field->popup()->acceptButton(), Qt::LeftButton);
+        EXPECT_EQ(field->fieldText(), QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
+    }
     dialog->pickStart(today.addDays(-364));
-    dialog->pickEnd(today);
     faults().add(QStringLiteral("/reservation/list/time"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")));
     dialog->exportNow();
     settleRequests(200);

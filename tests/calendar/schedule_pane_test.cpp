@@ -354,9 +354,11 @@ TEST_F(ScheduleTest, QuickTapsSelectThenStartAPlan)
         qint64 gap;
         bool creates;
     };
-    const qint64 t0 = vantrel::Clock::now().toMSecsSinceEpoch() + 10000;
-    qint64 t = t0;
-    for (const Case &k : QList<Case>{{300, false}, {299, true}, {150, true}, {300, false}}) {
+    // Five seconds after the month came up: the first tap on a day not
+    // touched before only selects it.
+    const vantrel::Clock::Pin later(QDateTime::currentDateTime().addSecs(5));
+    qint64 t = vantrel::Clock::now().toMSecsSinceEpoch();
+    for (const Case &k : QList<Case>{{0, false}, {299, true}, {150, true}, {300, false}}) {
         SCOPED_TRACE(k.gap);
         t += k.gap;
         cells->tap(day, t);
@@ -426,6 +428,42 @@ TEST_F(ScheduleTest, TheDayMenuClosesAndOpensADay)
     pane->dayPanel()->rebuild();
     EXPECT_TRUE(pane->dayPanel()->texts().contains(QStringLiteral("本日未开放档期")));
     EXPECT_FALSE(pane->dayPanel()->addButton()->isEnabled());
+    delete pane;
+}
+
+TEST_F(ScheduleTest, ThePanelRedrawsACardWhosePriceChanged)
+{
+    ScheduleController *c = start();
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    DateModel day = DateModel::today();
+    while (c->plansOf(day).isEmpty() && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+        day = DateModel::fromDate(day.date().addDays(1));
+    ASSERT_FALSE(c->plansOf(day).isEmpty());
+    c->selectDay(day);
+    QApplication::processEvents();
+    pane->dayPanel()->rebuild();
+    const Plan plan = c->plansOf(day).first();
+    ASSERT_TRUE(plan.time.has_value());
+    // The same plan, state and time, another price: only the card's money line differs.
+    ASSERT_EQ(postForm("/plan/save", {{"id", QString::number(plan.id)}, {"name", plan.name}, {"mobile", plan.mobile},
+                                      {"payStatus", QString::number(plan.payStatus)}, {"price", "123456"},
+                                      {"time", QString::number(*plan.time)}},
+                       &mainSession())
+                  .code(),
+              "0000");
+    bus().emitEvent(Events::planUpdated);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<Plan> plans = c->plansOf(day);
+        return !plans.isEmpty() && plans.first().id == plan.id && plans.first().price == 123456;
+    }));
+    QApplication::processEvents();
+    pane->dayPanel()->rebuild();
+    QStringList shown;
+    for (QLabel *label : pane->dayPanel()->cards()->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("￥1234.56"))) << shown.join(QLatin1Char('|')).toStdString();
     delete pane;
 }
 

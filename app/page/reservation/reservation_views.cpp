@@ -916,11 +916,17 @@ ExportReservationDialog::ExportReservationDialog(QWidget *parent) : QWidget(pare
     for (int which = 0; which < 2; ++which) {
         grid->addWidget(resvText(which ? QStringLiteral("结束时间：") : QStringLiteral("开始时间：")), which + 1, 0);
         MyDatePicker::Options options;
-        options.onChanged = [self, which](const QDateTime &day) {
-            if (self)
-                which ? self->pickEnd(day.date()) : self->pickStart(day.date());
+        auto picker = std::make_shared<QPointer<MyDatePicker>>();
+        options.onChanged = [self, which, picker](const QDateTime &day) {
+            if (!self)
+                return;
+            which ? self->pickEnd(day.date()) : self->pickStart(day.date());
+            // The field shows the day chosen.
+            if (*picker)
+                (*picker)->setSelected(day);
         };
-        grid->addWidget(new MyDatePicker(options), which + 1, 1);
+        *picker = new MyDatePicker(options);
+        grid->addWidget(*picker, which + 1, 1);
     }
     grid->addWidget(scheduleListButton(QStringLiteral("导出"), true, [this] { exportNow(); }), 3, 1, Qt::AlignRight);
 }

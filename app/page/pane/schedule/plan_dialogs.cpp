@@ -188,7 +188,10 @@ DialogHandle PlanDetailDialog::open(QWidget *context, const Plan &plan)
     options.maxWidth = 500;
     options.maxHeight = 700;
     options.showCloseButton = true;
-    auto *dialog = new CommonDialog(new PlanDetailDialog(plan), options);
+    // The detail keeps its width however short its texts are.
+    auto *body = new PlanDetailDialog(plan);
+    body->setFixedWidth(500);
+    auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(QStringLiteral("planDetailDialog"));
     MyDialogOptions route;
     route.barrierDismissible = true;
@@ -306,6 +309,8 @@ void PlanDetailDialog::_rebuild()
             tips << planDlgStarTip(one);
         }
         wrap->setMinimumWidth(120);
+        // At least one row of avatars: the row beside it gives no height of its own.
+        wrap->setMinimumHeight(20);
         addRow(QStringLiteral("参与人："), tips.join(QStringLiteral(",")), wrap);
     }
     addRow(QStringLiteral("备注："), p.remark.value_or(QStringLiteral("无")));

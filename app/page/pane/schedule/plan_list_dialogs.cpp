@@ -161,12 +161,14 @@ PlanListBody::PlanListBody(QWidget *parent) : QWidget(parent)
     _ring = new ProgressRing(36, this);
     _empty = planListText({}, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
     _empty->setAlignment(Qt::AlignCenter);
-    auto *center = new QHBoxLayout;
+    // The ring and the empty text take the list's place, the head stays on top.
+    auto *idle = new QWidget;
+    auto *center = new QHBoxLayout(idle);
     center->addStretch();
     center->addWidget(_ring);
     center->addWidget(_empty);
     center->addStretch();
-    outer->addLayout(center, 0);
+    outer->addWidget(idle, 1);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PlanListBody::_scrolled);
     // On the next turn: the card whose action announced the change is
     // still running when the list would drop it.
@@ -235,7 +237,8 @@ void PlanListBody::rebuild()
     _built = 0;
     _heights[0] = _heights[1] = 0;
     auto *row = new QHBoxLayout(_content);
-    row->setContentsMargins(twoColumns() ? 30 : 0, 0, twoColumns() ? 30 : 0, 30);
+    // A table's rows line up under its head, 20 in from the sides like it.
+    row->setContentsMargins(twoColumns() ? 30 : 20, 0, twoColumns() ? 30 : 20, 30);
     row->setSpacing(20);
     for (int i = 0; i < (twoColumns() ? 2 : 1); ++i) {
         _columns[i] = new QVBoxLayout;
@@ -247,6 +250,7 @@ void PlanListBody::rebuild()
         _columns[1] = nullptr;
     _scroll->setWidget(_content);
     _scroll->setVisible(!_loading && !_plans.isEmpty());
+    _ring->parentWidget()->setVisible(_loading || _plans.isEmpty());
     _buildMore(kPlanListBatch);
 }
 

@@ -10,6 +10,7 @@
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
+#include "widget/dialog_panel.h"
 #include "widget/progress_ring.h"
 #include "widget/view_util.h"
 
@@ -318,8 +319,12 @@ CustomerSearchDialog::CustomerSearchDialog(QWidget *parent) : QWidget(parent)
     header->setSpacing(20);
     const QList<QPair<QString, int>> columns = {{"客户姓名", 2}, {"联系电话", 3}, {"生日", 2}, {"性别", 1}, {"消费次数", 1},
                                                 {"消费金额", 1}, {"渠道来源", 2}, {"客户等级", 2}, {"标签", 4}};
-    for (const auto &c : columns)
-        header->addWidget(pickersText(c.first, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;")), c.second);
+    for (const auto &c : columns) {
+        auto *label = pickersText(c.first, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+        // The widths are the columns' shares alone, the same in every row.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        header->addWidget(label, c.second);
+    }
     column->addLayout(header);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -344,6 +349,8 @@ DialogHandle CustomerSearchDialog::open(QWidget *context, std::function<void(con
     options.expandBody = true;
     options.showCloseButton = true;
     auto *dialog = new CommonDialog(body, options);
+    // As wide as it may be, like its height: the window less 100.
+    dialog->panel()->setMinimumWidth(int(options.maxWidth));
     dialog->setObjectName(QStringLiteral("customerSearchDialog"));
     auto chosen = std::make_shared<std::optional<Customer>>();
     MyDialogOptions route;
@@ -475,6 +482,7 @@ void CustomerSearchDialog::_rebuild()
         for (const auto &v : values) {
             auto *label = pickersText(v.first, style);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             cells->addWidget(label, v.second);
         }
         connect(row, &QPushButton::clicked, this, [this, i] { pick(i); });

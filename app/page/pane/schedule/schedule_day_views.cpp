@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <tuple>
+
 namespace vantrel {
 
 namespace {
@@ -141,6 +143,7 @@ QPointer<Flyout> ScheduleDayActions::openMenu(const DateModel &day, const QPoint
 ScheduleDayDelegate::ScheduleDayDelegate(ScheduleController *controller, QWidget *context)
     : QObject(context), _controller(controller), _actions(controller, context)
 {
+    resetCells();
 }
 
 QRect ScheduleDayDelegate::menuButtonRect(const QSize &cell)
@@ -156,14 +159,17 @@ QRect ScheduleDayDelegate::addRect(const QSize &cell)
 void ScheduleDayDelegate::resetCells()
 {
     _cells.clear();
+    _cellsBorn = Clock::now().toMSecsSinceEpoch();
 }
 
 ScheduleDayDelegate::CellState &ScheduleDayDelegate::_state(const DateModel &day)
 {
     auto found = _cells.find(day);
     if (found == _cells.end()) {
+        // A cell's state is as old as its month's cells: the first tap on
+        // a day shown for a while selects it, it is no second tap.
         CellState state;
-        state.lastTapTime = Clock::now().toMSecsSinceEpoch();
+        state.lastTapTime = _cellsBorn;
         found = _cells.insert(day, state);
     }
     return found.value();
@@ -442,11 +448,18 @@ void CurrentDayPanel::rebuild()
     // Rebuilt only when what it lists changed (repaints come often).
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(open).arg(_controller->getCurrentPlanLimit()).arg(plans.size());
     if (_built && day == _shownDay && plans.size() == _shownPlans.size() && property("shownKey").toString() == key) {
+        // Everything a card shows: a price edited or a project created
+        // from the plan redraws its card.
+        const auto shown = [](const Plan &p) {
+            const std::optional<PlanParticipant> head = p.head();
+            return std::tuple(p.id, p.name, p.mobile, p.time, p.price, p.payAmount, p.status, p.payStatus,
+                              p.combo ? p.combo->title : QString(), p.project ? p.project->id : 0,
+                              p.project ? p.project->status : std::nullopt, head ? head->staffId : 0,
+                              head ? head->avatar : QString());
+        };
         bool same = true;
         for (qsizetype i = 0; same && i < plans.size(); ++i)
-            same = plans.at(i).id == _shownPlans.at(i).id && plans.at(i).status == _shownPlans.at(i).status
-                   && plans.at(i).payStatus == _shownPlans.at(i).payStatus && plans.at(i).time == _shownPlans.at(i).time
-                   && plans.at(i).name == _shownPlans.at(i).name;
+            same = shown(plans.at(i)) == shown(_shownPlans.at(i));
         if (same)
             return;
     }

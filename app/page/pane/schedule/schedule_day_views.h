@@ -87,6 +87,7 @@ private:
     QPointer<CalendarView> _view;
     ScheduleDayActions _actions;
     QHash<DateModel, CellState> _cells;
+    qint64 _cellsBorn = 0;
     QPointer<Flyout> _menu;
 };
 

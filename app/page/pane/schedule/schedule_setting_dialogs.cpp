@@ -112,9 +112,17 @@ DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int 
     options.maxHeight = height;
     options.showCloseButton = true;
     options.expandBody = true;
-    // The form arrives with the answer: the body keeps its room meanwhile.
-    body->setFixedSize(width, height - 50);
-    auto *dialog = new CommonDialog(body, options);
+    // The form arrives with the answer: the body keeps its room meanwhile,
+    // and a long list of slots scrolls instead of squeezing its rows.
+    body->setMinimumHeight(height - 50);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidget(body);
+    scroll->setFixedSize(width, height - 50);
+    auto *dialog = new CommonDialog(scroll, options);
     dialog->setObjectName(QString::fromLatin1(name));
     return ViewUtil::showMyDialog(context, dialog);
 }
@@ -323,6 +331,7 @@ void OpenTimeListEditor::_rebuild()
         line->addStretch();
         line->addWidget(setButton(QStringLiteral("编辑"), false, [this, i] { openEdit(i); }));
         line->addWidget(setButton(QStringLiteral("删除"), false, [this, i] { removeSlot(i); }));
+        row->setMinimumHeight(row->sizeHint().height());
         _rows->addWidget(row);
     }
 }
