@@ -231,6 +231,9 @@ RouteReply saveSwiper(StandInContext &context, const RouteRequest &request)
         if (!targetId || !records.owns("showcase_items", &kind, gid, *targetId))
             return RouteHelpers::refused(QString::fromUtf8(kind.missing));
     }
+    if (cover && !cover->isEmpty())
+        if (auto refusal = RouteHelpers::refusedPicture(context.objects, *cover, QStringLiteral("image/home/swiper/"), gid))
+            return *refusal;
     const QVariant target = *type != 0 ? QVariant(*targetId) : QVariant(QMetaType(QMetaType::LongLong));
     std::optional<qint64> saved = id;
     if (id) {
@@ -276,6 +279,9 @@ RouteReply saveMember(StandInContext &context, const RouteRequest &request)
     const auto intro = RouteHelpers::text(request, "intro");
     if (name.isEmpty() || title.isEmpty())
         return RouteHelpers::refused(QStringLiteral("请填写姓名和职位"));
+    if (cover && !cover->isEmpty())
+        if (auto refusal = RouteHelpers::refusedPicture(context.objects, *cover, QStringLiteral("image/home/member/"), gid))
+            return *refusal;
     std::optional<qint64> saved = id;
     if (id) {
         if (!records.owns("home_members", nullptr, gid, *id))

@@ -25,22 +25,23 @@ struct ProfileKey
     const char *key;
     const char *column;
     Kind kind;
+    const char *prefix = nullptr; // of an image's object key
 };
 
 constexpr ProfileKey kProfileKeys[] = {
     {"nickname", "nickname", ProfileKey::Kind::Text},
-    {"avatar", "avatar", ProfileKey::Kind::Image},
+    {"avatar", "avatar", ProfileKey::Kind::Image, "image/avatar/"},
     {"intro", "intro", ProfileKey::Kind::Text},
     {"province", "province", ProfileKey::Kind::Text},
     {"cityNew", "city_new", ProfileKey::Kind::Text},
     {"address", "address", ProfileKey::Kind::Text},
     {"location", "location", ProfileKey::Kind::Text},
     {"contactNum", "contact_num", ProfileKey::Kind::Text},
-    {"wxQrCode", "wx_qr_code", ProfileKey::Kind::Image},
+    {"wxQrCode", "wx_qr_code", ProfileKey::Kind::Image, "image/wxqr/"},
     {"redBookId", "red_book_id", ProfileKey::Kind::Text},
     {"showContactNum", "show_contact_num", ProfileKey::Kind::Switch},
     {"showWxQrCode", "show_wx_qr_code", ProfileKey::Kind::Switch},
-    {"infoCover", "info_cover", ProfileKey::Kind::Image},
+    {"infoCover", "info_cover", ProfileKey::Kind::Image, "image/card/"},
 };
 
 RouteReply updateInfo(StandInContext &context, const RouteRequest &request)
@@ -67,6 +68,9 @@ RouteReply updateInfo(StandInContext &context, const RouteRequest &request)
         case ProfileKey::Kind::Image:
             if (!value || value->trimmed().isEmpty())
                 return H::refused(QStringLiteral("请上传图片"));
+            if (auto refusal = H::refusedPicture(context.objects, value->trimmed(), QLatin1String(key.prefix),
+                                                 request.session->gid))
+                return *refusal;
             values << H::objectUrl(request, context.cloud, value->trimmed());
             break;
         case ProfileKey::Kind::Switch: {

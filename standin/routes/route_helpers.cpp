@@ -2,11 +2,13 @@
 
 #include "api_code.h"
 #include "cloud_settings.h"
+#include "object_store.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -312,6 +314,16 @@ qint64 RouteHelpers::count(const Database &db, const QString &sql, const QVarian
 RouteReply RouteHelpers::refused(const QString &message)
 {
     return RouteReply::failure(QLatin1String(ApiCode::badParameter), message);
+}
+
+std::optional<RouteReply> RouteHelpers::refusedPicture(const ObjectStore &objects, const QString &key,
+                                                      const QString &prefix, qint64 owner)
+{
+    static const QRegularExpression tail(QStringLiteral("^-\\d{13}\\.[A-Za-z0-9]{1,5}$"));
+    const QString head = prefix + QString::number(owner);
+    if (key.startsWith(head) && tail.match(QStringView(key).mid(head.size())).hasMatch() && objects.get(key))
+        return std::nullopt;
+    return refused(QStringLiteral("图片不存在"));
 }
 
 RouteReply RouteHelpers::notFound(const QString &what)

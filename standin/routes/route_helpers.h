@@ -44,6 +44,8 @@
 
 namespace vantrel::standin {
 
+class ObjectStore;
+
 class RouteHelpers
 {
 public:
@@ -153,6 +155,10 @@ public:
     // Staff sessions are turned away with "9992" (the main account's own
     // business, such as its merchant application).
     static std::optional<RouteReply> mainAccountOnly(const RouteRequest &request);
+    // A picture that a save names must be a stored object under
+    // "<prefix><owner id>-<epoch ms>.<extension>"; else "图片不存在".
+    static std::optional<RouteReply> refusedPicture(const ObjectStore &objects, const QString &key,
+                                                    const QString &prefix, qint64 owner);
     // A real QR code of the text as PNG bytes, `width` pixels wide with a
     // quiet zone of four modules; empty when the text cannot be encoded.
     static QByteArray qrPng(const QString &text, int width);

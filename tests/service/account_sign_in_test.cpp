@@ -88,10 +88,12 @@ TEST_F(AccountSignInTest, StudioCallsSendTheirForms)
     bare.province = bare.cityNew = bare.address = bare.redBookId = "";
     bare.location = "31.23,121.47";
     PhotogService::ProfileUpdate full = bare;
-    full.avatar = "image/avatar/a.png";
+    full.avatar = storedPicture(QStringLiteral("image/avatar/"), QStringLiteral("png"));
     full.intro = "Hi";
     full.contactNum = "021-1234";
-    full.wxQrCode = "image/wx/q.png";
+    full.wxQrCode = storedPicture(QStringLiteral("image/wxqr/"), QStringLiteral("png"));
+    const QString cover = storedPicture(QStringLiteral("image/card/"));
+    const auto form = [](const QString &key) { return QUrl::toPercentEncoding(key); };
     runContract({
         {"PhotogService.getInfo",
          [](QObject *c, auto report) { PhotogService().getInfo(c, reportStatus<std::optional<Photog>>(report)); }, "GET",
@@ -102,18 +104,18 @@ TEST_F(AccountSignInTest, StudioCallsSendTheirForms)
         {"PhotogService.updateInfo (everything given)",
          [full](QObject *c, auto report) { PhotogService().updateInfo(full, c, reportStatus<bool>(report)); }, "POST",
          "/photog/info/update",
-         "nickname=Studio+A&avatar=image%2Favatar%2Fa.png&intro=Hi&province=&cityNew=&address="
-         "&location=31.23%2C121.47&contactNum=021-1234&wxQrCode=image%2Fwx%2Fq.png&redBookId="},
+         "nickname=Studio+A&avatar=" + form(*full.avatar) + "&intro=Hi&province=&cityNew=&address="
+         "&location=31.23%2C121.47&contactNum=021-1234&wxQrCode=" + form(*full.wxQrCode) + "&redBookId="},
         {"PhotogService.updateInfoSetting (both on, no cover)",
          [](QObject *c, auto report) {
              PhotogService().updateInfoSetting(std::nullopt, true, true, c, reportStatus<bool>(report));
          },
          "POST", "/photog/info/update", "showContactNum=1&showWxQrCode=1"},
         {"PhotogService.updateInfoSetting (new cover)",
-         [](QObject *c, auto report) {
-             PhotogService().updateInfoSetting(QStringLiteral("image/cover/c.jpg"), false, true, c, reportStatus<bool>(report));
+         [cover](QObject *c, auto report) {
+             PhotogService().updateInfoSetting(cover, false, true, c, reportStatus<bool>(report));
          },
-         "POST", "/photog/info/update", "showContactNum=0&showWxQrCode=1&infoCover=image%2Fcover%2Fc.jpg"},
+         "POST", "/photog/info/update", "showContactNum=0&showWxQrCode=1&infoCover=" + form(cover)},
         {"PhotogService.getLocation",
          [](QObject *c, auto report) {
              PhotogService().getLocation("Shanghai", "Shanghai", "Nanjing Road", c, reportStatus<QList<LbsLocation>>(report));
@@ -142,7 +144,7 @@ TEST_F(AccountSignInTest, StudioRecordFollowsItsWrites)
     signInAsMain();
     PhotogService::ProfileUpdate profile;
     profile.nickname = QStringLiteral("光影摄影");
-    profile.avatar = "image/avatar/new.png";
+    profile.avatar = storedPicture(QStringLiteral("image/avatar/"), QStringLiteral("png"));
     profile.province = QStringLiteral("上海市");
     profile.cityNew = QStringLiteral("黄浦区");
     profile.address = QStringLiteral("南京东路100号");
@@ -157,7 +159,7 @@ TEST_F(AccountSignInTest, StudioRecordFollowsItsWrites)
     const Photog photog = call<std::optional<Photog>>([](QObject *c, auto done) { PhotogService().getInfo(c, done); })
                               .value->value();
     EXPECT_EQ(photog.nickname, QStringLiteral("光影摄影"));
-    EXPECT_EQ(photog.avatar, baseUrl().toString() + "/cdn/image/avatar/new.png");
+    EXPECT_EQ(photog.avatar, baseUrl().toString() + "/cdn/" + *profile.avatar);
     EXPECT_EQ(photog.cityNew, QStringLiteral("黄浦区"));
     EXPECT_EQ(photog.showContactNum, 0);
     EXPECT_EQ(photog.showWxQrCode, 1);

@@ -226,6 +226,8 @@ TEST_F(ShowcaseContractTest, PortfolioServicesSendTheirRequests)
 TEST_F(ShowcaseContractTest, HomeServicesSendTheirRequests)
 {
     const QString featured = QStringLiteral("[{\"id\":2,\"title\":\"b\",\"cover\":\"c\"},{\"id\":1,\"title\":\"a\",\"cover\":\"c\"}]");
+    const QString banner = storedPicture(QStringLiteral("image/home/swiper/"));
+    const QString photo = storedPicture(QStringLiteral("image/home/member/"));
     runContract({
         {"PhotogHomeService.getInfo", [](QObject *c, auto r) { PhotogHomeService().getInfo(c, reportStatus<R<PhotogHome>>(r)); },
          "GET", "/photog/home/info", ""},
@@ -237,8 +239,8 @@ TEST_F(ShowcaseContractTest, HomeServicesSendTheirRequests)
         {"HomeSwiperService.getList", [](QObject *c, auto r) { HomeSwiperService().getList(c, reportStatus<QList<HomeSwiper>>(r)); },
          "GET", "/home/swiper/list", ""},
         {"HomeSwiperService.save new without target",
-         [](QObject *c, auto r) { HomeSwiperService().save(std::nullopt, QString("home/s.jpg"), std::nullopt, 0, c, reportStatus<R<HomeSwiper>>(r)); },
-         "POST", "/home/swiper/save", "targetType=0&cover=home%2Fs.jpg"},
+         [banner](QObject *c, auto r) { HomeSwiperService().save(std::nullopt, banner, std::nullopt, 0, c, reportStatus<R<HomeSwiper>>(r)); },
+         "POST", "/home/swiper/save", "targetType=0&cover=" + QUrl::toPercentEncoding(banner)},
         {"HomeSwiperService.save target only",
          [](QObject *c, auto r) { HomeSwiperService().save(1, std::nullopt, 5, 2, c, reportStatus<R<HomeSwiper>>(r)); },
          "POST", "/home/swiper/save", "targetType=2&id=1&targetId=5"},
@@ -252,8 +254,8 @@ TEST_F(ShowcaseContractTest, HomeServicesSendTheirRequests)
          [](QObject *c, auto r) { HomeMemberService().save(std::nullopt, std::nullopt, std::nullopt, "Ann", "Assistant", c, reportStatus<R<HomeMember>>(r)); },
          "POST", "/home/member/save", "name=Ann&title=Assistant"},
         {"HomeMemberService.save change",
-         [](QObject *c, auto r) { HomeMemberService().save(1, QString("Hi"), QString("home/m.jpg"), "Lin", "Lead", c, reportStatus<R<HomeMember>>(r)); },
-         "POST", "/home/member/save", "name=Lin&title=Lead&id=1&cover=home%2Fm.jpg&intro=Hi"},
+         [photo](QObject *c, auto r) { HomeMemberService().save(1, QString("Hi"), photo, "Lin", "Lead", c, reportStatus<R<HomeMember>>(r)); },
+         "POST", "/home/member/save", "name=Lin&title=Lead&id=1&cover=" + QUrl::toPercentEncoding(photo) + "&intro=Hi"},
         {"HomeMemberService.reorder", [](QObject *c, auto r) { HomeMemberService().reorder(2, 1, c, reportStatus<bool>(r)); },
          "POST", "/home/member/reorder", "oldId=2&newId=1"},
         {"HomeMemberService.remove", [](QObject *c, auto r) { HomeMemberService().remove(2, c, reportStatus<bool>(r)); },

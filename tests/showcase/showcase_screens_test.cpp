@@ -406,17 +406,41 @@ TEST_F(ShowcaseScreens, AFailedSaveKeepsTheEditorOpenWithItsPicture)
     }
 }
 
-TEST_F(ShowcaseScreens, StandInRefusesANinthBannerAndABadName)
+TEST_F(ShowcaseScreens, StandInRefusesANinthBannerABadNameAndPicturesNeverStored)
 {
+    // A picture key must name an upload of this studio under its own prefix.
+    const QString banner = storedPicture(QStringLiteral("image/home/swiper/"));
+    const QString avatar = storedPicture(QStringLiteral("image/avatar/"));
+    standIn().objects().put(QStringLiteral("image/home/swiper/999-1765843200000.jpg"), "x", nullptr);
+    const struct
+    {
+        const char *path;
+        const char *key;
+        QString value;
+    } pictures[] = {
+        {"/home/swiper/save", "cover", QStringLiteral("image/home/swiper/%1-1765843299999.jpg").arg(mainSession().gid)},
+        {"/home/swiper/save", "cover", QStringLiteral("image/home/swiper/999-1765843200000.jpg")},
+        {"/home/swiper/save", "cover", avatar},
+        {"/home/swiper/save", "cover", QStringLiteral("seed/banner.jpg")},
+        {"/home/member/save", "cover", avatar},
+        {"/photog/info/update", "avatar", banner},
+        {"/photog/info/update", "wxQrCode", avatar},
+    };
+    for (const auto &row : pictures)
+        EXPECT_NE(postForm(QLatin1String(row.path),
+                           {{"targetType", "0"}, {"name", "Ann"}, {"title", "Lead"}, {row.key, row.value}}, &mainSession())
+                      .code(),
+                  "0000")
+            << row.path << " " << row.value.toStdString();
+    EXPECT_EQ(postForm(QStringLiteral("/photog/info/update"), {{"avatar", avatar}}, &mainSession()).code(), "0000");
+
     // Three banners are seeded; five more fill the eight.
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(postForm(QStringLiteral("/home/swiper/save"), {{"targetType", "0"}, {"cover", "seed/banner.jpg"}},
-                           &mainSession())
+        EXPECT_EQ(postForm(QStringLiteral("/home/swiper/save"), {{"targetType", "0"}, {"cover", banner}}, &mainSession())
                       .code(),
                   "0000")
             << i;
-    EXPECT_NE(postForm(QStringLiteral("/home/swiper/save"), {{"targetType", "0"}, {"cover", "seed/banner.jpg"}},
-                       &mainSession())
+    EXPECT_NE(postForm(QStringLiteral("/home/swiper/save"), {{"targetType", "0"}, {"cover", banner}}, &mainSession())
                   .code(),
               "0000");
     const struct

@@ -47,6 +47,13 @@ DemoSession StandInFixture::openSession(qint64 gid, qint64 sid)
     return {gid, sid, _server->accounts().openSession({gid, sid})};
 }
 
+QString StandInFixture::storedPicture(const QString &prefix, const QString &extension)
+{
+    const QString key = QStringLiteral("%1%2-1765843200000.%3").arg(prefix).arg(DemoData::studioId).arg(extension);
+    _server->objects().put(key, QByteArrayLiteral("picture"), nullptr);
+    return key;
+}
+
 void StandInFixture::setSessionHeaders(QNetworkRequest &request, const DemoSession *session)
 {
     request.setRawHeader("version", "1");

@@ -63,6 +63,9 @@ protected:
     const DemoSession &mainSession() const { return _main; }
     const DemoSession &staffSession() const { return _staff; }
     DemoSession openSession(qint64 gid, qint64 sid = 0);
+    // A picture stored as an upload of the demo studio would store it:
+    // "<prefix><studio id>-<ms>.<extension>"; answers the key.
+    QString storedPicture(const QString &prefix, const QString &extension = QStringLiteral("jpg"));
 
     // The five headers the application sends: "version", "platform" and the
     // session's "gid", "sid" and "sessiontoken" (empty without a session).

@@ -8,6 +8,7 @@
 #include "page/pane/schedule/plan_pickers.h"
 #include "page/photog_home/home_pickers.h"
 #include "page/photog_home/showcase_tiles.h"
+#include "page/photog_home/temp_selector_views.h"
 #include "service/combo_service.h"
 #include "service/home_swiper_service.h"
 #include "service/photog_home_service.h"
@@ -175,12 +176,7 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
             _worksTools, _worksBatch, _worksGrid, false);
     column->addStretch();
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
-                                         " background: transparent; }"));
-    scroll->setWidget(content);
+    auto *scroll = showcaseScroll(content);
     _stack->addWidget(scroll);
 
     _combosListener = bus().on(Events::hotCombosUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);

@@ -5,6 +5,7 @@
 #include "controller/photog_home/photog_info_controller.h"
 #include "controller/photog_home/showcase_rules.h"
 #include "page/photog_home/showcase_tiles.h"
+#include "page/photog_home/temp_selector_views.h"
 #include "service/photog_service.h"
 #include "utils/clock.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -279,12 +280,7 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     }
     column->addStretch();
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
-                                         " background: transparent; }"));
-    scroll->setWidget(form);
+    auto *scroll = showcaseScroll(form);
     outer->addWidget(scroll, 1);
     if (_inDialog) {
         _saveBar = new QWidget;
@@ -534,7 +530,8 @@ PhotogLocationDialog::PhotogLocationDialog(const QString &province, const QStrin
                                            std::optional<Location> position, QWidget *parent)
     : QWidget(parent), _selected(position)
 {
-    setFixedSize(600, 650);
+    // With its header the dialog fits a window of the smallest size.
+    setFixedSize(600, 580);
     auto *column = new QVBoxLayout(this);
     auto *list = new QWidget;
     _rows = new QVBoxLayout(list);

@@ -1,6 +1,7 @@
 #include "page/photog_home/tabs_editor_view.h"
 
 #include "controller/photog_home/menu_list_model.h"
+#include "page/photog_home/temp_selector_views.h"
 #include "service/photog_home_service.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
@@ -15,6 +16,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -248,7 +250,8 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     row->addStretch();
     column->addLayout(row);
     column->addStretch();
-    _stack->addWidget(content);
+    // The preview is taller than a window of the smallest size leaves.
+    _stack->addWidget(showcaseScroll(content));
 
     connect(_model, &MenuListModel::stateChanged, this, &TabsEditorView::_refresh);
     connect(_model, &QAbstractItemModel::dataChanged, _preview, qOverload<>(&QWidget::update));

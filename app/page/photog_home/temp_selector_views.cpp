@@ -31,6 +31,18 @@
 
 namespace vantrel {
 
+QScrollArea *showcaseScroll(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
+                                         " background: transparent; }"));
+    scroll->setWidget(content);
+    return scroll;
+}
+
 namespace {
 
 constexpr int kChoiceNameHeight = 34;
@@ -43,17 +55,6 @@ QWidget *tempRingPage()
     return host;
 }
 
-QScrollArea *tempScroll(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
-                                         " background: transparent; }"));
-    scroll->setWidget(content);
-    return scroll;
-}
 
 QLabel *tempHeading(const QString &text)
 {
@@ -155,6 +156,7 @@ ShowcaseChoiceCard::ShowcaseChoiceCard(Options options, QWidget *parent) : QWidg
     image.url = _options.picture;
     image.requestWidth = 600;
     image.fit = BoxFit::cover;
+    image.radius = 8;
     _picture = new CustomCachedNetworkImage(image, this);
     _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -309,7 +311,7 @@ TempSelectorView::TempSelectorView(QWidget *parent) : QWidget(parent)
     _grid = new ShowcaseGrid(&ShowcaseRules::templateColumns, 40);
     column->addWidget(_grid);
     column->addStretch();
-    _stack->addWidget(tempScroll(content));
+    _stack->addWidget(showcaseScroll(content));
 
     HomeTemplateService().getCatList(this, [this](QList<HomeTemplateCategory> list, const CallStatus &) {
         list.prepend(HomeTemplateCategory{0, QStringLiteral("全部")});
@@ -430,7 +432,7 @@ TempPortSelectorView::TempPortSelectorView(QWidget *parent) : QWidget(parent)
     _portfolioGrid = new ShowcaseGrid(&ShowcaseRules::templateColumns, 40);
     column->addWidget(_portfolioGrid);
     column->addStretch();
-    _stack->addWidget(tempScroll(content));
+    _stack->addWidget(showcaseScroll(content));
 
     PortfolioService().getListMiniCode(0, this, [this](std::optional<QString> code, const CallStatus &) {
         _portfolioCode = showcaseCodePicture(code);
@@ -509,7 +511,7 @@ CaseDialog::CaseDialog(QWidget *parent) : QWidget(parent)
     _grid = new ShowcaseGrid(&ShowcaseRules::caseColumns, 40);
     column->addWidget(_grid);
     column->addStretch();
-    _stack->addWidget(tempScroll(content));
+    _stack->addWidget(showcaseScroll(content));
     HomeCaseService().getList(this, [this](QList<HomeCase> list, const CallStatus &) {
         _cases = std::move(list);
         _loading = false;

@@ -13,9 +13,13 @@
 #include <optional>
 
 class QHBoxLayout;
+class QScrollArea;
 class QStackedLayout;
 
 namespace vantrel {
+
+// The vertical scroll area of the showcase tabs, see-through, around `content`.
+QScrollArea *showcaseScroll(QWidget *content);
 
 // A staggered grid of cards: each card goes to the shortest column; the
 // column count follows the window's width through `columns`.

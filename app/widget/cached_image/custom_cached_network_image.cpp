@@ -179,9 +179,12 @@ void CustomCachedNetworkImage::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    if (_options.circular) {
+    if (_options.circular || _options.radius > 0) {
         QPainterPath clip;
-        clip.addEllipse(box);
+        if (_options.circular)
+            clip.addEllipse(box);
+        else
+            clip.addRoundedRect(box, _options.radius, _options.radius);
         p.setClipPath(clip);
     }
     const QSizeF picture = _image.size();

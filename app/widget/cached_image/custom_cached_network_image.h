@@ -25,6 +25,7 @@ struct CachedImageOptions
     QWidget *placeholder = nullptr;    // shown while loading (taken over)
     int fadeOutMs = 300;               // the placeholder's fade when the picture arrives
     bool circular = false;             // clipped to a circle (avatars)
+    qreal radius = 0;                  // else clipped to corners of this radius
 };
 
 // A picture from cloud storage: the thumbnail no wider than needed (and

@@ -89,7 +89,9 @@ DialogHandle ShowcaseSelectDialog::showIn(QWidget *context, const QString &title
     CommonDialogOptions options;
     options.title = title;
     options.maxWidth = 800;
-    options.maxHeight = 700;
+    // 700 high, less where the window is lower, so the footer stays in sight.
+    const QWidget *window = context ? context->window() : nullptr;
+    options.maxHeight = window ? qMin(700, window->height() - 60) : 700;
     options.expandBody = true;
     options.showCloseButton = true;
     // 800 wide: two columns of tiles about three times as wide as high.
