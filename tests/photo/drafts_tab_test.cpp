@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,27 @@ TEST_F(DraftsTabTest, FolderNameDialogRefusesABlankName)
     dialog->box()->setText(QStringLiteral(" 花絮 "));
     dialog->confirm();
     EXPECT_EQ(answered, QStringLiteral(" 花絮 ")) << "the text as entered";
+}
+
+TEST_F(DraftsTabTest, AClickOnAFolderPillShowsThatFolder)
+{
+    const Project project = projectWithDrafts(12);
+    ProjectPage *page = openPage(project);
+    settle();
+    WaitSelectController *c = WaitSelectController::find(project.id);
+    auto *bar = page->findChild<DraftFolderBar *>();
+    ASSERT_TRUE(c && bar && c->folders().size() > 2);
+    // The click rebuilds the bar from inside the pill's own mouse event.
+    for (const int position : {2, 0}) {
+        CatItem *pill = bar->pillAt(position);
+        ASSERT_TRUE(pill);
+        QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
+        settle();
+        EXPECT_EQ(c->currentFolderId(), c->folders().at(position).id);
+        ASSERT_TRUE(bar->pillAt(position));
+        EXPECT_NE(bar->pillAt(position), pill) << "the bar was rebuilt";
+        EXPECT_TRUE(bar->pillAt(position)->property("current").toBool());
+    }
 }
 
 TEST_F(DraftsTabTest, ScreensOfTheDraftsTab)

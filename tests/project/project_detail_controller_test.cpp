@@ -61,6 +61,15 @@ TEST_F(ProjectDetailControllerTest, StartsFromTheStoredPaneStateAndReadsTheProje
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/info"))), "id=" + QByteArray::number(project.id));
     EXPECT_EQ(requestsTo(QStringLiteral("/plan/info/project")), 1);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/users")), 1);
+    // A member who may not view the schedule is not asked for the bound plan:
+    // the backend's refusal of a read would sign them out.
+    const int reads = requestsTo(QStringLiteral("/project/info"));
+    controller->setPermissionTest([](PermissionKey key) { return key != PermissionKeys::viewSchedule; });
+    controller->loadProject();
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), reads + 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/plan/info/project")), 1);
+    EXPECT_FALSE(controller->plan());
     closePage();
 
     store().setValue(StoredKeys::isProjectDrawerOpen, false);

@@ -121,6 +121,14 @@ void ProjectDetailController::loadProject(Finished done)
             return detailFinish(done);
         if (project)
             _project = std::move(*project);
+        // The bound plan is schedule data: a member who may not view the
+        // schedule is not asked for it (a refused read would sign them out).
+        const bool known = _permissionTest || MainController::find();
+        if (known && !hasPermission(PermissionKeys::viewSchedule)) {
+            _plan.reset();
+            emit changed();
+            return detailFinish(done);
+        }
         PlanService().findByProject(id, this, [this, generation, done](std::optional<Plan> plan, const CallStatus &) {
             if (generation == _projectGeneration) {
                 _plan = std::move(plan);

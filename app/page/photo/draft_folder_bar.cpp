@@ -112,9 +112,10 @@ void CatItem::mouseMoveEvent(QMouseEvent *event)
 
 void CatItem::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    const bool click = _pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     _pressed = false;
+    if (click)
+        emit clicked(); // may rebuild the bar: touch nothing of this pill afterwards
 }
 
 void CatItem::contextMenuEvent(QContextMenuEvent *)
@@ -138,8 +139,14 @@ DraftFolderBar::DraftFolderBar(WaitSelectController *controller, QWidget *parent
 
 void DraftFolderBar::rebuild()
 {
+    // A pill's own click rebuilds the bar: the old pills go once their
+    // events have returned.
     while (QLayoutItem *item = layout()->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *pill = item->widget()) {
+            pill->hide();
+            pill->setProperty("stale", true);
+            pill->deleteLater();
+        }
         delete item;
     }
     if (!_controller)
@@ -167,7 +174,7 @@ void DraftFolderBar::rebuild()
 CatItem *DraftFolderBar::pillAt(int position) const
 {
     for (CatItem *pill : findChildren<CatItem *>(Qt::FindDirectChildrenOnly))
-        if (pill->position() == position)
+        if (pill->position() == position && !pill->property("stale").toBool())
             return pill;
     return nullptr;
 }

@@ -125,6 +125,8 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
     _header = buildHeader();
     if (_header)
         column->addWidget(_header);
+    else
+        column->addSpacing(14); // the first row clear of the title bar, as under the other tabs' bars
     _states = new QStackedWidget(_main);
     auto *ring = new QWidget;
     auto *ringBox = new QVBoxLayout(ring);
@@ -612,6 +614,13 @@ CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _c
     auto *must = new QRadioButton(QStringLiteral("复制并设为必选"));
     plain->setObjectName(QStringLiteral("copyPlain"));
     must->setObjectName(QStringLiteral("copyMustPick"));
+    // The chosen action readable on the dark dialog: a ring, filled in the accent colour when chosen.
+    const QString radio = QStringLiteral("QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px;"
+                                         " border: 1px solid rgba(255,255,255,128); }"
+                                         "QRadioButton::indicator:checked { border-color: %1; background: %1; }")
+                              .arg(Theme::accent().name());
+    plain->setStyleSheet(radio);
+    must->setStyleSheet(radio);
     _choices->addButton(plain, 1);
     _choices->addButton(must, 2);
     plain->setChecked(true);

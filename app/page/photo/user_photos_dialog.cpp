@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vantrel {
@@ -126,12 +127,12 @@ UserPhotosDialog::UserPhotosDialog(const Project &project, const UserProject &us
     _grid->setSelectionMode(QAbstractItemView::NoSelection);
     _grid->setMouseTracking(true);
     _grid->setFrameShape(QFrame::NoFrame);
-    _grid->setSpacing(kGap / 2);
+    _grid->setSpacing(kGap); // between the cells and before the first
     _grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    _grid->setContentsMargins(kGap / 2, kGap / 2, kGap / 2, kGap / 2);
     auto *delegate = new UserPhotosDelegate(_grid);
-    // Five square cells and the gaps across the width, the scroll bar aside.
-    delegate->side = (kWidth - 14 - kGap * (kColumns + 1)) / kColumns;
+    // Five square cells and the gaps across the width, the scroll bar aside
+    // (and a pixel to spare, so that the fifth never wraps).
+    delegate->side = (kWidth - 16 - kGap * (kColumns + 1)) / kColumns;
     _grid->setItemDelegate(delegate);
     _grid->setModel(new UserPhotosModel(&_photos, _grid));
     connect(&PhotoThumbCache::shared(), &PhotoThumbCache::ready, _grid->viewport(), [this] { _grid->viewport()->update(); });
@@ -187,6 +188,10 @@ void UserPhotosDialog::_show()
 DialogHandle UserPhotosDialog::open(QWidget *context, const Project &project, const UserProject &user)
 {
     auto *body = new UserPhotosDialog(project, user);
+    // A low window keeps the whole dialog, "快速分片" included, on screen:
+    // the grid scrolls in less height (room for the title and the margins).
+    if (context && context->window())
+        body->setFixedHeight(std::clamp(context->window()->height() - 120, 300, kContentHeight));
     CommonDialogOptions options;
     options.title = title(user);
     options.maxWidth = kWidth;
