@@ -40,6 +40,20 @@ void masonryCheckMark(QPainter &p, const QRectF &r, const QColor &colour)
     p.drawPath(check);
 }
 
+// A tile on whole pixels, so that its picture is copied, never resampled.
+QRect masonryCell(const QRectF &tile)
+{
+    const int left = qRound(tile.left());
+    const int top = qRound(tile.top());
+    return QRect(left, top, std::max(1, qRound(tile.right()) - left), std::max(1, qRound(tile.bottom()) - top));
+}
+
+// The side its thumbnail is decoded to, in device pixels.
+int masonryPixels(const QRectF &tile, qreal dpr)
+{
+    return int(std::ceil(std::max(tile.width(), tile.height()) * dpr));
+}
+
 } // namespace
 
 MasonryPhotosView::Layout MasonryPhotosView::layout(int width, const QStringList &urls, bool topSpacing)
@@ -70,6 +84,8 @@ MasonryPhotosView::MasonryPhotosView(QWidget *parent, PhotoThumbCache *thumbs)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    _tiles.setMaxCost(kTileCacheKilobytes);
     verticalScrollBar()->setSingleStep(40);
     _growth->setDuration(kHoverMs);
     _growth->setStartValue(0.0);
@@ -81,8 +97,16 @@ MasonryPhotosView::MasonryPhotosView(QWidget *parent, PhotoThumbCache *thumbs)
     });
     connect(_thumbs, &PhotoThumbCache::ready, this, [this](const QString &url) {
         const int index = int(_urls.indexOf(url));
-        if (index >= 0 && tileRect(index).intersects(viewport()->rect()))
-            viewport()->update(tileRect(index).toAlignedRect());
+        if (index < 0)
+            return;
+        const QRectF tile = tileRect(index);
+        const QRect cell = masonryCell(tile);
+        if (cell.intersects(viewport()->rect())) {
+            viewport()->update(cell);
+        } else if (tile.bottom() >= -height() && tile.top() <= 2 * height()) {
+            // A tile a screen ahead is drawn now, so that scrolling to it only copies it.
+            _tilePixmap(index, cell.size(), masonryPixels(tile, devicePixelRatioF()));
+        }
     });
 }
 
@@ -195,46 +219,87 @@ void MasonryPhotosView::mouseReleaseEvent(QMouseEvent *event)
 void MasonryPhotosView::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF visible = QRectF(event->rect());
+    const QRect visible = event->rect();
+    p.fillRect(visible, Theme::pageBackground());
     const qreal scroll = verticalScrollBar()->value();
     const qreal dpr = devicePixelRatioF();
     QSet<QString> onScreen;
+    // The tiles lie in columns from top to bottom: the first one within a
+    // screen above the view starts the search.
+    const qreal from = scroll - height();
+    const qreal to = scroll + 2 * height();
     for (int i = 0; i < _layout.tiles.size(); ++i) {
-        const QRectF tile = _layout.tiles.at(i).translated(0, -scroll);
-        // A screen ahead either way is asked for before it shows.
-        if (tile.bottom() < -height() || tile.top() > 2 * height())
+        const QRectF &placed = _layout.tiles.at(i);
+        if (placed.bottom() < from || placed.top() > to)
             continue;
-        const int pixels = int(std::ceil(std::max(tile.width(), tile.height()) * dpr));
-        if (!tile.intersects(visible)) {
+        const QRectF tile = placed.translated(0, -scroll);
+        const QRect cell = masonryCell(tile);
+        const int pixels = masonryPixels(tile, dpr);
+        onScreen.insert(_urls.at(i));
+        // A screen ahead either way is asked for before it shows.
+        if (!cell.intersects(visible)) {
             _thumbs->prefetch(_urls.at(i), int(tile.width()), pixels);
-            onScreen.insert(_urls.at(i));
             continue;
         }
-        onScreen.insert(_urls.at(i));
-        _paintTile(p, i, tile, i == _hovered);
+        if (i == _hovered) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            _paintTile(p, i, QRectF(cell), true, _thumbs->thumbnail(_urls.at(i), int(tile.width()), pixels));
+            p.setRenderHints(QPainter::RenderHints());
+            continue;
+        }
+        p.drawPixmap(cell.topLeft(), _tilePixmap(i, cell.size(), pixels));
     }
     _thumbs->retainOnly(onScreen);
 }
 
-void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRectF &tile, bool hovered)
+QPixmap MasonryPhotosView::_tilePixmap(int index, QSize size, int pixels)
 {
+    // A tile at rest is drawn once into its own picture, kept while its photo,
+    // its marks and its thumbnail stay as they are; a scroll only copies them.
     const PhotoDraft &photo = *_photos.at(index);
     const qreal dpr = devicePixelRatioF();
-    QPainterPath clip;
-    clip.addRoundedRect(tile, kMasonryRadius, kMasonryRadius);
+    const QPixmap picture = _thumbs->thumbnail(photo.url, size.width(), pixels);
+    const QString key = photo.url + QLatin1Char('#') + QString::number(size.width()) + QLatin1Char('x')
+                        + QString::number(size.height()) + QLatin1Char('#') + QString::number(picture.cacheKey())
+                        + QLatin1Char('#') + QString::number(photo.status) + QString::number(photo.lockStatus)
+                        + QString::number(photo.isRecommend) + QLatin1Char('#') + photo.tags.value_or(QString())
+                        + QLatin1Char('#') + photo.remark.value_or(QString());
+    if (const QPixmap *held = _tiles.object(key))
+        return *held;
+    QPixmap drawn(size * dpr);
+    drawn.setDevicePixelRatio(dpr);
+    drawn.fill(Theme::pageBackground());
+    QPainter q(&drawn);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    _paintTile(q, index, QRectF(QPointF(), QSizeF(size)), false, picture);
+    q.end();
+    _tiles.insert(key, new QPixmap(drawn), std::max<qsizetype>(1, qsizetype(size.width() * size.height() * dpr * dpr * 4 / 1024)));
+    return drawn;
+}
+
+void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRectF &tile, bool hovered, const QPixmap &picture)
+{
+    const PhotoDraft &photo = *_photos.at(index);
+    // Square-clipped while drawing; the rounded corners are laid over at the end,
+    // which costs far less than clipping every stroke to the rounded outline.
     p.save();
-    p.setClipPath(clip);
+    p.setClipRect(tile);
     p.fillRect(tile, QColor(255, 255, 255, 18));
-    const int pixels = int(std::ceil(std::max(tile.width(), tile.height()) * dpr));
-    const QPixmap picture = _thumbs->thumbnail(photo.url, int(tile.width()), pixels);
     if (!picture.isNull()) {
         const qreal grow = hovered ? 1 + (kHoverScale - 1) * _grow : 1.0;
         QSizeF size = QSizeF(picture.size()).scaled(tile.size() * grow, Qt::KeepAspectRatioByExpanding);
         QRectF target(QPointF(), size);
         target.moveCenter(tile.center());
-        p.drawPixmap(target, picture, QRectF(picture.rect()));
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const bool resampled = std::abs(target.width() * dpr - picture.width()) > 1.0
+                               || std::abs(target.height() * dpr - picture.height()) > 1.0;
+        p.setRenderHint(QPainter::SmoothPixmapTransform, resampled);
+        if (resampled)
+            p.drawPixmap(target, picture, QRectF(picture.rect()));
+        else
+            p.drawPixmap(target.topLeft().toPoint(), picture);
     }
     QFont small = Theme::font(11);
     if (!hovered) {
@@ -314,6 +379,10 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRectF &tile, b
         p.setBrush(QColor(0, 0, 0, 77));
         p.drawEllipse(tick.adjusted(1, 1, -1, -1));
     }
+    QPainterPath corners;
+    corners.addRect(tile);
+    corners.addRoundedRect(tile, kMasonryRadius, kMasonryRadius);
+    p.fillPath(corners, Theme::pageBackground());
     p.restore();
 }
 

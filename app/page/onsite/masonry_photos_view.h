@@ -3,6 +3,8 @@
 #include "controller/onsite/project_local_select_controller.h"
 
 #include <QAbstractScrollArea>
+#include <QCache>
+#include <QPixmap>
 #include <QList>
 #include <QRectF>
 
@@ -74,7 +76,12 @@ protected:
 
 private:
     void _relayout();
-    void _paintTile(QPainter &p, int index, const QRectF &tile, bool hovered);
+    void _paintTile(QPainter &p, int index, const QRectF &tile, bool hovered, const QPixmap &picture);
+    QPixmap _tilePixmap(int index, QSize size, int pixels);
+
+    // About four screens of drawn tiles.
+    static constexpr int kTileCacheKilobytes = 32 * 1024;
+    QCache<QString, QPixmap> _tiles;
 
     OnsitePhotos _photos;
     QStringList _urls;
