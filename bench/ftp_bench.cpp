@@ -3,6 +3,9 @@
 // receiver's event loop. With vsftpd installed (/usr/sbin/vsftpd) the same
 // runs go into it too (started unprivileged on a free loopback port with a
 // configuration of its own), and the last line gives our throughput over its.
+// Both take the files into a folder below the login's: at the root curl
+// sends its commands in another order and, when the reply to EPSV comes
+// quickly, waits on a timer of its own before the data connection.
 //   ftp_bench [--files N] [--mb M]      (default 50 files of 20 MB)
 //   ftp_bench --serve DIR PORT          our receiver alone, until killed
 #include "ftp/ftp_server.h"
@@ -22,62 +25,91 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace vantrel;
 
 namespace {
 
 struct FtpBenchRun
 {
-    double mbPerSecond = 0;
+    qint64 bytes = 0;
+    double seconds = 0;
     qint64 longestStallMs = 0;
-    bool complete = false;
+    qint64 longestOwnStallMs = 0;
+    bool complete = true;
+
+    double mbPerSecond() const { return seconds > 0 ? bytes / 1048576.0 / seconds : 0; }
+    void add(const FtpBenchRun &block)
+    {
+        bytes += block.bytes;
+        seconds += block.seconds;
+        longestStallMs = qMax(longestStallMs, block.longestStallMs);
+        longestOwnStallMs = qMax(longestOwnStallMs, block.longestOwnStallMs);
+        complete = complete && block.complete;
+    }
 };
 
-// Stores every file through `clients` chains of curl calls into the URL.
-// The curl processes are started from a thread of their own: starting a
-// process blocks its thread for a while, which must not count as a stall of
-// the receiver's loop (this thread's) nor slow it down.
+// Milliseconds this thread has waited on a run queue for a CPU so far.
+double ftpBenchCpuWaitMs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(1).toDouble() / 1e6;
+}
+
+// Stores every file through `clients` chains of curl calls into the URL,
+// file i by chain i mod clients, one curl process (one connection) a file.
+// Each chain is a shell of its own that runs its curl calls one after the
+// other: this process starts only the shells, from a thread of their own,
+// so neither the starts of the curl processes nor the start of a shell
+// block or slow the receiver's loop (this thread's), which they would for
+// our receiver alone (vsftpd runs apart).
 FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const QString &url, const QString &login,
                           const QString &target)
 {
     FtpBenchRun run;
+    run.complete = false;
+    // Every run starts with nothing of the runs before waiting for the disk.
+    ::sync();
     QElapsedTimer wall;
     wall.start();
-    qint64 bytes = 0;
+    qint64 sent = 0;
     QThread *senders = QThread::create([&] {
-        int running = clients;
-        QEventLoop loop;
+        std::vector<std::unique_ptr<QProcess>> chains;
         for (int c = 0; c < clients; ++c) {
-            auto next = std::make_shared<std::function<void(int)>>();
-            *next = [&, c, next](int index) {
-                if (index >= files.size()) {
-                    if (--running == 0)
-                        loop.quit();
-                    return;
-                }
-                if (index % clients != c)
-                    return (*next)(index + 1);
-                auto *curl = new QProcess;
-                QObject::connect(curl, &QProcess::finished, curl, [&, curl, index, next] {
-                    bytes += QFileInfo(files.at(index)).size();
-                    curl->deleteLater();
-                    (*next)(index + 1);
-                });
-                curl->start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--user"), login,
-                                                     QStringLiteral("-T"), files.at(index),
-                                                     url + QStringLiteral("c%1_%2.bin").arg(c).arg(index)});
-            };
-            (*next)(0);
+            QStringList args{QStringLiteral("-c"),
+                             QStringLiteral("login=$1; shift; while [ $# -gt 0 ]; do "
+                                            "curl -sS --user \"$login\" -T \"$1\" \"$2\" || exit 1; shift 2; done"),
+                             QStringLiteral("sh"), login};
+            for (int index = c; index < files.size(); index += clients)
+                args << files.at(index) << url + QStringLiteral("c%1_%2.bin").arg(c).arg(index);
+            chains.push_back(std::make_unique<QProcess>());
+            chains.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            chains.back()->start(QStringLiteral("/bin/sh"), args);
         }
-        loop.exec();
+        for (const auto &chain : chains)
+            chain->waitForFinished(-1);
     });
-    // The loop's stall: the longest gap between ticks of a 2 ms timer.
+    for (const QString &file : files)
+        sent += QFileInfo(file).size();
+    // The loop's stall: the longest gap between ticks of a 2 ms timer; and
+    // the longest with the time the thread waited for a CPU taken out (on a
+    // shared machine that wait is most of the raw figure and no work of the
+    // receiver's).
     QElapsedTimer tick;
     tick.start();
+    double waited = ftpBenchCpuWaitMs();
     QTimer ticker;
     ticker.setInterval(2);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        run.longestStallMs = qMax(run.longestStallMs, tick.restart());
+        const double gap = tick.nsecsElapsed() / 1e6;
+        tick.restart();
+        const double nowWaited = ftpBenchCpuWaitMs();
+        run.longestStallMs = qMax(run.longestStallMs, qint64(gap));
+        run.longestOwnStallMs = qMax(run.longestOwnStallMs, qint64(gap - (nowWaited - waited)));
+        waited = nowWaited;
     });
     QEventLoop loop;
     QObject::connect(senders, &QThread::finished, &loop, &QEventLoop::quit);
@@ -86,11 +118,12 @@ FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const QString &
     loop.exec();
     senders->wait();
     delete senders;
-    run.mbPerSecond = bytes / 1048576.0 / (wall.nsecsElapsed() / 1e9);
     qint64 stored = 0;
     for (const QFileInfo &info : QDir(target).entryInfoList(QDir::Files))
         stored += info.size();
-    run.complete = stored == bytes;
+    run.seconds = wall.nsecsElapsed() / 1e9;
+    run.bytes = stored;
+    run.complete = stored == sent;
     for (const QFileInfo &info : QDir(target).entryInfoList(QDir::Files))
         QFile::remove(info.absoluteFilePath());
     return run;
@@ -144,74 +177,89 @@ int main(int argc, char **argv)
             file.write(block);
         files << file.fileName();
     }
+    // Both receivers get the same client commands: the files go into a
+    // folder "up" below the login's folder (curl changes into it first).
+    QDir().mkpath(ours + QStringLiteral("/up"));
     auto server = ftpBenchServer(ours, 0);
-    const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(server->serverPort());
+    const QString url = QStringLiteral("ftp://127.0.0.1:%1/up/").arg(server->serverPort());
+
+    // vsftpd with anonymous upload into its own folder on a loopback port.
+    const QString vsftpd = QStringLiteral("/usr/sbin/vsftpd");
+    const QString theirs = dir.path() + QStringLiteral("/vsftpd");
+    QProcess daemon;
+    int port = 0;
+    bool answering = false;
+    QString why = QStringLiteral("vsftpd is not installed");
+    if (QFileInfo::exists(vsftpd)) {
+        QDir().mkpath(theirs + QStringLiteral("/up"));
+        QFile::setPermissions(theirs + QStringLiteral("/up"), QFile::Permissions(0x7777));
+        // A free loopback port for it.
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            port = probe.serverPort();
+        }
+        QFile config(dir.path() + QStringLiteral("/vsftpd.conf"));
+        config.open(QIODevice::WriteOnly);
+        config.write(QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nrun_as_launching_user=YES\nanonymous_enable=YES\n"
+                                    "no_anon_password=YES\nwrite_enable=YES\nanon_upload_enable=YES\nanon_umask=022\n"
+                                    "anon_root=%2\nlocal_enable=NO\nseccomp_sandbox=NO\nbackground=NO\n"
+                                    "pasv_enable=YES\nconnect_from_port_20=NO\nxferlog_enable=NO\n")
+                         .arg(port)
+                         .arg(theirs)
+                         .toUtf8());
+        config.close();
+        QFile::setPermissions(theirs, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther);
+        // Unprivileged, as the user running the bench: no chroot, no privilege
+        // separation, anonymous uploads into the folder above.
+        daemon.setProcessChannelMode(QProcess::MergedChannels);
+        daemon.start(vsftpd, {config.fileName()});
+        daemon.waitForStarted();
+        QElapsedTimer wait;
+        wait.start();
+        while (!answering && wait.elapsed() < 3000 && daemon.state() == QProcess::Running) {
+            app.processEvents();
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+            answering = probe.waitForConnected(100) && probe.waitForReadyRead(500) && probe.readAll().startsWith("220");
+        }
+        if (!answering) {
+            const QByteArray said = daemon.readAll().trimmed();
+            why = QStringLiteral("vsftpd did not serve: ") + (said.isEmpty() ? QStringLiteral("no greeting within 3 s") : QString::fromLocal8Bit(said));
+            daemon.kill();
+            daemon.waitForFinished();
+        }
+    }
+
+    // The files go in blocks of ten, by turns into ours and into vsftpd, so
+    // both meet the same load of a shared machine, which changes over a run.
     double oursTotal = 0;
+    double theirsTotal = 0;
+    const QString theirUrl = QStringLiteral("ftp://127.0.0.1:%1/up/").arg(port);
     for (int clients : {1, 4}) {
-        const FtpBenchRun run = ftpBenchStore(files, clients, url, QStringLiteral("qd:2958"), ours);
-        std::printf("receiver, %d client(s): %.1f MB/s, longest stall %lld ms%s\n", clients, run.mbPerSecond,
-                    run.longestStallMs, run.complete ? "" : " (INCOMPLETE)");
-        oursTotal += run.mbPerSecond;
+        FtpBenchRun run;
+        FtpBenchRun their;
+        for (int first = 0; first < files.size(); first += 10) {
+            const QStringList block = files.mid(first, 10);
+            run.add(ftpBenchStore(block, clients, url, QStringLiteral("qd:2958"), ours + QStringLiteral("/up")));
+            if (answering)
+                their.add(ftpBenchStore(block, clients, theirUrl, QStringLiteral("anonymous:"), theirs + QStringLiteral("/up")));
+        }
+        std::printf("receiver, %d client(s): %.1f MB/s, longest stall %lld ms (%lld ms without waits for a CPU)%s\n",
+                    clients, run.mbPerSecond(), run.longestStallMs, run.longestOwnStallMs,
+                    run.complete ? "" : " (INCOMPLETE)");
+        oursTotal += run.mbPerSecond();
+        if (!answering)
+            continue;
+        std::printf("vsftpd, %d client(s): %.1f MB/s%s (meanwhile this loop, idle, stalled up to %lld ms)\n", clients,
+                    their.mbPerSecond(), their.complete ? "" : " (INCOMPLETE)", their.longestStallMs);
+        theirsTotal += their.mbPerSecond();
     }
     server.reset();
-
-    const QString vsftpd = QStringLiteral("/usr/sbin/vsftpd");
-    if (!QFileInfo::exists(vsftpd)) {
-        std::printf("ftp vs vsftpd: n/a (vsftpd not installed)\n");
-        return 0;
-    }
-    // vsftpd with anonymous upload into its own folder on a loopback port.
-    const QString theirs = dir.path() + QStringLiteral("/vsftpd");
-    QDir().mkpath(theirs + QStringLiteral("/up"));
-    QFile::setPermissions(theirs + QStringLiteral("/up"), QFile::Permissions(0x7777));
-    // A free loopback port for it.
-    int port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-    }
-    QFile config(dir.path() + QStringLiteral("/vsftpd.conf"));
-    config.open(QIODevice::WriteOnly);
-    config.write(QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nrun_as_launching_user=YES\nanonymous_enable=YES\n"
-                                "no_anon_password=YES\nwrite_enable=YES\nanon_upload_enable=YES\nanon_umask=022\n"
-                                "anon_root=%2\nlocal_enable=NO\nseccomp_sandbox=NO\nbackground=NO\n"
-                                "pasv_enable=YES\nconnect_from_port_20=NO\nxferlog_enable=NO\n")
-                     .arg(port)
-                     .arg(theirs)
-                     .toUtf8());
-    config.close();
-    QFile::setPermissions(theirs, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                      | QFile::ReadOther | QFile::ExeOther);
-    // Unprivileged, as the user running the bench: no chroot, no privilege
-    // separation, anonymous uploads into the folder above.
-    QProcess daemon;
-    daemon.setProcessChannelMode(QProcess::MergedChannels);
-    daemon.start(vsftpd, {config.fileName()});
-    daemon.waitForStarted();
-    QElapsedTimer wait;
-    wait.start();
-    bool answering = false;
-    while (!answering && wait.elapsed() < 3000 && daemon.state() == QProcess::Running) {
-        app.processEvents();
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-        answering = probe.waitForConnected(100) && probe.waitForReadyRead(500) && probe.readAll().startsWith("220");
-    }
     if (!answering) {
-        const QByteArray why = daemon.readAll().trimmed();
-        daemon.kill();
-        daemon.waitForFinished();
-        std::printf("vsftpd did not serve: %s\n", why.isEmpty() ? "no greeting within 3 s" : why.constData());
-        std::printf("ftp vs vsftpd: n/a (our figures alone above)\n");
+        std::printf("ftp vs vsftpd: n/a (%s; our figures alone above)\n", qPrintable(why));
         return 0;
-    }
-    double theirsTotal = 0;
-    for (int clients : {1, 4}) {
-        const FtpBenchRun run = ftpBenchStore(files, clients, QStringLiteral("ftp://127.0.0.1:%1/up/").arg(port),
-                                              QStringLiteral("anonymous:"), theirs + QStringLiteral("/up"));
-        std::printf("vsftpd, %d client(s): %.1f MB/s%s\n", clients, run.mbPerSecond, run.complete ? "" : " (INCOMPLETE)");
-        theirsTotal += run.mbPerSecond;
     }
     daemon.kill();
     daemon.waitForFinished();

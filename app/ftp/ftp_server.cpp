@@ -41,6 +41,14 @@ FtpServer::FtpServer(LoggerHandler::LogCallback log, Callbacks callbacks, QStrin
       _username(std::move(username)),
       _password(std::move(password))
 {
+    setLimits(_limits);
+}
+
+void FtpServer::setLimits(const FtpLimits &limits)
+{
+    _limits = limits;
+    // Never an upload waiting for a thread: as many as sessions.
+    _writers.setMaxThreadCount(qMax(_limits.maxSessions, 1));
 }
 
 FtpServer::~FtpServer()

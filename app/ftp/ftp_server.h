@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -55,7 +56,7 @@ public:
               QObject *parent = nullptr);
     ~FtpServer() override;
 
-    void setLimits(const FtpLimits &limits) { _limits = limits; }
+    void setLimits(const FtpLimits &limits);
     const FtpLimits &limits() const { return _limits; }
 
     // Binds and listens; onStarted or onStartError tells the outcome.
@@ -92,6 +93,9 @@ private:
     QList<QPointer<FtpSession>> _sessions;
     QHash<QString, QList<qint64>> _failedLogins; // address -> times (ms since epoch)
     bool _stopped = false;
+    // The threads that write uploads into their files, one per running
+    // upload; declared last, so it waits for them before the rest goes.
+    QThreadPool _writers;
 
     friend class FtpSession;
 };

@@ -6,14 +6,23 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -30,7 +39,158 @@ QTimer *ftpTimer(QObject *owner, int ms, std::function<void()> fired)
     return timer;
 }
 
+// Whether the peer of a connected socket has closed its end.
+bool ftpPeerClosed(int socket)
+{
+    char byte = 0;
+    const auto n = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 } // namespace
+
+// An upload runs on a thread of its own, from creating its temporary file
+// to renaming it onto the target: a write or a directory change the disk
+// holds up (the kernel throttles writers while a gigabyte of photos waits
+// for the disk, and creating or renaming a file waits for the journal)
+// must not hold up the receiver's loop, which serves every camera and the
+// application. The session hands over duplicates of the data and control
+// connections; the writer reads the data until its end, a time-out without
+// data, an error or the session's call-off, and tells the session (queued)
+// how it ended. Whatever does not end in the rename leaves no file.
+struct FtpStoreWriter
+{
+    enum class Outcome {
+        Running, Stored, NoFolder, NotOpened, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced, Cancelled
+    };
+
+    QString argument; // the client's path, for the replies
+    QString part;     // the temporary file beside the target
+    QString target;
+    int socket = -1;  // the data connection, non-blocking; -1 when the upload had ended already
+    int control = -1; // the control connection, for the client's fate
+    int wake = -1;    // eventfd: the call-off
+    int timeoutMs = 0;
+    int graceMs = 0;
+    QByteArray head;  // what the data socket had read before the hand-over
+    std::atomic<Outcome> outcome{Outcome::Running};
+    std::atomic<bool> started{false};
+    std::atomic<bool> cancelled{false};
+    QSemaphore finished; // released as the writer's last act
+    int error = 0;       // errno of a failed write
+    bool created = false; // the temporary file exists
+
+    ~FtpStoreWriter()
+    {
+        if (wake >= 0)
+            ::close(wake);
+    }
+
+    // Calls a running writer off and waits until it has let go.
+    void cancel()
+    {
+        if (!started || outcome != Outcome::Running)
+            return;
+        cancelled = true;
+        const quint64 one = 1;
+        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+        finished.acquire();
+    }
+
+    Outcome run()
+    {
+        int file = -1;
+        const Outcome outcome = receive(file);
+        for (int *fd : {&file, &socket, &control})
+            if (*fd >= 0)
+                ::close(std::exchange(*fd, -1));
+        if (outcome != Outcome::Stored && created)
+            QFile::remove(part);
+        return outcome;
+    }
+
+private:
+    bool writeAll(int file, const char *data, qint64 size)
+    {
+        while (size > 0) {
+            const auto n = ::write(file, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = errno;
+                return false;
+            }
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    // Waits for the data (or, with no socket, only the time) or the call-off.
+    // Answers false when called off; `ready` whether the socket is readable.
+    bool wait(int timeout, bool &ready)
+    {
+        pollfd fds[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
+        int n = 0;
+        do
+            n = ::poll(fds, socket >= 0 ? 2 : 1, timeout);
+        while (n < 0 && errno == EINTR);
+        ready = n > 0 && fds[1].revents != 0;
+        return !cancelled && fds[0].revents == 0;
+    }
+
+    Outcome receive(int &file)
+    {
+        const QFileInfo info(target);
+        if (!QDir().mkpath(info.absolutePath()))
+            return Outcome::NoFolder;
+        file = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file < 0)
+            return Outcome::NotOpened;
+        created = true;
+        if (!writeAll(file, head.constData(), head.size()))
+            return Outcome::WriteFailed;
+        head = QByteArray();
+        constexpr size_t bufferBytes = 1 << 20;
+        const std::unique_ptr<char[]> buffer(socket >= 0 ? new char[bufferBytes] : nullptr);
+        while (socket >= 0) {
+            if (cancelled)
+                return Outcome::Cancelled;
+            const auto n = ::read(socket, buffer.get(), bufferBytes);
+            if (n > 0) {
+                if (!writeAll(file, buffer.get(), n))
+                    return Outcome::WriteFailed;
+                continue;
+            }
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return Outcome::ReadFailed; // a reset: what came is no finished file
+            bool ready = false;
+            if (!wait(timeoutMs, ready))
+                return Outcome::Cancelled;
+            if (!ready)
+                return Outcome::TimedOut;
+        }
+        if (::close(std::exchange(file, -1)) != 0) {
+            error = errno;
+            return Outcome::WriteFailed;
+        }
+        // A client that was killed mid-upload closes its data and control
+        // connections at once: what arrived is then no finished file. The
+        // end of its control connection is mostly here already; a short
+        // wait lets one that comes a moment later be seen too.
+        ::close(std::exchange(socket, -1));
+        bool ready = false;
+        if (ftpPeerClosed(control) || !wait(graceMs, ready) || ftpPeerClosed(control))
+            return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
+        std::error_code failed;
+        std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), failed);
+        return failed ? Outcome::NotReplaced : Outcome::Stored;
+    }
+};
 
 FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
     : QObject(server),
@@ -47,6 +207,10 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
         closeConnection();
     });
     _idleTimer = ftpTimer(this, limits.idleTimeoutMs, [this] {
+        if (_store && _store->outcome == FtpStoreWriter::Outcome::Running) {
+            _touch(); // the writer times out an upload without data
+            return;
+        }
         if (_transferInProgress)
             sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
         sendResponse(QStringLiteral("421 Idle timeout, closing control connection"));
@@ -69,14 +233,7 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
         QTimer::singleShot(0, this, &FtpSession::_onReadyRead);
 }
 
-FtpSession::~FtpSession()
-{
-    if (_file && !_storeTarget.isEmpty()) {
-        const QString temporary = _file->fileName();
-        _file->close();
-        QFile::remove(temporary);
-    }
-}
+FtpSession::~FtpSession() { _abortStore(); }
 
 void FtpSession::sendResponse(const QString &reply)
 {
@@ -173,15 +330,6 @@ void FtpSession::handleQuit()
 {
     sendResponse(QStringLiteral("221 Service closing control connection"));
     closeConnection();
-}
-
-bool FtpSession::_controlPeerClosed() const
-{
-    if (_closed || _controlSocket->state() != QAbstractSocket::ConnectedState)
-        return true;
-    char byte = 0;
-    const auto n = ::recv(int(_controlSocket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 // --- data connections -------------------------------------------------------
@@ -350,7 +498,6 @@ void FtpSession::_withDataConnection(std::function<void()> transfer)
 void FtpSession::_beginTransfer()
 {
     _transferInProgress = true;
-    _storeEof = false;
     _dataTimer->start();
 }
 
@@ -359,7 +506,7 @@ void FtpSession::_endTransfer()
     _transferInProgress = false;
     _dataTimer->stop();
     _file.reset();
-    _storeTarget.clear();
+    _store.reset();
 }
 
 void FtpSession::_dataTimedOut()
@@ -462,110 +609,100 @@ void FtpSession::storeFile(const QString &argument)
         const QFileInfo target(r.local);
         if (r.isRoot || r.local == r.mappedFolder || target.isDir())
             return fail(QStringLiteral("Is a directory: ") + argument);
-        if (!QDir().mkpath(target.absolutePath()))
-            return fail(QStringLiteral("Directory could not be created: ") + argument);
         // Received under a hidden name beside the target, renamed onto it
         // only once complete.
-        const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                                  + QStringLiteral(".part-")
-                                  + QString::number(QRandomGenerator::global()->generate64(), 16);
-        _file = std::make_unique<QFile>(temporary);
-        if (!_file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            _file.reset();
-            return fail(QStringLiteral("File could not be opened: ") + argument);
-        }
-        _storeTarget = r.local;
-        connect(_dataSocket, &QTcpSocket::readyRead, this, &FtpSession::_receiveChunk);
-        connect(_dataSocket, &QTcpSocket::disconnected, this, &FtpSession::_storeEnded);
-        connect(_dataSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-            if (error == QAbstractSocket::RemoteHostClosedError || !_transferInProgress)
-                return;
-            sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
-            _abortStore();
-        });
-        _receiveChunk();
-        if (_dataSocket && _dataSocket->state() == QAbstractSocket::UnconnectedState)
-            _storeEnded();
-    });
-}
-
-void FtpSession::_receiveChunk()
-{
-    if (!_transferInProgress || !_file || !_dataSocket || _storeEof)
-        return;
-    while (_dataSocket->bytesAvailable() > 0) {
-        const QByteArray chunk = _dataSocket->read(ftpChunkBytes);
-        if (_file->write(chunk) != chunk.size()) {
-            _server->_logger.generalLog(QStringLiteral("Error writing received file: ") + _file->errorString());
+        auto job = std::make_shared<FtpStoreWriter>();
+        job->argument = argument;
+        job->target = r.local;
+        job->part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part-")
+                    + QString::number(QRandomGenerator::global()->generate64(), 16);
+        job->timeoutMs = _server->limits().dataTimeoutMs;
+        job->graceMs = _server->limits().storeGraceMs;
+        job->wake = ::eventfd(0, EFD_CLOEXEC);
+        job->control = ::fcntl(int(_controlSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        job->head = _dataSocket->readAll();
+        const bool open = _dataSocket->state() == QAbstractSocket::ConnectedState;
+        if (open)
+            job->socket = ::fcntl(int(_dataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        const int why = errno;
+        // The duplicate keeps the data connection; the socket lets go of its own.
+        _closeDataSocket(false);
+        _dataTimer->stop(); // the writer times out an upload without data
+        _store = job;
+        if (job->wake < 0 || job->control < 0 || (open && job->socket < 0)) {
+            for (int fd : {job->socket, job->control})
+                if (fd >= 0)
+                    ::close(fd);
+            _server->_logger.generalLog(QStringLiteral("Error receiving file: ") + QString::fromLocal8Bit(std::strerror(why)));
             sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
             _abortStore();
             return;
         }
-    }
-    _dataTimer->start();
+        // The receiver outlives every writer (its pool waits for them), so
+        // the writer reports to it; the session may be gone by then.
+        job->started = true;
+        _server->_writers.start([job, server = _server, session = QPointer<FtpSession>(this)] {
+            job->outcome = job->run();
+            if (job->outcome != FtpStoreWriter::Outcome::Cancelled)
+                QMetaObject::invokeMethod(
+                    server, [job, session] { if (session) session->_storeWritten(job.get()); }, Qt::QueuedConnection);
+            job->finished.release();
+        });
+    });
+}
+
+void FtpSession::_storeWritten(FtpStoreWriter *job)
+{
+    if (!_transferInProgress || _store.get() != job)
+        return;
+    using Outcome = FtpStoreWriter::Outcome;
+    const Outcome outcome = job->outcome;
+    const QString argument = job->argument;
+    const QString stored = job->target;
     _touch();
-}
-
-void FtpSession::_storeEnded()
-{
-    if (!_transferInProgress || !_file || _storeEof)
-        return;
-    _receiveChunk();
-    if (!_transferInProgress)
-        return;
-    _storeEof = true;
-    _dataTimer->stop();
-    if (!_file->flush()) {
-        sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
-        _abortStore();
-        return;
-    }
-    _file->close();
-    // A client that was killed mid-upload closes its data and control
-    // connections at once: what arrived is then no finished file. The end
-    // of its control connection is mostly here already; a short wait lets
-    // one that comes a moment later be seen too.
-    if (_controlPeerClosed()) {
-        _abortStore();
-        closeConnection();
-        return;
-    }
-    QTimer::singleShot(_server->limits().storeGraceMs, this, &FtpSession::_commitStore);
-}
-
-void FtpSession::_commitStore()
-{
-    if (!_transferInProgress || !_file || !_storeEof)
-        return;
-    if (_controlPeerClosed()) {
-        _abortStore();
-        closeConnection();
-        return;
-    }
-    std::error_code error;
-    std::filesystem::rename(_file->fileName().toStdString(), _storeTarget.toStdString(), error);
-    if (error) {
-        sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));
-        _abortStore();
-        return;
-    }
-    const QString stored = _storeTarget;
     _endTransfer();
-    _closeDataSocket(false);
-    sendResponse(QStringLiteral("226 Transfer complete"));
-    if (_server->_callbacks.onFileStored)
-        _server->_callbacks.onFileStored(stored);
+    switch (outcome) {
+    case Outcome::Stored:
+        sendResponse(QStringLiteral("226 Transfer complete"));
+        if (_server->_callbacks.onFileStored)
+            _server->_callbacks.onFileStored(stored);
+        return;
+    case Outcome::NoFolder:
+        sendResponse(QStringLiteral("550 Error creating file or directory: Directory could not be created: ") + argument);
+        return;
+    case Outcome::NotOpened:
+        sendResponse(QStringLiteral("550 Error creating file or directory: File could not be opened: ") + argument);
+        return;
+    case Outcome::NotReplaced:
+        sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));
+        return;
+    case Outcome::ClientGone:
+        closeConnection();
+        return;
+    case Outcome::WriteFailed:
+        _server->_logger.generalLog(QStringLiteral("Error writing received file: ")
+                                    + QString::fromLocal8Bit(std::strerror(job->error)));
+        [[fallthrough]];
+    default:
+        sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+        return;
+    }
 }
 
 void FtpSession::_abortStore()
 {
-    if (_file && !_storeTarget.isEmpty()) {
-        const QString temporary = _file->fileName();
-        _file->close();
-        QFile::remove(temporary);
+    // A writer that got as far as the rename has stored a whole file,
+    // reported even as its client goes.
+    QString stored;
+    if (std::shared_ptr<FtpStoreWriter> job = std::exchange(_store, {})) {
+        job->cancel();
+        if (job->outcome == FtpStoreWriter::Outcome::Stored)
+            stored = job->target;
     }
     _endTransfer();
     _closeDataSocket(false);
+    if (!stored.isEmpty() && _server->_callbacks.onFileStored)
+        _server->_callbacks.onFileStored(stored);
 }
 
 // --- the file tree ----------------------------------------------------------

@@ -18,6 +18,7 @@ class QTimer;
 namespace vantrel {
 
 class FtpServer;
+struct FtpStoreWriter;
 
 // One control connection: reads command lines, keeps the login and the
 // current directory, and runs the data connection of one transfer at a
@@ -74,15 +75,12 @@ private:
     void _beginTransfer();
     void _endTransfer();
     void _sendNextChunk();
-    void _receiveChunk();
-    void _storeEnded();
-    void _commitStore();
+    void _storeWritten(FtpStoreWriter *job);
     void _abortStore();
     void _dataTimedOut();
     void _touch();
     // Answers a file-tree operation: its refusal (logged) or its success.
     void _treeReply(const QString &failure, const char *logPrefix, const QString &refusal, const QString &success);
-    bool _controlPeerClosed() const;
 
     FtpServer *_server;
     QTcpSocket *_controlSocket;
@@ -104,10 +102,10 @@ private:
     QString _remoteAddress;
     QByteArray _receiveBuffer;
 
-    // The running transfer's file: read for RETR, the temporary file for STOR.
+    // The file RETR reads.
     std::unique_ptr<QFile> _file;
-    QString _storeTarget;
-    bool _storeEof = false;
+    // The running STOR's writer.
+    std::shared_ptr<FtpStoreWriter> _store;
 };
 
 } // namespace vantrel

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 namespace vantrel::test {
 
 namespace {
@@ -376,6 +378,17 @@ TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
         std::unique_ptr<QTcpSocket> data = client.passive();
         EXPECT_EQ(client.command("STOR stall.jpg"), "150 Opening data connection");
         data->write(ftpTestJpeg().left(100));
+        EXPECT_EQ(client.reply(), "426 Connection closed; transfer aborted");
+    }
+    // A data connection reset mid-upload: what came is no finished photo.
+    {
+        std::unique_ptr<QTcpSocket> data = client.passive();
+        EXPECT_EQ(client.command("STOR reset.jpg"), "150 Opening data connection");
+        data->write(ftpTestJpeg().left(100));
+        QTest::qWaitFor([&] { return data->bytesToWrite() == 0; });
+        const linger hard{1, 0};
+        ::setsockopt(int(data->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        data->abort();
         EXPECT_EQ(client.reply(), "426 Connection closed; transfer aborted");
     }
     // A client killed mid-upload: both its connections go at once.
