@@ -147,6 +147,7 @@ int main(int argc, char **argv)
 
     const auto start = std::chrono::steady_clock::now();
     const QList<XlsxSheet> sheets{ScheduleUtil::planSheet(plans), ScheduleUtil::reservationSheet(reservations)};
+    const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (int n = 0; n < sheets.size(); ++n) {
         const XlsxWriter::Outcome outcome = XlsxWriter::write({sheets[n]}, dir.filePath(QStringLiteral("ours%1.xlsx").arg(n)));
         if (!outcome.ok) {
@@ -155,7 +156,8 @@ int main(int argc, char **argv)
         }
     }
     const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("ours (1,000 plans + 20,000 bookings to files): %.3f s\n", ours);
+    std::printf("ours (1,000 plans + 20,000 bookings to files): %.3f s (sheets made %.3f s, written %.3f s)\n", ours,
+                made, ours - made);
 
     {
         ScheduleBenchList list;

@@ -2,10 +2,12 @@
 // the sheet made and the workbook written by ours, then the same cells (a
 // JSON dump of the sheet) written in the same run by Debian's
 // python3-xlsxwriter. While ours runs, a 5 ms timer on the event loop
-// measures the longest stall the UI thread would see (the answer is parsed
-// there, the sheet is made and written in a worker, as the pane does).
+// measures the longest stall the UI thread would see: the body is read as
+// every call reads it (a large one parsed on a worker), then the sheet is
+// made and written in a worker from the answer in place, as the pane does.
 // The last line is "withdrawal export vs xlsxwriter: R", R = ours / theirs.
 #include "controller/wallet/wallet_export.h"
+#include "service/base_service.h"
 #include "utils/xlsx/xlsx_writer.h"
 
 #include <QCoreApplication>
@@ -89,8 +91,8 @@ int main(int argc, char **argv)
     const QByteArray body = benchAnswer();
     const QString studio = QStringLiteral("演示影楼（13800000000）");
 
-    // Ours: parse on the loop, sheet and workbook in a worker; the loop's
-    // longest gap between two 5 ms ticks is the stall.
+    // Ours: the body read as the calls read it, sheet and workbook in a
+    // worker; the loop's longest gap between two 5 ms ticks is the stall.
     qint64 stallMs = 0;
     QElapsedTimer sinceTick;
     QTimer tick;
@@ -102,16 +104,23 @@ int main(int argc, char **argv)
     double oursSeconds = 0;
     QTimer::singleShot(20, [&] {
         const auto start = std::chrono::steady_clock::now();
-        nlohmann::ordered_json answer = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
-        auto *watcher = new QFutureWatcher<XlsxWriter::Outcome>(&app);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, [&, watcher, start] {
-            outcome = watcher->result();
-            oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            app.quit();
+        BaseService::readAnswer(body, &app, [&, start](BaseService::SharedAnswer answer) {
+            if (!answer) {
+                app.quit();
+                return;
+            }
+            auto *watcher = new QFutureWatcher<XlsxWriter::Outcome>(&app);
+            QObject::connect(watcher, &QFutureWatcherBase::finished, [&, watcher, start] {
+                outcome = watcher->result();
+                oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                app.quit();
+            });
+            watcher->setFuture(QtConcurrent::run([answer = std::move(answer), ours, studio]() mutable {
+                const XlsxWriter::Outcome written = WalletExport::writeProjectOrders(*answer, studio, ours);
+                answer.reset();
+                return written;
+            }));
         });
-        watcher->setFuture(QtConcurrent::run([data = std::move(answer["data"]), ours, studio] {
-            return XlsxWriter::write({WalletExport::projectOrderSheet(data["list"], studio)}, ours);
-        }));
     });
     sinceTick.start();
     tick.start();

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,7 +55,7 @@ class PendingCall : public QObject
 {
 public:
     PendingCall(Verb verb, QString path, Json params, BaseService::Options options,
-                BaseService::Callback callback, QObject *context)
+                BaseService::SharedCallback callback, QObject *context)
         : QObject(context ? context : networkAccess()),
           _verb(verb),
           _path(std::move(path)),
@@ -129,7 +130,10 @@ private:
         _dropReply();
 
         if (status == 200) {
-            _finish(_readBody(content));
+            _large = content.size() >= BaseService::kParseOnWorkerBytes;
+            BaseService::readAnswer(content, this, [this](BaseService::SharedAnswer body) {
+                _finish(_checked(std::move(body)));
+            });
             return;
         }
         if (!BaseService::isTimeOut(status)) {
@@ -149,15 +153,15 @@ private:
         _finish(BaseService::slowNetworkAnswer());
     }
 
-    Json _readBody(const QByteArray &content) const
+    // The session's reactions to the answer's code.
+    BaseService::SharedAnswer _checked(BaseService::SharedAnswer body) const
     {
-        Json body = Json::parse(content.constBegin(), content.constEnd(), nullptr, false);
-        if (body.is_discarded() || !body.is_object()) {
+        if (!body) {
             qDebug().noquote() << "answer is not a JSON object:" << verbName(_verb) << _path;
-            return BaseService::failureAnswer();
+            return std::make_shared<const Json>(BaseService::failureAnswer());
         }
-        const auto code = body.find("code");
-        if (code != body.end() && code->is_string()) {
+        const auto code = body->find("code");
+        if (code != body->end() && code->is_string()) {
             const std::string &text = code->get_ref<const std::string &>();
             if (text == "0001") {
                 BaseService::logout();
@@ -173,22 +177,28 @@ private:
         return body;
     }
 
-    void _finish(const Json &result)
+    void _finish(const Json &result) { _finish(std::make_shared<const Json>(result)); }
+
+    void _finish(BaseService::SharedAnswer result)
     {
         // The callback may destroy the context and with it this object: touch
         // nothing after it.
-        BaseService::Callback callback = std::move(_callback);
+        BaseService::SharedCallback callback = std::move(_callback);
         const QString path = _path;
+        const bool large = _large;
         deleteLater();
-        if (!callback)
-            return;
-        try {
-            callback(result);
-        } catch (const std::exception &e) {
-            qWarning() << "service callback failed:" << path << e.what();
-        } catch (...) {
-            qWarning() << "service callback failed:" << path;
+        if (callback) {
+            try {
+                callback(result);
+            } catch (const std::exception &e) {
+                qWarning() << "service callback failed:" << path << e.what();
+            } catch (...) {
+                qWarning() << "service callback failed:" << path;
+            }
         }
+        // A large answer nobody kept is freed away from the UI thread too.
+        if (large)
+            QThreadPool::globalInstance()->start([result = std::move(result)]() mutable { result.reset(); });
     }
 
     void _dropReply()
@@ -207,16 +217,33 @@ private:
     QString _path;
     Json _params;
     BaseService::Options _options;
-    BaseService::Callback _callback;
+    BaseService::SharedCallback _callback;
     QPointer<QNetworkReply> _reply;
     QTimer _timer{this};
     bool _timedOut = false;
+    bool _large = false;
 };
 
 void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,
-               BaseService::Callback callback, QObject *context)
+               BaseService::SharedCallback callback, QObject *context)
 {
     (new PendingCall(verb, path, params, options, std::move(callback), context))->start();
+}
+
+BaseService::SharedCallback byReference(BaseService::Callback callback)
+{
+    if (!callback)
+        return {};
+    return [callback = std::move(callback)](const BaseService::SharedAnswer &answer) { callback(*answer); };
+}
+
+// The body as a JSON object; none when it is not one.
+BaseService::SharedAnswer parseObject(const QByteArray &body)
+{
+    auto json = std::make_shared<Json>(Json::parse(body.constBegin(), body.constEnd(), nullptr, false));
+    if (json->is_discarded() || !json->is_object())
+        return {};
+    return json;
 }
 
 } // namespace
@@ -227,11 +254,17 @@ BaseService::~BaseService() = default;
 void BaseService::getData(const QString &path, const Json &query, QObject *context, Callback callback,
                           const Options &options) const
 {
-    startCall(Verb::Get, path, query, options, std::move(callback), context);
+    startCall(Verb::Get, path, query, options, byReference(std::move(callback)), context);
 }
 
 void BaseService::postData(const QString &path, const Json &body, QObject *context, Callback callback,
                            const Options &options) const
+{
+    startCall(Verb::Post, path, body, options, byReference(std::move(callback)), context);
+}
+
+void BaseService::postShared(const QString &path, const Json &body, QObject *context, SharedCallback callback,
+                             const Options &options) const
 {
     startCall(Verb::Post, path, body, options, std::move(callback), context);
 }
@@ -239,7 +272,7 @@ void BaseService::postData(const QString &path, const Json &body, QObject *conte
 void BaseService::deleteData(const QString &path, const Json &query, QObject *context,
                              Callback callback, const Options &options) const
 {
-    startCall(Verb::Delete, path, query, options, std::move(callback), context);
+    startCall(Verb::Delete, path, query, options, byReference(std::move(callback)), context);
 }
 
 BaseService::Headers BaseService::getHeaders()
@@ -265,6 +298,30 @@ std::chrono::milliseconds BaseService::requestTimeout()
 void BaseService::setRequestTimeout(std::chrono::milliseconds timeout)
 {
     g_timeout = timeout;
+}
+
+void BaseService::readAnswer(QByteArray body, QObject *context, SharedCallback done)
+{
+    if (body.size() < kParseOnWorkerBytes) {
+        done(parseObject(body));
+        return;
+    }
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([body = std::move(body), guard = std::move(guard), done = std::move(done)]() mutable {
+        SharedAnswer answer = parseObject(body);
+        body = {};
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard = std::move(guard), done = std::move(done), answer = std::move(answer)]() mutable {
+                if (!guard) {
+                    // Freed where it was made: the UI thread has no use for it.
+                    QThreadPool::globalInstance()->start([answer = std::move(answer)]() mutable { answer.reset(); });
+                    return;
+                }
+                done(std::move(answer));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 Json BaseService::failureAnswer()

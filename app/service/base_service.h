@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -38,12 +39,19 @@ struct CallOptions
 // without an answer, never with a second send by the network layer.
 //
 // The callback runs on the UI thread, never once the context is gone; the
-// request is aborted with its context.
+// request is aborted with its context. A large body is parsed on a worker
+// thread and released on one, so a long list never holds up the UI.
 class BaseService
 {
 public:
     using Json = nlohmann::ordered_json;
     using Callback = std::function<void(const Json &answer)>;
+    // The answer held by whoever keeps it: a large answer goes on to a worker
+    // without a copy.
+    using SharedAnswer = std::shared_ptr<const Json>;
+    using SharedCallback = std::function<void(SharedAnswer answer)>;
+    // From this size on a body is parsed on a worker thread.
+    static constexpr qsizetype kParseOnWorkerBytes = 256 * 1024;
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
     static constexpr const char *kFormContentType = "application/x-www-form-urlencoded";
@@ -60,6 +68,9 @@ public:
     // POST with the body map form-encoded, or as JSON text for another content type.
     void postData(const QString &path, const Json &body, QObject *context, Callback callback,
                   const Options &options = {}) const;
+    // `postData` answering the answer itself rather than a reference to it.
+    void postShared(const QString &path, const Json &body, QObject *context, SharedCallback callback,
+                    const Options &options = {}) const;
     // DELETE with the query map as query string.
     void deleteData(const QString &path, const Json &query, QObject *context, Callback callback,
                     const Options &options = {}) const;
@@ -74,6 +85,11 @@ public:
     // The time-out of a whole request: 60 s. Tests shorten it.
     static std::chrono::milliseconds requestTimeout();
     static void setRequestTimeout(std::chrono::milliseconds timeout);
+
+    // Reads a 200's body as every call does (a large one on a worker) and
+    // answers on the UI thread unless the context went; null for a body that
+    // is no JSON object.
+    static void readAnswer(QByteArray body, QObject *context, SharedCallback done);
 
     // The failure answers made here.
     static Json failureAnswer();   // {"9999", "系统繁忙"}

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+
 namespace vantrel {
 
 namespace {
@@ -23,22 +25,40 @@ qint64 incomeOf(const Json &data)
     return JsonReader::asInteger(data);
 }
 
+Json projectOrderListBody(qint64 pageNum, qint64 size, const ProjectOrderService::Filter &filter)
+{
+    return JsonWriter()
+        .add("pageNum", pageNum)
+        .add("size", size)
+        .addIfPresent("statusWithdraw", filter.statusWithdraw)
+        .addIfPresent("startTime", filter.startTime)
+        .addIfPresent("endTime", filter.endTime)
+        .take();
+}
+
 } // namespace
 
 void ProjectOrderService::getList(qint64 pageNum, qint64 size, const Filter &filter, QObject *context,
                                   Done<Json> done) const
 {
-    postData(QStringLiteral("/project/order/list"),
-             JsonWriter()
-                 .add("pageNum", pageNum)
-                 .add("size", size)
-                 .addIfPresent("statusWithdraw", filter.statusWithdraw)
-                 .addIfPresent("startTime", filter.startTime)
-                 .addIfPresent("endTime", filter.endTime)
-                 .take(),
-             context,
+    postData(QStringLiteral("/project/order/list"), projectOrderListBody(pageNum, size, filter), context,
              ServiceRules::rawOr<Json>(AnswerReader::object(), Json{{"total", 0}, {"list", Json::array()}},
                                        std::move(done)));
+}
+
+void ProjectOrderService::getExportList(qint64 size, const Filter &filter, QObject *context,
+                                        Done<SharedAnswer> done) const
+{
+    postShared(QStringLiteral("/project/order/list"), projectOrderListBody(1, size, filter), context,
+               [done = std::move(done)](SharedAnswer answer) {
+        // The envelope read as for any call; the data only looked at, not copied.
+        const auto read = ServiceRules::unwrap<bool>(*answer, [](const Json &data) {
+            if (!data.is_object())
+                throw std::runtime_error("expected an object");
+            return true;
+        });
+        done(read.status.ok() ? std::move(answer) : nullptr, read.status);
+    });
 }
 
 void ProjectOrderService::getListByProject(qint64 pid, QObject *context, Done<QList<ProjectOrder>> done) const

@@ -29,6 +29,9 @@ public:
     // The object with "total" and "list" (the orders, read by the caller);
     // {"total": 0, "list": []} when the call gives nothing.
     void getList(qint64 pageNum, qint64 size, const Filter &filter, QObject *context, Done<Json> done) const;
+    // `getList` of one page of `size` for an export: the whole answer, read on
+    // the caller's worker without a copy; null when the call failed.
+    void getExportList(qint64 size, const Filter &filter, QObject *context, Done<SharedAnswer> done) const;
     void getListByProject(qint64 pid, QObject *context, Done<QList<ProjectOrder>> done) const;
     void getListByGroup(qint64 pgid, QObject *context, Done<QList<ProjectOrder>> done) const;
     // Today's income in cents; the backend sends it as a numeric text.

@@ -1,7 +1,10 @@
 #include "utils/date_format_util.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vantrel {
 
@@ -11,6 +14,13 @@ QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
+
+constexpr qint64 kDayMs = 86400000;
+
+// The offsets per UTC day of the batch living on this thread (none: no
+// value for a day whose offset changes).
+thread_local QHash<qint64, std::optional<int>> *t_dayOffsets = nullptr;
+thread_local int t_batches = 0;
 
 QStringList hoursMinutes()
 {
@@ -23,6 +33,37 @@ QStringList DateFormatUtil::defaultFormats()
 {
     return {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"), QStringLiteral("-"),
             QStringLiteral("dd")};
+}
+
+DateFormatUtil::LocalTimeBatch::LocalTimeBatch()
+{
+    // The outermost batch owns the table.
+    if (t_batches++ == 0)
+        t_dayOffsets = new QHash<qint64, std::optional<int>>;
+}
+
+DateFormatUtil::LocalTimeBatch::~LocalTimeBatch()
+{
+    if (--t_batches == 0) {
+        delete t_dayOffsets;
+        t_dayOffsets = nullptr;
+    }
+}
+
+QDateTime DateFormatUtil::wallClock(qint64 timeMs)
+{
+    if (!t_dayOffsets)
+        return QDateTime::fromMSecsSinceEpoch(timeMs);
+    const qint64 day = timeMs >= 0 ? timeMs / kDayMs : -((-timeMs + kDayMs - 1) / kDayMs);
+    auto found = t_dayOffsets->constFind(day);
+    if (found == t_dayOffsets->constEnd()) {
+        const int first = QDateTime::fromMSecsSinceEpoch(day * kDayMs).offsetFromUtc();
+        const int last = QDateTime::fromMSecsSinceEpoch(day * kDayMs + kDayMs - 1).offsetFromUtc();
+        found = t_dayOffsets->insert(day, first == last ? std::optional<int>(first) : std::nullopt);
+    }
+    if (!*found)
+        return QDateTime::fromMSecsSinceEpoch(timeMs);
+    return QDateTime::fromMSecsSinceEpoch(timeMs + qint64(**found) * 1000, Qt::UTC);
 }
 
 QString DateFormatUtil::_format(const QDateTime &local, const QStringList &formats)
@@ -86,7 +127,7 @@ QString DateFormatUtil::format(qint64 timeMs, const QDateTime &now)
 
 QString DateFormatUtil::formatSimple(qint64 timeMs, const QStringList &formats)
 {
-    return _format(QDateTime::fromMSecsSinceEpoch(timeMs), formats);
+    return _format(wallClock(timeMs), formats);
 }
 
 QString DateFormatUtil::formatHours(qint64 timeMs)

@@ -26,6 +26,24 @@ public:
 
     static QStringList defaultFormats();
 
+    // The local date and time of `timeMs`, for reading its fields and texts
+    // only (while a LocalTimeBatch lives on this thread its spec is UTC
+    // shifted by the zone's offset, not the instant).
+    static QDateTime wallClock(qint64 timeMs);
+
+    // While one lives on a thread, wallClock() takes the zone's offset from a
+    // table per UTC day instead of asking the C library, which reads the
+    // zone's state on every call: for sheets of many thousand times. A day
+    // whose offset changes is converted exactly.
+    class LocalTimeBatch
+    {
+    public:
+        LocalTimeBatch();
+        ~LocalTimeBatch();
+        LocalTimeBatch(const LocalTimeBatch &) = delete;
+        LocalTimeBatch &operator=(const LocalTimeBatch &) = delete;
+    };
+
 private:
     static QString _format(const QDateTime &local, const QStringList &formats);
 };

@@ -353,3 +353,38 @@ TEST_F(BaseServiceTest, NoCallbackOnceTheContextIsGone)
     ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
     EXPECT_EQ((*answer)["code"], "0000");
 }
+
+TEST_F(BaseServiceTest, LargeAnswersReadOnAWorkerAnswerAsSmallOnesDo)
+{
+    Json list = Json::array();
+    for (int i = 0; list.dump().size() < size_t(BaseService::kParseOnWorkerBytes) * 2; ++i)
+        list.push_back({{"id", i}, {"title", "客户项目" + std::to_string(i)}});
+    standIn().routes().addPublic("POST", "/t/big", [list](const RouteRequest &) {
+        return RouteReply::success(Json{{"list", list}});
+    });
+    const Json expected = {{"code", "0000"}, {"message", ""}, {"data", {{"list", list}}}};
+    const Json plain = call(Verb::Post, "/t/big");
+    EXPECT_EQ(plain["data"], expected["data"]);
+
+    // The shared form hands over the same answer, to keep without a copy.
+    BaseService::SharedAnswer shared;
+    QObject context;
+    service.postShared("/t/big", Json::object(), &context, [&](BaseService::SharedAnswer answer) { shared = answer; });
+    ASSERT_TRUE(waitFor([&] { return shared != nullptr; }, 10000));
+    EXPECT_EQ(*shared, plain);
+
+    // A large body that is no object reads as none; none reaches a context
+    // that went while it was parsed.
+    const QByteArray array = QByteArray::fromStdString(list.dump());
+    std::optional<BaseService::SharedAnswer> read;
+    BaseService::readAnswer(array, &context, [&](BaseService::SharedAnswer answer) { read = answer; });
+    ASSERT_TRUE(waitFor([&] { return read.has_value(); }, 10000));
+    EXPECT_EQ(*read, nullptr);
+    bool called = false;
+    auto gone = std::make_unique<QObject>();
+    BaseService::readAnswer(QByteArray::fromStdString(expected.dump()), gone.get(),
+                            [&](BaseService::SharedAnswer) { called = true; });
+    gone.reset();
+    QTest::qWait(500);
+    EXPECT_FALSE(called);
+}

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 
 using namespace vantrel;
@@ -103,4 +104,41 @@ TEST(ColorUtil, HexTextsAndArgbValues)
     EXPECT_EQ(ColorUtil::inToHex6(0xFF00E64Bu), "#00e64b");
     EXPECT_EQ(ColorUtil::inToHex6(0x0A123456u), "#123456") << "a low alpha keeps six digits";
     EXPECT_EQ(ColorUtil::inToHex6(*ColorUtil::hexToInt("1A2B3C")), "#1a2b3c");
+}
+
+// A batch reads the same wall clock as the exact conversion, also on the
+// days a zone with summer time moves its clocks, and nested batches end cleanly.
+TEST(DateFormatUtil, BatchesReadTheExactWallClock)
+{
+    const QByteArray pinned = qgetenv("TZ");
+    for (const char *zone : {"Asia/Shanghai", "Europe/Berlin", "America/St_Johns"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const qint64 exactBefore = QDateTime::fromMSecsSinceEpoch(0).offsetFromUtc();
+        QList<qint64> times{0, -1, -86400000, 86399999};
+        // Each hour across both of 2024's clock changes in Europe and America.
+        for (const QDate day : {QDate(2024, 3, 30), QDate(2024, 3, 9), QDate(2024, 10, 26), QDate(2024, 11, 2)})
+            for (qint64 t = QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch(), end = t + 3 * 86400000; t < end;
+                 t += 1800000 + 7)
+                times << t;
+        const DateFormatUtil::LocalTimeBatch outer;
+        {
+            const DateFormatUtil::LocalTimeBatch inner;
+            for (const qint64 t : times) {
+                const QDateTime exact = QDateTime::fromMSecsSinceEpoch(t);
+                const QDateTime read = DateFormatUtil::wallClock(t);
+                ASSERT_EQ(read.date(), exact.date()) << zone << " " << t;
+                ASSERT_EQ(read.time(), exact.time()) << zone << " " << t;
+                ASSERT_EQ(DateFormatUtil::formatSimple(t, {"yyyy", "-", "mm", "-", "dd", " ", "HH", ":", "nn"}),
+                          exact.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                    << zone << " " << t;
+            }
+        }
+        EXPECT_EQ(DateFormatUtil::wallClock(0).date(), QDateTime::fromMSecsSinceEpoch(0).date());
+        EXPECT_EQ(exactBefore, QDateTime::fromMSecsSinceEpoch(0).offsetFromUtc());
+    }
+    // Without a batch the conversion is the exact local one.
+    qputenv("TZ", pinned);
+    tzset();
+    EXPECT_EQ(DateFormatUtil::wallClock(0).timeSpec(), Qt::LocalTime);
 }

@@ -71,12 +71,12 @@ const QStringList scheduleUtilDateTime{QStringLiteral("yyyy"), QStringLiteral("-
 
 QString scheduleUtilDateTimeText(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return DateFormatUtil::wallClock(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QString scheduleUtilHours(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm"));
+    return DateFormatUtil::wallClock(ms).toString(QStringLiteral("HH:mm"));
 }
 
 QString scheduleUtilSlot(const OpenTime &slot)
@@ -96,7 +96,8 @@ void scheduleUtilTitles(XlsxSheet &sheet, const QStringList &titles, const QList
     }
 }
 
-void scheduleUtilExport(XlsxSheet sheet, const QString &suggestedName, QObject *context,
+// The sheet is made with the file, on the writer's worker.
+void scheduleUtilExport(std::function<XlsxSheet()> makeSheet, const QString &suggestedName, QObject *context,
                         std::function<void(bool written, const QString &error)> done)
 {
     FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
@@ -109,13 +110,14 @@ void scheduleUtilExport(XlsxSheet sheet, const QString &suggestedName, QObject *
     options.title = QStringLiteral("导出Excel");
     options.suggestedName = suggestedName;
     options.filters = {FileFilter{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}};
-    dialogs->saveLocation(options, context, [sheet = std::move(sheet), context, done](const QString &path) mutable {
+    dialogs->saveLocation(options, context, [makeSheet = std::move(makeSheet), context, done](const QString &path) {
         if (path.isEmpty()) {
             if (done)
                 done(false, {});
             return;
         }
-        XlsxWriter::writeAsync({std::move(sheet)}, path, context, [done](XlsxWriter::Outcome outcome) {
+        XlsxWriter::runAsync([makeSheet, path] { return XlsxWriter::write({makeSheet()}, path); }, context,
+                             [done](XlsxWriter::Outcome outcome) {
             if (done)
                 done(outcome.ok, outcome.ok ? QString() : (outcome.error.isEmpty() ? QStringLiteral("写入失败") : outcome.error));
         });
@@ -127,14 +129,14 @@ void scheduleUtilExport(XlsxSheet sheet, const QString &suggestedName, QObject *
 QString ScheduleUtil::weekdayName(qint64 ms)
 {
     static const char *const names[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
-    return QString::fromUtf8(names[QDateTime::fromMSecsSinceEpoch(ms).date().dayOfWeek() - 1]);
+    return QString::fromUtf8(names[DateFormatUtil::wallClock(ms).date().dayOfWeek() - 1]);
 }
 
 QString ScheduleUtil::reservationTimeText(const Reservation &r)
 {
     if (!r.time)
         return QStringLiteral("暂不确定时间");
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(*r.time);
+    const QDateTime at = DateFormatUtil::wallClock(*r.time);
     if (at.time() != QTime(0, 0))
         return at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QString text = at.toString(QStringLiteral("yyyy-MM-dd"));
@@ -165,7 +167,9 @@ QString ScheduleUtil::reservationPayTextWithAmount(const Reservation &r)
 
 XlsxSheet ScheduleUtil::planSheet(const QList<Plan> &plans)
 {
+    const DateFormatUtil::LocalTimeBatch batch;
     XlsxSheet sheet;
+    sheet.cells.reserve((plans.size() + 1) * 10);
     scheduleUtilTitles(sheet,
                        {QStringLiteral("拍摄时间"), QStringLiteral("姓名"), QStringLiteral("联系电话"), QStringLiteral("套系"),
                         QStringLiteral("金额"), QStringLiteral("付款情况"), QStringLiteral("付款金额"),
@@ -195,12 +199,14 @@ XlsxSheet ScheduleUtil::planSheet(const QList<Plan> &plans)
 void ScheduleUtil::exportPlanExcel(const QString &fileName, const QList<Plan> &plans, QObject *context,
                                    std::function<void(bool written, const QString &error)> done)
 {
-    scheduleUtilExport(planSheet(plans), fileName, context, std::move(done));
+    scheduleUtilExport([plans] { return planSheet(plans); }, fileName, context, std::move(done));
 }
 
 XlsxSheet ScheduleUtil::reservationSheet(const QList<Reservation> &reservations)
 {
+    const DateFormatUtil::LocalTimeBatch batch;
     XlsxSheet sheet;
+    sheet.cells.reserve((reservations.size() + 1) * 10);
     scheduleUtilTitles(sheet,
                        {QStringLiteral("客户姓名"), QStringLiteral("联系电话"), QStringLiteral("服务时间"),
                         QStringLiteral("预约套系"), QStringLiteral("付款情况"), QStringLiteral("付款金额"),
@@ -214,7 +220,7 @@ XlsxSheet ScheduleUtil::reservationSheet(const QList<Reservation> &reservations)
             time = QStringLiteral("暂不确定时间");
         else
             time = QStringLiteral("（") + weekdayName(*r.time) + QStringLiteral("）")
-                   + QDateTime::fromMSecsSinceEpoch(*r.time).toString(QStringLiteral("yyyy-MM-dd"));
+                   + DateFormatUtil::wallClock(*r.time).toString(QStringLiteral("yyyy-MM-dd"));
         if (r.openTime)
             time += QLatin1Char(' ') + scheduleUtilSlot(*r.openTime);
         const QString texts[] = {
@@ -238,7 +244,7 @@ XlsxSheet ScheduleUtil::reservationSheet(const QList<Reservation> &reservations)
 
 void ScheduleUtil::exportReservations(const QList<Reservation> &reservations, QObject *context, std::function<void(bool written, const QString &error)> done)
 {
-    scheduleUtilExport(reservationSheet(reservations), reservationFileName(QDateTime::currentMSecsSinceEpoch()), context,
+    scheduleUtilExport([reservations] { return reservationSheet(reservations); }, reservationFileName(QDateTime::currentMSecsSinceEpoch()), context,
                        std::move(done));
 }
 

@@ -49,6 +49,7 @@ QString WalletExport::projectFileName(qint64 nowMs)
 
 XlsxSheet WalletExport::projectOrderSheet(const Json &list, const QString &studio)
 {
+    const DateFormatUtil::LocalTimeBatch batch;
     XlsxSheet sheet;
     const char *const titles[] = {"商户订单号", "项目", "摄影师", "场景", "加片套餐", "支付时间", "交易状态", "金额", "提现情况"};
     for (int c = 0; c < int(std::size(titles)); ++c)
@@ -91,6 +92,17 @@ XlsxSheet WalletExport::projectOrderSheet(const Json &list, const QString &studi
     return sheet;
 }
 
+XlsxWriter::Outcome WalletExport::writeProjectOrders(const Json &answer, const QString &studio, const QString &path)
+{
+    // Looked up in place: the list of a long export is never copied.
+    static const Json none = Json::array();
+    const Json *list = &none;
+    if (const auto data = answer.find("data"); data != answer.end() && data->is_object())
+        if (const auto found = data->find("list"); found != data->end())
+            list = &*found;
+    return XlsxWriter::write({projectOrderSheet(*list, studio)}, path);
+}
+
 void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter, QObject *context,
                                        std::function<void(bool written)> done)
 {
@@ -118,8 +130,9 @@ void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter
         // Answered on the application, so the loading dialog goes even when
         // the list went meanwhile.
         QObject *app = QCoreApplication::instance();
-        ProjectOrderService().getList(1, kExportSize, filter, app,
-                                      [path, studio, loading, guard, done, app](Json data, const CallStatus &status) {
+        ProjectOrderService().getExportList(kExportSize, filter, app,
+                                            [path, studio, loading, guard, done, app](BaseService::SharedAnswer answer,
+                                                                                       const CallStatus &status) {
             if (!status.ok()) {
                 ViewUtil::hideLoading(loading);
                 reportExportFailure(status.message.isEmpty() ? QStringLiteral("订单获取失败") : status.message);
@@ -138,8 +151,11 @@ void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter
                 if (guard && done)
                     done(outcome.ok);
             });
-            watcher->setFuture(QtConcurrent::run([data = std::move(data), path, studio] {
-                return XlsxWriter::write({projectOrderSheet(data.value("list", Json::array()), studio)}, path);
+            watcher->setFuture(QtConcurrent::run([answer = std::move(answer), path, studio]() mutable {
+                const XlsxWriter::Outcome outcome = writeProjectOrders(*answer, studio, path);
+                // The answer is freed here, not on the UI thread.
+                answer.reset();
+                return outcome;
             }));
         });
     });

@@ -2,6 +2,7 @@
 
 #include "model/json.h"
 #include "service/project_order_service.h"
+#include "utils/xlsx/xlsx_writer.h"
 
 #include <QString>
 
@@ -11,8 +12,6 @@
 class QObject;
 
 namespace vantrel {
-
-class XlsxSheet;
 
 // The wallet's exports. Nothing is written when the orders cannot be
 // fetched (the bar says so); a failed write shows "导出失败：" with the
@@ -25,6 +24,8 @@ public:
     // The withdrawal sheet of the orders of a "/project/order/list" answer;
     // `studio` stands in column C for orders without staff. Any thread.
     static XlsxSheet projectOrderSheet(const Json &list, const QString &studio);
+    // The sheet of the answer's "data"."list" written to `path`. Any thread.
+    static XlsxWriter::Outcome writeProjectOrders(const Json &answer, const QString &studio, const QString &path);
 
     // Asks for the place, fetches every order of the filter and writes them.
     // `done` (optional) gets whether a file was written.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QThreadPool>
 
@@ -105,6 +106,14 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
         for (const XlsxCell &cell : sheet.cells)
             ordered.append(&cell);
         const auto byRow = [](const XlsxCell *a, const XlsxCell *b) { return a->row < b->row; };
+        // One buffer for every cell's UTF-8, grown as needed.
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        QByteArray buffer;
+        const auto utf8Text = [&](const QString &text) {
+            buffer.resize(utf8.requiredSpace(text.size()) + 1);
+            *utf8.appendToBuffer(buffer.data(), text) = '\0';
+            return buffer.constData();
+        };
         if (!std::is_sorted(ordered.begin(), ordered.end(), byRow))
             std::stable_sort(ordered.begin(), ordered.end(), byRow);
         for (const XlsxCell *each : std::as_const(ordered)) {
@@ -124,9 +133,8 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
                 if (format)
                     error = worksheet_write_blank(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), format);
             } else {
-                const QByteArray text = cell.text.toUtf8();
                 error = worksheet_write_string(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
-                                               text.constData(), format);
+                                               utf8Text(cell.text), format);
             }
         }
         if (error != LXW_NO_ERROR)
