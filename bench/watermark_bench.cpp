@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,6 +72,15 @@ QImage watermarkTile(const QImage &logo)
     return tile;
 }
 
+// A marked photo is a JPEG of the photo's full size (upright or as stored).
+bool fullSizeJpeg(const QString &path)
+{
+    QFile file(path);
+    const std::optional<JpegCodec::Header> header =
+        file.open(QIODevice::ReadOnly) ? JpegCodec::readHeader(file.readAll()) : std::nullopt;
+    return header && qint64(header->width) * header->height == qint64(bench::kPhotoWidth) * bench::kPhotoHeight;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,16 +103,19 @@ int main(int argc, char **argv)
     QDir().mkpath(ours);
     QElapsedTimer timer;
     timer.start();
-    int written = 0;
+    QStringList outputs;
     for (const bench::Photo &photo : photos) {
         const std::optional<RawImageData> marked = WaterMarkUtil::addMultiImageMark(
             photo.path, logoPath, kWatermarkMarkSize, kWatermarkReference, kWatermarkAngle, kWatermarkOpacity);
         if (!marked)
             continue;
         const QByteArray jpeg = WaterMarkUtil::getJpgData(*marked);
-        written += SafeFileWriter().writeBytes(jpeg, ours, QFileInfo(photo.path).fileName()).ok() ? 1 : 0;
+        const SafeFileWriter::Outcome outcome = SafeFileWriter().writeBytes(jpeg, ours, QFileInfo(photo.path).fileName());
+        if (outcome.ok())
+            outputs << outcome.path;
     }
     const double ourSeconds = timer.nsecsElapsed() / 1e9;
+    const int written = int(std::count_if(outputs.begin(), outputs.end(), fullSizeJpeg));
     std::printf("watermark: %6.2f s for %d photos (%.2f photos/s)%s\n", ourSeconds, count, count / ourSeconds,
                 written == count ? "" : "  (A PHOTO FAILED)");
 
@@ -117,7 +130,10 @@ int main(int argc, char **argv)
     const double rate = bench::runTool(photos, 1, [tilePath](const bench::Photo &photo, const QString &out) {
         return QStringList{"-dissolve", "50", "-tile", tilePath, photo.path, "-quality", "100", out};
     }, composite, theirs, bench::singleThreaded());
-    if (rate <= 0) {
+    bool theirsFit = rate > 0;
+    for (int i = 0; theirsFit && i < count; ++i)
+        theirsFit = fullSizeJpeg(QDir(theirs).filePath(QStringLiteral("out_%1.jpg").arg(i)));
+    if (!theirsFit) {
         std::printf("composite: failed\n");
         std::printf("watermark vs magick: n/a (composite failed)\n");
         return 0;

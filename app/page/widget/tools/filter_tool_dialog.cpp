@@ -85,7 +85,7 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
         _reset = reset;
     }
     if (!_lease.get()->hasProjectPhotos()) {
-        auto *menu = new QPushButton(QStringLiteral("⋯"));
+        auto *menu = new QPushButton(QStringLiteral("···"));
         menu->setObjectName(QStringLiteral("filterImportMenu"));
         menu->setFixedSize(28, 28);
         menu->setCursor(Qt::PointingHandCursor);
