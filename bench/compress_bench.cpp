@@ -40,7 +40,20 @@ QSize compressTarget(const bench::Photo &photo)
         qint64(kCompressLimit) * 1000000);
 }
 
-// One run of the tool; answers photos per second (0 when a photo failed).
+// Every photo made at the size the limit gives its upright picture.
+bool outputsFit(const QList<bench::Photo> &photos, const std::function<QString(int)> &outputOf)
+{
+    for (int i = 0; i < photos.size(); ++i) {
+        QFile file(outputOf(i));
+        const std::optional<JpegCodec::Header> header =
+            file.open(QIODevice::ReadOnly) ? JpegCodec::readHeader(file.readAll()) : std::nullopt;
+        if (!header || QSize(header->width, header->height) != compressTarget(photos[i]))
+            return false;
+    }
+    return true;
+}
+
+// One run of the tool; answers photos per second (0 when a photo failed or came out at the wrong size).
 double compressRun(const QList<bench::Photo> &photos, const QString &destination, int workers)
 {
     QDir(destination).removeRecursively();
@@ -64,10 +77,11 @@ double compressRun(const QList<bench::Photo> &photos, const QString &destination
     controller.start();
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    for (const CompressItem &item : controller.items())
+    const QList<CompressItem> items = controller.items();
+    for (const CompressItem &item : items)
         if (item.status != CompressItem::done)
             return 0;
-    return photos.size() / seconds;
+    return outputsFit(photos, [&](int i) { return items[i].output; }) ? photos.size() / seconds : 0;
 }
 
 } // namespace
@@ -100,7 +114,9 @@ int main(int argc, char **argv)
             return QStringList{photo.path, "-auto-orient", "-sample", QStringLiteral("%1x%2!").arg(t.width()).arg(t.height()),
                                "-quality", QString::number(kCompressQuality), "-sampling-factor", "4:4:4", out};
         }, convert, outFolder, env);
-        std::printf("convert:       %6.2f photos/s\n", magick);
+        if (!outputsFit(photos, [&](int i) { return QDir(outFolder).filePath(QStringLiteral("out_%1.jpg").arg(i)); }))
+            magick = 0;
+        std::printf("convert:       %6.2f photos/s%s\n", magick, magick > 0 ? "" : "  (FAILED)");
     }
     double vips = 0;
     const QString vipsthumbnail = bench::findTool({"/usr/bin/vipsthumbnail"});
@@ -112,7 +128,9 @@ int main(int argc, char **argv)
             return QStringList{photo.path, "--size", QStringLiteral("%1x%2!").arg(t.width()).arg(t.height()), "-o",
                                out + QStringLiteral("[Q=%1,subsample_mode=off]").arg(kCompressQuality)};
         }, vipsthumbnail, outFolder, env);
-        std::printf("vipsthumbnail: %6.2f photos/s\n", vips);
+        if (!outputsFit(photos, [&](int i) { return QDir(outFolder).filePath(QStringLiteral("out_%1.jpg").arg(i)); }))
+            vips = 0;
+        std::printf("vipsthumbnail: %6.2f photos/s%s\n", vips, vips > 0 ? "" : "  (FAILED)");
     }
 
     bench::resetPeakResident();
@@ -127,6 +145,6 @@ int main(int argc, char **argv)
     if (vips > 0)
         std::printf("compress vs vips: %.2f\n", ours / vips);
     else
-        std::printf("compress vs vips: n/a (vipsthumbnail not installed)\n");
+        std::printf("compress vs vips: n/a (vipsthumbnail %s)\n", vipsthumbnail.isEmpty() ? "not installed" : "failed");
     return 0;
 }

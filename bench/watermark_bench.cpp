@@ -6,7 +6,7 @@
 // time: decode upright, draw the grid, JPEG at quality 100, the safe
 // writer). ImageMagick's composite then lays the same tile (one grid cell
 // with the turned mark) over every photo with -dissolve 50 -tile at quality
-// 100, one job with one thread.
+// 100, one job with one thread, taking turns with the tool photo by photo.
 //
 // Needs (Debian): apt-get install imagemagick
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON
@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,6 +72,15 @@ QImage watermarkTile(const QImage &logo)
     return tile;
 }
 
+// A marked photo is a JPEG of the photo's full size (upright or as stored).
+bool fullSizeJpeg(const QString &path)
+{
+    QFile file(path);
+    const std::optional<JpegCodec::Header> header =
+        file.open(QIODevice::ReadOnly) ? JpegCodec::readHeader(file.readAll()) : std::nullopt;
+    return header && qint64(header->width) * header->height == qint64(bench::kPhotoWidth) * bench::kPhotoHeight;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,41 +99,56 @@ int main(int argc, char **argv)
     const QString tilePath = dir.filePath("tile.png");
     watermarkTile(logo).save(tilePath);
 
+    // The two sides take turns photo by photo, so a machine shared with
+    // other work slows both alike.
+    const QString composite = bench::findTool({"/usr/bin/composite", "/usr/bin/composite-im6.q16"});
     const QString ours = dir.filePath("ours");
+    const QString theirs = dir.filePath("magick");
     QDir().mkpath(ours);
+    QDir().mkpath(theirs);
+    const QProcessEnvironment env = bench::singleThreaded();
     QElapsedTimer timer;
-    timer.start();
+    qint64 ourNs = 0;
+    qint64 theirNs = 0;
     int written = 0;
-    for (const bench::Photo &photo : photos) {
+    bool theirsFit = !composite.isEmpty();
+    for (int i = 0; i < count; ++i) {
+        const bench::Photo &photo = photos[i];
+        timer.start();
         const std::optional<RawImageData> marked = WaterMarkUtil::addMultiImageMark(
             photo.path, logoPath, kWatermarkMarkSize, kWatermarkReference, kWatermarkAngle, kWatermarkOpacity);
-        if (!marked)
+        const SafeFileWriter::Outcome outcome = marked ? SafeFileWriter().writeBytes(WaterMarkUtil::getJpgData(*marked), ours,
+                                                                                     QFileInfo(photo.path).fileName())
+                                                       : SafeFileWriter::Outcome{};
+        ourNs += timer.nsecsElapsed();
+        written += outcome.ok() && fullSizeJpeg(outcome.path) ? 1 : 0;
+        if (!theirsFit)
             continue;
-        const QByteArray jpeg = WaterMarkUtil::getJpgData(*marked);
-        written += SafeFileWriter().writeBytes(jpeg, ours, QFileInfo(photo.path).fileName()).ok() ? 1 : 0;
+        const QString out = QDir(theirs).filePath(QStringLiteral("out_%1.jpg").arg(i));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        timer.start();
+        process.start(composite, {"-dissolve", "50", "-tile", tilePath, photo.path, "-quality", "100", out});
+        const bool finished = process.waitForFinished(-1);
+        theirNs += timer.nsecsElapsed();
+        theirsFit = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && fullSizeJpeg(out);
     }
-    const double ourSeconds = timer.nsecsElapsed() / 1e9;
+    const double ourSeconds = ourNs / 1e9;
     std::printf("watermark: %6.2f s for %d photos (%.2f photos/s)%s\n", ourSeconds, count, count / ourSeconds,
                 written == count ? "" : "  (A PHOTO FAILED)");
-
-    const QString composite = bench::findTool({"/usr/bin/composite", "/usr/bin/composite-im6.q16"});
     if (composite.isEmpty()) {
         std::printf("composite: not installed\n");
         std::printf("watermark vs magick: n/a (ImageMagick not installed)\n");
         return 0;
     }
-    const QString theirs = dir.filePath("magick");
-    QDir().mkpath(theirs);
-    const double rate = bench::runTool(photos, 1, [tilePath](const bench::Photo &photo, const QString &out) {
-        return QStringList{"-dissolve", "50", "-tile", tilePath, photo.path, "-quality", "100", out};
-    }, composite, theirs, bench::singleThreaded());
-    if (rate <= 0) {
+    if (!theirsFit) {
         std::printf("composite: failed\n");
         std::printf("watermark vs magick: n/a (composite failed)\n");
         return 0;
     }
-    const double theirSeconds = count / rate;
-    std::printf("composite: %6.2f s for %d photos (%.2f photos/s)\n", theirSeconds, count, rate);
+    const double theirSeconds = theirNs / 1e9;
+    std::printf("composite: %6.2f s for %d photos (%.2f photos/s)\n", theirSeconds, count, count / theirSeconds);
     std::printf("watermark vs magick: %.2f\n", theirSeconds / ourSeconds);
     return 0;
 }

@@ -192,16 +192,16 @@ double WaterMarkUtil::photoScale(QSizeF photo, QSizeF reference)
 
 QImage WaterMarkUtil::loadImageByBytes(const QByteArray &bytes, std::optional<int> targetWidth)
 {
-    std::optional<DecodedImage> stored = PhotoPrepare::decodeImage(bytes);
-    if (!stored || stored->isNull())
-        return {};
-    const int orientation = ExifUtil::readOrientation(bytes);
-    if (orientation != 1) {
-        const QSize upright = ImageScaler::orientedSize(QSize(stored->width, stored->height), orientation);
-        stored = ImageScaler::orientAndResize(*stored, orientation, upright.width(), upright.height());
+    // A JPEG decodes straight into the picture drawn on; other kinds through their own decoders.
+    QImage image;
+    if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8) {
+        image = JpegCodec::decodeToImage(bytes);
+    } else if (const std::optional<DecodedImage> stored = PhotoPrepare::decodeImage(bytes); stored && !stored->isNull()) {
+        image = waterMarkQImage(*stored);
     }
-    QImage image = waterMarkQImage(*stored);
-    stored.reset();
+    if (image.isNull())
+        return {};
+    image = ImageScaler::orientImage(image, ExifUtil::readOrientation(bytes));
     if (targetWidth && *targetWidth > 0 && *targetWidth != image.width())
         image = image.scaledToWidth(*targetWidth, Qt::SmoothTransformation);
     return image;

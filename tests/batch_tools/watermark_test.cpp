@@ -9,6 +9,8 @@
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "utils/image/exif_util.h"
+#include "utils/image/image_scaler.h"
+#include "utils/image/jpeg_codec.h"
 #include "utils/water_mark_util.h"
 
 #include <QDir>
@@ -204,6 +206,40 @@ TEST_F(WatermarkToolTest, TiledMarksTurnedPhotosAndTheEncodedOutput)
     for (int x = 0; x < single->width; ++x)
         redColumns += qRed(single->pixels.pixel(x, 100)) > 200 ? 1 : 0;
     EXPECT_NEAR(redColumns, 100, 2);
+}
+
+// Every EXIF orientation turns the photo drawn on exactly as the compress
+// tool turns its pixels: a lopsided pattern lands on the same pixels.
+TEST_F(WatermarkToolTest, PhotosDrawnOnAreTurnedAsEveryOrientationSays)
+{
+    QImage pattern(48, 32, QImage::Format_RGB32);
+    pattern.fill(QColor(40, 40, 40));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 24; ++x)
+            pattern.setPixel(x, y, qRgb(250, 250, 250)); // a white bar along the stored top-left
+    for (int y = 24; y < 32; ++y)
+        for (int x = 40; x < 48; ++x)
+            pattern.setPixel(x, y, qRgb(230, 30, 30)); // a red block at the stored bottom-right
+    const QByteArray plain = test::encodeJpeg(pattern, 95);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QByteArray bytes =
+            test::withExif(plain, {ExifEntry::shorts(ExifEntry::Image, 0x0112, {orientation})});
+        const std::optional<DecodedImage> stored = JpegCodec::decode(bytes);
+        ASSERT_TRUE(stored);
+        const QSize upright = ImageScaler::orientedSize(QSize(stored->width, stored->height), orientation);
+        const DecodedImage expected = ImageScaler::orientAndResize(*stored, orientation, upright.width(), upright.height());
+        const QImage drawnOn = WaterMarkUtil::loadImageByBytes(bytes);
+        ASSERT_EQ(drawnOn.size(), upright);
+        int differing = 0;
+        for (int y = 0; y < upright.height(); ++y)
+            for (int x = 0; x < upright.width(); ++x) {
+                const auto *p = reinterpret_cast<const uchar *>(expected.pixels.constData()) + (qsizetype(y) * upright.width() + x) * 3;
+                const QRgb got = drawnOn.pixel(x, y);
+                differing += std::abs(qRed(got) - p[0]) + std::abs(qGreen(got) - p[1]) + std::abs(qBlue(got) - p[2]) > 3 ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(WatermarkToolTest, ExportChecksInOrder)

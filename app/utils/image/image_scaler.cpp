@@ -1,5 +1,7 @@
 #include "utils/image/image_scaler.h"
 
+#include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -107,6 +109,22 @@ DecodedImage ImageScaler::orientAndResize(const DecodedImage &stored, int orient
         }
     }
     return out;
+}
+
+QImage ImageScaler::orientImage(const QImage &stored, int orientation)
+{
+    // Quarter turns of QImage move whole rows and columns (no resampling).
+    const auto turned = [&](double degrees) { return stored.transformed(QTransform().rotate(degrees)); };
+    switch (orientation) {
+    case 2: return stored.mirrored(true, false);
+    case 3: return stored.mirrored(true, true);
+    case 4: return stored.mirrored(false, true);
+    case 5: return turned(90).mirrored(true, false);
+    case 6: return turned(90);
+    case 7: return turned(270).mirrored(true, false);
+    case 8: return turned(270);
+    default: return stored;
+    }
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "utils/image/decoded_image.h"
 
+#include <QImage>
 #include <QSize>
 
 namespace vantrel {
@@ -22,6 +23,9 @@ public:
     // The stored frame turned upright by the orientation and sampled to
     // width x height by the nearest pixel, in one pass.
     static DecodedImage orientAndResize(const DecodedImage &stored, int orientation, int width, int height);
+
+    // A decoded picture turned upright by the orientation, at its size.
+    static QImage orientImage(const QImage &stored, int orientation);
 };
 
 } // namespace vantrel

@@ -51,6 +51,20 @@ std::optional<RawHeader> rawHeader(tjhandle handle, const QByteArray &bytes)
     return header;
 }
 
+// The header of a JPEG this decoder turns into pixels: not CMYK.
+std::optional<RawHeader> decodableHeader(tjhandle handle, const QByteArray &bytes)
+{
+    std::optional<RawHeader> header = rawHeader(handle, bytes);
+    if (header && (header->colorspace == TJCS_CMYK || header->colorspace == TJCS_YCCK)) {
+        qCDebug(lcJpeg) << "CMYK JPEG not decoded";
+        return std::nullopt;
+    }
+    return header;
+}
+
+// The turbojpeg layout of QImage::Format_RGB32 rows (0xffRRGGBB words).
+int rgb32Format() { return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB; }
+
 // The smallest scaling factor of at most 1 whose result covers the minimum.
 tjscalingfactor pickScale(int width, int height, int minWidth, int minHeight)
 {
@@ -116,13 +130,9 @@ JpegCodec::Header JpegCodec::scaledSize(const Header &header, int minWidth, int 
 std::optional<DecodedImage> JpegCodec::decode(const QByteArray &bytes, int minWidth, int minHeight)
 {
     Handle handle(tjInitDecompress());
-    const std::optional<RawHeader> raw = rawHeader(handle.get(), bytes);
+    const std::optional<RawHeader> raw = decodableHeader(handle.get(), bytes);
     if (!raw)
         return std::nullopt;
-    if (raw->colorspace == TJCS_CMYK || raw->colorspace == TJCS_YCCK) {
-        qCDebug(lcJpeg) << "CMYK JPEG not decoded";
-        return std::nullopt;
-    }
     const bool grey = raw->colorspace == TJCS_GRAY;
     const Header scaled = scaledSize(Header{raw->width, raw->height, grey}, minWidth, minHeight);
     DecodedImage image;
@@ -141,6 +151,28 @@ std::optional<DecodedImage> JpegCodec::decode(const QByteArray &bytes, int minWi
     if (result != 0) {
         qCDebug(lcJpeg) << "JPEG not decoded:" << tjGetErrorStr2(handle.get());
         return std::nullopt;
+    }
+    return image;
+}
+
+QImage JpegCodec::decodeToImage(const QByteArray &bytes)
+{
+    Handle handle(tjInitDecompress());
+    const std::optional<RawHeader> raw = decodableHeader(handle.get(), bytes);
+    if (!raw)
+        return {};
+    if (qint64(raw->width) * raw->height * 4 > kMaxDecodedBytes) {
+        qCDebug(lcJpeg) << "JPEG too large to decode:" << raw->width << "x" << raw->height;
+        return {};
+    }
+    QImage image(raw->width, raw->height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    if (tjDecompress2(handle.get(), data(bytes), static_cast<unsigned long>(bytes.size()), image.bits(), image.width(),
+                      int(image.bytesPerLine()), image.height(), rgb32Format(), TJFLAG_ACCURATEDCT)
+        != 0) {
+        qCDebug(lcJpeg) << "JPEG not decoded:" << tjGetErrorStr2(handle.get());
+        return {};
     }
     return image;
 }
@@ -164,7 +196,7 @@ std::optional<QByteArray> JpegCodec::encodeImage(const QImage &source, int quali
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+        format = rgb32Format();
         break;
     case QImage::Format_RGBX8888:
     case QImage::Format_RGBA8888:
@@ -179,7 +211,7 @@ std::optional<QByteArray> JpegCodec::encodeImage(const QImage &source, int quali
         break;
     default:
         image = image.convertToFormat(QImage::Format_RGB32);
-        format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+        format = rgb32Format();
         break;
     }
     return compressRows(image.constBits(), image.width(), int(image.bytesPerLine()), image.height(), format, quality,

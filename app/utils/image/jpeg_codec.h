@@ -31,6 +31,11 @@ public:
     // failure or warning (a truncated file is not a photo to re-encode).
     static std::optional<DecodedImage> decode(const QByteArray &bytes, int minWidth = 0, int minHeight = 0);
 
+    // The stored frame at full size, decoded straight into the rows of a
+    // 32-bit picture for drawing on (grey spread to RGB); null on the same
+    // failures as decode().
+    static QImage decodeToImage(const QByteArray &bytes);
+
     // The decoded size that decode() would produce for that minimum.
     static Header scaledSize(const Header &header, int minWidth, int minHeight);
 

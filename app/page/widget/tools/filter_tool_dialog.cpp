@@ -85,11 +85,11 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
         _reset = reset;
     }
     if (!_lease.get()->hasProjectPhotos()) {
-        auto *menu = new QPushButton(QStringLiteral("⋯"));
+        auto *menu = new QPushButton(QStringLiteral("···"));
         menu->setObjectName(QStringLiteral("filterImportMenu"));
         menu->setFixedSize(28, 28);
         menu->setCursor(Qt::PointingHandCursor);
-        menu->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 16px; }"
+        menu->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 16px; padding: 0px; }"
                                            " QPushButton:hover { color: #00E64B; }"));
         connect(menu, &QPushButton::clicked, this, [this, menu] {
             if (controller()->status() != FilterBaseController::idle)
