@@ -37,6 +37,14 @@ void answerCredentialLater(QObject *context, Callback callback, Value value)
     QTimer::singleShot(0, context, [callback = std::move(callback), value] { callback(value); });
 }
 
+// The keychain is there but stays locked: the user declined to unlock it, or
+// no prompt could be shown. Writing then keeps the secret in memory for this
+// run, as without a service, so that signing in still works.
+bool lockedAway(QKeychain::Error error)
+{
+    return error == QKeychain::AccessDenied || error == QKeychain::AccessDeniedByUser;
+}
+
 } // namespace
 
 KeychainCredentialStore::KeychainCredentialStore(QObject *parent)
@@ -56,7 +64,7 @@ void KeychainCredentialStore::_switchToMemory(const QString &reason)
     if (_memoryOnly)
         return;
     _memoryOnly = true;
-    qDebug().noquote() << "credential store: no credential service answers (" + reason
+    qDebug().noquote() << "credential store: no credential service answers or it stays locked (" + reason
                               + "); secrets are kept in memory for this run only";
 }
 
@@ -114,7 +122,7 @@ void KeychainCredentialStore::write(const QString &key, const QString &value, QO
                              callback(true);
                              return;
                          }
-                         if (self && serviceUnavailable(error)) {
+                         if (self && (serviceUnavailable(error) || lockedAway(error))) {
                              self->_switchToMemory(job->errorString());
                              self->_memory.insert(key, value);
                              callback(true);
