@@ -356,9 +356,13 @@ TEST_F(BaseServiceTest, NoCallbackOnceTheContextIsGone)
 
 TEST_F(BaseServiceTest, LargeAnswersReadOnAWorkerAnswerAsSmallOnesDo)
 {
+    // About twice the size read on a worker, counted item by item.
     Json list = Json::array();
-    for (int i = 0; list.dump().size() < size_t(BaseService::kParseOnWorkerBytes) * 2; ++i)
-        list.push_back({{"id", i}, {"title", "客户项目" + std::to_string(i)}});
+    for (size_t bytes = 0; bytes < size_t(BaseService::kParseOnWorkerBytes) * 2;) {
+        Json item = {{"id", list.size()}, {"title", "客户项目" + std::to_string(list.size())}};
+        bytes += item.dump().size() + 1;
+        list.push_back(std::move(item));
+    }
     standIn().routes().addPublic("POST", "/t/big", [list](const RouteRequest &) {
         return RouteReply::success(Json{{"list", list}});
     });
