@@ -81,7 +81,7 @@ DialogHandle GroupSettingDialog::openFor(QWidget *context, qint64 groupId)
 
 QWidget *GroupSettingDialog::currentSection() const
 {
-    return _stack->currentWidget();
+    return SettingForm::shownSection(_stack);
 }
 
 void GroupSettingDialog::_sync()

@@ -78,7 +78,7 @@ DialogHandle ProjectSettingEditDialog::open(QWidget *context, const std::optiona
 
 QWidget *ProjectSettingEditDialog::currentSection() const
 {
-    return _stack ? _stack->currentWidget() : nullptr;
+    return SettingForm::shownSection(_stack);
 }
 
 void ProjectSettingEditDialog::_sync()

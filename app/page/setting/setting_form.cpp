@@ -1,5 +1,7 @@
 #include "page/setting/setting_form.h"
 
+#include <QScrollArea>
+
 #include "iconfont/icon_font.h"
 #include "page/dialog/toggle_switch.h"
 #include "page/setting/base_setting.h"
@@ -321,6 +323,26 @@ void clear(QLayout *layout)
 
 } // namespace SettingForm
 
+QScrollArea *SettingForm::scrolled(QWidget *section)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sectionScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    section->setAutoFillBackground(false);
+    scroll->setWidget(section);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget *SettingForm::shownSection(const QStackedWidget *stack)
+{
+    auto *scroll = stack ? qobject_cast<QScrollArea *>(stack->currentWidget()) : nullptr;
+    return scroll ? scroll->widget() : nullptr;
+}
+
 QStackedWidget *SettingForm::sectionStack(SettingStateController *controller, QList<QWidget *> *made)
 {
     auto *stack = new QStackedWidget;
@@ -328,7 +350,7 @@ QStackedWidget *SettingForm::sectionStack(SettingStateController *controller, QL
                                     new RemarkSetting(controller), new RightsSetting(controller),
                                     new MusicSetting(controller)};
     for (QWidget *section : sections)
-        stack->addWidget(section);
+        stack->addWidget(scrolled(section));
     if (made)
         *made = sections;
     return stack;

@@ -10,6 +10,8 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace vantrel {
 
 class SettingStateController;
@@ -127,8 +129,13 @@ QWidget *divider();
 QWidget *group(int spacing, QVBoxLayout **column);
 // Takes every item out of the layout; its widgets go on the next turn.
 void clear(QLayout *layout);
-// The five sections of a settings dialog over the controller, in tab order
-// (put in `made` when given).
+// A section in a scroll area of its own, so that a long section scrolls in a
+// low window instead of squeezing its rows over each other.
+QScrollArea *scrolled(QWidget *section);
+// The section shown by a stack of scrolled sections.
+QWidget *shownSection(const QStackedWidget *stack);
+// The five sections of a settings dialog over the controller, in tab order,
+// each scrolled (the sections themselves put in `made` when given).
 QStackedWidget *sectionStack(SettingStateController *controller, QList<QWidget *> *made = nullptr);
 // A settings dialog's foot: the dimmed centred note over the filled button.
 QPushButton *dialogFooter(QVBoxLayout *column, const QString &note, const QString &button);

@@ -154,16 +154,8 @@ QWidget *SettingPane::section(int tab)
         return nullptr;
     if (QWidget *made = _sections.value(tab))
         return made;
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("sectionScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     QWidget *content = _makeSection(tab);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = SettingForm::scrolled(content);
     _stack->addWidget(scroll);
     _sections.insert(tab, content);
     _pages.insert(tab, scroll);
@@ -172,8 +164,7 @@ QWidget *SettingPane::section(int tab)
 
 QWidget *SettingPane::currentSection() const
 {
-    auto *scroll = qobject_cast<QScrollArea *>(_stack->currentWidget());
-    return scroll ? scroll->widget() : nullptr;
+    return SettingForm::shownSection(_stack);
 }
 
 QWidget *SettingPane::_makeSection(int tab)
