@@ -30,7 +30,6 @@ TextEntryPanel::TextEntryPanel(const QString &placeholder, int maxLength, QWidge
     column->addLayout(row);
     connect(cancel, &QPushButton::clicked, this, &TextEntryPanel::cancelPressed);
     connect(confirm, &QPushButton::clicked, this, &TextEntryPanel::confirmPressed);
-    connect(_box, &QLineEdit::returnPressed, this, &TextEntryPanel::confirmPressed); // Enter is "确定"
     setFixedWidth(368);
 }
 
