@@ -363,11 +363,15 @@ TEST_F(BaseServiceTest, LargeAnswersReadOnAWorkerAnswerAsSmallOnesDo)
         bytes += item.dump().size() + 1;
         list.push_back(std::move(item));
     }
+    // A megabyte through the sanitized stand-in takes longer than the
+    // fixture's short time-out on a loaded machine.
+    BaseService::setRequestTimeout(10s);
     standIn().routes().addPublic("POST", "/t/big", [list](const RouteRequest &) {
         return RouteReply::success(Json{{"list", list}});
     });
     const Json expected = {{"code", "0000"}, {"message", ""}, {"data", {{"list", list}}}};
     const Json plain = call(Verb::Post, "/t/big");
+    ASSERT_TRUE(plain.is_object() && plain.contains("data")) << plain.dump().substr(0, 300);
     EXPECT_EQ(plain["data"], expected["data"]);
 
     // The shared form hands over the same answer, to keep without a copy.
