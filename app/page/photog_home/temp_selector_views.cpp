@@ -1,5 +1,7 @@
 #include "page/photog_home/temp_selector_views.h"
 
+#include "widget/plain_scroll_area.h"
+
 #include "constants/my_strings.h"
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/showcase_rules.h"
@@ -33,13 +35,9 @@ namespace vantrel {
 
 QScrollArea *showcaseScroll(QWidget *content)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll = plainScrollArea(content);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
                                          " background: transparent; }"));
-    scroll->setWidget(content);
     return scroll;
 }
 

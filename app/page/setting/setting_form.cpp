@@ -1,5 +1,7 @@
 #include "page/setting/setting_form.h"
 
+#include "widget/plain_scroll_area.h"
+
 #include <QScrollArea>
 
 #include "iconfont/icon_font.h"
@@ -325,14 +327,9 @@ void clear(QLayout *layout)
 
 QScrollArea *SettingForm::scrolled(QWidget *section)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("sectionScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     section->setAutoFillBackground(false);
-    scroll->setWidget(section);
+    QScrollArea *scroll = plainScrollArea(section);
+    scroll->setObjectName(QStringLiteral("sectionScroll"));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }

@@ -1,5 +1,7 @@
 #include "page/pane/schedule/schedule_setting_dialogs.h"
 
+#include "widget/plain_scroll_area.h"
+
 #include "controller/schedule/schedule_rules.h"
 #include "controller/schedule/schedule_util.h"
 #include "main/event_bus.h"
@@ -115,12 +117,7 @@ DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int 
     // The form arrives with the answer: the body keeps its room meanwhile,
     // and a long list of slots scrolls instead of squeezing its rows.
     body->setMinimumHeight(height - 50);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setWidget(body);
+    QScrollArea *scroll = plainScrollArea(body);
     scroll->setFixedSize(width, height - 50);
     auto *dialog = new CommonDialog(scroll, options);
     dialog->setObjectName(QString::fromLatin1(name));
