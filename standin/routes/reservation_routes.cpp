@@ -49,8 +49,9 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
 {
     Database &db = context.database;
     Clock &clock = context.clock;
+    const CloudSettings &cloud = context.cloud;
 
-    routes.addSigned("GET", QStringLiteral("/reservation/list/v2"), P::guarded([&db](const RouteRequest &r) {
+    routes.addSigned("GET", QStringLiteral("/reservation/list/v2"), P::guarded([&db, &cloud](const RouteRequest &r) {
         QVariantList values;
         QString condition = statusCondition(r, values);
         const QString keyword = P::text(r, QStringLiteral("keyword")).value_or(QString()).trimmed();
@@ -61,19 +62,20 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
             values << P::likeContains(keyword);
         }
         const auto page = P::checkedPage(r);
-        return RouteReply::success(R::reservations(db, r.session->gid, condition, values, kByCreation, page.offset,
-                                                   page.limit));
+        return RouteReply::success(R::reservations(db, r.session->gid, P::objectUrl(r, cloud, QString()), condition,
+                                                   values, kByCreation, page.offset, page.limit));
     }), kViewReservation);
 
-    routes.addSigned("GET", QStringLiteral("/reservation/list/time"), P::guarded([&db](const RouteRequest &r) {
+    routes.addSigned("GET", QStringLiteral("/reservation/list/time"), P::guarded([&db, &cloud](const RouteRequest &r) {
         QVariantList values{P::required(r, QStringLiteral("start")), P::required(r, QStringLiteral("end"))};
         const QString condition = QStringLiteral("r.time >= ? AND r.time <= ? AND ") + statusCondition(r, values);
-        return RouteReply::success(R::reservations(db, r.session->gid, condition, values,
+        return RouteReply::success(R::reservations(db, r.session->gid, P::objectUrl(r, cloud, QString()), condition, values,
                                                    QStringLiteral("r.time, r.id")));
     }), kViewReservation);
 
-    routes.addSigned("GET", QStringLiteral("/reservation/info"), P::guarded([&db](const RouteRequest &r) {
-        const Json reservation = R::reservation(db, r.session->gid, P::required(r, QStringLiteral("id")));
+    routes.addSigned("GET", QStringLiteral("/reservation/info"), P::guarded([&db, &cloud](const RouteRequest &r) {
+        const Json reservation =
+            R::reservation(db, r.session->gid, P::objectUrl(r, cloud, QString()), P::required(r, QStringLiteral("id")));
         if (reservation.is_null())
             return RouteReply::failure(ApiCode::badParameter, QStringLiteral("预约不存在"));
         return RouteReply::success(reservation);
@@ -145,7 +147,7 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
         return RouteReply::success(true);
     }), kViewReservation);
 
-    routes.addSigned("POST", QStringLiteral("/reservation/order/list"), P::guarded([&db](const RouteRequest &r) {
+    routes.addSigned("POST", QStringLiteral("/reservation/order/list"), P::guarded([&db, &cloud](const RouteRequest &r) {
         const qint64 pageNum = P::required(r, QStringLiteral("pageNum"));
         const qint64 size = P::required(r, QStringLiteral("size"));
         if (pageNum < 1 || size < 1 || size > 100000)
@@ -173,8 +175,8 @@ void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
         // "total" counts pages of the asked size.
         return RouteReply::success(
             {{"total", (total + size - 1) / size},
-             {"list", R::reservations(db, r.session->gid, condition, values, QStringLiteral("r.pay_time DESC, r.id DESC"),
-                                      (pageNum - 1) * size, size)}});
+             {"list", R::reservations(db, r.session->gid, P::objectUrl(r, cloud, QString()), condition, values,
+                                      QStringLiteral("r.pay_time DESC, r.id DESC"), (pageNum - 1) * size, size)}});
     }), QStringLiteral("viewWallet"));
 
     routes.addSigned("GET", QStringLiteral("/reservation/order/today"), P::guarded([&db, &clock](const RouteRequest &r) {

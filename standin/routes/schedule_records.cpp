@@ -15,7 +15,7 @@ namespace {
 using Json = ScheduleRecords::Json;
 using P = RouteHelpers;
 
-Json comboOf(const Database &db, const QVariant &comboId)
+Json comboOf(const Database &db, const QString &cdnBase, const QVariant &comboId)
 {
     if (comboId.isNull())
         return nullptr;
@@ -26,8 +26,13 @@ Json comboOf(const Database &db, const QVariant &comboId)
                           {comboId});
     if (!q.next())
         return nullptr;
+    // Covers are kept as storage keys and answered as addresses, as the
+    // package list does.
+    QString cover = q.value(2).toString();
+    if (!cover.isEmpty() && !cover.startsWith(QLatin1String("http://")) && !cover.startsWith(QLatin1String("https://")))
+        cover.prepend(cdnBase);
     return {{"id", q.value(0).toLongLong()},         {"title", q.value(1).toString().toStdString()},
-            {"cover", q.value(2).toString().toStdString()}, {"status", q.value(3).toLongLong()},
+            {"cover", cover.toStdString()}, {"status", q.value(3).toLongLong()},
             {"price", q.value(4).toLongLong()},      {"priceDiscuss", q.value(5).toLongLong()}};
 }
 
@@ -153,8 +158,8 @@ SchemaModule ScheduleRecords::schema()
     return module;
 }
 
-Json ScheduleRecords::plans(const Database &db, qint64 gid, const QString &condition, const QVariantList &values,
-                            const QString &order, qint64 offset, qint64 limit)
+Json ScheduleRecords::plans(const Database &db, qint64 gid, const QString &cdnBase, const QString &condition,
+                            const QVariantList &values, const QString &order, qint64 offset, qint64 limit)
 {
     QVariantList bound{gid};
     bound += values;
@@ -180,7 +185,7 @@ Json ScheduleRecords::plans(const Database &db, qint64 gid, const QString &condi
         plan["payAmount"] = P::integerOrNull(q.value(8));
         plan["remark"] = P::textOrNull(q.value(9));
         plan["createTime"] = q.value(10).toLongLong();
-        plan["combo"] = comboOf(db, q.value(11));
+        plan["combo"] = comboOf(db, cdnBase, q.value(11));
         plan["project"] = nullptr;
         if (!q.value(13).isNull()) {
             // The project bound to the plan, in short.
@@ -200,9 +205,9 @@ Json ScheduleRecords::plans(const Database &db, qint64 gid, const QString &condi
     return list;
 }
 
-Json ScheduleRecords::plan(const Database &db, qint64 gid, qint64 id)
+Json ScheduleRecords::plan(const Database &db, qint64 gid, const QString &cdnBase, qint64 id)
 {
-    const Json list = plans(db, gid, QStringLiteral("p.id = ?"), {id}, QStringLiteral("p.id"), 0, 1);
+    const Json list = plans(db, gid, cdnBase, QStringLiteral("p.id = ?"), {id}, QStringLiteral("p.id"), 0, 1);
     return list.empty() ? Json(nullptr) : list.front();
 }
 
@@ -257,7 +262,7 @@ Json ScheduleRecords::day(const Database &db, qint64 gid, qint64 dayMs)
             {"isOpen", q.value(2).toLongLong()}};
 }
 
-Json ScheduleRecords::reservations(const Database &db, qint64 gid, const QString &condition,
+Json ScheduleRecords::reservations(const Database &db, qint64 gid, const QString &cdnBase, const QString &condition,
                                    const QVariantList &values, const QString &order, qint64 offset, qint64 limit)
 {
     QVariantList bound{gid};
@@ -284,7 +289,7 @@ Json ScheduleRecords::reservations(const Database &db, qint64 gid, const QString
         r["amount"] = P::integerOrNull(q.value(11));
         r["payTime"] = P::valueOf(q.value(12), P::Kind::NumericText);
         r["remark"] = P::textOrNull(q.value(13));
-        r["combo"] = comboOf(db, q.value(14));
+        r["combo"] = comboOf(db, cdnBase, q.value(14));
         r["comboSku"] = nullptr;
         // The variant booked, kept by the wallet's seed as its record's JSON.
         if (const auto sku = db.scalar(QStringLiteral("SELECT sku FROM wallet_reservation_skus WHERE reservation_id = ?"),
@@ -295,15 +300,15 @@ Json ScheduleRecords::reservations(const Database &db, qint64 gid, const QString
                 r["comboSku"] = parsed;
         }
         r["createTime"] = q.value(15).toLongLong();
-        r["plan"] = q.value(16).isNull() ? Json(nullptr) : plan(db, gid, q.value(16).toLongLong());
+        r["plan"] = q.value(16).isNull() ? Json(nullptr) : plan(db, gid, cdnBase, q.value(16).toLongLong());
         list.push_back(std::move(r));
     }
     return list;
 }
 
-Json ScheduleRecords::reservation(const Database &db, qint64 gid, qint64 id)
+Json ScheduleRecords::reservation(const Database &db, qint64 gid, const QString &cdnBase, qint64 id)
 {
-    const Json list = reservations(db, gid, QStringLiteral("r.id = ?"), {id}, QStringLiteral("r.id"), 0, 1);
+    const Json list = reservations(db, gid, cdnBase, QStringLiteral("r.id = ?"), {id}, QStringLiteral("r.id"), 0, 1);
     return list.empty() ? Json(nullptr) : list.front();
 }
 

@@ -28,9 +28,10 @@ public:
 
     // The plans that pass the condition (SQL over the plans table "p" made of
     // fixed fragments, values bound), in the given order.
-    static Json plans(const Database &db, qint64 gid, const QString &condition, const QVariantList &values,
-                      const QString &order, qint64 offset = 0, qint64 limit = -1);
-    static Json plan(const Database &db, qint64 gid, qint64 id);
+    // `cdnBase` turns the package cover's storage key into its address.
+    static Json plans(const Database &db, qint64 gid, const QString &cdnBase, const QString &condition,
+                      const QVariantList &values, const QString &order, qint64 offset = 0, qint64 limit = -1);
+    static Json plan(const Database &db, qint64 gid, const QString &cdnBase, qint64 id);
     // The condition of "optionStatus": 0 every plan, 1 those the caller is in
     // charge of, 2 those the caller takes part in.
     static QString optionCondition(qint64 optionStatus, const Session &session, QVariantList &values);
@@ -39,9 +40,9 @@ public:
     static Json setting(const Database &db, qint64 gid);
     static Json day(const Database &db, qint64 gid, qint64 dayMs);
 
-    static Json reservations(const Database &db, qint64 gid, const QString &condition, const QVariantList &values,
-                             const QString &order, qint64 offset = 0, qint64 limit = -1);
-    static Json reservation(const Database &db, qint64 gid, qint64 id);
+    static Json reservations(const Database &db, qint64 gid, const QString &cdnBase, const QString &condition,
+                             const QVariantList &values, const QString &order, qint64 offset = 0, qint64 limit = -1);
+    static Json reservation(const Database &db, qint64 gid, const QString &cdnBase, qint64 id);
 
     // Epoch ms of hour:minute on 1 January 1971, local time.
     static qint64 timeOfDay(int hour, int minute);

@@ -108,7 +108,7 @@ QList<Participant> readParticipants(const Database &db, qint64 gid, const RouteR
     return list;
 }
 
-RouteReply savePlan(const Database &db, const Clock &clock, const RouteRequest &r)
+RouteReply savePlan(const Database &db, const Clock &clock, const CloudSettings &cloud, const RouteRequest &r)
 {
     const qint64 gid = r.session->gid;
     const QString name = P::text(r, QStringLiteral("name")).value_or(QString()).trimmed();
@@ -178,20 +178,21 @@ RouteReply savePlan(const Database &db, const Clock &clock, const RouteRequest &
         db.exec(QStringLiteral("UPDATE reservations SET plan_id = ? WHERE gid = ? AND id = ?"),
                 {planId, gid, *reservationId});
     handle.commit();
-    return RouteReply::success(R::plan(db, gid, planId));
+    return RouteReply::success(R::plan(db, gid, P::objectUrl(r, cloud, QString()), planId));
 }
 
 // A plan list whose condition the handler builds.
 using PlanQuery = std::function<QString(const RouteRequest &, QVariantList &)>;
 
-RouteHandler planList(const Database &db, PlanQuery query, qint64 defaultLimit = 1000,
+RouteHandler planList(const Database &db, const CloudSettings &cloud, PlanQuery query, qint64 defaultLimit = 1000,
                       const QString &order = kByTime)
 {
-    return P::guarded([&db, query = std::move(query), defaultLimit, order](const RouteRequest &r) {
+    return P::guarded([&db, &cloud, query = std::move(query), defaultLimit, order](const RouteRequest &r) {
         QVariantList values;
         const QString condition = query(r, values);
         const auto page = P::checkedPage(r, defaultLimit);
-        return RouteReply::success(R::plans(db, r.session->gid, condition, values, order, page.offset, page.limit));
+        return RouteReply::success(R::plans(db, r.session->gid, P::objectUrl(r, cloud, QString()), condition, values,
+                                            order, page.offset, page.limit));
     });
 }
 
@@ -223,42 +224,45 @@ void installPlans(RouteTable &routes, StandInContext &context)
 {
     Database &db = context.database;
     Clock &clock = context.clock;
+    const CloudSettings &cloud = context.cloud;
 
-    routes.addSigned("GET", QStringLiteral("/plan/info"), P::guarded([&db](const RouteRequest &r) {
-        const Json plan = R::plan(db, r.session->gid, P::required(r, QStringLiteral("id")));
+    routes.addSigned("GET", QStringLiteral("/plan/info"), P::guarded([&db, &cloud](const RouteRequest &r) {
+        const Json plan =
+            R::plan(db, r.session->gid, P::objectUrl(r, cloud, QString()), P::required(r, QStringLiteral("id")));
         return plan.is_null() ? P::notFound(QStringLiteral("计划")) : RouteReply::success(plan);
     }), kViewSchedule);
 
     // A project without a plan is answered without data.
-    routes.addSigned("GET", QStringLiteral("/plan/info/project"), P::guarded([&db](const RouteRequest &r) {
-        const Json list = R::plans(db, r.session->gid, QStringLiteral("p.project_id = ?"),
+    routes.addSigned("GET", QStringLiteral("/plan/info/project"), P::guarded([&db, &cloud](const RouteRequest &r) {
+        const Json list = R::plans(db, r.session->gid, P::objectUrl(r, cloud, QString()),
+                                   QStringLiteral("p.project_id = ?"),
                                    {P::required(r, QStringLiteral("projectId"))}, QStringLiteral("p.id"), 0, 1);
         return RouteReply::success(list.empty() ? Json(nullptr) : list.front());
     }), kViewSchedule);
 
-    routes.addSigned("GET", QStringLiteral("/plan/list"), planList(db, [](const RouteRequest &r, QVariantList &values) {
+    routes.addSigned("GET", QStringLiteral("/plan/list"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
         const qint64 month = P::required(r, QStringLiteral("startTime"));
         values << month << R::nextMonth(month);
         return QStringLiteral("p.time >= ? AND p.time < ? AND ")
                + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
     }), kViewSchedule);
 
-    routes.addSigned("GET", QStringLiteral("/plan/list/day"), planList(db, dayCondition), kViewSchedule);
+    routes.addSigned("GET", QStringLiteral("/plan/list/day"), planList(db, cloud, dayCondition), kViewSchedule);
 
-    routes.addSigned("GET", QStringLiteral("/plan/list/customer"), planList(db, [](const RouteRequest &r, QVariantList &values) {
+    routes.addSigned("GET", QStringLiteral("/plan/list/customer"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
         values << P::required(r, QStringLiteral("customerId"));
         return QStringLiteral("p.customer_id = ?");
     }, 1000, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kViewSchedule);
 
-    routes.addSigned("GET", QStringLiteral("/plan/list/search"), planList(db, searchCondition, 20,
+    routes.addSigned("GET", QStringLiteral("/plan/list/search"), planList(db, cloud, searchCondition, 20,
                                                                           QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")),
                      kViewSchedule);
 
-    routes.addSigned("GET", QStringLiteral("/plan/list/pending"), planList(db, [](const RouteRequest &r, QVariantList &values) {
+    routes.addSigned("GET", QStringLiteral("/plan/list/pending"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
         return QStringLiteral("p.time IS NULL AND ") + searchCondition(r, values);
     }, 1000, QStringLiteral("p.create_time DESC, p.id DESC")), kViewSchedule);
 
-    routes.addSigned("GET", QStringLiteral("/plan/list/status"), planList(db, [](const RouteRequest &r, QVariantList &values) {
+    routes.addSigned("GET", QStringLiteral("/plan/list/status"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
         // The status strip's stages: 0 and 1 are the states of plans without
         // a project, 2 to 7 the project's state (0 to 5) of a bound plan.
         const qint64 stage = P::oneOf(r, QStringLiteral("status"), {0, 1, 2, 3, 4, 5, 6, 7});
@@ -295,8 +299,8 @@ void installPlans(RouteTable &routes, StandInContext &context)
                 .toLongLong());
     }), kViewSchedule);
 
-    routes.addSigned("POST", QStringLiteral("/plan/save"), P::guarded([&db, &clock](const RouteRequest &r) {
-        return savePlan(db, clock, r);
+    routes.addSigned("POST", QStringLiteral("/plan/save"), P::guarded([&db, &clock, &cloud](const RouteRequest &r) {
+        return savePlan(db, clock, cloud, r);
     }), kManage);
 
     // Action 2 also deletes the bound picking project; the projects live in

@@ -260,17 +260,32 @@ TEST_F(CustomerScheduleRoutes, RecordsHaveTheValueKindsTheReadersExpect)
     const qint64 month = QDate(today.year(), today.month(), 1).startOfDay().toMSecsSinceEpoch();
     const Json plans = getData(QStringLiteral("/plan/list?startTime=%1&optionStatus=0").arg(month));
     ASSERT_FALSE(plans.empty());
+    // A package's cover is an address the image cache can fetch, as in the
+    // package list, not the bare storage key.
+    const auto coverIsAddress = [](const Json &record) {
+        const Json &combo = record.at("combo");
+        if (combo.is_null())
+            return false;
+        const std::string cover = combo.at("cover").get<std::string>();
+        EXPECT_EQ(cover.rfind("http://", 0), 0u) << record.dump();
+        return true;
+    };
+    bool sawPackage = false;
     for (const Json &p : plans) {
         EXPECT_NO_THROW(Plan::fromJson(p)) << p.dump();
         EXPECT_TRUE(p.at("time").is_number_integer()) << p.dump();
+        sawPackage = coverIsAddress(p) || sawPackage;
     }
+    EXPECT_TRUE(sawPackage);
 
     const Json reservations =
         getData(QStringLiteral("/reservation/list/v2?status=99&offset=0&limit=1000&searchType=1&keyword="));
     ASSERT_FALSE(reservations.empty());
     bool sawPaid = false;
+    sawPackage = false;
     for (const Json &r : reservations) {
         EXPECT_NO_THROW(Reservation::fromJson(r)) << r.dump();
+        sawPackage = coverIsAddress(r) || sawPackage;
         // A reservation without a date yet has none.
         EXPECT_TRUE(r.at("time").is_string() || r.at("time").is_null()) << r.dump();
         if (!r.at("payTime").is_null()) {
@@ -279,6 +294,7 @@ TEST_F(CustomerScheduleRoutes, RecordsHaveTheValueKindsTheReadersExpect)
         }
     }
     EXPECT_TRUE(sawPaid);
+    EXPECT_TRUE(sawPackage);
 
     const Json income = getData(QStringLiteral("/reservation/order/today"));
     ASSERT_TRUE(income.is_string());

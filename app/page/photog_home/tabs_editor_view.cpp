@@ -44,6 +44,7 @@ QPushButton *menuIconButton(const QString &glyph, const QString &name)
     auto *button = new QPushButton(glyph);
     button->setObjectName(name);
     button->setFixedSize(26, 22);
+    button->setFont(Theme::font(16));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; }"
                                          " QPushButton:hover { color: %1; }")
@@ -178,9 +179,9 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     auto *toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(2, 2, 2, 2);
     toolRow->setSpacing(0);
-    auto *toLeft = menuIconButton(QStringLiteral("\u2190"), QStringLiteral("menuLeft"));
+    auto *toLeft = menuIconButton(QStringLiteral("\u2039"), QStringLiteral("menuLeft"));
     auto *remove = menuIconButton(QStringLiteral("\u2715"), QStringLiteral("menuDelete"));
-    auto *toRight = menuIconButton(QStringLiteral("\u2192"), QStringLiteral("menuRight"));
+    auto *toRight = menuIconButton(QStringLiteral("\u203A"), QStringLiteral("menuRight"));
     connect(toLeft, &QPushButton::clicked, _model, &MenuListModel::moveLeft);
     connect(remove, &QPushButton::clicked, this, &TabsEditorView::deleteMenu);
     connect(toRight, &QPushButton::clicked, _model, &MenuListModel::moveRight);

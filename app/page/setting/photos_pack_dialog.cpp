@@ -282,7 +282,6 @@ DialogHandle PhotosPackDialog::open(QWidget *context, const std::optional<Photos
     options.title = pack ? QStringLiteral("编辑套餐") : QStringLiteral("新增套餐");
     options.maxWidth = 450;
     options.maxHeight = 700;
-    options.showCloseButton = true;
     auto *dialog = new CommonDialog(form, options);
     dialog->setObjectName(QStringLiteral("photosPackDialog"));
     dialog->setFixedWidth(450);
