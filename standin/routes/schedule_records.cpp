@@ -15,6 +15,16 @@ namespace {
 using Json = ScheduleRecords::Json;
 using P = RouteHelpers;
 
+// Pictures are kept as storage keys and answered as addresses, as the
+// package list and the account do.
+std::string addressOf(const QString &cdnBase, const QVariant &stored)
+{
+    QString key = stored.toString();
+    if (!key.isEmpty() && !key.startsWith(QLatin1String("http://")) && !key.startsWith(QLatin1String("https://")))
+        key.prepend(cdnBase);
+    return key.toStdString();
+}
+
 Json comboOf(const Database &db, const QString &cdnBase, const QVariant &comboId)
 {
     if (comboId.isNull())
@@ -26,17 +36,12 @@ Json comboOf(const Database &db, const QString &cdnBase, const QVariant &comboId
                           {comboId});
     if (!q.next())
         return nullptr;
-    // Covers are kept as storage keys and answered as addresses, as the
-    // package list does.
-    QString cover = q.value(2).toString();
-    if (!cover.isEmpty() && !cover.startsWith(QLatin1String("http://")) && !cover.startsWith(QLatin1String("https://")))
-        cover.prepend(cdnBase);
     return {{"id", q.value(0).toLongLong()},         {"title", q.value(1).toString().toStdString()},
-            {"cover", cover.toStdString()}, {"status", q.value(3).toLongLong()},
+            {"cover", addressOf(cdnBase, q.value(2))}, {"status", q.value(3).toLongLong()},
             {"price", q.value(4).toLongLong()},      {"priceDiscuss", q.value(5).toLongLong()}};
 }
 
-Json participantsOf(const Database &db, qint64 gid, qint64 planId)
+Json participantsOf(const Database &db, qint64 gid, const QString &cdnBase, qint64 planId)
 {
     Json list = Json::array();
     QSqlQuery q = db.exec(
@@ -51,7 +56,7 @@ Json participantsOf(const Database &db, qint64 gid, qint64 planId)
         if (q.value(4).isNull())
             continue; // a member who has left the team since
         list.push_back({{"id", q.value(0).toLongLong()},
-                        {"avatar", q.value(3).toString().toStdString()},
+                        {"avatar", addressOf(cdnBase, q.value(3))},
                         {"nickname", q.value(4).toString().toStdString()},
                         {"mobileNum", q.value(5).toString().toStdString()},
                         {"isHead", q.value(2).toLongLong()},
@@ -199,7 +204,7 @@ Json ScheduleRecords::plans(const Database &db, qint64 gid, const QString &cdnBa
         }
         plan["customer"] = q.value(12).isNull() ? Json(nullptr)
                                                 : CustomerRecords::customer(db, gid, q.value(12).toLongLong());
-        plan["participants"] = participantsOf(db, gid, id);
+        plan["participants"] = participantsOf(db, gid, cdnBase, id);
         list.push_back(std::move(plan));
     }
     return list;

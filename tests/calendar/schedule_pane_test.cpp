@@ -26,6 +26,7 @@
 #include "widget/picker/my_time_picker.h"
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
+#include "widget/common_dialog.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -959,6 +960,35 @@ TEST_F(ScheduleTest, TheDetailReloadsItsPlanAndEditsAfterClosing)
     QApplication::processEvents();
     EXPECT_EQ(topName(), QString());
     EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+}
+
+// The package on a plan opens its information (not a placeholder), with
+// the right to view packages only.
+TEST_F(ScheduleTest, ThePlansPackageOpensItsInformation)
+{
+    ScheduleController *c = start();
+    std::optional<Plan> withPackage;
+    for (const Plan &p : c->monthPlans())
+        if (p.combo && !withPackage)
+            withPackage = p;
+    ASSERT_TRUE(withPackage);
+    PlanDetailDialog::open(page.get(), *withPackage);
+    const auto tile = [&]() -> QPushButton * {
+        QWidget *top = topDialog();
+        return top ? top->findChild<QPushButton *>(QStringLiteral("planComboTile")) : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return tile() != nullptr; }));
+    grant({PermissionKeys::viewSchedule});
+    takeInfoBars(page.get());
+    tile()->click();
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(topName(), QStringLiteral("planDetailDialog"));
+    grant({PermissionKeys::viewSchedule, PermissionKeys::viewCombo});
+    tile()->click();
+    ASSERT_TRUE(waitFor([&] {
+        auto *info = qobject_cast<CommonDialog *>(topDialog());
+        return info && info->title() == QStringLiteral("套系信息");
+    })) << topName().toStdString();
 }
 
 } // namespace

@@ -260,9 +260,13 @@ TEST_F(CustomerScheduleRoutes, RecordsHaveTheValueKindsTheReadersExpect)
     const qint64 month = QDate(today.year(), today.month(), 1).startOfDay().toMSecsSinceEpoch();
     const Json plans = getData(QStringLiteral("/plan/list?startTime=%1&optionStatus=0").arg(month));
     ASSERT_FALSE(plans.empty());
-    // A package's cover is an address the image cache can fetch, as in the
-    // package list, not the bare storage key.
+    // A package's cover and a participant's picture are addresses the image
+    // cache can fetch, as in the package list, not the bare storage keys.
     const auto coverIsAddress = [](const Json &record) {
+        for (const Json &one : record.contains("participants") ? record.at("participants") : Json::array()) {
+            const std::string avatar = one.at("avatar").get<std::string>();
+            EXPECT_TRUE(avatar.empty() || avatar.rfind("http://", 0) == 0) << one.dump();
+        }
         const Json &combo = record.at("combo");
         if (combo.is_null())
             return false;

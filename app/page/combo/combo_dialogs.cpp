@@ -221,10 +221,9 @@ DialogHandle ComboDialogs::openInfo(QWidget *context, const Combo &combo)
     return ViewUtil::showMyDialog(context, new CommonDialog(body, frame));
 }
 
-void ComboDialogs::showComboInfo(QWidget *context, qint64 comboId)
+void ComboDialogs::showComboInfo(QWidget *context, qint64 comboId, bool mayView)
 {
-    const MainController *main = MainController::find();
-    if (!main || !main->hasPermission(PermissionKeys::viewCombo)) {
+    if (!mayView) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
         return;
     }

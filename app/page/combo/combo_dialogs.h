@@ -32,9 +32,9 @@ public:
     static void openCardMenu(QWidget *context, const Combo &combo, const QPoint &globalPos);
     // The read-only "套系信息" of one package.
     static DialogHandle openInfo(QWidget *context, const Combo &combo);
-    // The schedule screens' opener: needs "viewCombo", reads the package and
-    // shows "套系未找到" or the info dialog.
-    static void showComboInfo(QWidget *context, qint64 comboId);
+    // The schedule screens' opener: refused unless the caller found the right
+    // "viewCombo" held, reads the package and shows "套系未找到" or the info dialog.
+    static void showComboInfo(QWidget *context, qint64 comboId, bool mayView);
 
     // The package pages' pieces: a text in the theme's font and a colour,
     // and a wrapping grid of uniform cells that paints and handles its own

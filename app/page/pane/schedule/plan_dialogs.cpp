@@ -4,11 +4,10 @@
 #include "controller/schedule/schedule_util.h"
 #include "main/event_bus.h"
 #include "main/events.h"
+#include "page/combo/combo_dialogs.h"
 #include "page/customer/customer_detail_pane.h"
 #include "page/dashboard/dashboard_views.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/pane/schedule/plan_pickers.h"
-#include "service/combo_service.h"
 #include "service/plan_service.h"
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
@@ -18,6 +17,8 @@
 #include "widget/picker/my_date_picker.h"
 #include "widget/picker/my_time_picker.h"
 #include "widget/view_util.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,18 +157,7 @@ CommonDialog *planDlgFrameOf(QWidget *body)
 // "详情" of a package: the package read and shown, or "套系未找到".
 void openPlanCombo(QWidget *context, qint64 comboId)
 {
-    if (!planAllowed(PermissionKeys::viewCombo))
-        return void(ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText()));
-    const DialogHandle loading = ViewUtil::showLoadingDialog(context);
-    QPointer<QWidget> self(context);
-    ComboService().getInfo(comboId, context, [self, loading](std::optional<Combo> combo, const CallStatus &) {
-        ViewUtil::hideLoadingDialog(loading);
-        if (!self)
-            return;
-        if (!combo)
-            return void(ViewUtil::showGlobalInfoBar(QStringLiteral("套系未找到")));
-        ScreenPlaceholder::open(self, QStringLiteral("套系信息"));
-    });
+    ComboDialogs::showComboInfo(context, comboId, planAllowed(PermissionKeys::viewCombo));
 }
 
 // --- "计划详情" ---
@@ -176,7 +166,8 @@ PlanDetailDialog::PlanDetailDialog(const Plan &plan, QWidget *parent) : QWidget(
 {
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(40, 20, 40, 30);
-    _column->setSpacing(14);
+    // Spaced to fit a 720-high window with a package, a customer and participants.
+    _column->setSpacing(9);
     _rebuild();
     _loadPlan();
 }
@@ -308,7 +299,9 @@ void PlanDetailDialog::_rebuild()
             flow->addWidget(planDlgAvatarOf(one, 20));
             tips << planDlgStarTip(one);
         }
-        wrap->setMinimumWidth(120);
+        // As wide as its avatars (20 and a gap of 5), up to 120, so a short
+        // row keeps to the right like the other values.
+        wrap->setFixedWidth(int(std::min<qsizetype>(120, others.size() * 25 - 5)));
         // At least one row of avatars: the row beside it gives no height of its own.
         wrap->setMinimumHeight(20);
         addRow(QStringLiteral("参与人："), tips.join(QStringLiteral(",")), wrap);
