@@ -19,6 +19,7 @@
 #include "page/combo/combo_share_dialogs.h"
 #include "page/combo/combo_spec_dialogs.h"
 #include "page/combo/combo_uploading_dialog.h"
+#include "page/dialog/toggle_switch.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
@@ -157,6 +158,29 @@ TEST_F(ComboScreensTest, EditorNarrowWideAndItsDialogs)
     counts.isPhotoCount = 1;
     ComboSpecDialogs::openValue(page, counts, QStringLiteral("10,3"), [](const QString &) {});
     shot(QStringLiteral("combo_spec_value_dialog"));
+    delete page;
+}
+
+// A switch at the foot of the form rebuilds the form; it stays in sight
+// instead of the form jumping back to its top.
+TEST_F(ComboScreensTest, ASwitchAtTheFootKeepsTheFormWhereItWas)
+{
+    const std::optional<Combo> package = comboTitled(QStringLiteral("毕业季闺蜜照"));
+    ASSERT_TRUE(package);
+    auto *page = new ComboPage(*package);
+    show(page, QSize(1318, 720));
+    auto *settings = page->findChild<ComboSettingsView *>();
+    ASSERT_TRUE(settings);
+    QScrollBar *bar = settings->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const int at = bar->value();
+    const QList<ToggleSwitch *> switches = settings->findChildren<ToggleSwitch *>();
+    ASSERT_FALSE(switches.isEmpty());
+    ToggleSwitch *mark = switches.last(); // "照片水印", the form's last switch
+    emit mark->requested(!mark->isOn());
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(settings->findChild<QScrollArea *>()->verticalScrollBar()->value(), at);
     delete page;
 }
 

@@ -125,7 +125,7 @@ void ComboSettingsView::_build()
     column->addWidget(_serviceCard());
     column->addWidget(_settingCard());
     column->addStretch(1);
-    _scroll->setWidget(_form);
+    _showForm(_form);
     _syncTags();
     _syncCats();
     _syncVisibility();

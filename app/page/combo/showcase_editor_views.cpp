@@ -33,8 +33,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -636,6 +638,18 @@ ShowcaseSettingsView::ShowcaseSettingsView(const ShowcaseEditorKind &kind,
 }
 
 ShowcaseSettingsView::~ShowcaseSettingsView() = default;
+
+void ShowcaseSettingsView::_showForm(QWidget *form)
+{
+    QScrollBar *bar = _scroll->verticalScrollBar();
+    const int at = _scroll->widget() ? bar->value() : 0;
+    _scroll->setWidget(form);
+    if (at <= 0)
+        return;
+    // The new form's height is known once the scroll area has laid it out.
+    form->adjustSize();
+    QTimer::singleShot(0, bar, [bar, at] { bar->setValue(at); });
+}
 
 void ShowcaseSettingsView::setExpanded(bool expanded)
 {

@@ -203,6 +203,9 @@ protected:
     void _syncTags();
     // The custom mark's file: refused from 200K, else uploaded.
     bool _markFileFits(const QString &file);
+    // Shows a form built anew where the old one was scrolled to, so a switch
+    // at its foot that rebuilds it stays in sight.
+    void _showForm(QWidget *form);
 
     ShowcaseEditorKind _kind;
     QScrollArea *_scroll = nullptr;

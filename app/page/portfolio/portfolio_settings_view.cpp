@@ -94,7 +94,7 @@ void PortfolioSettingsView::_build()
     column->addWidget(_basicCard());
     column->addWidget(_settingCard());
     column->addStretch(1);
-    _scroll->setWidget(_form);
+    _showForm(_form);
     _syncCats();
     _syncTags();
     _syncMark();
