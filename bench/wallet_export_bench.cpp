@@ -1,11 +1,14 @@
 // The withdrawal export of 20,000 project orders: the list answer parsed,
 // the sheet made and the workbook written by ours, then the same cells (a
 // JSON dump of the sheet) written in the same run by Debian's
-// python3-xlsxwriter. While ours runs, a 5 ms timer on the event loop
-// measures the longest stall the UI thread would see: the body is read as
-// every call reads it (a large one parsed on a worker), then the sheet is
-// made and written in a worker from the answer in place, as the pane does.
-// The last line is "withdrawal export vs xlsxwriter: R", R = ours / theirs.
+// python3-xlsxwriter, in its constant-memory mode: both write every text in
+// its cell, with no shared string table. Ours is timed from the answer's
+// text, theirs from the cells already read. While ours runs, a 5 ms timer
+// on the event loop measures the longest stall the UI thread would see: the
+// body is read as every call reads it (a large one parsed on a worker), then
+// the sheet is made and written in a worker from the answer in place, as
+// the pane does. The last line is "withdrawal export vs xlsxwriter: R",
+// R = ours / theirs.
 #include "controller/wallet/wallet_export.h"
 #include "service/base_service.h"
 #include "utils/xlsx/xlsx_writer.h"
@@ -72,7 +75,7 @@ const char *const kBenchPython = R"(
 import json, sys, time, resource, xlsxwriter
 data = json.load(open(sys.argv[1], encoding='utf-8'))
 start = time.monotonic()
-book = xlsxwriter.Workbook(sys.argv[2])
+book = xlsxwriter.Workbook(sys.argv[2], {'constant_memory': True})
 sheet = book.add_worksheet()
 for row, column, text in data['cells']:
     sheet.write_string(row, column, text)
@@ -102,9 +105,11 @@ int main(int argc, char **argv)
     });
     XlsxWriter::Outcome outcome;
     double oursSeconds = 0;
+    double parseSeconds = 0;
     QTimer::singleShot(20, [&] {
         const auto start = std::chrono::steady_clock::now();
         BaseService::readAnswer(body, &app, [&, start](BaseService::SharedAnswer answer) {
+            parseSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!answer) {
                 app.quit();
                 return;
@@ -153,7 +158,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "python3-xlsxwriter failed: %s\n", python.readAllStandardError().constData());
         return 1;
     }
-    std::printf("ours:       %.3f s (answer parsed, sheet made, workbook written)\n", oursSeconds);
+    std::printf("ours:       %.3f s (answer parsed %.3f s, then sheet made and workbook written)\n", oursSeconds,
+                parseSeconds);
     std::printf("xlsxwriter: %.3f s (cells written)\n", theirSeconds);
     std::printf("longest UI stall: %lld ms\n", static_cast<long long>(stallMs));
     std::printf("withdrawal export vs xlsxwriter: %.3f\n", oursSeconds / theirSeconds);

@@ -18,6 +18,10 @@
 
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vantrel {
 
 namespace {
@@ -25,6 +29,17 @@ namespace {
 using Json = BaseService::Json;
 
 std::chrono::milliseconds g_timeout{60000};
+
+#if defined(__GLIBC__)
+// Large answers are parsed, made into sheets and freed on pool threads. glibc
+// gives a thread that first allocates an arena of its own, which grows by a
+// system call for every page the first time it holds a long list: that made
+// a worker's parse three to five times slower than the same parse on the UI
+// thread. One arena for the process keeps its memory grown and shared by
+// every thread (each thread's cache still serves small blocks without the
+// lock). Set as the library loads, before any thread allocates.
+[[maybe_unused]] const int g_oneMallocArena = mallopt(M_ARENA_MAX, 1);
+#endif
 
 enum class Verb { Get, Post, Delete };
 
