@@ -159,7 +159,14 @@ TEST_F(ComboScreensTest, PortfolioCreationAsksForTitleAndDescription)
 {
     auto *pane = new PortfolioPane;
     show(pane, QSize(1318, 720));
-    pane->controller()->setPermissionTest([](PermissionKey) { return true; });
+    // One who may only view is told so before typing anything.
+    bool allowed = false;
+    pane->controller()->setPermissionTest([&allowed](PermissionKey) { return allowed; });
+    pane->toCreate();
+    waitFor([] { return false; }, 200);
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("comboNameDialog")));
+    EXPECT_TRUE(takeInfoBars(window.get()).contains("抱歉：|您没有该操作的权限，请联系管理员"));
+    allowed = true;
     pane->toCreate();
     waitFor([] { return false; }, 200);
     QWidget *body = window->findChild<QWidget *>(QStringLiteral("comboNameDialog"));

@@ -214,7 +214,7 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
     if (combos) {
         const Combo combo = combos->comboList()[index];
         items << MenuFlyoutItem::entry(QStringLiteral("重命名"), [guard, list, combo] {
-            if (!guard)
+            if (!guard || !list || !list->hasPermission(list->manageKey(), true))
                 return;
             openName(guard, QStringLiteral("编辑套系"), combo.title, false, [list, id = combo.id](const QString &name) {
                 if (auto *c = qobject_cast<ComboController *>(list))
@@ -228,7 +228,7 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
     } else {
         const Portfolio portfolio = portfolios->portfolioList()[index];
         items << MenuFlyoutItem::entry(QStringLiteral("编辑"), [guard, list, portfolio] {
-            if (!guard)
+            if (!guard || !list || !list->hasPermission(list->manageKey(), true))
                 return;
             openPortfolioText(guard, QStringLiteral("编辑作品"), portfolio.title, portfolio.desc.value_or(QString()),
                               false, [list, id = portfolio.id](const QString &name, const QString &desc) {
@@ -247,7 +247,7 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
             list->reorderToTop(id);
     });
     items << MenuFlyoutItem::entry(QStringLiteral("删除"), [guard, list, id] {
-        if (!guard)
+        if (!guard || !list || !list->hasPermission(list->manageKey(), true))
             return;
         ConfirmDialogOptions confirm;
         confirm.content = QStringLiteral("删除后将无法找回，请谨慎操作");

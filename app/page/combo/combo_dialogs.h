@@ -39,7 +39,9 @@ public:
     // package's code): its title and a short note.
     static DialogHandle openPlaceholder(QWidget *context, const QString &title);
     // The card's menu at a point of the screen for the record at `index` of
-    // the list: "重命名" (a portfolio's "编辑"), "分享", "置顶", "删除".
+    // the list: "重命名" (a portfolio's "编辑"), "分享", "置顶", "删除". The
+    // writes are refused with "抱歉：" before any dialog opens for a user
+    // who may only view.
     static void openCardMenu(QWidget *context, ShowcaseListController *controller, int index,
                              const QPoint &globalPos);
     // The read-only "套系信息" of one package.

@@ -185,6 +185,12 @@ void ShowcasePane::refresh()
     });
 }
 
+void ShowcasePane::toCreate()
+{
+    if (_controller->hasPermission(_controller->manageKey(), true))
+        _askAndCreate();
+}
+
 void ShowcasePane::updateColumns()
 {
     _grid->setColumns(ShowcaseListController::columnsFor(window()->width()));
@@ -259,7 +265,7 @@ ComboPane::ComboPane(QWidget *parent) : ShowcasePane(ShowcaseListController::Kin
 
 ComboPane::~ComboPane() = default;
 
-void ComboPane::toCreate()
+void ComboPane::_askAndCreate()
 {
     QPointer<ComboPane> self = this;
     ComboDialogs::openName(this, QStringLiteral("创建套系"), {}, true, [self](const QString &title) {

@@ -31,8 +31,9 @@ public:
     // "刷新": categories, tags and the list again; "已刷新" only when every
     // read succeeded, else "失败：".
     void refresh();
-    // Asks for the new record's texts, creates it and opens its editor.
-    virtual void toCreate() = 0;
+    // Asks for the new record's texts, creates it and opens its editor;
+    // without the permission to write, the "抱歉：" bar and no dialog.
+    void toCreate();
     // The column count follows the window's width.
     void updateColumns();
 
@@ -45,6 +46,7 @@ protected:
 
     // The kind's parts: the cards of the list, the editor of the record at
     // an index, the category and preset dialogs.
+    virtual void _askAndCreate() = 0;
     virtual void _fillGrid() = 0;
     virtual void _open(int index) = 0;
     virtual void _openCategories() = 0;
@@ -74,11 +76,11 @@ public:
     ~ComboPane() override;
 
     ComboController *controller() const { return _combos; }
-    // Asks for a title and opens the new package's editor.
-    void toCreate() override;
     void toCreateCombo() { toCreate(); }
 
 protected:
+    // Asks for a title and opens the new package's editor.
+    void _askAndCreate() override;
     void _fillGrid() override;
     void _open(int index) override;
     void _openCategories() override;

@@ -19,7 +19,7 @@ PortfolioPane::PortfolioPane(QWidget *parent)
 
 PortfolioPane::~PortfolioPane() = default;
 
-void PortfolioPane::toCreate()
+void PortfolioPane::_askAndCreate()
 {
     QPointer<PortfolioPane> self = this;
     ComboDialogs::openPortfolioText(this, QStringLiteral("创建作品"), {}, {}, true,

@@ -14,12 +14,12 @@ public:
     ~PortfolioPane() override;
 
     PortfolioController *controller() const { return _portfolios; }
-    // "创建作品": a title and a description, then the new portfolio's editor
-    // as it came back.
-    void toCreate() override;
     void toCreatePort() { toCreate(); }
 
 protected:
+    // "创建作品": a title and a description, then the new portfolio's editor
+    // as it came back.
+    void _askAndCreate() override;
     void _fillGrid() override;
     void _open(int index) override;
     void _openCategories() override;
