@@ -4,6 +4,7 @@
 // build/shots/.
 
 #include "support/service_fixture.h"
+#include "support/fake_file_dialogs.h"
 
 #include "controller/combo/showcase_list_controller.h"
 #include "controller/combo/combo_detail_controller.h"
@@ -21,6 +22,7 @@
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/portfolio/portfolio_pane.h"
 #include "platform/key_value_store.h"
+#include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
 #include "service/combo_service.h"
@@ -355,6 +357,55 @@ TEST_F(ComboScreensTest, UploadDialogAndShare)
     EXPECT_TRUE(QImage(path).width() > 0);
     EXPECT_FALSE(ComboShareDialogs::writePng(QImage(), dir.path() + "/none.png"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/none.png"));
+}
+
+TEST_F(ComboScreensTest, ListShareCodesSaveForBothKinds)
+{
+    FakeFileDialogsInstall install;
+    QTemporaryDir dir;
+    auto *host = new QWidget;
+    show(host, QSize(1318, 720));
+    Lease<PortfolioController> portLease = Registry::shared().leaseNew<PortfolioController>(host);
+    listLease = Registry::shared().leaseNew<ComboController>();
+    settleRequests(300);
+    struct Case
+    {
+        ComboShareDialogs::Kind kind;
+        QString title;
+        QString prefix;
+        QString path;
+    };
+    const QList<Case> cases = {
+        {ComboShareDialogs::Kind::combo, "分享套系列表", "套系列表分享_", "/combos.png"},
+        {ComboShareDialogs::Kind::portfolio, "分享作品集", "作品集分享_", "/portfolios.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        requestLog().clear();
+        ComboShareDialogs::openShare(host, 1, c.kind);
+        auto *save = window->findChild<QPushButton *>(QStringLiteral("comboShareSave"));
+        ASSERT_TRUE(save);
+        // Nothing to hand out until the code has arrived.
+        EXPECT_FALSE(save->isEnabled());
+        waitFor([save] { return save->isEnabled(); }, 5000);
+        ASSERT_TRUE(save->isEnabled());
+        EXPECT_EQ(wire(lastRequest(c.kind == ComboShareDialogs::Kind::combo ? "/combo/list/mini/code"
+                                                                          : "/portfolio/list/mini/code")),
+                  "width=375&tab=1");
+        takeInfoBars(window.get());
+        install.dialogs()->addSaveAnswer(dir.path() + c.path);
+        save->click();
+        QStringList shown;
+        waitFor([&] { return !(shown += takeInfoBars(window.get())).isEmpty(); }, 5000);
+        EXPECT_EQ(shown, QStringList{"|图片已保存"});
+        EXPECT_TRUE(install.dialogs()->saveLocationCalls().last().suggestedName.startsWith(c.prefix));
+        EXPECT_FALSE(QImage(dir.path() + c.path).isNull());
+        for (QWidget *body : window->findChildren<QWidget *>(QStringLiteral("comboShareDialog")))
+            if (OverlayHost *overlay = OverlayHost::of(body))
+                overlay->closeDialog(body, QVariant());
+        waitFor([] { return false; }, 200);
+    }
+    portLease.release();
 }
 
 TEST(ComboSpecRules, PhotoCountsAndNames)
