@@ -105,8 +105,13 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
         toolbar->addWidget(b);
     };
     button(QStringLiteral("刷新"), QStringLiteral("\u21BB"), named("Refresh"), [this] { refresh(); });
-    button(noun + QStringLiteral("分类"), QStringLiteral("\u2630"), named("Categories"), [this] { _openCategories(); });
-    button(noun + QStringLiteral("预设"), QStringLiteral("\u2699"), named("Presets"), [this] { _openPresets(); });
+    const bool combo = kind == ShowcaseListController::Kind::combo;
+    button(noun + QStringLiteral("分类"), QStringLiteral("\u2630"), named("Categories"), [this, combo] {
+        combo ? ShowcaseCategoryDialog::openCombo(this) : ShowcaseCategoryDialog::openPortfolio(this);
+    });
+    button(noun + QStringLiteral("预设"), QStringLiteral("\u2699"), named("Presets"), [this, combo] {
+        combo ? ShowcaseSettingDialog::openCombo(this) : ShowcaseSettingDialog::openPortfolio(this);
+    });
     button(QStringLiteral("分享"), QStringLiteral("\u21AA"), named("Share"), [this] { _share(); });
     column->addLayout(toolbar);
 
@@ -291,16 +296,6 @@ void ComboPane::_open(int index)
 {
     if (index >= 0 && index < _combos->comboList().size())
         ComboPage::open(_combos->comboList()[index]);
-}
-
-void ComboPane::_openCategories()
-{
-    ShowcaseCategoryDialog::openCombo(this);
-}
-
-void ComboPane::_openPresets()
-{
-    ShowcaseSettingDialog::openCombo(this);
 }
 
 } // namespace vantrel

@@ -44,13 +44,11 @@ protected:
     void _start(ShowcaseListController *controller);
     void resizeEvent(QResizeEvent *event) override;
 
-    // The kind's parts: the cards of the list, the editor of the record at
-    // an index, the category and preset dialogs.
+    // The kind's parts: the creation, the cards of the list and the editor
+    // of the record at an index.
     virtual void _askAndCreate() = 0;
     virtual void _fillGrid() = 0;
     virtual void _open(int index) = 0;
-    virtual void _openCategories() = 0;
-    virtual void _openPresets() = 0;
 
 private:
     void _syncFilter();
@@ -83,8 +81,6 @@ protected:
     void _askAndCreate() override;
     void _fillGrid() override;
     void _open(int index) override;
-    void _openCategories() override;
-    void _openPresets() override;
 
 private:
     Lease<ComboController> _lease;

@@ -2,8 +2,6 @@
 
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_grid.h"
-#include "page/combo/showcase_category_dialog.h"
-#include "page/combo/showcase_setting_dialog.h"
 #include "page/portfolio/portfolio_page.h"
 
 namespace vantrel {
@@ -43,16 +41,6 @@ void PortfolioPane::_open(int index)
 {
     if (index >= 0 && index < _portfolios->portfolioList().size())
         PortfolioPage::open(_portfolios->portfolioList()[index]);
-}
-
-void PortfolioPane::_openCategories()
-{
-    ShowcaseCategoryDialog::openPortfolio(this);
-}
-
-void PortfolioPane::_openPresets()
-{
-    ShowcaseSettingDialog::openPortfolio(this);
 }
 
 } // namespace vantrel

@@ -22,8 +22,6 @@ protected:
     void _askAndCreate() override;
     void _fillGrid() override;
     void _open(int index) override;
-    void _openCategories() override;
-    void _openPresets() override;
 
 private:
     Lease<PortfolioController> _lease;
