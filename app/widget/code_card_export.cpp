@@ -89,12 +89,12 @@ void CodeCardExport::withPng(QObject *context, const QImage &card, std::function
 }
 
 void CodeCardExport::save(QWidget *context, const QImage &card, const QString &suggestedName,
-                          std::function<void(bool busy)> busy)
+                          std::function<void(bool busy)> busy, std::function<void()> saved)
 {
     if (busy)
         busy(true);
     QPointer<QWidget> self(context);
-    withPng(context, card, [self, suggestedName, busy](const QByteArray &png) {
+    withPng(context, card, [self, suggestedName, busy, saved](const QByteArray &png) {
         if (busy)
             busy(false);
         FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
@@ -108,7 +108,7 @@ void CodeCardExport::save(QWidget *context, const QImage &card, const QString &s
         options.title = QStringLiteral("保存到本地");
         options.suggestedName = suggestedName;
         options.filters = {FileFilter{QStringLiteral("PNG"), {QStringLiteral("png")}}};
-        dialogs->saveLocation(options, self, [self, png](const QString &path) {
+        dialogs->saveLocation(options, self, [self, png, saved](const QString &path) {
             if (!self || path.isEmpty())
                 return;
             // Written beside the target and renamed into place: a failed
@@ -117,7 +117,10 @@ void CodeCardExport::save(QWidget *context, const QImage &card, const QString &s
                 ViewUtil::showInfoBar(self, QStringLiteral("保存失败"));
                 return;
             }
-            ViewUtil::showInfoBar(self, QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+            if (saved)
+                saved();
+            else
+                ViewUtil::showInfoBar(self, QStringLiteral("已保存"), {}, InfoBarSeverity::success);
         });
     });
 }

@@ -39,9 +39,11 @@ public:
     static bool writePng(const QImage &image, const QString &path);
 
     // Encodes in a worker, asks where to save (the suggested name), writes;
-    // `busy` is told while the encoding runs. Nothing runs once the context is gone.
+    // `busy` is told while the encoding runs. Nothing runs once the context
+    // is gone. A committed file shows "已保存" on the context, or runs
+    // `saved` in its place.
     static void save(QWidget *context, const QImage &card, const QString &suggestedName,
-                     std::function<void(bool busy)> busy = {});
+                     std::function<void(bool busy)> busy = {}, std::function<void()> saved = {});
     static void copy(QWidget *context, const QImage &card, std::function<void(bool busy)> busy = {});
     // The PNG of the card in a worker, handed to `then` while the context lives.
     static void withPng(QObject *context, const QImage &card, std::function<void(const QByteArray &png)> then);

@@ -4,7 +4,7 @@
 
 #include "support/service_fixture.h"
 
-#include "controller/combo/combo_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "main/event_bus.h"
 #include "platform/registry.h"
@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -46,6 +47,7 @@ protected:
     {
         detailLease.release();
         listLease.release();
+        portLease.release();
         ViewUtil::setGlobalContext(nullptr);
         page.reset();
         ServiceFixture::TearDown();
@@ -59,6 +61,19 @@ protected:
         settleRequests(200);
         requestLog().clear();
         return listLease.get();
+    }
+
+    // The list of a kind, loaded, with the request log cleared.
+    ShowcaseListController *openKind(ShowcaseListController::Kind kind)
+    {
+        if (kind == ShowcaseListController::Kind::combo)
+            return openList();
+        portLease = Registry::shared().leaseNew<PortfolioController>(page.get());
+        portLease->setPermissionTest([this](PermissionKey) { return allowed; });
+        waitFor([this] { return !portLease->isLoading(); });
+        settleRequests(200);
+        requestLog().clear();
+        return portLease.get();
     }
 
     ComboDetailController *openEditor(qint64 id)
@@ -108,17 +123,50 @@ protected:
         return saved;
     }
 
-    QList<qint64> listIds(ComboController *list)
+    static QList<qint64> listIds(const ShowcaseListController *list)
     {
         QList<qint64> ids;
-        for (const Combo &combo : list->comboList())
-            ids << combo.id;
+        for (int i = 0; i < list->count(); ++i)
+            ids << list->idAt(i);
         return ids;
+    }
+
+    // The titles of the shown records not filed under the category.
+    static QStringList notFiledUnder(const ShowcaseListController *list, qint64 cat)
+    {
+        QStringList strays;
+        const auto check = [&](const auto &records) {
+            for (const auto &record : records) {
+                const bool filed = std::any_of(record.cats.cbegin(), record.cats.cend(),
+                                               [cat](const auto &c) { return c.id == cat; });
+                if (!filed)
+                    strays << record.title;
+            }
+        };
+        if (auto *combos = qobject_cast<const ComboController *>(list))
+            check(combos->comboList());
+        else if (auto *portfolios = qobject_cast<const PortfolioController *>(list))
+            check(portfolios->portfolioList());
+        return strays;
+    }
+
+    // Both lists and the paths of their kind.
+    struct KindCase
+    {
+        ShowcaseListController::Kind kind;
+        QString root;
+        QString all;
+    };
+    static QList<KindCase> kinds()
+    {
+        return {{ShowcaseListController::Kind::combo, QStringLiteral("/combo"), QStringLiteral("全部套系")},
+                {ShowcaseListController::Kind::portfolio, QStringLiteral("/portfolio"), QStringLiteral("全部作品")}};
     }
 
     bool allowed = true;
     std::unique_ptr<QWidget> page;
     Lease<ComboController> listLease;
+    Lease<PortfolioController> portLease;
     Lease<ComboDetailController> detailLease;
 };
 
@@ -126,83 +174,195 @@ protected:
 
 TEST_F(ComboControllerTest, ListsPageFilterAndMove)
 {
-    ComboController *list = openList();
-    ASSERT_EQ(list->comboList().size(), ComboController::pageSize);
-    EXPECT_EQ(list->catList().first().title, "全部套系");
-    EXPECT_EQ(list->tagList().first().title, "全部");
-    // Highest order first: the newest seeded package leads.
-    for (int i = 1; i < list->comboList().size(); ++i)
-        EXPECT_GE(list->comboList()[i - 1].orderNum, list->comboList()[i].orderNum);
+    for (const KindCase &k : kinds()) {
+        SCOPED_TRACE(k.root.toStdString());
+        allowed = true;
+        ShowcaseListController *list = openKind(k.kind);
+        ASSERT_EQ(list->count(), ShowcaseListController::pageSize);
+        EXPECT_EQ(list->catList().first().title, k.all);
+        EXPECT_EQ(list->tagList().first().title, "全部");
 
-    list->loadMore();
-    waitFor([list] { return !list->isLoadingMore(); });
-    EXPECT_GT(list->comboList().size(), ComboController::pageSize);
-    EXPECT_EQ(wire(lastRequest("/combo/list")), "catId=0&tagId=0&offset=20&limit=20");
+        list->loadMore();
+        waitFor([list] { return !list->isLoadingMore(); });
+        const int loaded = list->count();
+        EXPECT_GT(loaded, ShowcaseListController::pageSize);
+        EXPECT_EQ(wire(lastRequest(k.root + "/list")), "catId=0&tagId=0&offset=20&limit=20");
+        // At the end another request goes out and adds nothing; one page at
+        // a time.
+        while (list->count() % ShowcaseListController::pageSize == 0) {
+            list->loadMore();
+            waitFor([list] { return !list->isLoadingMore(); });
+        }
+        requestLog().clear();
+        list->loadMore();
+        list->loadMore();
+        waitFor([list] { return !list->isLoadingMore(); });
+        EXPECT_EQ(requestLog().forPath(k.root + "/list").size(), 1);
+        const int all = list->count();
+        EXPECT_GE(all, loaded);
+        const QList<qint64> ids = listIds(list);
+        EXPECT_EQ(QSet<qint64>(ids.cbegin(), ids.cend()).size(), all);
 
-    // A move sends the two ids and survives a reload.
-    const QList<qint64> before = listIds(list);
-    list->reorder(1, 3);
-    EXPECT_EQ(listIds(list)[3], before[1]);
-    waitFor([this] { return !requestLog().forPath("/combo/reorder").isEmpty(); });
-    EXPECT_EQ(wire(lastRequest("/combo/reorder")),
-              QStringLiteral("oldId=%1&newId=%2").arg(before[1]).arg(before[3]).toUtf8());
-    settleRequests(200);
-    bool reloaded = false;
-    list->loadComboList([&](bool) { reloaded = true; });
-    waitFor([&] { return reloaded; });
-    EXPECT_EQ(listIds(list).mid(0, 4), (QList<qint64>{before[0], before[2], before[3], before[1]}));
+        // A move sends the two ids and survives a reload.
+        const QList<qint64> before = listIds(list);
+        list->reorder(1, 3);
+        EXPECT_EQ(listIds(list)[3], before[1]);
+        waitFor([&] { return !requestLog().forPath(k.root + "/reorder").isEmpty(); });
+        EXPECT_EQ(wire(lastRequest(k.root + "/reorder")),
+                  QStringLiteral("oldId=%1&newId=%2").arg(before[1]).arg(before[3]).toUtf8());
+        settleRequests(200);
+        bool reloaded = false;
+        list->loadList([&](bool) { reloaded = true; });
+        waitFor([&] { return reloaded; });
+        EXPECT_EQ(listIds(list).mid(0, 4), (QList<qint64>{before[0], before[2], before[3], before[1]}));
 
-    // A refused move puts the cards back.
-    const QList<qint64> now = listIds(list);
-    faults().add("/combo/reorder", Fault::bodyCode("1001", "不能移动"));
-    list->reorder(0, 2);
-    settleRequests(300);
-    EXPECT_EQ(listIds(list), now);
+        // A refused move puts the cards back.
+        const QList<qint64> now = listIds(list);
+        faults().add(k.root + "/reorder", Fault::bodyCode("1001", "不能移动"));
+        list->reorder(0, 2);
+        EXPECT_EQ(listIds(list)[2], now[0]);
+        settleRequests(300);
+        EXPECT_EQ(listIds(list), now);
 
-    // "置顶" on the first card, or an unknown one, sends nothing.
-    requestLog().clear();
-    list->reorderToTop(now[0]);
-    list->reorderToTop(999999);
-    settleRequests(150);
-    EXPECT_TRUE(requestLog().forPath("/combo/reorder").isEmpty());
+        // "置顶" on the first card, or an unknown one, sends nothing; on
+        // another it moves the card first.
+        requestLog().clear();
+        list->reorderToTop(now[0]);
+        list->reorderToTop(999999);
+        settleRequests(150);
+        EXPECT_TRUE(requestLog().forPath(k.root + "/reorder").isEmpty());
+        list->reorderToTop(now[4]);
+        EXPECT_EQ(listIds(list).first(), now[4]);
+        settleRequests(200);
 
-    // Without the permission nothing is sent.
-    allowed = false;
-    list->reorder(0, 1);
-    settleRequests(150);
-    EXPECT_TRUE(requestLog().forPath("/combo/reorder").isEmpty());
-    EXPECT_TRUE(takeInfoBars(page.get()).contains("抱歉：|您没有该操作的权限，请联系管理员"));
+        // Without the permission nothing is sent.
+        requestLog().clear();
+        allowed = false;
+        list->reorder(0, 1);
+        settleRequests(150);
+        EXPECT_TRUE(requestLog().forPath(k.root + "/reorder").isEmpty());
+        EXPECT_TRUE(takeInfoBars(page.get()).contains("抱歉：|您没有该操作的权限，请联系管理员"));
+    }
 }
 
 TEST_F(ComboControllerTest, TheLastFilterChosenIsTheOneShown)
 {
-    ComboController *list = openList();
-    // The first category answers late: the second one's list stays.
-    faults().add("/combo/list", Fault::delay(600));
-    list->changeCurrent(1);
-    QTimer::singleShot(50, list, [list] { list->changeCurrent(2); });
-    settleRequests(900, 5000);
-    waitFor([] { return false; }, 700);
-    ASSERT_EQ(list->catIndex(), 2);
-    const qint64 cat = list->catList()[2].id;
-    for (const Combo &combo : list->comboList()) {
-        bool filed = false;
-        for (const ComboCategory &c : combo.cats)
-            filed = filed || c.id == cat;
-        EXPECT_TRUE(filed) << combo.title.toStdString();
-    }
+    for (const KindCase &k : kinds()) {
+        SCOPED_TRACE(k.root.toStdString());
+        ShowcaseListController *list = openKind(k.kind);
+        ASSERT_GE(list->catList().size(), 3);
+        // The first category answers late: the second one's list stays.
+        faults().add(k.root + "/list", Fault::delay(600));
+        list->changeCurrent(1);
+        QTimer::singleShot(50, list, [list] { list->changeCurrent(2); });
+        settleRequests(900, 5000);
+        waitFor([] { return false; }, 700);
+        ASSERT_EQ(list->catIndex(), 2);
+        EXPECT_TRUE(notFiledUnder(list, list->catList()[2].id).isEmpty())
+            << notFiledUnder(list, list->catList()[2].id).join(',').toStdString();
+        EXPECT_TRUE(wire(lastRequest(k.root + "/tag/list/cat")).startsWith("cid="));
 
-    // A reload reports success only when every read succeeded.
-    bool ok = true;
-    bool done = false;
-    faults().add("/combo/tag/list", Fault::bodyCode("1001", "忙"));
-    list->loadCatList([&](bool good) {
-        ok = good;
-        done = true;
+        // A tag filters within the category.
+        if (list->tagList().size() > 1) {
+            list->changeCurrentTag(1);
+            settleRequests(300);
+            EXPECT_EQ(wire(lastRequest(k.root + "/list")),
+                      QStringLiteral("catId=%1&tagId=%2&offset=0&limit=20")
+                          .arg(list->catList()[2].id)
+                          .arg(list->tagList()[1].id)
+                          .toUtf8());
+        }
+
+        // A reload reports success only when every read succeeded, and
+        // returns the filter to the pseudo entries.
+        bool ok = true;
+        bool done = false;
+        faults().add(k.root + "/tag/list", Fault::bodyCode("1001", "忙"));
+        list->loadCatList([&](bool good) {
+            ok = good;
+            done = true;
+        });
+        waitFor([&] { return done; });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(list->catIndex(), 0);
+        EXPECT_EQ(list->currentTagId(), 0);
+        settleRequests(200);
+    }
+}
+
+TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
+{
+    auto *list = static_cast<PortfolioController *>(openKind(ShowcaseListController::Kind::portfolio));
+    page->show();
+    // Created in the current category, sent with its description.
+    list->changeCurrent(1);
+    settleRequests(300);
+    const qint64 cat = list->currentCatId();
+    std::optional<Portfolio> created;
+    bool finished = false;
+    list->createPortfolio(QStringLiteral("春日外景"), QStringLiteral("  花海  "), [&](std::optional<Portfolio> p) {
+        created = p;
+        finished = true;
     });
-    waitFor([&] { return done; });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(list->catIndex(), 0);
+    waitFor([&] { return finished; });
+    ASSERT_TRUE(created);
+    EXPECT_EQ(sent("/portfolio/create"),
+              (QStringList{"title=春日外景", "desc=  花海  ", QStringLiteral("catId=%1").arg(cat)}));
+    settleRequests(300);
+    EXPECT_TRUE(listIds(list).contains(created->id));
+
+    // The backend giving nothing: "系统繁忙，请稍后再试" on the pane, nothing back.
+    takeInfoBars(page.get());
+    faults().add("/portfolio/create", Fault::bodyCode("1001", "忙"));
+    finished = false;
+    list->createPortfolio(QStringLiteral("再来一个"), QStringLiteral("简介"), [&](std::optional<Portfolio> p) {
+        created = p;
+        finished = true;
+    });
+    waitFor([&] { return finished; });
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(takeInfoBars(page.get()).contains("系统繁忙，请稍后再试|"));
+
+    // "编辑": the title trimmed, the description as typed; blank titles and
+    // the view-only send nothing. The card is read again.
+    const qint64 id = list->portfolioList()[0].id;
+    requestLog().clear();
+    finished = false;
+    list->update(id, QStringLiteral("   "), QStringLiteral("x"), [&](bool) { finished = true; });
+    EXPECT_TRUE(finished);
+    allowed = false;
+    list->update(id, QStringLiteral("新名字"), QStringLiteral("x"), [](bool) {});
+    list->remove(id, [](bool) {});
+    settleRequests(150);
+    EXPECT_TRUE(requestLog().forPath("/portfolio/update").isEmpty());
+    EXPECT_TRUE(requestLog().forPath("/portfolio/remove/forever").isEmpty());
+    allowed = true;
+    finished = false;
+    list->update(id, QStringLiteral("  新名字 "), QStringLiteral(" 写真 "), [&](bool) { finished = true; });
+    waitFor([&] { return finished; });
+    EXPECT_EQ(sent("/portfolio/update"), (QStringList{QStringLiteral("id=%1").arg(id), "title=新名字", "desc= 写真 "}));
+    waitFor([list] { return list->portfolioList()[0].title == "新名字"; });
+    EXPECT_FALSE(requestLog().forPath("/portfolio/info/v2").isEmpty());
+
+    // Deleted: the card goes, the list is not read again; an unknown id
+    // changes nothing.
+    requestLog().clear();
+    const int before = list->count();
+    finished = false;
+    list->remove(id, [&](bool) { finished = true; });
+    waitFor([&] { return finished; });
+    EXPECT_EQ(list->count(), before - 1);
+    EXPECT_FALSE(listIds(list).contains(id));
+    EXPECT_TRUE(requestLog().forPath("/portfolio/list").isEmpty());
+    bus().emitEvent(Events::portfolioDeleted, qint64(999999));
+    EXPECT_EQ(list->count(), before - 1);
+
+    // Closed: the events reach it no more.
+    portLease.release();
+    requestLog().clear();
+    bus().emitEvent(Events::catChanged);
+    settleRequests(150);
+    EXPECT_TRUE(requestLog().forPath("/portfolio/category/list").isEmpty());
 }
 
 TEST_F(ComboControllerTest, RenameTrimsAndRefusesBlank)

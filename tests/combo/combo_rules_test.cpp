@@ -1,7 +1,7 @@
 // The package rules that need no backend: the grid's columns, local moves,
 // money typed as yuan, SKU regeneration and the photo selection.
 
-#include "controller/combo/combo_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/combo/showcase_order.h"
 #include "page/combo/combo_grid.h"
@@ -77,6 +77,48 @@ TEST(ComboRules, GridColumnsFollowTheWindowWidth)
                                           {1987, 6}, {2234, 7}, {2235, 8}, {4000, 8}};
     for (const auto &[width, columns] : cases)
         EXPECT_EQ(ComboController::columnsFor(width), columns) << width;
+}
+
+TEST(ComboRules, CardsShowTheFactsOfTheirKind)
+{
+    struct Case
+    {
+        const char *name;
+        ShowcaseCard card;
+        QString band;
+        QString facts;
+        bool views;
+    };
+    const auto combo = [](qint64 status, qint64 price, qint64 discuss) {
+        Combo c;
+        c.status = status;
+        c.price = price;
+        c.priceDiscuss = discuss;
+        c.cover = QStringLiteral("https://cdn/a.jpg,https://cdn/b.jpg");
+        return ShowcaseCard::of(c);
+    };
+    const auto portfolio = [](qint64 isPublic, qint64 views) {
+        Portfolio p;
+        p.isPublic = isPublic;
+        p.readCount = views;
+        p.cover = QStringLiteral("https://cdn/a.jpg,https://cdn/b.jpg");
+        return ShowcaseCard::of(p);
+    };
+    const QList<Case> cases = {
+        {"on request whatever the price", combo(1, 12345, 1), "", "价格面议", false},
+        {"no price", combo(1, 0, 0), "", "", false},
+        {"cents", combo(1, 12345, 0), "", "￥123.45", false},
+        {"whole yuan", combo(1, 1200, 0), "", "￥12", false},
+        {"off the shelf", combo(0, 1200, 0), "已下架", "￥12", false},
+        {"not public", portfolio(0, 0), "未公开", "0 次浏览", true},
+        {"public", portfolio(1, 1234), "", "1234 次浏览", true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.card.band, c.band) << c.name;
+        EXPECT_EQ(c.card.facts, c.facts) << c.name;
+        EXPECT_EQ(c.card.factsAreViews, c.views) << c.name;
+        EXPECT_EQ(c.card.cover, "https://cdn/a.jpg") << c.name;
+    }
 }
 
 TEST(ComboRules, LocalMovesShiftTheNumbersBetween)

@@ -4,8 +4,9 @@
 // build/shots/.
 
 #include "support/service_fixture.h"
+#include "support/fake_file_dialogs.h"
 
-#include "controller/combo/combo_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "main/event_bus.h"
@@ -20,13 +21,20 @@
 #include "page/combo/combo_spec_dialogs.h"
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/dialog/toggle_switch.h"
+#include "page/portfolio/portfolio_pane.h"
 #include "platform/key_value_store.h"
+#include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
 #include "service/combo_service.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QDir>
@@ -110,15 +118,100 @@ protected:
 
 TEST_F(ComboScreensTest, PaneAtTwoWidths)
 {
-    listLease = Registry::shared().leaseNew<ComboController>();
-    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
-        auto *pane = new ComboPane;
-        show(pane, size);
-        EXPECT_EQ(pane->grid()->columns(), ComboController::columnsFor(size.width()));
-        EXPECT_GT(pane->grid()->listModel()->rowCount(), 1);
-        shot(QStringLiteral("combo_pane_%1").arg(size.width()));
-        delete pane;
+    for (const bool combos : {true, false}) {
+        for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+            ShowcasePane *pane = combos ? static_cast<ShowcasePane *>(new ComboPane) : new PortfolioPane;
+            show(pane, size);
+            EXPECT_EQ(pane->grid()->columns(), ShowcaseListController::columnsFor(size.width()));
+            ShowcaseCardModel *model = pane->grid()->listModel();
+            ASSERT_EQ(model->rowCount(), pane->listController()->count() + 1);
+            EXPECT_GT(model->rowCount(), 1);
+            // The create tile first, then the cards in the list's order.
+            EXPECT_EQ(model->data(model->index(0), Qt::DisplayRole).toString(),
+                      combos ? "创建套系" : "创建作品");
+            EXPECT_EQ(model->cardAt(1)->id, pane->listController()->idAt(0));
+            shot(QStringLiteral("%1_pane_%2").arg(combos ? "combo" : "portfolio").arg(size.width()));
+            delete pane;
+        }
     }
+    // A drag from one card onto another reports list indices; the create
+    // tile is neither picked up nor a place to drop on.
+    auto *pane = new PortfolioPane;
+    show(pane, QSize(1318, 720));
+    ShowcaseGridView *grid = pane->grid();
+    QList<QPair<int, int>> moves;
+    QObject::connect(grid, &ShowcaseGridView::moved, grid, [&](int from, int to) { moves.append({from, to}); });
+    int created = 0;
+    QObject::connect(grid, &ShowcaseGridView::createRequested, grid, [&] { ++created; });
+    const auto centre = [grid](int row) { return grid->visualRect(grid->listModel()->index(row)).center(); };
+    const auto drag = [grid](QPoint from, QPoint to) {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    };
+    drag(centre(1), centre(2));
+    drag(centre(2), centre(0));
+    drag(centre(0), centre(2));
+    EXPECT_EQ(moves, (QList<QPair<int, int>>{{0, 1}}));
+    EXPECT_EQ(created, 0);
+}
+
+TEST_F(ComboScreensTest, PortfolioCreationAsksForTitleAndDescription)
+{
+    auto *pane = new PortfolioPane;
+    show(pane, QSize(1318, 720));
+    // One who may only view is told so before typing anything.
+    bool allowed = false;
+    pane->controller()->setPermissionTest([&allowed](PermissionKey) { return allowed; });
+    pane->toCreate();
+    waitFor([] { return false; }, 200);
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("comboNameDialog")));
+    EXPECT_TRUE(takeInfoBars(window.get()).contains("抱歉：|您没有该操作的权限，请联系管理员"));
+    allowed = true;
+    pane->toCreate();
+    waitFor([] { return false; }, 200);
+    QWidget *body = window->findChild<QWidget *>(QStringLiteral("comboNameDialog"));
+    ASSERT_TRUE(body);
+    auto *title = body->findChild<QLineEdit *>();
+    auto *desc = body->findChild<QPlainTextEdit *>(QStringLiteral("comboDescBox"));
+    ASSERT_TRUE(title && desc);
+    EXPECT_EQ(desc->placeholderText(), "作品简介，300字以内");
+    QPushButton *confirm = nullptr;
+    for (QPushButton *b : body->findChildren<QPushButton *>())
+        if (b->text() == "确定")
+            confirm = b;
+    ASSERT_TRUE(confirm);
+    struct Case
+    {
+        QString title;
+        QString desc;
+        QString bar;
+    };
+    const QList<Case> refused = {{"  ", "简介", "请输入作品名称|"}, {"晨光", "   ", "请输入作品简介|"}};
+    for (const Case &c : refused) {
+        title->setText(c.title);
+        desc->setPlainText(c.desc);
+        takeInfoBars(window.get());
+        confirm->click();
+        EXPECT_TRUE(takeInfoBars(window.get()).contains(c.bar)) << c.bar.toStdString();
+        ASSERT_TRUE(window->findChild<QWidget *>(QStringLiteral("comboNameDialog")));
+    }
+    EXPECT_TRUE(requestLog().forPath("/portfolio/create").isEmpty());
+    // The description holds 300 characters; the name goes trimmed, the
+    // description as typed.
+    desc->setPlainText(QString(301, QLatin1Char('x')));
+    EXPECT_EQ(desc->toPlainText().size(), 300);
+    title->setText(QStringLiteral(" 晨光 "));
+    desc->setPlainText(QStringLiteral(" 海边 "));
+    confirm->click();
+    waitFor([this] { return !requestLog().forPath("/portfolio/create").isEmpty(); });
+    const auto items = lastRequest("/portfolio/create").formItems();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[0].second, "晨光");
+    EXPECT_EQ(items[1].second, " 海边 ");
+    settleRequests(300);
 }
 
 TEST_F(ComboScreensTest, EditorNarrowWideAndItsDialogs)
@@ -288,6 +381,55 @@ TEST_F(ComboScreensTest, UploadDialogAndShare)
     EXPECT_TRUE(QImage(path).width() > 0);
     EXPECT_FALSE(ComboShareDialogs::writePng(QImage(), dir.path() + "/none.png"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/none.png"));
+}
+
+TEST_F(ComboScreensTest, ListShareCodesSaveForBothKinds)
+{
+    FakeFileDialogsInstall install;
+    QTemporaryDir dir;
+    auto *host = new QWidget;
+    show(host, QSize(1318, 720));
+    Lease<PortfolioController> portLease = Registry::shared().leaseNew<PortfolioController>(host);
+    listLease = Registry::shared().leaseNew<ComboController>();
+    settleRequests(300);
+    struct Case
+    {
+        ComboShareDialogs::Kind kind;
+        QString title;
+        QString prefix;
+        QString path;
+    };
+    const QList<Case> cases = {
+        {ComboShareDialogs::Kind::combo, "分享套系列表", "套系列表分享_", "/combos.png"},
+        {ComboShareDialogs::Kind::portfolio, "分享作品集", "作品集分享_", "/portfolios.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        requestLog().clear();
+        ComboShareDialogs::openShare(host, 1, c.kind);
+        auto *save = window->findChild<QPushButton *>(QStringLiteral("comboShareSave"));
+        ASSERT_TRUE(save);
+        // Nothing to hand out until the code has arrived.
+        EXPECT_FALSE(save->isEnabled());
+        waitFor([save] { return save->isEnabled(); }, 5000);
+        ASSERT_TRUE(save->isEnabled());
+        EXPECT_EQ(wire(lastRequest(c.kind == ComboShareDialogs::Kind::combo ? "/combo/list/mini/code"
+                                                                          : "/portfolio/list/mini/code")),
+                  "width=375&tab=1");
+        takeInfoBars(window.get());
+        install.dialogs()->addSaveAnswer(dir.path() + c.path);
+        save->click();
+        QStringList shown;
+        waitFor([&] { return !(shown += takeInfoBars(window.get())).isEmpty(); }, 5000);
+        EXPECT_EQ(shown, QStringList{"|图片已保存"});
+        EXPECT_TRUE(install.dialogs()->saveLocationCalls().last().suggestedName.startsWith(c.prefix));
+        EXPECT_FALSE(QImage(dir.path() + c.path).isNull());
+        for (QWidget *body : window->findChildren<QWidget *>(QStringLiteral("comboShareDialog")))
+            if (OverlayHost *overlay = OverlayHost::of(body))
+                overlay->closeDialog(body, QVariant());
+        waitFor([] { return false; }, 200);
+    }
+    portLease.release();
 }
 
 TEST(ComboSpecRules, PhotoCountsAndNames)

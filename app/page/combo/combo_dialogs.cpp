@@ -3,7 +3,7 @@
 #include "page/combo/showcase_code_dialog.h"
 
 #include "constants/my_strings.h"
-#include "controller/combo/combo_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "controller/main/main_controller.h"
 #include "model/combo.h"
 #include "platform/registry.h"
@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListView>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -26,17 +27,39 @@ namespace vantrel {
 
 namespace {
 
-// The body of the name dialogs.
+// The body of the name dialogs; with `withDesc`, the portfolio's
+// description box under the name (at most 300 characters), and the result
+// is a map of "title" and "desc". `requireDesc` refuses a blank description.
 class ComboNameBody : public QWidget
 {
 public:
-    ComboNameBody(const QString &initial, bool filterName, const QString &noun)
+    ComboNameBody(const QString &initial, bool filterName, const QString &noun, bool withDesc = false,
+                  const QString &initialDesc = {}, bool requireDesc = false)
     {
         setObjectName(QStringLiteral("comboNameDialog"));
         auto *panel = new TextEntryPanel(QStringLiteral("输入") + noun + QStringLiteral("名称"), 20, this);
         _box = panel->box();
         _box->setFixedHeight(40);
         _box->setText(initial);
+        if (withDesc) {
+            _desc = new QPlainTextEdit(initialDesc);
+            _desc->setObjectName(QStringLiteral("comboDescBox"));
+            _desc->setPlaceholderText(QStringLiteral("作品简介，300字以内"));
+            _desc->setFont(Theme::font(14));
+            _desc->setMinimumHeight(4 * _desc->fontMetrics().lineSpacing() + 20);
+            _desc->setStyleSheet(TextEntryPanel::boxStyle().replace(QLatin1String("QLineEdit"),
+                                                                    QLatin1String("QPlainTextEdit")));
+            connect(_desc, &QPlainTextEdit::textChanged, this, [this] {
+                const QString text = _desc->toPlainText();
+                if (text.size() <= kDescLimit)
+                    return;
+                const QSignalBlocker block(_desc);
+                _desc->setPlainText(text.left(kDescLimit));
+                _desc->moveCursor(QTextCursor::End);
+            });
+            auto *panelColumn = static_cast<QVBoxLayout *>(panel->layout());
+            panelColumn->insertWidget(1, _desc);
+        }
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(panel);
@@ -49,14 +72,22 @@ public:
                     _box->setText(kept);
             });
         }
-        connect(panel, &TextEntryPanel::confirmPressed, this, [this, noun] {
+        const InfoBarSeverity severity = withDesc ? InfoBarSeverity::warning : InfoBarSeverity::error;
+        connect(panel, &TextEntryPanel::confirmPressed, this, [this, noun, requireDesc, severity] {
             const QString name = _box->text().trimmed();
             if (name.isEmpty()) {
-                ViewUtil::showInfoBar(this, QStringLiteral("请输入") + noun + QStringLiteral("名称"));
+                ViewUtil::showInfoBar(this, QStringLiteral("请输入") + noun + QStringLiteral("名称"), {}, severity);
                 return;
             }
+            if (requireDesc && _desc->toPlainText().trimmed().isEmpty()) {
+                ViewUtil::showInfoBar(this, QStringLiteral("请输入") + noun + QStringLiteral("简介"), {}, severity);
+                return;
+            }
+            const QVariant result = _desc ? QVariant(QVariantMap{{QStringLiteral("title"), name},
+                                                                 {QStringLiteral("desc"), _desc->toPlainText()}})
+                                          : QVariant(name);
             if (OverlayHost *host = OverlayHost::of(this))
-                host->closeDialog(this, name);
+                host->closeDialog(this, result);
         });
         connect(panel, &TextEntryPanel::cancelPressed, this, [this] {
             if (OverlayHost *host = OverlayHost::of(this))
@@ -65,7 +96,9 @@ public:
     }
 
 private:
+    static constexpr int kDescLimit = 300;
     QLineEdit *_box;
+    QPlainTextEdit *_desc = nullptr;
 };
 
 QLabel *comboInfoLabel(const QString &text, const QColor &colour)
@@ -113,7 +146,28 @@ void ComboDialogs::setUpIconGrid(QListView *view)
 DialogHandle ComboDialogs::openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
                                     std::function<void(const QString &name)> done, const QString &noun)
 {
-    auto *body = new ComboNameBody(initial, filterName, noun);
+    return _openNameBody(context, title, new ComboNameBody(initial, filterName, noun),
+                         [done = std::move(done)](const QVariant &result) {
+                             if (done)
+                                 done(result.toString());
+                         });
+}
+
+DialogHandle ComboDialogs::openPortfolioText(QWidget *context, const QString &title, const QString &initialTitle,
+                                             const QString &initialDesc, bool creating,
+                                             std::function<void(const QString &name, const QString &desc)> done)
+{
+    auto *body = new ComboNameBody(initialTitle, creating, QStringLiteral("作品"), true, initialDesc, creating);
+    return _openNameBody(context, title, body, [done = std::move(done)](const QVariant &result) {
+        const QVariantMap map = result.toMap();
+        if (done)
+            done(map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("desc")).toString());
+    });
+}
+
+DialogHandle ComboDialogs::_openNameBody(QWidget *context, const QString &title, QWidget *body,
+                                         std::function<void(const QVariant &result)> done)
+{
     CommonDialogOptions frame;
     frame.title = title;
     frame.maxWidth = 368;
@@ -121,8 +175,8 @@ DialogHandle ComboDialogs::openName(QWidget *context, const QString &title, cons
     dialog->setFocusProxy(body);
     MyDialogOptions options;
     options.onClosed = [done = std::move(done)](const QVariant &result) {
-        if (result.isValid() && done)
-            done(result.toString());
+        if (result.isValid())
+            done(result);
     };
     const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(options));
     if (handle)
@@ -147,36 +201,59 @@ DialogHandle ComboDialogs::openPlaceholder(QWidget *context, const QString &titl
     return ViewUtil::showMyDialog(context, new CommonDialog(body, frame), std::move(options));
 }
 
-void ComboDialogs::openCardMenu(QWidget *context, const Combo &combo, const QPoint &globalPos)
+void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *controller, int index,
+                                const QPoint &globalPos)
 {
+    auto *combos = qobject_cast<ComboController *>(controller);
+    auto *portfolios = qobject_cast<PortfolioController *>(controller);
+    if (!controller || index < 0 || index >= controller->count() || (!combos && !portfolios))
+        return;
     QPointer<QWidget> guard = context;
-    const qint64 id = combo.id;
-    const QString title = combo.title;
+    QPointer<ShowcaseListController> list = controller;
     QList<MenuFlyoutItem> items;
-    items << MenuFlyoutItem::entry(QStringLiteral("重命名"), [guard, id, title] {
-        if (!guard)
-            return;
-        openName(guard, QStringLiteral("编辑套系"), title, false, [id](const QString &name) {
-            if (auto *controller = Registry::shared().find<ComboController>())
-                controller->rename(id, name, [](bool) {});
+    if (combos) {
+        const Combo combo = combos->comboList()[index];
+        items << MenuFlyoutItem::entry(QStringLiteral("重命名"), [guard, list, combo] {
+            if (!guard || !list || !list->hasPermission(list->manageKey(), true))
+                return;
+            openName(guard, QStringLiteral("编辑套系"), combo.title, false, [list, id = combo.id](const QString &name) {
+                if (auto *c = qobject_cast<ComboController *>(list))
+                    c->rename(id, name, [](bool) {});
+            });
         });
+        items << MenuFlyoutItem::entry(QStringLiteral("分享"), [guard, combo] {
+            if (guard)
+                ShowcaseCodeDialog::openCombo(guard, combo);
+        });
+    } else {
+        const Portfolio portfolio = portfolios->portfolioList()[index];
+        items << MenuFlyoutItem::entry(QStringLiteral("编辑"), [guard, list, portfolio] {
+            if (!guard || !list || !list->hasPermission(list->manageKey(), true))
+                return;
+            openPortfolioText(guard, QStringLiteral("编辑作品"), portfolio.title, portfolio.desc.value_or(QString()),
+                              false, [list, id = portfolio.id](const QString &name, const QString &desc) {
+                                  if (auto *c = qobject_cast<PortfolioController *>(list))
+                                      c->update(id, name, desc, [](bool) {});
+                              });
+        });
+        items << MenuFlyoutItem::entry(QStringLiteral("分享"), [guard, portfolio] {
+            if (guard)
+                ShowcaseCodeDialog::openPortfolio(guard, portfolio);
+        });
+    }
+    const qint64 id = controller->idAt(index);
+    items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [list, id] {
+        if (list)
+            list->reorderToTop(id);
     });
-    items << MenuFlyoutItem::entry(QStringLiteral("分享"), [guard, combo] {
-        if (guard)
-            ShowcaseCodeDialog::openCombo(guard, combo);
-    });
-    items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [id] {
-        if (auto *controller = Registry::shared().find<ComboController>())
-            controller->reorderToTop(id);
-    });
-    items << MenuFlyoutItem::entry(QStringLiteral("删除"), [guard, id] {
-        if (!guard)
+    items << MenuFlyoutItem::entry(QStringLiteral("删除"), [guard, list, id] {
+        if (!guard || !list || !list->hasPermission(list->manageKey(), true))
             return;
         ConfirmDialogOptions confirm;
         confirm.content = QStringLiteral("删除后将无法找回，请谨慎操作");
-        confirm.callback = [id] {
-            if (auto *controller = Registry::shared().find<ComboController>())
-                controller->remove(id, [](bool) {});
+        confirm.callback = [list, id] {
+            if (list)
+                list->remove(id, [](bool) {});
         };
         ViewUtil::showConfirmDialog(guard, QStringLiteral("确定要删除吗？"), std::move(confirm));
     });

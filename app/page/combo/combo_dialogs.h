@@ -7,6 +7,7 @@
 #include <functional>
 
 class QColor;
+class QVariant;
 class QLabel;
 class QListView;
 class QWidget;
@@ -14,6 +15,7 @@ class QWidget;
 namespace vantrel {
 
 class Combo;
+class ShowcaseListController;
 
 // The package pane's small dialogs and the card's actions.
 class ComboDialogs
@@ -25,11 +27,23 @@ public:
     static DialogHandle openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
                                  std::function<void(const QString &name)> done,
                                  const QString &noun = QStringLiteral("套系"));
+    // The portfolio's "创建作品" / "编辑作品": the name box over a box for the
+    // description (at most 300 characters); a blank name is refused with
+    // "请输入作品名称" and, when `creating` (which also filters the name), a
+    // blank description with "请输入作品简介". The name comes trimmed, the
+    // description as typed.
+    static DialogHandle openPortfolioText(QWidget *context, const QString &title, const QString &initialTitle,
+                                          const QString &initialDesc, bool creating,
+                                          std::function<void(const QString &name, const QString &desc)> done);
     // Stands for a dialog of a later feature ("套系分类", "套系预设", the
     // package's code): its title and a short note.
     static DialogHandle openPlaceholder(QWidget *context, const QString &title);
-    // The card's menu at a point of the screen: "重命名", "分享", "置顶", "删除".
-    static void openCardMenu(QWidget *context, const Combo &combo, const QPoint &globalPos);
+    // The card's menu at a point of the screen for the record at `index` of
+    // the list: "重命名" (a portfolio's "编辑"), "分享", "置顶", "删除". The
+    // writes are refused with "抱歉：" before any dialog opens for a user
+    // who may only view.
+    static void openCardMenu(QWidget *context, ShowcaseListController *controller, int index,
+                             const QPoint &globalPos);
     // The read-only "套系信息" of one package.
     static DialogHandle openInfo(QWidget *context, const Combo &combo);
     // The schedule screens' opener: refused unless the caller found the right
@@ -41,6 +55,10 @@ public:
     // selection and drags.
     static QLabel *label(const QString &text, int size, const QColor &colour, bool bold = false);
     static void setUpIconGrid(QListView *view);
+
+private:
+    static DialogHandle _openNameBody(QWidget *context, const QString &title, QWidget *body,
+                                      std::function<void(const QVariant &result)> done);
 };
 
 } // namespace vantrel

@@ -32,41 +32,70 @@ QColor comboAlpha(QColor colour, qreal alpha)
 
 // --- model -------------------------------------------------------------------
 
-void ComboListModel::setCombos(const QList<Combo> &combos)
+ShowcaseCard ShowcaseCard::of(const Combo &combo)
+{
+    ShowcaseCard card;
+    card.id = combo.id;
+    card.title = combo.title;
+    card.cover = combo.firstCover();
+    if (combo.status == 0)
+        card.band = QStringLiteral("已下架");
+    card.photoCount = combo.photoCount;
+    card.facts = ShowcaseCardDelegate::priceText(combo);
+    card.createTime = combo.createTime;
+    return card;
+}
+
+ShowcaseCard ShowcaseCard::of(const Portfolio &portfolio)
+{
+    ShowcaseCard card;
+    card.id = portfolio.id;
+    card.title = portfolio.title;
+    card.cover = portfolio.firstCover();
+    if (portfolio.isPublic == 0)
+        card.band = QStringLiteral("未公开");
+    card.photoCount = portfolio.photoCount;
+    card.facts = QString::number(portfolio.readCount) + QStringLiteral(" 次浏览");
+    card.factsAreViews = true;
+    card.createTime = portfolio.createTime;
+    return card;
+}
+
+void ShowcaseCardModel::setCards(QList<ShowcaseCard> cards)
 {
     beginResetModel();
-    _combos = combos;
+    _cards = std::move(cards);
     endResetModel();
 }
 
-const Combo *ComboListModel::comboAt(int row) const
+const ShowcaseCard *ShowcaseCardModel::cardAt(int row) const
 {
-    return row >= 1 && row <= _combos.size() ? &_combos[row - 1] : nullptr;
+    return row >= 1 && row <= _cards.size() ? &_cards[row - 1] : nullptr;
 }
 
-int ComboListModel::rowCount(const QModelIndex &parent) const
+int ShowcaseCardModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(_combos.size()) + 1;
+    return parent.isValid() ? 0 : int(_cards.size()) + 1;
 }
 
-QVariant ComboListModel::data(const QModelIndex &index, int role) const
+QVariant ShowcaseCardModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     if (index.row() == 0)
-        return QStringLiteral("创建套系");
-    const Combo *combo = comboAt(index.row());
-    return combo ? QVariant(combo->title) : QVariant();
+        return _createText;
+    const ShowcaseCard *card = cardAt(index.row());
+    return card ? QVariant(card->title) : QVariant();
 }
 
 // --- delegate ----------------------------------------------------------------
 
-ComboCardDelegate::ComboCardDelegate(ProjectCoverCache *covers, QObject *parent)
+ShowcaseCardDelegate::ShowcaseCardDelegate(ProjectCoverCache *covers, QObject *parent)
     : QStyledItemDelegate(parent), _covers(covers)
 {
 }
 
-QString ComboCardDelegate::priceText(const Combo &combo)
+QString ShowcaseCardDelegate::priceText(const Combo &combo)
 {
     if (combo.priceDiscuss == 1)
         return QStringLiteral("价格面议");
@@ -75,17 +104,17 @@ QString ComboCardDelegate::priceText(const Combo &combo)
     return QStringLiteral("￥") + CommonUtil::formatPrice(double(combo.price) / 100.0);
 }
 
-QRect ComboCardDelegate::moreRect(const QRect &cell)
+QRect ShowcaseCardDelegate::moreRect(const QRect &cell)
 {
     return QRect(cell.right() - 34, cell.top() + 6, 28, 24);
 }
 
-QSize ComboCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize ShowcaseCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     return cellSize;
 }
 
-void ComboCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ShowcaseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize size = cellSize.isValid() ? cellSize : option.rect.size();
     QRect cell(QPoint(0, 0), size);
@@ -106,13 +135,14 @@ void ComboCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawText(cell.adjusted(0, 0, 0, -30), Qt::AlignCenter, QStringLiteral("+"));
         painter->setPen(Theme::secondaryText());
         painter->setFont(Theme::font(14));
-        painter->drawText(cell.adjusted(0, 50, 0, 0), Qt::AlignCenter, QStringLiteral("创建套系"));
+        painter->drawText(cell.adjusted(0, 50, 0, 0), Qt::AlignCenter,
+                          static_cast<const ShowcaseCardModel *>(index.model())->createText());
         painter->restore();
         return;
     }
-    const auto *model = static_cast<const ComboListModel *>(index.model());
-    const Combo *combo = model->comboAt(index.row());
-    if (!combo) {
+    const auto *model = static_cast<const ShowcaseCardModel *>(index.model());
+    const ShowcaseCard *card = model->cardAt(index.row());
+    if (!card) {
         painter->restore();
         return;
     }
@@ -122,14 +152,14 @@ void ComboCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QPainterPath coverPath;
     coverPath.addRoundedRect(QRectF(cover), kComboCardRadius, kComboCardRadius);
     painter->fillPath(coverPath, QColor(0x26, 0x26, 0x2a));
-    const QPixmap picture = _covers->picture(combo->firstCover(), cover.size(), kComboCoverRequestWidth);
+    const QPixmap picture = _covers->picture(card->cover, cover.size(), kComboCoverRequestWidth);
     if (!picture.isNull()) {
         painter->save();
         painter->setClipPath(coverPath);
         painter->drawPixmap(cover, picture);
         painter->restore();
     }
-    if (combo->status == 0) {
+    if (!card->band.isEmpty()) {
         painter->save();
         painter->setClipPath(coverPath);
         painter->translate(cover.topLeft() + QPoint(28, 28));
@@ -140,12 +170,12 @@ void ComboCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         bold.setBold(true);
         painter->setFont(bold);
         painter->setPen(Qt::white);
-        painter->drawText(band, Qt::AlignCenter, QStringLiteral("已下架"));
+        painter->drawText(band, Qt::AlignCenter, card->band);
         painter->restore();
     }
-    if (combo->photoCount > 0) {
+    if (card->photoCount > 0) {
         painter->setFont(Theme::font(12));
-        const QString count = QStringLiteral("\u25A3 ") + QString::number(combo->photoCount);
+        const QString count = QStringLiteral("\u25A3 ") + QString::number(card->photoCount);
         const int w = painter->fontMetrics().horizontalAdvance(count) + 16;
         const QRect pill(cover.right() - w - 8, cover.bottom() - 30, w, 22);
         QPainterPath pillPath;
@@ -159,18 +189,27 @@ void ComboCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(Theme::text());
     const int line = painter->fontMetrics().height();
     painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(combo->title, Qt::ElideRight, text.width()));
-    const QString date = DateFormatUtil::formatSimple(combo->createTime);
+                      painter->fontMetrics().elidedText(card->title, Qt::ElideRight, text.width()));
+    const QString date = DateFormatUtil::formatSimple(card->createTime);
     painter->setFont(Theme::font(11));
     const int dateWidth = painter->fontMetrics().horizontalAdvance(date);
     painter->setPen(Theme::disabledText());
     const QRect second(text.left(), text.top() + line + 4, text.width(), text.bottom() - text.top() - line - 4);
     painter->drawText(second, Qt::AlignRight | Qt::AlignTop, date);
-    painter->setFont(Theme::font(13));
-    painter->setPen(Theme::accent());
-    const QRect priceRect(second.left(), second.top(), second.width() - dateWidth - 8, second.height());
-    painter->drawText(priceRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                      painter->fontMetrics().elidedText(priceText(*combo), Qt::ElideRight, priceRect.width() * 2));
+    if (card->factsAreViews) {
+        // The view count, a 20-pixel gap, then the date.
+        painter->setFont(Theme::font(11));
+        painter->setPen(QColor(255, 255, 255, 128));
+        const QRect views(second.left(), second.top(), second.width() - dateWidth - 20, second.height());
+        painter->drawText(views, Qt::AlignLeft | Qt::AlignTop,
+                          painter->fontMetrics().elidedText(card->facts, Qt::ElideRight, views.width()));
+    } else {
+        painter->setFont(Theme::font(13));
+        painter->setPen(Theme::accent());
+        const QRect priceRect(second.left(), second.top(), second.width() - dateWidth - 8, second.height());
+        painter->drawText(priceRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          painter->fontMetrics().elidedText(card->facts, Qt::ElideRight, priceRect.width() * 2));
+    }
     if (hovered) {
         const QRect more = moreRect(cell);
         QPainterPath morePath;
@@ -185,9 +224,9 @@ void ComboCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
 // --- view --------------------------------------------------------------------
 
-ComboGridView::ComboGridView(QWidget *parent)
-    : QListView(parent), _model(new ComboListModel(this)),
-      _delegate(new ComboCardDelegate(&ProjectCoverCache::shared(), this))
+ShowcaseGridView::ShowcaseGridView(QWidget *parent)
+    : QListView(parent), _model(new ShowcaseCardModel(this)),
+      _delegate(new ShowcaseCardDelegate(&ProjectCoverCache::shared(), this))
 {
     setModel(_model);
     setItemDelegate(_delegate);
@@ -203,7 +242,7 @@ ComboGridView::ComboGridView(QWidget *parent)
             [this] { viewport()->update(); });
 }
 
-void ComboGridView::setColumns(int columns)
+void ShowcaseGridView::setColumns(int columns)
 {
     if (columns == _columns)
         return;
@@ -211,13 +250,13 @@ void ComboGridView::setColumns(int columns)
     _layoutCells();
 }
 
-void ComboGridView::resizeEvent(QResizeEvent *event)
+void ShowcaseGridView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     _layoutCells();
 }
 
-void ComboGridView::_layoutCells()
+void ShowcaseGridView::_layoutCells()
 {
     const int room = viewport()->width() - Theme::scrollBarWidth() - 2;
     const int gridWidth = std::max(40, room / _columns);
@@ -231,13 +270,13 @@ void ComboGridView::_layoutCells()
     doItemsLayout();
 }
 
-int ComboGridView::rowAt(const QPoint &pos) const
+int ShowcaseGridView::rowAt(const QPoint &pos) const
 {
     const QModelIndex index = indexAt(pos);
     return index.isValid() ? index.row() : -1;
 }
 
-void ComboGridView::mousePressEvent(QMouseEvent *event)
+void ShowcaseGridView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QListView::mousePressEvent(event);
@@ -248,7 +287,7 @@ void ComboGridView::mousePressEvent(QMouseEvent *event)
     _dragging = false;
 }
 
-void ComboGridView::mouseMoveEvent(QMouseEvent *event)
+void ShowcaseGridView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     const int row = rowAt(pos);
@@ -267,7 +306,7 @@ void ComboGridView::mouseMoveEvent(QMouseEvent *event)
     viewport()->update();
 }
 
-void ComboGridView::mouseReleaseEvent(QMouseEvent *event)
+void ShowcaseGridView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QListView::mouseReleaseEvent(event);
@@ -294,34 +333,34 @@ void ComboGridView::mouseReleaseEvent(QMouseEvent *event)
         emit createRequested();
         return;
     }
-    const Combo *combo = _model->comboAt(row);
-    if (!combo)
+    if (!_model->cardAt(row))
         return;
     QRect card(QPoint(0, 0), _delegate->cellSize);
     card.moveCenter(visualRect(_model->index(row)).center());
-    if (ComboCardDelegate::moreRect(card).contains(pos))
-        emit menuRequested(*combo, viewport()->mapToGlobal(pos));
+    if (ShowcaseCardDelegate::moreRect(card).contains(pos))
+        emit menuRequested(row - 1, viewport()->mapToGlobal(pos));
     else
-        emit comboClicked(*combo);
+        emit cardClicked(row - 1);
 }
 
-void ComboGridView::mouseDoubleClickEvent(QMouseEvent *event)
+void ShowcaseGridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // A second click is one more click, never an editor.
     mousePressEvent(event);
 }
 
-void ComboGridView::leaveEvent(QEvent *event)
+void ShowcaseGridView::leaveEvent(QEvent *event)
 {
     QListView::leaveEvent(event);
     _delegate->hoveredRow = -1;
     viewport()->update();
 }
 
-void ComboGridView::contextMenuEvent(QContextMenuEvent *event)
+void ShowcaseGridView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (const Combo *combo = _model->comboAt(rowAt(event->pos())))
-        emit menuRequested(*combo, event->globalPos());
+    const int row = rowAt(event->pos());
+    if (_model->cardAt(row))
+        emit menuRequested(row - 1, event->globalPos());
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/combo.h"
+#include "model/portfolio.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -10,31 +11,60 @@ namespace vantrel {
 
 class ProjectCoverCache;
 
-// The package grid's rows: row 0 is the create tile, row i the package at
-// index i - 1.
-class ComboListModel : public QAbstractListModel
+// What a card of the package or portfolio grid shows.
+struct ShowcaseCard
+{
+    qint64 id = 0;
+    QString title;
+    QString cover; // the first address
+    QString band;  // across the cover's corner: "已下架", "未公开" or none
+    qint64 photoCount = 0;
+    // The line under the title: the price in the accent colour, or the
+    // view count in small half-white text.
+    QString facts;
+    bool factsAreViews = false;
+    qint64 createTime = 0;
+
+    static ShowcaseCard of(const Combo &combo);
+    static ShowcaseCard of(const Portfolio &portfolio);
+};
+
+// The grid's rows: row 0 is the create tile ("创建套系" or "创建作品"), row
+// i the card at index i - 1.
+class ShowcaseCardModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setCombos(const QList<Combo> &combos);
-    const Combo *comboAt(int row) const;
+    void setCreateText(const QString &text) { _createText = text; }
+    const QString &createText() const { return _createText; }
+    template <class T> void setRecords(const QList<T> &records)
+    {
+        QList<ShowcaseCard> cards;
+        cards.reserve(records.size());
+        for (const T &record : records)
+            cards.append(ShowcaseCard::of(record));
+        setCards(std::move(cards));
+    }
+    void setCards(QList<ShowcaseCard> cards);
+    const ShowcaseCard *cardAt(int row) const;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    QList<Combo> _combos;
+    QList<ShowcaseCard> _cards;
+    QString _createText = QStringLiteral("创建套系");
 };
 
 // Paints one cell: the create tile, or a card with the cover (three
-// quarters of the height), the "已下架" band, the photo pill, the title,
-// the price text and the creation date.
-class ComboCardDelegate : public QStyledItemDelegate
+// quarters of the height), the band, the photo pill, the title, the facts
+// line and the creation date.
+class ShowcaseCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    ComboCardDelegate(ProjectCoverCache *covers, QObject *parent);
+    ShowcaseCardDelegate(ProjectCoverCache *covers, QObject *parent);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -57,13 +87,13 @@ private:
 // column count; a drag starts as soon as the pointer moves with the button
 // held (the create tile stays put), and a drop reports the old and the new
 // list index (cell index minus 1).
-class ComboGridView : public QListView
+class ShowcaseGridView : public QListView
 {
     Q_OBJECT
 public:
-    explicit ComboGridView(QWidget *parent = nullptr);
+    explicit ShowcaseGridView(QWidget *parent = nullptr);
 
-    ComboListModel *listModel() const { return _model; }
+    ShowcaseCardModel *listModel() const { return _model; }
     void setColumns(int columns);
     int columns() const { return _columns; }
     // The cell under a viewport point, -1 for none.
@@ -71,8 +101,9 @@ public:
 
 signals:
     void createRequested();
-    void comboClicked(const Combo &combo);
-    void menuRequested(const Combo &combo, const QPoint &globalPos);
+    // `index` into the list (cell index minus 1).
+    void cardClicked(int index);
+    void menuRequested(int index, const QPoint &globalPos);
     void moved(int from, int to);
     void reachedEnd();
 
@@ -88,8 +119,8 @@ protected:
 private:
     void _layoutCells();
 
-    ComboListModel *_model;
-    ComboCardDelegate *_delegate;
+    ShowcaseCardModel *_model;
+    ShowcaseCardDelegate *_delegate;
     int _columns = 3;
     int _pressRow = -1;
     QPoint _pressPos;

@@ -1,7 +1,7 @@
 #include "page/combo/combo_pane.h"
 
 #include "page/combo/showcase_setting_dialog.h"
-#include "controller/combo/combo_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "controller/main/main_controller.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_category_dialog.h"
@@ -37,23 +37,25 @@ QWidget *comboPaneGlyph(const QString &glyph)
     return comboPaneLabel(glyph, 15, Theme::text());
 }
 
-// The empty list's tile: a plus in the accent colour over "点击创建套系".
+// The empty list's tile: a plus in the accent colour over "点击创建套系"
+// or "点击创建作品".
 class ComboEmptyTile : public QFrame
 {
 public:
-    explicit ComboEmptyTile(std::function<void()> onClick) : _onClick(std::move(onClick))
+    ComboEmptyTile(const QString &name, const QString &noun, std::function<void()> onClick)
+        : _onClick(std::move(onClick))
     {
-        setObjectName(QStringLiteral("comboEmptyTile"));
+        setObjectName(name + QStringLiteral("EmptyTile"));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(220, 220);
-        setStyleSheet(QStringLiteral("#comboEmptyTile { background: %1; border-radius: 4px; }")
-                          .arg(Theme::surface().name(QColor::HexArgb)));
+        setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 4px; }")
+                          .arg(objectName(), Theme::surface().name(QColor::HexArgb)));
         auto *column = new QVBoxLayout(this);
         column->addStretch(1);
         QLabel *plus = comboPaneLabel(QStringLiteral("+"), 40, Theme::accent());
         plus->setAlignment(Qt::AlignCenter);
         column->addWidget(plus);
-        QLabel *text = comboPaneLabel(QStringLiteral("点击创建套系"), 14, Theme::secondaryText());
+        QLabel *text = comboPaneLabel(QStringLiteral("点击创建") + noun, 14, Theme::secondaryText());
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         column->addStretch(1);
@@ -72,10 +74,14 @@ private:
 
 } // namespace
 
-ComboPane::ComboPane(QWidget *parent) : QWidget(parent)
+// --- both kinds --------------------------------------------------------------
+
+ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &name, QWidget *parent)
+    : QWidget(parent), _kind(kind), _name(name)
 {
-    setObjectName(QStringLiteral("comboPane"));
-    _controller = Registry::shared().findOrLease<ComboController>(_lease, QString());
+    setObjectName(name + QStringLiteral("Pane"));
+    const QString noun = kind == ShowcaseListController::Kind::combo ? QStringLiteral("套系") : QStringLiteral("作品");
+    const auto named = [&name](const char *part) { return name + QLatin1String(part); };
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 20, 0, 0);
@@ -86,26 +92,31 @@ ComboPane::ComboPane(QWidget *parent) : QWidget(parent)
     toolbar->setSpacing(10);
     toolbar->addWidget(comboPaneLabel(QStringLiteral("一级分类："), 14, Theme::text()));
     _cats = new QComboBox;
-    _cats->setObjectName(QStringLiteral("comboCats"));
+    _cats->setObjectName(named("Cats"));
     _cats->setMinimumWidth(160);
     toolbar->addWidget(_cats);
-    toolbar->addWidget(comboPaneLabel(QStringLiteral("*套系可拖动排序"), 12, Theme::disabledText()));
+    toolbar->addWidget(comboPaneLabel(QStringLiteral("*") + noun + QStringLiteral("可拖动排序"), 12,
+                                      Theme::disabledText()));
     toolbar->addStretch(1);
-    const auto button = [&](const QString &label, const QString &glyph, const char *name, std::function<void()> run) {
+    const auto button = [&](const QString &label, const QString &glyph, const QString &objectName,
+                            std::function<void()> run) {
         auto *b = new CommonButton(label, comboPaneGlyph(glyph), std::move(run));
-        b->setObjectName(QLatin1String(name));
+        b->setObjectName(objectName);
         toolbar->addWidget(b);
     };
-    button(QStringLiteral("刷新"), QStringLiteral("\u21BB"), "comboRefresh", [this] { refresh(); });
-    button(QStringLiteral("套系分类"), QStringLiteral("\u2630"), "comboCategories",
-           [this] { ShowcaseCategoryDialog::openCombo(this); });
-    button(QStringLiteral("套系预设"), QStringLiteral("\u2699"), "comboPresets",
-           [this] { ShowcaseSettingDialog::openCombo(this); });
-    button(QStringLiteral("分享"), QStringLiteral("\u21AA"), "comboShare", [this] { _share(); });
+    button(QStringLiteral("刷新"), QStringLiteral("\u21BB"), named("Refresh"), [this] { refresh(); });
+    const bool combo = kind == ShowcaseListController::Kind::combo;
+    button(noun + QStringLiteral("分类"), QStringLiteral("\u2630"), named("Categories"), [this, combo] {
+        combo ? ShowcaseCategoryDialog::openCombo(this) : ShowcaseCategoryDialog::openPortfolio(this);
+    });
+    button(noun + QStringLiteral("预设"), QStringLiteral("\u2699"), named("Presets"), [this, combo] {
+        combo ? ShowcaseSettingDialog::openCombo(this) : ShowcaseSettingDialog::openPortfolio(this);
+    });
+    button(QStringLiteral("分享"), QStringLiteral("\u21AA"), named("Share"), [this] { _share(); });
     column->addLayout(toolbar);
 
     _tagRow = new QWidget;
-    _tagRow->setObjectName(QStringLiteral("comboTagRow"));
+    _tagRow->setObjectName(named("TagRow"));
     auto *tagRow = new QHBoxLayout(_tagRow);
     tagRow->setContentsMargins(30, 0, 30, 0);
     tagRow->setSpacing(10);
@@ -123,44 +134,50 @@ ComboPane::ComboPane(QWidget *parent) : QWidget(parent)
     auto *emptyBox = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyBox);
     emptyLayout->setContentsMargins(30, 10, 30, 50);
-    emptyLayout->addWidget(new ComboEmptyTile([this] { toCreateCombo(); }), 0, Qt::AlignLeft | Qt::AlignTop);
+    emptyLayout->addWidget(new ComboEmptyTile(name, noun, [this] { toCreate(); }), 0, Qt::AlignLeft | Qt::AlignTop);
     emptyLayout->addStretch(1);
     _body->addWidget(emptyBox);
     auto *gridBox = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridBox);
     // The cells keep half the 40-pixel gap at each side.
     gridLayout->setContentsMargins(10, 0, 10, 30);
-    _grid = new ComboGridView;
-    _grid->setObjectName(QStringLiteral("comboGrid"));
+    _grid = new ShowcaseGridView;
+    _grid->setObjectName(named("Grid"));
+    _grid->listModel()->setCreateText(QStringLiteral("创建") + noun);
     gridLayout->addWidget(_grid);
     _body->addWidget(gridBox);
     column->addWidget(_body, 1);
+}
 
+ShowcasePane::~ShowcasePane() = default;
+
+void ShowcasePane::_start(ShowcaseListController *controller)
+{
+    _controller = controller;
     connect(_cats, &QComboBox::activated, this, [this](int index) {
-        QPointer<ComboPane> self = this;
+        QPointer<ShowcasePane> self = this;
         const DialogHandle loading = ViewUtil::showLoadingDialog(this);
         _controller->changeCurrent(std::max(0, index), [self, loading] {
             if (self)
                 ViewUtil::hideLoadingDialog(loading);
         });
     });
-    connect(_grid, &ComboGridView::createRequested, this, &ComboPane::toCreateCombo);
-    connect(_grid, &ComboGridView::comboClicked, this, [](const Combo &combo) { ComboPage::open(combo); });
-    connect(_grid, &ComboGridView::menuRequested, this,
-            [this](const Combo &combo, const QPoint &at) { ComboDialogs::openCardMenu(this, combo, at); });
-    connect(_grid, &ComboGridView::moved, this, [this](int from, int to) { _controller->reorder(from, to); });
-    connect(_grid, &ComboGridView::reachedEnd, this, [this] { _controller->loadMore(); });
-    connect(_controller, &ComboController::filterChanged, this, &ComboPane::_syncFilter);
-    connect(_controller, &ComboController::listChanged, this, &ComboPane::_syncList);
+    connect(_grid, &ShowcaseGridView::createRequested, this, &ShowcasePane::toCreate);
+    connect(_grid, &ShowcaseGridView::cardClicked, this, [this](int index) { _open(index); });
+    connect(_grid, &ShowcaseGridView::menuRequested, this, [this](int index, const QPoint &at) {
+        ComboDialogs::openCardMenu(this, _controller, index, at);
+    });
+    connect(_grid, &ShowcaseGridView::moved, this, [this](int from, int to) { _controller->reorder(from, to); });
+    connect(_grid, &ShowcaseGridView::reachedEnd, this, [this] { _controller->loadMore(); });
+    connect(_controller, &ShowcaseListController::filterChanged, this, &ShowcasePane::_syncFilter);
+    connect(_controller, &ShowcaseListController::listChanged, this, &ShowcasePane::_syncList);
     _syncFilter();
     _syncList();
 }
 
-ComboPane::~ComboPane() = default;
-
-void ComboPane::refresh()
+void ShowcasePane::refresh()
 {
-    QPointer<ComboPane> self = this;
+    QPointer<ShowcasePane> self = this;
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     _controller->loadCatList([self, loading](bool ok) {
         if (!self)
@@ -173,40 +190,29 @@ void ComboPane::refresh()
     });
 }
 
-void ComboPane::toCreateCombo()
+void ShowcasePane::toCreate()
 {
-    QPointer<ComboPane> self = this;
-    ComboDialogs::openName(this, QStringLiteral("创建套系"), {}, true, [self](const QString &title) {
-        if (!self)
-            return;
-        self->_controller->createCombo(title, [self](std::optional<ComboSimple> simple) {
-            if (!self || !simple)
-                return;
-            ComboService().getInfo(simple->id, self, [](std::optional<Combo> combo, const CallStatus &) {
-                if (combo)
-                    ComboPage::open(*combo);
-            });
-        });
-    });
+    if (_controller->hasPermission(_controller->manageKey(), true))
+        _askAndCreate();
 }
 
-void ComboPane::updateColumns()
+void ShowcasePane::updateColumns()
 {
-    _grid->setColumns(ComboController::columnsFor(window()->width()));
+    _grid->setColumns(ShowcaseListController::columnsFor(window()->width()));
 }
 
-void ComboPane::resizeEvent(QResizeEvent *event)
+void ShowcasePane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateColumns();
 }
 
-void ComboPane::_syncFilter()
+void ShowcasePane::_syncFilter()
 {
     {
         const QSignalBlocker block(_cats);
         _cats->clear();
-        for (const ComboCategory &cat : _controller->catList())
+        for (const ShowcaseCategory &cat : _controller->catList())
             _cats->addItem(cat.title);
         _cats->setCurrentIndex(_controller->catIndex());
     }
@@ -214,11 +220,11 @@ void ComboPane::_syncFilter()
         delete item->widget();
         delete item;
     }
-    const QList<ComboTag> &tags = _controller->tagList();
+    const QList<ShowcaseTag> &tags = _controller->tagList();
     const qint64 current = _controller->currentTagId();
     for (int i = 0; i < tags.size(); ++i) {
         auto *chip = new QPushButton(tags[i].title);
-        chip->setObjectName(QStringLiteral("comboTagChip"));
+        chip->setObjectName(_name + QStringLiteral("TagChip"));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFont(Theme::font(13));
         const bool selected = tags[i].id == current;
@@ -236,22 +242,60 @@ void ComboPane::_syncFilter()
     _tagRow->setVisible(!tags.isEmpty());
 }
 
-void ComboPane::_syncList()
+void ShowcasePane::_syncList()
 {
     if (_controller->isLoading()) {
         _body->setCurrentIndex(0);
         return;
     }
-    _grid->listModel()->setCombos(_controller->comboList());
-    _body->setCurrentIndex(_controller->comboList().isEmpty() ? 1 : 2);
+    _fillGrid();
+    _body->setCurrentIndex(_controller->count() == 0 ? 1 : 2);
     updateColumns();
 }
 
-void ComboPane::_share()
+void ShowcasePane::_share()
 {
-    if (!_controller->hasPermission(PermissionKeys::manageCombo, true))
+    if (!_controller->hasPermission(_controller->manageKey(), true))
         return;
-    ComboShareDialogs::openSelectCat(this);
+    ComboShareDialogs::openSelectCat(this, _kind);
+}
+
+// --- packages ----------------------------------------------------------------
+
+ComboPane::ComboPane(QWidget *parent) : ShowcasePane(ShowcaseListController::Kind::combo, QStringLiteral("combo"), parent)
+{
+    _combos = Registry::shared().findOrLease<ComboController>(_lease, QString());
+    _start(_combos);
+}
+
+ComboPane::~ComboPane() = default;
+
+void ComboPane::_askAndCreate()
+{
+    QPointer<ComboPane> self = this;
+    ComboDialogs::openName(this, QStringLiteral("创建套系"), {}, true, [self](const QString &title) {
+        if (!self)
+            return;
+        self->_combos->createCombo(title, [self](std::optional<ComboSimple> simple) {
+            if (!self || !simple)
+                return;
+            ComboService().getInfo(simple->id, self, [](std::optional<Combo> combo, const CallStatus &) {
+                if (combo)
+                    ComboPage::open(*combo);
+            });
+        });
+    });
+}
+
+void ComboPane::_fillGrid()
+{
+    grid()->listModel()->setRecords(_combos->comboList());
+}
+
+void ComboPane::_open(int index)
+{
+    if (index >= 0 && index < _combos->comboList().size())
+        ComboPage::open(_combos->comboList()[index]);
 }
 
 } // namespace vantrel

@@ -1,6 +1,6 @@
 #include "page/combo/combo_share_dialogs.h"
 
-#include "controller/combo/combo_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "utils/clock.h"
@@ -36,9 +36,9 @@ QLabel *shareLabel(const QString &text, int size, const QColor &colour)
 
 } // namespace
 
-DialogHandle ComboShareDialogs::openSelectCat(QWidget *context)
+DialogHandle ComboShareDialogs::openSelectCat(QWidget *context, Kind kind)
 {
-    ComboController *controller = Registry::shared().find<ComboController>();
+    ShowcaseListController *controller = ShowcaseListController::registered(kind);
     if (!controller)
         return {};
     auto *body = new QWidget;
@@ -52,7 +52,7 @@ DialogHandle ComboShareDialogs::openSelectCat(QWidget *context)
     auto *cats = new QComboBox;
     cats->setObjectName(QStringLiteral("comboShareCats"));
     cats->setMinimumWidth(160);
-    for (const ComboCategory &cat : controller->catList())
+    for (const ShowcaseCategory &cat : controller->catList())
         cats->addItem(cat.title);
     cats->setCurrentIndex(controller->catIndex());
     row->addWidget(cats);
@@ -63,22 +63,23 @@ DialogHandle ComboShareDialogs::openSelectCat(QWidget *context)
     share->setFixedSize(140, 36);
     column->addWidget(share, 0, Qt::AlignCenter);
     CommonDialogOptions frame;
-    frame.title = QStringLiteral("选择需要分享的套系分类");
+    frame.title = QStringLiteral("选择需要分享的%1分类").arg(controller->noun());
     frame.maxWidth = 360;
     frame.maxHeight = 400;
     QPointer<QWidget> where = context;
-    QObject::connect(share, &QPushButton::clicked, body, [body, cats, where] {
+    QObject::connect(share, &QPushButton::clicked, body, [body, cats, where, kind] {
         const int tab = std::max(0, cats->currentIndex());
         if (OverlayHost *host = OverlayHost::of(body))
             host->closeDialog(body, QVariant());
         if (where)
-            openShare(where, tab);
+            openShare(where, tab, kind);
     });
     return ViewUtil::showMyDialog(context, new CommonDialog(body, frame));
 }
 
-DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab)
+DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab, Kind kind)
 {
+    const bool combo = kind == Kind::combo;
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("comboShareDialog"));
     auto *column = new QVBoxLayout(body);
@@ -91,7 +92,8 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab)
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(20, 20, 20, 24);
     cardColumn->setSpacing(14);
-    cardColumn->addWidget(shareLabel(QStringLiteral("使用微信扫码观看套系"), 12, QColor(255, 255, 255, 128)));
+    const QString watch = combo ? QStringLiteral("使用微信扫码观看套系") : QStringLiteral("使用微信扫码观看作品");
+    cardColumn->addWidget(shareLabel(watch, 12, QColor(255, 255, 255, 128)));
     auto *circle = new QFrame;
     circle->setObjectName(QStringLiteral("comboShareCircle"));
     circle->setFixedSize(140, 140);
@@ -122,7 +124,7 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab)
     column->addLayout(buttons);
 
     QPointer<QWidget> guard = body;
-    if (ComboController *controller = Registry::shared().find<ComboController>()) {
+    if (ShowcaseListController *controller = ShowcaseListController::registered(kind)) {
         controller->listMiniCode(tab, [guard, stack, code, copy, save](std::optional<QString> address) {
             if (!guard)
                 return;
@@ -141,12 +143,22 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab)
     QObject::connect(copy, &QPushButton::clicked, body, [body, card] {
         CodeCardExport::copy(body, capture(card, body->devicePixelRatioF()));
     });
-    QObject::connect(save, &QPushButton::clicked, body, [body, card] {
+    QObject::connect(save, &QPushButton::clicked, body, [body, card, combo] {
+        QPointer<QWidget> shown = body;
         CodeCardExport::save(body, capture(card, body->devicePixelRatioF()),
-                             fileName(QStringLiteral("套系列表分享_"), Clock::now()));
+                             fileName(combo ? QStringLiteral("套系列表分享_") : QStringLiteral("作品集分享_"),
+                                      Clock::now()),
+                             {}, [shown, combo] {
+                                 if (!combo)
+                                     ViewUtil::showGlobalInfoBar({}, QStringLiteral("图片已保存"),
+                                                                 InfoBarSeverity::success);
+                                 else if (shown)
+                                     ViewUtil::showInfoBar(shown, {}, QStringLiteral("图片已保存"),
+                                                           InfoBarSeverity::success);
+                             });
     });
     CommonDialogOptions frame;
-    frame.title = QStringLiteral("分享套系列表");
+    frame.title = combo ? QStringLiteral("分享套系列表") : QStringLiteral("分享作品集");
     frame.maxWidth = 360;
     frame.maxHeight = 500;
     MyDialogOptions options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/combo/showcase_list_controller.h"
 #include "widget/dialog_handle.h"
 
 #include <QByteArray>
@@ -15,12 +16,15 @@ namespace vantrel {
 
 // The list share codes: "选择需要分享的套系分类" asks for the category, then
 // "分享套系列表" shows the mini program's code of the list page opened at
-// it, and copies the card or saves it as a PNG file.
+// it, and copies the card or saves it as a PNG file. The portfolio twins
+// ("选择需要分享的作品分类", "分享作品集") differ only in texts, and show
+// "图片已保存" as a global bar.
 class ComboShareDialogs
 {
 public:
-    static DialogHandle openSelectCat(QWidget *context);
-    static DialogHandle openShare(QWidget *context, int tab);
+    using Kind = ShowcaseListController::Kind;
+    static DialogHandle openSelectCat(QWidget *context, Kind kind = Kind::combo);
+    static DialogHandle openShare(QWidget *context, int tab, Kind kind = Kind::combo);
 
     // The suggested file name: the prefix, the local time as
     // yyyyMMddHHmmsszzz and ".png".

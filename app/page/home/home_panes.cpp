@@ -1,6 +1,6 @@
 #include "page/home/home_panes.h"
 
-#include "controller/combo/combo_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "controller/customer/customer_controller.h"
 #include "controller/customer/customer_edit_controller.h"
 #include "controller/dashboard/dashboard_controller.h"

@@ -1,29 +1,31 @@
 #pragma once
 
-#include <QWidget>
-
-#include <vector>
-
-class QListWidget;
+#include "page/combo/combo_pane.h"
 
 namespace vantrel {
 
-// The home page's "作品管理" pane: "新建作品", "作品分类", "作品预设" and
-// "刷新" over the studio's portfolios; a click opens one in its editor.
-class PortfolioPane : public QWidget
+// The home page's "作品管理" pane: the package pane's design over the
+// studio's portfolios.
+class PortfolioPane : public ShowcasePane
 {
     Q_OBJECT
 public:
     explicit PortfolioPane(QWidget *parent = nullptr);
     ~PortfolioPane() override;
 
-    QListWidget *list() const { return _list; }
-    void reload();
-    void toCreatePortfolio();
+    PortfolioController *controller() const { return _portfolios; }
+    void toCreatePort() { toCreate(); }
+
+protected:
+    // "创建作品": a title and a description, then the new portfolio's editor
+    // as it came back.
+    void _askAndCreate() override;
+    void _fillGrid() override;
+    void _open(int index) override;
 
 private:
-    QListWidget *_list = nullptr;
-    std::vector<quint64> _listeners;
+    Lease<PortfolioController> _lease;
+    PortfolioController *_portfolios = nullptr;
 };
 
 } // namespace vantrel
