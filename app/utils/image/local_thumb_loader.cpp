@@ -23,8 +23,8 @@ QString thumbKeyOf(const QFileInfo &info)
            + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-// The decoded pixels at `width` at most: scaled straight from the decoder's
-// buffer, copied only when they are kept at their size.
+// The decoded pixels at `width` at most, scaled straight from the decoder's
+// buffer, in the format the screen draws without converting at every paint.
 QImage thumbImageOf(const DecodedImage &decoded, int width)
 {
     if (decoded.isNull() || (decoded.channels != 1 && decoded.channels != 3))
@@ -32,7 +32,8 @@ QImage thumbImageOf(const DecodedImage &decoded, int width)
     const QImage::Format format = decoded.channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
     const QImage view(reinterpret_cast<const uchar *>(decoded.pixels.constData()), decoded.width, decoded.height,
                       decoded.stride(), format);
-    return view.width() > width ? view.scaledToWidth(width, Qt::SmoothTransformation) : view.copy();
+    const QImage fitted = view.width() > width ? view.scaledToWidth(width, Qt::SmoothTransformation) : view;
+    return fitted.convertToFormat(QImage::Format_RGB32); // a copy: never the decoder's buffer
 }
 
 } // namespace
