@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QTimer>
 
 namespace vantrel {
 
@@ -25,10 +26,24 @@ public:
         _listener = std::move(listener);
         _watcher = std::make_unique<QFileSystemWatcher>();
         _entries = _list();
-        QStringList paths{folder};
-        for (auto it = _entries.cbegin(); it != _entries.cend(); ++it)
-            paths.append(it.key());
-        _watcher->addPaths(paths);
+        _watcher->addPath(folder);
+        // The files are followed a batch per turn of the event loop: a
+        // folder of thousands of photos never holds the screen still.
+        _unwatched = _entries.keys();
+        auto *batches = new QTimer(_watcher.get());
+        QObject::connect(batches, &QTimer::timeout, _watcher.get(), [this, batches] {
+            QStringList batch;
+            while (!_unwatched.isEmpty() && batch.size() < kWatchBatch) {
+                const QString path = _unwatched.takeLast();
+                if (_entries.contains(path))
+                    batch.append(path);
+            }
+            if (!batch.isEmpty())
+                _watcher->addPaths(batch);
+            if (_unwatched.isEmpty())
+                batches->stop();
+        });
+        batches->start(0);
         QObject::connect(_watcher.get(), &QFileSystemWatcher::directoryChanged, _watcher.get(),
                          [this](const QString &) { _rescan(); });
         QObject::connect(_watcher.get(), &QFileSystemWatcher::fileChanged, _watcher.get(), [this](const QString &path) {
@@ -45,10 +60,13 @@ public:
     {
         _watcher.reset();
         _entries.clear();
+        _unwatched.clear();
         _listener = nullptr;
     }
 
 private:
+    static constexpr int kWatchBatch = 200;
+
     struct Stamp
     {
         qint64 size = 0;
@@ -108,6 +126,7 @@ private:
     Listener _listener;
     std::unique_ptr<QFileSystemWatcher> _watcher;
     QHash<QString, Stamp> _entries;
+    QStringList _unwatched; // listed files not followed yet
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/fake_file_opener.h"
 #include "support/fake_url_opener.h"
 #include "platform/file_drop_target.h"
+#include "platform/folder_watch.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_device_info.h"
 
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -124,6 +127,57 @@ TEST(FileDropTarget, AnswersExistingLocalPathsOnly)
     QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &remoteOnly, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST(FolderWatch, FollowsEveryFileOfALargeFolderAndStopsWhenCancelled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &bytes, QIODevice::OpenMode mode) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(mode));
+        file.write(bytes);
+    };
+    for (int i = 0; i < 650; ++i) // more than a few batches
+        write(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')), "x", QIODevice::WriteOnly);
+    std::unique_ptr<vantrel::FolderWatch> watch = vantrel::FolderWatch::create();
+    QList<QPair<vantrel::FolderWatch::Change, QString>> seen;
+    watch->watch(dir.path(), [&](vantrel::FolderWatch::Change change, const QString &path) {
+        seen.append({change, QFileInfo(path).fileName()});
+    });
+    QTest::qWait(300);
+    ASSERT_TRUE(seen.isEmpty());
+
+    // Every file rewritten in place (the folder's own entries stay as they
+    // are), then one made and one removed: each reported.
+    using Change = vantrel::FolderWatch::Change;
+    QSet<QString> rewritten;
+    for (int i = 0; i < 650; ++i) {
+        rewritten.insert(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        write(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')), "more", QIODevice::Append);
+    }
+    const auto modified = [&] {
+        QSet<QString> names;
+        for (const auto &event : std::as_const(seen))
+            if (event.first == Change::modified)
+                names.insert(event.second);
+        return names;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modified().contains(rewritten); }, 5000))
+        << rewritten.subtract(modified()).size() << " rewritten files not reported";
+    write(QStringLiteral("new.jpg"), "y", QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("IMG_0300.JPG"))));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return seen.contains(qMakePair(Change::deleted, QStringLiteral("IMG_0300.JPG"))); }, 5000));
+    EXPECT_TRUE(seen.contains(qMakePair(Change::created, QStringLiteral("new.jpg"))));
+
+    // Cancelled: nothing more, also from batches not yet added.
+    watch->watch(dir.path(), [&](Change change, const QString &path) { seen.append({change, path}); });
+    watch->cancel();
+    const qsizetype before = seen.size();
+    write(QStringLiteral("IMG_0001.JPG"), "more", QIODevice::Append);
+    QTest::qWait(300);
+    EXPECT_EQ(seen.size(), before);
 }
 
 } // namespace

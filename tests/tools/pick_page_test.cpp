@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "utils/image/local_thumb_loader.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,9 +273,15 @@ TEST_F(PickPageTest, DeletePageDrawsRatingsAndOffersDeletionOnceMarked)
     EXPECT_TRUE(page->selectedLink()->isVisibleTo(page.get()));
     settlePaint(page.get());
     saveShot(page.get(), pickShots + "delete_grid.png");
-    page->confirmDelete();
+    const DialogHandle confirmation = page->confirmDelete();
     QTest::qWait(200);
     saveShot(page.get(), pickShots + "delete_confirm.png");
+    confirmation.close();
+    // After the deletion the switch counts the photos left, not the import's total.
+    EXPECT_EQ(page->viewSwitch()->itemText(0), QStringLiteral("全部照片 6"));
+    ASSERT_EQ(c->deleteSelected().photosRemoved, 1);
+    EXPECT_EQ(c->photoList().size(), 5);
+    EXPECT_EQ(page->viewSwitch()->itemText(0), QStringLiteral("全部照片 5"));
 
     // The page owns its controller: it goes with the page.
     page.reset();

@@ -3,6 +3,8 @@
 // records, comparison, confirmed deselection, a list that shrinks under the
 // viewer, upright decoding, and the screens.
 
+#include "pick_fixture.h"
+
 #include "controller/tools/pick/select_controller.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
@@ -11,6 +13,7 @@
 #include "page/tools/pick/photo_view_widgets.h"
 #include "platform/registry.h"
 #include "platform/router.h"
+#include "utils/image/local_thumb_loader.h"
 #include "widget/info_bar.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
@@ -22,6 +25,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -472,6 +476,65 @@ TEST_F(ViewerTest, DecodesUprightWithinTheAskedSize)
         }
     }
     EXPECT_TRUE(ViewerImageLoader::decode(folder.filePath(QStringLiteral("missing.jpg")), 0, {}).isNull());
+}
+
+TEST_F(ViewerTest, GridThumbnailsComeUprightAndEveryRequestIsAnsweredOnce)
+{
+    struct Case
+    {
+        int orientation;
+        int width;
+        QSize expected;
+    };
+    const QString turned = folder.filePath(QStringLiteral("thumb.jpg"));
+    // Scaled from the decoder's buffer, kept at the photo's size, turned.
+    for (const Case &c : {Case{1, 240, {240, 160}}, Case{1, 2000, {480, 320}}, Case{6, 2000, {320, 480}}}) {
+        ASSERT_TRUE(test::pickWrite(turned, viewerJpeg(QSize(480, 320), Qt::darkGreen, c.orientation)));
+        const QImage image = LocalThumbLoader::decodeFile(turned, c.width);
+        EXPECT_EQ(image.size(), c.expected) << c.orientation << " " << c.width;
+        const QPoint storedTopLeft = c.orientation == 6 ? QPoint(image.width() - 2, 1) : QPoint(1, 1);
+        EXPECT_GT(qGray(image.pixel(storedTopLeft)), 200) << c.orientation << " " << c.width;
+        EXPECT_LT(qGray(image.pixel(image.width() / 2, image.height() / 2)), 200);
+    }
+
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths.append(folder.filePath(QStringLiteral("grid_%1.jpg").arg(i)));
+        ASSERT_TRUE(test::pickWrite(paths.last(), viewerJpeg(QSize(600 + i * 10, 400), Qt::darkBlue)));
+    }
+    const QString broken = folder.filePath(QStringLiteral("broken.jpg"));
+    ASSERT_TRUE(test::pickWrite(broken, QByteArray("\xFF\xD8 not a photo", 15)));
+    LocalThumbLoader loader(8 * 1024, 2);
+    QHash<QString, int> answers;
+    QObject::connect(&loader, &LocalThumbLoader::ready, &loader, [&](const QString &path) { ++answers[path]; });
+    for (int round = 0; round < 2; ++round) // asked again while queued or decoding: still one decode
+        for (const QString &path : paths + QStringList{broken})
+            loader.thumbnail(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.pendingCount() == 0; }, 10000));
+    for (const QString &path : paths) {
+        EXPECT_EQ(answers.value(path), 1) << qPrintable(path);
+        LocalThumbLoader::State state = LocalThumbLoader::State::loading;
+        EXPECT_EQ(loader.thumbnail(path, &state).width(), LocalThumbLoader::kWidth);
+        EXPECT_EQ(state, LocalThumbLoader::State::ready);
+    }
+    EXPECT_EQ(answers.value(broken), 1);
+    LocalThumbLoader::State state = LocalThumbLoader::State::loading;
+    loader.thumbnail(broken, &state);
+    EXPECT_EQ(state, LocalThumbLoader::State::failed) << "a broken file is not decoded again and again";
+
+    // A file that changed is decoded again.
+    ASSERT_TRUE(test::pickWrite(paths.at(0), viewerJpeg(QSize(900, 300), Qt::darkBlue)));
+    loader.thumbnail(paths.at(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.pendingCount() == 0; }, 10000));
+    EXPECT_EQ(answers.value(paths.at(0)), 2);
+    EXPECT_NEAR(loader.thumbnail(paths.at(0)).height(), LocalThumbLoader::kWidth / 3, 1);
+
+    // Destroyed with requests queued and decoding: the workers stop first.
+    auto busy = std::make_unique<LocalThumbLoader>(8 * 1024, 2);
+    for (const QString &path : paths)
+        busy->thumbnail(path);
+    busy.reset();
+    QTest::qWait(50);
 }
 
 TEST_F(ViewerTest, Screens)

@@ -259,12 +259,17 @@ void LocalToolPage::refresh()
 
     _afterTitle->setVisible(bool(c->folderPath()));
     const int selected = c->getSelectedCount();
-    _viewSwitch->setItemText(0, QStringLiteral("全部照片 %1").arg(total));
+    _viewSwitch->setItemText(0, QStringLiteral("全部照片 %1").arg(allPhotosCount()));
     _viewSwitch->setItemText(1, QStringLiteral("已选照片 %1").arg(selected));
     _viewSwitch->setCurrentIndex(c->menuIndex() != 0 ? 1 : 0);
     _selectedLink->setVisible(selected > 0);
     _selectedLink->setText(QStringLiteral("已选 <a href=\"#\" style=\"color:#00E64B;\">%1</a> 张").arg(selected));
     refreshPieces();
+}
+
+int LocalToolPage::allPhotosCount() const
+{
+    return _controller->totalCount();
 }
 
 void LocalToolPage::chooseFolder(std::function<void(const QString &folder, const QStringList &files)> then)

@@ -56,6 +56,8 @@ protected:
     // Updates the derived pieces after every notice.
     virtual void refreshPieces() {}
     virtual bool viewSwitchFirst() const { return true; }
+    // The number after "全部照片": the controller's total count.
+    virtual int allPhotosCount() const;
     // The close button: the derived page may ask first.
     virtual void closeRequested() = 0;
     // Opens the viewer of all photos or of the selected ones at a position.

@@ -8,10 +8,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImageReader>
+#include <QMutexLocker>
+#include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 namespace vantrel {
 
@@ -23,25 +23,43 @@ QString thumbKeyOf(const QFileInfo &info)
            + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-QImage thumbImageOf(const DecodedImage &decoded)
+// The decoded pixels at `width` at most, scaled straight from the decoder's
+// buffer, in the format the screen draws without converting at every paint.
+QImage thumbImageOf(const DecodedImage &decoded, int width)
 {
     if (decoded.isNull() || (decoded.channels != 1 && decoded.channels != 3))
         return {};
     const QImage::Format format = decoded.channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-    return QImage(reinterpret_cast<const uchar *>(decoded.pixels.constData()), decoded.width, decoded.height,
-                  decoded.stride(), format)
-        .copy();
+    const QImage view(reinterpret_cast<const uchar *>(decoded.pixels.constData()), decoded.width, decoded.height,
+                      decoded.stride(), format);
+    const QImage fitted = view.width() > width ? view.scaledToWidth(width, Qt::SmoothTransformation) : view;
+    return fitted.convertToFormat(QImage::Format_RGB32); // a copy: never the decoder's buffer
 }
 
 } // namespace
 
 LocalThumbLoader::LocalThumbLoader(int maxKilobytes, int workers, QObject *parent)
-    : QObject(parent), _images(maxKilobytes), _workers(qMax(1, workers)), _pool(new QThreadPool(this))
+    : QObject(parent), _images(maxKilobytes), _workers(workers > 0 ? workers : defaultWorkers()),
+      _pool(new QThreadPool(this))
 {
     _pool->setMaxThreadCount(_workers);
 }
 
-LocalThumbLoader::~LocalThumbLoader() = default;
+LocalThumbLoader::~LocalThumbLoader()
+{
+    {
+        QMutexLocker lock(&_mutex);
+        _queue.clear();
+    }
+    _pool->waitForDone();
+}
+
+int LocalThumbLoader::defaultWorkers()
+{
+    // A screen of large photos takes a decode per tile: the cores the
+    // machine has, one left for the interface and one for the rest.
+    return qBound(3, QThread::idealThreadCount() - 2, 6);
+}
 
 LocalThumbLoader &LocalThumbLoader::shared()
 {
@@ -67,14 +85,19 @@ QImage LocalThumbLoader::thumbnail(const QString &path, State *state)
         *state = State::loading;
     if (!_queued.contains(key)) {
         _queued.insert(key);
+        QMutexLocker lock(&_mutex);
         _queue.push_back({path, key});
-        _startNext();
+        if (_running < _workers) {
+            ++_running;
+            _pool->start([this] { _drain(); });
+        }
     }
     return {};
 }
 
 void LocalThumbLoader::retainOnly(const QSet<QString> &paths)
 {
+    QMutexLocker lock(&_mutex);
     for (auto it = _queue.begin(); it != _queue.end();) {
         if (paths.contains(it->path)) {
             ++it;
@@ -85,30 +108,37 @@ void LocalThumbLoader::retainOnly(const QSet<QString> &paths)
     }
 }
 
-void LocalThumbLoader::_startNext()
+void LocalThumbLoader::_drain()
 {
-    while (_running < _workers && !_queue.empty()) {
-        const Request request = _queue.front();
-        _queue.pop_front();
-        ++_running;
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, request] {
-            const QImage image = watcher->result();
-            watcher->deleteLater();
-            --_running;
-            _queued.remove(request.key);
-            if (image.isNull()) {
-                if (_failed.size() > 4096)
-                    _failed.clear();
-                _failed.insert(request.key);
-            } else {
-                _images.insert(request.key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    // A worker takes the next request itself as soon as it is done with one:
+    // a busy interface thread never leaves the workers idle.
+    for (;;) {
+        Request request;
+        {
+            QMutexLocker lock(&_mutex);
+            if (_queue.empty()) {
+                --_running;
+                return;
             }
-            emit ready(request.path);
-            _startNext();
-        });
-        watcher->setFuture(QtConcurrent::run(_pool, &LocalThumbLoader::decodeFile, request.path, kWidth));
+            request = std::move(_queue.front());
+            _queue.pop_front();
+        }
+        const QImage image = decodeFile(request.path, kWidth);
+        QMetaObject::invokeMethod(this, [this, request, image] { _finished(request, image); }, Qt::QueuedConnection);
     }
+}
+
+void LocalThumbLoader::_finished(const Request &request, const QImage &image)
+{
+    _queued.remove(request.key);
+    if (image.isNull()) {
+        if (_failed.size() > 4096)
+            _failed.clear();
+        _failed.insert(request.key);
+    } else {
+        _images.insert(request.key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    }
+    emit ready(request.path);
 }
 
 QImage LocalThumbLoader::decodeFile(const QString &path, int width)
@@ -117,25 +147,22 @@ QImage LocalThumbLoader::decodeFile(const QString &path, int width)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    QImage image;
     if (bytes.startsWith("\xFF\xD8")) {
         const std::optional<DecodedImage> stored = JpegCodec::decode(bytes, width, 1);
         if (!stored)
             return {};
         const int orientation = ExifUtil::readOrientation(bytes);
         const QSize upright = ImageScaler::orientedSize(QSize(stored->width, stored->height), orientation);
-        image = thumbImageOf(orientation == 1 ? *stored
-                                         : ImageScaler::orientAndResize(*stored, orientation, upright.width(),
-                                                                        upright.height()));
-    } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        image = reader.read();
+        return thumbImageOf(orientation == 1 ? *stored
+                                             : ImageScaler::orientAndResize(*stored, orientation, upright.width(),
+                                                                            upright.height()),
+                            width);
     }
-    if (image.isNull())
-        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
     if (image.width() > width)
         image = image.scaledToWidth(width, Qt::SmoothTransformation);
     return image;

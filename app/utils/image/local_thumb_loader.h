@@ -2,6 +2,7 @@
 
 #include <QCache>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -25,7 +26,8 @@ public:
     static constexpr int kWidth = 500;
     enum class State { loading, ready, failed };
 
-    explicit LocalThumbLoader(int maxKilobytes = 128 * 1024, int workers = 3, QObject *parent = nullptr);
+    // workers 0: defaultWorkers().
+    explicit LocalThumbLoader(int maxKilobytes = 128 * 1024, int workers = 0, QObject *parent = nullptr);
     ~LocalThumbLoader() override;
 
     static LocalThumbLoader &shared();
@@ -36,7 +38,9 @@ public:
     // Requests not started whose path is not in `paths` are dropped.
     void retainOnly(const QSet<QString> &paths);
 
-    int pendingCount() const { return int(_queue.size()) + _running; }
+    // Requests queued or decoding.
+    int pendingCount() const { return int(_queued.size()); }
+    static int defaultWorkers();
 
     // The photo file decoded upright at `width` (never wider than the
     // photo); null when it is no photo that decodes. Safe in any thread.
@@ -51,11 +55,14 @@ private:
         QString path;
         QString key;
     };
-    void _startNext();
+    // Runs in a worker: decodes queued requests until none is left.
+    void _drain();
+    void _finished(const Request &request, const QImage &image);
 
     QCache<QString, QImage> _images;
     QSet<QString> _failed;
-    QSet<QString> _queued;   // keys queued or decoding
+    QSet<QString> _queued; // keys queued or decoding (interface thread only)
+    QMutex _mutex;         // guards _queue and _running, shared with the workers
     std::deque<Request> _queue;
     int _running = 0;
     int _workers = 3;

@@ -104,6 +104,11 @@ void DeleteToolPage::refreshPieces()
         _folder->setText(_folder->fontMetrics().elidedText(*controller()->folderPath(), Qt::ElideMiddle, 250));
 }
 
+int DeleteToolPage::allPhotosCount() const
+{
+    return int(controller()->photoList().size());
+}
+
 void DeleteToolPage::_choose()
 {
     chooseFolder([this](const QString &folder, const QStringList &files) { controller()->loadPhotos(folder, files); });

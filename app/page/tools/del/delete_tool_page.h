@@ -37,6 +37,8 @@ protected:
     void addActionWidgets(QHBoxLayout *row) override;
     void refreshPieces() override;
     bool viewSwitchFirst() const override { return false; }
+    // The photos listed: a deletion leaves the total count as it was.
+    int allPhotosCount() const override;
     void closeRequested() override;
     void openViewer(bool selectedOnly, int position) override;
 
