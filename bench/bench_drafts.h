@@ -51,11 +51,17 @@ public:
     ~SignedInStandIn() { KeyValueStore::setShared(nullptr); }
 
     // False, with the reason printed under `name`, when the stand-in did not start.
-    bool start(const char *name)
+    // `onDisk`: the stand-in keeps its store and its objects in the temporary folder, not
+    // in this process's memory, so the process's memory is the application's.
+    bool start(const char *name, bool onDisk = false)
     {
         QString error;
         standin::StandInOptions options;
         options.keepRequestLog = false;
+        if (onDisk) {
+            options.inMemory = false;
+            options.dataDir = folder.filePath(QStringLiteral("standin"));
+        }
         if (!server.start(options, &error)) {
             std::fprintf(stderr, "%s: the stand-in did not start: %s\n", name, qPrintable(error));
             return false;

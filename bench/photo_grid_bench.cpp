@@ -2,13 +2,18 @@
 // 5,000 drafts of a project of the in-memory stand-in, read through the
 // drafts service page by page, their thumbnails drawn by the stand-in's CDN
 // and read through the application's disk cache (filled before timing, so
-// neither view pays the downloads). In a 1920 x 1080 window both views are
-// timed for: the first screen until every thumbnail on it is painted; scroll
-// frames of one wheel notch each (the scroll, the layout and a synchronous
-// paint) over 300 notches with the memory cache cold, then back over the
-// same range warm (median and 95th percentile); the change from 5 to 8
-// columns; the process's peak memory. Printed last: the larger ratio
-// ours / bare of those figures.
+// neither view pays the downloads). Each view is shown once untimed at the
+// end of the list before either is timed, so what a process does once (the
+// image plug-ins, the decoding threads, the fonts) falls on neither, and the
+// disk cache's index is written before each view, so its save lands on
+// neither. In a 1920 x 1080 window both views are timed for: the first
+// screen until every thumbnail on it is painted; scroll frames of one wheel
+// notch each (the scroll and a synchronous paint) over 300 notches with the
+// memory cache cold, then back over the same range warm (median and 95th
+// percentile); the change from 5 to 8 columns (with its layout); the
+// process's peak memory (the stand-in keeps its store and pictures on disk,
+// as it lies outside the application's process). Printed last: the larger ratio ours / bare of
+// those figures.
 //
 //   scripts/bench                      # Release, no sanitizers
 //   build-bench/bench/photo_grid_bench
@@ -71,11 +76,37 @@ struct BenchDriver
     std::function<void()> toEightColumns;
 };
 
+// Shows a view once, scrolled to the end of the list, until its thumbnails are in, untimed:
+// what a process does once (the image format plug-ins, the decoding threads, the fonts of the
+// captions) is done before either view is timed.
+void benchWarmUp(QAbstractItemView *view, PhotoThumbCache *thumbs)
+{
+    view->resize(kGrid);
+    view->show();
+    view->doItemsLayout();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    view->viewport()->repaint();
+    bench::waitUntil([&] { return thumbs->pendingCount() == 0 && thumbs->heldCount() > 0; }, 10000);
+    view->viewport()->repaint();
+    view->hide();
+}
+
+// Milliseconds of one scroll frame: the move and a synchronous paint. A scroll lays
+// nothing out, so neither view is timed for a layout here.
+double benchScrollFrame(QAbstractItemView *view, const std::function<void()> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    view->viewport()->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 BenchFigures benchDrive(const BenchDriver &d)
 {
     BenchFigures f;
     f.firstScreenMs = bench::firstScreen(d.view, kGrid, d.thumbs, d.firstScreenReady, 10000);
-    const auto frame = [&d](const std::function<void()> &change) { return bench::timedFrame(d.view, change); };
+    const auto frame = [&d](const std::function<void()> &change) { return benchScrollFrame(d.view, change); };
     const std::vector<double> cold = bench::scrollFrames(d.view, 1, kNotches, kNotchPixels, frame);
     bench::waitUntil([&] { return d.thumbs->pendingCount() == 0; }, 10000);
     const std::vector<double> warm = bench::scrollFrames(d.view, kNotches - 1, 0, kNotchPixels, frame);
@@ -100,7 +131,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Theme::apply(&app);
     bench::SignedInStandIn standIn;
-    if (!standIn.start("photo grid bench"))
+    if (!standIn.start("photo grid bench", true))
         return 1;
     QTemporaryDir &folder = standIn.folder;
 
@@ -158,15 +189,30 @@ int main(int argc, char **argv)
                 warming.elapsed() / 1000.0);
     const qint64 baseKb = bench::statusKb("VmRSS:");
 
+    const int side = PhotoGridView::cellSideForWidth(kGrid.width(), 5);
+    const auto urlOf = [&tab](int i) { return photoOf(*tab.photos().at(i)).url; };
+    const auto nameOf = [&tab](int i) { return photoOf(*tab.photos().at(i)).originalName; };
+    for (const bool ours : {true, false}) {
+        PhotoThumbCache thumbs(&files);
+        if (ours) {
+            PhotoGridView view(PhotoCardKind::draft, &thumbs);
+            view.setController(&tab);
+            benchWarmUp(&view, &thumbs);
+        } else {
+            bench::BareThumbModel model(tab.count(), urlOf, nameOf, &thumbs, side);
+            QListView view;
+            bench::setUpBareList(view, &model, &thumbs, side, QSize(10, 59));
+            benchWarmUp(&view, &thumbs);
+        }
+    }
+
     BenchFigures grid;
-    int side = 0;
     {
         PhotoThumbCache thumbs(&files);
         tab.updateColumnNum(50);
         PhotoGridView view(PhotoCardKind::draft, &thumbs);
         view.setController(&tab);
         view.resize(kGrid);
-        side = PhotoGridView::cellSideForWidth(kGrid.width(), 5);
         const auto ready = [&] {
             for (int i = 0; i < tab.count(); ++i) {
                 const QRect cell = view.cellRectOf(i);
@@ -179,6 +225,7 @@ int main(int argc, char **argv)
             }
             return true;
         };
+        files.flush();
         grid = benchDrive({&view, &thumbs, ready, [&] { tab.updateColumnNum(0); }});
         tab.updateColumnNum(50);
     }
@@ -187,12 +234,11 @@ int main(int argc, char **argv)
     BenchFigures bare;
     {
         PhotoThumbCache thumbs(&files);
-        const auto urlOf = [&tab](int i) { return photoOf(*tab.photos().at(i)).url; };
-        const auto nameOf = [&tab](int i) { return photoOf(*tab.photos().at(i)).originalName; };
         bench::BareThumbModel model(tab.count(), urlOf, nameOf, &thumbs, side);
         QListView view;
         bench::setUpBareList(view, &model, &thumbs, side, QSize(10, 59));
         const auto ready = [&] { return bench::bareListReady(view, &thumbs, tab.count(), urlOf); };
+        files.flush();
         bare = benchDrive({&view, &thumbs, ready, [&] {
                                const int eight = PhotoGridView::cellSideForWidth(kGrid.width(), 8);
                                view.setIconSize(QSize(eight, eight));

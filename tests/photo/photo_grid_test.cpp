@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,59 @@ TEST(PhotoGridRules, AColumnChangeLaysTheGridOutOnce)
         EXPECT_GT(view.cellRectOf(columns).top(), view.cellRectOf(0).top());
         EXPECT_EQ(view.layouts, 1);
     }
+}
+
+TEST(PhotoGridRules, TheHoverFollowsTheCardUnderThePointerWhenTheColumnsChange)
+{
+    PhotoGridFakeTab tab;
+    tab.show(photoGridDrafts(1, 60));
+    PhotoGridView view(PhotoCardKind::draft);
+    view.setController(&tab);
+    int slider = 50;
+    view.setSlider([&] { return slider; }, [&](int next) {
+        slider = next;
+        tab.updateColumnNum(next);
+    });
+    view.resize(1640, 930);
+    view.show();
+    view.doItemsLayout();
+    QCoreApplication::processEvents();
+
+    // Near the top-left corner of the last card of the second row.
+    const QPoint pointer = view.cellRectOf(9).topLeft() + QPoint(5, 5);
+    QMouseEvent move(QEvent::MouseMove, pointer, view.viewport()->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    ASSERT_EQ(view.hoveredIndex(), 9);
+    // Each notch changes the columns, so another card (or none) comes under the still pointer.
+    QSet<int> hovered{9};
+    for (const int dy : {-120, -120, 120, 120, 120}) {
+        SCOPED_TRACE(slider);
+        const int columns = tab.columnNum();
+        QWheelEvent wheel(pointer, view.viewport()->mapToGlobal(pointer), {}, QPoint(0, dy), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        QCoreApplication::processEvents();
+        ASSERT_NE(tab.columnNum(), columns);
+        EXPECT_EQ(view.hoveredIndex(), view.hitAt(pointer).index);
+        hovered.insert(view.hoveredIndex());
+    }
+    EXPECT_GE(hovered.size(), 3);
+    // Scrolled a row under the pointer: the card beneath it is the hovered one.
+    const QPoint onCard = view.cellRectOf(5).center();
+    QMouseEvent moveOn(QEvent::MouseMove, onCard, view.viewport()->mapToGlobal(onCard), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &moveOn);
+    ASSERT_EQ(view.hoveredIndex(), 5);
+    view.scrollToPixel(view.cellRectOf(tab.columnNum()).top() - view.cellRectOf(0).top());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.hoveredIndex(), 5 + tab.columnNum());
+    // The pointer gone: no card is hovered after the next change.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    tab.updateColumnNum(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.hoveredIndex(), -1);
 }
 
 TEST(PhotoGridRules, CellSideFollowsTheWindowAndTheNavigation)

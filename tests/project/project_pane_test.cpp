@@ -221,6 +221,30 @@ TEST_F(ProjectPaneTest, TypingDoesNotSearchAndClearingReloads)
     ASSERT_TRUE(waitFor([&] { return requestsTo("/project/list/search").size() == 2; }));
     EXPECT_FALSE(wire(requestsTo("/project/list/search").last()).contains("keyword=%E9"));
     ASSERT_TRUE(waitFor([&] { return pane->controller()->projects().size() == 3; }));
+
+    // Return in the box, or a click on its search symbol, searches with the typed text.
+    struct Confirm
+    {
+        const char *name;
+        std::function<void()> confirm;
+    };
+    const QList<Confirm> confirms = {
+        {"Return", [&] { QTest::keyClick(pane->searchBox(), Qt::Key_Return); }},
+        {"search symbol", [&] { pane->searchBox()->actions().first()->trigger(); }},
+    };
+    for (const Confirm &c : confirms) {
+        SCOPED_TRACE(c.name);
+        pane->searchBox()->selectAll();
+        QTest::keyClicks(pane->searchBox(), QStringLiteral("3"));
+        const qsizetype before = requestsTo("/project/list/search").size();
+        c.confirm();
+        ASSERT_TRUE(waitFor([&] { return requestsTo("/project/list/search").size() == before + 1; }));
+        EXPECT_TRUE(wire(requestsTo("/project/list/search").last()).contains("keyword=3&"));
+        ASSERT_TRUE(waitFor([&] { return pane->controller()->projects().size() == 1; }));
+        EXPECT_EQ(pane->controller()->keyword(), QStringLiteral("3"));
+        pane->controller()->applyKeyword(QString());
+        ASSERT_TRUE(waitFor([&] { return pane->controller()->projects().size() == 3; }));
+    }
 }
 
 TEST_F(ProjectPaneTest, ControlNWithEitherControlKeyOpensCreation)

@@ -9,9 +9,12 @@
 #include "widget/theme.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
+#include <QCache>
 #include <QToolTip>
 
 #include <cmath>
@@ -80,6 +83,108 @@ void cardPaintStar(QPainter *painter, QPointF centre, qreal radius)
     painter->fillPath(star, QColor(0x99, 0x99, 0x99));
 }
 
+// The marks every card shows alike, painted once per kind and pixel ratio and then copied:
+// the corner band "推荐" (text turned by 315 degrees is slow to draw) and the pick badge.
+enum class CardBadge
+{
+    recommend,
+    picked,
+    mustPick,
+};
+constexpr int cardBandCorner = 50; // the band's part inside the square lies within this corner
+constexpr QSize cardPillSize(56, 20);
+
+void cardPaintBadge(QPainter *painter, CardBadge badge)
+{
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (badge == CardBadge::recommend) {
+        // Across the top-left corner, turned by 315 degrees; the square clips its ends.
+        painter->translate(15, 3 + 12);
+        painter->rotate(315);
+        const QRect band(-35, -12, 70, 24);
+        painter->fillRect(band, QColor(0xFF, 0xEF, 0x81));
+        painter->setPen(Qt::black);
+        painter->setFont(Theme::font(11));
+        painter->drawText(band, Qt::AlignCenter, QStringLiteral("推荐"));
+        return;
+    }
+    const QRect pill(QPoint(0, 0), cardPillSize);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0, 0, 0, 153));
+    painter->drawRoundedRect(pill, 10, 10);
+    const QRectF icon(pill.left() + 7, pill.top() + 5, 10, 10);
+    painter->setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    if (badge == CardBadge::picked) {
+        QPainterPath tick;
+        tick.moveTo(icon.left(), icon.center().y());
+        tick.lineTo(icon.left() + 3.5, icon.bottom() - 1);
+        tick.lineTo(icon.right(), icon.top() + 1);
+        painter->drawPath(tick);
+    } else {
+        painter->drawArc(QRectF(icon.left() + 2, icon.top() - 1, 6, 7), 0, 180 * 16);
+        painter->setBrush(Qt::white);
+        painter->drawRect(QRectF(icon.left() + 0.5, icon.top() + 3.5, 9, 6));
+    }
+    painter->setPen(Qt::white);
+    painter->setFont(Theme::font(11));
+    painter->drawText(QRect(pill.left() + 20, pill.top(), pill.width() - 24, pill.height()), Qt::AlignCenter,
+                      badge == CardBadge::picked ? QStringLiteral("已选") : QStringLiteral("必选"));
+}
+
+const QPixmap &cardBadgePixmap(CardBadge badge, qreal ratio)
+{
+    static QHash<std::pair<int, qreal>, QPixmap> made;
+    QPixmap &pixmap = made[{int(badge), ratio}];
+    if (pixmap.isNull()) {
+        const QSize size = badge == CardBadge::recommend ? QSize(cardBandCorner, cardBandCorner) : cardPillSize;
+        pixmap = QPixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        cardPaintBadge(&painter, badge);
+    }
+    return pixmap;
+}
+
+// A caption cut into lines of at most `side`, the last one elided, each centred. Laid out
+// once and kept: shaping the text of every card on every frame costs a scroll dearly.
+struct CardCaptionLine
+{
+    int x = 0;
+    QStaticText text;
+};
+
+const QList<CardCaptionLine> &cardCaptionLines(const QString &caption, const QFontMetrics &metrics, int side,
+                                               int lines)
+{
+    static QCache<QString, QList<CardCaptionLine>> laidOut(4000);
+    const QString key = QString::number(side) + QLatin1Char('/') + QString::number(lines) + QLatin1Char('/')
+                        + QString::number(metrics.fontDpi()) + QLatin1Char('/') + caption;
+    if (const QList<CardCaptionLine> *held = laidOut.object(key))
+        return *held;
+    auto *shown = new QList<CardCaptionLine>;
+    QString rest = caption;
+    for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
+        int take = rest.size();
+        while (take > 1 && metrics.horizontalAdvance(rest.left(take)) > side)
+            --take;
+        QString text;
+        if (line == lines - 1 && take < rest.size()) {
+            text = metrics.elidedText(rest, Qt::ElideRight, side);
+            rest.clear();
+        } else {
+            text = rest.left(take);
+            rest = rest.mid(take);
+        }
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        shown->append({(side - metrics.horizontalAdvance(text)) / 2, laid});
+    }
+    laidOut.insert(key, shown);
+    return *shown;
+}
+
 } // namespace
 
 PhotoCardDelegate::PhotoCardDelegate(PhotoGridView *view) : QStyledItemDelegate(view), _view(view) {}
@@ -141,14 +246,19 @@ void PhotoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const PhotoTabController *controller = _view->controller();
     const bool selected = controller && controller->isSelectedAt(photoIndex);
 
-    painter->fillRect(image, QColor(0x1E, 0x1E, 0x20));
     _paintImage(painter, image, *record);
     paintMarks(painter, image, *record);
 
     const QColor frame = selected ? Theme::accent() : hovered ? QColor(Qt::white) : QColor(0x22, 0x22, 0x24);
-    painter->setPen(QPen(frame, 1.5));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(QRectF(image).adjusted(0.75, 0.75, -0.75, -0.75));
+    // The frame as four solid strips along the square's edges: an antialiased stroke
+    // around every card costs a scroll frame dearly.
+    constexpr int frameWidth = 2;
+    painter->fillRect(QRect(image.left(), image.top(), image.width(), frameWidth), frame);
+    painter->fillRect(QRect(image.left(), image.bottom() + 1 - frameWidth, image.width(), frameWidth), frame);
+    painter->fillRect(QRect(image.left(), image.top() + frameWidth, frameWidth, image.height() - 2 * frameWidth), frame);
+    painter->fillRect(QRect(image.right() + 1 - frameWidth, image.top() + frameWidth, frameWidth,
+                            image.height() - 2 * frameWidth),
+                      frame);
 
     if (hovered) {
         const QRect more = moreButtonRect(side).translated(image.topLeft());
@@ -168,25 +278,10 @@ void PhotoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(Theme::secondaryText());
     const QFontMetrics metrics(painter->font());
     const int lines = _view->cardKind() == PhotoCardKind::final ? 2 : (score > 0 ? 2 : 3);
-    const QString caption = captionOf(*record);
-    QStringList shown;
-    QString rest = caption;
-    for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
-        int take = rest.size();
-        while (take > 1 && metrics.horizontalAdvance(rest.left(take)) > side)
-            --take;
-        if (line == lines - 1 && take < rest.size()) {
-            shown << metrics.elidedText(rest, Qt::ElideRight, side);
-            rest.clear();
-        } else {
-            shown << rest.left(take);
-            rest = rest.mid(take);
-        }
-    }
+    const QList<CardCaptionLine> &shown = cardCaptionLines(captionOf(*record), metrics, side, lines);
     const int lineHeight = metrics.height();
     for (int i = 0; i < shown.size(); ++i)
-        painter->drawText(QRect(image.left(), captionTop + i * lineHeight, side, lineHeight), Qt::AlignHCenter,
-                          shown.at(i));
+        painter->drawStaticText(QPoint(image.left() + shown.at(i).x, captionTop + i * lineHeight), shown.at(i).text);
     if (score > 0) {
         const int starSide = 10;
         const int starsWidth = int(score) * (starSide + 2) - 2;
@@ -218,17 +313,35 @@ void PhotoCardDelegate::_paintImage(QPainter *painter, const QRect &image, const
     const int pixels = int(std::ceil(image.width() * ratio));
     bool exact = false;
     const QPixmap pixmap = thumbs->thumbnail(photo.url, image.width(), pixels, &exact);
-    if (pixmap.isNull())
+    const QColor background(0x1E, 0x1E, 0x20);
+    if (pixmap.isNull()) {
+        painter->fillRect(image, background);
         return;
-    // Fitted into the square and centred. A thumbnail made for another side
-    // (the columns just changed) stands in unsmoothed for the moment until
-    // its own arrives: smoothing a whole screen of them would stall the frame.
-    QSizeF drawn = QSizeF(pixmap.size()).scaled(QSizeF(image.size()), Qt::KeepAspectRatio);
-    const QRectF target(image.left() + (image.width() - drawn.width()) / 2,
-                        image.top() + (image.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    }
+    // Fitted into the square and centred on whole pixels, so a thumbnail made for this
+    // side is copied as it is. One made for another side (the columns just changed)
+    // stands in unsmoothed for the moment until its own arrives: smoothing a whole
+    // screen of them would stall the frame.
+    const QSize drawn = pixmap.size().scaled(image.size(), Qt::KeepAspectRatio);
+    const QRect target(image.left() + (image.width() - drawn.width()) / 2,
+                       image.top() + (image.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    // The square's background where the picture leaves it bare (the whole square under a
+    // translucent one): filling all of it beneath every picture costs a frame dearly.
+    if (pixmap.hasAlphaChannel()) {
+        painter->fillRect(image, background);
+    } else {
+        painter->fillRect(QRect(image.left(), image.top(), image.width(), target.top() - image.top()), background);
+        painter->fillRect(QRect(image.left(), target.bottom() + 1, image.width(), image.bottom() - target.bottom()),
+                          background);
+        painter->fillRect(QRect(image.left(), target.top(), target.left() - image.left(), target.height()), background);
+        painter->fillRect(QRect(target.right() + 1, target.top(), image.right() - target.right(), target.height()),
+                          background);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setRenderHint(QPainter::SmoothPixmapTransform,
                            exact && pixmap.width() != int(std::ceil(target.width() * ratio)));
-    painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    painter->drawPixmap(target, pixmap, pixmap.rect());
+    painter->setRenderHint(QPainter::Antialiasing, true);
 }
 
 void PhotoCardDelegate::paintMarks(QPainter *, const QRect &, const PhotoRecord &) const {}
@@ -278,44 +391,19 @@ void PhotoDraftItem::paintMarks(QPainter *painter, const QRect &image, const Pho
     const PhotoDraft *draft = draftOf(record);
     if (!draft)
         return;
-    painter->save();
-    painter->setClipRect(image);
-    if (draft->isRecommend >= 1) {
+    // The marks lie inside the square; only a square narrower than the corner band and
+    // the pick badge clips them (a clip per card costs a frame dearly).
+    const bool clipped = image.width() < 2 * cardBandCorner;
+    if (clipped) {
         painter->save();
-        // Across the top-left corner, turned by 315 degrees; the square clips its ends.
-        painter->translate(image.left() + 15, image.top() + 3 + 12);
-        painter->rotate(315);
-        const QRect band(-35, -12, 70, 24);
-        painter->fillRect(band, QColor(0xFF, 0xEF, 0x81));
-        painter->setPen(Qt::black);
-        painter->setFont(Theme::font(11));
-        painter->drawText(band, Qt::AlignCenter, QStringLiteral("推荐"));
-        painter->restore();
+        painter->setClipRect(image);
     }
-    if (draft->status > 0) {
-        const QRect pill = pickBadgeRect(image.topLeft(), image.width());
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0, 0, 0, 153));
-        painter->drawRoundedRect(pill, 10, 10);
-        const QRectF icon(pill.left() + 7, pill.top() + 5, 10, 10);
-        painter->setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->setBrush(Qt::NoBrush);
-        if (draft->lockStatus == 0) {
-            QPainterPath tick;
-            tick.moveTo(icon.left(), icon.center().y());
-            tick.lineTo(icon.left() + 3.5, icon.bottom() - 1);
-            tick.lineTo(icon.right(), icon.top() + 1);
-            painter->drawPath(tick);
-        } else {
-            painter->drawArc(QRectF(icon.left() + 2, icon.top() - 1, 6, 7), 0, 180 * 16);
-            painter->setBrush(Qt::white);
-            painter->drawRect(QRectF(icon.left() + 0.5, icon.top() + 3.5, 9, 6));
-        }
-        painter->setPen(Qt::white);
-        painter->setFont(Theme::font(11));
-        painter->drawText(QRect(pill.left() + 20, pill.top(), pill.width() - 24, pill.height()), Qt::AlignCenter,
-                          draft->lockStatus == 0 ? QStringLiteral("已选") : QStringLiteral("必选"));
-    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (draft->isRecommend >= 1)
+        painter->drawPixmap(image.topLeft(), cardBadgePixmap(CardBadge::recommend, ratio));
+    if (draft->status > 0)
+        painter->drawPixmap(pickBadgeRect(image.topLeft(), image.width()).topLeft(),
+                            cardBadgePixmap(draft->lockStatus == 0 ? CardBadge::picked : CardBadge::mustPick, ratio));
     // Tags above the remark strip, wrapping upwards from the bottom edge.
     const bool remark = draft->status > 0 && draft->remark && !draft->remark->isEmpty();
     int bottom = image.bottom() - 5 + 1 - (remark ? 28 + 5 : 0);
@@ -364,7 +452,8 @@ void PhotoDraftItem::paintMarks(QPainter *painter, const QRect &image, const Pho
         painter->drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
                           QFontMetrics(painter->font()).elidedText(*draft->remark, Qt::ElideRight, strip.width() - 12));
     }
-    painter->restore();
+    if (clipped)
+        painter->restore();
 }
 
 QString PhotoFinalItem::captionOf(const PhotoRecord &record) const

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -53,6 +54,7 @@ PhotoGridView::PhotoGridView(PhotoCardKind kind, PhotoThumbCache *thumbs, QWidge
         if (_bar->value() != value)
             _bar->setValue(value);
         _requestVisible();
+        _followPointer();
         if (_controller)
             _controller->scrolled(value, verticalScrollBar()->maximum());
     });
@@ -216,7 +218,8 @@ void PhotoGridView::_relayout()
     _syncBar();
     scheduleDelayedItemsLayout();
     viewport()->update();
-    _requestVisible();
+    // The cells on screen are asked for by their paint; the screen ahead once it is shown.
+    QTimer::singleShot(0, this, [this] { _requestVisible(); });
 }
 
 void PhotoGridView::_syncBar()
@@ -326,23 +329,38 @@ void PhotoGridView::mouseDoubleClickEvent(QMouseEvent *event)
     mousePressEvent(event);
 }
 
+void PhotoGridView::_followPointer()
+{
+    int photo = -1;
+    if (_pointer) {
+        const QModelIndex index = indexAt(*_pointer);
+        if (index.isValid()) {
+            const QRect rect = visualRect(index);
+            if (QRect(rect.topLeft(), QSize(_side, _side + captionHeightOf(_kind))).contains(*_pointer))
+                photo = _model->photoIndexOf(index.row());
+        }
+    }
+    _setHovered(photo);
+}
+
+void PhotoGridView::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    _followPointer();
+}
+
 void PhotoGridView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    int photo = -1;
-    if (index.isValid()) {
-        const QRect rect = visualRect(index);
-        if (QRect(rect.topLeft(), QSize(_side, _side + captionHeightOf(_kind))).contains(pos))
-            photo = _model->photoIndexOf(index.row());
-    }
-    _setHovered(photo);
+    _pointer = pos;
+    _followPointer();
     const Hit hit = hitAt(pos);
     viewport()->setCursor(hit.part == Hit::Part::none ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
 void PhotoGridView::leaveEvent(QEvent *event)
 {
+    _pointer.reset();
     _setHovered(-1);
     QListView::leaveEvent(event);
 }
@@ -415,8 +433,9 @@ void PhotoGridView::wheelEvent(QWheelEvent *event)
         QListView::wheelEvent(event);
         return;
     }
-    // Zoom mode: the grid does not scroll.
+    // Zoom mode: the grid does not scroll. The cards move under the pointer; the hover follows.
     event->accept();
+    _pointer = event->position().toPoint();
     const int dy = event->angleDelta().y();
     if (dy == 0 || !_sliderPosition || !_changeSlider)
         return;

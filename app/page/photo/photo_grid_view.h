@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QScrollBar;
 
@@ -93,6 +94,8 @@ public:
     int hoveredIndex() const { return _hovered; }
     // Scrolls so that this many pixels of the list lie above the viewport (benches, tests).
     void scrollToPixel(int y);
+    // Lays the cells out; the hover then follows the pointer to the card now under it.
+    void doItemsLayout() override;
     // The scroll bar drawn in the right margin.
     QScrollBar *overlayScrollBar() const { return _bar; }
 
@@ -120,6 +123,8 @@ private:
     void _relayout();
     void _syncBar();
     void _setHovered(int index);
+    // The photo under the pointer (its last place over the viewport) is the hovered one.
+    void _followPointer();
     void _requestVisible();
     // The photos from the top of the viewport to `screens` screens down (first > last when
     // there are none); false without a controller or a cell side.
@@ -133,6 +138,7 @@ private:
     QScrollBar *_bar;
     int _side = 0;
     int _hovered = -1;
+    std::optional<QPoint> _pointer; // over the viewport, in its coordinates
     bool _relayingOut = false;
     std::function<int()> _sliderPosition;
     std::function<void(int)> _changeSlider;

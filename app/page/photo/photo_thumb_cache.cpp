@@ -161,15 +161,16 @@ void PhotoThumbCache::_decode(const Request &request, const QString &path, const
 {
     auto *watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, request] {
-        const QImage image = watcher->isCanceled() ? QImage() : watcher->result();
+        QImage image = watcher->isCanceled() ? QImage() : watcher->result();
         watcher->deleteLater();
         --_running;
         _pending.remove(request.key);
         if (image.isNull()) {
             _failed.insert(request.key);
         } else {
-            _pixmaps.insert(request.key, new QPixmap(QPixmap::fromImage(image)),
-                            std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+            const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+            // The decoded pixels become the pixmap's own, not a copy made on the UI thread.
+            _pixmaps.insert(request.key, new QPixmap(QPixmap::fromImage(std::move(image))), kilobytes);
             _latestKey.insert(request.url, request.key);
             emit ready(request.url);
         }

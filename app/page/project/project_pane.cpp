@@ -16,6 +16,7 @@
 #include "widget/theme.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHBoxLayout>
@@ -110,8 +111,8 @@ QWidget *ProjectPane::_buildToolRow()
     _search->setObjectName(QStringLiteral("projectSearchBox"));
     _search->setPlaceholderText(QStringLiteral("输入项目名称搜索"));
     _search->setFixedSize(_controller->projectType() == 3 ? 300 : 260, 38);
-    _search->addAction(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()),
-                       QLineEdit::LeadingPosition);
+    QAction *searchAction = _search->addAction(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()),
+                                               QLineEdit::LeadingPosition);
     _search->setText(_controller->keywordText());
     _names = new QStandardItemModel(this);
     _completer = new QCompleter(_names, this);
@@ -128,6 +129,14 @@ QWidget *ProjectPane::_buildToolRow()
             _controller->setKeywordText(text);
     });
     connect(_completer, qOverload<const QString &>(&QCompleter::activated), this, &ProjectPane::chooseSuggestion);
+    // Return in the box and its search symbol search with the text as it stands. Return on a
+    // suggestion reaches the box after the suggestion has started that same search.
+    const auto searchText = [this] {
+        if (_search->text() != _controller->keyword() || !_controller->isLoading())
+            _controller->applyKeyword(_search->text());
+    };
+    connect(_search, &QLineEdit::returnPressed, this, searchText);
+    connect(searchAction, &QAction::triggered, this, searchText);
     layout->addWidget(_search);
     layout->addStretch();
 
