@@ -219,6 +219,35 @@ TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
     EXPECT_TRUE(requestsFor(QStringLiteral("/photo/draft/check")).isEmpty());
 }
 
+// Among all photos, a tick or untick of a tagged photo recounts the tally,
+// so that the submission is judged by the picks as they stand.
+TEST_F(OnsitePageTest, PickingATaggedPhotoAmongAllRecountsTheTally)
+{
+    const Project project = onsiteProject(60);
+    ProjectLocalSelectPage *page = openOnsite(project);
+    ProjectLocalSelectController *c = page->controller();
+    ASSERT_EQ(c->condition(), 0);
+    const auto countOf = [c](const QString &tag) {
+        for (const SelectedProjectSettingTag &t : c->tagCounts())
+            if (t.name == tag)
+                return t.selectedCount;
+        return qint64(0);
+    };
+    const OnsitePhoto photo = firstWhere(c->photoList(), [](const PhotoDraft &p) {
+        return p.status == 1 && p.lockStatus != 1 && p.tags
+               && p.tags->split(QLatin1Char(',')).contains(QStringLiteral("精修"));
+    });
+    ASSERT_TRUE(photo);
+    const qint64 before = countOf(QStringLiteral("精修"));
+    ASSERT_GT(before, 0);
+    for (const qint64 expected : {before - 1, before}) {
+        SCOPED_TRACE(expected);
+        c->check(*photo);
+        settle();
+        EXPECT_EQ(countOf(QStringLiteral("精修")), expected);
+    }
+}
+
 TEST_F(OnsitePageTest, QuickTicksWithRefusalsAndDelaysEndWithScreenCountsAndBackendAgreeing)
 {
     const Project project = onsiteProject(60);
