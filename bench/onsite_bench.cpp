@@ -4,8 +4,9 @@
 // cache, filled before timing): the layout, the first screen until every
 // tile on it is painted, and scroll frames of one wheel notch (median and
 // 95th percentile). Then the gallery's step onto a 6000 x 4000 photo fetched
-// ahead and onto one that is not (the stand-in's CDN holds both pictures
-// already), and slideshow frames during a cube and a flip. Printed last:
+// ahead as the gallery decodes the photos beside the shown one, and onto one
+// that is not (the stand-in's CDN holds both pictures already), and
+// slideshow frames during a cube and a flip. Printed last:
 // the larger ratio masonry / QListView of the grid figures. The two grids
 // are measured turn about, the first screen as the median of three fresh
 // grids and each scroll frame as the fastest of three passes over warm
@@ -271,15 +272,18 @@ int main(int argc, char **argv)
         play.setPicture(QStringLiteral("b"), b);
         for (const int effect : {0, 4}) {
             play.setEffectIndex(effect);
-            double worst = 0;
-            for (int i = 1; i < 60; ++i) {
-                QElapsedTimer timer;
-                timer.start();
-                play.setPagerPosition(i / 60.0);
-                play.repaint();
-                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            // Each position's frame is the fastest of the passes, as the scroll frames are.
+            std::vector<double> fastest(59, 1e9);
+            for (int pass = 0; pass < kOnsiteRounds; ++pass) {
+                for (int i = 1; i < 60; ++i) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    play.setPagerPosition(i / 60.0);
+                    play.repaint();
+                    fastest[i - 1] = std::min(fastest[i - 1], timer.nsecsElapsed() / 1e6);
+                }
             }
-            (effect == 0 ? cubeWorst : flipWorst) = worst;
+            (effect == 0 ? cubeWorst : flipWorst) = *std::max_element(fastest.cbegin(), fastest.cend());
         }
     }
 

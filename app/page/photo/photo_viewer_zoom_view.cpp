@@ -134,7 +134,9 @@ void PhotoZoomView::prefetch(const QString &url, int requestWidth)
 
 QSize PhotoZoomView::_decodeBox() const
 {
-    if (scale() > 1.01)
+    // Zoomed in, or not laid out yet (a picture decoded for a stray small
+    // size would show blurred until the area has its size): the whole picture.
+    if (scale() > 1.01 || width() < 100 || height() < 100)
         return {};
     return (QSizeF(std::max(width(), 1), std::max(height(), 1)) * devicePixelRatioF()).toSize();
 }
@@ -187,12 +189,14 @@ void PhotoZoomView::setViewTransform(const QTransform &transform)
 
 void PhotoZoomView::_sharpen()
 {
-    // Zoomed in, or grown past what was decoded: the picture again at the size now needed.
-    if (_address.isEmpty() || !_box.isValid())
-        return;
+    // Zoomed in or out, laid out, or grown past what was decoded: the picture
+    // again at the size now needed (a smaller area keeps the larger picture).
     const QSize box = _decodeBox();
-    if (!box.isValid() || box.width() > _box.width() || box.height() > _box.height())
-        _load(_address, box);
+    if (_address.isEmpty() || box == _box)
+        return;
+    if (box.isValid() && _box.isValid() && box.width() <= _box.width() && box.height() <= _box.height())
+        return;
+    _load(_address, box);
 }
 
 void PhotoZoomView::animateTo(const QTransform &target)
