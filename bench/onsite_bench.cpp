@@ -4,9 +4,13 @@
 // cache, filled before timing): the layout, the first screen until every
 // tile on it is painted, and scroll frames of one wheel notch (median and
 // 95th percentile). Then the gallery's step onto a 6000 x 4000 photo fetched
-// ahead and onto one that is not (the stand-in's CDN holds both pictures
-// already), and slideshow frames during a cube and a flip. Printed last:
-// the larger ratio masonry / QListView of the grid figures.
+// ahead as the gallery decodes the photos beside the shown one, and onto one
+// that is not (the stand-in's CDN holds both pictures already), and
+// slideshow frames during a cube and a flip. Printed last:
+// the larger ratio masonry / QListView of the grid figures. The two grids
+// are measured turn about, the first screen as the median of three fresh
+// grids and each scroll frame as the fastest of three passes over warm
+// thumbnails, so that another process on the machine moves the ratio little.
 //
 //   build-bench/bench/onsite_bench
 #include "controller/onsite/project_local_select_controller.h"
@@ -16,6 +20,8 @@
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/theme.h"
+
+#include <QWindow>
 
 #include "bench_drafts.h"
 #include "cdn/cdn_pictures.h"
@@ -30,6 +36,8 @@ constexpr int kOnsiteNotchPixels = 120;
 const QSize kOnsiteWindow(1920, 1080);
 const QSize kOnsiteGrid(1920, 1080 - 44 - 52);
 
+constexpr int kOnsiteRounds = 3;
+
 struct OnsiteFigures
 {
     double firstMs = 0;
@@ -37,23 +45,79 @@ struct OnsiteFigures
     double p95Ms = 0;
 };
 
-OnsiteFigures onsiteDrive(QAbstractScrollArea *view, PhotoThumbCache *thumbs, const std::function<bool()> &ready)
+double onsiteMedian(std::vector<double> values)
 {
-    OnsiteFigures f;
-    f.firstMs = bench::firstScreen(view, kOnsiteGrid, thumbs, ready, 20000);
-    bench::waitUntil([&] { return thumbs->pendingCount() == 0; }, 20000);
-    // A frame is the scroll and a synchronous paint: the masonry lays out once, not per frame.
-    const auto frame = [view](const std::function<void()> &change) {
-        QElapsedTimer timer;
-        timer.start();
-        change();
-        view->viewport()->repaint();
-        return timer.nsecsElapsed() / 1e6;
-    };
-    std::tie(f.medianMs, f.p95Ms) =
-        bench::median95(bench::scrollFrames(view, 1, kOnsiteNotches, kOnsiteNotchPixels, frame));
-    view->hide();
-    return f;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One of the two grids with a memory cache of its own over the shared disk
+// cache, and what "every tile of the first screen is there" means for it.
+struct OnsiteGrid
+{
+    std::unique_ptr<PhotoThumbCache> thumbs;
+    std::unique_ptr<QAbstractScrollArea> view;
+    std::function<bool()> ready;
+};
+
+// A frame is the scroll and a synchronous paint: the grid lays out once, not per frame.
+double onsiteFrame(QAbstractScrollArea *view, int notch)
+{
+    QElapsedTimer timer;
+    timer.start();
+    view->verticalScrollBar()->setValue(notch * kOnsiteNotchPixels);
+    view->viewport()->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The scroll path once without timing, each notch waiting for its
+// thumbnails, so that the timed passes measure painting, not decoding.
+void onsiteWarm(OnsiteGrid &grid)
+{
+    for (int notch = 1; notch <= kOnsiteNotches; ++notch) {
+        onsiteFrame(grid.view.get(), notch);
+        bench::waitUntil([&] { return grid.thumbs->pendingCount() == 0; }, 20000);
+        grid.view->viewport()->repaint();
+    }
+}
+
+// The figures of the two grids measured turn about, so that both see the
+// same load of a shared machine: the first screen is the median of fresh
+// grids (empty memory caches), each scroll frame the fastest of its passes
+// (a frame slowed by another process shows in no pass but one), then the
+// median and 95th percentile over the notches.
+std::pair<OnsiteFigures, OnsiteFigures> onsiteCompare(const std::function<OnsiteGrid()> &makeA,
+                                                      const std::function<OnsiteGrid()> &makeB)
+{
+    std::vector<double> first[2];
+    for (int round = 0; round < kOnsiteRounds; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            OnsiteGrid grid = (which == 0 ? makeA : makeB)();
+            first[which].push_back(bench::firstScreen(grid.view.get(), kOnsiteGrid, grid.thumbs.get(), grid.ready, 20000));
+        }
+    }
+    OnsiteGrid grids[2] = {makeA(), makeB()};
+    std::vector<double> fastest[2];
+    for (int which = 0; which < 2; ++which) {
+        bench::firstScreen(grids[which].view.get(), kOnsiteGrid, grids[which].thumbs.get(), grids[which].ready, 20000);
+        onsiteWarm(grids[which]);
+        fastest[which].assign(kOnsiteNotches, 1e9);
+    }
+    for (int pass = 0; pass < kOnsiteRounds; ++pass) {
+        for (int which = 0; which < 2; ++which) {
+            for (int notch = 1; notch <= kOnsiteNotches; ++notch) {
+                double &best = fastest[which][notch - 1];
+                best = std::min(best, onsiteFrame(grids[which].view.get(), notch));
+                QApplication::processEvents(QEventLoop::AllEvents, 8);
+            }
+        }
+    }
+    OnsiteFigures out[2];
+    for (int which = 0; which < 2; ++which) {
+        out[which].firstMs = onsiteMedian(first[which]);
+        std::tie(out[which].medianMs, out[which].p95Ms) = bench::median95(fastest[which]);
+    }
+    return {out[0], out[1]};
 }
 
 } // namespace
@@ -111,40 +175,44 @@ int main(int argc, char **argv)
     const auto layout = MasonryPhotosView::layout(kOnsiteGrid.width(), urls, true);
     const double layoutMs = layoutTimer.nsecsElapsed() / 1e6;
 
-    OnsiteFigures masonry;
-    {
-        PhotoThumbCache thumbs(&files, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
-        MasonryPhotosView view(nullptr, &thumbs);
-        view.resize(kOnsiteGrid);
-        view.setPhotos(photos, true, true);
-        const auto ready = [&] {
+    const int side = int(layout.tileWidth);
+    const auto makeMasonry = [&] {
+        OnsiteGrid grid;
+        grid.thumbs = std::make_unique<PhotoThumbCache>(&files, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
+        auto view = std::make_unique<MasonryPhotosView>(nullptr, grid.thumbs.get());
+        view->resize(kOnsiteGrid);
+        view->setPhotos(photos, true, true);
+        grid.ready = [&photos, masonry = view.get(), thumbs = grid.thumbs.get()] {
             for (int i = 0; i < photos.size(); ++i) {
-                const QRectF tile = view.tileRect(i);
-                if (tile.top() >= view.viewport()->height())
-                    continue;
-                if (tile.bottom() < 0)
+                const QRectF tile = masonry->tileRect(i);
+                if (tile.top() >= masonry->viewport()->height() || tile.bottom() < 0)
                     continue;
                 bool exact = false;
                 const int px = int(std::ceil(std::max(tile.width(), tile.height())));
-                thumbs.thumbnail(photos.at(i)->url, int(tile.width()), px, &exact);
+                thumbs->thumbnail(photos.at(i)->url, int(tile.width()), px, &exact);
                 if (!exact)
                     return false;
             }
             return true;
         };
-        masonry = onsiteDrive(&view, &thumbs, ready);
-    }
-    OnsiteFigures bare;
-    const int side = int(layout.tileWidth);
-    {
-        PhotoThumbCache thumbs(&files, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
-        const auto urlOf = [&photos](int i) { return photos.at(i)->url; };
-        bench::BareThumbModel model(int(photos.size()), urlOf, {}, &thumbs, side);
-        QListView view;
-        bench::setUpBareList(view, &model, &thumbs, side, QSize(15, 15));
-        const auto ready = [&] { return bench::bareListReady(view, &thumbs, int(photos.size()), urlOf); };
-        bare = onsiteDrive(&view, &thumbs, ready);
-    }
+        grid.view = std::move(view);
+        return grid;
+    };
+    const auto urlOf = [&photos](int i) { return photos.at(i)->url; };
+    std::vector<std::unique_ptr<bench::BareThumbModel>> models;
+    const auto makeBare = [&] {
+        OnsiteGrid grid;
+        grid.thumbs = std::make_unique<PhotoThumbCache>(&files, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
+        models.push_back(std::make_unique<bench::BareThumbModel>(int(photos.size()), urlOf, nullptr, grid.thumbs.get(), side));
+        auto view = std::make_unique<QListView>();
+        bench::setUpBareList(*view, models.back().get(), grid.thumbs.get(), side, QSize(15, 15));
+        grid.ready = [list = view.get(), thumbs = grid.thumbs.get(), &photos, urlOf] {
+            return bench::bareListReady(*list, thumbs, int(photos.size()), urlOf);
+        };
+        grid.view = std::move(view);
+        return grid;
+    };
+    const auto [masonry, bare] = onsiteCompare(makeMasonry, makeBare);
 
     // The gallery's step onto a 6000 x 4000 photo, fetched ahead and not.
     const QString bigA = QStringLiteral("bench/big_a-6000x4000-.jpg");
@@ -154,14 +222,22 @@ int main(int argc, char **argv)
         standin::CdnPictures::materialise(db, server.objects(), key);
     }
     const int requestWidth = 2000;
-    bool ahead = false;
-    CustomCacheManager::instance().getFile(CustomCachedNetworkImage::addressFor(cdn + bigA, requestWidth), &app,
-                                           [&ahead](const CachedFile &) { ahead = true; });
-    bench::waitUntil([&] { return ahead; }, 60000);
+    // Fetched ahead as the gallery does for the photos beside the shown one.
+    const QSize zoomArea(1920, 1080 - 44 - 40 - 106);
+    {
+        PhotoZoomView ahead;
+        ahead.resize(zoomArea);
+        ahead.prefetch(cdn + bigA, requestWidth);
+        bool shown = false;
+        QObject::connect(&ahead, &PhotoZoomView::imageLoaded, &app, [&shown] { shown = true; });
+        ahead.setUrl(cdn + bigA, requestWidth); // answered once the prefetch is in
+        bench::waitUntil([&] { return shown; }, 60000);
+    }
     const auto step = [&](const QString &url) {
         PhotoZoomView zoom;
-        zoom.resize(1920, 1080 - 44 - 40 - 106);
+        zoom.resize(zoomArea);
         zoom.show();
+        bench::waitUntil([&] { return zoom.windowHandle() && zoom.windowHandle()->isExposed(); }, 5000);
         bool arrived = false;
         QObject::connect(&zoom, &PhotoZoomView::imageLoaded, &app, [&arrived] { arrived = true; });
         QElapsedTimer timer;
@@ -183,6 +259,7 @@ int main(int argc, char **argv)
         ProjectLocalPlayPage play(project);
         play.resize(kOnsiteWindow);
         play.show();
+        bench::waitUntil([&] { return play.windowHandle() && play.windowHandle()->isExposed(); }, 5000);
         QList<PhotoDraft> two(2);
         two[0].url = QStringLiteral("a");
         two[1].url = QStringLiteral("b");
@@ -195,15 +272,18 @@ int main(int argc, char **argv)
         play.setPicture(QStringLiteral("b"), b);
         for (const int effect : {0, 4}) {
             play.setEffectIndex(effect);
-            double worst = 0;
-            for (int i = 1; i < 60; ++i) {
-                QElapsedTimer timer;
-                timer.start();
-                play.setPagerPosition(i / 60.0);
-                play.repaint();
-                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            // Each position's frame is the fastest of the passes, as the scroll frames are.
+            std::vector<double> fastest(59, 1e9);
+            for (int pass = 0; pass < kOnsiteRounds; ++pass) {
+                for (int i = 1; i < 60; ++i) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    play.setPagerPosition(i / 60.0);
+                    play.repaint();
+                    fastest[i - 1] = std::min(fastest[i - 1], timer.nsecsElapsed() / 1e6);
+                }
             }
-            (effect == 0 ? cubeWorst : flipWorst) = worst;
+            (effect == 0 ? cubeWorst : flipWorst) = *std::max_element(fastest.cbegin(), fastest.cend());
         }
     }
 

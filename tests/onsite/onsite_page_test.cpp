@@ -73,9 +73,9 @@ protected:
     static bool waitLong(const std::function<bool()> &done) { return waitFor(done, 30000); }
 
     // A seeded on-site project read back as the project page holds it.
-    Project onsiteProject(int count = 240, qint64 status = 2, qint64 statusTags = 1)
+    Project onsiteProject(int count = 240, qint64 status = 2, qint64 statusTags = 1, bool huge = false)
     {
-        const qint64 pid = DraftSeed::addOnsiteProject(standIn().context(), count, status, statusTags);
+        const qint64 pid = DraftSeed::addOnsiteProject(standIn().context(), count, status, statusTags, huge);
         EXPECT_GT(pid, 0);
         auto info = call<std::optional<Project>>([&](QObject *c, auto done) { ProjectService().getInfo(pid, c, done); });
         requestLog().clear();
@@ -217,6 +217,35 @@ TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
     page->tapTick(locked);
     EXPECT_EQ(takeInfoBars(), QStringList{"必选照片不能取消|"});
     EXPECT_TRUE(requestsFor(QStringLiteral("/photo/draft/check")).isEmpty());
+}
+
+// Among all photos, a tick or untick of a tagged photo recounts the tally,
+// so that the submission is judged by the picks as they stand.
+TEST_F(OnsitePageTest, PickingATaggedPhotoAmongAllRecountsTheTally)
+{
+    const Project project = onsiteProject(60);
+    ProjectLocalSelectPage *page = openOnsite(project);
+    ProjectLocalSelectController *c = page->controller();
+    ASSERT_EQ(c->condition(), 0);
+    const auto countOf = [c](const QString &tag) {
+        for (const SelectedProjectSettingTag &t : c->tagCounts())
+            if (t.name == tag)
+                return t.selectedCount;
+        return qint64(0);
+    };
+    const OnsitePhoto photo = firstWhere(c->photoList(), [](const PhotoDraft &p) {
+        return p.status == 1 && p.lockStatus != 1 && p.tags
+               && p.tags->split(QLatin1Char(',')).contains(QStringLiteral("精修"));
+    });
+    ASSERT_TRUE(photo);
+    const qint64 before = countOf(QStringLiteral("精修"));
+    ASSERT_GT(before, 0);
+    for (const qint64 expected : {before - 1, before}) {
+        SCOPED_TRACE(expected);
+        c->check(*photo);
+        settle();
+        EXPECT_EQ(countOf(QStringLiteral("精修")), expected);
+    }
 }
 
 TEST_F(OnsitePageTest, QuickTicksWithRefusalsAndDelaysEndWithScreenCountsAndBackendAgreeing)
@@ -472,6 +501,45 @@ TEST(OnsiteCompareCellLook, ThePictureIsRoundedOnlyWhenAsked)
         EXPECT_EQ(shot.pixelColor(fitted.left(), fitted.center().y()), QColor(Qt::red));
         EXPECT_EQ(qAlpha(shot.pixel(10, 150)), 0) << "nothing beside the picture";
     }
+}
+
+// A 6000 x 4000 photo in the gallery's area: decoded no larger than shown,
+// in full once zoomed in; one decoded ahead shows at once when stepped onto.
+TEST_F(OnsitePageTest, TheZoomAreaDecodesAtTheShownSizeInFullWhenZoomedAndAhead)
+{
+    const Project project = onsiteProject(60, 2, 1, true);
+    ProjectLocalSelectPage *page = openOnsite(project);
+    QStringList huge;
+    for (const OnsitePhoto &photo : page->controller()->photoList())
+        if (photo->url.contains(QStringLiteral("-6000x4000-")))
+            huge << photo->url;
+    ASSERT_GE(huge.size(), 2);
+
+    PhotoZoomView zoom;
+    zoom.resize(600, 400);
+    const qreal dpr = zoom.devicePixelRatioF();
+    zoom.setUrl(huge.at(0), 2000);
+    ASSERT_TRUE(waitLong([&] { return zoom.isLoaded(); }));
+    EXPECT_LE(zoom.image().width(), qCeil(600 * dpr));
+    EXPECT_LE(zoom.image().height(), qCeil(400 * dpr));
+    EXPECT_NEAR(zoom.image().width() / qreal(zoom.image().height()), 1.5, 0.01);
+    EXPECT_NEAR(zoom.fittedRect().width(), 600, 1.0);
+
+    zoom.setViewTransform(zoom.centredZoom(2.0));
+    EXPECT_TRUE(zoom.isLoaded()) << "the fitted picture stays on view until the sharper one is in";
+    ASSERT_TRUE(waitLong([&] { return zoom.image().width() == 2000; })) << zoom.image().width();
+
+    PhotoZoomView next;
+    next.resize(600, 400);
+    next.prefetch(huge.at(1), 2000);
+    bool shown = false;
+    QObject::connect(&next, &PhotoZoomView::imageLoaded, &next, [&shown] { shown = true; });
+    PhotoZoomView warm;
+    warm.resize(600, 400);
+    warm.setUrl(huge.at(1), 2000); // in once the prefetch is
+    ASSERT_TRUE(waitLong([&] { return warm.isLoaded(); }));
+    next.setUrl(huge.at(1), 2000);
+    EXPECT_TRUE(shown && next.isLoaded()) << "decoded ahead: shown without waiting";
 }
 
 TEST_F(OnsitePageTest, ThePickGalleryStepsComparesFourAndTakesEveryKey)

@@ -379,6 +379,9 @@ void ProjectLocalSelectController::check(const PhotoDraft &given, Answer done)
             emit changed();
             groupAllSeleteTagsWithNecessary();
             filterPhotoList();
+        } else if (photo->tags && !photo->tags->isEmpty()) {
+            // A tagged photo picked or unpicked moves the tally the submission is judged by.
+            groupAllSeleteTagsWithNecessary();
         }
         if (done)
             done(true);

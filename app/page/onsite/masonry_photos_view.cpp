@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -85,7 +86,7 @@ MasonryPhotosView::MasonryPhotosView(QWidget *parent, PhotoThumbCache *thumbs)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    _tiles.setMaxCost(kTileCacheKilobytes);
+    _sprites.setMaxCost(kSpriteKilobytes);
     verticalScrollBar()->setSingleStep(40);
     _growth->setDuration(kHoverMs);
     _growth->setStartValue(0.0);
@@ -97,16 +98,8 @@ MasonryPhotosView::MasonryPhotosView(QWidget *parent, PhotoThumbCache *thumbs)
     });
     connect(_thumbs, &PhotoThumbCache::ready, this, [this](const QString &url) {
         const int index = int(_urls.indexOf(url));
-        if (index < 0)
-            return;
-        const QRectF tile = tileRect(index);
-        const QRect cell = masonryCell(tile);
-        if (cell.intersects(viewport()->rect())) {
-            viewport()->update(cell);
-        } else if (tile.bottom() >= -height() && tile.top() <= 2 * height()) {
-            // A tile a screen ahead is drawn now, so that scrolling to it only copies it.
-            _tilePixmap(index, cell.size(), masonryPixels(tile, devicePixelRatioF()));
-        }
+        if (index >= 0)
+            viewport()->update(masonryCell(tileRect(index)));
     });
 }
 
@@ -129,6 +122,7 @@ void MasonryPhotosView::setPhotos(const OnsitePhotos &photos, bool topSpacing, b
 void MasonryPhotosView::_relayout()
 {
     _layout = layout(viewport()->width(), _urls, _topSpacing);
+    _prefetched.fill(0, _layout.tiles.size());
     const int content = int(std::ceil(_layout.height));
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
@@ -220,130 +214,215 @@ void MasonryPhotosView::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
     const QRect visible = event->rect();
-    p.fillRect(visible, Theme::pageBackground());
+    const QColor ground = Theme::pageBackground();
     const qreal scroll = verticalScrollBar()->value();
     const qreal dpr = devicePixelRatioF();
+    const int columns = _layout.columns;
+    const qreal pitch = _layout.tileWidth + kSpacing;
+    // The ground is filled only between the tiles, which cover the rest: the
+    // gutters beside the columns, then in each column what lies between the
+    // tiles drawn from top to bottom.
+    for (int c = 0; c <= columns; ++c) {
+        const int left = qRound(c * pitch);
+        const int right = c < columns ? qRound(kSpacing + c * pitch) : viewport()->width();
+        p.fillRect(QRect(left, visible.top(), right - left, visible.height()), ground);
+    }
+    QVarLengthArray<int, 16> filledTo(columns, visible.top());
+    const auto fillColumn = [&](int c, int bottom) {
+        if (bottom > filledTo[c]) {
+            const int left = qRound(kSpacing + c * pitch);
+            p.fillRect(QRect(left, filledTo[c], qRound(kSpacing + c * pitch + _layout.tileWidth) - left,
+                             bottom - filledTo[c]),
+                       ground);
+        }
+        filledTo[c] = std::max(filledTo[c], bottom);
+    };
     QSet<QString> onScreen;
-    // The tiles lie in columns from top to bottom: the first one within a
-    // screen above the view starts the search.
+    // A screen above and below the view is asked for before it shows.
     const qreal from = scroll - height();
     const qreal to = scroll + 2 * height();
     for (int i = 0; i < _layout.tiles.size(); ++i) {
         const QRectF &placed = _layout.tiles.at(i);
-        if (placed.bottom() < from || placed.top() > to)
+        if (placed.bottom() < from || placed.top() > to) {
+            _prefetched[i] = 0;
             continue;
+        }
         const QRectF tile = placed.translated(0, -scroll);
         const QRect cell = masonryCell(tile);
         const int pixels = masonryPixels(tile, dpr);
         onScreen.insert(_urls.at(i));
-        // A screen ahead either way is asked for before it shows.
         if (!cell.intersects(visible)) {
-            _thumbs->prefetch(_urls.at(i), int(tile.width()), pixels);
+            // Asked for once while it stays within reach (the cache drops what leaves it).
+            if (_prefetched[i] != pixels)
+                _thumbs->prefetch(_urls.at(i), int(tile.width()), pixels);
+            _prefetched[i] = pixels;
             continue;
         }
-        if (i == _hovered) {
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            _paintTile(p, i, QRectF(cell), true, _thumbs->thumbnail(_urls.at(i), int(tile.width()), pixels));
-            p.setRenderHints(QPainter::RenderHints());
-            continue;
-        }
-        p.drawPixmap(cell.topLeft(), _tilePixmap(i, cell.size(), pixels));
+        const int column = std::clamp(int(std::lround((placed.left() - kSpacing) / pitch)), 0, columns - 1);
+        fillColumn(column, cell.top());
+        _paintTile(p, i, cell, i == _hovered, _thumbs->thumbnail(_urls.at(i), int(tile.width()), pixels));
+        filledTo[column] = std::max(filledTo[column], cell.bottom() + 1);
     }
+    for (int c = 0; c < columns; ++c)
+        fillColumn(c, visible.bottom() + 1);
     _thumbs->retainOnly(onScreen);
 }
 
-QPixmap MasonryPhotosView::_tilePixmap(int index, QSize size, int pixels)
+QPixmap MasonryPhotosView::_sprite(const QString &key, QSizeF size, const std::function<void(QPainter &)> &draw)
 {
-    // A tile at rest is drawn once into its own picture, kept while its photo,
-    // its marks and its thumbnail stay as they are; a scroll only copies them.
-    const PhotoDraft &photo = *_photos.at(index);
     const qreal dpr = devicePixelRatioF();
-    const QPixmap picture = _thumbs->thumbnail(photo.url, size.width(), pixels);
-    const QString key = photo.url + QLatin1Char('#') + QString::number(size.width()) + QLatin1Char('x')
-                        + QString::number(size.height()) + QLatin1Char('#') + QString::number(picture.cacheKey())
-                        + QLatin1Char('#') + QString::number(photo.status) + QString::number(photo.lockStatus)
-                        + QString::number(photo.isRecommend) + QLatin1Char('#') + photo.tags.value_or(QString())
-                        + QLatin1Char('#') + photo.remark.value_or(QString());
-    if (const QPixmap *held = _tiles.object(key))
-        return *held;
-    QPixmap drawn(size * dpr);
-    drawn.setDevicePixelRatio(dpr);
-    drawn.fill(Theme::pageBackground());
-    QPainter q(&drawn);
+    const QString held = key + QLatin1Char('@') + QString::number(dpr);
+    if (const QPixmap *sprite = _sprites.object(held))
+        return *sprite;
+    const QSize pixels = (size * dpr).toSize().expandedTo(QSize(1, 1));
+    QPixmap sprite(pixels);
+    sprite.setDevicePixelRatio(dpr);
+    sprite.fill(Qt::transparent);
+    QPainter q(&sprite);
     q.setRenderHint(QPainter::Antialiasing);
-    q.setRenderHint(QPainter::SmoothPixmapTransform);
-    _paintTile(q, index, QRectF(QPointF(), QSizeF(size)), false, picture);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    draw(q);
     q.end();
-    _tiles.insert(key, new QPixmap(drawn), std::max<qsizetype>(1, qsizetype(size.width() * size.height() * dpr * dpr * 4 / 1024)));
-    return drawn;
+    _sprites.insert(held, new QPixmap(sprite), std::max(1, pixels.width() * pixels.height() * 4 / 1024));
+    return sprite;
 }
 
-void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRectF &tile, bool hovered, const QPixmap &picture)
+const MasonryPhotosView::Marks &MasonryPhotosView::_marksFor(qreal dpr)
+{
+    if (_marks.dpr == dpr)
+        return _marks;
+    const auto drawn = [dpr](QSizeF size, const std::function<void(QPainter &)> &draw) {
+        QPixmap sprite((size * dpr).toSize());
+        sprite.setDevicePixelRatio(dpr);
+        sprite.fill(Qt::transparent);
+        QPainter q(&sprite);
+        q.setRenderHint(QPainter::Antialiasing);
+        draw(q);
+        return sprite;
+    };
+    _marks.dpr = dpr;
+    // The tick, with the must-pick mark beside it on a darker pill.
+    const QSizeF pill(kMasonryTick + 29, kMasonryTick + 6);
+    for (int kind = 0; kind < 4; ++kind) {
+        _marks.ticks[kind] = drawn(pill, [&](QPainter &q) {
+            const QRectF tick(26, 3, kMasonryTick, kMasonryTick);
+            if (kind & 2) {
+                q.setPen(Qt::NoPen);
+                q.setBrush(QColor(0, 0, 0, 150));
+                q.drawRoundedRect(QRectF(QPointF(), pill), pill.height() / 2, pill.height() / 2);
+                q.setPen(Theme::accent());
+                q.setFont(Theme::font(12));
+                q.drawText(QRectF(4, 0, 20, pill.height()), Qt::AlignCenter, QStringLiteral("\u2691"));
+            }
+            if (kind & 1) {
+                q.setPen(Qt::NoPen);
+                q.setBrush(Theme::accent());
+                q.drawEllipse(tick);
+                masonryCheckMark(q, tick, Qt::black);
+            } else {
+                q.setPen(QPen(Theme::text(), 1.5));
+                q.setBrush(QColor(0, 0, 0, 77));
+                q.drawEllipse(tick.adjusted(1, 1, -1, -1));
+            }
+        });
+    }
+    _marks.ribbon = drawn(QSizeF(60, 60), [](QPainter &q) {
+        q.translate(22, 22);
+        q.rotate(315);
+        const QRectF ribbon(-40, -10, 80, 20);
+        q.fillRect(ribbon, kMasonryYellow);
+        q.setPen(Qt::black);
+        q.setFont(Theme::font(11));
+        q.drawText(ribbon, Qt::AlignCenter, QStringLiteral("推荐"));
+    });
+    // The page's ground outside a quarter circle.
+    for (int corner = 0; corner < 4; ++corner) {
+        _marks.corners[corner] = drawn(QSizeF(kMasonryRadius, kMasonryRadius), [corner](QPainter &q) {
+            QPainterPath outside;
+            outside.addRect(0, 0, kMasonryRadius, kMasonryRadius);
+            outside.addEllipse(QPointF(corner & 1 ? 0 : kMasonryRadius, corner & 2 ? 0 : kMasonryRadius),
+                               kMasonryRadius, kMasonryRadius);
+            q.fillPath(outside, Theme::pageBackground());
+        });
+    }
+    return _marks;
+}
+
+void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRect &cell, bool hovered, const QPixmap &picture)
 {
     const PhotoDraft &photo = *_photos.at(index);
-    // Square-clipped while drawing; the rounded corners are laid over at the end,
-    // which costs far less than clipping every stroke to the rounded outline.
-    p.save();
-    p.setClipRect(tile);
-    p.fillRect(tile, QColor(255, 255, 255, 18));
-    if (!picture.isNull()) {
-        const qreal grow = hovered ? 1 + (kHoverScale - 1) * _grow : 1.0;
-        QSizeF size = QSizeF(picture.size()).scaled(tile.size() * grow, Qt::KeepAspectRatioByExpanding);
-        QRectF target(QPointF(), size);
-        target.moveCenter(tile.center());
-        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        const bool resampled = std::abs(target.width() * dpr - picture.width()) > 1.0
-                               || std::abs(target.height() * dpr - picture.height()) > 1.0;
-        p.setRenderHint(QPainter::SmoothPixmapTransform, resampled);
-        if (resampled)
-            p.drawPixmap(target, picture, QRectF(picture.rect()));
-        else
-            p.drawPixmap(target.topLeft().toPoint(), picture);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const Marks &marks = _marksFor(dpr);
+    const QRectF tile(cell);
+    const QSizeF shown = QSizeF(picture.size()) / dpr;
+    // A thumbnail of the tile's own size is copied pixel for pixel (a pixel
+    // or two more of it cut off); another one, or the hovered tile's growing
+    // one, is drawn scaled to cover the tile, clipped to it.
+    const bool exact = !picture.isNull() && std::abs(shown.width() - tile.width()) <= 2.0
+                       && std::abs(shown.height() - tile.height()) <= 2.0;
+    const bool clipped = hovered || !exact || cell.width() < 60 || cell.height() < 60;
+    if (clipped) {
+        p.save();
+        p.setClipRect(cell);
+        p.fillRect(cell, Theme::pageBackground());
+        p.fillRect(cell, QColor(255, 255, 255, 18));
     }
-    QFont small = Theme::font(11);
+    if (exact && !hovered) {
+        const QSize whole = (QSizeF(cell.size()) * dpr).toSize();
+        const QSize part = whole.boundedTo(picture.size());
+        if (part != whole)
+            p.fillRect(cell, Theme::pageBackground());
+        const QRect source(QPoint((picture.width() - part.width()) / 2, (picture.height() - part.height()) / 2), part);
+        p.drawPixmap(cell.topLeft(), picture, source);
+    } else if (!picture.isNull()) {
+        const qreal grow = hovered ? 1 + (kHoverScale - 1) * _grow : 1.0;
+        QRectF target(QPointF(), shown.scaled(tile.size() * grow, Qt::KeepAspectRatioByExpanding));
+        target.moveCenter(tile.center());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(target, picture, QRectF(picture.rect()));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
     if (!hovered) {
         // The tags, then a picked photo's remark, along the bottom edge.
-        qreal bottom = tile.bottom();
-        const bool remark = photo.status > 0 && photo.remark && !photo.remark->isEmpty();
-        if (remark) {
-            const QRectF band(tile.left(), bottom - 24, tile.width(), 24);
-            p.fillRect(band, QColor(0, 0, 0, 128));
-            p.setFont(small);
-            p.setPen(Theme::text());
-            const QString text = p.fontMetrics().elidedText(*photo.remark, Qt::ElideRight, int(band.width() - 16));
-            p.drawText(band.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
-            bottom = band.top();
+        const QFont small = Theme::font(11);
+        int bottom = cell.bottom() + 1;
+        if (photo.status > 0 && photo.remark && !photo.remark->isEmpty()) {
+            const QSizeF band(tile.width(), 24);
+            const QString key = QStringLiteral("band#%1#").arg(cell.width()) + *photo.remark;
+            p.drawPixmap(cell.left(), bottom - 24, _sprite(key, band, [&](QPainter &q) {
+                q.fillRect(QRectF(QPointF(), band), QColor(0, 0, 0, 128));
+                q.setFont(small);
+                q.setPen(Theme::text());
+                const QString text = q.fontMetrics().elidedText(*photo.remark, Qt::ElideRight, int(band.width() - 16));
+                q.drawText(QRectF(8, 0, band.width() - 16, band.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+            }));
+            bottom -= 24;
         }
         if (photo.tags && !photo.tags->isEmpty()) {
-            p.setFont(small);
-            qreal x = tile.left() + 8;
-            for (const QString &tag : photo.tags->split(QLatin1Char(','))) {
-                const qreal w = p.fontMetrics().horizontalAdvance(tag) + 12;
-                if (x + w > tile.right() - 8)
-                    break;
-                const QRectF chip(x, bottom - 26, w, 20);
-                p.setPen(Qt::NoPen);
-                p.setBrush(kMasonryTagGround);
-                p.drawRoundedRect(chip, 4, 4);
-                p.setPen(Theme::accent());
-                p.drawText(chip, Qt::AlignCenter, tag);
-                x += w + 4;
-            }
+            const QSizeF row(std::max(1.0, tile.width() - 16), 20);
+            const QString key = QStringLiteral("tags#%1#").arg(cell.width()) + *photo.tags;
+            p.drawPixmap(cell.left() + 8, bottom - 26, _sprite(key, row, [&](QPainter &q) {
+                q.setFont(small);
+                qreal x = 0;
+                for (const QString &tag : photo.tags->split(QLatin1Char(','))) {
+                    const qreal w = q.fontMetrics().horizontalAdvance(tag) + 12;
+                    if (x + w > row.width())
+                        break;
+                    const QRectF chip(x, 0, w, 20);
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(kMasonryTagGround);
+                    q.drawRoundedRect(chip, 4, 4);
+                    q.setPen(Theme::accent());
+                    q.drawText(chip, Qt::AlignCenter, tag);
+                    x += w + 4;
+                }
+            }));
         }
     }
-    if (photo.isRecommend > 0) {
-        p.save();
-        p.translate(tile.topLeft() + QPointF(22, 22));
-        p.rotate(315);
-        const QRectF ribbon(-40, -10, 80, 20);
-        p.fillRect(ribbon, kMasonryYellow);
-        p.setPen(Qt::black);
-        p.setFont(small);
-        p.drawText(ribbon, Qt::AlignCenter, QStringLiteral("推荐"));
-        p.restore();
-    }
+    if (photo.isRecommend > 0)
+        p.drawPixmap(cell.topLeft(), marks.ribbon);
     if (hovered) {
+        p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(tile, QColor(0, 0, 0, 128));
         p.setPen(Theme::text());
         p.setFont(Theme::font(14));
@@ -357,33 +436,19 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRectF &tile, b
             p.setFont(Theme::font(13));
             p.drawText(button, Qt::AlignCenter, QStringLiteral("备注"));
         }
+        p.setRenderHint(QPainter::Antialiasing, false);
     }
-    // The tick, with the must-pick mark beside it on a darker pill.
-    const QRectF tick = tickRect(tile);
-    if (photo.lockStatus == 1) {
-        const QRectF pill(tick.left() - 26, tick.top() - 3, tick.width() + 29, tick.height() + 6);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 150));
-        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        p.setPen(Theme::accent());
-        p.setFont(Theme::font(12));
-        p.drawText(QRectF(pill.left() + 4, pill.top(), 20, pill.height()), Qt::AlignCenter, QStringLiteral("\u2691"));
-    }
-    if (photo.status > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::accent());
-        p.drawEllipse(tick);
-        masonryCheckMark(p, tick, Qt::black);
-    } else {
-        p.setPen(QPen(Theme::text(), 1.5));
-        p.setBrush(QColor(0, 0, 0, 77));
-        p.drawEllipse(tick.adjusted(1, 1, -1, -1));
-    }
-    QPainterPath corners;
-    corners.addRect(tile);
-    corners.addRoundedRect(tile, kMasonryRadius, kMasonryRadius);
-    p.fillPath(corners, Theme::pageBackground());
-    p.restore();
+    const QPointF tick = tickRect(tile).topLeft();
+    p.drawPixmap(QPointF(tick.x() - 26, tick.y() - 3),
+                 marks.ticks[(photo.status > 0 ? 1 : 0) + (photo.lockStatus == 1 ? 2 : 0)]);
+    // The rounded corners laid over the tile's own.
+    const int r = int(kMasonryRadius);
+    p.drawPixmap(cell.left(), cell.top(), marks.corners[0]);
+    p.drawPixmap(cell.right() + 1 - r, cell.top(), marks.corners[1]);
+    p.drawPixmap(cell.left(), cell.bottom() + 1 - r, marks.corners[2]);
+    p.drawPixmap(cell.right() + 1 - r, cell.bottom() + 1 - r, marks.corners[3]);
+    if (clipped)
+        p.restore();
 }
 
 } // namespace vantrel

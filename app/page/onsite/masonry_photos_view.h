@@ -8,6 +8,8 @@
 #include <QList>
 #include <QRectF>
 
+#include <functional>
+
 class QVariantAnimation;
 
 class QPainter;
@@ -76,18 +78,32 @@ protected:
 
 private:
     void _relayout();
-    void _paintTile(QPainter &p, int index, const QRectF &tile, bool hovered, const QPixmap &picture);
-    QPixmap _tilePixmap(int index, QSize size, int pixels);
+    void _paintTile(QPainter &p, int index, const QRect &cell, bool hovered, const QPixmap &picture);
+    // The marks laid over the tiles (ticks, chips, bands, ribbon, corners),
+    // each drawn once into a small picture of its own that every tile with
+    // the same mark copies.
+    QPixmap _sprite(const QString &key, QSizeF size, const std::function<void(QPainter &)> &draw);
 
-    // About four screens of drawn tiles.
-    static constexpr int kTileCacheKilobytes = 32 * 1024;
-    QCache<QString, QPixmap> _tiles;
+    // The marks every tile may carry, drawn for the present pixel ratio.
+    struct Marks
+    {
+        qreal dpr = 0;
+        QPixmap ticks[4]; // by picked + 2 x must-pick
+        QPixmap ribbon;
+        QPixmap corners[4]; // top left, top right, bottom left, bottom right
+    };
+    const Marks &_marksFor(qreal dpr);
+
+    static constexpr int kSpriteKilobytes = 8 * 1024;
+    QCache<QString, QPixmap> _sprites;
+    Marks _marks;
 
     OnsitePhotos _photos;
     QStringList _urls;
     bool _topSpacing = true;
     bool _remarkButton = false;
     Layout _layout;
+    QList<int> _prefetched; // by tile: the side last asked for ahead of showing
     PhotoThumbCache *_thumbs;
     int _hovered = -1;
     qreal _grow = 0; // 0 to 1 of the hovered tile's growth

@@ -486,9 +486,7 @@ void OnsiteGalleryPage::_prefetchAround()
     for (const int index : {_current + 1, _current - 1}) {
         if (index < 0 || index >= list.size())
             continue;
-        const QString address = CustomCachedNetworkImage::addressFor(list.at(index)->url, width);
-        if (!CustomCacheManager::instance().containsFresh(address))
-            CustomCacheManager::instance().getFile(address, this, [](const CachedFile &) {});
+        _zoom->prefetch(list.at(index)->url, width);
     }
 }
 

@@ -1,9 +1,14 @@
 #include "page/photo/photo_viewer_zoom_view.h"
 
+#include "widget/cached_image/cached_image_reader.h"
+#include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/progress_ring.h"
 
+#include <QCache>
+#include <QFutureWatcher>
 #include <QMouseEvent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -26,6 +31,60 @@ QTransform zoomViewLerp(const QTransform &a, const QTransform &b, qreal t)
                       mix(a.dx(), b.dx()), mix(a.dy(), b.dy()));
 }
 
+// The pictures decoded for the zoom areas (the shown ones and those fetched
+// ahead), by address and the size they were decoded within: about a dozen
+// screens of them.
+QCache<QString, QImage> &zoomViewDecoded()
+{
+    static QCache<QString, QImage> cache(96 * 1024);
+    return cache;
+}
+
+QString zoomViewKey(const QString &address, QSize box)
+{
+    return address + QLatin1Char('#') + QString::number(box.width()) + QLatin1Char('x') + QString::number(box.height());
+}
+
+// Decoded within `box` (an invalid box: whole); a JPEG is scaled while decoding.
+QImage zoomViewDecode(const QString &path, const QByteArray &bytes, QSize box)
+{
+    QImage image = readCachedImage(path, bytes, [box](QSize own) {
+        if (box.isValid() && (own.width() > box.width() || own.height() > box.height()))
+            return own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        return QSize();
+    });
+    if (!image.isNull() && image.format() != QImage::Format_RGB32
+        && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    return image;
+}
+
+// Fetches and decodes, then answers on the UI thread while `context` lives (a null image: failed).
+void zoomViewFetch(const QString &address, QSize box, QObject *context, std::function<void(const QImage &)> done)
+{
+    const QString key = zoomViewKey(address, box);
+    if (const QImage *held = zoomViewDecoded().object(key)) {
+        done(*held);
+        return;
+    }
+    CustomCacheManager::instance().getFile(address, context, [key, box, context, done](const CachedFile &file) {
+        if (!file.ok()) {
+            done(QImage());
+            return;
+        }
+        auto *watcher = new QFutureWatcher<QImage>(context);
+        QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, key, done] {
+            const QImage image = watcher->result();
+            watcher->deleteLater();
+            if (!image.isNull())
+                zoomViewDecoded().insert(key, new QImage(image), std::max(1, int(image.sizeInBytes() / 1024)));
+            done(image);
+        });
+        watcher->setFuture(QtConcurrent::run(zoomViewDecode, file.path, file.bytes, box));
+    });
+}
+
 } // namespace
 
 PhotoZoomView::PhotoZoomView(QWidget *parent) : QWidget(parent), _animation(new QVariantAnimation(this))
@@ -41,6 +100,7 @@ PhotoZoomView::PhotoZoomView(QWidget *parent) : QWidget(parent), _animation(new 
         update();
         emit transformChanged();
     });
+    connect(this, &PhotoZoomView::transformChanged, this, &PhotoZoomView::_sharpen);
     _ring = new ProgressRing(36, this);
     _ring->hide();
 }
@@ -50,52 +110,68 @@ PhotoZoomView::~PhotoZoomView() = default;
 void PhotoZoomView::setUrl(const QString &url, int requestWidth)
 {
     const bool sharper = url == _url && requestWidth > _requestWidth;
-    if (url == _url && !sharper && (_loader || !_image.isNull()))
+    if (url == _url && !sharper && !_address.isEmpty())
         return;
     _url = url;
     _requestWidth = requestWidth;
     // A sharper copy of the photo on view replaces it once it has come.
-    if (!sharper)
+    if (!sharper) {
         _image = QImage();
-    delete _loader;
-    CachedImageOptions options;
-    options.url = url;
-    options.requestWidth = requestWidth;
-    options.fit = BoxFit::contain;
-    options.fadeOutMs = 0;
-    auto *loader = new CustomCachedNetworkImage(options, this);
-    loader->hide();
-    _loader = loader;
-    auto arrived = [this, loader] {
-        if (loader != _loader)
-            return;
-        _image = loader->image();
-        _ring->hide();
-        _loader = nullptr;
-        loader->deleteLater();
-        update();
-        emit imageLoaded();
-    };
-    connect(loader, &CustomCachedNetworkImage::loaded, this, arrived);
-    connect(loader, &CustomCachedNetworkImage::failed, this, [this, loader] {
-        if (loader == _loader)
-            _ring->hide();
-    });
-    if (loader->isLoaded()) {
-        arrived();
-    } else if (_image.isNull()) {
+        _pixmap = QPixmap();
+    }
+    _load(CustomCachedNetworkImage::addressFor(url, requestWidth), _decodeBox());
+    if (_image.isNull()) {
         _placeRing();
         _ring->show();
     }
     update();
 }
 
+void PhotoZoomView::prefetch(const QString &url, int requestWidth)
+{
+    zoomViewFetch(CustomCachedNetworkImage::addressFor(url, requestWidth), _decodeBox(), this, [](const QImage &) {});
+}
+
+QSize PhotoZoomView::_decodeBox() const
+{
+    // Zoomed in, or not laid out yet (a picture decoded for a stray small
+    // size would show blurred until the area has its size): the whole picture.
+    if (scale() > 1.01 || width() < 100 || height() < 100)
+        return {};
+    return (QSizeF(std::max(width(), 1), std::max(height(), 1)) * devicePixelRatioF()).toSize();
+}
+
+void PhotoZoomView::_load(const QString &address, QSize box)
+{
+    _address = address;
+    _box = box;
+    const int generation = ++_generation;
+    zoomViewFetch(address, box, this, [this, generation](const QImage &image) {
+        if (generation != _generation)
+            return;
+        _ring->hide();
+        if (!image.isNull())
+            _show(image);
+    });
+}
+
+void PhotoZoomView::_show(const QImage &image)
+{
+    _image = image;
+    _pixmap = QPixmap::fromImage(image);
+    _pixmap.setDevicePixelRatio(1);
+    update();
+    emit imageLoaded();
+}
+
 void PhotoZoomView::setImage(const QString &key, const QImage &image)
 {
-    delete _loader;
+    ++_generation;
     _url = key;
+    _address.clear();
     _requestWidth = 0;
     _image = image;
+    _pixmap = QPixmap::fromImage(image);
     _placeRing();
     _ring->setVisible(image.isNull());
     update();
@@ -109,6 +185,18 @@ void PhotoZoomView::setViewTransform(const QTransform &transform)
     _transform = transform;
     update();
     emit transformChanged();
+}
+
+void PhotoZoomView::_sharpen()
+{
+    // Zoomed in or out, laid out, or grown past what was decoded: the picture
+    // again at the size now needed (a smaller area keeps the larger picture).
+    const QSize box = _decodeBox();
+    if (_address.isEmpty() || box == _box)
+        return;
+    if (box.isValid() && _box.isValid() && box.width() <= _box.width() && box.height() <= _box.height())
+        return;
+    _load(_address, box);
 }
 
 void PhotoZoomView::animateTo(const QTransform &target)
@@ -154,21 +242,28 @@ QRectF PhotoZoomView::fittedRect() const
 
 void PhotoZoomView::paintEvent(QPaintEvent *)
 {
-    if (_image.isNull())
+    if (_pixmap.isNull())
         return;
     QPainter p(this);
     p.setClipRect(rect());
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(_transform);
     const QRectF target = fittedRect();
+    const qreal dpr = devicePixelRatioF();
+    // Decoded at the size shown: copied as it is, not resampled at every paint.
+    const bool asDecoded = _transform.isIdentity() && std::abs(target.width() * dpr - _pixmap.width()) < 1.0
+                           && std::abs(target.height() * dpr - _pixmap.height()) < 1.0;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !asDecoded);
     if (_cornerRadius <= 0) {
-        p.drawImage(target, _image);
+        if (asDecoded)
+            p.drawPixmap(target.topLeft(), _pixmap);
+        else
+            p.drawPixmap(target, _pixmap, QRectF(_pixmap.rect()));
         return;
     }
     // The picture as the brush of a rounded rectangle: its edge is smoothed, as a clip's would not be.
-    QBrush picture(_image);
+    QBrush picture(_pixmap);
     picture.setTransform(QTransform::fromTranslate(target.x(), target.y())
-                             .scale(target.width() / _image.width(), target.height() / _image.height()));
+                             .scale(target.width() / _pixmap.width(), target.height() / _pixmap.height()));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(picture);
@@ -185,6 +280,7 @@ void PhotoZoomView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _placeRing();
+    _sharpen();
 }
 
 void PhotoZoomView::_placeRing()

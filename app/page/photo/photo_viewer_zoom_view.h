@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QTransform>
@@ -10,7 +11,6 @@ class QVariantAnimation;
 
 namespace vantrel {
 
-class CustomCachedNetworkImage;
 class ProgressRing;
 
 // A large photo in a pan-and-zoom area: fitted into the area when the view
@@ -39,7 +39,12 @@ public:
     // wider than the photo itself). The transform is left as it is. The same
     // address asked wider keeps the picture on view until the sharper one
     // has come.
+    // The picture is decoded off the UI thread no larger than the area shows
+    // it (device pixels), in full while zoomed in.
     void setUrl(const QString &url, int requestWidth = kRequestWidth);
+    // Fetches and decodes that photo at this area's size ahead of showing it
+    // (a step onto it then shows it at once).
+    void prefetch(const QString &url, int requestWidth = kRequestWidth);
     QString url() const { return _url; }
     // Shows a picture decoded elsewhere (a local file) under that key; a null
     // image clears the picture and shows the ring until the next one.
@@ -82,15 +87,24 @@ protected:
 
 private:
     void _placeRing();
+    // The size the picture is decoded within: the area's, none (the whole
+    // picture) while zoomed in.
+    QSize _decodeBox() const;
+    void _load(const QString &address, QSize box);
+    void _sharpen();
+    void _show(const QImage &image);
 
     QString _url;
     int _requestWidth = 0;
+    QString _address;
+    QSize _box;            // what the shown picture was decoded within
+    int _generation = 0;   // voids loads of a picture no longer asked for
     QImage _image;
+    QPixmap _pixmap;
     QTransform _transform;
     QTransform _from;
     QTransform _to;
     QVariantAnimation *_animation;
-    QPointer<CustomCachedNetworkImage> _loader;
     ProgressRing *_ring;
     bool _dragging = false;
     QPointF _lastDrag;
