@@ -588,6 +588,7 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -850,6 +851,19 @@ TEST_F(PortfolioScreensTest, ViewerPagesZoomsAndKeepsItsIndex)
     waitFor([viewer] { return viewer->photos().size() == 100; }, 5000);
     EXPECT_EQ(wire(lastRequest("/photo/combo/list")), QStringLiteral("pid=%1&offset=50&limit=50").arg(owner).toUtf8());
     EXPECT_EQ(viewer->positionLabel()->text(), "50 / 120");
+
+    // The keys reach the viewer from the start and after a click on a button
+    // of its bar (a button keeps no focus to swallow them).
+    page->activateWindow();
+    QTest::qWaitForWindowActive(page.get(), 2000);
+    EXPECT_EQ(QApplication::focusWidget(), viewer);
+    QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("galleryHelp")), Qt::LeftButton);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Left);
+    EXPECT_EQ(viewer->currentIndex(), 48);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(viewer->currentIndex(), 49);
 
     // Two zoom-ins, the next photo (fitted), one more: straight to 4x.
     viewer->zoom(true);
