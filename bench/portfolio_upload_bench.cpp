@@ -335,7 +335,7 @@ int main(int argc, char **argv)
 
     // 3. vipsthumbnail with as many jobs as the dialog has decoding workers,
     //    a new one starting as soon as one ends.
-    const int jobs = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int jobs = std::max(1, QThreadPool().maxThreadCount());
     QElapsedTimer vipsClock;
     vipsClock.start();
     bool vips = true;
