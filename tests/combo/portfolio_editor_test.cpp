@@ -581,6 +581,8 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 #include "page/combo/combo_phone_view.h"
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/portfolio/portfolio_page.h"
+#include "page/project/project_cover_cache.h"
+#include "constants/my_strings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -783,6 +785,25 @@ TEST(ShowcaseCodeRules, FileNamesCoverFramesAndSizes)
         EXPECT_EQ(ShowcaseCodeDialog::coverHeight(QString::fromUtf8(row.cover)), row.height) << row.cover;
         EXPECT_EQ(ShowcaseGalleryPage::sizeOf(QString::fromUtf8(row.cover).section(',', 0, 0)), row.size) << row.cover;
     }
+}
+
+TEST_F(PortfolioScreensTest, AMarkPreviewFitsTheWholeMarkWhereCoversAreCropped)
+{
+    // The default mark is a wide word: fitted into the preview's 90 x 90 it
+    // keeps its shape; a cover of the same size is cropped to fill the box.
+    ProjectCoverCache &cache = ProjectCoverCache::shared();
+    const QString mark = MyStrings::defaultWatermark();
+    QPixmap whole;
+    QPixmap cover;
+    waitFor([&] {
+        whole = cache.picture(mark, QSize(90, 90), 200, true);
+        cover = cache.picture(mark, QSize(90, 90), 200);
+        return !whole.isNull() && !cover.isNull();
+    }, 5000);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(whole.width(), 90);
+    EXPECT_LT(whole.height(), 60);
+    EXPECT_EQ(cover.size(), QSize(90, 90));
 }
 
 TEST_F(PortfolioScreensTest, CodeDialogsWaitForTheCodeAndCaptureThePosterAlone)
