@@ -174,6 +174,8 @@ TEST_F(PortfolioEditorTest, SaveSendsTheFormInItsOrderAndEchoesCapture)
     EXPECT_TRUE(on.contains("watermarkType=2"));
     EXPECT_TRUE(on.contains("watermarkOpacity=45"));
     EXPECT_FALSE(on.join('&').contains("watermark="));
+    // The backend gives the work the default mark, so it opens with it on.
+    EXPECT_TRUE(editor->portfolio().watermark.value_or(QString()).contains("default_watermark"));
 
     // An uploaded mark goes with the next save; off forgets it.
     QTemporaryDir dir;
@@ -197,6 +199,13 @@ TEST_F(PortfolioEditorTest, SaveSendsTheFormInItsOrderAndEchoesCapture)
     EXPECT_EQ(editor->watermarkFile, path);
     ASSERT_TRUE(saveAndWait(editor));
     EXPECT_TRUE(sent("/portfolio/setting/save/v2").contains("watermark=" + *editor->watermark));
+    // A later save that uploads nothing (another session) keeps that mark.
+    const QString uploaded = *editor->watermark;
+    editor->watermark.reset();
+    editor->markEdited();
+    ASSERT_TRUE(saveAndWait(editor));
+    EXPECT_TRUE(editor->portfolio().watermark.value_or(QString()).endsWith(uploaded))
+        << editor->portfolio().watermark.value_or(QString()).toStdString();
     editor->setWatermarkCheck(false);
     EXPECT_FALSE(editor->watermark.has_value());
     EXPECT_EQ(editor->watermarkType, 1);
