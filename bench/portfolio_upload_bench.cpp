@@ -1,18 +1,21 @@
 // Photos into one portfolio: N generated 12 MP photos (noisy, 4 to 8 MB;
 // N = 500 unless given as the first argument) opened in the portfolio's
-// upload dialog (time to the first thumbnails, to all decoded), then
-// "立即上传" with the portfolio's editor open until the editor lists the
+// upload dialog (time to the first screen of thumbnails, to all decoded),
+// then "立即上传" with the portfolio's editor open until the editor lists the
 // Nth photo: the worst UI frame (the longest gap of a 1 ms timer) and the
 // portfolio reads made. In the same run the same files go through the bare
-// queue (no dialog, no editor), and `vipsthumbnail -s 200` runs over them
-// with as many jobs as the queue has workers. Printed last:
-// "portfolio upload vs bare queue: R".
+// queue (no dialog, no editor) before and after, and `vipsthumbnail -s 200`
+// runs over them with as many jobs as the dialog has decoding workers. The
+// stand-in answers from a thread of its own. Printed last:
+// "portfolio upload vs bare queue: R" (against the mean of the two bare runs).
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON
 //   ninja -C build-bench portfolio_upload_bench && build-bench/bench/portfolio_upload_bench [N]
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/upload/upload_controller.h"
+#include "main/event_bus.h"
+#include "main/events.h"
 #include "model/photog.h"
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/portfolio/portfolio_page.h"
@@ -35,6 +38,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -42,6 +46,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 using namespace vantrel;
 
@@ -55,16 +60,17 @@ void benchWait(const std::function<bool()> &condition, int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// A 4000 x 3000 photo of a gradient under strong noise: JPEG at 92 lands
-// between 4 and 8 MB.
+// A 4000 x 3000 photo of a gradient under noise whose strength varies with
+// the index: JPEG at 92 lands between 4 and 8 MB.
 QString benchPhoto(const QString &folder, int index)
 {
     QImage image(4000, 3000, QImage::Format_RGB32);
     QRandomGenerator random(quint32(index + 1));
+    const int noise = 17 + index * 11 % 44;
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int n = int(random.bounded(90));
+            const int n = int(random.bounded(noise));
             line[x] = qRgb((x * 255 / 4000 + n) & 0xff, (y * 255 / 3000 + n) & 0xff, (index * 37 + n) & 0xff);
         }
     }
@@ -128,6 +134,80 @@ std::optional<Portfolio> benchCreate(const QString &title)
     return made;
 }
 
+// The same files through the bare queue into a portfolio of their own: no
+// dialog, no editor. Timed, as the run with the editor is, until the queue
+// has announced the last photo (its flush), so both include that wait.
+double bareRun(const QString &endpoint, const QStringList &files, const QString &title)
+{
+    const std::optional<Portfolio> bareWork = benchCreate(title);
+    if (!bareWork)
+        return -1;
+    auto bare = benchQueue(endpoint);
+    QList<UploadItemPtr> items;
+    for (const QString &file : files) {
+        auto item = std::make_shared<UploadItem>();
+        item->type = 3;
+        item->target = UploadTarget::of(*bareWork);
+        item->name = QFileInfo(file).fileName();
+        item->file = file;
+        item->fileSize = QFileInfo(file).size();
+        item->quality = 80;
+        item->size = 5'000'000;
+        items << item;
+    }
+    int announced = 0;
+    QObject context;
+    bus().on(Events::uploadPortSuccess, [&](const QVariant &argument) {
+        if (argument.toMap().value(QStringLiteral("portfolioId")).toLongLong() == bareWork->id)
+            ++announced;
+    }, &context);
+    QElapsedTimer bareClock;
+    bareClock.start();
+    bare->addList(items);
+    const int count = int(files.size());
+    benchWait([&] { return announced + bare->getErrorCount() >= count; }, 1800000);
+    const double bareMs = bareClock.nsecsElapsed() / 1e6;
+    std::printf("bare queue: %.1f s (%d failed)\n", bareMs / 1000, bare->getErrorCount());
+    bare->onClose();
+    return bareMs;
+}
+
+// The stand-in in a thread of its own, as the backend and the storage are
+// on machines of their own: its work (taking the puts, sizing pictures for
+// the editor's tiles) is neither a UI frame of the application nor time
+// taken from its main thread.
+class BenchBackend
+{
+public:
+    BenchBackend()
+    {
+        _thread.start();
+        _context.moveToThread(&_thread);
+    }
+    ~BenchBackend()
+    {
+        run([this] { server.reset(); });
+        _thread.quit();
+        _thread.wait();
+    }
+    // Runs the step on the stand-in's thread and waits for it.
+    void run(const std::function<void()> &step)
+    {
+        QMetaObject::invokeMethod(&_context, step, Qt::BlockingQueuedConnection);
+    }
+    int reads(const QString &path)
+    {
+        int count = 0;
+        run([&] { count = int(server->requestLog().forPath(path).size()); });
+        return count;
+    }
+    std::unique_ptr<standin::StandInServer> server;
+
+private:
+    QThread _thread;
+    QObject _context;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -136,11 +216,22 @@ int main(int argc, char **argv)
     Theme::apply(&app);
     const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
     QTemporaryDir folder;
-    standin::StandInServer server;
+    BenchBackend backend;
     QString error;
-    standin::StandInOptions options;
-    options.keepRequestLog = true;
-    if (!server.start(options, &error)) {
+    QString base;
+    std::shared_ptr<Photog> account;
+    backend.run([&] {
+        backend.server = std::make_unique<standin::StandInServer>();
+        standin::StandInOptions options;
+        options.keepRequestLog = true;
+        if (!backend.server->start(options, &error))
+            return;
+        base = backend.server->baseUrl().toString();
+        const standin::Session session{standin::DemoData::studioId, 0};
+        const QString token = backend.server->accounts().openSession(session);
+        account = std::make_shared<Photog>(Photog::fromJson(backend.server->accounts().photog(session, token)));
+    });
+    if (!account) {
         std::fprintf(stderr, "portfolio upload bench: the stand-in did not start: %s\n", qPrintable(error));
         return 1;
     }
@@ -148,15 +239,12 @@ int main(int argc, char **argv)
     store.setValue(StoredKeys::version, 1);
     store.setValue(StoredKeys::platform, "mac");
     KeyValueStore::setShared(&store);
-    AppSettings::shared().setApiBaseUrl(server.baseUrl().toString());
-    AppSettings::shared().setCdnBaseUrl(server.baseUrl().toString() + QStringLiteral("/cdn/"));
-    const standin::Session session{standin::DemoData::studioId, 0};
-    const QString token = server.accounts().openSession(session);
-    auto account = std::make_shared<Photog>(Photog::fromJson(server.accounts().photog(session, token)));
+    AppSettings::shared().setApiBaseUrl(base);
+    AppSettings::shared().setCdnBaseUrl(base + QStringLiteral("/cdn/"));
     bool stored = false;
     ApiSession::shared().storeAccount(account, &app, [&](bool) { stored = true; });
     benchWait([&] { return stored; }, 5000);
-    const QString endpoint = server.baseUrl().toString() + "/qiniu-uc";
+    const QString endpoint = base + "/qiniu-uc";
 
     QElapsedTimer made;
     made.start();
@@ -167,12 +255,22 @@ int main(int argc, char **argv)
     const QStringList files = QtConcurrent::blockingMapped<QStringList>(
         indexes, [photoFolder](int i) { return benchPhoto(photoFolder, i); });
     qint64 bytes = 0;
-    for (const QString &file : files)
-        bytes += QFileInfo(file).size();
-    std::printf("%d photos of 4000 x 3000, %.1f MB on average, made in %.1f s\n", count,
-                bytes / 1e6 / std::max(1, count), made.elapsed() / 1000.0);
+    qint64 least = std::numeric_limits<qint64>::max();
+    qint64 most = 0;
+    for (const QString &file : files) {
+        const qint64 size = QFileInfo(file).size();
+        bytes += size;
+        least = std::min(least, size);
+        most = std::max(most, size);
+    }
+    std::printf("%d photos of 4000 x 3000, %.1f MB on average (%.1f to %.1f), made in %.1f s\n", count,
+                bytes / 1e6 / std::max(1, count), least / 1e6, most / 1e6, made.elapsed() / 1000.0);
 
-    // 1. The dialog with the editor open, then the queue until the editor lists all.
+    // 1. The bare queue before and after the run with the editor: their mean
+    //    is what the machine gave while the editor ran, on a shared machine too.
+    const double bareBeforeMs = bareRun(endpoint, files, QStringLiteral("基准作品 1"));
+
+    // 2. The dialog with the editor open, then the queue until the editor lists all.
     const std::optional<Portfolio> work = benchCreate(QStringLiteral("基准作品"));
     if (!work) {
         std::fprintf(stderr, "portfolio upload bench: no portfolio\n");
@@ -197,21 +295,21 @@ int main(int argc, char **argv)
     dialogClock.start();
     auto *dialog = new ComboUploadingDialog(*work, files, &window);
     dialog->show();
+    // The first screen as the grid asks for it, then the rest as if scrolled to.
     const int firstScreen = std::min(count, 20);
-    double firstMs = -1;
-    double allMs = -1;
-    benchWait([&] {
-        int ready = 0;
-        for (int i = 0; i < count; ++i)
+    const auto ready = [&](int upTo) {
+        int decoded = 0;
+        for (int i = 0; i < upTo; ++i)
             if (!dialog->thumbnail(files[i]).isNull())
-                ++ready;
-        if (firstMs < 0 && ready >= firstScreen)
-            firstMs = dialogClock.nsecsElapsed() / 1e6;
-        return ready == count;
-    }, 600000);
-    allMs = dialogClock.nsecsElapsed() / 1e6;
+                ++decoded;
+        return decoded == upTo;
+    };
+    benchWait([&] { return ready(firstScreen); }, 600000);
+    const double firstMs = dialogClock.nsecsElapsed() / 1e6;
+    benchWait([&] { return ready(count); }, 600000);
+    const double allMs = dialogClock.nsecsElapsed() / 1e6;
     const double dialogFrame = frames.worst;
-    const int readsBefore = server.requestLog().forPath("/portfolio/info/v2").size();
+    const int readsBefore = backend.reads(QStringLiteral("/portfolio/info/v2"));
     QElapsedTimer uploadClock;
     uploadClock.start();
     frames.start();
@@ -219,7 +317,7 @@ int main(int argc, char **argv)
     benchWait([&] { return editor->photoCount() >= count; }, 1800000);
     const double withEditorMs = uploadClock.nsecsElapsed() / 1e6;
     frames.stop();
-    const int reads = server.requestLog().forPath("/portfolio/info/v2").size() - readsBefore;
+    const int reads = backend.reads(QStringLiteral("/portfolio/info/v2")) - readsBefore;
     const double uploadFrame = frames.worst;
     delete editorPage;
     queueLease.release();
@@ -228,54 +326,52 @@ int main(int argc, char **argv)
     std::printf("upload with the editor open: %.1f s, worst frame %.1f ms, portfolio reads %d (flushes about %.0f)\n",
                 withEditorMs / 1000, uploadFrame, reads, withEditorMs / UploadController::kNotifyIntervalMs);
 
-    // 2. The bare queue.
-    const std::optional<Portfolio> bareWork = benchCreate(QStringLiteral("基准作品 2"));
-    auto bare = benchQueue(endpoint);
-    QList<UploadItemPtr> items;
-    for (const QString &file : files) {
-        auto item = std::make_shared<UploadItem>();
-        item->type = 3;
-        item->target = UploadTarget::of(*bareWork);
-        item->name = QFileInfo(file).fileName();
-        item->file = file;
-        item->fileSize = QFileInfo(file).size();
-        item->quality = 80;
-        item->size = 5'000'000;
-        items << item;
+    const double bareAfterMs = bareRun(endpoint, files, QStringLiteral("基准作品 3"));
+    if (bareBeforeMs <= 0 || bareAfterMs <= 0) {
+        std::fprintf(stderr, "portfolio upload bench: no portfolio for the bare queue\n");
+        return 1;
     }
-    QElapsedTimer bareClock;
-    bareClock.start();
-    bare->addList(items);
-    benchWait([&] { return bare->getCompleteCount() + bare->getErrorCount() >= count; }, 1800000);
-    const double bareMs = bareClock.nsecsElapsed() / 1e6;
-    std::printf("bare queue: %.1f s (%d failed)\n", bareMs / 1000, bare->getErrorCount());
-    bare->onClose();
+    const double bareMs = (bareBeforeMs + bareAfterMs) / 2;
 
-    // 3. vipsthumbnail with as many jobs as workers.
-    const int jobs = std::max(1, QThread::idealThreadCount());
+    // 3. vipsthumbnail with as many jobs as the dialog has decoding workers,
+    //    a new one starting as soon as one ends.
+    const int jobs = std::max(1, QThreadPool().maxThreadCount());
     QElapsedTimer vipsClock;
     vipsClock.start();
     bool vips = true;
-    for (int start = 0; start < count && vips; start += jobs) {
-        QList<QProcess *> running;
-        for (int i = start; i < std::min(count, start + jobs); ++i) {
-            auto *process = new QProcess;
+    int next = 0;
+    int running = 0;
+    const std::function<void()> startNext = [&] {
+        while (vips && running < jobs && next < count) {
+            auto *process = new QProcess(&app);
+            ++running;
+            QObject::connect(process, &QProcess::finished, &app, [&, process](int code, QProcess::ExitStatus status) {
+                vips = vips && code == 0 && status == QProcess::NormalExit;
+                --running;
+                process->deleteLater();
+                startNext();
+            });
+            QObject::connect(process, &QProcess::errorOccurred, &app, [&, process](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                vips = false;
+                --running;
+                process->deleteLater();
+            });
             process->start(QStringLiteral("vipsthumbnail"),
-                           {QStringLiteral("-s"), QStringLiteral("200"), files[i], QStringLiteral("-o"),
+                           {QStringLiteral("-s"), QStringLiteral("200"), files[next++], QStringLiteral("-o"),
                             folder.path() + QStringLiteral("/tn_%s.jpg")});
-            running << process;
         }
-        for (QProcess *process : running) {
-            vips = process->waitForFinished(60000) && process->exitCode() == 0 && vips;
-            delete process;
-        }
-    }
+    };
+    startNext();
+    benchWait([&] { return running == 0 && (next >= count || !vips); }, 1800000);
     const double vipsMs = vipsClock.nsecsElapsed() / 1e6;
     if (vips)
         std::printf("vipsthumbnail -s 200, %d jobs: %.0f ms; dialog all decoded / vips: %.2f\n", jobs, vipsMs,
                     allMs / vipsMs);
     else
         std::printf("vipsthumbnail: not available\n");
+    std::printf("bare queue, mean of before and after: %.1f s\n", bareMs / 1000);
     std::printf("portfolio upload vs bare queue: %.2f\n", withEditorMs / bareMs);
     return 0;
 }

@@ -112,7 +112,9 @@ public:
     }
 
     // The watermark keys of a settings save: on with "watermarkType",
-    // "watermarkOpacity" and maybe "watermark"; off clears the image.
+    // "watermarkOpacity" and maybe "watermark" (the client sends it only
+    // when it uploaded one: without it the stored image stays, or the
+    // default mark when there is none); off clears the image.
     std::optional<RouteReply> watermark(const char *table, const char *where, const QVariantList &whereValues) const
     {
         bool bad = false;
@@ -121,11 +123,14 @@ public:
         const auto opacity = optionalInteger(_request, "watermarkOpacity", &bad);
         if (bad || (type && *type != 1 && *type != 2) || (opacity && (*opacity < 0 || *opacity > 100)))
             return badParameter();
-        const QString update = QStringLiteral("UPDATE %1 SET watermark = ?, watermark_type = COALESCE(?, watermark_type),"
+        const bool on = check.value_or(0) != 0;
+        const QString update = QStringLiteral("UPDATE %1 SET watermark = %3, watermark_type = COALESCE(?, watermark_type),"
                                               " watermark_opacity = COALESCE(?, watermark_opacity) WHERE %2")
-                                   .arg(QLatin1String(table), QLatin1String(where));
+                                   .arg(QLatin1String(table), QLatin1String(where),
+                                        on ? QStringLiteral("COALESCE(?, watermark, 'image/default_watermark.png')")
+                                           : QStringLiteral("?"));
         QVariant image(QMetaType(QMetaType::QString));
-        if (check.value_or(0) != 0) {
+        if (on) {
             if (const auto given = RouteHelpers::text(_request, "watermark"); given && !given->isEmpty())
                 image = _records.keyOf(*given);
         }

@@ -7,7 +7,9 @@
 #include "page/combo/combo_grid.h"
 #include "page/combo/combo_share_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -270,6 +272,35 @@ TEST(ComboRules, ShiftSelectsFromTheHighestSelected)
     controller.addPhotoItem(photo);
     controller.addPhotoItem(photo);
     EXPECT_EQ(controller.photoList().size(), 1);
+}
+
+TEST(ComboRules, PhotosArrivingTogetherRedrawTheGridOnce)
+{
+    // One flush of the upload queue announces many photos in a row: the
+    // list takes each at once, newest first, and the grid is rebuilt once
+    // for all of them instead of once per photo.
+    Combo combo;
+    combo.id = 7;
+    ComboDetailController controller(combo);
+    QSignalSpy redraws(&controller, &ShowcaseEditorController::photosChanged);
+    for (qint64 id : {21, 22, 23, 22, 24}) {
+        PhotoCombo photo;
+        photo.id = id;
+        controller.addPhotoItem(photo);
+    }
+    QList<qint64> ids;
+    for (const PhotoCombo &photo : controller.photoList())
+        ids << photo.id;
+    EXPECT_EQ(ids, (QList<qint64>{24, 23, 22, 21}));
+    EXPECT_EQ(redraws.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws.count(), 1);
+    // The next flush redraws again.
+    PhotoCombo later;
+    later.id = 25;
+    controller.addPhotoItem(later);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws.count(), 2);
 }
 
 TEST(ComboRules, ShareFileNamesAndCodes)

@@ -174,6 +174,8 @@ TEST_F(PortfolioEditorTest, SaveSendsTheFormInItsOrderAndEchoesCapture)
     EXPECT_TRUE(on.contains("watermarkType=2"));
     EXPECT_TRUE(on.contains("watermarkOpacity=45"));
     EXPECT_FALSE(on.join('&').contains("watermark="));
+    // The backend gives the work the default mark, so it opens with it on.
+    EXPECT_TRUE(editor->portfolio().watermark.value_or(QString()).contains("default_watermark"));
 
     // An uploaded mark goes with the next save; off forgets it.
     QTemporaryDir dir;
@@ -197,6 +199,13 @@ TEST_F(PortfolioEditorTest, SaveSendsTheFormInItsOrderAndEchoesCapture)
     EXPECT_EQ(editor->watermarkFile, path);
     ASSERT_TRUE(saveAndWait(editor));
     EXPECT_TRUE(sent("/portfolio/setting/save/v2").contains("watermark=" + *editor->watermark));
+    // A later save that uploads nothing (another session) keeps that mark.
+    const QString uploaded = *editor->watermark;
+    editor->watermark.reset();
+    editor->markEdited();
+    ASSERT_TRUE(saveAndWait(editor));
+    EXPECT_TRUE(editor->portfolio().watermark.value_or(QString()).endsWith(uploaded))
+        << editor->portfolio().watermark.value_or(QString()).toStdString();
     editor->setWatermarkCheck(false);
     EXPECT_FALSE(editor->watermark.has_value());
     EXPECT_EQ(editor->watermarkType, 1);
@@ -581,6 +590,8 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 #include "page/combo/combo_phone_view.h"
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/portfolio/portfolio_page.h"
+#include "page/project/project_cover_cache.h"
+#include "constants/my_strings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -588,6 +599,7 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -784,6 +796,25 @@ TEST(ShowcaseCodeRules, FileNamesCoverFramesAndSizes)
     }
 }
 
+TEST_F(PortfolioScreensTest, AMarkPreviewFitsTheWholeMarkWhereCoversAreCropped)
+{
+    // The default mark is a wide word: fitted into the preview's 90 x 90 it
+    // keeps its shape; a cover of the same size is cropped to fill the box.
+    ProjectCoverCache &cache = ProjectCoverCache::shared();
+    const QString mark = MyStrings::defaultWatermark();
+    QPixmap whole;
+    QPixmap cover;
+    waitFor([&] {
+        whole = cache.picture(mark, QSize(90, 90), 200, true);
+        cover = cache.picture(mark, QSize(90, 90), 200);
+        return !whole.isNull() && !cover.isNull();
+    }, 5000);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(whole.width(), 90);
+    EXPECT_LT(whole.height(), 60);
+    EXPECT_EQ(cover.size(), QSize(90, 90));
+}
+
 TEST_F(PortfolioScreensTest, CodeDialogsWaitForTheCodeAndCaptureThePosterAlone)
 {
     const Portfolio portrait = byTitle(QStringLiteral("樱花季情侣写真"));
@@ -850,6 +881,19 @@ TEST_F(PortfolioScreensTest, ViewerPagesZoomsAndKeepsItsIndex)
     waitFor([viewer] { return viewer->photos().size() == 100; }, 5000);
     EXPECT_EQ(wire(lastRequest("/photo/combo/list")), QStringLiteral("pid=%1&offset=50&limit=50").arg(owner).toUtf8());
     EXPECT_EQ(viewer->positionLabel()->text(), "50 / 120");
+
+    // The keys reach the viewer from the start and after a click on a button
+    // of its bar (a button keeps no focus to swallow them).
+    page->activateWindow();
+    QTest::qWaitForWindowActive(page.get(), 2000);
+    EXPECT_EQ(QApplication::focusWidget(), viewer);
+    QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("galleryHelp")), Qt::LeftButton);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Left);
+    EXPECT_EQ(viewer->currentIndex(), 48);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(viewer->currentIndex(), 49);
 
     // Two zoom-ins, the next photo (fitted), one more: straight to 4x.
     viewer->zoom(true);

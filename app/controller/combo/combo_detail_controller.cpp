@@ -703,7 +703,7 @@ void ComboDetailController::addPhotoItem(const PhotoCombo &photo)
     if (_holdsPhoto(photo.id))
         return;
     _photoList.prepend(photo);
-    emit photosChanged();
+    _photoAdded();
 }
 
 } // namespace vantrel

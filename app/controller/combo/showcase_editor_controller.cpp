@@ -5,6 +5,7 @@
 #include "widget/view_util.h"
 
 #include <QSize>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -119,6 +120,17 @@ void ShowcaseEditorController::_keepSelection()
         if (_holdsPhoto(id))
             kept << id;
     _selectedIds = std::move(kept);
+}
+
+void ShowcaseEditorController::_photoAdded()
+{
+    if (_addedPending)
+        return;
+    _addedPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _addedPending = false;
+        emit photosChanged();
+    });
 }
 
 void ShowcaseEditorController::select(int index)

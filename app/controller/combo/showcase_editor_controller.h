@@ -134,6 +134,10 @@ protected:
 
     // After a read of the photos: the selection keeps the photos still there.
     void _keepSelection();
+    // A photo was added to the front of the list: the ones that arrive
+    // together (a flush of the upload queue brings many) redraw the grid
+    // once, on the next turn of the event loop.
+    void _photoAdded();
     bool _holdsPhoto(qint64 id) const;
     // A custom mark checked (size, type, decoding) and put under the key
     // `keyOf` gives for its size; `done` gets the stored key, or none after
@@ -160,6 +164,7 @@ private:
     quint64 _photoGeneration = 0;
     bool _recordReading = false;
     bool _recordAgain = false;
+    bool _addedPending = false;
 };
 
 } // namespace vantrel

@@ -362,7 +362,7 @@ void PortfolioDetailController::addPhotoItem(const PhotoPort &photo)
     if (_holdsPhoto(photo.id))
         return;
     _photos.prepend(photo);
-    emit photosChanged();
+    _photoAdded();
 }
 
 void PortfolioDetailController::photosRemovedElsewhere()

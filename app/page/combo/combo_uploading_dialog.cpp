@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -126,6 +127,11 @@ ComboUploadingDialog::ComboUploadingDialog(const Portfolio &portfolio, const QSt
 
 void ComboUploadingDialog::_build()
 {
+    // The pictures decode in a pool of their own: a smooth scaling of a
+    // large picture on the UI thread runs its parts in the global pool, and
+    // would wait there behind every decode still queued (hundreds when as
+    // many photos are chosen), freezing the window until all are done.
+    _decoders = new QThreadPool(this);
     setObjectName(QStringLiteral("comboUploadingDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#comboUploadingDialog { background: #1e1e22; border-radius: 10px; }"));
@@ -242,7 +248,11 @@ void ComboUploadingDialog::_build()
     _sync();
 }
 
-ComboUploadingDialog::~ComboUploadingDialog() = default;
+ComboUploadingDialog::~ComboUploadingDialog()
+{
+    // Decodes nobody will see are dropped; the running ones end with the pool.
+    _decoders->clear();
+}
 
 DialogHandle ComboUploadingDialog::open(QWidget *context, const Combo &combo, const QStringList &files)
 {
@@ -292,7 +302,8 @@ void ComboUploadingDialog::_syncFirst()
             watcher->deleteLater();
             _syncFirst();
         });
-        watcher->setFuture(QtConcurrent::run([path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
+        watcher->setFuture(
+            QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
         return;
     }
     if (found->isNull())
@@ -318,7 +329,8 @@ QImage ComboUploadingDialog::thumbnail(const QString &path)
             watcher->deleteLater();
             _grid->viewport()->update();
         });
-        watcher->setFuture(QtConcurrent::run([path] { return LocalThumbLoader::decodeFile(path, kUploadThumbWidth); }));
+        watcher->setFuture(
+            QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kUploadThumbWidth); }));
     }
     return {};
 }

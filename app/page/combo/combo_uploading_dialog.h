@@ -14,6 +14,7 @@ class QListView;
 class QSlider;
 class QSpinBox;
 class QComboBox;
+class QThreadPool;
 
 namespace vantrel {
 
@@ -23,7 +24,7 @@ class Portfolio;
 class ShowcaseUploadController;
 
 // The package's upload dialog: the chosen files as thumbnails (decoded
-// 200 pixels wide in workers, for the cells in sight), the quality and the
+// 200 pixels wide in workers of its own, for the cells in sight), the quality and the
 // largest size, and "立即上传". Its upload controller is leased under the
 // package's tag while it is open.
 class ComboUploadingDialog : public QWidget
@@ -65,6 +66,8 @@ private:
     QLabel *_sliderLabel = nullptr;
     QHash<QString, QImage> _thumbs;
     QSet<QString> _pending;
+    // The decoding workers of this dialog's pictures (see _build).
+    QThreadPool *_decoders = nullptr;
 };
 
 } // namespace vantrel

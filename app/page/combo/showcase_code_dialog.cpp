@@ -140,9 +140,17 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
     QString nickname;
     if (HomeController *home = HomeController::find(); home && home->photog()) {
         nickname = home->photog()->nickname;
-        const QPixmap face = ProjectCoverCache::shared().picture(home->photog()->avatar, QSize(20, 20), 100);
-        if (!face.isNull())
-            avatar->setPixmap(codeCircle(face, 20));
+        // The studio's picture shows once it has arrived, not only when the
+        // cache held it already.
+        const auto showFace = [avatar, address = home->photog()->avatar] {
+            if (!avatar->pixmap().isNull())
+                return;
+            const QPixmap face = ProjectCoverCache::shared().picture(address, QSize(20, 20), 100);
+            if (!face.isNull())
+                avatar->setPixmap(codeCircle(face, 20));
+        };
+        showFace();
+        connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, avatar, showFace);
     }
     studio->addWidget(avatar);
     QLabel *name = codeLabel(nickname, 12, QColor(0x88, 0x88, 0x88));

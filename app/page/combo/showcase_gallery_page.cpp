@@ -110,6 +110,8 @@ QPushButton *showcaseGalleryButton(ShowcaseGalleryIcon icon, const QString &name
     button->setIcon(drawn);
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);
+    // The keys stay with the viewer after a click on a button.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
                                          " QPushButton:hover { background: rgba(255,255,255,25); border-radius: 4px; }"));
     return button;
@@ -484,6 +486,13 @@ void ShowcaseGalleryPage::removeFromList(qint64 id)
     if (_current >= _photos.size())
         _current = int(_photos.size()) - 1;
     _show();
+}
+
+void ShowcaseGalleryPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys go to the viewer from the start, not to the editor left behind.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void ShowcaseGalleryPage::keyPressEvent(QKeyEvent *event)

@@ -37,7 +37,7 @@ void ShowcaseMarkPreview::paintEvent(QPaintEvent *)
     if (!shown.file.isEmpty())
         mark = QPixmap(shown.file);
     else if (!shown.address.isEmpty())
-        mark = ProjectCoverCache::shared().picture(shown.address, QSize(90, 90), 200);
+        mark = ProjectCoverCache::shared().picture(shown.address, QSize(90, 90), 200, true);
     if (mark.isNull())
         return;
     painter.setOpacity(double(shown.opacity) / 100.0);

@@ -16,15 +16,20 @@ namespace {
 
 // Decodes straight to about the size of `target` and crops it to exactly
 // that size, so a large picture never lies in memory at full size.
-QImage coverDecode(const QString &path, QByteArray bytes, QSize target)
+QImage coverDecode(const QString &path, QByteArray bytes, QSize target, bool whole)
 {
-    QImage image = readCachedImage(path, std::move(bytes), [target](QSize own) {
+    const Qt::AspectRatioMode mode = whole ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding;
+    QImage image = readCachedImage(path, std::move(bytes), [target, mode](QSize own) {
         if (target.isValid() && own.width() > target.width() && own.height() > target.height())
-            return own.scaled(target, Qt::KeepAspectRatioByExpanding);
+            return own.scaled(target, mode);
         return QSize();
     });
     if (image.isNull() || !target.isValid())
         return image;
+    if (whole) {
+        const QSize fitted = image.size().scaled(target, Qt::KeepAspectRatio);
+        return fitted == image.size() ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     if (image.size() != target) {
         image = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         image = image.copy((image.width() - target.width()) / 2, (image.height() - target.height()) / 2,
@@ -52,18 +57,18 @@ ProjectCoverCache &ProjectCoverCache::shared()
     return *cache;
 }
 
-QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWidth)
+QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWidth, bool whole)
 {
     if (url.isEmpty() || size.isEmpty())
         return {};
     const QString address = requestWidth > 0 ? CustomCachedNetworkImage::addressFor(url, requestWidth) : url;
-    const QString key = coverKey(address, size);
+    const QString key = coverKey(address, size) + (whole ? QStringLiteral("#whole") : QString());
     if (const QPixmap *held = _pixmaps.object(key))
         return *held;
     if (_pending.contains(key) || _failed.contains(key))
         return {};
     _pending.insert(key);
-    _files->getFile(address, this, [this, key, url, size](const CachedFile &file) {
+    _files->getFile(address, this, [this, key, url, size, whole](const CachedFile &file) {
         if (!file.ok()) {
             _pending.remove(key);
             _failed.insert(key);
@@ -82,7 +87,7 @@ QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWi
             _pixmaps.insert(key, pixmap, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
             emit ready(url);
         });
-        watcher->setFuture(QtConcurrent::run(coverDecode, file.path, file.bytes, size));
+        watcher->setFuture(QtConcurrent::run(coverDecode, file.path, file.bytes, size, whole));
     });
     return {};
 }

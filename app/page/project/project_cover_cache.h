@@ -29,8 +29,9 @@ public:
     // The picture of this address scaled to cover `size` and cropped to it, or a
     // null pixmap while it is being fetched; `ready` follows its arrival.
     // `requestWidth` picks the thumbnail fetched from cloud storage (0 or
-    // less: the address as it is).
-    QPixmap picture(const QString &url, QSize size, int requestWidth);
+    // less: the address as it is). `whole`: fitted within `size` instead, not
+    // cropped (a mark shown entire).
+    QPixmap picture(const QString &url, QSize size, int requestWidth, bool whole = false);
 
     int heldKilobytes() const { return _pixmaps.totalCost(); }
     int heldCount() const { return _pixmaps.count(); }
