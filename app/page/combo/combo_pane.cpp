@@ -94,6 +94,11 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     _cats = new QComboBox;
     _cats->setObjectName(named("Cats"));
     _cats->setMinimumWidth(160);
+    _cats->setFixedHeight(32);
+    _cats->setCursor(Qt::PointingHandCursor);
+    _cats->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: white; border: none; border-radius: 4px;"
+                                        " padding: 0 10px; font-size: 14px; }")
+                             .arg(Theme::surfaceRaised().name()));
     toolbar->addWidget(_cats);
     toolbar->addWidget(comboPaneLabel(QStringLiteral("*") + noun + QStringLiteral("可拖动排序"), 12,
                                       Theme::disabledText()));
