@@ -125,7 +125,7 @@ private:
 
 // The bare list: icon mode, static, uniform cells of `side` plus `margin`
 // around them, repainted as thumbnails arrive.
-inline void setUpBareList(QListView &view, BareThumbModel *model, PhotoThumbCache *thumbs, int side, QSize margin)
+inline void setUpBareList(QListView &view, QAbstractItemModel *model, PhotoThumbCache *thumbs, int side, QSize margin)
 {
     view.setViewMode(QListView::IconMode);
     view.setMovement(QListView::Static);

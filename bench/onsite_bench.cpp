@@ -1,8 +1,11 @@
 // On-site picking: the masonry of 3,000 loaded drafts of mixed shapes in a
 // 1920 x 1080 window against a bare QListView in icon mode over the same
 // photos and the same thumbnails (450 wide, from the application's disk
-// cache, filled before timing): the layout, the first screen until every
-// tile on it is painted, and scroll frames of one wheel notch (median and
+// cache, filled before timing), its square cells of the masonry's column
+// width filled with the photo cut to the square as the masonry's tiles are
+// filled (letterboxed, the list would paint about a third less picture a
+// frame than the masonry): the layout, the first screen until every tile on
+// it is painted, and scroll frames of one wheel notch (median and
 // 95th percentile). Then the gallery's step onto a 6000 x 4000 photo fetched
 // ahead as the gallery decodes the photos beside the shown one, and onto one
 // that is not (the stand-in's CDN holds both pictures already), and
@@ -19,6 +22,7 @@
 #include "page/photo/photo_viewer_zoom_view.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "utils/common_util.h"
 #include "widget/theme.h"
 
 #include <QWindow>
@@ -37,6 +41,9 @@ const QSize kOnsiteWindow(1920, 1080);
 const QSize kOnsiteGrid(1920, 1080 - 44 - 52);
 
 constexpr int kOnsiteRounds = 3;
+// Enough for every thumbnail of the scroll path of either grid, so that no
+// timed frame finds one dropped (and draws less, or another size, scaled).
+constexpr int kOnsiteThumbKilobytes = 480 * 1024;
 
 struct OnsiteFigures
 {
@@ -120,6 +127,60 @@ std::pair<OnsiteFigures, OnsiteFigures> onsiteCompare(const std::function<Onsite
     return {out[0], out[1]};
 }
 
+// The bare list's thumbnails: decoded with the shorter side at the cell's
+// side (the longer one as the cache counts it), cut to the centred square
+// once per decoded thumbnail.
+class OnsiteCoverModel : public QAbstractListModel
+{
+public:
+    OnsiteCoverModel(const OnsitePhotos &photos, PhotoThumbCache *thumbs, int side)
+        : _photos(photos), _thumbs(thumbs), _side(side), _cut(photos.size())
+    {
+    }
+    static int coverPixels(const QString &url, int side)
+    {
+        const double height = CommonUtil::getPhotoHeight(url, side);
+        return int(std::ceil(height >= side ? height : side * double(side) / height));
+    }
+    bool ready(int index) const
+    {
+        bool exact = false;
+        const QString &url = _photos.at(index)->url;
+        _thumbs->thumbnail(url, _side, coverPixels(url, _side), &exact);
+        return exact;
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_photos.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DecorationRole)
+            return {};
+        const QString &url = _photos.at(index.row())->url;
+        const QPixmap picture = _thumbs->thumbnail(url, _side, coverPixels(url, _side));
+        if (picture.isNull())
+            return {};
+        Cut &cut = _cut[index.row()];
+        if (cut.source != picture.cacheKey()) {
+            const int square = std::min(picture.width(), picture.height());
+            cut.source = picture.cacheKey();
+            cut.pixmap = picture.copy((picture.width() - square) / 2, (picture.height() - square) / 2, square, square);
+            if (square != _side)
+                cut.pixmap = cut.pixmap.scaled(_side, _side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return cut.pixmap;
+    }
+
+private:
+    struct Cut
+    {
+        qint64 source = 0;
+        QPixmap pixmap;
+    };
+    const OnsitePhotos &_photos;
+    PhotoThumbCache *_thumbs;
+    int _side;
+    mutable std::vector<Cut> _cut;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -178,7 +239,7 @@ int main(int argc, char **argv)
     const int side = int(layout.tileWidth);
     const auto makeMasonry = [&] {
         OnsiteGrid grid;
-        grid.thumbs = std::make_unique<PhotoThumbCache>(&files, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
+        grid.thumbs = std::make_unique<PhotoThumbCache>(&files, kOnsiteThumbKilobytes, nullptr, MasonryPhotosView::kRequestWidth);
         auto view = std::make_unique<MasonryPhotosView>(nullptr, grid.thumbs.get());
         view->resize(kOnsiteGrid);
         view->setPhotos(photos, true, true);
@@ -198,16 +259,21 @@ int main(int argc, char **argv)
         grid.view = std::move(view);
         return grid;
     };
-    const auto urlOf = [&photos](int i) { return photos.at(i)->url; };
-    std::vector<std::unique_ptr<bench::BareThumbModel>> models;
+    std::vector<std::unique_ptr<OnsiteCoverModel>> models;
     const auto makeBare = [&] {
         OnsiteGrid grid;
-        grid.thumbs = std::make_unique<PhotoThumbCache>(&files, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
-        models.push_back(std::make_unique<bench::BareThumbModel>(int(photos.size()), urlOf, nullptr, grid.thumbs.get(), side));
+        grid.thumbs = std::make_unique<PhotoThumbCache>(&files, kOnsiteThumbKilobytes, nullptr, MasonryPhotosView::kRequestWidth);
+        models.push_back(std::make_unique<OnsiteCoverModel>(photos, grid.thumbs.get(), side));
         auto view = std::make_unique<QListView>();
         bench::setUpBareList(*view, models.back().get(), grid.thumbs.get(), side, QSize(15, 15));
-        grid.ready = [list = view.get(), thumbs = grid.thumbs.get(), &photos, urlOf] {
-            return bench::bareListReady(*list, thumbs, int(photos.size()), urlOf);
+        grid.ready = [list = view.get(), model = models.back().get(), &photos] {
+            const QSize cell = list->gridSize();
+            const int perRow = std::max(1, list->viewport()->width() / cell.width());
+            const int rows = list->viewport()->height() / cell.height() + 1;
+            for (int i = 0; i < std::min(int(photos.size()), perRow * rows); ++i)
+                if (!model->ready(i))
+                    return false;
+            return true;
         };
         grid.view = std::move(view);
         return grid;

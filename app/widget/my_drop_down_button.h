@@ -33,6 +33,9 @@ public:
     bool isOpen() const { return _flyout && _flyout->isOpen(); }
     Flyout *flyout() const { return _flyout; }
     MenuFlyout *menu() const;
+    // The entries of the menus opened from now on.
+    const QList<MenuFlyoutItem> &items() const { return _items; }
+    void setItems(QList<MenuFlyoutItem> items) { _items = std::move(items); }
     // How far the chevron has slid down (0 at rest, a tenth of its height pressed).
     qreal chevronShift() const { return _shift; }
     QColor chevronColor() const;

@@ -20,6 +20,7 @@
 #include "page/photo/photo_viewer_zoom_view.h"
 #include "service/photo_draft_service.h"
 #include "widget/message_dialog.h"
+#include "widget/my_drop_down_button.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,6 +142,15 @@ TEST_F(OnsitePageTest, OpensOnAllDraftsWithFolderChipsCountsAndTheFirstPage)
     EXPECT_TRUE(page->countsLabel()->text().contains(QStringLiteral("可选 20 张")));
     EXPECT_EQ(page->submitButton()->text(), QStringLiteral("提交选片"));
     EXPECT_TRUE(page->submitButton()->isEnabled());
+    // The view chooser's entries carry the two counts, the current one marked.
+    const auto chooserEntries = [&] {
+        QStringList out;
+        for (const MenuFlyoutItem &item : page->viewChooser()->items())
+            out << item.text + QLatin1Char(' ') + item.trailing + (item.selected ? QStringLiteral(" *") : QString());
+        return out;
+    };
+    EXPECT_EQ(chooserEntries(), (QStringList{QStringLiteral("全部底片 %1 *").arg(project.draftPhotoCount),
+                                             QStringLiteral("已选照片 %1").arg(project.draftPhotoSelectCount)}));
     EXPECT_EQ(page->grid()->currentLayout().columns, 1318 / 300);
     savePng(page, QStringLiteral("onsite_all_drafts"));
 
@@ -161,6 +171,7 @@ TEST_F(OnsitePageTest, OpensOnAllDraftsWithFolderChipsCountsAndTheFirstPage)
     c->changeCondition(1);
     settle();
     EXPECT_FALSE(page->playButton()->isVisible());
+    EXPECT_EQ(chooserEntries().last(), QStringLiteral("已选照片 %1 *").arg(c->project().draftPhotoSelectCount));
     EXPECT_TRUE(page->tagRow()->isVisible());
     EXPECT_EQ(c->tagCounts().first().name, QStringLiteral("精修"));
     EXPECT_EQ(c->photoList().size(), c->project().draftPhotoSelectCount);
@@ -547,8 +558,23 @@ TEST_F(OnsitePageTest, ThePickGalleryStepsComparesFourAndTakesEveryKey)
     const Project project = onsiteProject(60);
     ProjectLocalSelectPage *page = openOnsite(project);
     ProjectLocalSelectController *c = page->controller();
-    ASSERT_TRUE(ProjectLocalSelectGalleryPage::open(project, 0));
+
+    // A recommended photo carries a small label on the title bar's middle line.
+    const auto recommended = std::find_if(c->photoList().cbegin(), c->photoList().cend(),
+                                          [](const OnsitePhoto &p) { return p->isRecommend > 0; });
+    ASSERT_NE(recommended, c->photoList().cend());
+    ASSERT_TRUE(ProjectLocalSelectGalleryPage::open(project, int(recommended - c->photoList().cbegin())));
     auto *gallery = qobject_cast<ProjectLocalSelectGalleryPage *>(router->currentPage());
+    ASSERT_TRUE(gallery);
+    settle();
+    const QRect badge = gallery->recommendLabel()->geometry();
+    EXPECT_FALSE(gallery->recommendLabel()->isHidden());
+    EXPECT_LT(badge.height(), OnsiteRules::kTitleBarHeight / 2) << "a label, not a block of the bar's height";
+    EXPECT_NEAR(badge.center().y(), gallery->recommendLabel()->parentWidget()->height() / 2, 2);
+    closePage();
+
+    ASSERT_TRUE(ProjectLocalSelectGalleryPage::open(project, 0));
+    gallery = qobject_cast<ProjectLocalSelectGalleryPage *>(router->currentPage());
     ASSERT_TRUE(gallery);
     settle();
     EXPECT_FALSE(gallery->prevArrow()->isVisible());

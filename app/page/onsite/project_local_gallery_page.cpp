@@ -321,7 +321,8 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
     _recommend->setFont(Theme::font(11));
     _recommend->setStyleSheet(QStringLiteral("background: %1; color: black; border-radius: 3px; padding: 1px 5px;")
                                   .arg(kGalleryYellow.name()));
-    single->addWidget(_recommend);
+    // A small label on the bar's middle line, not a block of its height.
+    single->addWidget(_recommend, 0, Qt::AlignVCenter);
     single->addSpacing(8);
     _name = new QLabel(_singleBar);
     _name->setFont(Theme::font(12));

@@ -54,6 +54,7 @@ public:
     PhotoZoomView *zoomView() const { return _zoom; }
     PhotoThumbnailStrip *strip() const { return _strip; }
     QLabel *positionLabel() const { return _position; }
+    QLabel *recommendLabel() const { return _recommend; }
     QLabel *compareLabel() const { return _compareText; }
     QToolButton *prevArrow() const { return _prev; }
     QToolButton *nextArrow() const { return _next; }

@@ -162,18 +162,7 @@ QWidget *ProjectLocalSelectPage::_makeTitleBar()
     row->setSpacing(10);
 
     _chooserText = onsiteRichLabel({}, nullptr, 14);
-    QPointer<ProjectLocalSelectPage> self(this);
-    _chooser = new MyDropDownButton(
-        _chooserText,
-        {MenuFlyoutItem::entry(QStringLiteral("全部底片"), [self] {
-             if (self && self->_controller)
-                 self->_controller->changeCondition(0);
-         }),
-         MenuFlyoutItem::entry(QStringLiteral("已选照片"), [self] {
-             if (self && self->_controller)
-                 self->_controller->changeCondition(1);
-         })},
-        bar);
+    _chooser = new MyDropDownButton(_chooserText, {}, bar);
     _chooser->setObjectName(QStringLiteral("onsiteViewChooser"));
     row->addWidget(_chooser);
     _title = onsiteRichLabel({}, bar, 14);
@@ -256,6 +245,19 @@ void ProjectLocalSelectPage::_update()
     _chooserText->setText((c->condition() == 0 ? QStringLiteral("全部底片 ") + onsiteHalf(QString::number(project.draftPhotoCount))
                                                : QStringLiteral("已选照片 ")
                                                      + onsiteHalf(QString::number(project.draftPhotoSelectCount))));
+    // The entries carry the counts of the moment.
+    QPointer<ProjectLocalSelectPage> self(this);
+    const auto entry = [self](const QString &text, qint64 count, int condition) {
+        MenuFlyoutItem item = MenuFlyoutItem::entry(text, [self, condition] {
+            if (self && self->_controller)
+                self->_controller->changeCondition(condition);
+        });
+        item.trailing = QString::number(count);
+        item.selected = self->_controller->condition() == condition;
+        return item;
+    };
+    _chooser->setItems({entry(QStringLiteral("全部底片"), project.draftPhotoCount, 0),
+                        entry(QStringLiteral("已选照片"), project.draftPhotoSelectCount, 1)});
     _title->setText(project.title.toHtmlEscaped());
     _play->setVisible(c->condition() == 0);
     _playDivider->setVisible(c->condition() == 0);
