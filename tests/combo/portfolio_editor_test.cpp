@@ -755,8 +755,13 @@ TEST_F(PortfolioScreensTest, CategoryDialog)
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("showcaseCatRow")).size(), 3);
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("showcaseTagChip")).size(), 9);
     shot(QStringLiteral("portfolio_category_dialog"));
+    // The edit dialog shows the category's stored cover once it arrives.
+    ASSERT_TRUE(dialog->controller()->rows().first().category.cover);
     dialog->editCat(0);
-    settleRequests(100);
+    auto *square = page->findChild<QLabel *>(QStringLiteral("showcaseCatCover"));
+    ASSERT_TRUE(square);
+    waitFor([square] { return !square->pixmap().isNull(); });
+    EXPECT_FALSE(square->pixmap().isNull());
     shot(QStringLiteral("portfolio_category_edit"));
 }
 

@@ -103,6 +103,11 @@ public:
         _square->installEventFilter(this);
         column->addWidget(_square);
         catShowPicture(_square, {}, _address, 80);
+        // The stored cover arrives after the dialog opens.
+        connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, [this](const QString &url) {
+            if (url == _address && _bytes.isEmpty())
+                catShowPicture(_square, {}, _address, 80);
+        });
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
         QPushButton *cancel = TextEntryPanel::actionButton(QStringLiteral("取消"), false);
