@@ -278,7 +278,7 @@ bool ShowcaseCategoryDialog::coverFileAccepted(qint64 bytes)
 namespace {
 
 // At most 800 x 720, and short enough to stand whole in the window.
-DialogHandle catShowList(QWidget *context, bool portfolio)
+DialogHandle catShowList(QWidget *context, bool portfolio, std::function<void()> closed)
 {
     CommonDialogOptions frame;
     frame.showTitleBar = false;
@@ -286,19 +286,23 @@ DialogHandle catShowList(QWidget *context, bool portfolio)
     const QWidget *window = context ? context->window() : nullptr;
     frame.maxHeight = window ? qBound(400, window->height() - 80, 720) : 720;
     frame.expandBody = true;
-    return ViewUtil::showMyDialog(context, new CommonDialog(new ShowcaseCategoryDialog(portfolio), frame));
+    MyDialogOptions options;
+    if (closed)
+        options.onClosed = [closed = std::move(closed)](const QVariant &) { closed(); };
+    return ViewUtil::showMyDialog(context, new CommonDialog(new ShowcaseCategoryDialog(portfolio), frame),
+                                  std::move(options));
 }
 
 } // namespace
 
-DialogHandle ShowcaseCategoryDialog::openCombo(QWidget *context)
+DialogHandle ShowcaseCategoryDialog::openCombo(QWidget *context, std::function<void()> closed)
 {
-    return catShowList(context, false);
+    return catShowList(context, false, std::move(closed));
 }
 
-DialogHandle ShowcaseCategoryDialog::openPortfolio(QWidget *context)
+DialogHandle ShowcaseCategoryDialog::openPortfolio(QWidget *context, std::function<void()> closed)
 {
-    return catShowList(context, true);
+    return catShowList(context, true, std::move(closed));
 }
 
 ShowcaseCategoryDialog::ShowcaseCategoryDialog(bool portfolio, QWidget *parent) : QWidget(parent)
