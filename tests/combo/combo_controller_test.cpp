@@ -6,6 +6,7 @@
 
 #include "controller/combo/showcase_list_controller.h"
 #include "controller/combo/combo_detail_controller.h"
+#include "controller/combo/showcase_category_controller.h"
 #include "main/event_bus.h"
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
@@ -287,6 +288,63 @@ TEST_F(ComboControllerTest, TheLastFilterChosenIsTheOneShown)
         EXPECT_EQ(list->catIndex(), 0);
         EXPECT_EQ(list->currentTagId(), 0);
         settleRequests(200);
+    }
+}
+
+// Tags written in the category dialog send no event; the pane's chips are
+// read again when it closes: a chosen tag stays chosen while it exists, and
+// its removal puts the filter back to "全部" with the list read again.
+TEST_F(ComboControllerTest, ChipsFollowTagsWrittenElsewhere)
+{
+    for (const KindCase &k : kinds()) {
+        SCOPED_TRACE(k.root.toStdString());
+        ShowcaseListController *list = openKind(k.kind);
+        for (int i = 1; i < list->catList().size(); ++i) {
+            list->changeCurrent(i);
+            settleRequests(300);
+            if (list->tagList().size() >= 2)
+                break;
+        }
+        ASSERT_GT(list->catIndex(), 0);
+        ASSERT_GE(list->tagList().size(), 2);
+        list->changeCurrentTag(1);
+        settleRequests(300);
+        const qint64 cat = list->currentCatId();
+        const qint64 chosen = list->currentTagId();
+        Lease<ComboCategoryController> comboCats;
+        Lease<PortfolioCategoryController> portCats;
+        ShowcaseCategoryController *cats = nullptr;
+        if (k.kind == ShowcaseListController::Kind::combo)
+            cats = (comboCats = Registry::shared().leaseNew<ComboCategoryController>()).get();
+        else
+            cats = (portCats = Registry::shared().leaseNew<PortfolioCategoryController>()).get();
+        cats->setPermissionTest([](PermissionKey) { return true; });
+        const auto write = [&](auto run) {
+            bool done = false;
+            run([&](bool ok) {
+                EXPECT_TRUE(ok);
+                done = true;
+            });
+            waitFor([&] { return done; });
+            settleRequests(200);
+        };
+        write([&](auto done) { cats->createTag(cat, QStringLiteral("晨光"), done); });
+        requestLog().clear();
+        list->refreshTags();
+        settleRequests(300);
+        EXPECT_TRUE(std::any_of(list->tagList().cbegin(), list->tagList().cend(),
+                                [](const ShowcaseTag &tag) { return tag.title == QStringLiteral("晨光"); }));
+        EXPECT_EQ(list->currentTagId(), chosen);
+        EXPECT_TRUE(requestLog().forPath(k.root + "/list").isEmpty());
+
+        write([&](auto done) { cats->removeTag(chosen, done); });
+        list->refreshTags();
+        settleRequests(300);
+        EXPECT_EQ(list->tagIndex(), 0);
+        for (const ShowcaseTag &tag : list->tagList())
+            EXPECT_NE(tag.id, chosen);
+        EXPECT_EQ(wire(lastRequest(k.root + "/list")),
+                  QStringLiteral("catId=%1&tagId=0&offset=0&limit=20").arg(cat).toUtf8());
     }
 }
 

@@ -755,9 +755,44 @@ TEST_F(PortfolioScreensTest, CategoryDialog)
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("showcaseCatRow")).size(), 3);
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("showcaseTagChip")).size(), 9);
     shot(QStringLiteral("portfolio_category_dialog"));
+    // The edit dialog shows the category's stored cover once it arrives.
+    ASSERT_TRUE(dialog->controller()->rows().first().category.cover);
     dialog->editCat(0);
-    settleRequests(100);
+    auto *square = page->findChild<QLabel *>(QStringLiteral("showcaseCatCover"));
+    ASSERT_TRUE(square);
+    waitFor([square] { return !square->pixmap().isNull(); });
+    EXPECT_FALSE(square->pixmap().isNull());
     shot(QStringLiteral("portfolio_category_edit"));
+}
+
+// In a window of the smallest size the list stands whole, its icon buttons
+// have room for their signs and the chips sit level with the row's title.
+TEST_F(PortfolioScreensTest, CategoryDialogFitsASmallWindow)
+{
+    page->resize(1318, 720);
+    page->show();
+    ASSERT_TRUE(ShowcaseCategoryDialog::openPortfolio(page.get()));
+    auto *dialog = page->findChild<ShowcaseCategoryDialog *>();
+    ASSERT_TRUE(dialog);
+    waitFor([dialog] { return !dialog->controller()->isLoading(); });
+    settleRequests(300);
+    const QRect placed(dialog->mapTo(page.get(), QPoint()), dialog->size());
+    EXPECT_TRUE(page->rect().contains(placed)) << placed.y() << "+" << placed.height();
+    const QStringList icons{"showcaseCatClose", "showcaseCatEditButton", "showcaseCatAddTag", "showcaseCatRemove"};
+    for (const QString &name : icons) {
+        auto *button = dialog->findChild<QPushButton *>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        EXPECT_LE(button->sizeHint().width(), button->width()) << name.toStdString();
+    }
+    QHash<QWidget *, QRect> chipsOfRow;
+    for (QWidget *chip : dialog->findChildren<QWidget *>(QStringLiteral("showcaseTagChip"))) {
+        QWidget *row = chip->parentWidget()->parentWidget();
+        chipsOfRow[row] |= QRect(chip->mapTo(row, QPoint()), chip->size());
+    }
+    ASSERT_FALSE(chipsOfRow.isEmpty());
+    for (auto it = chipsOfRow.cbegin(); it != chipsOfRow.cend(); ++it)
+        EXPECT_NEAR(it.value().center().y(), it.key()->height() / 2, 3) << it.key()->property("rowIndex").toInt();
+    shot(QStringLiteral("portfolio_category_small_window"));
 }
 
 // --- viewers, presets, codes ---------------------------------------------------------

@@ -188,6 +188,26 @@ void ShowcaseListController::changeCurrentTag(int index)
     loadList();
 }
 
+void ShowcaseListController::refreshTags()
+{
+    const qint64 chosen = currentTagId();
+    const qint64 cat = currentCatId();
+    const quint64 generation = ++_tagGeneration;
+    _getTags(cat, [this, generation, chosen](QList<ShowcaseTag> tags, bool ok) {
+        if (generation != _tagGeneration || !ok)
+            return;
+        _setTags(std::move(tags));
+        _tagIndex = 0;
+        for (int i = 1; i < _tagList.size(); ++i) {
+            if (_tagList[i].id == chosen)
+                _tagIndex = i;
+        }
+        emit filterChanged();
+        if (chosen != 0 && _tagIndex == 0)
+            loadList();
+    });
+}
+
 void ShowcaseListController::reorderToTop(qint64 id)
 {
     for (int i = 0; i < count(); ++i) {

@@ -66,6 +66,10 @@ public:
     virtual void loadMore() = 0;
     void changeCurrent(int index, std::function<void()> done = {});
     void changeCurrentTag(int index);
+    // Reads the current category's tags again (they were managed
+    // elsewhere): the chosen tag stays chosen while it exists; when it is
+    // gone the filter returns to "全部" and the first page is read again.
+    void refreshTags();
     // Moves the card at `from` to `to` (indices into the list) and, unless
     // `local`, tells the backend; a refusal puts back the order numbers of
     // every record by its id.

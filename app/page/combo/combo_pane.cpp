@@ -112,7 +112,14 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     button(QStringLiteral("刷新"), QStringLiteral("\u21BB"), named("Refresh"), [this] { refresh(); });
     const bool combo = kind == ShowcaseListController::Kind::combo;
     button(noun + QStringLiteral("分类"), QStringLiteral("\u2630"), named("Categories"), [this, combo] {
-        combo ? ShowcaseCategoryDialog::openCombo(this) : ShowcaseCategoryDialog::openPortfolio(this);
+        // Tag writes send no event: the chips are read again once the
+        // dialog has closed.
+        QPointer<ShowcaseListController> list = _controller;
+        const auto closed = [list] {
+            if (list)
+                list->refreshTags();
+        };
+        combo ? ShowcaseCategoryDialog::openCombo(this, closed) : ShowcaseCategoryDialog::openPortfolio(this, closed);
     });
     button(noun + QStringLiteral("预设"), QStringLiteral("\u2699"), named("Presets"), [this, combo] {
         combo ? ShowcaseSettingDialog::openCombo(this) : ShowcaseSettingDialog::openPortfolio(this);

@@ -38,8 +38,9 @@ QPushButton *catIconButton(const QString &glyph, const QString &name)
     button->setObjectName(name);
     button->setFixedSize(28, 28);
     button->setCursor(Qt::PointingHandCursor);
+    // No padding: the buttons' usual side padding leaves no room for the sign.
     button->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: transparent; border: none;"
-                                         " font-size: 15px; } QPushButton:hover { color: white; }"));
+                                         " padding: 0; font-size: 15px; } QPushButton:hover { color: white; }"));
     return button;
 }
 
@@ -102,6 +103,11 @@ public:
         _square->installEventFilter(this);
         column->addWidget(_square);
         catShowPicture(_square, {}, _address, 80);
+        // The stored cover arrives after the dialog opens.
+        connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, [this](const QString &url) {
+            if (url == _address && _bytes.isEmpty())
+                catShowPicture(_square, {}, _address, 80);
+        });
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
         QPushButton *cancel = TextEntryPanel::actionButton(QStringLiteral("取消"), false);
@@ -250,6 +256,8 @@ DialogHandle catShowBody(QWidget *context, QWidget *body, const QString &title, 
     CommonDialogOptions frame;
     frame.title = title;
     frame.maxWidth = 420;
+    // As wide as the frame allows, so the boxes show their placeholders.
+    body->setMinimumWidth(int(frame.maxWidth));
     auto *dialog = new CommonDialog(body, frame);
     dialog->setFocusProxy(body);
     MyDialogOptions options;
@@ -267,30 +275,40 @@ bool ShowcaseCategoryDialog::coverFileAccepted(qint64 bytes)
     return bytes / 1000 < ShowcaseCategoryController::coverLimitBytes / 1000;
 }
 
-DialogHandle ShowcaseCategoryDialog::openCombo(QWidget *context)
+namespace {
+
+// At most 800 x 720, and short enough to stand whole in the window.
+DialogHandle catShowList(QWidget *context, bool portfolio, std::function<void()> closed)
 {
     CommonDialogOptions frame;
     frame.showTitleBar = false;
     frame.maxWidth = 800;
-    frame.maxHeight = 720;
+    const QWidget *window = context ? context->window() : nullptr;
+    frame.maxHeight = window ? qBound(400, window->height() - 80, 720) : 720;
     frame.expandBody = true;
-    return ViewUtil::showMyDialog(context, new CommonDialog(new ShowcaseCategoryDialog(false), frame));
+    MyDialogOptions options;
+    if (closed)
+        options.onClosed = [closed = std::move(closed)](const QVariant &) { closed(); };
+    return ViewUtil::showMyDialog(context, new CommonDialog(new ShowcaseCategoryDialog(portfolio), frame),
+                                  std::move(options));
 }
 
-DialogHandle ShowcaseCategoryDialog::openPortfolio(QWidget *context)
+} // namespace
+
+DialogHandle ShowcaseCategoryDialog::openCombo(QWidget *context, std::function<void()> closed)
 {
-    CommonDialogOptions frame;
-    frame.showTitleBar = false;
-    frame.maxWidth = 800;
-    frame.maxHeight = 720;
-    frame.expandBody = true;
-    return ViewUtil::showMyDialog(context, new CommonDialog(new ShowcaseCategoryDialog(true), frame));
+    return catShowList(context, false, std::move(closed));
+}
+
+DialogHandle ShowcaseCategoryDialog::openPortfolio(QWidget *context, std::function<void()> closed)
+{
+    return catShowList(context, true, std::move(closed));
 }
 
 ShowcaseCategoryDialog::ShowcaseCategoryDialog(bool portfolio, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("showcaseCategoryDialog"));
-    setMinimumSize(800, 600);
+    setMinimumSize(800, 360);
     if (portfolio) {
         _portLease = Registry::shared().leaseNew<PortfolioCategoryController>();
         _controller = _portLease.get();
@@ -406,7 +424,7 @@ QWidget *ShowcaseCategoryDialog::_row(int index, const ShowcaseCategoryRow &data
             flow->addWidget(chip);
         }
     }
-    line->addWidget(tagBox, 1);
+    line->addWidget(tagBox, 1, Qt::AlignVCenter);
     QLabel *count = catLabel(QString::number(data.category.count) + _controller->noun(), 13, Theme::secondaryText());
     count->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(count);

@@ -28,8 +28,9 @@ class ShowcaseCategoryDialog : public QWidget
 {
     Q_OBJECT
 public:
-    static DialogHandle openCombo(QWidget *context);
-    static DialogHandle openPortfolio(QWidget *context);
+    // `closed` runs when the dialog has closed.
+    static DialogHandle openCombo(QWidget *context, std::function<void()> closed = {});
+    static DialogHandle openPortfolio(QWidget *context, std::function<void()> closed = {});
 
     explicit ShowcaseCategoryDialog(bool portfolio, QWidget *parent = nullptr);
     ~ShowcaseCategoryDialog() override;
