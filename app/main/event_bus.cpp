@@ -104,8 +104,11 @@ void EventBus::_compact()
 
 EventBus &bus()
 {
-    static EventBus instance;
-    return instance;
+    // Never destroyed: the shared registry may come into use before the bus, and when the
+    // process leaves through exit() it closes what it still holds while statics are
+    // destroyed; those close hooks take their listeners off the bus.
+    static EventBus *const instance = new EventBus;
+    return *instance;
 }
 
 } // namespace vantrel

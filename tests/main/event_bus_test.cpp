@@ -1,9 +1,11 @@
 #include "main/event_bus.h"
+#include "platform/registry.h"
 
 #include <QObject>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -192,4 +194,40 @@ TEST(EventBusLifetime, ContextMayOutliveABus)
         local.on(Events::planUpdated, [](const QVariant &) {}, &context);
     }
     SUCCEED() << "destroying the context after its bus touches nothing";
+}
+
+namespace {
+
+// Listens on the shared bus from its registration and stops in its close hook, as the
+// application's controllers do.
+class BusListeningController : public Controller
+{
+public:
+    void onInit() override { _id = bus().on(Events::projectUpdated, [](const QVariant &) {}, this); }
+    void onClose() override
+    {
+        bus().off(_id);
+        bus().emitEvent(Events::projectUpdated);
+    }
+
+private:
+    EventBus::ListenerId _id = 0;
+};
+
+} // namespace
+
+// Leaving through exit() (the display went away) skips the application's own teardown: the
+// shared registry closes what it still holds while statics are destroyed, and those close
+// hooks still reach the shared bus, even when the registry came into use before the bus.
+TEST(EventBusLifetime, SharedRegistryClosesItsControllersBeforeTheBusGoes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Registry &registry = Registry::shared();
+            registry.emplace<BusListeningController>();
+            registry.emplaceTagged<BusListeningController>(Registry::tagFor(QStringLiteral("7")));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
