@@ -4,10 +4,12 @@
 // then "立即上传" with the portfolio's editor open until the editor lists the
 // Nth photo: the worst UI frame (the longest gap of a 1 ms timer) and the
 // portfolio reads made. In the same run the same files go through the bare
-// queue (no dialog, no editor) before and after, and `vipsthumbnail -s 200`
+// queue (no dialog, no editor; its worst frame too) before and after, and `vipsthumbnail -s 200`
 // runs over them with as many jobs as the dialog has decoding workers. The
 // stand-in answers from a thread of its own. Printed last:
 // "portfolio upload vs bare queue: R" (against the mean of the two bare runs).
+// With VANTREL_BENCH_STALLS=1 every frame over 16 ms goes to stderr with the
+// events dispatched in it that took over 2 ms.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON
 //   ninja -C build-bench portfolio_upload_bench && build-bench/bench/portfolio_upload_bench [N]
@@ -34,6 +36,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -47,6 +50,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <vector>
 
 using namespace vantrel;
 
@@ -79,34 +83,105 @@ QString benchPhoto(const QString &folder, int index)
     return path;
 }
 
-// The longest gap between ticks of a 1 ms timer while it runs.
+// Every event the UI thread dispatches, timed: what ran in a long frame.
+class BenchApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    struct Dispatch
+    {
+        qint64 start = 0;
+        qint64 ns = 0;
+        int depth = 0;
+        QString what;
+    };
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!recording || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const qint64 start = clock.nsecsElapsed();
+        const int depth = _depth++;
+        // Named before: the receiver may be gone after (a deferred delete).
+        const char *className = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const QEvent::Type type = event->type();
+        const bool done = QApplication::notify(receiver, event);
+        --_depth;
+        const qint64 ns = clock.nsecsElapsed() - start;
+        if (depth == 0)
+            outerNs += ns;
+        if (ns > 2'000'000)
+            dispatches.push_back({start, ns, depth, _name(className, name, type)});
+        return done;
+    }
+    QElapsedTimer clock;
+    bool recording = false;
+    qint64 outerNs = 0;
+    std::vector<Dispatch> dispatches;
+
+private:
+    static QString _name(const char *className, const QString &name, QEvent::Type type)
+    {
+        return QString::fromLatin1(className)
+               + (name.isEmpty() ? QString() : QLatin1Char('(') + name + QLatin1Char(')')) + QLatin1Char(' ')
+               + QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type));
+    }
+    int _depth = 0;
+};
+
+// The longest gap between ticks of a 1 ms timer while it runs; with
+// VANTREL_BENCH_STALLS set, every gap over 16 ms is printed with the
+// dispatches (over 2 ms) that ran in it.
 class BenchFrames : public QObject
 {
 public:
-    BenchFrames()
+    explicit BenchFrames(BenchApp *app) : _app(app)
     {
+        _app->clock.start();
         _timer.setInterval(1);
         connect(&_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            if (_last > 0)
-                worst = std::max(worst, (now - _last) / 1e6);
+            const qint64 now = _app->clock.nsecsElapsed();
+            if (_last > 0) {
+                const double gap = (now - _last) / 1e6;
+                worst = std::max(worst, gap);
+                if (gap > 16 && _log)
+                    _print(gap, now);
+            }
             _last = now;
+            _outerAtLast = _app->outerNs;
+            _app->dispatches.clear();
         });
     }
     void start()
     {
         worst = 0;
         _last = 0;
-        _clock.start();
+        _app->recording = _log;
+        if (_log)
+            std::fprintf(stderr, "frames from %.2f s\n", _app->clock.nsecsElapsed() / 1e9);
         _timer.start();
     }
-    void stop() { _timer.stop(); }
+    void stop()
+    {
+        _timer.stop();
+        _app->recording = false;
+    }
     double worst = 0;
 
 private:
+    void _print(double gap, qint64 now)
+    {
+        std::fprintf(stderr, "stall %.1f ms at %.2f s, %.1f ms in dispatches:\n", gap, now / 1e9,
+                     (_app->outerNs - _outerAtLast) / 1e6);
+        for (const BenchApp::Dispatch &d : _app->dispatches)
+            if (d.start >= _last)
+                std::fprintf(stderr, "  %*s%.1f ms %s\n", d.depth * 2, "", d.ns / 1e6, qPrintable(d.what));
+    }
+    BenchApp *_app;
+    const bool _log = qEnvironmentVariableIsSet("VANTREL_BENCH_STALLS");
     QTimer _timer;
-    QElapsedTimer _clock;
     qint64 _last = 0;
+    qint64 _outerAtLast = 0;
 };
 
 std::unique_ptr<UploadController> benchQueue(const QString &endpoint)
@@ -136,8 +211,9 @@ std::optional<Portfolio> benchCreate(const QString &title)
 
 // The same files through the bare queue into a portfolio of their own: no
 // dialog, no editor. Timed, as the run with the editor is, until the queue
-// has announced the last photo (its flush), so both include that wait.
-double bareRun(const QString &endpoint, const QStringList &files, const QString &title)
+// has announced the last photo (its flush), so both include that wait; its
+// worst frame is what the machine and the queue give without a window.
+double bareRun(const QString &endpoint, const QStringList &files, const QString &title, BenchFrames &frames)
 {
     const std::optional<Portfolio> bareWork = benchCreate(title);
     if (!bareWork)
@@ -163,11 +239,14 @@ double bareRun(const QString &endpoint, const QStringList &files, const QString 
     }, &context);
     QElapsedTimer bareClock;
     bareClock.start();
+    frames.start();
     bare->addList(items);
     const int count = int(files.size());
     benchWait([&] { return announced + bare->getErrorCount() >= count; }, 1800000);
     const double bareMs = bareClock.nsecsElapsed() / 1e6;
-    std::printf("bare queue: %.1f s (%d failed)\n", bareMs / 1000, bare->getErrorCount());
+    frames.stop();
+    std::printf("bare queue: %.1f s (%d failed), worst frame %.1f ms\n", bareMs / 1000, bare->getErrorCount(),
+                frames.worst);
     bare->onClose();
     return bareMs;
 }
@@ -212,7 +291,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    BenchApp app(argc, argv);
     Theme::apply(&app);
     const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
     QTemporaryDir folder;
@@ -268,7 +347,8 @@ int main(int argc, char **argv)
 
     // 1. The bare queue before and after the run with the editor: their mean
     //    is what the machine gave while the editor ran, on a shared machine too.
-    const double bareBeforeMs = bareRun(endpoint, files, QStringLiteral("基准作品 1"));
+    BenchFrames frames(&app);
+    const double bareBeforeMs = bareRun(endpoint, files, QStringLiteral("基准作品 1"), frames);
 
     // 2. The dialog with the editor open, then the queue until the editor lists all.
     const std::optional<Portfolio> work = benchCreate(QStringLiteral("基准作品"));
@@ -289,7 +369,6 @@ int main(int argc, char **argv)
     window.show();
     PortfolioDetailController *editor = editorPage->controller();
     benchWait([&] { return !editor->isLoading(); }, 10000);
-    BenchFrames frames;
     frames.start();
     QElapsedTimer dialogClock;
     dialogClock.start();
@@ -326,7 +405,7 @@ int main(int argc, char **argv)
     std::printf("upload with the editor open: %.1f s, worst frame %.1f ms, portfolio reads %d (flushes about %.0f)\n",
                 withEditorMs / 1000, uploadFrame, reads, withEditorMs / UploadController::kNotifyIntervalMs);
 
-    const double bareAfterMs = bareRun(endpoint, files, QStringLiteral("基准作品 3"));
+    const double bareAfterMs = bareRun(endpoint, files, QStringLiteral("基准作品 3"), frames);
     if (bareBeforeMs <= 0 || bareAfterMs <= 0) {
         std::fprintf(stderr, "portfolio upload bench: no portfolio for the bare queue\n");
         return 1;

@@ -346,6 +346,33 @@ TEST_F(PortfolioEditorTest, AReloadWhileEditedKeepsTheEdits)
     EXPECT_EQ(editor->photoCount(), count);
 }
 
+// A read for the count and cover (the upload queue's flush) keeps the form
+// as built; a record changed elsewhere rebuilds it with the new values.
+TEST_F(PortfolioEditorTest, AReloadRebuildsTheFormOnlyWhenTheRecordChangedIt)
+{
+    const Portfolio work = byTitle(QStringLiteral("城市漫步"));
+    PortfolioDetailController *editor = open(work);
+    waitFor([editor] { return editor->photos().size() > 1; });
+    int rebuilt = 0;
+    QObject::connect(editor, &ShowcaseEditorController::formReloaded, editor, [&] { ++rebuilt; });
+    bool done = false;
+    editor->setCover(editor->photos().last(), [&](bool) { done = true; });
+    waitFor([&] { return done; });
+    settleRequests(300);
+    EXPECT_EQ(rebuilt, 0);
+    EXPECT_EQ(editor->portfolio().firstCover(), editor->photos().last().url);
+
+    Json body = editor->saveBody();
+    body["title"] = "别处改的名字";
+    auto saved = call<std::optional<Portfolio>>([&body](QObject *c, auto finish) { PortfolioService().save(body, c, finish); });
+    ASSERT_TRUE(saved.value && *saved.value);
+    bus().emitEvent(Events::portfolioUpdated, work.id);
+    waitFor([&] { return rebuilt > 0; });
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(editor->title, "别处改的名字");
+    EXPECT_EQ(editor->portfolio().title, "别处改的名字");
+}
+
 TEST_F(PortfolioEditorTest, PhotosListSelectMoveAndDelete)
 {
     PortfolioDetailController *editor = open(byTitle(QStringLiteral("樱花季情侣写真")));

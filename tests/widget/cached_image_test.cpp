@@ -223,8 +223,13 @@ TEST_F(CachedImageCdnTest, CachedFilesAreServedFromDiskUntilStaleAndFailuresAreN
     EXPECT_EQ(cdnRequests(), 1);
 
     now = now.addDays(8);
-    EXPECT_TRUE(fetch(cache, url).ok());
+    const CachedFile renewed = fetch(cache, url);
+    EXPECT_TRUE(renewed.ok());
     EXPECT_EQ(cdnRequests(), 2);
+    // The stale file is replaced whole, with nothing left beside it.
+    EXPECT_EQ(renewed.path, first.path);
+    EXPECT_EQ(QFile(renewed.path).size(), picture(key).size());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 
     const QString missing = cdnUrl(QStringLiteral("missing.png"));
     EXPECT_FALSE(fetch(cache, missing).ok());

@@ -19,6 +19,27 @@
 
 namespace vantrel {
 
+namespace {
+
+template <class Item> QList<qint64> idsOf(const QList<Item> &items)
+{
+    QList<qint64> ids;
+    for (const Item &item : items)
+        ids << item.id;
+    return ids;
+}
+
+// Whether the two records fill the settings form alike.
+bool sameForm(const Portfolio &a, const Portfolio &b)
+{
+    return a.title == b.title && a.desc == b.desc && a.watermark == b.watermark && a.watermarkType == b.watermarkType
+           && a.watermarkOpacity == b.watermarkOpacity && a.statusCapture == b.statusCapture
+           && a.displayMode == b.displayMode && a.isPublic == b.isPublic && a.downEnable == b.downEnable
+           && idsOf(a.cats) == idsOf(b.cats) && idsOf(a.tags) == idsOf(b.tags);
+}
+
+} // namespace
+
 PortfolioDetailController::PortfolioDetailController(const Portfolio &portfolio)
     : ShowcaseEditorController(PermissionKeys::managePortfolio), _portfolio(portfolio)
 {
@@ -120,7 +141,16 @@ void PortfolioDetailController::_applyPortfolio(const Portfolio &portfolio)
         emit changed();
         return;
     }
+    if (!_isLoading && _formSource && sameForm(*_formSource, portfolio)) {
+        // A read for the count and cover (each flush of the upload queue
+        // brings one) keeps the form as built: rebuilding it would stall
+        // the window at every flush.
+        _portfolio = portfolio;
+        emit changed();
+        return;
+    }
     _portfolio = portfolio;
+    _formSource = portfolio;
     _initSetting();
     if (!_catIds.isEmpty())
         _loadTags();
@@ -144,12 +174,8 @@ void PortfolioDetailController::_initSetting()
     publicCheck = p.isPublic > 0;
     downEnable = p.downEnable > 0;
     displayMode = p.displayMode == 2 ? 2 : 1;
-    _catIds.clear();
-    for (const PortfolioCategory &cat : p.cats)
-        _catIds << cat.id;
-    _tagIds.clear();
-    for (const PortfolioTag &tag : p.tags)
-        _tagIds << tag.id;
+    _catIds = idsOf(p.cats);
+    _tagIds = idsOf(p.tags);
 }
 
 void PortfolioDetailController::_readTags(quint64 generation)
@@ -238,10 +264,7 @@ void PortfolioDetailController::save(std::function<void(bool ok)> done)
     }
     const Json body = saveBody();
     const QString sentCats = QString::fromStdString(body["cats"].get<std::string>());
-    QList<qint64> filed;
-    for (const PortfolioCategory &cat : _portfolio.cats)
-        filed << cat.id;
-    const QString before = ServiceRules::joinIds(filed);
+    const QString before = ServiceRules::joinIds(idsOf(_portfolio.cats));
     _saving = true;
     const DialogHandle loading = ViewUtil::showLoading();
     PortfolioService().save(body, this, [this, loading, sentCats, before, finish](std::optional<Portfolio> saved,
@@ -253,15 +276,13 @@ void PortfolioDetailController::save(std::function<void(bool ok)> done)
             return;
         }
         _portfolio = *saved;
+        _formSource.reset();
         _saved();
         emit changed();
-        QList<qint64> returned;
-        for (const PortfolioCategory &cat : saved->cats)
-            returned << cat.id;
         bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
         // The filing changed (set or order), or the backend filed it
         // otherwise than sent: the lists read their categories again.
-        const QString after = ServiceRules::joinIds(returned);
+        const QString after = ServiceRules::joinIds(idsOf(saved->cats));
         if (after != sentCats || after != before)
             bus().emitEvent(Events::catChanged);
         ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);

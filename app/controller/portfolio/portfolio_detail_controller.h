@@ -97,6 +97,9 @@ private:
     void _emitUpdated() override;
 
     Portfolio _portfolio;
+    // The record the settings form was last filled from; none after a save
+    // (the form then holds what was typed, not what the backend stored).
+    std::optional<Portfolio> _formSource;
     QList<PortfolioCategory> _catList;
     QList<PortfolioTag> _tagList;
     QList<PhotoPort> _photos;

@@ -196,8 +196,7 @@ void CustomCacheManager::_finished(const QString &url, QNetworkReply *reply)
         if (file.bytes.isEmpty()) {
             file.error = QStringLiteral("图片为空");
         } else {
-            QSaveFile out(filePathFor(url));
-            if (out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size() && out.commit()) {
+            if (_store(filePathFor(url), file.bytes)) {
                 const qint64 now = _nowMs();
                 _entries.insert(_keyOf(url), Entry{now, now});
                 file.path = filePathFor(url);
@@ -209,6 +208,26 @@ void CustomCacheManager::_finished(const QString &url, QNetworkReply *reply)
     }
     _deliver(url, file);
     _startQueued();
+}
+
+bool CustomCacheManager::_store(const QString &path, const QByteArray &bytes)
+{
+    // Written beside, then moved in, so a reader never meets half a file;
+    // not synced to the disk: a lost picture is fetched again, while a sync
+    // on a busy disk would hold the window for as long as the disk takes.
+    const QString part = path + QStringLiteral(".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+        out.close();
+        QFile::remove(part);
+        return false;
+    }
+    out.close();
+    QFile::remove(path);
+    if (QFile::rename(part, path))
+        return true;
+    QFile::remove(part);
+    return false;
 }
 
 void CustomCacheManager::_deliver(const QString &url, const CachedFile &file)

@@ -91,6 +91,8 @@ private:
     void _start(const QString &url);
     void _finished(const QString &url, QNetworkReply *reply);
     void _deliver(const QString &url, const CachedFile &file);
+    // The downloaded bytes under `path`; false where the disk refused them.
+    static bool _store(const QString &path, const QByteArray &bytes);
     void _evict();
 
     CustomCacheConfig _config;
