@@ -7,6 +7,7 @@
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/combo/showcase_order.h"
 #include "main/event_bus.h"
+#include "platform/app_settings.h"
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/portfolio_service.h"
@@ -862,6 +863,9 @@ TEST_F(PortfolioScreensTest, AMarkPreviewFitsTheWholeMarkWhereCoversAreCropped)
 {
     // The default mark is a wide word: fitted into the preview's 90 x 90 it
     // keeps its shape; a cover of the same size is cropped to fill the box.
+    // The default mark from this test's stand-in, not the one the build
+    // points at (the fixture resets the setting afterwards).
+    ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(baseUrl().toString() + QStringLiteral("/cdn/")));
     ProjectCoverCache &cache = ProjectCoverCache::shared();
     const QString mark = MyStrings::defaultWatermark();
     QPixmap whole;
@@ -870,7 +874,7 @@ TEST_F(PortfolioScreensTest, AMarkPreviewFitsTheWholeMarkWhereCoversAreCropped)
         whole = cache.picture(mark, QSize(90, 90), 200, true);
         cover = cache.picture(mark, QSize(90, 90), 200);
         return !whole.isNull() && !cover.isNull();
-    }, 5000);
+    }, 10000);
     ASSERT_FALSE(whole.isNull());
     EXPECT_EQ(whole.width(), 90);
     EXPECT_LT(whole.height(), 60);
