@@ -4,6 +4,7 @@
 #include "routes/customer_records.h"
 #include "routes/route_helpers.h"
 #include "routes/schedule_seed.h"
+#include "routes/showcase_records.h"
 #include "session.h"
 
 #include <QDateTime>
@@ -19,10 +20,7 @@ using P = RouteHelpers;
 // package list and the account do.
 std::string addressOf(const QString &cdnBase, const QVariant &stored)
 {
-    QString key = stored.toString();
-    if (!key.isEmpty() && !key.startsWith(QLatin1String("http://")) && !key.startsWith(QLatin1String("https://")))
-        key.prepend(cdnBase);
-    return key.toStdString();
+    return ShowcaseRecords::address(cdnBase, stored.toString()).toStdString();
 }
 
 Json comboOf(const Database &db, const QString &cdnBase, const QVariant &comboId)

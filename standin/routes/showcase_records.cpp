@@ -184,11 +184,11 @@ QString ShowcaseRecords::cdnBaseOf(const RouteRequest &request, const CloudSetti
     return RouteHelpers::objectUrl(request, cloud, QString());
 }
 
-QString ShowcaseRecords::url(const QString &stored) const
+QString ShowcaseRecords::address(const QString &cdnBase, const QString &stored)
 {
     if (stored.isEmpty() || stored.startsWith(QLatin1String("http://")) || stored.startsWith(QLatin1String("https://")))
         return stored;
-    return _cdnBase + stored;
+    return cdnBase + stored;
 }
 
 QString ShowcaseRecords::keyOf(const QString &keyOrUrl) const

@@ -31,7 +31,9 @@ public:
     static QString cdnBaseOf(const RouteRequest &request, const CloudSettings &cloud);
 
     // A stored key as an address; an address or "" unchanged.
-    QString url(const QString &stored) const;
+    QString url(const QString &stored) const { return address(_cdnBase, stored); }
+    // A stored key as its address under `cdnBase`; an address or nothing as it is.
+    static QString address(const QString &cdnBase, const QString &stored);
     // What to store of a key or of an address of this CDN: the key.
     QString keyOf(const QString &keyOrUrl) const;
 
