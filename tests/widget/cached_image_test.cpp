@@ -341,5 +341,34 @@ TEST_F(CachedImageCdnTest, NoAnswerOnceTheContextIsGone)
     EXPECT_EQ(cdnRequests(), 1);
 }
 
+// The index keeps when each picture was fetched: written shortly after a
+// change, and at once when the cache closes before that.
+TEST_F(CachedImageCdnTest, TheIndexKeepsFetchTimesAcrossARestart)
+{
+    QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+    CustomCacheConfig settings = config();
+    settings.now = [&] { return now; };
+    const QString index = QDir(dir.path()).filePath(QStringLiteral("index.json"));
+    const QString first = putPicture(QStringLiteral("index/a.png"));
+    const QString second = putPicture(QStringLiteral("index/b.png"));
+    {
+        CustomCacheManager cache(settings);
+        ASSERT_TRUE(fetch(cache, first).ok());
+        EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(index); }, 5000));
+        // Closed before the delayed write of this one.
+        ASSERT_TRUE(fetch(cache, second).ok());
+    }
+    // Eight days after their fetch by the index both are stale; by their
+    // files alone (written today) both would pass as fresh.
+    now = now.addDays(8);
+    CustomCacheManager reopened(settings);
+    EXPECT_EQ(reopened.entryCount(), 2);
+    EXPECT_FALSE(reopened.containsFresh(first));
+    EXPECT_FALSE(reopened.containsFresh(second));
+    now = now.addDays(-2);
+    EXPECT_TRUE(reopened.containsFresh(first));
+    EXPECT_TRUE(reopened.containsFresh(second));
+}
+
 } // namespace
 } // namespace vantrel

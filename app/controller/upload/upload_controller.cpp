@@ -70,6 +70,7 @@ ReadFile readUploadFile(const QString &path)
     image.width = size->width();
     image.height = size->height();
     image.exif = ExifUtil::getExifMap(image.bytes);
+    image.digest = ImageFile::digestOf(image.bytes);
     return {std::move(image), false};
 }
 
@@ -542,7 +543,7 @@ void UploadController::_put(const UploadItemPtr &item, const ImageFile &file)
         },
         this);
 
-    QnPut{_storageSetup, _uploadToken, key, controller}.bytes(file.bytes, this);
+    QnPut{_storageSetup, _uploadToken, key, controller}.bytes(file.bytes, file.digest, this);
 }
 
 void UploadController::_onPutStatus(const UploadItemPtr &item, const QnPutController *controller,

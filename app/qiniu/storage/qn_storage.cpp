@@ -17,8 +17,15 @@ QnStorage *QnPut::_storage(QObject *context, PutOptions &options) const
 
 void QnPut::bytes(const QByteArray &data, QObject *context, Storage::PutCallback done) const
 {
+    bytes(data, QString(), context, std::move(done));
+}
+
+void QnPut::bytes(const QByteArray &data, const QString &digest, QObject *context, Storage::PutCallback done) const
+{
     PutOptions options;
     QnStorage *storage = _storage(context, options);
+    if (!digest.isEmpty())
+        options.bytesDigest = digest;
     storage->putBytes(data, token, options, context, [storage, done](const Outcome<PutResponse> &outcome) {
         storage->deleteLater();
         if (done)

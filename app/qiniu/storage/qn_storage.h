@@ -25,6 +25,9 @@ struct QnPut
     std::shared_ptr<QnPutController> controller;
 
     void bytes(const QByteArray &data, QObject *context, Storage::PutCallback done = {}) const;
+    // The same with the bytes' MD5 digest (hex) made beside them in a worker: a
+    // photo's digest takes the UI thread longer than a frame.
+    void bytes(const QByteArray &data, const QString &digest, QObject *context, Storage::PutCallback done = {}) const;
     void file(const QString &path, QObject *context, Storage::PutCallback done = {}) const;
 
 private:

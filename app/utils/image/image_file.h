@@ -3,6 +3,7 @@
 #include "utils/image/exif_map.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace vantrel {
 
@@ -15,6 +16,9 @@ struct ImageFile
     int width = 0;     // pixel size of bytes as they are put, upright
     int height = 0;
     ExifMap exif;      // always read from the file's own bytes
+    QString digest;    // hex MD5 of bytes, made with them off the UI thread
+
+    static QString digestOf(const QByteArray &bytes);
 };
 
 } // namespace vantrel

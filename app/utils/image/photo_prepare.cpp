@@ -7,6 +7,7 @@
 #include "utils/image/png_codec.h"
 
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QLoggingCategory>
@@ -53,7 +54,7 @@ QByteArray encodeJpeg(const DecodedImage &image, const QByteArray &exifBlock, in
 
 ImageFile imageFile(const QByteArray &bytes, QSize size, const ExifMap &exif)
 {
-    return ImageFile{bytes, bytes.size(), size.width(), size.height(), exif};
+    return ImageFile{bytes, bytes.size(), size.width(), size.height(), exif, ImageFile::digestOf(bytes)};
 }
 
 template <typename T, typename Work>
@@ -74,6 +75,11 @@ void runInWorker(QObject *context, Work work, std::function<void(T)> callback)
 }
 
 } // namespace
+
+QString ImageFile::digestOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
 
 QString PhotoPrepare::extensionOf(const QString &name)
 {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -14,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -34,14 +36,15 @@ CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent
     QDir().mkpath(_folder);
     _saveTimer.setSingleShot(true);
     _saveTimer.setInterval(500);
-    connect(&_saveTimer, &QTimer::timeout, this, &CustomCacheManager::flush);
+    connect(&_saveTimer, &QTimer::timeout, this, &CustomCacheManager::_saveInBackground);
     _load();
 }
 
 CustomCacheManager::~CustomCacheManager()
 {
-    if (_saveTimer.isActive())
+    if (_saveTimer.isActive() || _saveAgain)
         flush();
+    _saving.waitForFinished();
 }
 
 CustomCacheManager &CustomCacheManager::instance()
@@ -98,19 +101,46 @@ void CustomCacheManager::_load()
     _evict();
 }
 
+void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entries)
+{
+    QJsonObject stored;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        stored.insert(it.key(), QJsonObject{{QStringLiteral("fetched"), double(it->fetched)},
+                                            {QStringLiteral("used"), double(it->used)}});
+    QSaveFile index(QDir(folder).filePath(kIndexName));
+    if (!index.open(QIODevice::WriteOnly))
+        return;
+    index.write(QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact));
+    if (!index.commit())
+        qDebug("图片缓存索引写入失败");
+}
+
 void CustomCacheManager::flush()
 {
     _saveTimer.stop();
-    QJsonObject entries;
-    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
-        entries.insert(it.key(), QJsonObject{{QStringLiteral("fetched"), double(it->fetched)},
-                                             {QStringLiteral("used"), double(it->used)}});
-    QSaveFile index(QDir(_folder).filePath(kIndexName));
-    if (!index.open(QIODevice::WriteOnly))
+    _saveAgain = false;
+    // A write under way finishes first, so the newer index is the one left.
+    _saving.waitForFinished();
+    _writeIndex(_folder, _entries);
+}
+
+void CustomCacheManager::_saveInBackground()
+{
+    // The write syncs the file to the disk, which on a busy disk takes far
+    // longer than a frame: it runs in a worker on a copy of the entries.
+    if (_saving.isRunning()) {
+        _saveAgain = true;
         return;
-    index.write(QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}}).toJson(QJsonDocument::Compact));
-    if (!index.commit())
-        qDebug("图片缓存索引写入失败");
+    }
+    _saveAgain = false;
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (_saveAgain)
+            _scheduleSave();
+    });
+    _saving = QtConcurrent::run(&CustomCacheManager::_writeIndex, _folder, _entries);
+    watcher->setFuture(_saving);
 }
 
 void CustomCacheManager::_scheduleSave()

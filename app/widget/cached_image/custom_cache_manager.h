@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QFuture>
 #include <QTimer>
 
 #include <deque>
@@ -66,7 +67,7 @@ public:
     int activeDownloads() const { return _active; }
     int peakDownloads() const { return _peak; }
     int queuedDownloads() const { return int(_queue.size()); }
-    // Writes the index now (it is otherwise written shortly after a change).
+    // Writes the index now (it is otherwise written in a worker shortly after a change).
     void flush();
     void clear();
 
@@ -83,7 +84,12 @@ private:
         Done done;
     };
 
+    using Entries = QHash<QString, Entry>;
     static QString _keyOf(const QString &url);
+    // The index of these entries written to the folder's index file (any thread).
+    static void _writeIndex(const QString &folder, const Entries &entries);
+    // The delayed save: the index written in a worker, one write at a time.
+    void _saveInBackground();
     qint64 _nowMs() const;
     void _load();
     void _scheduleSave();
@@ -98,12 +104,14 @@ private:
     CustomCacheConfig _config;
     QString _folder;
     QNetworkAccessManager *_network;
-    QHash<QString, Entry> _entries; // by key
+    Entries _entries; // by key
     QHash<QString, std::vector<Waiter>> _waiting; // by address
     std::deque<QString> _queue;
     int _active = 0;
     int _peak = 0;
     QTimer _saveTimer;
+    QFuture<void> _saving;       // the index written in a worker
+    bool _saveAgain = false;     // changed while it was written
 };
 
 } // namespace vantrel

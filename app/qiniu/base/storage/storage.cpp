@@ -48,10 +48,11 @@ void Storage::putBytes(const QByteArray &bytes, const QString &token, const PutO
                        PutCallback done)
 {
     if (singleRequest(options, bytes.size())) {
-        auto resource = std::make_unique<BytesResource>(bytes, options.key, bytes.size());
+        auto resource = std::make_unique<BytesResource>(bytes, options.key, bytes.size(), options.bytesDigest);
         _run(new PutBySingleTask(std::move(resource), token, options, std::nullopt), context, std::move(done));
     } else {
-        auto resource = std::make_unique<BytesResource>(bytes, options.key, qint64(options.partSize) * kMiB);
+        auto resource = std::make_unique<BytesResource>(bytes, options.key, qint64(options.partSize) * kMiB,
+                                                        options.bytesDigest);
         _run(new PutByPartTask(std::move(resource), token, options), context, std::move(done));
     }
 }

@@ -4,9 +4,11 @@
 
 namespace vantrel {
 
-BytesResource::BytesResource(QByteArray bytes, std::optional<QString> name, qint64 chunkSize)
+BytesResource::BytesResource(QByteArray bytes, std::optional<QString> name, qint64 chunkSize,
+                             std::optional<QString> digest)
     : Resource(std::move(name), bytes.size(), chunkSize,
-               QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())),
+               digest ? std::move(*digest)
+                      : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())),
       _bytes(std::move(bytes))
 {
 }

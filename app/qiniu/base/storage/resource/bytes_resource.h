@@ -5,11 +5,12 @@
 namespace vantrel {
 
 // Bytes in memory, shared with the caller (not copied); identified by
-// their MD5 digest.
+// their MD5 digest, computed here unless the caller gives it.
 class BytesResource : public Resource
 {
 public:
-    BytesResource(QByteArray bytes, std::optional<QString> name, qint64 chunkSize);
+    BytesResource(QByteArray bytes, std::optional<QString> name, qint64 chunkSize,
+                  std::optional<QString> digest = std::nullopt);
     QString toString() const override; // "bytes@" + id
 
 protected:
