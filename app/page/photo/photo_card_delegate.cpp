@@ -83,6 +83,23 @@ void cardPaintStar(QPainter *painter, QPointF centre, qreal radius)
     painter->fillPath(star, QColor(0x99, 0x99, 0x99));
 }
 
+// A score's row of stars, `side` high, drawn once per score and pixel ratio.
+const QPixmap &cardStars(int score, int side, qreal ratio)
+{
+    static QHash<std::pair<int, qreal>, QPixmap> made;
+    QPixmap &pixmap = made[{score, ratio}];
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(QSize(score * (side + 2) - 2, side) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (int i = 0; i < score; ++i)
+            cardPaintStar(&painter, QPointF(i * (side + 2) + side / 2.0, side / 2.0), side / 2.0);
+    }
+    return pixmap;
+}
+
 // The marks every card shows alike, painted once per kind and pixel ratio and then copied:
 // the corner band "推荐" (text turned by 315 degrees is slow to draw) and the pick badge.
 enum class CardBadge
@@ -147,42 +164,150 @@ const QPixmap &cardBadgePixmap(CardBadge badge, qreal ratio)
     return pixmap;
 }
 
-// A caption cut into lines of at most `side`, the last one elided, each centred. Laid out
-// once and kept: shaping the text of every card on every frame costs a scroll dearly.
-struct CardCaptionLine
+// A caption cut into lines of at most `side`, the last one elided, each centred, drawn
+// once into a picture of its own and then copied: drawing the text of every card on
+// every frame costs a scroll dearly. `x` is where the picture starts in the cell.
+struct CardCaption
 {
     int x = 0;
-    QStaticText text;
+    int height = 0; // of its lines, in points
+    QPixmap pixmap;
 };
 
-const QList<CardCaptionLine> &cardCaptionLines(const QString &caption, const QFontMetrics &metrics, int side,
-                                               int lines)
+// The caption's lines drawn into one picture, each at its own left edge.
+QPixmap cardCaptionPicture(const QStringList &shown, const QList<int> &lefts, const QFont &font, QSize size,
+                           qreal ratio)
 {
-    static QCache<QString, QList<CardCaptionLine>> laidOut(4000);
-    const QString key = QString::number(side) + QLatin1Char('/') + QString::number(lines) + QLatin1Char('/')
-                        + QString::number(metrics.fontDpi()) + QLatin1Char('/') + caption;
-    if (const QList<CardCaptionLine> *held = laidOut.object(key))
-        return *held;
-    auto *shown = new QList<CardCaptionLine>;
-    QString rest = caption;
-    for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
-        int take = rest.size();
-        while (take > 1 && metrics.horizontalAdvance(rest.left(take)) > side)
-            --take;
-        QString text;
-        if (line == lines - 1 && take < rest.size()) {
-            text = metrics.elidedText(rest, Qt::ElideRight, side);
-            rest.clear();
-        } else {
-            text = rest.left(take);
-            rest = rest.mid(take);
-        }
-        QStaticText laid(text);
+    const QFontMetrics metrics(font);
+    QPixmap pixmap(size.expandedTo(QSize(1, 1)) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(font);
+    painter.setPen(Theme::secondaryText());
+    for (int i = 0; i < shown.size(); ++i) {
+        QStaticText laid(shown.at(i));
         laid.setTextFormat(Qt::PlainText);
-        shown->append({(side - metrics.horizontalAdvance(text)) / 2, laid});
+        painter.drawStaticText(QPoint(lefts.at(i), i * metrics.height()), laid);
     }
-    laidOut.insert(key, shown);
-    return *shown;
+    return pixmap;
+}
+
+qsizetype cardKilobytes(const QPixmap &pixmap)
+{
+    return std::max<qsizetype>(1, qsizetype(pixmap.width()) * pixmap.height() * 4 / 1024);
+}
+
+const CardCaption &cardCaption(const QString &caption, const QFont &font, int side, int lines, qreal ratio)
+{
+    // About 7 KB a caption: the captions of a few thousand cards. A caption on one line
+    // is the same picture at every side, so a change of columns draws no text again.
+    static QCache<QString, CardCaption> placed(24 * 1024);
+    static QCache<QString, QPixmap> oneLine(12 * 1024);
+    const QFontMetrics metrics(font);
+    const QString drawing = QString::number(metrics.fontDpi()) + QLatin1Char('/') + QString::number(ratio)
+                            + QLatin1Char('/') + caption;
+    const QString key = QString::number(side) + QLatin1Char('/') + QString::number(lines) + QLatin1Char('/') + drawing;
+    if (const CardCaption *held = placed.object(key))
+        return *held;
+    auto *made = new CardCaption;
+    const int whole = metrics.horizontalAdvance(caption);
+    if (caption.isEmpty() || lines <= 0) {
+        // Nothing to show.
+    } else if (whole <= side) {
+        made->x = (side - whole) / 2;
+        made->height = metrics.height();
+        if (const QPixmap *picture = oneLine.object(drawing)) {
+            made->pixmap = *picture;
+        } else {
+            made->pixmap = cardCaptionPicture({caption}, {0}, font, QSize(whole, metrics.height()), ratio);
+            oneLine.insert(drawing, new QPixmap(made->pixmap), cardKilobytes(made->pixmap));
+        }
+    } else {
+        QStringList shown;
+        QString rest = caption;
+        for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
+            int take = int(rest.size());
+            while (take > 1 && metrics.horizontalAdvance(rest.left(take)) > side)
+                --take;
+            if (line == lines - 1 && take < rest.size()) {
+                shown << metrics.elidedText(rest, Qt::ElideRight, side);
+                rest.clear();
+            } else {
+                shown << rest.left(take);
+                rest = rest.mid(take);
+            }
+        }
+        int right = 0;
+        made->x = side;
+        QList<int> lefts;
+        for (const QString &text : std::as_const(shown)) {
+            const int width = metrics.horizontalAdvance(text);
+            lefts << (side - width) / 2;
+            made->x = std::min(made->x, lefts.last());
+            right = std::max(right, lefts.last() + width);
+        }
+        for (int &left : lefts)
+            left -= made->x;
+        made->height = int(shown.size()) * metrics.height();
+        made->pixmap = cardCaptionPicture(shown, lefts, font, QSize(right - made->x, made->height), ratio);
+    }
+    placed.insert(key, made, made->pixmap.isNull() ? 1 : cardKilobytes(made->pixmap));
+    return *made;
+}
+
+// A card's tag chips, laid out in rows of at most `maxWidth` and drawn once per
+// text, width and pixel ratio: text drawn on every card of every frame costs a
+// scroll dearly. Row r lies at r * cardTagPitch.
+constexpr int cardTagHeight = 18;
+constexpr int cardTagPitch = 23;
+struct CardTagRows
+{
+    qsizetype rows = 0;
+    QPixmap pixmap;
+};
+
+const CardTagRows &cardTagRows(const QString &tags, int maxWidth, qreal ratio)
+{
+    static QCache<QString, CardTagRows> drawn(2000);
+    const QString key = QString::number(maxWidth) + QLatin1Char('/') + QString::number(ratio) + QLatin1Char('/') + tags;
+    if (const CardTagRows *held = drawn.object(key))
+        return *held;
+    const QFont font = Theme::font(11);
+    const QFontMetrics metrics(font);
+    QList<QList<QPair<QRect, QString>>> rows{{}};
+    int x = 0;
+    for (const QString &tag : tags.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int w = std::max(1, std::min(maxWidth, metrics.horizontalAdvance(tag) + 10));
+        if (x > 0 && x + w > maxWidth) {
+            rows.append(QList<QPair<QRect, QString>>());
+            x = 0;
+        }
+        rows.last().append({QRect(x, 0, w, cardTagHeight), tag});
+        x += w + 5;
+    }
+    auto *made = new CardTagRows;
+    made->rows = rows.last().isEmpty() ? 0 : rows.size();
+    const QSize size(std::max(1, maxWidth), std::max<int>(1, int(made->rows) * cardTagPitch));
+    made->pixmap = QPixmap(size * ratio);
+    made->pixmap.setDevicePixelRatio(ratio);
+    made->pixmap.fill(Qt::transparent);
+    QPainter painter(&made->pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(font);
+    for (int r = 0; r < made->rows; ++r) {
+        for (const auto &[chip, text] : std::as_const(rows.at(r))) {
+            const QRect placed = chip.translated(0, r * cardTagPitch);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0x0B, 0x3D, 0x1E));
+            painter.drawRoundedRect(placed, 3, 3);
+            painter.setPen(Theme::accent());
+            painter.drawText(placed, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, placed.width() - 6));
+        }
+    }
+    painter.end();
+    drawn.insert(key, made, 1);
+    return *made;
 }
 
 } // namespace
@@ -274,23 +399,17 @@ void PhotoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const int captionTop = image.bottom() + 1 + cardCaptionGap;
     const int captionHeight = PhotoGridView::captionHeightOf(_view->cardKind()) - cardCaptionGap;
     const qint64 score = cardScoreOf(*record);
-    painter->setFont(Theme::font(12));
-    painter->setPen(Theme::secondaryText());
-    const QFontMetrics metrics(painter->font());
     const int lines = _view->cardKind() == PhotoCardKind::final ? 2 : (score > 0 ? 2 : 3);
-    const QList<CardCaptionLine> &shown = cardCaptionLines(captionOf(*record), metrics, side, lines);
-    const int lineHeight = metrics.height();
-    for (int i = 0; i < shown.size(); ++i)
-        painter->drawStaticText(QPoint(image.left() + shown.at(i).x, captionTop + i * lineHeight), shown.at(i).text);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const CardCaption &caption = cardCaption(captionOf(*record), Theme::font(12), side, lines, ratio);
+    painter->drawPixmap(image.left() + caption.x, captionTop, caption.pixmap);
     if (score > 0) {
         const int starSide = 10;
         const int starsWidth = int(score) * (starSide + 2) - 2;
-        const qreal y = captionTop + shown.size() * lineHeight + starSide / 2.0 + 1;
+        const qreal y = captionTop + caption.height + starSide / 2.0 + 1;
         if (y < captionTop + captionHeight)
-            for (int i = 0; i < score; ++i)
-                cardPaintStar(painter,
-                              QPointF(image.center().x() - starsWidth / 2.0 + i * (starSide + 2) + starSide / 2.0, y),
-                              starSide / 2.0);
+            painter->drawPixmap(QPointF(image.center().x() - starsWidth / 2.0, y - starSide / 2.0),
+                                cardStars(int(score), starSide, ratio));
     }
     painter->restore();
 }
@@ -408,40 +527,18 @@ void PhotoDraftItem::paintMarks(QPainter *painter, const QRect &image, const Pho
     const bool remark = draft->status > 0 && draft->remark && !draft->remark->isEmpty();
     int bottom = image.bottom() - 5 + 1 - (remark ? 28 + 5 : 0);
     if (draft->tags && !draft->tags->isEmpty()) {
-        painter->setFont(Theme::font(11));
-        const QFontMetrics metrics(painter->font());
-        const QStringList tags = draft->tags->split(QLatin1Char(','), Qt::SkipEmptyParts);
-        QList<QList<QRect>> rows{{}};
-        QList<QString> texts;
-        int x = 0;
-        const int maxWidth = image.width() - 10;
-        for (const QString &tag : tags) {
-            const int w = std::min(maxWidth, metrics.horizontalAdvance(tag) + 10);
-            if (x > 0 && x + w > maxWidth) {
-                rows.append(QList<QRect>());
-                x = 0;
-            }
-            rows.last().append(QRect(x, 0, w, 18));
-            texts.append(tag);
-            x += w + 5;
-        }
-        int t = 0;
-        for (int r = 0; r < rows.size(); ++r) {
-            const int y = bottom - (int(rows.size()) - r) * 23 + 5;
-            // Rows that would reach the badges at the top are left out on small cells.
-            if (y < image.top() + 30) {
-                t += int(rows.at(r).size());
-                continue;
-            }
-            for (const QRect &chip : std::as_const(rows.at(r))) {
-                const QRect placed = chip.translated(image.left() + 5, y);
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(QColor(0x0B, 0x3D, 0x1E));
-                painter->drawRoundedRect(placed, 3, 3);
-                painter->setPen(Theme::accent());
-                painter->drawText(placed, Qt::AlignCenter,
-                                  metrics.elidedText(texts.at(t++), Qt::ElideRight, placed.width() - 6));
-            }
+        const CardTagRows &tags = cardTagRows(*draft->tags, image.width() - 10, ratio);
+        // The rows wrap upwards from above the remark strip; rows that would reach the
+        // badges at the top are left out on small cells.
+        const int rows = int(tags.rows);
+        int first = 0;
+        while (first < rows && bottom - (rows - first) * cardTagPitch + 5 < image.top() + 30)
+            ++first;
+        if (first < rows) {
+            const int y = bottom - (rows - first) * cardTagPitch + 5;
+            const QRectF source(0, first * cardTagPitch * ratio, tags.pixmap.width(),
+                                ((rows - first) * cardTagPitch - (cardTagPitch - cardTagHeight)) * ratio);
+            painter->drawPixmap(QPointF(image.left() + 5, y), tags.pixmap, source);
         }
     }
     if (remark) {

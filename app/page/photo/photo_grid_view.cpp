@@ -41,8 +41,13 @@ PhotoGridView::PhotoGridView(PhotoCardKind kind, PhotoThumbCache *thumbs, QWidge
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    // The cells lie on the page's own ground, filled by the viewport itself: a transparent
+    // viewport would have every scroll frame repaint the page behind the grid first.
+    QPalette ground = viewport()->palette();
+    ground.setColor(QPalette::Base, Theme::pageBackground());
+    viewport()->setPalette(ground);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
     setModel(_model);
     setItemDelegate(PhotoCardDelegate::create(int(kind), this));
 
@@ -60,7 +65,10 @@ PhotoGridView::PhotoGridView(PhotoCardKind kind, PhotoThumbCache *thumbs, QWidge
     });
     connect(_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
     // An arrived thumbnail repaints only the cells that show it.
-    connect(_thumbs, &PhotoThumbCache::ready, viewport(), [this](const QString &url) { _repaintUrl(url); });
+    connect(_thumbs, &PhotoThumbCache::ready, viewport(), [this](const QString &url) {
+        _repaintUrl(url);
+        _requestVisible();
+    });
     connect(_model, &QAbstractItemModel::modelReset, this, [this] {
         _hovered = -1;
         _requestVisible();
@@ -276,16 +284,28 @@ void PhotoGridView::_requestVisible()
 {
     int first = 0;
     int last = -1;
-    if (!isVisible() || !_rangeAhead(2, &first, &last)) // one screen ahead
+    int ahead = -1;
+    if (!isVisible() || !_rangeAhead(1, &first, &last) || !_rangeAhead(2, &first, &ahead))
         return;
     const qreal ratio = devicePixelRatioF();
     const int pixels = int(std::ceil(_side * ratio));
     QSet<QString> keep;
-    for (int i = first; i <= last; ++i) {
+    // Asks for the photo's thumbnail unless held; true when held.
+    const auto ask = [&](int i) {
         const QString &url = photoOf(*_controller->photos().at(i)).url;
         keep.insert(url);
+        if (_thumbs->holds(url, pixels))
+            return true;
         _thumbs->prefetch(url, _side, pixels);
-    }
+        return false;
+    };
+    bool screenIn = true;
+    for (int i = first; i <= last; ++i)
+        screenIn = ask(i) && screenIn;
+    // The screen ahead once the screen itself is in: its decodes would hold up those on view.
+    if (screenIn)
+        for (int i = last + 1; i <= ahead; ++i)
+            ask(i);
     _thumbs->retainOnly(keep);
 }
 

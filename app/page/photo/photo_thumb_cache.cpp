@@ -32,11 +32,6 @@ QImage thumbDecode(const QString &path, QByteArray bytes, int pixels)
     return image;
 }
 
-QString thumbKey(const QString &address, int pixels)
-{
-    return address + QLatin1Char('#') + QString::number(pixels);
-}
-
 int thumbMaxDecodes()
 {
     return std::clamp(QThread::idealThreadCount(), 2, 6);
@@ -74,17 +69,16 @@ QPixmap PhotoThumbCache::thumbnail(const QString &url, int side, int pixels, boo
         *exact = false;
     if (url.isEmpty() || side <= 0 || pixels <= 0)
         return {};
-    const QString key = thumbKey(fetchedAddress(url), pixels);
-    if (const QPixmap *held = _pixmaps.object(key)) {
+    if (const QPixmap *held = _pixmaps.object(Key{url, pixels})) {
         if (exact)
             *exact = true;
         return *held;
     }
     _request(url, pixels, true);
     // Meanwhile the thumbnail held at another side, drawn scaled by the caller.
-    const auto latest = _latestKey.constFind(url);
-    if (latest != _latestKey.cend())
-        if (const QPixmap *other = _pixmaps.object(*latest))
+    const auto latest = _latestPixels.constFind(url);
+    if (latest != _latestPixels.cend())
+        if (const QPixmap *other = _pixmaps.object(Key{url, *latest}))
             return *other;
     return {};
 }
@@ -93,15 +87,14 @@ void PhotoThumbCache::prefetch(const QString &url, int side, int pixels)
 {
     if (url.isEmpty() || side <= 0 || pixels <= 0)
         return;
-    const QString key = thumbKey(fetchedAddress(url), pixels);
-    if (!_pixmaps.contains(key))
+    if (!_pixmaps.contains(Key{url, pixels}))
         _request(url, pixels, false);
 }
 
 void PhotoThumbCache::retainOnly(const QSet<QString> &keepUrls)
 {
     const auto from = std::remove_if(_queue.begin(), _queue.end(), [&](const Request &request) {
-        if (keepUrls.contains(request.url))
+        if (keepUrls.contains(request.key.url))
             return false;
         _pending.remove(request.key);
         return true;
@@ -111,26 +104,24 @@ void PhotoThumbCache::retainOnly(const QSet<QString> &keepUrls)
 
 void PhotoThumbCache::_request(const QString &url, int pixels, bool urgent)
 {
-    Request request;
-    request.url = url;
-    request.address = fetchedAddress(url);
-    request.pixels = pixels;
-    request.key = thumbKey(request.address, pixels);
-    if (_failed.contains(request.key))
+    Key key{url, pixels};
+    if (_failed.contains(key))
         return;
-    if (_pending.contains(request.key)) {
+    if (_pending.contains(key)) {
         if (!urgent)
             return;
         // Asked for on screen: ahead of what waits for being one screen ahead.
-        const auto queued = std::find_if(_queue.begin(), _queue.end(),
-                                         [&](const Request &waiting) { return waiting.key == request.key; });
+        const auto queued =
+            std::find_if(_queue.begin(), _queue.end(), [&](const Request &waiting) { return waiting.key == key; });
         if (queued == _queue.end() || queued == _queue.begin())
             return;
+        Request moved = std::move(*queued);
         _queue.erase(queued);
-        _queue.push_front(std::move(request));
+        _queue.push_front(std::move(moved));
         return;
     }
-    _pending.insert(request.key);
+    Request request{key, fetchedAddress(url)};
+    _pending.insert(key);
     if (urgent)
         _queue.push_front(std::move(request));
     else
@@ -171,12 +162,12 @@ void PhotoThumbCache::_decode(const Request &request, const QString &path, const
             const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
             // The decoded pixels become the pixmap's own, not a copy made on the UI thread.
             _pixmaps.insert(request.key, new QPixmap(QPixmap::fromImage(std::move(image))), kilobytes);
-            _latestKey.insert(request.url, request.key);
-            emit ready(request.url);
+            _latestPixels.insert(request.key.url, request.key.pixels);
+            emit ready(request.key.url);
         }
         _pump();
     });
-    watcher->setFuture(QtConcurrent::run(thumbDecode, path, bytes, request.pixels));
+    watcher->setFuture(QtConcurrent::run(thumbDecode, path, bytes, request.key.pixels));
 }
 
 } // namespace vantrel

@@ -47,6 +47,8 @@ public:
     QPixmap thumbnail(const QString &url, int side, int pixels, bool *exact = nullptr);
     // Asks for it without answering (one screen ahead).
     void prefetch(const QString &url, int side, int pixels);
+    // The thumbnail of url at exactly `pixels` is held.
+    bool holds(const QString &url, int pixels) const { return _pixmaps.contains(Key{url, pixels}); }
     // Requests not yet started that are not in `keep` are dropped (scrolled away).
     void retainOnly(const QSet<QString> &keepUrls);
 
@@ -59,12 +61,20 @@ signals:
     void ready(const QString &url);
 
 private:
-    struct Request
+    // A thumbnail: the photo and the side it is decoded to. The photo's address
+    // names the fetched picture alone (this cache asks one width), so a look-up
+    // builds no address.
+    struct Key
     {
         QString url;
-        QString address;
         int pixels = 0;
-        QString key;
+        friend bool operator==(const Key &a, const Key &b) { return a.pixels == b.pixels && a.url == b.url; }
+        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.url, key.pixels); }
+    };
+    struct Request
+    {
+        Key key;
+        QString address;
     };
     void _request(const QString &url, int pixels, bool urgent);
     void _pump();
@@ -72,10 +82,10 @@ private:
 
     CustomCacheManager *_files;
     int _requestWidth;
-    QCache<QString, QPixmap> _pixmaps; // by address and pixel size
-    QHash<QString, QString> _latestKey; // url -> key of the last thumbnail held
-    QSet<QString> _pending;             // keys asked for and not yet answered
-    QSet<QString> _failed;
+    QCache<Key, QPixmap> _pixmaps;
+    QHash<QString, int> _latestPixels; // url -> side of the last thumbnail held
+    QSet<Key> _pending;                // asked for and not yet answered
+    QSet<Key> _failed;
     std::deque<Request> _queue;
     int _running = 0;
 };
