@@ -58,15 +58,18 @@ public:
         QString error;
         standin::StandInOptions options;
         options.keepRequestLog = false;
+        // A kept folder's thumbnails are cached under the stand-in's address: the same each run.
+        if (!qEnvironmentVariable("VANTREL_BENCH_KEEP").isEmpty())
+            options.port = 47870;
         if (onDisk) {
             options.inMemory = false;
-            options.dataDir = folder.filePath(QStringLiteral("standin"));
+            options.dataDir = filePath(QStringLiteral("standin"));
         }
         if (!server.start(options, &error)) {
             std::fprintf(stderr, "%s: the stand-in did not start: %s\n", name, qPrintable(error));
             return false;
         }
-        _store = std::make_unique<KeyValueStore>(folder.filePath(QStringLiteral("store.json")));
+        _store = std::make_unique<KeyValueStore>(filePath(QStringLiteral("store.json")));
         _store->setValue(StoredKeys::version, 1);
         _store->setValue(StoredKeys::platform, "mac");
         KeyValueStore::setShared(_store.get());
@@ -81,6 +84,17 @@ public:
         return true;
     }
     QString cdn() const { return server.baseUrl().toString() + QStringLiteral("/cdn/"); }
+    // A file of the run: in a temporary folder, or with VANTREL_BENCH_KEEP in that folder,
+    // kept for the next run (the stand-in's drawn pictures and the disk cache of thumbnails
+    // then take seconds instead of minutes to warm).
+    QString filePath(const QString &name) const
+    {
+        const QString kept = qEnvironmentVariable("VANTREL_BENCH_KEEP");
+        if (kept.isEmpty())
+            return folder.filePath(name);
+        QDir().mkpath(kept);
+        return QDir(kept).filePath(name);
+    }
 
     QTemporaryDir folder;
     standin::StandInServer server;

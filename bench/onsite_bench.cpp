@@ -190,7 +190,6 @@ int main(int argc, char **argv)
     bench::SignedInStandIn standIn;
     if (!standIn.start("onsite bench"))
         return 1;
-    QTemporaryDir &folder = standIn.folder;
     standin::StandInServer &server = standIn.server;
 
     // The drafts as the controller holds them, their pictures declared on the CDN.
@@ -215,7 +214,7 @@ int main(int argc, char **argv)
     db.exec(QStringLiteral("COMMIT"));
 
     CustomCacheConfig config;
-    config.folder = folder.filePath(QStringLiteral("cache"));
+    config.folder = standIn.filePath(QStringLiteral("cache"));
     config.maxEntries = kOnsiteDrafts + 100;
     CustomCacheManager files(config);
     int fetched = 0;

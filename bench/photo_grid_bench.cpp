@@ -133,7 +133,6 @@ int main(int argc, char **argv)
     bench::SignedInStandIn standIn;
     if (!standIn.start("photo grid bench", true))
         return 1;
-    QTemporaryDir &folder = standIn.folder;
 
     // The drafts: one project of the demo studio with 5,000 photos of mixed sizes.
     const standin::Database &db = standIn.server.database();
@@ -175,7 +174,7 @@ int main(int argc, char **argv)
 
     // Every thumbnail in the disk cache first.
     CustomCacheConfig config;
-    config.folder = folder.filePath(QStringLiteral("cache"));
+    config.folder = standIn.filePath(QStringLiteral("cache"));
     config.maxEntries = kDrafts + 100;
     CustomCacheManager files(config);
     int fetched = 0;
