@@ -37,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMetaEnum>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -103,7 +104,15 @@ public:
         const int depth = _depth++;
         // Named before: the receiver may be gone after (a deferred delete).
         const char *className = receiver->metaObject()->className();
-        const QString name = receiver->objectName();
+        QString name = receiver->objectName();
+        // A scroll area's viewport goes by its area's name, a paint by its size too.
+        if (name == QLatin1String("qt_scrollarea_viewport") && receiver->parent())
+            name = QString::fromLatin1(receiver->parent()->metaObject()->className()) + QLatin1Char('/')
+                   + receiver->parent()->objectName() + QStringLiteral(" viewport");
+        if (event->type() == QEvent::Paint) {
+            const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+            name += QStringLiteral(" %1x%2").arg(painted.width()).arg(painted.height());
+        }
         const QEvent::Type type = event->type();
         const bool done = QApplication::notify(receiver, event);
         --_depth;
@@ -303,6 +312,11 @@ int main(int argc, char **argv)
         backend.server = std::make_unique<standin::StandInServer>();
         standin::StandInOptions options;
         options.keepRequestLog = true;
+        // The uploaded photos (gigabytes over the three runs) on disk, not in this
+        // process's memory: the stand-in stands for a server elsewhere, and its heap
+        // here would slow the process it is measuring.
+        options.inMemory = false;
+        options.dataDir = folder.filePath(QStringLiteral("standin"));
         if (!backend.server->start(options, &error))
             return;
         base = backend.server->baseUrl().toString();

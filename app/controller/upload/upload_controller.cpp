@@ -8,6 +8,7 @@
 #include "model/photo_final.h"
 #include "model/photo_port.h"
 #include "model/photo_trailer.h"
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_services.h"
@@ -481,7 +482,7 @@ void UploadController::_prepare(const UploadItemPtr &item)
             const ReadFile read = watcher->result();
             _guarded(item, [&] { _prepared(item, read.file, read.unreadable); });
         });
-        watcher->setFuture(QtConcurrent::run(readUploadFile, item->file));
+        watcher->setFuture(BackgroundWork::run([file = item->file] { return readUploadFile(file); }));
         return;
     }
     item->status = UploadStatus::compressing;

@@ -29,11 +29,27 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
+
 namespace vantrel {
 
 namespace {
 
 constexpr int kUploadThumbWidth = 200;
+// A tile of the grid: its cell less 4 on each side.
+constexpr int kUploadCell = 120;
+constexpr int kUploadTile = kUploadCell - 8;
+
+// The photo cut to the tile's square (covered, centred) at `pixels`, made in a
+// worker: smoothing every tile's picture at every paint would stall the dialog.
+QImage uploadTileImage(const QString &path, int pixels)
+{
+    const QImage thumb = LocalThumbLoader::decodeFile(path, kUploadThumbWidth);
+    if (thumb.isNull())
+        return {};
+    const QImage scaled = thumb.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - pixels) / 2, (scaled.height() - pixels) / 2, pixels, pixels);
+}
 constexpr int kFirstThumbWidth = 500;
 
 class UploadFilesModel : public QAbstractListModel
@@ -66,7 +82,7 @@ class UploadThumbDelegate : public QStyledItemDelegate
 public:
     UploadThumbDelegate(ComboUploadingDialog *dialog, QListView *view) : QStyledItemDelegate(view), _dialog(dialog), _view(view) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {120, 120}; }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {kUploadCell, kUploadCell}; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -76,9 +92,10 @@ public:
         painter->fillRect(tile, QColor(0x2a, 0x2a, 0x2e));
         const QImage thumb = _dialog->thumbnail(path);
         if (!thumb.isNull()) {
-            const QSize scaled = thumb.size().scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
-            const QRect source(QPoint((scaled.width() - tile.width()) / 2, (scaled.height() - tile.height()) / 2), tile.size());
-            painter->drawImage(tile, thumb.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), source);
+            // Already the tile's square: copied, not scaled, unless the tile is another size.
+            const QRect square(tile.topLeft() + QPoint((tile.width() - kUploadTile) / 2, (tile.height() - kUploadTile) / 2),
+                               QSize(kUploadTile, kUploadTile));
+            painter->drawImage(square, thumb);
         }
         if (option.state & QStyle::State_MouseOver) {
             painter->fillRect(tile, QColor(0, 0, 0, 160));
@@ -329,8 +346,8 @@ QImage ComboUploadingDialog::thumbnail(const QString &path)
             watcher->deleteLater();
             _grid->viewport()->update();
         });
-        watcher->setFuture(
-            QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kUploadThumbWidth); }));
+        const int pixels = int(std::ceil(kUploadTile * devicePixelRatioF()));
+        watcher->setFuture(QtConcurrent::run(_decoders, [path, pixels] { return uploadTileImage(path, pixels); }));
     }
     return {};
 }

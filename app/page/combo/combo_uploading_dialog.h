@@ -41,7 +41,7 @@ public:
     static DialogHandle open(QWidget *context, const Portfolio &portfolio, const QStringList &files);
 
     ShowcaseUploadController *controller() const { return _controller; }
-    // The thumbnail of a file, asked for when its cell is painted.
+    // The thumbnail of a file cut to its tile's square, asked for when its cell is painted.
     QImage thumbnail(const QString &path);
     void requestClose();
     void removeAt(int index);

@@ -1,5 +1,6 @@
 #include "utils/image/photo_prepare.h"
 
+#include "platform/background_work.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/image_scaler.h"
 #include "utils/image/image_size_reader.h"
@@ -71,7 +72,7 @@ void runInWorker(QObject *context, Work work, std::function<void(T)> callback)
         if (callback)
             callback(std::move(result));
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(BackgroundWork::run(std::move(work)));
 }
 
 } // namespace
