@@ -69,6 +69,7 @@ MasonryPhotosView::Layout MasonryPhotosView::layout(int width, const QStringList
         const qreal height = CommonUtil::getPhotoHeight(url, out.tileWidth);
         const qreal x = kSpacing + column * (out.tileWidth + kSpacing);
         out.tiles.append(QRectF(x, bottoms[column], out.tileWidth, height));
+        out.tallest = std::max(out.tallest, height);
         bottoms[column] += height + kSpacing;
     }
     out.height = *std::max_element(bottoms.cbegin(), bottoms.cend());
@@ -123,6 +124,7 @@ void MasonryPhotosView::_relayout()
 {
     _layout = layout(viewport()->width(), _urls, _topSpacing);
     _prefetched.fill(0, _layout.tiles.size());
+    _reach = {0, 0};
     const int content = int(std::ceil(_layout.height));
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
@@ -241,7 +243,29 @@ void MasonryPhotosView::paintEvent(QPaintEvent *event)
     // A screen above and below the view is asked for before it shows.
     const qreal from = scroll - height();
     const qreal to = scroll + 2 * height();
-    for (int i = 0; i < _layout.tiles.size(); ++i) {
+    // Each tile goes to the shortest column, so the tiles' tops never fall from one to the
+    // next: those within reach lie between two searches, not among all the photos.
+    const auto tops = [](const QRectF &tile, qreal y) { return tile.top() < y; };
+    const int begin = int(std::lower_bound(_layout.tiles.cbegin(), _layout.tiles.cend(), from - _layout.tallest, tops)
+                          - _layout.tiles.cbegin());
+    const int end = int(std::lower_bound(_layout.tiles.cbegin() + begin, _layout.tiles.cend(), std::nextafter(to, 1e18),
+                                         tops)
+                        - _layout.tiles.cbegin());
+    // Tiles out of reach since the last paint are asked for again when they come back.
+    for (int i = _reach.first; i < _reach.second; ++i)
+        if (i < begin || i >= end)
+            _prefetched[i] = 0;
+    _reach = {begin, end};
+    // The tiles beyond the view are asked for once those in view are in: their decodes
+    // would hold up the ones on screen.
+    const QRect screen = viewport()->rect();
+    bool screenIn = true;
+    for (int i = begin; i < end && screenIn; ++i) {
+        const QRectF tile = _layout.tiles.at(i).translated(0, -scroll);
+        if (masonryCell(tile).intersects(screen) && !_thumbs->holds(_urls.at(i), masonryPixels(tile, dpr)))
+            screenIn = false;
+    }
+    for (int i = begin; i < end; ++i) {
         const QRectF &placed = _layout.tiles.at(i);
         if (placed.bottom() < from || placed.top() > to) {
             _prefetched[i] = 0;
@@ -252,6 +276,8 @@ void MasonryPhotosView::paintEvent(QPaintEvent *event)
         const int pixels = masonryPixels(tile, dpr);
         onScreen.insert(_urls.at(i));
         if (!cell.intersects(visible)) {
+            if (!screenIn && !cell.intersects(screen))
+                continue;
             // Asked for once while it stays within reach (the cache drops what leaves it).
             if (_prefetched[i] != pixels)
                 _thumbs->prefetch(_urls.at(i), int(tile.width()), pixels);
@@ -388,7 +414,7 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRect &cell, bo
         int bottom = cell.bottom() + 1;
         if (photo.status > 0 && photo.remark && !photo.remark->isEmpty()) {
             const QSizeF band(tile.width(), 24);
-            const QString key = QStringLiteral("band#%1#").arg(cell.width()) + *photo.remark;
+            const QString key = QStringLiteral("band#") + QString::number(cell.width()) + QLatin1Char('#') + *photo.remark;
             p.drawPixmap(cell.left(), bottom - 24, _sprite(key, band, [&](QPainter &q) {
                 q.fillRect(QRectF(QPointF(), band), QColor(0, 0, 0, 128));
                 q.setFont(small);
@@ -400,7 +426,7 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRect &cell, bo
         }
         if (photo.tags && !photo.tags->isEmpty()) {
             const QSizeF row(std::max(1.0, tile.width() - 16), 20);
-            const QString key = QStringLiteral("tags#%1#").arg(cell.width()) + *photo.tags;
+            const QString key = QStringLiteral("tags#") + QString::number(cell.width()) + QLatin1Char('#') + *photo.tags;
             p.drawPixmap(cell.left() + 8, bottom - 26, _sprite(key, row, [&](QPainter &q) {
                 q.setFont(small);
                 qreal x = 0;

@@ -40,6 +40,7 @@ public:
         qreal tileWidth = 0;
         QList<QRectF> tiles;
         qreal height = 0;
+        qreal tallest = 0; // the highest tile
     };
     // Each photo goes to the shortest column (the leftmost of equals).
     static Layout layout(int width, const QStringList &urls, bool topSpacing);
@@ -104,6 +105,7 @@ private:
     bool _remarkButton = false;
     Layout _layout;
     QList<int> _prefetched; // by tile: the side last asked for ahead of showing
+    std::pair<int, int> _reach{0, 0}; // the tiles looked at by the last paint, first and past the last
     PhotoThumbCache *_thumbs;
     int _hovered = -1;
     qreal _grow = 0; // 0 to 1 of the hovered tile's growth
