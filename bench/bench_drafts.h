@@ -108,8 +108,9 @@ class BareThumbModel : public QAbstractListModel
 {
 public:
     BareThumbModel(int count, std::function<QString(int)> urlOf, std::function<QString(int)> nameOf,
-                   PhotoThumbCache *thumbs, int side)
-        : _count(count), _urlOf(std::move(urlOf)), _nameOf(std::move(nameOf)), _thumbs(thumbs), _side(side)
+                   PhotoThumbCache *thumbs, int side, int captionHeight = 49)
+        : _count(count), _urlOf(std::move(urlOf)), _nameOf(std::move(nameOf)), _thumbs(thumbs), _side(side),
+          _captionHeight(captionHeight)
     {
     }
     void setSide(int side)
@@ -121,6 +122,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : _count; }
     QVariant data(const QModelIndex &index, int role) const override
     {
+        // The cell is its square and caption before its picture has come: a list laid out
+        // while the pictures were on their way would otherwise size every cell by its name.
+        if (role == Qt::SizeHintRole)
+            return QSize(_side, _side + _captionHeight);
         if (role == Qt::DisplayRole && _nameOf)
             return _nameOf(index.row());
         if (role != Qt::DecorationRole)
@@ -135,6 +140,7 @@ private:
     std::function<QString(int)> _nameOf;
     PhotoThumbCache *_thumbs;
     int _side;
+    int _captionHeight;
 };
 
 // The bare list: icon mode, static, uniform cells of `side` plus `margin`

@@ -152,6 +152,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_photos.size()); }
     QVariant data(const QModelIndex &index, int role) const override
     {
+        // The cell is its square before its picture has come: a list laid out while the
+        // pictures were on their way would otherwise give every cell no width, and paint none.
+        if (role == Qt::SizeHintRole)
+            return QSize(_side, _side);
         if (role != Qt::DecorationRole)
             return {};
         const QString &url = _photos.at(index.row())->url;
