@@ -215,9 +215,11 @@ struct DraftSeeder
     }
 
     // A project for picking on site: its tags, free count and remarks
-    // set, the drafts in three folders (a few at 6000 x 4000), picks with
-    // tags and remarks, must-pick photos picked and not, recommended ones.
-    std::optional<qint64> onsite(const QString &title, qint64 status, int count, qint64 statusTags, bool huge = true)
+    // set, the drafts in three folders (the demo's with a few at 6000 x
+    // 4000), picks with tags and remarks, must-pick photos picked and not,
+    // recommended ones.
+    std::optional<qint64> onsite(const QString &title, qint64 status, int count, qint64 statusTags,
+                                 DraftSeed::OnsiteSizes sizes = DraftSeed::OnsiteSizes::someHuge)
     {
         Json settings = ProjectRecords::defaultSettings();
         settings["tagsNew"] = Json::array({{{"name", "精修"}, {"count", 10}}, {{"name", "放大"}, {"count", 5}},
@@ -243,7 +245,11 @@ struct DraftSeeder
         }
         static const char *const tags[] = {"精修", "精修,放大", "黑白", "放大,黑白", nullptr};
         for (int i = 0; i < count; ++i) {
-            const QSize size = huge && i % 40 == 7 ? QSize(6000, 4000) : kDraftSizes[i % std::size(kDraftSizes)];
+            QSize size = kDraftSizes[i % std::size(kDraftSizes)];
+            if (sizes == DraftSeed::OnsiteSizes::someHuge && i % 40 == 7)
+                size = QSize(6000, 4000);
+            else if (sizes == DraftSeed::OnsiteSizes::quarter)
+                size /= 4;
             const QString name = QStringLiteral("IMG_%1.JPG").arg(6000 + i);
             const QString key = QStringLiteral("draft/%1/onsite_%2-%3x%4-.jpg").arg(*pid).arg(i).arg(size.width()).arg(size.height());
             if (!CdnPictures::declare(db, key, PictureSpec{PictureKind::Photo, size, key, QString()}))
@@ -308,7 +314,8 @@ SchemaModule DraftSeed::schema()
     return module;
 }
 
-qint64 DraftSeed::addOnsiteProject(StandInContext &context, int count, qint64 status, qint64 statusTags, bool huge)
+qint64 DraftSeed::addOnsiteProject(StandInContext &context, int count, qint64 status, qint64 statusTags,
+                                   OnsiteSizes sizes)
 {
     const auto gid = demoStudio(context.database);
     if (!gid || count < 0)
@@ -316,7 +323,7 @@ qint64 DraftSeed::addOnsiteProject(StandInContext &context, int count, qint64 st
     QSqlDatabase handle = context.database.handle();
     handle.transaction();
     DraftSeeder seeder{context, context.database, *gid, context.clock.nowMs()};
-    const auto pid = seeder.onsite(QStringLiteral("本地选片（%1张）").arg(count), status, count, statusTags, huge);
+    const auto pid = seeder.onsite(QStringLiteral("本地选片（%1张）").arg(count), status, count, statusTags, sizes);
     if (!pid) {
         handle.rollback();
         return 0;

@@ -25,13 +25,18 @@ public:
     // answers its id, or 0 when it could not be written.
     static qint64 addProject(StandInContext &context, int count, const QString &title = {});
 
+    // The pixel sizes of an on-site project's drafts: the demo's mix of
+    // shapes; that mix with every 40th at 6000 x 4000; or the mix at a
+    // quarter of its width and height (the same shapes, cheap to paint and
+    // scale, for checks that do not look at the pixels).
+    enum class OnsiteSizes { usual, someHuge, quarter };
+
     // Adds a project for picking on site: status and statusTags as given,
     // tags 精修 10, 放大 5, 黑白 without a count, 20 free, remarks on, the
-    // drafts in three folders (with `huge`, every 40th at 6000 x 4000);
-    // every 13th and most of every 30th (must-pick) picked, with tags and
-    // remarks.
+    // drafts in three folders, sized as `sizes` says; every 13th and most of
+    // every 30th (must-pick) picked, with tags and remarks.
     static qint64 addOnsiteProject(StandInContext &context, int count, qint64 status = 2, qint64 statusTags = 1,
-                                   bool huge = false);
+                                   OnsiteSizes sizes = OnsiteSizes::usual);
 
     // The "ORDER BY" of a project's draft list: its order type (1 shooting
     // time, 2 file name, 3 the stored random order), recommended first

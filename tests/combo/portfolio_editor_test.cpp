@@ -1002,6 +1002,39 @@ TEST_F(PortfolioScreensTest, ViewerPagesZoomsAndKeepsItsIndex)
     delete viewer;
 }
 
+// The arrows sit 10 in from the sides of the photo area, halfway down, as
+// the details panel opens beside it and closes again.
+TEST_F(PortfolioScreensTest, TheViewersArrowsFollowThePhotoAreaAsTheDetailsOpenAndClose)
+{
+    const auto listed = call<QList<PhotoCombo>>([](QObject *c, auto done) { PhotoComboService().getList(9, 0, 3, c, done); });
+    ShowcaseGalleryArgs args;
+    args.portfolio = false;
+    args.ownerId = 9;
+    for (const PhotoCombo &p : listed.value.value_or(QList<PhotoCombo>()))
+        args.photos << p;
+    ASSERT_EQ(args.photos.size(), 3);
+    args.start = 1;
+    args.total = 3;
+    auto *viewer = new ShowcaseGalleryPage(args);
+    show(viewer, QSize(1318, 720));
+    auto *prev = viewer->findChild<QPushButton *>(QStringLiteral("galleryPrev"));
+    auto *next = viewer->findChild<QPushButton *>(QStringLiteral("galleryNext"));
+    ASSERT_TRUE(prev && next);
+    QWidget *area = next->parentWidget();
+    for (const bool open : {false, true, false}) {
+        SCOPED_TRACE(open);
+        if (viewer->detailsOpen() != open)
+            viewer->toggleDetails();
+        QApplication::processEvents();
+        EXPECT_EQ(area->width(), open ? 1318 - 210 : 1318);
+        EXPECT_EQ(prev->geometry().topLeft(), QPoint(10, (area->height() - prev->height()) / 2));
+        EXPECT_EQ(next->geometry().topLeft(),
+                  QPoint(area->width() - 10 - next->width(), (area->height() - next->height()) / 2));
+        EXPECT_TRUE(prev->isVisible() && next->isVisible());
+    }
+    delete viewer;
+}
+
 TEST_F(PortfolioEditorTest, PresetFormsInTheirOrder)
 {
     Lease<GlobalPortSettingController> portLease = Registry::shared().leaseNew<GlobalPortSettingController>();

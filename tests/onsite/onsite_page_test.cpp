@@ -74,9 +74,10 @@ protected:
     static bool waitLong(const std::function<bool()> &done) { return waitFor(done, 30000); }
 
     // A seeded on-site project read back as the project page holds it.
-    Project onsiteProject(int count = 240, qint64 status = 2, qint64 statusTags = 1, bool huge = false)
+    Project onsiteProject(int count = 240, qint64 status = 2, qint64 statusTags = 1,
+                          DraftSeed::OnsiteSizes sizes = DraftSeed::OnsiteSizes::usual)
     {
-        const qint64 pid = DraftSeed::addOnsiteProject(standIn().context(), count, status, statusTags, huge);
+        const qint64 pid = DraftSeed::addOnsiteProject(standIn().context(), count, status, statusTags, sizes);
         EXPECT_GT(pid, 0);
         auto info = call<std::optional<Project>>([&](QObject *c, auto done) { ProjectService().getInfo(pid, c, done); });
         requestLog().clear();
@@ -518,7 +519,7 @@ TEST(OnsiteCompareCellLook, ThePictureIsRoundedOnlyWhenAsked)
 // in full once zoomed in; one decoded ahead shows at once when stepped onto.
 TEST_F(OnsitePageTest, TheZoomAreaDecodesAtTheShownSizeInFullWhenZoomedAndAhead)
 {
-    const Project project = onsiteProject(60, 2, 1, true);
+    const Project project = onsiteProject(60, 2, 1, DraftSeed::OnsiteSizes::someHuge);
     ProjectLocalSelectPage *page = openOnsite(project);
     QStringList huge;
     for (const OnsitePhoto &photo : page->controller()->photoList())
@@ -555,7 +556,9 @@ TEST_F(OnsitePageTest, TheZoomAreaDecodesAtTheShownSizeInFullWhenZoomedAndAhead)
 
 TEST_F(OnsitePageTest, ThePickGalleryStepsComparesFourAndTakesEveryKey)
 {
-    const Project project = onsiteProject(60);
+    // Nothing here looks at the pixels, and the steps below fetch some fifty
+    // pictures at the gallery's size: small ones keep that cheap.
+    const Project project = onsiteProject(60, 2, 1, DraftSeed::OnsiteSizes::quarter);
     ProjectLocalSelectPage *page = openOnsite(project);
     ProjectLocalSelectController *c = page->controller();
 

@@ -9,14 +9,12 @@
 #include "page/photo/photo_viewer_zoom_view.h"
 #include "page/project/project_cover_cache.h"
 #include "platform/registry.h"
-#include "platform/router.h"
 #include "service/photo_combo_service.h"
 #include "service/photo_port_service.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "widget/window_buttons/my_move_window.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -158,18 +156,14 @@ QString ShowcaseGalleryPage::argsArgument()
 
 bool ShowcaseGalleryPage::open(const ShowcaseGalleryArgs &args)
 {
-    Router *router = Router::shared();
-    return router && router->push(routeName(), {{argsArgument(), QVariant::fromValue(args)}});
+    return openRoute(routeName(), {{argsArgument(), QVariant::fromValue(args)}});
 }
 
 ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *parent)
-    : QWidget(parent), _args(std::move(args)), _photos(_args.photos)
+    : PhotoViewerBase(QStringLiteral("showcaseGalleryPage"), Theme::pageBackground(), parent), _args(std::move(args)),
+      _photos(_args.photos)
 {
-    setObjectName(QStringLiteral("showcaseGalleryPage"));
     setProperty(ViewUtil::kOverHomeProperty, true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#showcaseGalleryPage { background: %1; }").arg(Theme::pageBackground().name()));
-    setFocusPolicy(Qt::StrongFocus);
     _current = std::clamp(_args.start, 0, std::max(0, int(_photos.size()) - 1));
 
     auto *row = new QHBoxLayout(this);
@@ -189,24 +183,20 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     barRow->addSpacing(30);
     _name = ComboDialogs::label(QString(), 12, Theme::secondaryText());
     barRow->addWidget(_name);
-    barRow->addWidget(new MyMoveWindow(bar), 1);
     QPushButton *help = showcaseGalleryButton(ShowcaseGalleryIcon::help, QStringLiteral("galleryHelp"),
-                                      QStringLiteral("方向键“← →”：翻看照片\nDelete键：删除照片\n鼠标滚轮：放大缩小\nESC：退出预览"));
+                                              helpText({QStringLiteral("Delete键：删除照片")}));
     QPushButton *info = showcaseGalleryButton(ShowcaseGalleryIcon::info, QStringLiteral("galleryInfo"));
     QPushButton *remove = showcaseGalleryButton(ShowcaseGalleryIcon::remove, QStringLiteral("galleryDelete"), QStringLiteral("删除"));
     _zoomOut = showcaseGalleryButton(ShowcaseGalleryIcon::zoomOut, QStringLiteral("galleryZoomOut"));
     _zoomIn = showcaseGalleryButton(ShowcaseGalleryIcon::zoomIn, QStringLiteral("galleryZoomIn"));
-    for (QPushButton *b : {help, info, remove, _zoomOut, _zoomIn})
-        barRow->addWidget(b);
-    barRow->addWidget(new MyMoveWindow(bar), 1);
+    addTitleButtons(barRow, bar, {help, info, remove, _zoomOut, _zoomIn});
     QPushButton *close = showcaseGalleryButton(ShowcaseGalleryIcon::close, QStringLiteral("galleryClose"));
     barRow->addWidget(close);
     column->addWidget(bar);
     connect(info, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
     connect(remove, &QPushButton::clicked, this, &ShowcaseGalleryPage::deletePhoto);
-    connect(_zoomOut, &QPushButton::clicked, this, [this] { zoom(false); });
-    connect(_zoomIn, &QPushButton::clicked, this, [this] { zoom(true); });
-    connect(close, &QPushButton::clicked, this, &ShowcaseGalleryPage::closeViewer);
+    wireZoomButtons(_zoomOut, _zoomIn);
+    connect(close, &QPushButton::clicked, this, &ShowcaseGalleryPage::closePage);
 
     _area = new QWidget;
     auto *areaLayout = new QVBoxLayout(_area);
@@ -217,13 +207,12 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     _next = showcaseGalleryButton(ShowcaseGalleryIcon::next, QStringLiteral("galleryNext"));
     _prev->setParent(_area);
     _next->setParent(_area);
-    connect(_prev, &QPushButton::clicked, this, &ShowcaseGalleryPage::toPrev);
-    connect(_next, &QPushButton::clicked, this, &ShowcaseGalleryPage::toNext);
+    keepArrows(_area, _prev, _next);
     column->addWidget(_area, 1);
     _strip = new PhotoThumbnailStrip;
     column->addWidget(_strip);
     connect(_strip, &PhotoThumbnailStrip::activatedAt, this, &ShowcaseGalleryPage::choose);
-    connect(_strip, &PhotoThumbnailStrip::reachedEnd, this, [this] { loadMore(); });
+    loadMoreAtEnd(_strip);
 
     _details = new QWidget;
     _details->setObjectName(QStringLiteral("galleryDetails"));
@@ -265,12 +254,9 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
 
 ShowcaseGalleryPage::~ShowcaseGalleryPage() = default;
 
-void ShowcaseGalleryPage::closeViewer()
+void ShowcaseGalleryPage::closePage()
 {
-    Router *router = Router::shared();
-    if (router && router->currentPage() == this)
-        router->pop();
-    else
+    if (!leaveRoute())
         hide();
 }
 
@@ -304,10 +290,6 @@ void ShowcaseGalleryPage::_sync()
     _name->setText(photo.originalName);
     _prev->setVisible(_current >= 1);
     _next->setVisible(_current < _photos.size() - 1);
-    _prev->move(10, (_area->height() - _prev->height()) / 2);
-    _next->move(_area->width() - 10 - _next->width(), (_area->height() - _next->height()) / 2);
-    _prev->raise();
-    _next->raise();
     _details->setVisible(_detailsOpen);
     if (_detailsOpen) {
         const QSize size = sizeOf(photo.url);
@@ -327,38 +309,14 @@ void ShowcaseGalleryPage::_sync()
     }
 }
 
-void ShowcaseGalleryPage::resizeEvent(QResizeEvent *event)
+void ShowcaseGalleryPage::stepTo(int index)
 {
-    QWidget::resizeEvent(event);
-    _sync();
-}
-
-void ShowcaseGalleryPage::toPrev()
-{
-    if (_current <= 0)
-        return;
-    --_current;
+    _current = index;
     _strip->setCurrent(_current);
     _strip->scrollToIndex(_current, width());
     _zoom->resetTransform();
     _zoom->setUrl(_photos[_current].url);
     _sync();
-}
-
-void ShowcaseGalleryPage::toNext()
-{
-    if (_current >= _photos.size() - 1)
-        return;
-    ++_current;
-    _strip->setCurrent(_current);
-    _strip->scrollToIndex(_current, width());
-    _zoom->resetTransform();
-    _zoom->setUrl(_photos[_current].url);
-    _sync();
-    if (_current == _photos.size() - 1) {
-        const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-        loadMore([loading] { ViewUtil::hideLoadingDialog(loading); });
-    }
 }
 
 void ShowcaseGalleryPage::choose(int index)
@@ -479,7 +437,7 @@ void ShowcaseGalleryPage::removeFromList(qint64 id)
         return;
     _photos.erase(at);
     if (_photos.isEmpty()) {
-        closeViewer();
+        closePage();
         _sync();
         return;
     }
@@ -488,32 +446,12 @@ void ShowcaseGalleryPage::removeFromList(qint64 id)
     _show();
 }
 
-void ShowcaseGalleryPage::showEvent(QShowEvent *event)
+void ShowcaseGalleryPage::viewerKey(QKeyEvent *event)
 {
-    QWidget::showEvent(event);
-    // The keys go to the viewer from the start, not to the editor left behind.
-    setFocus(Qt::OtherFocusReason);
-}
-
-void ShowcaseGalleryPage::keyPressEvent(QKeyEvent *event)
-{
-    // The first rule that matches acts.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        closeViewer();
-        return;
-    case Qt::Key_Left:
-        toPrev();
-        return;
-    case Qt::Key_Right:
-        toNext();
-        return;
-    case Qt::Key_Delete:
+    if (event->key() == Qt::Key_Delete)
         deletePhoto();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    else
+        PhotoViewerBase::viewerKey(event);
 }
 
 } // namespace vantrel

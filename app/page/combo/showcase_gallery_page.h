@@ -1,11 +1,11 @@
 #pragma once
 
 #include "model/showcase_photo.h"
+#include "page/photo/photo_viewer_base.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QSize>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
@@ -32,7 +32,7 @@ struct ShowcaseGalleryArgs
 // shown photo. The viewer keeps its own copy of the list: pages of 50 are
 // appended at the strip's end, on the last thumbnail and when moving onto
 // the last photo, one fetch at a time.
-class ShowcaseGalleryPage : public QWidget
+class ShowcaseGalleryPage : public PhotoViewerBase
 {
     Q_OBJECT
 public:
@@ -56,22 +56,22 @@ public:
     PhotoZoomView *zoomView() const { return _zoom; }
     QLabel *positionLabel() const { return _position; }
 
-    void toNext();
-    void toPrev();
     void choose(int index);
-    void zoom(bool in);
-    void loadMore(std::function<void()> done = {});
+    void zoom(bool in) override;
+    void loadMore(std::function<void()> done = {}) override;
     void toggleDetails();
     // Asks, removes the shown photo, refreshes the editor and the event.
     void deletePhoto();
     // After a good removal of `id`: out of the own list, the index kept valid.
     void removeFromList(qint64 id);
-    void closeViewer();
+    // Leaves the route, or hides a viewer shown outside one.
+    void closePage() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    int photoCount() const override { return int(_photos.size()); }
+    int photoIndex() const override { return _current; }
+    void stepTo(int index) override;
+    void viewerKey(QKeyEvent *event) override;
 
 private:
     void _sync();

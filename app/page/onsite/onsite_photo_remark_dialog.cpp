@@ -4,16 +4,14 @@
 #include "service/photo_draft_service.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
-#include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
+#include "widget/tag_remark_fields.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -23,14 +21,6 @@ namespace vantrel {
 namespace {
 
 const QColor kRemarkGround(0x27, 0x27, 0x29);
-
-QLabel *remarkText(const QString &text, int size, const QString &colour)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    return label;
-}
 
 QStringList remarkNames(const std::optional<QString> &tags)
 {
@@ -45,7 +35,6 @@ OnsitePhotoRemarkDialog::OnsitePhotoRemarkDialog(OnsitePhoto photo, Project proj
 {
     setObjectName(QStringLiteral("onsiteRemarkDialog"));
     _selected = remarkNames(_photo->tags);
-    _remark = _photo->remark.value_or(QString());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 0, 40, 30);
@@ -59,47 +48,23 @@ OnsitePhotoRemarkDialog::OnsitePhotoRemarkDialog(OnsitePhoto photo, Project proj
     auto *picture = new CustomCachedNetworkImage(image, this);
     picture->setFixedSize(120, 120);
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    QLabel *name = remarkText(_photo->originalName, 12, QStringLiteral("rgba(255,255,255,0.7)"));
+    auto *name = new QLabel(_photo->originalName);
+    name->setFont(Theme::font(12));
+    name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
 
-    _tagsPart = new QWidget(this);
-    auto *tags = new QVBoxLayout(_tagsPart);
-    tags->setContentsMargins(0, 0, 0, 0);
-    tags->setSpacing(8);
-    tags->addWidget(remarkText(QStringLiteral("可标记："), 13, QStringLiteral("white")));
-    auto *chipsBox = new QWidget(_tagsPart);
-    _chips = new FlowLayout(5, 5, chipsBox);
-    _chips->setContentsMargins(0, 0, 0, 0);
-    tags->addWidget(chipsBox);
-    column->addWidget(_tagsPart);
-    _tagsPart->setVisible(_project.statusTags > 0 && !_project.tagsNew.isEmpty());
-
-    _remarkPart = new QWidget(this);
-    auto *remark = new QVBoxLayout(_remarkPart);
-    remark->setContentsMargins(0, 0, 0, 0);
-    remark->setSpacing(8);
-    remark->addWidget(remarkText(QStringLiteral("可备注："), 13, QStringLiteral("white")));
-    _remarkBox = new QPlainTextEdit(_remarkPart);
-    _remarkBox->setObjectName(QStringLiteral("onsiteRemarkBox"));
-    _remarkBox->setPlaceholderText(QStringLiteral("输入修片备注"));
-    _remarkBox->setPlainText(_remark);
-    _remarkBox->setFixedHeight(4 * 20 + 12);
-    _remarkBox->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #38383B; color: white; border: none;"
-                                             " border-radius: 4px; font-size: 13px; padding: 4px; }"));
-    connect(_remarkBox, &QPlainTextEdit::textChanged, this, [this] {
-        QString text = _remarkBox->toPlainText();
-        if (text.size() > kRemarkLength) {
-            text.truncate(kRemarkLength);
-            const QSignalBlocker block(_remarkBox);
-            _remarkBox->setPlainText(text);
-            _remarkBox->moveCursor(QTextCursor::End);
-        }
-        _remark = text;
-    });
-    remark->addWidget(_remarkBox);
-    column->addWidget(_remarkPart);
-    _remarkPart->setVisible(_project.statusRemark > 0);
+    _fields = new TagRemarkFields({.titleGap = 8, .chipGap = 5, .chipName = QStringLiteral("onsiteRemarkTag"),
+                                   .chipGround = QStringLiteral("#38383B"),
+                                   .selectedChipGround = QStringLiteral("#38383B"),
+                                   .boxName = QStringLiteral("onsiteRemarkBox"),
+                                   .boxStyle = QStringLiteral("QPlainTextEdit { background: #38383B; color: white;"
+                                                              " border: none; border-radius: 4px; font-size: 13px;"
+                                                              " padding: 4px; }")},
+                                  _photo->remark.value_or(QString()), this);
+    connect(_fields, &TagRemarkFields::tagClicked, this, &OnsitePhotoRemarkDialog::checkTag);
+    column->addWidget(_fields);
+    _fields->showParts(_project.statusTags > 0 && !_project.tagsNew.isEmpty(), _project.statusRemark > 0);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -117,28 +82,10 @@ OnsitePhotoRemarkDialog::OnsitePhotoRemarkDialog(OnsitePhoto photo, Project proj
 
 void OnsitePhotoRemarkDialog::_showChips()
 {
-    while (QLayoutItem *item = _chips->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    for (const ProjectSettingTag &tag : std::as_const(_project.tagsNew)) {
-        auto *chip = new QPushButton(tag.name);
-        chip->setObjectName(QStringLiteral("onsiteRemarkTag"));
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setFixedHeight(28);
-        const bool on = _selected.contains(tag.name);
-        chip->setProperty("selectedTag", on);
-        chip->setStyleSheet(on ? QStringLiteral("QPushButton { color: #00E64B; border: 1px solid #00E64B;"
-                                                " border-radius: 4px; background: #38383B; padding: 0 12px; }")
-                               : QStringLiteral("QPushButton { color: rgba(255,255,255,0.5); border: none;"
-                                                " border-radius: 4px; background: #38383B; padding: 0 12px; }"));
-        const QString name = tag.name;
-        connect(chip, &QPushButton::clicked, this, [this, name] { checkTag(name); });
-        _chips->addWidget(chip);
-    }
+    QStringList names;
+    for (const ProjectSettingTag &tag : std::as_const(_project.tagsNew))
+        names << tag.name;
+    _fields->setTags(names, _selected);
 }
 
 void OnsitePhotoRemarkDialog::checkTag(const QString &name)
@@ -174,7 +121,7 @@ void OnsitePhotoRemarkDialog::save()
         return;
     _saving = true;
     const QString tags = _selected.join(QLatin1Char(','));
-    const QString remark = _remark;
+    const QString remark = _fields->remark();
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<OnsitePhotoRemarkDialog> self(this);
     PhotoDraftService().remarkAndTag(*_photo, tags, remark, this, [self, loading, tags, remark](bool ok, const CallStatus &) {
@@ -202,9 +149,10 @@ void OnsitePhotoRemarkDialog::save()
 void OnsitePhotoRemarkDialog::_saved()
 {
     const QString tags = _selected.join(QLatin1Char(','));
-    const auto written = [this, &tags](PhotoDraft &photo) {
+    const QString remark = _fields->remark();
+    const auto written = [&tags, &remark](PhotoDraft &photo) {
         photo.tags = tags.isEmpty() ? std::nullopt : std::optional<QString>(tags);
-        photo.remark = _remark.isEmpty() ? std::nullopt : std::optional<QString>(_remark);
+        photo.remark = remark.isEmpty() ? std::nullopt : std::optional<QString>(remark);
     };
     written(*_photo);
     QPointer<ProjectLocalSelectController> select = ProjectLocalSelectController::find(_project.id);

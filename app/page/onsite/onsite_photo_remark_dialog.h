@@ -2,15 +2,11 @@
 
 #include "controller/onsite/project_local_select_controller.h"
 #include "widget/dialog_handle.h"
+#include "widget/tag_remark_fields.h"
 
 #include <QPointer>
-#include <QWidget>
-
-class QPlainTextEdit;
 
 namespace vantrel {
-
-class FlowLayout;
 
 // The tags and remark of one draft during on-site picking: chips of the
 // project's tags in their order, each within its limit of picked photos as
@@ -21,7 +17,7 @@ class OnsitePhotoRemarkDialog : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kRemarkLength = 140;
+    static constexpr int kRemarkLength = TagRemarkFields::kRemarkLength;
 
     // `fromPicked`: opened by the picked gallery, whose photos are copies of
     // those of the on-site page.
@@ -31,9 +27,9 @@ public:
     static DialogHandle open(QWidget *opener, const OnsitePhoto &photo, const Project &project, bool fromPicked);
 
     const QStringList &selectedTags() const { return _selected; }
-    QPlainTextEdit *remarkBox() const { return _remarkBox; }
-    QWidget *tagsPart() const { return _tagsPart; }
-    QWidget *remarkPart() const { return _remarkPart; }
+    QPlainTextEdit *remarkBox() const { return _fields->remarkBox(); }
+    QWidget *tagsPart() const { return _fields->tagsPart(); }
+    QWidget *remarkPart() const { return _fields->remarkPart(); }
     void checkTag(const QString &name);
     void save();
 
@@ -49,12 +45,8 @@ private:
     QPointer<QWidget> _opener;
     bool _fromPicked;
     QStringList _selected;
-    QString _remark;
     bool _saving = false;
-    QWidget *_tagsPart = nullptr;
-    FlowLayout *_chips = nullptr;
-    QWidget *_remarkPart = nullptr;
-    QPlainTextEdit *_remarkBox = nullptr;
+    TagRemarkFields *_fields = nullptr;
 };
 
 } // namespace vantrel

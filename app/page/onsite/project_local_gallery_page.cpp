@@ -5,7 +5,6 @@
 #include "page/onsite/onsite_photo_remark_dialog.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
-#include "platform/router.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/progress_ring.h"
@@ -31,37 +30,16 @@ namespace vantrel {
 namespace {
 
 constexpr int kGalleryStripDelayMs = 150;
-constexpr int kGalleryArrow = 40;
 const QColor kGalleryPage(0x18, 0x18, 0x1A);
 const QColor kGalleryYellow(0xFF, 0xEF, 0x81);
+const QColor kGalleryDisabledIcon(0x88, 0x88, 0x88);
 
-QString galleryHelp()
+// A title bar or compare cell button showing this icon.
+QToolButton *galleryIconButton(QWidget *parent, const QString &name, IconNames icon)
 {
-    return QStringList{QStringLiteral("方向键“← →”：翻看照片"), QStringLiteral("空格键：选择/取消选择"),
-                       QStringLiteral("回车键：添加标签和备注"), QStringLiteral("鼠标滚轮：放大缩小"),
-                       QStringLiteral("ESC：退出预览")}
-        .join(QLatin1Char('\n'));
-}
-
-QToolButton *galleryTool(QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(32, 32);
-    button->setIconSize(QSize(18, 18));
-    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 4px;"
-                                         " color: white; font-size: 16px; }"
-                                         "QToolButton:hover:enabled { background: rgba(255,255,255,0.08); }"));
+    QToolButton *button = PhotoViewerBase::iconButton(parent, name);
+    button->setIcon(IconFont::icon(icon, 18, Theme::text().name()));
     return button;
-}
-
-void galleryIconOn(QToolButton *button, IconNames icon, bool enabled)
-{
-    button->setEnabled(enabled);
-    button->setIcon(IconFont::icon(icon, 18, enabled ? QStringLiteral("#FFFFFF") : QStringLiteral("#888888")));
 }
 
 // The request width of a picture shown `side` wide: rounded up to 200 so
@@ -160,8 +138,7 @@ public:
         auto *row = new QHBoxLayout(_bar);
         row->setContentsMargins(6, 2, 6, 2);
         row->setSpacing(4);
-        QToolButton *remark = galleryTool(_bar, QStringLiteral("onsiteCellRemark"));
-        galleryIconOn(remark, IconNames::bianjisekuai, true);
+        QToolButton *remark = galleryIconButton(_bar, QStringLiteral("onsiteCellRemark"), IconNames::bianjisekuai);
         connect(remark, &QToolButton::clicked, page, [page, photo = _photo] { page->openRemark(photo); });
         row->addWidget(remark);
         auto *pick = new OnsiteGalleryPickToggle(_bar);
@@ -206,12 +183,9 @@ private:
 } // namespace
 
 OnsiteGalleryPage::OnsiteGalleryPage(Project project, int startIndex, bool thumbsShown, QWidget *parent)
-    : QWidget(parent), _project(std::move(project)), _current(std::max(0, startIndex)), _thumbsShown(thumbsShown)
+    : PhotoViewerBase(QStringLiteral("onsiteGalleryPage"), kGalleryPage, parent), _project(std::move(project)),
+      _current(std::max(0, startIndex)), _thumbsShown(thumbsShown)
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setObjectName(QStringLiteral("onsiteGalleryPage"));
-    setStyleSheet(QStringLiteral("#onsiteGalleryPage { background: %1; }").arg(kGalleryPage.name()));
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 OnsiteGalleryPage::~OnsiteGalleryPage() = default;
@@ -233,7 +207,6 @@ void OnsiteGalleryPage::build()
     auto *stack = new QVBoxLayout(viewing);
     stack->setContentsMargins(0, 0, 0, 0);
     _zoom = new PhotoZoomView(viewing);
-    _zoom->installEventFilter(this);
     stack->addWidget(_zoom, 1);
     _compareRow = new QWidget(viewing);
     _compareRow->setObjectName(QStringLiteral("onsiteCompareRow"));
@@ -243,22 +216,7 @@ void OnsiteGalleryPage::build()
     stack->addWidget(_compareRow, 1);
     column->addWidget(viewing, 1);
     _ring = new ProgressRing(36, _zoom);
-    _prev = new QToolButton(_zoom);
-    _next = new QToolButton(_zoom);
-    for (QToolButton *arrow : {_prev, _next}) {
-        arrow->setFixedSize(kGalleryArrow, kGalleryArrow);
-        arrow->setCursor(Qt::PointingHandCursor);
-        arrow->setFocusPolicy(Qt::NoFocus);
-        arrow->setStyleSheet(QStringLiteral("QToolButton { color: white; background: rgba(0,0,0,0.45); border: none;"
-                                            " border-radius: 20px; font-size: 20px; }"
-                                            "QToolButton:hover { background: rgba(0,0,0,0.7); }"));
-    }
-    _prev->setObjectName(QStringLiteral("onsitePrev"));
-    _next->setObjectName(QStringLiteral("onsiteNext"));
-    _prev->setText(QStringLiteral("\u276E"));
-    _next->setText(QStringLiteral("\u276F"));
-    connect(_prev, &QToolButton::clicked, this, &OnsiteGalleryPage::toPrev);
-    connect(_next, &QToolButton::clicked, this, &OnsiteGalleryPage::toNext);
+    std::tie(_prev, _next) = makeArrows(_zoom, QStringLiteral("onsitePrev"), QStringLiteral("onsiteNext"));
 
     auto *stripBox = new QWidget(this);
     auto *stripRow = new QVBoxLayout(stripBox);
@@ -279,17 +237,11 @@ void OnsiteGalleryPage::build()
         if (index >= 0 && index < shown().size())
             checkToCompare(shown().at(index));
     });
-    connect(_strip, &PhotoThumbnailStrip::reachedEnd, this, [this] {
-        if (!isLoadingMore())
-            loadMore({});
-    });
+    loadMoreAtEnd(_strip);
     column->addWidget(_makeBottomBar());
     connect(_zoom, &PhotoZoomView::transformChanged, this, [this] {
         _scale = _zoom->scale();
-        galleryIconOn(_zoomOut, IconNames::sousuobianxiao, _scale > OnsiteRules::kMinZoom);
-        galleryIconOn(_zoomIn, IconNames::sousuofangda, _scale < OnsiteRules::kMaxZoom);
-        galleryIconOn(_bottomZoomOut, IconNames::sousuobianxiao, _scale > OnsiteRules::kMinZoom);
-        galleryIconOn(_bottomZoomIn, IconNames::sousuofangda, _scale < OnsiteRules::kMaxZoom);
+        _showZoomBounds();
         // Zoomed in, the photo comes in full.
         if (_scale > 1.01)
             _loadCurrent();
@@ -328,25 +280,15 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
     _name->setFont(Theme::font(12));
     _name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
     single->addWidget(_name);
-    single->addWidget(new MyMoveWindow(_singleBar), 1);
-    QToolButton *help = galleryTool(_singleBar, QStringLiteral("onsiteHelp"));
-    galleryIconOn(help, IconNames::icon_question, true);
-    help->setToolTip(galleryHelp());
-    help->setCursor(Qt::ArrowCursor);
-    single->addWidget(help);
-    _remark = galleryTool(_singleBar, QStringLiteral("onsiteRemark"));
-    galleryIconOn(_remark, IconNames::bianjisekuai, true);
+    QToolButton *help = helpButton(_singleBar, QStringLiteral("onsiteHelp"),
+                                   {QStringLiteral("空格键：选择/取消选择"), QStringLiteral("回车键：添加标签和备注")});
+    _remark = galleryIconButton(_singleBar, QStringLiteral("onsiteRemark"), IconNames::bianjisekuai);
     connect(_remark, &QToolButton::clicked, this, [this] {
         if (OnsitePhoto photo = currentPhoto())
             openRemark(photo);
     });
-    single->addWidget(_remark);
-    _zoomOut = galleryTool(_singleBar, QStringLiteral("onsiteZoomOut"));
-    connect(_zoomOut, &QToolButton::clicked, this, [this] { zoom(false); });
-    single->addWidget(_zoomOut);
-    _zoomIn = galleryTool(_singleBar, QStringLiteral("onsiteZoomIn"));
-    connect(_zoomIn, &QToolButton::clicked, this, [this] { zoom(true); });
-    single->addWidget(_zoomIn);
+    std::tie(_zoomOut, _zoomIn) =
+        makeZoomButtons(_singleBar, QStringLiteral("onsiteZoomOut"), QStringLiteral("onsiteZoomIn"));
     auto *pick = new OnsiteGalleryPickToggle(_singleBar);
     pick->setObjectName(QStringLiteral("onsitePick"));
     connect(pick, &QAbstractButton::clicked, this, [this] {
@@ -354,8 +296,7 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
             pickToggle(photo, false);
     });
     _pick = pick;
-    single->addWidget(pick);
-    single->addWidget(new MyMoveWindow(_singleBar), 1);
+    addTitleButtons(single, _singleBar, {help, _remark, _zoomOut, _zoomIn, pick});
     row->addWidget(_singleBar, 1);
 
     _compareBar = new QWidget(bar);
@@ -410,13 +351,19 @@ QWidget *OnsiteGalleryPage::_makeBottomBar()
     connect(_stripToggle, &QPushButton::clicked, this, &OnsiteGalleryPage::toggleStrip);
     row->addWidget(_stripToggle);
     row->addStretch(1);
-    _bottomZoomOut = galleryTool(bar, QStringLiteral("onsiteBottomZoomOut"));
-    connect(_bottomZoomOut, &QToolButton::clicked, this, [this] { zoom(false); });
+    std::tie(_bottomZoomOut, _bottomZoomIn) =
+        makeZoomButtons(bar, QStringLiteral("onsiteBottomZoomOut"), QStringLiteral("onsiteBottomZoomIn"));
     row->addWidget(_bottomZoomOut);
-    _bottomZoomIn = galleryTool(bar, QStringLiteral("onsiteBottomZoomIn"));
-    connect(_bottomZoomIn, &QToolButton::clicked, this, [this] { zoom(true); });
     row->addWidget(_bottomZoomIn);
     return bar;
+}
+
+void OnsiteGalleryPage::_showZoomBounds()
+{
+    const bool canOut = _scale > OnsiteRules::kMinZoom;
+    const bool canIn = _scale < OnsiteRules::kMaxZoom;
+    showZoomBounds(_zoomOut, _zoomIn, canOut, canIn, kGalleryDisabledIcon);
+    showZoomBounds(_bottomZoomOut, _bottomZoomIn, canOut, canIn, kGalleryDisabledIcon);
 }
 
 void OnsiteGalleryPage::refresh()
@@ -440,10 +387,7 @@ void OnsiteGalleryPage::refresh()
     static_cast<OnsiteGalleryPickToggle *>(_pick)->setPhoto(photo.get());
     _pick->setVisible(bool(photo));
     _remark->setVisible(bool(photo));
-    galleryIconOn(_zoomOut, IconNames::sousuobianxiao, _scale > OnsiteRules::kMinZoom);
-    galleryIconOn(_zoomIn, IconNames::sousuofangda, _scale < OnsiteRules::kMaxZoom);
-    galleryIconOn(_bottomZoomOut, IconNames::sousuobianxiao, _scale > OnsiteRules::kMinZoom);
-    galleryIconOn(_bottomZoomIn, IconNames::sousuofangda, _scale < OnsiteRules::kMaxZoom);
+    _showZoomBounds();
     _bottomZoomOut->setVisible(!comparing);
     _bottomZoomIn->setVisible(!comparing);
     _stripToggle->setText(_thumbsShown ? QStringLiteral("\u2228  隐藏缩略图") : QStringLiteral("\u2227  显示缩略图"));
@@ -453,7 +397,7 @@ void OnsiteGalleryPage::refresh()
     _prev->setVisible(ready && _current >= 1);
     _next->setVisible(ready && _current < list.size() - 1);
     _ring->setVisible(!ready);
-    _placeArrows();
+    placeArrows();
 
     QList<PhotoStripItem> items;
     items.reserve(list.size());
@@ -496,25 +440,9 @@ void OnsiteGalleryPage::_scrollStrip(bool animated)
     _strip->scrollToIndex(_current, width(), animated);
 }
 
-void OnsiteGalleryPage::toNext()
+void OnsiteGalleryPage::stepTo(int index)
 {
-    if (_current >= shown().size() - 1)
-        return;
-    ++_current;
-    refresh();
-    _scrollStrip();
-    _zoom->resetTransform();
-    if (_current == shown().size() - 1 && !isLoadingMore()) {
-        const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-        loadMore([loading] { ViewUtil::hideLoadingDialog(loading); });
-    }
-}
-
-void OnsiteGalleryPage::toPrev()
-{
-    if (_current < 1)
-        return;
-    --_current;
+    _current = index;
     refresh();
     _scrollStrip();
     _zoom->resetTransform();
@@ -610,35 +538,43 @@ void OnsiteGalleryPage::toggleStrip()
         QTimer::singleShot(kGalleryStripDelayMs, this, [this] { _scrollStrip(); });
 }
 
+void OnsiteGalleryPage::followPicks(ProjectLocalSelectController *select)
+{
+    if (select)
+        connect(select, &ProjectLocalSelectController::changed, this, [this] {
+            refresh();
+            // The cells show the picks as they are now.
+            if (isComparing())
+                rebuildCompare();
+        });
+}
+
+bool OnsiteGalleryPage::refusedAsMustPick(const PhotoDraft &photo)
+{
+    const bool refused = photo.status == 1 && photo.lockStatus == 1;
+    if (refused)
+        ViewUtil::showInfoBar(this, QStringLiteral("必选照片不能取消"));
+    return refused;
+}
+
 void OnsiteGalleryPage::openRemark(const OnsitePhoto &photo)
 {
     if (photo)
         OnsitePhotoRemarkDialog::open(this, photo, _project, animatedFirstScroll());
 }
 
-void OnsiteGalleryPage::closePage()
-{
-    Router *router = Router::shared();
-    if (router && router->currentPage() == this)
-        router->pop();
-}
-
 void OnsiteGalleryPage::keyPressEvent(QKeyEvent *event)
 {
+    // Every key is taken; while comparing, none acts.
     event->accept();
-    if (isComparing())
-        return;
+    if (!isComparing())
+        PhotoViewerBase::keyPressEvent(event);
+}
+
+void OnsiteGalleryPage::viewerKey(QKeyEvent *event)
+{
     const OnsitePhoto photo = currentPhoto();
     switch (event->key()) {
-    case Qt::Key_Escape:
-        closePage();
-        return;
-    case Qt::Key_Left:
-        toPrev();
-        return;
-    case Qt::Key_Right:
-        toNext();
-        return;
     case Qt::Key_Space:
         // A held key acts once: a repeat would flip the pick back and forth.
         if (!event->isAutoRepeat() && photo)
@@ -654,28 +590,14 @@ void OnsiteGalleryPage::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void OnsiteGalleryPage::showEvent(QShowEvent *event)
+void OnsiteGalleryPage::firstShown()
 {
-    QWidget::showEvent(event);
-    setFocus(Qt::OtherFocusReason);
-    if (_scrolledOnce)
-        return;
-    _scrolledOnce = true;
     QTimer::singleShot(0, this, [this] { _scrollStrip(animatedFirstScroll()); });
 }
 
-bool OnsiteGalleryPage::eventFilter(QObject *watched, QEvent *event)
+void OnsiteGalleryPage::placeArrows()
 {
-    if (watched == _zoom && event->type() == QEvent::Resize)
-        _placeArrows();
-    return QWidget::eventFilter(watched, event);
-}
-
-void OnsiteGalleryPage::_placeArrows()
-{
-    const int y = (_zoom->height() - kGalleryArrow) / 2;
-    _prev->move(10, y);
-    _next->move(_zoom->width() - 10 - kGalleryArrow, y);
+    PhotoViewerBase::placeArrows();
     _ring->move((_zoom->width() - _ring->width()) / 2, (_zoom->height() - _ring->height()) / 2);
 }
 
@@ -684,15 +606,8 @@ void OnsiteGalleryPage::_placeArrows()
 ProjectLocalSelectGalleryPage::ProjectLocalSelectGalleryPage(Project project, int startIndex, QWidget *parent)
     : OnsiteGalleryPage(project, startIndex, true, parent), _select(ProjectLocalSelectController::find(project.id))
 {
-    setObjectName(QStringLiteral("onsiteGalleryPage"));
     build();
-    if (_select)
-        connect(_select, &ProjectLocalSelectController::changed, this, [this] {
-            refresh();
-            // The cells show the picks as they are now.
-            if (isComparing())
-                rebuildCompare();
-        });
+    followPicks(_select);
 }
 
 QString ProjectLocalSelectGalleryPage::routeName()
@@ -702,9 +617,8 @@ QString ProjectLocalSelectGalleryPage::routeName()
 
 bool ProjectLocalSelectGalleryPage::open(const Project &project, int startIndex)
 {
-    Router *router = Router::shared();
-    return router && router->push(routeName(), {{QStringLiteral("project"), QVariant::fromValue(project)},
-                                                {QStringLiteral("index"), startIndex}});
+    return openRoute(routeName(),
+                     {{QStringLiteral("project"), QVariant::fromValue(project)}, {QStringLiteral("index"), startIndex}});
 }
 
 const OnsitePhotos &ProjectLocalSelectGalleryPage::shown() const
@@ -728,13 +642,8 @@ void ProjectLocalSelectGalleryPage::loadMore(std::function<void()> done)
 
 void ProjectLocalSelectGalleryPage::pickToggle(const OnsitePhoto &photo, bool)
 {
-    if (!photo || !_select)
-        return;
-    if (photo->status == 1 && photo->lockStatus == 1) {
-        ViewUtil::showInfoBar(this, QStringLiteral("必选照片不能取消"));
-        return;
-    }
-    _select->check(*photo);
+    if (photo && _select && !refusedAsMustPick(*photo))
+        _select->check(*photo);
 }
 
 // The picked gallery.
@@ -743,18 +652,12 @@ ProjectLocalSelectedGalleryPage::ProjectLocalSelectedGalleryPage(Project project
                                                                  QWidget *parent)
     : OnsiteGalleryPage(project, startIndex, false, parent)
 {
-    setObjectName(QStringLiteral("onsiteGalleryPage"));
     _lease = Registry::shared().leaseTagged<ProjectLocalSelectedController>(
         ProjectLocalSelectController::tagOf(project.id), project, startIndex, std::move(tagName));
     build();
     if (ProjectLocalSelectedController *c = _lease.get())
         connect(c, &ProjectLocalSelectedController::changed, this, &ProjectLocalSelectedGalleryPage::_changed);
-    if (ProjectLocalSelectController *select = ProjectLocalSelectController::find(project.id))
-        connect(select, &ProjectLocalSelectController::changed, this, [this] {
-            refresh();
-            if (isComparing())
-                rebuildCompare();
-        });
+    followPicks(ProjectLocalSelectController::find(project.id));
     _changed();
 }
 
@@ -765,10 +668,9 @@ QString ProjectLocalSelectedGalleryPage::routeName()
 
 bool ProjectLocalSelectedGalleryPage::open(const Project &project, int startIndex, const QString &tagName)
 {
-    Router *router = Router::shared();
-    return router && router->push(routeName(), {{QStringLiteral("project"), QVariant::fromValue(project)},
-                                                {QStringLiteral("index"), startIndex},
-                                                {QStringLiteral("tag"), tagName}});
+    return openRoute(routeName(), {{QStringLiteral("project"), QVariant::fromValue(project)},
+                                   {QStringLiteral("index"), startIndex},
+                                   {QStringLiteral("tag"), tagName}});
 }
 
 const OnsitePhotos &ProjectLocalSelectedGalleryPage::shown() const
@@ -814,12 +716,8 @@ void ProjectLocalSelectedGalleryPage::_changed()
 
 void ProjectLocalSelectedGalleryPage::pickToggle(const OnsitePhoto &photo, bool fromCell)
 {
-    if (!photo)
+    if (!photo || refusedAsMustPick(*photo))
         return;
-    if (photo->status == 1 && photo->lockStatus == 1) {
-        ViewUtil::showInfoBar(this, QStringLiteral("必选照片不能取消"));
-        return;
-    }
     QPointer<ProjectLocalSelectedGalleryPage> self(this);
     ConfirmDialogOptions options;
     options.content = QStringLiteral("确定后，该照片将从已选照片中移除");

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controller/onsite/project_local_selected_controller.h"
+#include "page/photo/photo_viewer_base.h"
 #include "platform/registry.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class QAbstractButton;
 class QLabel;
@@ -23,7 +23,7 @@ class ProgressRing;
 // the bottom bar. Every key is taken; while comparing none acts. Only the
 // photo on view and the compared ones come whole, asked at the size shown
 // and in full once zoomed in; the neighbours are fetched ahead.
-class OnsiteGalleryPage : public QWidget
+class OnsiteGalleryPage : public PhotoViewerBase
 {
     Q_OBJECT
 public:
@@ -39,17 +39,14 @@ public:
     virtual const OnsitePhotos &shown() const = 0;
     OnsitePhoto currentPhoto() const;
 
-    void toNext();
-    void toPrev();
     void stepToThumbnail(int index);
-    void zoom(bool in);
+    void zoom(bool in) override;
     void checkToCompare(const OnsitePhoto &photo);
     void endCompare();
     void toggleStrip();
     void openRemark(const OnsitePhoto &photo);
     // The pick toggle's click for this photo (a compare cell's or the title bar's).
     virtual void pickToggle(const OnsitePhoto &photo, bool fromCell) = 0;
-    void closePage();
 
     PhotoZoomView *zoomView() const { return _zoom; }
     PhotoThumbnailStrip *strip() const { return _strip; }
@@ -67,8 +64,9 @@ protected:
     OnsiteGalleryPage(Project project, int startIndex, bool thumbsShown, QWidget *parent);
     // Builds the screen; the subclass calls it once its controller is there.
     void build();
-    virtual bool isLoadingMore() const = 0;
-    virtual void loadMore(std::function<void()> done) = 0;
+    int photoCount() const override { return int(shown().size()); }
+    int photoIndex() const override { return _current; }
+    void stepTo(int index) override;
     virtual bool animatedFirstScroll() const { return false; }
     // Whether the screen may show the photo at the current index yet.
     virtual bool isReady() const { return true; }
@@ -76,15 +74,20 @@ protected:
     void setCurrent(int index) { _current = index; }
     void removeFromCompare(qint64 id);
     void rebuildCompare();
+    // Shows the picks as the on-site page's controller changes them.
+    void followPicks(ProjectLocalSelectController *select);
+    // A picked must-pick photo keeps its pick: true, and the page says so.
+    bool refusedAsMustPick(const PhotoDraft &photo);
 
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void viewerKey(QKeyEvent *event) override;
+    void firstShown() override;
+    void placeArrows() override;
 
 private:
     QWidget *_makeTitleBar();
     QWidget *_makeBottomBar();
-    void _placeArrows();
+    void _showZoomBounds();
     void _loadCurrent();
     void _prefetchAround();
     void _scrollStrip(bool animated = true);
@@ -94,7 +97,6 @@ private:
     qreal _scale = 1.0;
     QList<qint64> _compare;
     bool _thumbsShown = true;
-    bool _scrolledOnce = false;
     QLabel *_position = nullptr;
     QLabel *_recommend = nullptr;
     QLabel *_name = nullptr;

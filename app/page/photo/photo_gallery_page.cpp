@@ -1,15 +1,12 @@
 #include "page/photo/photo_gallery_page.h"
 
-#include "iconfont/icon_font.h"
 #include "model/photo_draft.h"
 #include "page/photo/photo_viewer_details.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
 #include "page/widget/pane/pane_entry.h"
-#include "platform/router.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "widget/window_buttons/my_move_window.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,35 +20,7 @@ namespace vantrel {
 namespace {
 
 constexpr int kGalleryTitleBarHeight = 44;
-constexpr int kGalleryArrowInset = 10;
-constexpr int kGalleryArrowSize = 40;
 const QColor kGalleryRecommendYellow(0xFF, 0xEF, 0x81);
-
-QString galleryRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
-QString galleryHelpText()
-{
-    return QStringList{QStringLiteral("方向键“← →”：翻看照片"), QStringLiteral("空格键：推荐/取消推荐"),
-                       QStringLiteral("Delete键：删除照片"), QStringLiteral("鼠标滚轮：放大缩小"),
-                       QStringLiteral("ESC：退出预览")}
-        .join(QLatin1Char('\n'));
-}
-
-QToolButton *galleryButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(32, 32);
-    button->setIconSize(QSize(18, 18));
-    return button;
-}
 
 // A title bar button drawn as a glyph in the given colour.
 void galleryGlyph(QToolButton *button, const QString &glyph, const QColor &colour)
@@ -63,31 +32,7 @@ void galleryGlyph(QToolButton *button, const QString &glyph, const QColor &colou
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
                                          " border-radius: 4px; }"
                                          "QToolButton:hover { background: %2; }")
-                              .arg(colour.name(QColor::HexArgb), galleryRgba(Theme::text(), 0.08)));
-}
-
-void galleryIcon(QToolButton *button, IconNames icon, bool enabled)
-{
-    const QColor colour = enabled ? Theme::text() : Theme::disabledText();
-    button->setIcon(IconFont::icon(icon, 18, colour.name()));
-    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 4px; }"
-                                         "QToolButton:hover:enabled { background: %1; }")
-                              .arg(galleryRgba(Theme::text(), 0.08)));
-}
-
-QToolButton *galleryArrow(QWidget *parent, const QString &name, const QString &glyph)
-{
-    auto *arrow = galleryButton(parent, name);
-    arrow->setFixedSize(kGalleryArrowSize, kGalleryArrowSize);
-    arrow->setText(glyph);
-    QFont font = PaneEntry::glyphFont();
-    font.setPixelSize(20);
-    arrow->setFont(font);
-    arrow->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 20px; }"
-                                        "QToolButton:hover { background: %3; }")
-                             .arg(Theme::text().name(), galleryRgba(QColor(Qt::black), 0.45),
-                                  galleryRgba(QColor(Qt::black), 0.7)));
-    return arrow;
+                              .arg(colour.name(QColor::HexArgb), PhotoViewerBase::rgba(Theme::text(), 0.08)));
 }
 
 } // namespace
@@ -104,19 +49,12 @@ QString PhotoGalleryPage::argsArgument()
 
 bool PhotoGalleryPage::open(const PhotoGalleryArgs &args)
 {
-    Router *router = Router::shared();
-    if (!router || args.photos.isEmpty())
-        return false;
-    return router->push(routeName(), {{argsArgument(), QVariant::fromValue(args)}});
+    return !args.photos.isEmpty() && openRoute(routeName(), {{argsArgument(), QVariant::fromValue(args)}});
 }
 
-PhotoGalleryPage::PhotoGalleryPage(PhotoGalleryArgs args, QWidget *parent) : QWidget(parent)
+PhotoGalleryPage::PhotoGalleryPage(PhotoGalleryArgs args, QWidget *parent)
+    : PhotoViewerBase(QStringLiteral("photoGalleryPage"), Theme::pageBackground(), parent)
 {
-    setObjectName(QStringLiteral("photoGalleryPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#photoGalleryPage { background: %1; }").arg(Theme::pageBackground().name()));
-    setFocusPolicy(Qt::StrongFocus);
-
     const QString tag = Registry::tagFor(QString::number(args.projectId));
     _lease = Registry::shared().leaseTagged<PhotoGalleryController>(tag, std::move(args));
     _controller = _lease.get();
@@ -133,12 +71,8 @@ PhotoGalleryPage::PhotoGalleryPage(PhotoGalleryArgs args, QWidget *parent) : QWi
     viewing->setContentsMargins(0, 0, 0, 10);
     viewing->setSpacing(20);
     _zoom = new PhotoZoomView(this);
-    _zoom->installEventFilter(this);
     viewing->addWidget(_zoom, 1);
-    _prev = galleryArrow(_zoom, QStringLiteral("prevArrow"), QStringLiteral("\u276E"));
-    _next = galleryArrow(_zoom, QStringLiteral("nextArrow"), QStringLiteral("\u276F"));
-    connect(_prev, &QToolButton::clicked, this, &PhotoGalleryPage::toPrev);
-    connect(_next, &QToolButton::clicked, this, &PhotoGalleryPage::toNext);
+    std::tie(_prev, _next) = makeArrows(_zoom, QStringLiteral("prevArrow"), QStringLiteral("nextArrow"));
     _strip = new PhotoThumbnailStrip(this);
     viewing->addWidget(_strip);
     row->addLayout(viewing, 1);
@@ -149,10 +83,7 @@ PhotoGalleryPage::PhotoGalleryPage(PhotoGalleryArgs args, QWidget *parent) : QWi
     column->addLayout(row, 1);
 
     connect(_strip, &PhotoThumbnailStrip::activatedAt, this, &PhotoGalleryPage::stepToThumbnail);
-    connect(_strip, &PhotoThumbnailStrip::reachedEnd, this, [this] {
-        if (_controller)
-            _controller->loadMore();
-    });
+    loadMoreAtEnd(_strip);
     if (_controller) {
         connect(_controller, &PhotoGalleryController::changed, this, &PhotoGalleryPage::_update);
         connect(_controller, &PhotoGalleryController::deleteAnswered, this, &PhotoGalleryPage::_answered);
@@ -178,39 +109,23 @@ QWidget *PhotoGalleryPage::_makeTitleBar()
     _title->setFont(Theme::font(14));
     _title->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(_title);
-    row->addWidget(new MyMoveWindow(bar), 1);
 
-    auto *help = galleryButton(bar, QStringLiteral("galleryHelp"));
-    galleryIcon(help, IconNames::icon_question, true);
-    help->setToolTip(galleryHelpText());
-    help->setCursor(Qt::ArrowCursor);
-    row->addWidget(help);
-
-    _infoToggle = galleryButton(bar, QStringLiteral("galleryInfo"));
+    QToolButton *help = helpButton(bar, QStringLiteral("galleryHelp"),
+                                   {QStringLiteral("空格键：推荐/取消推荐"), QStringLiteral("Delete键：删除照片")});
+    _infoToggle = iconButton(bar, QStringLiteral("galleryInfo"));
     galleryGlyph(_infoToggle, QStringLiteral("\u24D8"), Theme::text());
     connect(_infoToggle, &QToolButton::clicked, this, [this] { setShowInfo(!_showInfo); });
-    row->addWidget(_infoToggle);
-
-    _recommend = galleryButton(bar, QStringLiteral("galleryRecommend"));
+    _recommend = iconButton(bar, QStringLiteral("galleryRecommend"));
     connect(_recommend, &QToolButton::clicked, this, &PhotoGalleryPage::toggleRecommend);
-    row->addWidget(_recommend);
-    _lock = galleryButton(bar, QStringLiteral("galleryLock"));
+    _lock = iconButton(bar, QStringLiteral("galleryLock"));
     connect(_lock, &QToolButton::clicked, this, &PhotoGalleryPage::toggleLock);
-    row->addWidget(_lock);
-    _delete = galleryButton(bar, QStringLiteral("galleryDelete"));
+    _delete = iconButton(bar, QStringLiteral("galleryDelete"));
     galleryGlyph(_delete, QStringLiteral("\u2327"), Theme::text());
     _delete->setToolTip(QStringLiteral("删除"));
     connect(_delete, &QToolButton::clicked, this, &PhotoGalleryPage::askDelete);
-    row->addWidget(_delete);
-
-    _zoomOut = galleryButton(bar, QStringLiteral("galleryZoomOut"));
-    connect(_zoomOut, &QToolButton::clicked, this, [this] { zoom(false); });
-    row->addWidget(_zoomOut);
-    _zoomIn = galleryButton(bar, QStringLiteral("galleryZoomIn"));
-    connect(_zoomIn, &QToolButton::clicked, this, [this] { zoom(true); });
-    row->addWidget(_zoomIn);
-
-    row->addWidget(new MyMoveWindow(bar), 1);
+    std::tie(_zoomOut, _zoomIn) =
+        makeZoomButtons(bar, QStringLiteral("galleryZoomOut"), QStringLiteral("galleryZoomIn"));
+    addTitleButtons(row, bar, {help, _infoToggle, _recommend, _lock, _delete, _zoomOut, _zoomIn});
     return bar;
 }
 
@@ -225,7 +140,7 @@ void PhotoGalleryPage::_update()
     _title->setText(QStringLiteral("<span style='color:%1'>%2&nbsp;&nbsp;%3</span>"
                                    "<span style='color:%4'> / %5</span>")
                         .arg(Theme::text().name(), c->title().toHtmlEscaped(), position,
-                             galleryRgba(Theme::text(), 0.5), QString::number(c->pageTotal())));
+                             rgba(Theme::text(), 0.5), QString::number(c->pageTotal())));
 
     _recommend->setVisible(c->canMark());
     _lock->setVisible(c->canMark());
@@ -239,10 +154,8 @@ void PhotoGalleryPage::_update()
         _lock->setToolTip(mustPick ? QStringLiteral("取消必选") : QStringLiteral("设为必选"));
     }
     _delete->setVisible(c->canDelete());
-    _zoomOut->setEnabled(c->scale() > PhotoGalleryController::kMinScale);
-    _zoomIn->setEnabled(c->scale() < PhotoGalleryController::kMaxScale);
-    galleryIcon(_zoomOut, IconNames::sousuobianxiao, _zoomOut->isEnabled());
-    galleryIcon(_zoomIn, IconNames::sousuofangda, _zoomIn->isEnabled());
+    showZoomBounds(_zoomOut, _zoomIn, c->scale() > PhotoGalleryController::kMinScale,
+                   c->scale() < PhotoGalleryController::kMaxScale, Theme::disabledText());
 
     _prev->setVisible(c->currentIndex() >= 1);
     _next->setVisible(c->currentIndex() < c->count() - 1);
@@ -262,7 +175,6 @@ void PhotoGalleryPage::_update()
     if (_showInfo)
         _details->setPhoto(photo, draft, c->kind() != PhotoViewerKind::picks,
                            c->kind() == PhotoViewerKind::picks);
-    _shownIndex = c->currentIndex();
 }
 
 void PhotoGalleryPage::setShowInfo(bool shown)
@@ -272,28 +184,17 @@ void PhotoGalleryPage::setShowInfo(bool shown)
     _update();
 }
 
-void PhotoGalleryPage::toNext()
+void PhotoGalleryPage::stepTo(int index)
 {
-    PhotoGalleryController *c = _controller;
-    if (!c || c->currentIndex() >= c->count() - 1)
-        return;
-    c->setCurrentIndex(c->currentIndex() + 1);
-    _strip->scrollToIndex(c->currentIndex(), width());
+    _controller->setCurrentIndex(index);
+    _strip->scrollToIndex(_controller->currentIndex(), width());
     _zoom->resetTransform();
-    if (c->currentIndex() == c->count() - 1) {
-        const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-        c->loadMore([loading] { ViewUtil::hideLoadingDialog(loading); });
-    }
 }
 
-void PhotoGalleryPage::toPrev()
+void PhotoGalleryPage::loadMore(std::function<void()> done)
 {
-    PhotoGalleryController *c = _controller;
-    if (!c || c->currentIndex() <= 0)
-        return;
-    c->setCurrentIndex(c->currentIndex() - 1);
-    _strip->scrollToIndex(c->currentIndex(), width());
-    _zoom->resetTransform();
+    if (_controller)
+        _controller->loadMore(std::move(done));
 }
 
 void PhotoGalleryPage::stepToThumbnail(int index)
@@ -363,26 +264,10 @@ void PhotoGalleryPage::zoom(bool in)
         _zoom->animateTo(_zoom->centredZoom(_controller->scale()));
 }
 
-void PhotoGalleryPage::closePage()
-{
-    Router *router = Router::shared();
-    if (router && router->currentPage() == this)
-        router->pop();
-}
-
-void PhotoGalleryPage::keyPressEvent(QKeyEvent *event)
+void PhotoGalleryPage::viewerKey(QKeyEvent *event)
 {
     PhotoGalleryController *c = _controller;
     switch (event->key()) {
-    case Qt::Key_Escape:
-        closePage();
-        return;
-    case Qt::Key_Left:
-        toPrev();
-        return;
-    case Qt::Key_Right:
-        toNext();
-        return;
     case Qt::Key_Delete:
         // A held key does not ask again while its confirmation is open.
         if (!event->isAutoRepeat() && c && c->canDelete())
@@ -393,35 +278,16 @@ void PhotoGalleryPage::keyPressEvent(QKeyEvent *event)
             toggleRecommend();
         return;
     default:
-        QWidget::keyPressEvent(event);
+        PhotoViewerBase::viewerKey(event);
     }
 }
 
-void PhotoGalleryPage::showEvent(QShowEvent *event)
+void PhotoGalleryPage::firstShown()
 {
-    QWidget::showEvent(event);
-    setFocus(Qt::OtherFocusReason);
-    if (_scrolledOnce)
-        return;
-    _scrolledOnce = true;
     QTimer::singleShot(0, this, [this] {
         if (_controller)
             _strip->scrollToIndex(_controller->currentIndex(), width(), false);
     });
-}
-
-bool PhotoGalleryPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == _zoom && event->type() == QEvent::Resize)
-        _placeArrows();
-    return QWidget::eventFilter(watched, event);
-}
-
-void PhotoGalleryPage::_placeArrows()
-{
-    const int y = (_zoom->height() - kGalleryArrowSize) / 2;
-    _prev->move(kGalleryArrowInset, y);
-    _next->move(_zoom->width() - kGalleryArrowInset - kGalleryArrowSize, y);
 }
 
 } // namespace vantrel

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controller/photo/photo_gallery_controller.h"
+#include "page/photo/photo_viewer_base.h"
 #include "platform/registry.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QToolButton;
@@ -19,7 +19,7 @@ class PhotoZoomView;
 // root navigator by a photo tab: the title bar with the place, the position
 // and the actions, the large zoomable photo with its arrows, the strip of
 // thumbnails and, while open, the file details at the right. Esc closes it.
-class PhotoGalleryPage : public QWidget
+class PhotoGalleryPage : public PhotoViewerBase
 {
     Q_OBJECT
 public:
@@ -40,15 +40,12 @@ public:
     bool isShowInfo() const { return _showInfo; }
     void setShowInfo(bool shown);
 
-    void toNext();
-    void toPrev();
     void stepToThumbnail(int index);
     // The confirmation, then the deletion of the photo on view.
     void askDelete();
     void toggleRecommend();
     void toggleLock();
-    void zoom(bool in);
-    void closePage();
+    void zoom(bool in) override;
 
     QToolButton *prevArrow() const { return _prev; }
     QToolButton *nextArrow() const { return _next; }
@@ -59,14 +56,16 @@ public:
     QToolButton *zoomOutButton() const { return _zoomOut; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    int photoCount() const override { return _controller ? _controller->count() : 0; }
+    int photoIndex() const override { return _controller ? _controller->currentIndex() : 0; }
+    void stepTo(int index) override;
+    void loadMore(std::function<void()> done) override;
+    void viewerKey(QKeyEvent *event) override;
+    void firstShown() override;
 
 private:
     QWidget *_makeTitleBar();
     void _update();
-    void _placeArrows();
     void _answered(const QString &code, const QString &message);
 
     Lease<PhotoGalleryController> _lease;
@@ -84,8 +83,6 @@ private:
     PhotoThumbnailStrip *_strip = nullptr;
     PhotoDetailsPanel *_details = nullptr;
     bool _showInfo = false;
-    bool _scrolledOnce = false;
-    int _shownIndex = -1;
 };
 
 } // namespace vantrel

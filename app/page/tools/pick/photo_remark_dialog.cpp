@@ -5,14 +5,12 @@
 #include "utils/image/local_thumb_loader.h"
 #include "page/tools/local_tool_page.h"
 #include "widget/common_dialog.h"
-#include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,7 +25,6 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     setObjectName(QStringLiteral("photoRemarkDialog"));
     if (_photo->tags && !_photo->tags->isEmpty())
         _selectedTags = _photo->tags->split(QLatin1Char(','));
-    _remark = _photo->remark.value_or(QString());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
@@ -40,40 +37,17 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
 
-    _tagsBox = new QWidget;
-    auto *tagsColumn = new QVBoxLayout(_tagsBox);
-    tagsColumn->setContentsMargins(0, 0, 0, 0);
-    tagsColumn->addWidget(LocalToolPage::text(QStringLiteral("可标记："), 13, Theme::text()));
-    auto *chipsBox = new QWidget;
-    _chips = new FlowLayout(8, chipsBox);
-    _chips->setContentsMargins(0, 0, 0, 0);
-    tagsColumn->addWidget(chipsBox);
-    column->addWidget(_tagsBox);
-
-    _remarkPart = new QWidget;
-    auto *remarkColumn = new QVBoxLayout(_remarkPart);
-    remarkColumn->setContentsMargins(0, 0, 0, 0);
-    remarkColumn->addWidget(LocalToolPage::text(QStringLiteral("可备注："), 13, Theme::text()));
-    _remarkBox = new QPlainTextEdit;
-    _remarkBox->setObjectName(QStringLiteral("remarkBox"));
-    _remarkBox->setPlaceholderText(QStringLiteral("输入修片备注"));
-    _remarkBox->setPlainText(_remark);
-    _remarkBox->setFixedHeight(4 * 20 + 12);
-    _remarkBox->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,0.06); color: white;"
-                                             " border: 1px solid rgba(255,255,255,0.12); border-radius: 4px;"
-                                             " font-size: 13px; }"));
-    connect(_remarkBox, &QPlainTextEdit::textChanged, this, [this] {
-        QString text = _remarkBox->toPlainText();
-        if (text.size() > kRemarkLength) {
-            text.truncate(kRemarkLength);
-            const QSignalBlocker block(_remarkBox);
-            _remarkBox->setPlainText(text);
-            _remarkBox->moveCursor(QTextCursor::End);
-        }
-        _remark = text;
-    });
-    remarkColumn->addWidget(_remarkBox);
-    column->addWidget(_remarkPart);
+    _fields = new TagRemarkFields({.titleGap = 6, .chipGap = 8, .chipName = QStringLiteral("remarkTag"),
+                                   .chipGround = QStringLiteral("rgba(255,255,255,0.08)"),
+                                   .selectedChipGround = QStringLiteral("transparent"),
+                                   .boxName = QStringLiteral("remarkBox"),
+                                   .boxStyle = QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,0.06);"
+                                                              " color: white; border: 1px solid rgba(255,255,255,0.12);"
+                                                              " border-radius: 4px; font-size: 13px; }")},
+                                  _photo->remark.value_or(QString()), this);
+    connect(_fields, &TagRemarkFields::tagClicked, this,
+            [this](const QString &tag) { QTimer::singleShot(0, this, [this, tag] { checkTag(tag); }); });
+    column->addWidget(_fields);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -99,8 +73,7 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     });
     showPreview();
 
-    _tagsBox->hide();
-    _remarkPart->hide();
+    _fields->showParts(false, false);
     LocalSelectSetting::load(this, [this](const LocalSelectSetting &setting) {
         _setting = setting;
         _show();
@@ -109,29 +82,9 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
 
 void PhotoRemarkDialog::_show()
 {
-    while (QLayoutItem *item = _chips->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QStringList offered = _setting.offeredTags();
-    for (const QString &tag : offered) {
-        auto *chip = new QPushButton(tag);
-        chip->setObjectName(QStringLiteral("remarkTag"));
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setFixedHeight(28);
-        const bool on = _selectedTags.contains(tag);
-        chip->setProperty("selectedTag", on);
-        chip->setStyleSheet(on ? QStringLiteral("QPushButton { color: #00E64B; border: 1px solid #00E64B;"
-                                                " border-radius: 4px; background: transparent; padding: 0 12px; }")
-                               : QStringLiteral("QPushButton { color: rgba(255,255,255,0.5); border: none;"
-                                                " border-radius: 4px; background: rgba(255,255,255,0.08);"
-                                                " padding: 0 12px; }"));
-        connect(chip, &QPushButton::clicked, this,
-                [this, tag] { QTimer::singleShot(0, this, [this, tag] { checkTag(tag); }); });
-        _chips->addWidget(chip);
-    }
-    _tagsBox->setVisible(!offered.isEmpty());
-    _remarkPart->setVisible(_setting.remarkOffered());
+    _fields->setTags(offered, _selectedTags);
+    _fields->showParts(!offered.isEmpty(), _setting.remarkOffered());
     adjustSize();
 }
 
@@ -145,7 +98,7 @@ void PhotoRemarkDialog::checkTag(const QString &tag)
 void PhotoRemarkDialog::save()
 {
     _photo->tags = _selectedTags.isEmpty() ? std::nullopt : std::optional<QString>(_selectedTags.join(QLatin1Char(',')));
-    _photo->remark = _remark.isEmpty() ? std::nullopt : std::optional<QString>(_remark);
+    _photo->remark = _fields->remark().isEmpty() ? std::nullopt : std::optional<QString>(_fields->remark());
     if (SelectController *controller = Registry::shared().find<SelectController>()) {
         controller->notify();
         if (_fromSelected) {

@@ -3,16 +3,13 @@
 #include "controller/tools/pick/local_photo.h"
 #include "controller/tools/pick/local_select_setting.h"
 #include "widget/dialog_handle.h"
+#include "widget/tag_remark_fields.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace vantrel {
-
-class FlowLayout;
 
 // The pick tool's tags and remark of one photo: chips of the offered tags
 // (a tag of the photo that is no longer offered is kept unseen) and a
@@ -23,14 +20,14 @@ class PhotoRemarkDialog : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kRemarkLength = 140;
+    static constexpr int kRemarkLength = TagRemarkFields::kRemarkLength;
 
     PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool fromSelected = false, QWidget *parent = nullptr);
 
     static DialogHandle open(QWidget *context, const LocalPhotoPtr &photo, bool fromSelected = false);
 
     const QStringList &selectedTags() const { return _selectedTags; }
-    QPlainTextEdit *remarkBox() const { return _remarkBox; }
+    QPlainTextEdit *remarkBox() const { return _fields->remarkBox(); }
     void checkTag(const QString &tag);
     void save();
 
@@ -45,12 +42,8 @@ private:
     bool _fromSelected = false;
     LocalSelectSetting _setting;
     QStringList _selectedTags;
-    QString _remark;
     QLabel *_preview = nullptr;
-    QWidget *_tagsBox = nullptr;
-    FlowLayout *_chips = nullptr;
-    QWidget *_remarkPart = nullptr;
-    QPlainTextEdit *_remarkBox = nullptr;
+    TagRemarkFields *_fields = nullptr;
 };
 
 } // namespace vantrel
