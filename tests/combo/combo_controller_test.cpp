@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -93,6 +94,23 @@ protected:
         requestLog().clear();
         bars.clear();
         return editor;
+    }
+
+    // Chooses the category at `index` and waits until its tags and its first
+    // page (or the news that a newer choice dropped them) have arrived.
+    static void choose(ShowcaseListController *list, int index)
+    {
+        bool done = false;
+        list->changeCurrent(index, [&done] { done = true; });
+        ASSERT_TRUE(waitFor([&done] { return done; }));
+    }
+
+    // Runs `action` and waits until the grid's records have changed.
+    static bool listChangesAfter(ShowcaseListController *list, const std::function<void()> &action)
+    {
+        QSignalSpy changed(list, &ShowcaseListController::listChanged);
+        action();
+        return waitFor([&changed] { return !changed.isEmpty(); });
     }
 
     // The form items of the last request to the path, as "key=value".
@@ -208,10 +226,11 @@ TEST_F(ComboControllerTest, ListsPageFilterAndMove)
         const QList<qint64> before = listIds(list);
         list->reorder(1, 3);
         EXPECT_EQ(listIds(list)[3], before[1]);
-        waitFor([&] { return !requestLog().forPath(k.root + "/reorder").isEmpty(); });
+        // The stand-in moves the records as it takes the request, so the
+        // reload may follow at once.
+        ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(k.root + "/reorder").isEmpty(); }));
         EXPECT_EQ(wire(lastRequest(k.root + "/reorder")),
                   QStringLiteral("oldId=%1&newId=%2").arg(before[1]).arg(before[3]).toUtf8());
-        settleRequests(200);
         bool reloaded = false;
         list->loadList([&](bool) { reloaded = true; });
         waitFor([&] { return reloaded; });
@@ -222,8 +241,7 @@ TEST_F(ComboControllerTest, ListsPageFilterAndMove)
         faults().add(k.root + "/reorder", Fault::bodyCode("1001", "不能移动"));
         list->reorder(0, 2);
         EXPECT_EQ(listIds(list)[2], now[0]);
-        settleRequests(300);
-        EXPECT_EQ(listIds(list), now);
+        EXPECT_TRUE(waitFor([&] { return listIds(list) == now; }));
 
         // "置顶" on the first card, or an unknown one, sends nothing; on
         // another it moves the card first.
@@ -234,7 +252,7 @@ TEST_F(ComboControllerTest, ListsPageFilterAndMove)
         EXPECT_TRUE(requestLog().forPath(k.root + "/reorder").isEmpty());
         list->reorderToTop(now[4]);
         EXPECT_EQ(listIds(list).first(), now[4]);
-        settleRequests(200);
+        ASSERT_TRUE(waitFor([&] { return requestLog().forPath(k.root + "/reorder").size() == 1; }));
 
         // Without the permission nothing is sent.
         requestLog().clear();
@@ -253,11 +271,13 @@ TEST_F(ComboControllerTest, TheLastFilterChosenIsTheOneShown)
         ShowcaseListController *list = openKind(k.kind);
         ASSERT_GE(list->catList().size(), 3);
         // The first category answers late: the second one's list stays.
+        // Each choice reports when its answers have come (the late one's
+        // only to be dropped).
         faults().add(k.root + "/list", Fault::delay(600));
-        list->changeCurrent(1);
-        QTimer::singleShot(50, list, [list] { list->changeCurrent(2); });
-        settleRequests(900, 5000);
-        waitFor([] { return false; }, 700);
+        int answered = 0;
+        list->changeCurrent(1, [&answered] { ++answered; });
+        QTimer::singleShot(50, list, [list, &answered] { list->changeCurrent(2, [&answered] { ++answered; }); });
+        ASSERT_TRUE(waitFor([&answered] { return answered == 2; }));
         ASSERT_EQ(list->catIndex(), 2);
         EXPECT_TRUE(notFiledUnder(list, list->catList()[2].id).isEmpty())
             << notFiledUnder(list, list->catList()[2].id).join(',').toStdString();
@@ -265,8 +285,7 @@ TEST_F(ComboControllerTest, TheLastFilterChosenIsTheOneShown)
 
         // A tag filters within the category.
         if (list->tagList().size() > 1) {
-            list->changeCurrentTag(1);
-            settleRequests(300);
+            EXPECT_TRUE(listChangesAfter(list, [list] { list->changeCurrentTag(1); }));
             EXPECT_EQ(wire(lastRequest(k.root + "/list")),
                       QStringLiteral("catId=%1&tagId=%2&offset=0&limit=20")
                           .arg(list->catList()[2].id)
@@ -300,15 +319,13 @@ TEST_F(ComboControllerTest, ChipsFollowTagsWrittenElsewhere)
         SCOPED_TRACE(k.root.toStdString());
         ShowcaseListController *list = openKind(k.kind);
         for (int i = 1; i < list->catList().size(); ++i) {
-            list->changeCurrent(i);
-            settleRequests(300);
+            choose(list, i);
             if (list->tagList().size() >= 2)
                 break;
         }
         ASSERT_GT(list->catIndex(), 0);
         ASSERT_GE(list->tagList().size(), 2);
-        list->changeCurrentTag(1);
-        settleRequests(300);
+        ASSERT_TRUE(listChangesAfter(list, [list] { list->changeCurrentTag(1); }));
         const qint64 cat = list->currentCatId();
         const qint64 chosen = list->currentTagId();
         Lease<ComboCategoryController> comboCats;
@@ -338,8 +355,8 @@ TEST_F(ComboControllerTest, ChipsFollowTagsWrittenElsewhere)
         EXPECT_TRUE(requestLog().forPath(k.root + "/list").isEmpty());
 
         write([&](auto done) { cats->removeTag(chosen, done); });
-        list->refreshTags();
-        settleRequests(300);
+        // The chosen tag is gone: the first page of the category is read again.
+        EXPECT_TRUE(listChangesAfter(list, [list] { list->refreshTags(); }));
         EXPECT_EQ(list->tagIndex(), 0);
         for (const ShowcaseTag &tag : list->tagList())
             EXPECT_NE(tag.id, chosen);
@@ -353,8 +370,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     auto *list = static_cast<PortfolioController *>(openKind(ShowcaseListController::Kind::portfolio));
     page->show();
     // Created in the current category, sent with its description.
-    list->changeCurrent(1);
-    settleRequests(300);
+    choose(list, 1);
     const qint64 cat = list->currentCatId();
     std::optional<Portfolio> created;
     bool finished = false;

@@ -82,8 +82,7 @@ protected:
         widget->setGeometry(QRect(QPoint(0, 0), size));
         window->show();
         widget->show();
-        settleRequests(500, 8000);
-        waitFor([] { return false; }, 300);
+        settlePictures(500, 8000);
     }
 
     void shot(const QString &name)
@@ -367,8 +366,7 @@ TEST_F(ComboScreensTest, UploadDialogAndShare)
     listLease = Registry::shared().leaseNew<ComboController>();
     settleRequests(300);
     ComboShareDialogs::openShare(host, 0);
-    settleRequests(300);
-    waitFor([] { return false; }, 300);
+    settlePictures(300);
     shot(QStringLiteral("combo_share_dialog"));
     QWidget *card = window->findChild<QWidget *>(QStringLiteral("comboShareCard"));
     ASSERT_TRUE(card);

@@ -478,9 +478,13 @@ TEST_F(DraftsControllerTest, ADeletionDuringAPageRequestBringsNothingBack)
     for (int i = 0; i < c->count() && gone.size() < 3; ++i)
         if (draftOf(*c->photos().at(i))->status == 0)
             gone << photoOf(*c->photos().at(i)).id;
-    // The refresh is answered with what was there when it was asked.
+    // The refresh is answered with what was there when it was asked: the
+    // deletion is made only once the stand-in has taken the refresh (and
+    // made its answer), else it could overtake it on its own connection.
     faults().add(QStringLiteral("/photo/draft/list/all"), Fault::delay(400));
+    requestLog().clear();
     c->refreshPhotos();
+    ASSERT_TRUE(waitFor([this] { return !lists().isEmpty(); }, 5000)) << "the refresh never reached the stand-in";
     c->select(c->indexOfId(gone[0]));
     c->selectMulti(c->indexOfId(gone[1]));
     c->selectMulti(c->indexOfId(gone[2]));

@@ -283,8 +283,7 @@ TEST_F(DraftsTabTest, ScreensOfTheDraftsTab)
         const bool wide = size.width() > 1500;
         page->controller()->changeSliderPosition(wide ? 100 : 0);
         c->selectRange(1, 2);
-        settle(600);
-        waitFor([] { return false; }, 800);
+        settlePictures(600); // the thumbnails are drawn
         const QString name = QStringLiteral("drafts_tab_%1x%2").arg(size.width()).arg(size.height());
         saveShot(window.get(), QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/") + name + QStringLiteral(".png"));
         EXPECT_EQ(c->columnNum(), wide ? 2 : 8);

@@ -331,7 +331,7 @@ protected:
 
     void shot(const QString &name)
     {
-        waitFor([] { return false; }, 600); // covers arrive
+        settlePictures(); // covers arrive
         saveShot(page.get(), kGroupShots + QLatin1Char('/') + name);
     }
 

@@ -254,19 +254,22 @@ TEST_F(CdnPicturesTest, QueriesThatAreNoValidImageViewAreRefusedOrIgnored)
 TEST_F(CdnPicturesTest, SeededPhotosCarryTheirMetadataInExif)
 {
     // Photos seeded with camera data (some drafts are seeded without); a
-    // few of each project and the showcase are enough to show the rule.
+    // few of each project and of each package and portfolio are enough to
+    // show the rule. (The owner is a column: a showcase photo's key holds
+    // no folder of its owner.)
     QSqlQuery q = standIn().database().exec(QStringLiteral(
-        "SELECT object_key, exif FROM project_photos WHERE exif NOT IN ('', '{}')"
-        " UNION ALL SELECT object_key, exif FROM showcase_photos WHERE exif NOT IN ('', '{}')"));
+        "SELECT 'project-' || project_id, object_key, exif FROM project_photos WHERE exif NOT IN ('', '{}')"
+        " UNION ALL SELECT kind || '-' || owner_id, object_key, exif FROM showcase_photos"
+        " WHERE exif NOT IN ('', '{}')"));
     int photos = 0;
     QHash<QString, int> perOwner;
     while (q.next()) {
-        const QString key = q.value(0).toString();
-        if (++perOwner[key.section(QLatin1Char('/'), 0, 1)] > 12)
+        const QString key = q.value(1).toString();
+        if (++perOwner[q.value(0).toString()] > 12)
             continue;
         ++photos;
         SCOPED_TRACE(key.toStdString());
-        const auto stored = nlohmann::json::parse(q.value(1).toString().toStdString());
+        const auto stored = nlohmann::json::parse(q.value(2).toString().toStdString());
         const HttpAnswer answer = fetch(key);
         ASSERT_EQ(answer.status, 200);
         const ExifMap exif = ExifUtil::getExifMap(answer.body);

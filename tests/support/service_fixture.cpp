@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -118,6 +119,14 @@ QStringList ServiceFixture::takeInfoBars(QWidget *root)
         bar->setProperty("taken", true);
     }
     return out;
+}
+
+void ServiceFixture::settlePictures(int quietMs, int timeoutMs)
+{
+    settleRequests(quietMs, timeoutMs);
+    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+    // The workers' results reach their views through queued signals.
+    QCoreApplication::processEvents();
 }
 
 void ServiceFixture::saveShot(QWidget *widget, const QString &path)

@@ -105,6 +105,10 @@ protected:
     static QStringList takeInfoBars(QWidget *root);
     // Renders the widget on the page background to `path` (folders made).
     static void saveShot(QWidget *widget, const QString &path);
+    // Waits until the stand-in has been quiet for `quietMs` and no worker of
+    // the global pool is busy: pictures that arrived are decoded and handed
+    // to their views (before a shot, in place of a fixed pause).
+    void settlePictures(int quietMs = 200, int timeoutMs = 5000);
 
     // Error bars shown since the test began, oldest first.
     QList<Bar> bars;

@@ -96,8 +96,8 @@ void UploadFixture::startQueue()
 
 bool UploadFixture::waitSettled(int timeoutMs)
 {
-    // The first pass starts 300 ms after the hand-over.
-    waitFor([] { return false; }, UploadController::kStartDelayMs + 50);
+    // Whatever was handed over or sent again is pending from that moment,
+    // though the first pass starts only 300 ms later.
     return waitFor([this] { return _queue->getCount() == 0; }, timeoutMs);
 }
 

@@ -17,6 +17,7 @@
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/home_btn.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -276,11 +277,7 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     setStyleSheet(QStringLiteral("#%1 { background: #141416; }").arg(objectName()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QScrollArea *scroll = plainScrollArea();
     outer->addWidget(scroll);
     auto *content = new QWidget;
     content->setObjectName(name + QStringLiteral("PhoneContent"));
@@ -619,11 +616,7 @@ ShowcaseSettingsView::ShowcaseSettingsView(const ShowcaseEditorKind &kind,
     setObjectName(kind.name + QStringLiteral("SettingsView"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea;
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll = plainScrollArea();
     column->addWidget(_scroll);
     _tab = new QPushButton(this);
     _tab->setObjectName(kind.name + QStringLiteral("ExpandTab"));

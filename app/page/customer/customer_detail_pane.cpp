@@ -18,6 +18,7 @@
 #include "widget/flow_layout.h"
 #include "widget/home_btn.h"
 #include "widget/my_drag_to_move_area.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -175,14 +176,9 @@ private:
 };
 
 // A list that scrolls inside its card, on the card's own colour.
-QScrollArea *detailCardScroll(QWidget *card, QWidget *host)
+QScrollArea *detailCardScroll(QWidget *host)
 {
-    auto *scroll = new QScrollArea(card);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = plainScrollArea();
     host->setAutoFillBackground(false);
     host->setStyleSheet(QStringLiteral("background: transparent;"));
     scroll->setWidget(host);
@@ -333,7 +329,7 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     _consumeRows = new QVBoxLayout(_consumeHost);
     _consumeRows->setContentsMargins(0, 0, 8, 0);
     _consumeRows->setSpacing(0);
-    QScrollArea *consumeScroll = detailCardScroll(consumeCard, _consumeHost);
+    QScrollArea *consumeScroll = detailCardScroll(_consumeHost);
     consumeCard->layout()->addWidget(consumeScroll);
     _consumeRing = new ProgressRing(28, consumeCard);
     consumeCard->layout()->addWidget(_consumeRing);
@@ -351,7 +347,7 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     _fieldsCard = detailCard(QStringLiteral("更多信息"), body);
     _fieldsHost = new QWidget;
     new QVBoxLayout(_fieldsHost);
-    QScrollArea *fieldsScroll = detailCardScroll(_fieldsCard, _fieldsHost);
+    QScrollArea *fieldsScroll = detailCardScroll(_fieldsHost);
     _fieldsCard->layout()->addWidget(fieldsScroll);
     right->addWidget(_fieldsCard);
     _scrolledCards.append(fieldsScroll);
@@ -361,7 +357,7 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     _footprintRows = new QVBoxLayout(_footprintHost);
     _footprintRows->setContentsMargins(0, 0, 8, 0);
     _footprintRows->setSpacing(0);
-    QScrollArea *footprintScroll = detailCardScroll(footprintCard, _footprintHost);
+    QScrollArea *footprintScroll = detailCardScroll(_footprintHost);
     static_cast<QVBoxLayout *>(footprintCard->layout())->addWidget(footprintScroll, 1);
     _footprintRing = new ProgressRing(28, footprintCard);
     footprintCard->layout()->addWidget(_footprintRing);

@@ -10,6 +10,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "widget/picker/my_date_picker.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -162,12 +163,7 @@ CustomerEditDialog::CustomerEditDialog(QWidget *parent) : QWidget(parent), _cont
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 20);
     column->setSpacing(12);
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll = plainScrollArea();
     auto *form = new QWidget;
     form->setAutoFillBackground(false);
     _form = new QVBoxLayout(form);

@@ -1,5 +1,6 @@
 #include "page/login/select_photog_account_dialog.h"
 
+#include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
 #include "platform/overlay_host.h"
 #include "utils/common_util.h"
@@ -145,13 +146,7 @@ SelectPhotogAccountDialog::Built SelectPhotogAccountDialog::_buildList(const QLi
     list->setObjectName(QStringLiteral("studioList"));
     list->setStyleSheet(QStringLiteral("QWidget#studioList { background: transparent; }"));
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = plainScrollArea(list);
     const int wanted = 2 * kDialogMargin + int(studios.size()) * kRowHeight + int(qMax<qsizetype>(0, studios.size() - 1)) * kRowGap;
     scroll->setMinimumWidth(360);
     scroll->setFixedHeight(qMin(kListHeight, wanted));

@@ -9,6 +9,7 @@
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -141,18 +142,13 @@ ProjectDrawer::ProjectDrawer(ProjectDetailController *controller, QWidget *paren
 {
     setObjectName(QStringLiteral("projectDrawer"));
     auto *outer = drawerColumn(this, 0);
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("projectDrawerScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("projectDrawerBody"));
     body->setStyleSheet(QStringLiteral("#projectDrawerBody { background: transparent; }"));
     auto *column = drawerColumn(body, 12);
     scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
     auto box = [column](const char *name, int spacing) {

@@ -12,6 +12,7 @@
 #include "widget/code_card_export.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -206,12 +207,8 @@ GroupQrcodeMultipleDialog::GroupQrcodeMultipleDialog(const ProjectGroup &group, 
     fetchColumn->addWidget(_progressText);
     fetchColumn->addStretch(1);
     _stack->addWidget(fetching);
-    _scroll = new QScrollArea;
+    _scroll = plainScrollArea();
     _scroll->setObjectName(QStringLiteral("groupQrCards"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     _stack->addWidget(_scroll);
     column->addWidget(_stack, 1);
 

@@ -20,6 +20,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -104,12 +105,8 @@ ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) :
     inner->setObjectName(QStringLiteral("groupContent"));
     inner->addWidget(_buildEmpty(false));
     inner->addWidget(_buildEmpty(true));
-    _scroll = new QScrollArea;
+    _scroll = plainScrollArea();
     _scroll->setObjectName(QStringLiteral("groupMembers"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     inner->addWidget(_scroll);
     bodyColumn->addWidget(inner, 1);
     _stack->addWidget(body);

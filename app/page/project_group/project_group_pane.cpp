@@ -13,6 +13,7 @@
 #include "page/setting/setting_list_dialog.h"
 #include "platform/stored_keys.h"
 #include "widget/flow_layout.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -79,12 +80,8 @@ ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
     _stack->addWidget(new QWidget);
     _stack->addWidget(_buildEmpty(true));
     _stack->addWidget(_buildEmpty(false));
-    _scroll = new QScrollArea;
+    _scroll = plainScrollArea();
     _scroll->setObjectName(QStringLiteral("groupList"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (_controller)
             _controller->scrolled(value, _scroll->verticalScrollBar()->maximum());

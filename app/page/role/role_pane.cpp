@@ -10,6 +10,7 @@
 #include "widget/common_button.h"
 #include "widget/flow_layout.h"
 #include "iconfont/icon_font.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -106,11 +107,7 @@ RolePane::RolePane(QWidget *parent)
     error->setObjectName(QStringLiteral("roleLoadError"));
     error->setAlignment(Qt::AlignCenter);
     _area->addWidget(error);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QScrollArea *scroll = plainScrollArea();
     _cards = new QWidget;
     _cards->setObjectName(QStringLiteral("roleCards"));
     _flow = new FlowLayout(20, _cards);

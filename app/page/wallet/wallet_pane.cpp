@@ -12,6 +12,7 @@
 #include "page/wallet/wallet_order_panes.h"
 #include "page/wallet/wallet_widgets.h"
 #include "widget/common_button.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -157,11 +158,7 @@ WalletPane::WalletPane(QWidget *parent) : QWidget(parent)
     head->addWidget(refreshButton);
     column->addLayout(head);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QScrollArea *scroll = plainScrollArea();
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("walletContent"));
     content->setStyleSheet(QStringLiteral("#walletContent { background: transparent; }"));

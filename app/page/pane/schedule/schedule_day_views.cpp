@@ -11,6 +11,7 @@
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/painters/disable_bg_painter.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -383,12 +384,8 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
     column->addWidget(line);
 
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = plainScrollArea();
     _scroll = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->installEventFilter(this);
     _list = new QWidget;
     _list->setObjectName(QStringLiteral("dayPanelList"));

@@ -8,6 +8,7 @@
 #include "widget/my_drop_down_button.h"
 #include "widget/number_box/photo_number_box.h"
 #include "widget/number_box/photo_size_box.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -214,11 +215,7 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     auto *drops = new FileDropTarget(empty);
     connect(drops, &FileDropTarget::dropped, this, &CompressToolDialog::takeDroppedPaths);
     _area->addWidget(empty);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QScrollArea *scroll = plainScrollArea();
     _grid = new QWidget;
     _grid->setStyleSheet(QStringLiteral("background: transparent;"));
     _gridLayout = new QGridLayout(_grid);

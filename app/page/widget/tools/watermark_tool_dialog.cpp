@@ -9,6 +9,7 @@
 #include "utils/image/local_thumb_loader.h"
 #include "widget/common_dialog.h"
 #include "widget/number_box/my_number_box.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -173,11 +174,7 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     auto *stripColumn = new QVBoxLayout(strip);
     stripColumn->setContentsMargins(0, 0, 0, 0);
     stripColumn->setSpacing(10);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QScrollArea *scroll = plainScrollArea();
     auto *thumbs = new QWidget;
     thumbs->setStyleSheet(QStringLiteral("background: transparent;"));
     _thumbColumn = new QVBoxLayout(thumbs);
