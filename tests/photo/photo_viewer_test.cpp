@@ -24,9 +24,11 @@
 #include "widget/message_dialog.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -593,6 +595,41 @@ TEST_F(PhotoViewerTest, ScreensWithDetailsOpenAndClosed)
     pause(400);
     saveShot(page, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/viewer_details_open.png"));
     folder.reset();
+}
+
+// The strip asks for more at its far end, judged against the thumbnails it
+// holds: a page appended a moment ago moves the end before anything counts.
+TEST(PhotoStripEndTest, AppendedThumbnailsMoveTheFarEndAtOnce)
+{
+    const auto items = [](int n) {
+        QList<PhotoStripItem> out;
+        for (int i = 0; i < n; ++i)
+            out.append({QStringLiteral("strip-%1").arg(i)});
+        return out;
+    };
+    PhotoThumbnailStrip strip;
+    strip.setPictureSource([](const QString &) { return QImage(); });
+    // Away from the pointer, as under a viewer's photo: a pointer over the
+    // strip would have the thumbnails laid out on every scroll anyway.
+    strip.setGeometry(QCursor::pos().x() + 100, QCursor::pos().y() + 100, 400, PhotoThumbnailStrip::kHeight);
+    strip.show();
+    strip.setItems(items(10));
+    QApplication::processEvents();
+    int ends = 0;
+    QObject::connect(&strip, &PhotoThumbnailStrip::reachedEnd, &strip, [&ends] { ++ends; });
+    QScrollBar *bar = strip.horizontalScrollBar();
+    const int end = bar->maximum();
+    ASSERT_GT(end, 0);
+    bar->setValue(end);
+    EXPECT_EQ(ends, 1);
+
+    bar->setValue(end - 10);
+    strip.setItems(items(20)); // appended; laid out only when the loop runs
+    bar->setValue(end);
+    EXPECT_EQ(ends, 1) << "the old end is the middle now";
+    EXPECT_GT(bar->maximum(), end);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(ends, 2);
 }
 
 } // namespace vantrel::standin

@@ -183,8 +183,12 @@ PhotoThumbnailStrip::PhotoThumbnailStrip(QWidget *parent, PhotoThumbCache *thumb
         else
             emit activatedAt(index.row());
     });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != 0 && value >= horizontalScrollBar()->maximum())
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        // Thumbnails just appended widen the range only once laid out: the
+        // old end (the glide's target, say) is not the far end any more.
+        executeDelayedItemsLayout();
+        const QScrollBar *bar = horizontalScrollBar();
+        if (bar->value() != 0 && bar->value() >= bar->maximum())
             emit reachedEnd();
     });
     connect(_thumbs, &PhotoThumbCache::ready, viewport(), [this](const QString &) { viewport()->update(); });
