@@ -8,8 +8,9 @@
 // runs over them with as many jobs as the dialog has decoding workers. The
 // stand-in answers from a thread of its own. Printed last:
 // "portfolio upload vs bare queue: R" (against the mean of the two bare runs).
-// With VANTREL_BENCH_STALLS=1 every frame over 16 ms goes to stderr with the
-// events dispatched in it that took over 2 ms.
+// With VANTREL_BENCH_STALLS=1 every frame over 16 ms (=N: over N ms) goes to
+// stderr with the events dispatched in it that took over 2 ms and the stacks
+// sampled in it (bench_stall_sampler.h).
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON
 //   ninja -C build-bench portfolio_upload_bench && build-bench/bench/portfolio_upload_bench [N]
@@ -22,6 +23,7 @@
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/portfolio/portfolio_page.h"
 #include "platform/app_settings.h"
+#include "platform/background_work.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
@@ -30,6 +32,7 @@
 #include "service/portfolio_service.h"
 #include "widget/theme.h"
 
+#include "bench_stall_sampler.h"
 #include "demo_data.h"
 #include "stand_in_server.h"
 
@@ -147,16 +150,24 @@ public:
     explicit BenchFrames(BenchApp *app) : _app(app)
     {
         _app->clock.start();
+        if (_log)
+            benchstall::start();
         _timer.setInterval(1);
+        _timer.setTimerType(Qt::PreciseTimer);
         connect(&_timer, &QTimer::timeout, this, [this] {
             const qint64 now = _app->clock.nsecsElapsed();
+            const qint64 mono = benchstall::nowNs();
+            benchstall::tick(mono);
             if (_last > 0) {
                 const double gap = (now - _last) / 1e6;
                 worst = std::max(worst, gap);
-                if (gap > 16 && _log)
+                if (gap > _over && _log) {
                     _print(gap, now);
+                    benchstall::print(_lastMono, mono);
+                }
             }
             _last = now;
+            _lastMono = mono;
             _outerAtLast = _app->outerNs;
             _app->dispatches.clear();
         });
@@ -166,6 +177,9 @@ public:
         worst = 0;
         _last = 0;
         _app->recording = _log;
+        benchstall::enable(_log);
+        _startedNs = _app->clock.nsecsElapsed();
+        _outerAtStart = _app->outerNs;
         if (_log)
             std::fprintf(stderr, "frames from %.2f s\n", _app->clock.nsecsElapsed() / 1e9);
         _timer.start();
@@ -173,8 +187,16 @@ public:
     void stop()
     {
         _timer.stop();
+        if (_log) {
+            const double busy = (_app->outerNs - _outerAtStart) / 1e6;
+            const double span = (_app->clock.nsecsElapsed() - _startedNs) / 1e6;
+            std::fprintf(stderr, "UI thread in events %.0f ms of %.0f ms (%.1f %%)\n", busy, span, 100 * busy / span);
+        }
         _app->recording = false;
+        benchstall::enable(false);
+        benchstall::tick(0);
     }
+    ~BenchFrames() override { benchstall::stop(); }
     double worst = 0;
 
 private:
@@ -188,8 +210,14 @@ private:
     }
     BenchApp *_app;
     const bool _log = qEnvironmentVariableIsSet("VANTREL_BENCH_STALLS");
+    // VANTREL_BENCH_STALLS=N lists the frames over N ms instead.
+    const double _over = qEnvironmentVariableIntValue("VANTREL_BENCH_STALLS") > 1
+                             ? qEnvironmentVariableIntValue("VANTREL_BENCH_STALLS") : 16;
     QTimer _timer;
     qint64 _last = 0;
+    qint64 _lastMono = 0;
+    qint64 _startedNs = 0;
+    qint64 _outerAtStart = 0;
     qint64 _outerAtLast = 0;
 };
 
@@ -251,7 +279,17 @@ double bareRun(const QString &endpoint, const QStringList &files, const QString 
     frames.start();
     bare->addList(items);
     const int count = int(files.size());
-    benchWait([&] { return announced + bare->getErrorCount() >= count; }, 1800000);
+    // The failures counted every 200 ms only: the count walks the whole list.
+    int failed = 0;
+    QElapsedTimer counted;
+    counted.start();
+    benchWait([&] {
+        if (counted.elapsed() >= 200) {
+            failed = bare->getErrorCount();
+            counted.restart();
+        }
+        return announced + failed >= count;
+    }, 1800000);
     const double bareMs = bareClock.nsecsElapsed() / 1e6;
     frames.stop();
     std::printf("bare queue: %.1f s (%d failed), worst frame %.1f ms\n", bareMs / 1000, bare->getErrorCount(),
@@ -263,7 +301,7 @@ double bareRun(const QString &endpoint, const QStringList &files, const QString 
 // The stand-in in a thread of its own, as the backend and the storage are
 // on machines of their own: its work (taking the puts, sizing pictures for
 // the editor's tiles) is neither a UI frame of the application nor time
-// taken from its main thread.
+// taken from its main thread, and its thread runs below the application's.
 class BenchBackend
 {
 public:
@@ -271,6 +309,9 @@ public:
     {
         _thread.start();
         _context.moveToThread(&_thread);
+        // A server elsewhere never takes the processor from the application:
+        // here its thread yields to the application's, as its workers do.
+        run([] { BackgroundWork::lowerThisThread(); });
     }
     ~BenchBackend()
     {
@@ -390,12 +431,16 @@ int main(int argc, char **argv)
     dialog->show();
     // The first screen as the grid asks for it, then the rest as if scrolled to.
     const int firstScreen = std::min(count, 20);
+    // Asks for the pictures up to `upTo` once, then looks only past the last
+    // one found decoded: the poll itself costs the UI thread next to nothing.
+    int decoded = 0;
+    int asked = 0;
     const auto ready = [&](int upTo) {
-        int decoded = 0;
-        for (int i = 0; i < upTo; ++i)
-            if (!dialog->thumbnail(files[i]).isNull())
-                ++decoded;
-        return decoded == upTo;
+        for (; asked < upTo; ++asked)
+            dialog->thumbnail(files[asked]);
+        while (decoded < upTo && !dialog->thumbnail(files[decoded]).isNull())
+            ++decoded;
+        return decoded >= upTo;
     };
     benchWait([&] { return ready(firstScreen); }, 600000);
     const double firstMs = dialogClock.nsecsElapsed() / 1e6;

@@ -17,6 +17,19 @@ public:
     // Lowers the calling thread below the UI thread's priority, once per thread.
     static void lowerThisThread();
 
+    // Lets go of a large buffer (a photo's bytes) on a worker: freeing megabytes
+    // takes the allocator's locks and hands pages back to the system, which
+    // the UI thread should not wait for. Smaller ones go at once.
+    template <typename Buffer>
+    static void release(Buffer buffer)
+    {
+        if (buffer.size() < kReleaseInBackground)
+            return;
+        // Ahead of the queued work, so the memory goes soon.
+        pool()->start([buffer = std::move(buffer)]() mutable { buffer = Buffer(); }, 1);
+    }
+    static constexpr qsizetype kReleaseInBackground = 1024 * 1024;
+
     template <typename Work>
     static auto run(Work work)
     {

@@ -1,5 +1,7 @@
 #include "platform/network_access.h"
 
+#include "platform/background_work.h"
+
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -7,8 +9,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 
 #include <cstring>
+#include <utility>
 
 namespace vantrel {
 
@@ -63,7 +67,57 @@ QNetworkAccessManager *onceCompanion(QNetworkAccessManager *manager)
     return companion;
 }
 
+// The transfer thread and the object that lives on it (the parent of its
+// manager and of its replies).
+struct TransferThread
+{
+    QThread thread;
+    QObject *owner = nullptr;
+    QNetworkAccessManager *manager = nullptr;
+};
+
+TransferThread *transferShared = nullptr;
+bool transferEnded = false;
+
+TransferThread *transferThread()
+{
+    if (transferShared || transferEnded)
+        return transferShared;
+    transferShared = new TransferThread;
+    transferShared->thread.setObjectName(QStringLiteral("vantrel-transfers"));
+    transferShared->owner = new QObject;
+    QNetworkAccessManager *model = networkAccess();
+    transferShared->manager = new QNetworkAccessManager(transferShared->owner);
+    transferShared->manager->setRedirectPolicy(model->redirectPolicy());
+    transferShared->manager->setProxy(model->proxy());
+    transferShared->manager->setTransferTimeout(model->transferTimeout());
+    transferShared->owner->moveToThread(&transferShared->thread);
+    transferShared->thread.start();
+    // Sending runs as fast as the line takes it: long work that yields to the window.
+    QMetaObject::invokeMethod(transferShared->owner, [] { BackgroundWork::lowerThisThread(); }, Qt::QueuedConnection);
+    qAddPostRoutine([] {
+        TransferThread *shared = std::exchange(transferShared, nullptr);
+        transferEnded = true;
+        // Everything of the thread (the manager, replies in flight) goes on it.
+        QMetaObject::invokeMethod(shared->owner, [owner = shared->owner] { delete owner; }, Qt::BlockingQueuedConnection);
+        shared->thread.quit();
+        shared->thread.wait();
+        delete shared;
+    });
+    return transferShared;
+}
+
 } // namespace
+
+void onTransferThread(std::function<void(QNetworkAccessManager *, QObject *)> work)
+{
+    TransferThread *shared = transferThread();
+    if (!shared)
+        return; // the application has ended
+    QMetaObject::invokeMethod(
+        shared->owner, [shared, work = std::move(work)] { work(shared->manager, shared->owner); },
+        Qt::QueuedConnection);
+}
 
 QNetworkAccessManager *networkAccess()
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 class QByteArray;
 class QNetworkAccessManager;
+class QObject;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -33,5 +36,15 @@ QNetworkAccessManager *networkAccess();
 // body device is its child.
 QNetworkReply *sendOnce(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &verb,
                         const QByteArray &body);
+
+// A thread of its own for the large transfers (photos put into cloud
+// storage). Qt's HTTP layer asks the thread that sent a request for its body
+// 16 KB at a time and copies each piece there: a photo of 6 MB put from the
+// UI thread would cost the window some 800 calls, and their copies and frees
+// would contend with every worker for the allocator. Runs `work` on that
+// thread, in order, with the thread's own manager (set up as networkAccess())
+// and an object of the thread to own what the work makes. The thread starts on
+// first use and ends with the application, aborting what is still in flight.
+void onTransferThread(std::function<void(QNetworkAccessManager *manager, QObject *owner)> work);
 
 } // namespace vantrel

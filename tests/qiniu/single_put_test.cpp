@@ -1,6 +1,8 @@
 #include "cloud_support.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +63,36 @@ TEST(SinglePutTest, BytesWithAKeyGoAsOneFormToTheFirstHost)
     // The region query named key and bucket of the token.
     ASSERT_EQ(cloud.region().requests().size(), 1);
     EXPECT_EQ(cloud.region().requests().first().query, QByteArray("ak=ak-test&bucket=photos"));
+}
+
+// The network layer feeds a body to its connection in pieces of 16 KB
+// through the thread that owns the reply; a photo's put must cost the
+// window none of those calls, and its answer must still come back there.
+TEST(SinglePutTest, ALargeBodyIsFedOffTheSendersThread)
+{
+    class ReplyEvents : public QObject
+    {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (qobject_cast<QNetworkReply *>(watched) && event->type() == QEvent::MetaCall)
+                ++count;
+            return false;
+        }
+        int count = 0;
+    };
+    CloudFixture cloud;
+    auto storage = cloud.makeStorage();
+    ReplyEvents events;
+    QCoreApplication::instance()->installEventFilter(&events);
+    const QByteArray bytes(3 * 1024 * 1024, 'p');
+    const test::PutRun run = test::putBytes(*storage, bytes, test::uploadToken(), test::options("big", true, nullptr));
+    QCoreApplication::instance()->removeEventFilter(&events);
+    ASSERT_TRUE(run.outcome);
+    ASSERT_TRUE(run.outcome->ok()) << run.outcome->error()->toString().toStdString();
+    ASSERT_EQ(cloud.host(0).requests().size(), 1);
+    EXPECT_EQ(cloud.host(0).requests().first().formParts()[0].body.size(), bytes.size());
+    EXPECT_EQ(events.count, 0) << "calls into a reply on the sender's thread";
 }
 
 TEST(SinglePutTest, FileCarriesItsNameAndAPutWithoutKeySendsNoKey)

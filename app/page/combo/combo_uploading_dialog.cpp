@@ -4,6 +4,7 @@
 #include "constants/my_strings.h"
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "model/portfolio.h"
+#include "platform/background_work.h"
 #include "utils/common_util.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/my_floating_dialog.h"
@@ -147,7 +148,8 @@ void ComboUploadingDialog::_build()
     // The pictures decode in a pool of their own: a smooth scaling of a
     // large picture on the UI thread runs its parts in the global pool, and
     // would wait there behind every decode still queued (hundreds when as
-    // many photos are chosen), freezing the window until all are done.
+    // many photos are chosen), freezing the window until all are done. Its
+    // threads yield to the window's, as every long background work does.
     _decoders = new QThreadPool(this);
     setObjectName(QStringLiteral("comboUploadingDialog"));
     setAttribute(Qt::WA_StyledBackground);
@@ -319,8 +321,10 @@ void ComboUploadingDialog::_syncFirst()
             watcher->deleteLater();
             _syncFirst();
         });
-        watcher->setFuture(
-            QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
+        watcher->setFuture(QtConcurrent::run(_decoders, [path] {
+            BackgroundWork::lowerThisThread();
+            return LocalThumbLoader::decodeFile(path, kFirstThumbWidth);
+        }));
         return;
     }
     if (found->isNull())
@@ -347,7 +351,10 @@ QImage ComboUploadingDialog::thumbnail(const QString &path)
             _grid->viewport()->update();
         });
         const int pixels = int(std::ceil(kUploadTile * devicePixelRatioF()));
-        watcher->setFuture(QtConcurrent::run(_decoders, [path, pixels] { return uploadTileImage(path, pixels); }));
+        watcher->setFuture(QtConcurrent::run(_decoders, [path, pixels] {
+            BackgroundWork::lowerThisThread();
+            return uploadTileImage(path, pixels);
+        }));
     }
     return {};
 }

@@ -19,6 +19,12 @@ namespace vantrel {
 // Redirects are not followed. Every request but a plain read goes out at
 // most once (see sendOnce): a connection closed before the answer is a
 // Connection failure of that request, never a silent second send.
+//
+// The requests travel on the transfer thread (onTransferThread), through its
+// manager, which is set up as the application's: the network layer
+// pulls a body through the thread that owns the reply, 16 KB at a time, which
+// for the photos of an upload would be hundreds of calls on the UI thread.
+// The callbacks still run on the sender's (the UI) thread.
 class HttpClient
 {
 public:
@@ -27,6 +33,7 @@ public:
 
     static constexpr int kDefaultIdleTimeoutMs = 30000;
 
+    // Without a transport every request fails.
     void setTransport(QNetworkAccessManager *transport) { _transport = transport; }
     QNetworkAccessManager *transport() const { return _transport; }
     // Runs before every request this client sends.

@@ -1,5 +1,7 @@
 #include "qiniu/base/storage/resource/bytes_resource.h"
 
+#include "platform/background_work.h"
+
 #include <QCryptographicHash>
 
 namespace vantrel {
@@ -12,6 +14,9 @@ BytesResource::BytesResource(QByteArray bytes, std::optional<QString> name, qint
       _bytes(std::move(bytes))
 {
 }
+
+// A photo's bytes go on a worker, not on the thread that ends the put.
+BytesResource::~BytesResource() { BackgroundWork::release(std::move(_bytes)); }
 
 QString BytesResource::toString() const { return QStringLiteral("bytes@") + id(); }
 

@@ -11,6 +11,7 @@ class BytesResource : public Resource
 public:
     BytesResource(QByteArray bytes, std::optional<QString> name, qint64 chunkSize,
                   std::optional<QString> digest = std::nullopt);
+    ~BytesResource() override;
     QString toString() const override; // "bytes@" + id
 
 protected:
