@@ -4,7 +4,6 @@
 #include "constants/my_strings.h"
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "model/portfolio.h"
-#include "platform/background_work.h"
 #include "utils/common_util.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/my_floating_dialog.h"
@@ -149,7 +148,8 @@ void ComboUploadingDialog::_build()
     // large picture on the UI thread runs its parts in the global pool, and
     // would wait there behind every decode still queued (hundreds when as
     // many photos are chosen), freezing the window until all are done. Its
-    // threads yield to the window's, as every long background work does.
+    // threads keep the normal priority: the pictures are what the user is
+    // looking at, and must not wait behind an upload already running.
     _decoders = new QThreadPool(this);
     setObjectName(QStringLiteral("comboUploadingDialog"));
     setAttribute(Qt::WA_StyledBackground);
@@ -321,10 +321,8 @@ void ComboUploadingDialog::_syncFirst()
             watcher->deleteLater();
             _syncFirst();
         });
-        watcher->setFuture(QtConcurrent::run(_decoders, [path] {
-            BackgroundWork::lowerThisThread();
-            return LocalThumbLoader::decodeFile(path, kFirstThumbWidth);
-        }));
+        watcher->setFuture(
+            QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
         return;
     }
     if (found->isNull())
@@ -351,10 +349,7 @@ QImage ComboUploadingDialog::thumbnail(const QString &path)
             _grid->viewport()->update();
         });
         const int pixels = int(std::ceil(kUploadTile * devicePixelRatioF()));
-        watcher->setFuture(QtConcurrent::run(_decoders, [path, pixels] {
-            BackgroundWork::lowerThisThread();
-            return uploadTileImage(path, pixels);
-        }));
+        watcher->setFuture(QtConcurrent::run(_decoders, [path, pixels] { return uploadTileImage(path, pixels); }));
     }
     return {};
 }
