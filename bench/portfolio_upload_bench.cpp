@@ -8,6 +8,10 @@
 // runs over them with as many jobs as the dialog has decoding workers. The
 // stand-in answers from a thread of its own. Printed last:
 // "portfolio upload vs bare queue: R" (against the mean of the two bare runs).
+// Next to each worst frame stand the most time the UI thread spent in
+// events between two ticks (the application's own part) and the longest gap
+// of a plain thread sleeping 1 ms at a time in the same span (the machine's
+// own floor: a virtual machine's processors pause too).
 // With VANTREL_BENCH_STALLS=1 every frame over 16 ms (=N: over N ms) goes to
 // stderr with the events dispatched in it that took over 2 ms and the stacks
 // sampled in it (bench_stall_sampler.h).
@@ -38,6 +42,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QMetaEnum>
 #include <QPaintEvent>
@@ -51,21 +56,37 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace vantrel;
 
 namespace {
 
+// Waits in an event loop, looking every 2 ms: the UI thread sleeps between
+// events as an application's does. (A loop of processEvents() spins: the UI
+// thread then uses up a whole processor and the kernel treats it as a busy
+// thread, which it is not in the application.)
 void benchWait(const std::function<bool()> &condition, int ms)
 {
+    if (condition())
+        return;
     QElapsedTimer waited;
     waited.start();
-    while (!condition() && waited.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (condition() || waited.elapsed() >= ms)
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
 }
 
 // A 4000 x 3000 photo of a gradient under noise whose strength varies with
@@ -101,20 +122,24 @@ public:
     };
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!recording || QThread::currentThread() != thread())
+        if (!timing || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         const qint64 start = clock.nsecsElapsed();
         const int depth = _depth++;
         // Named before: the receiver may be gone after (a deferred delete).
-        const char *className = receiver->metaObject()->className();
-        QString name = receiver->objectName();
-        // A scroll area's viewport goes by its area's name, a paint by its size too.
-        if (name == QLatin1String("qt_scrollarea_viewport") && receiver->parent())
-            name = QString::fromLatin1(receiver->parent()->metaObject()->className()) + QLatin1Char('/')
-                   + receiver->parent()->objectName() + QStringLiteral(" viewport");
-        if (event->type() == QEvent::Paint) {
-            const QRect painted = static_cast<QPaintEvent *>(event)->rect();
-            name += QStringLiteral(" %1x%2").arg(painted.width()).arg(painted.height());
+        const char *className = nullptr;
+        QString name;
+        if (recording) {
+            className = receiver->metaObject()->className();
+            name = receiver->objectName();
+            // A scroll area's viewport goes by its area's name, a paint by its size too.
+            if (name == QLatin1String("qt_scrollarea_viewport") && receiver->parent())
+                name = QString::fromLatin1(receiver->parent()->metaObject()->className()) + QLatin1Char('/')
+                       + receiver->parent()->objectName() + QStringLiteral(" viewport");
+            if (event->type() == QEvent::Paint) {
+                const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+                name += QStringLiteral(" %1x%2").arg(painted.width()).arg(painted.height());
+            }
         }
         const QEvent::Type type = event->type();
         const bool done = QApplication::notify(receiver, event);
@@ -122,11 +147,14 @@ public:
         const qint64 ns = clock.nsecsElapsed() - start;
         if (depth == 0)
             outerNs += ns;
-        if (ns > 2'000'000)
+        if (recording && ns > 2'000'000)
             dispatches.push_back({start, ns, depth, _name(className, name, type)});
         return done;
     }
     QElapsedTimer clock;
+    // Timing adds up the time in events (outerNs); recording also names
+    // the long ones.
+    bool timing = false;
     bool recording = false;
     qint64 outerNs = 0;
     std::vector<Dispatch> dispatches;
@@ -161,6 +189,7 @@ public:
             if (_last > 0) {
                 const double gap = (now - _last) / 1e6;
                 worst = std::max(worst, gap);
+                worstBusy = std::max(worstBusy, (_app->outerNs - _outerAtLast) / 1e6);
                 if (gap > _over && _log) {
                     _print(gap, now);
                     benchstall::print(_lastMono, mono);
@@ -175,11 +204,14 @@ public:
     void start()
     {
         worst = 0;
+        worstBusy = 0;
         _last = 0;
+        _app->timing = true;
         _app->recording = _log;
         benchstall::enable(_log);
         _startedNs = _app->clock.nsecsElapsed();
         _outerAtStart = _app->outerNs;
+        _startSleeper();
         if (_log)
             std::fprintf(stderr, "frames from %.2f s\n", _app->clock.nsecsElapsed() / 1e9);
         _timer.start();
@@ -187,19 +219,69 @@ public:
     void stop()
     {
         _timer.stop();
+        _stopSleeper();
         if (_log) {
             const double busy = (_app->outerNs - _outerAtStart) / 1e6;
             const double span = (_app->clock.nsecsElapsed() - _startedNs) / 1e6;
             std::fprintf(stderr, "UI thread in events %.0f ms of %.0f ms (%.1f %%)\n", busy, span, 100 * busy / span);
         }
+        _app->timing = false;
         _app->recording = false;
         benchstall::enable(false);
         benchstall::tick(0);
     }
-    ~BenchFrames() override { benchstall::stop(); }
+    ~BenchFrames() override
+    {
+        _stopSleeper();
+        benchstall::stop();
+    }
+    // The figures of the last span, for a line of the report.
+    QByteArray figures() const
+    {
+        return QStringLiteral("worst frame %1 ms (in events at most %2 ms between two ticks; a plain sleeper: %3 ms)")
+            .arg(worst, 0, 'f', 1)
+            .arg(worstBusy, 0, 'f', 1)
+            .arg(sleeperWorst, 0, 'f', 1)
+            .toUtf8();
+    }
     double worst = 0;
+    // The most time the UI thread spent in events between two ticks: the
+    // application's own part of its longest frame.
+    double worstBusy = 0;
+    // The longest gap of a plain thread sleeping 1 ms at a time (no Qt, no
+    // allocation) over the same span: what the machine itself gives.
+    double sleeperWorst = 0;
 
 private:
+    void _startSleeper()
+    {
+        _stopSleeper();
+        _sleeping = true;
+        _sleeper = std::thread([this] {
+            using Clock = std::chrono::steady_clock;
+            Clock::time_point last = Clock::now();
+            Clock::duration longest{};
+            while (_sleeping.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const Clock::time_point now = Clock::now();
+                longest = std::max(longest, now - last);
+                last = now;
+            }
+            _sleeperNs = std::chrono::duration_cast<std::chrono::nanoseconds>(longest).count();
+        });
+    }
+    void _stopSleeper()
+    {
+        if (!_sleeper.joinable())
+            return;
+        _sleeping = false;
+        _sleeper.join();
+        sleeperWorst = _sleeperNs / 1e6;
+    }
+    std::thread _sleeper;
+    std::atomic<bool> _sleeping{false};
+    std::atomic<long long> _sleeperNs{0};
+
     void _print(double gap, qint64 now)
     {
         std::fprintf(stderr, "stall %.1f ms at %.2f s, %.1f ms in dispatches:\n", gap, now / 1e9,
@@ -292,8 +374,8 @@ double bareRun(const QString &endpoint, const QStringList &files, const QString 
     }, 1800000);
     const double bareMs = bareClock.nsecsElapsed() / 1e6;
     frames.stop();
-    std::printf("bare queue: %.1f s (%d failed), worst frame %.1f ms\n", bareMs / 1000, bare->getErrorCount(),
-                frames.worst);
+    std::printf("bare queue: %.1f s (%d failed), %s\n", bareMs / 1000, bare->getErrorCount(),
+                frames.figures().constData());
     bare->onClose();
     return bareMs;
 }
@@ -446,7 +528,8 @@ int main(int argc, char **argv)
     const double firstMs = dialogClock.nsecsElapsed() / 1e6;
     benchWait([&] { return ready(count); }, 600000);
     const double allMs = dialogClock.nsecsElapsed() / 1e6;
-    const double dialogFrame = frames.worst;
+    frames.stop();
+    const QByteArray dialogFrames = frames.figures();
     const int readsBefore = backend.reads(QStringLiteral("/portfolio/info/v2"));
     QElapsedTimer uploadClock;
     uploadClock.start();
@@ -456,13 +539,13 @@ int main(int argc, char **argv)
     const double withEditorMs = uploadClock.nsecsElapsed() / 1e6;
     frames.stop();
     const int reads = backend.reads(QStringLiteral("/portfolio/info/v2")) - readsBefore;
-    const double uploadFrame = frames.worst;
+    const QByteArray uploadFrames = frames.figures();
     delete editorPage;
     queueLease.release();
-    std::printf("dialog: first %d thumbnails %.0f ms, all %d %.0f ms, worst frame %.1f ms\n", firstScreen, firstMs, count,
-                allMs, dialogFrame);
-    std::printf("upload with the editor open: %.1f s, worst frame %.1f ms, portfolio reads %d (flushes about %.0f)\n",
-                withEditorMs / 1000, uploadFrame, reads, withEditorMs / UploadController::kNotifyIntervalMs);
+    std::printf("dialog: first %d thumbnails %.0f ms, all %d %.0f ms, %s\n", firstScreen, firstMs, count, allMs,
+                dialogFrames.constData());
+    std::printf("upload with the editor open: %.1f s, %s, portfolio reads %d (flushes about %.0f)\n", withEditorMs / 1000,
+                uploadFrames.constData(), reads, withEditorMs / UploadController::kNotifyIntervalMs);
 
     const double bareAfterMs = bareRun(endpoint, files, QStringLiteral("基准作品 3"), frames);
     if (bareBeforeMs <= 0 || bareAfterMs <= 0) {
@@ -473,7 +556,7 @@ int main(int argc, char **argv)
 
     // 3. vipsthumbnail with as many jobs as the dialog has decoding workers,
     //    a new one starting as soon as one ends.
-    const int jobs = std::max(1, QThreadPool().maxThreadCount());
+    const int jobs = std::max(1, QThread::idealThreadCount() - 1); // the dialog's pool
     QElapsedTimer vipsClock;
     vipsClock.start();
     bool vips = true;

@@ -24,11 +24,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThread>
 #include <QThreadPool>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -149,8 +151,11 @@ void ComboUploadingDialog::_build()
     // would wait there behind every decode still queued (hundreds when as
     // many photos are chosen), freezing the window until all are done. Its
     // threads keep the normal priority: the pictures are what the user is
-    // looking at, and must not wait behind an upload already running.
+    // looking at, and must not wait behind an upload already running. They
+    // leave one processor to the window, which would otherwise wait for one
+    // in the middle of a paint while every core decodes.
     _decoders = new QThreadPool(this);
+    _decoders->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     setObjectName(QStringLiteral("comboUploadingDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#comboUploadingDialog { background: #1e1e22; border-radius: 10px; }"));

@@ -34,6 +34,7 @@ CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent
     _folder = _config.folder.isEmpty() ? QDir(QDir::tempPath()).filePath(QString::fromLatin1(kCacheKey))
                                        : _config.folder;
     QDir().mkpath(_folder);
+    _files.setMaxThreadCount(1);
     _saveTimer.setSingleShot(true);
     _saveTimer.setInterval(500);
     connect(&_saveTimer, &QTimer::timeout, this, &CustomCacheManager::_saveInBackground);
@@ -42,6 +43,7 @@ CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent
 
 CustomCacheManager::~CustomCacheManager()
 {
+    _files.waitForDone();
     if (_saveTimer.isActive() || _saveAgain)
         flush();
     _saving.waitForFinished();
@@ -98,7 +100,11 @@ void CustomCacheManager::_load()
         entry.used = qint64(stored.value(QStringLiteral("used")).toDouble(double(entry.fetched)));
         _entries.insert(key, entry);
     }
-    _evict();
+    // At start, before any picture is asked for.
+    const QStringList excess = _takeExcess(0);
+    _remove(_folder, excess);
+    if (!excess.isEmpty())
+        _scheduleSave();
 }
 
 void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entries)
@@ -151,6 +157,7 @@ void CustomCacheManager::_scheduleSave()
 
 void CustomCacheManager::clear()
 {
+    _files.waitForDone();
     for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
         QFile::remove(QDir(_folder).filePath(it.key()));
     _entries.clear();
@@ -223,20 +230,38 @@ void CustomCacheManager::_finished(const QString &url, QNetworkReply *reply)
         file.error = QStringLiteral("图片地址无效");
     } else {
         file.bytes = reply->readAll();
-        if (file.bytes.isEmpty()) {
+        if (file.bytes.isEmpty())
             file.error = QStringLiteral("图片为空");
-        } else {
-            if (_store(filePathFor(url), file.bytes)) {
-                const qint64 now = _nowMs();
-                _entries.insert(_keyOf(url), Entry{now, now});
-                file.path = filePathFor(url);
-                _evict();
-                _scheduleSave();
-            }
-            // A disk that can't take it still shows the picture this time.
-        }
     }
-    _deliver(url, file);
+    if (!file.ok()) {
+        _deliver(url, file);
+        _startQueued();
+        return;
+    }
+    // Written in the files' thread, with the removals that make room for it;
+    // the askers are answered once the file is there (askers meanwhile join
+    // them). The evicted entries leave the index now, so no hit is served a
+    // file about to go.
+    const QString path = filePathFor(url);
+    const QStringList excess = _takeExcess(_entries.contains(_keyOf(url)) ? 0 : 1);
+    if (!excess.isEmpty())
+        _scheduleSave();
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, url, path, file]() mutable {
+        watcher->deleteLater();
+        if (watcher->result()) {
+            const qint64 now = _nowMs();
+            _entries.insert(_keyOf(url), Entry{now, now});
+            file.path = path;
+            _scheduleSave();
+        }
+        // A disk that can't take it still shows the picture this time.
+        _deliver(url, file);
+    });
+    watcher->setFuture(QtConcurrent::run(&_files, [folder = _folder, excess, path, bytes = file.bytes] {
+        _remove(folder, excess);
+        return _store(path, bytes);
+    }));
     _startQueued();
 }
 
@@ -271,21 +296,29 @@ void CustomCacheManager::_deliver(const QString &url, const CachedFile &file)
     }
 }
 
-void CustomCacheManager::_evict()
+QStringList CustomCacheManager::_takeExcess(int room)
 {
-    const int excess = int(_entries.size()) - _config.maxEntries;
+    const int excess = int(_entries.size()) + room - _config.maxEntries;
     if (excess <= 0)
-        return;
+        return {};
     std::vector<std::pair<qint64, QString>> byUse;
     byUse.reserve(_entries.size());
     for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
         byUse.emplace_back(it->used, it.key());
     std::sort(byUse.begin(), byUse.end());
-    for (int i = 0; i < excess; ++i) {
-        QFile::remove(QDir(_folder).filePath(byUse[std::size_t(i)].second));
+    QStringList keys;
+    for (int i = 0; i < std::min(excess, int(byUse.size())); ++i) {
+        keys << byUse[std::size_t(i)].second;
         _entries.remove(byUse[std::size_t(i)].second);
     }
-    _scheduleSave();
+    return keys;
+}
+
+void CustomCacheManager::_remove(const QString &folder, const QStringList &keys)
+{
+    const QDir dir(folder);
+    for (const QString &key : keys)
+        QFile::remove(dir.filePath(key));
 }
 
 } // namespace vantrel

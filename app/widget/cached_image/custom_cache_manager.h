@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QFuture>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <deque>
@@ -99,7 +100,10 @@ private:
     void _deliver(const QString &url, const CachedFile &file);
     // The downloaded bytes under `path`; false where the disk refused them.
     static bool _store(const QString &path, const QByteArray &bytes);
-    void _evict();
+    // Takes out of the index the least recently used entries beyond the
+    // limit, keeping room for `room` more; their files are for the caller to remove.
+    QStringList _takeExcess(int room);
+    static void _remove(const QString &folder, const QStringList &keys);
 
     CustomCacheConfig _config;
     QString _folder;
@@ -112,6 +116,10 @@ private:
     QTimer _saveTimer;
     QFuture<void> _saving;       // the index written in a worker
     bool _saveAgain = false;     // changed while it was written
+    // One thread that writes downloaded files and removes evicted ones, in
+    // the order asked: on a disk busy with an upload an open or an unlink
+    // takes longer than a frame. Last, so it is done before the rest goes.
+    QThreadPool _files;
 };
 
 } // namespace vantrel
