@@ -35,6 +35,7 @@ CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent
                                        : _config.folder;
     QDir().mkpath(_folder);
     _files.setMaxThreadCount(1);
+    _indexWriter.setMaxThreadCount(1);
     _saveTimer.setSingleShot(true);
     _saveTimer.setInterval(500);
     connect(&_saveTimer, &QTimer::timeout, this, &CustomCacheManager::_saveInBackground);
@@ -145,7 +146,7 @@ void CustomCacheManager::_saveInBackground()
         if (_saveAgain)
             _scheduleSave();
     });
-    _saving = QtConcurrent::run(&CustomCacheManager::_writeIndex, _folder, _entries);
+    _saving = QtConcurrent::run(&_indexWriter, &CustomCacheManager::_writeIndex, _folder, _entries);
     watcher->setFuture(_saving);
 }
 

@@ -120,6 +120,10 @@ private:
     // the order asked: on a disk busy with an upload an open or an unlink
     // takes longer than a frame. Last, so it is done before the rest goes.
     QThreadPool _files;
+    // The index's thread: its synced write can wait long on a busy disk,
+    // and in the global pool it would hold a thread that Qt's painting
+    // hands its large fills to and waits for.
+    QThreadPool _indexWriter;
 };
 
 } // namespace vantrel
