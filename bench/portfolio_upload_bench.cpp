@@ -556,7 +556,7 @@ int main(int argc, char **argv)
 
     // 3. vipsthumbnail with as many jobs as the dialog has decoding workers,
     //    a new one starting as soon as one ends.
-    const int jobs = std::max(1, QThread::idealThreadCount() - 1); // the dialog's pool
+    const int jobs = ComboUploadingDialog::decoderCount();
     QElapsedTimer vipsClock;
     vipsClock.start();
     bool vips = true;

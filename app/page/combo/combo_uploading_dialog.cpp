@@ -151,11 +151,9 @@ void ComboUploadingDialog::_build()
     // would wait there behind every decode still queued (hundreds when as
     // many photos are chosen), freezing the window until all are done. Its
     // threads keep the normal priority: the pictures are what the user is
-    // looking at, and must not wait behind an upload already running. They
-    // leave one processor to the window, which would otherwise wait for one
-    // in the middle of a paint while every core decodes.
+    // looking at, and must not wait behind an upload already running.
     _decoders = new QThreadPool(this);
-    _decoders->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    _decoders->setMaxThreadCount(decoderCount());
     setObjectName(QStringLiteral("comboUploadingDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#comboUploadingDialog { background: #1e1e22; border-radius: 10px; }"));
@@ -338,6 +336,10 @@ void ComboUploadingDialog::_syncFirst()
                        _first->size());
     _first->setPixmap(QPixmap::fromImage(scaled.copy(middle)));
 }
+
+// With every core decoding, the window would wait for a processor in the
+// middle of a paint.
+int ComboUploadingDialog::decoderCount() { return std::max(1, QThread::idealThreadCount() - 1); }
 
 QImage ComboUploadingDialog::thumbnail(const QString &path)
 {

@@ -43,6 +43,8 @@ public:
     ShowcaseUploadController *controller() const { return _controller; }
     // The thumbnail of a file cut to its tile's square, asked for when its cell is painted.
     QImage thumbnail(const QString &path);
+    // How many pictures decode at a time: one processor is left to the window.
+    static int decoderCount();
     void requestClose();
     void removeAt(int index);
 

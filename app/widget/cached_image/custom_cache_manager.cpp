@@ -159,8 +159,7 @@ void CustomCacheManager::_scheduleSave()
 void CustomCacheManager::clear()
 {
     _files.waitForDone();
-    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
-        QFile::remove(QDir(_folder).filePath(it.key()));
+    _remove(_folder, _entries.keys());
     _entries.clear();
     flush();
 }

@@ -76,18 +76,16 @@ TransportError::Failure failureOf(QNetworkReply::NetworkError error)
 }
 
 // What one request in flight knows about itself, on the transfer thread
-// (the progress reports for the sender are atomic).
+// (the progress, which the sender reads too, is atomic).
 struct Flight
 {
     QPointer<QNetworkReply> reply;
     bool cancelled = false;
     bool timedOut = false;
-    qint64 sent = 0;
-    qint64 total = -1;
     bool requestSent = false; // the whole request went out
     bool answered = false;    // headers of an answer arrived
-    std::atomic<qint64> reportedSent{0};
-    std::atomic<qint64> reportedTotal{-1};
+    std::atomic<qint64> sent{0};
+    std::atomic<qint64> total{-1};
     std::atomic<bool> progressPosted{false};
 };
 
@@ -169,7 +167,7 @@ public:
             [answer, flight] {
                 flight->progressPosted = false;
                 if (answer && answer->_progress && !answer->_answered)
-                    answer->_progress(flight->reportedSent, flight->reportedTotal);
+                    answer->_progress(flight->sent, flight->total);
             },
             Qt::QueuedConnection);
     }
@@ -265,8 +263,6 @@ void HttpClient::send(HttpRequest request, QObject *context, Done done) const
                              idle->start();
                              flight->sent = sent;
                              flight->total = total;
-                             flight->reportedSent = sent;
-                             flight->reportedTotal = total;
                              // One report on its way at a time: the sender reads the latest.
                              if (wantsProgress && total > 0 && !flight->progressPosted.exchange(true))
                                  Answer::postProgress(answer, flight);
