@@ -49,15 +49,29 @@ ProgramRun runToEnd(const QStringList &arguments)
 
 TEST(ProgramTest, AnswersTheCodeRequestWithTheEnvelopeAndPrintsTheCode)
 {
-    const quint16 port = freePort();
+    // The port found free can be taken by another test's connection before
+    // the program binds it: that start is tried again on another.
+    quint16 port = 0;
     QProcess process;
-    process.start(QStringLiteral(VANTREL_STANDIN_PATH), {"--memory", "--port", QString::number(port)});
-    ASSERT_TRUE(process.waitForStarted());
     QByteArray output;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        output += process.readAllStandardOutput();
-        return output.contains("listening on");
-    }, 60000)) << process.readAllStandardError().toStdString();
+    QByteArray errors;
+    for (int attempt = 0; attempt < 5 && !output.contains("listening on"); ++attempt) {
+        port = freePort();
+        output.clear();
+        process.start(QStringLiteral(VANTREL_STANDIN_PATH), {"--memory", "--port", QString::number(port)});
+        ASSERT_TRUE(process.waitForStarted());
+        QTest::qWaitFor([&] {
+            output += process.readAllStandardOutput();
+            return output.contains("listening on") || process.state() == QProcess::NotRunning;
+        }, 60000);
+        if (!output.contains("listening on")) {
+            process.waitForFinished(10000);
+            errors = process.readAllStandardError();
+            if (!errors.contains("in use"))
+                break;
+        }
+    }
+    ASSERT_TRUE(output.contains("listening on")) << errors.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8())) << output.toStdString();
 
     QNetworkAccessManager network;
