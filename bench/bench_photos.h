@@ -133,15 +133,21 @@ inline double runTool(const QList<Photo> &photos, int jobs,
     return failed ? 0.0 : photos.size() / seconds;
 }
 
-inline qint64 peakResidentKiB()
+// A figure of the process's memory in /proc/self/status ("VmHWM:", "VmRSS:").
+inline qint64 statusKiB(const std::string &key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6));
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(key.size()));
     }
     return -1;
+}
+
+inline qint64 peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
 }
 
 inline void resetPeakResident()

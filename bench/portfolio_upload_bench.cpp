@@ -6,7 +6,8 @@
 // portfolio reads made. In the same run the same files go through the bare
 // queue (no dialog, no editor; its worst frame too) before and after, and `vipsthumbnail -s 200`
 // runs over them with as many jobs as the dialog has decoding workers. The
-// stand-in answers from a thread of its own. Printed last:
+// stand-in answers as a program of its own, on the processors this one is
+// not bound to (run this one on some: taskset -c 0-3). Printed last:
 // "portfolio upload vs bare queue: R" (against the mean of the two bare runs).
 // Next to each worst frame stand the most time the UI thread spent in
 // events between two ticks (the application's own part) and the longest gap
@@ -27,8 +28,8 @@
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/portfolio/portfolio_page.h"
 #include "platform/app_settings.h"
-#include "platform/background_work.h"
 #include "platform/key_value_store.h"
+#include "platform/network_access.h"
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
 #include "qiniu/storage/qn_storage.h"
@@ -36,21 +37,22 @@
 #include "service/portfolio_service.h"
 #include "widget/theme.h"
 
+#include "bench_photos.h"
 #include "bench_stall_sampler.h"
-#include "demo_data.h"
-#include "stand_in_server.h"
+#include "bench_standin_program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -380,43 +382,21 @@ double bareRun(const QString &endpoint, const QStringList &files, const QString 
     return bareMs;
 }
 
-// The stand-in in a thread of its own, as the backend and the storage are
-// on machines of their own: its work (taking the puts, sizing pictures for
-// the editor's tiles) is neither a UI frame of the application nor time
-// taken from its main thread, and its thread runs below the application's.
-class BenchBackend
+// Portfolio reads answered, counted as they come back to the application.
+class ReadCounter : public QObject
 {
 public:
-    BenchBackend()
+    explicit ReadCounter(const QString &path) : _path(path)
     {
-        _thread.start();
-        _context.moveToThread(&_thread);
-        // A server elsewhere never takes the processor from the application:
-        // here its thread yields to the application's, as its workers do.
-        run([] { BackgroundWork::lowerThisThread(); });
+        connect(networkAccess(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+            if (reply->url().path().endsWith(_path))
+                ++count;
+        });
     }
-    ~BenchBackend()
-    {
-        run([this] { server.reset(); });
-        _thread.quit();
-        _thread.wait();
-    }
-    // Runs the step on the stand-in's thread and waits for it.
-    void run(const std::function<void()> &step)
-    {
-        QMetaObject::invokeMethod(&_context, step, Qt::BlockingQueuedConnection);
-    }
-    int reads(const QString &path)
-    {
-        int count = 0;
-        run([&] { count = int(server->requestLog().forPath(path).size()); });
-        return count;
-    }
-    std::unique_ptr<standin::StandInServer> server;
+    int count = 0;
 
 private:
-    QThread _thread;
-    QObject _context;
+    QString _path;
 };
 
 } // namespace
@@ -427,38 +407,39 @@ int main(int argc, char **argv)
     Theme::apply(&app);
     const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
     QTemporaryDir folder;
-    BenchBackend backend;
-    QString error;
-    QString base;
-    std::shared_ptr<Photog> account;
-    backend.run([&] {
-        backend.server = std::make_unique<standin::StandInServer>();
-        standin::StandInOptions options;
-        options.keepRequestLog = true;
-        // The uploaded photos (gigabytes over the three runs) on disk, not in this
-        // process's memory: the stand-in stands for a server elsewhere, and its heap
-        // here would slow the process it is measuring.
-        options.inMemory = false;
-        options.dataDir = folder.filePath(QStringLiteral("standin"));
-        if (!backend.server->start(options, &error))
-            return;
-        base = backend.server->baseUrl().toString();
-        const standin::Session session{standin::DemoData::studioId, 0};
-        const QString token = backend.server->accounts().openSession(session);
-        account = std::make_shared<Photog>(Photog::fromJson(backend.server->accounts().photog(session, token)));
-    });
-    if (!account) {
-        std::fprintf(stderr, "portfolio upload bench: the stand-in did not start: %s\n", qPrintable(error));
+    // The stand-in as a program of its own, as the backend and the storage are
+    // on machines of their own: its work (taking the puts, sizing pictures for
+    // the editor's tiles) is neither a UI frame of the application nor time,
+    // memory or allocator locks taken from it. It keeps the uploads (gigabytes
+    // over the three runs) on disk.
+    bench::StandInProgram backend;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../standin/vantrel-standin");
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = backend.start(program,
+                                {QStringLiteral("--port"), QString::number(bench::StandInProgram::freePort()),
+                                 QStringLiteral("--data"), folder.filePath(QStringLiteral("standin"))},
+                                true);
+    }
+    if (!started) {
+        std::fprintf(stderr, "portfolio upload bench: the stand-in did not start: %s\n", qPrintable(program));
         return 1;
     }
+    const QString base = backend.baseUrl;
     KeyValueStore store(folder.filePath(QStringLiteral("store.json")));
     store.setValue(StoredKeys::version, 1);
     store.setValue(StoredKeys::platform, "mac");
     KeyValueStore::setShared(&store);
     AppSettings::shared().setApiBaseUrl(base);
     AppSettings::shared().setCdnBaseUrl(base + QStringLiteral("/cdn/"));
+    QString failure;
+    const std::optional<Photog> account = backend.signIn(bench::kDemoStudio, &failure);
+    if (!account) {
+        std::fprintf(stderr, "portfolio upload bench: %s\n", qPrintable(failure));
+        return 1;
+    }
     bool stored = false;
-    ApiSession::shared().storeAccount(account, &app, [&](bool) { stored = true; });
+    ApiSession::shared().storeAccount(std::make_shared<Photog>(*account), &app, [&](bool) { stored = true; });
     benchWait([&] { return stored; }, 5000);
     const QString endpoint = base + "/qiniu-uc";
 
@@ -485,9 +466,11 @@ int main(int argc, char **argv)
     // 1. The bare queue before and after the run with the editor: their mean
     //    is what the machine gave while the editor ran, on a shared machine too.
     BenchFrames frames(&app);
+    const ReadCounter portfolioReads(QStringLiteral("/portfolio/info/v2"));
     const double bareBeforeMs = bareRun(endpoint, files, QStringLiteral("基准作品 1"), frames);
 
     // 2. The dialog with the editor open, then the queue until the editor lists all.
+    bench::resetPeakResident();
     const std::optional<Portfolio> work = benchCreate(QStringLiteral("基准作品"));
     if (!work) {
         std::fprintf(stderr, "portfolio upload bench: no portfolio\n");
@@ -530,7 +513,7 @@ int main(int argc, char **argv)
     const double allMs = dialogClock.nsecsElapsed() / 1e6;
     frames.stop();
     const QByteArray dialogFrames = frames.figures();
-    const int readsBefore = backend.reads(QStringLiteral("/portfolio/info/v2"));
+    const int readsBefore = portfolioReads.count;
     QElapsedTimer uploadClock;
     uploadClock.start();
     frames.start();
@@ -538,14 +521,18 @@ int main(int argc, char **argv)
     benchWait([&] { return editor->photoCount() >= count; }, 1800000);
     const double withEditorMs = uploadClock.nsecsElapsed() / 1e6;
     frames.stop();
-    const int reads = backend.reads(QStringLiteral("/portfolio/info/v2")) - readsBefore;
+    const int reads = portfolioReads.count - readsBefore;
     const QByteArray uploadFrames = frames.figures();
+    const qint64 peakKiB = bench::peakResidentKiB();
+    const qint64 restingKiB = bench::statusKiB("VmRSS:");
     delete editorPage;
     queueLease.release();
     std::printf("dialog: first %d thumbnails %.0f ms, all %d %.0f ms, %s\n", firstScreen, firstMs, count, allMs,
                 dialogFrames.constData());
     std::printf("upload with the editor open: %.1f s, %s, portfolio reads %d (flushes about %.0f)\n", withEditorMs / 1000,
                 uploadFrames.constData(), reads, withEditorMs / UploadController::kNotifyIntervalMs);
+    std::printf("memory: peak %.0f MB over the dialog and the upload, %.0f MB resident at its end\n", peakKiB / 1024.0,
+                restingKiB / 1024.0);
 
     const double bareAfterMs = bareRun(endpoint, files, QStringLiteral("基准作品 3"), frames);
     if (bareBeforeMs <= 0 || bareAfterMs <= 0) {

@@ -18,9 +18,9 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/key_value_store.h"
 #include "service/api_session.h"
-#include "service/login_service.h"
 
 #include "build_config.h"
+#include "bench_standin_program.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -51,8 +50,6 @@ struct Run
     qint64 peakKb = 0;             // VmHWM one second after the last mark
 };
 
-const QString kDemoNumber = QStringLiteral("13800000000");
-
 qint64 peakKbOf(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -65,29 +62,10 @@ qint64 peakKbOf(qint64 pid)
     return 0;
 }
 
-// Waits for the stand-in to print the sign-in code of the number.
-QString readSignInCode(QProcess &standIn, QByteArray &output, const QString &number)
-{
-    const QRegularExpression line(QStringLiteral("sign-in code for \\+?\\d*\\s*%1: (\\d+)").arg(number));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        standIn.waitForReadyRead(100);
-        output += standIn.readAllStandardOutput();
-        QString code;
-        auto matches = line.globalMatch(QString::fromUtf8(output));
-        while (matches.hasNext())
-            code = matches.next().captured(1);
-        if (!code.isEmpty())
-            return code;
-    }
-    return {};
-}
-
 // Signs the demo studio in through the stand-in as the login page does and
 // leaves its store file at `storeFile`, its session token with the credential
 // service. Answers the reason when that fails, or nothing.
-QString signIn(QProcess &standIn, QByteArray &output, const QString &storeFile)
+QString signIn(bench::StandInProgram &standIn, const QString &storeFile)
 {
     KeyValueStore store(storeFile);
     KeyValueStore::setShared(&store);
@@ -96,32 +74,12 @@ QString signIn(QProcess &standIn, QByteArray &output, const QString &storeFile)
     QObject context;
     QEventLoop loop;
     QString failure;
-
-    LoginService().getCode(kDemoNumber, QStringLiteral("86"), &context,
-                           [&](const Result<Json> &result, const CallStatus &status) {
-                               if (!status.ok())
-                                   failure = QStringLiteral("no code: ") + status.message;
-                               loop.quit();
-                           });
-    loop.exec();
-    const QString code = failure.isEmpty() ? readSignInCode(standIn, output, kDemoNumber) : QString();
-    if (failure.isEmpty() && code.isEmpty())
-        failure = QStringLiteral("the stand-in printed no code");
-    if (failure.isEmpty()) {
-        LoginService().loginByCode(
-            kDemoNumber, code, QStringLiteral("86"), &context,
-            [&](const Result<Photog> &result, const CallStatus &status) {
-                if (!status.ok() || !result.data) {
-                    failure = QStringLiteral("sign-in refused: ") + status.message;
-                    return loop.quit();
-                }
-                ApiSession::shared().storeAccount(std::make_shared<Photog>(*result.data), &context,
-                                                  [&](bool stored) {
-                                                      if (!stored)
-                                                          failure = QStringLiteral("account not stored");
-                                                      loop.quit();
-                                                  });
-            });
+    if (const std::optional<Photog> account = standIn.signIn(bench::kDemoStudio, &failure)) {
+        ApiSession::shared().storeAccount(std::make_shared<Photog>(*account), &context, [&](bool stored) {
+            if (!stored)
+                failure = QStringLiteral("account not stored");
+            loop.quit();
+        });
         loop.exec();
     }
     if (failure.isEmpty() && !credentials.isPersistent())
@@ -250,26 +208,16 @@ int main(int argc, char **argv)
     }
 
     // The stand-in where the application looks for its backend by default.
-    QProcess standIn;
-    standIn.setProcessChannelMode(QProcess::SeparateChannels);
+    bench::StandInProgram standIn;
     const int port = QUrl(QString::fromUtf8(build::kApiBaseUrl)).port(80);
-    standIn.start(standInProgram, {QStringLiteral("--memory"), QStringLiteral("--port"), QString::number(port)});
-    // Up once it says it listens; seeding its data takes a while.
-    QByteArray standInOutput;
-    bool standInUp = standIn.waitForStarted(10000);
-    QElapsedTimer sinceStandIn;
-    sinceStandIn.start();
-    while (standInUp && !standInOutput.contains("listening on")) {
-        standInUp = standIn.state() == QProcess::Running && sinceStandIn.elapsed() < 60000;
-        standIn.waitForReadyRead(100);
-        standInOutput += standIn.readAllStandardOutput();
-    }
+    const bool standInUp =
+        standIn.start(standInProgram, {QStringLiteral("--memory"), QStringLiteral("--port"), QString::number(port)});
     std::printf("stand-in on port %d: %s\n", port, standInUp ? "started" : "not started (port taken?)");
 
     QTemporaryDir signedInHome;
     const QString signedInStore = signedInHome.filePath(QStringLiteral("store.json"));
-    const QString signInFailure = standInUp ? signIn(standIn, standInOutput, signedInStore) : QStringLiteral("no stand-in");
-    std::printf("sign-in of %s: %s\n", qPrintable(kDemoNumber),
+    const QString signInFailure = standInUp ? signIn(standIn, signedInStore) : QStringLiteral("no stand-in");
+    std::printf("sign-in of %s: %s\n", qPrintable(bench::kDemoStudio),
                 signInFailure.isEmpty() ? "done" : qPrintable(signInFailure));
 
     const QString login = QStringLiteral("login");
@@ -279,11 +227,6 @@ int main(int argc, char **argv)
     std::map<QString, Figure> homeFigures;
     if (signInFailure.isEmpty())
         homeFigures = measure("home", runner, {home, answered}, signedInStore, runs);
-
-    if (standIn.state() == QProcess::Running) {
-        standIn.terminate();
-        standIn.waitForFinished(10000);
-    }
 
     printFigure("login page painted", loginFigures[login], runs);
     printFigure("home page painted", homeFigures[home], runs);

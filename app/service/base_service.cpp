@@ -31,14 +31,31 @@ using Json = BaseService::Json;
 std::chrono::milliseconds g_timeout{60000};
 
 #if defined(__GLIBC__)
+// The allocator's settings for the whole process, made as the library loads,
+// before any thread allocates.
+//
 // Large answers are parsed, made into sheets and freed on pool threads. glibc
 // gives a thread that first allocates an arena of its own, which grows by a
 // system call for every page the first time it holds a long list: that made
 // a worker's parse three to five times slower than the same parse on the UI
 // thread. One arena for the process keeps its memory grown and shared by
 // every thread (each thread's cache still serves small blocks without the
-// lock). Set as the library loads, before any thread allocates.
-[[maybe_unused]] const int g_oneMallocArena = mallopt(M_ARENA_MAX, 1);
+// lock).
+//
+// Blocks under 32 MB (a photo's bytes on their way to storage, a large
+// answer) come from that arena, and up to 128 MB freed at its top stay there
+// for the next ones. By itself glibc starts from 128 KB and, all through an
+// upload, hands the freed photos' memory back to the system, only to take it
+// again for the next ones: on a virtual machine each hand-back stopped every
+// thread of the process for up to 20 ms, the window's too, and whoever
+// waited for the arena's lock meanwhile; a 500-photo upload took a fifth
+// longer. The price is memory kept after a large job: at most the 128 MB.
+[[maybe_unused]] const bool g_mallocSettings = [] {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    return true;
+}();
 #endif
 
 enum class Verb { Get, Post, Delete };
