@@ -4,6 +4,7 @@
 // megapixels of smooth light with sensor noise, every fourth stored turned
 // with EXIF orientation 6), the runner of outside tools with a number of
 // parallel jobs, and the process's peak memory.
+#include "bench_frames.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/jpeg_codec.h"
 
@@ -22,7 +23,6 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <string>
 
 namespace vantrel::bench {
 
@@ -133,21 +133,9 @@ inline double runTool(const QList<Photo> &photos, int jobs,
     return failed ? 0.0 : photos.size() / seconds;
 }
 
-// A figure of the process's memory in /proc/self/status ("VmHWM:", "VmRSS:").
-inline qint64 statusKiB(const std::string &key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(key.size()));
-    }
-    return -1;
-}
-
 inline qint64 peakResidentKiB()
 {
-    return statusKiB("VmHWM:");
+    return statusKb("VmHWM:");
 }
 
 inline void resetPeakResident()

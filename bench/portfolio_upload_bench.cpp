@@ -524,7 +524,7 @@ int main(int argc, char **argv)
     const int reads = portfolioReads.count - readsBefore;
     const QByteArray uploadFrames = frames.figures();
     const qint64 peakKiB = bench::peakResidentKiB();
-    const qint64 restingKiB = bench::statusKiB("VmRSS:");
+    const qint64 restingKiB = bench::statusKb("VmRSS:");
     delete editorPage;
     queueLease.release();
     std::printf("dialog: first %d thumbnails %.0f ms, all %d %.0f ms, %s\n", firstScreen, firstMs, count, allMs,
