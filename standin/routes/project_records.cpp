@@ -1,5 +1,6 @@
 #include "routes/project_records.h"
 
+#include "account_store.h"
 #include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "cloud_settings.h"
@@ -713,6 +714,11 @@ ProjectRecords::ProjectRecords(StandInContext &context, const RouteRequest &requ
 std::optional<qint64> ProjectRecords::staffId() const
 {
     return _session.isStaff() ? std::optional<qint64>(_session.sid) : std::nullopt;
+}
+
+const AccountStore &ProjectRecords::accounts() const
+{
+    return _context.accounts;
 }
 
 qint64 ProjectRecords::now() const
