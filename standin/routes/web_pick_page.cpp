@@ -70,7 +70,7 @@ nav.views a.current{background:#2fd29a;color:#111}
 #viewer{position:fixed;inset:0;z-index:10;background:rgba(0,0,0,.92);display:flex;flex-direction:column}
 #viewer[hidden]{display:none}
 #viewer .stage{flex:1;min-height:0;display:flex;align-items:center;justify-content:center;padding:8px}
-#viewer .stage img{max-width:100%;max-height:100%;object-fit:contain}
+#viewer .stage img{width:100%;height:100%;object-fit:contain}
 #viewer .bar{display:flex;flex-wrap:wrap;gap:8px;align-items:center;justify-content:center;padding:8px 12px;background:#1d1d20}
 #viewer .bar .name{color:#bbb;font-size:13px;min-width:120px;text-align:center}
 #viewer .notes{display:flex;flex-wrap:wrap;gap:8px;align-items:center;justify-content:center;padding:0 12px 12px;background:#1d1d20}
@@ -133,6 +133,17 @@ let current = -1;
 
 function showState(state) {
   document.getElementById('picked').textContent = state.picked;
+  document.getElementById('picked-view').textContent = state.picked;
+  const tally = document.querySelector('.tally');
+  if (tally && state.tags) {
+    tally.textContent = '';
+    for (const tag of state.tags) {
+      const chip = document.createElement('span');
+      chip.textContent = tag.name + ' ' + tag.marked + (tag.count > 0 ? '/' + tag.count : '');
+      if (tag.count > 0 && tag.count !== tag.marked) chip.className = 'unmet';
+      tally.appendChild(chip);
+    }
+  }
   const extra = document.getElementById('extra');
   if (extra) {
     extra.hidden = !(state.basic > 0 && state.picked > state.basic);
@@ -338,11 +349,12 @@ QByteArray WebPickPage::picking(const Picking &m)
                      jsonNumber(p.value("status", Json())) > 2 ? QStringLiteral("选片已提交") : QStringLiteral("提交选片"));
 
     body += QStringLiteral("<nav class=\"views\"><a href=\"/mp/pick?id=%1\"%2>全部底片 %3</a>"
-                           "<a href=\"/mp/pick?id=%1&amp;view=picked\"%4>已选照片</a></nav>")
+                           "<a href=\"/mp/pick?id=%1&amp;view=picked\"%4>已选照片 <span id=\"picked-view\">%5</span></a></nav>")
                 .arg(pid)
                 .arg(m.pickedOnly ? QString() : QStringLiteral(" class=\"current\""))
                 .arg(m.drafts)
-                .arg(m.pickedOnly ? QStringLiteral(" class=\"current\"") : QString());
+                .arg(m.pickedOnly ? QStringLiteral(" class=\"current\"") : QString())
+                .arg(m.picked);
     if (closed)
         body += QStringLiteral("<p class=\"notice closed\">%1</p>").arg(esc(m.closedReason));
     else if (basic > 0)

@@ -181,7 +181,11 @@ Json tagTally(const ProjectRecords &r, qint64 pid, const PickRules &rules)
 Json stateOf(const ProjectRecords &r, qint64 pid, const PickRules &rules)
 {
     const qint64 picked = pickedCount(r, pid);
-    return Json{{"picked", picked}, {"basic", rules.basic}, {"extra", std::max<qint64>(0, picked - rules.basic)}};
+    Json state{{"picked", picked}, {"basic", rules.basic}, {"extra", std::max<qint64>(0, picked - rules.basic)}};
+    // The tag tally as the page shows it, when the project offers tags.
+    if (rules.tags)
+        state["tags"] = tagTally(r, pid, rules);
+    return state;
 }
 
 // The cookie "vpick<pid>" a page keeps its ticket in.

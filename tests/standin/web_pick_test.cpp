@@ -184,11 +184,14 @@ TEST_F(WebPickTest, PicksFollowTheProjectsRules)
     const Json marked = call("/mp/api/remark",
                              {{"ticket", ticket}, {"id", QString::number(ids[2])}, {"tags", "精修"}, {"remark", "脸修瘦一点"}});
     ASSERT_EQ(marked["code"], "0000") << marked.dump();
+    EXPECT_EQ(marked["data"]["tags"], Json::array({{{"name", "精修"}, {"count", 1}, {"marked", 1}}}));
 
     // Extra photos are allowed once the project sells them.
     okData(postJson("/project/setting/save", Json{{"id", pid}, {"addServiceType", 3}, {"addServicePrice", "1000"}},
                     &mainSession()));
-    EXPECT_EQ(check(ticket, ids[3], 1)["data"], Json({{"picked", 3}, {"basic", 2}, {"extra", 1}}));
+    const Json extra = check(ticket, ids[3], 1)["data"];
+    EXPECT_EQ(extra["picked"], 3);
+    EXPECT_EQ(extra["extra"], 1);
     EXPECT_TRUE(page(pid).contains("加片 <b>1</b> 张"));
     EXPECT_EQ(tiles(page(pid, "&view=picked")).size(), 3);
 }
