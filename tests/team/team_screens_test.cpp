@@ -331,6 +331,43 @@ TEST_F(TeamEditorTest, NewRoleChecksThenStaysOpenOnARefusal)
     EXPECT_EQ(pane->cardCount(), int(pane->controller()->roleList().size()) + 1);
 }
 
+// Roles set every holder's keys: a member who may only look at them gets
+// the refusal before any editor opens, and an editor opened while the member
+// still managed the team refuses once that key is gone.
+TEST_F(TeamEditorTest, ChangingRolesNeedsManageStaff)
+{
+    const qint64 gid = mainSession().gid;
+    const qint64 viewer = *standIn().accounts().addRole(gid, QStringLiteral("查看者"), {"viewRole"});
+    signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911112222", QStringLiteral("路人"), {viewer})));
+    for (const QString &title : {QStringLiteral("摄影师"), QString()}) {
+        SCOPED_TRACE(title.isEmpty() ? "new role" : "configure");
+        EXPECT_EQ(openEditor(title), nullptr);
+        EXPECT_EQ(host()->count(), 0);
+        EXPECT_EQ(takeBars(), QStringList{"失败：|无「管理成员」权限"});
+    }
+
+    // A manager's editor, then the role loses "manageStaff".
+    const qint64 managing = *standIn().accounts().addRole(gid, QStringLiteral("主管"), {"viewRole", "manageStaff"});
+    signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911113333", QStringLiteral("主管甲"), {managing})));
+    EditRoleDialog *editor = openEditor(QStringLiteral("摄影师"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(postForm(QStringLiteral("/role/update"),
+                       {{"rid", QString::number(managing)}, {"title", "主管"},
+                        {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
+                       &mainSession())
+                  .code(),
+              "0000");
+    loadPermissions();
+    takeBars();
+    requestLog().clear();
+    editor->save();
+    editor->askDelete();
+    settle();
+    EXPECT_EQ(takeBars(), (QStringList{"失败：|无「管理成员」权限", "失败：|无「管理成员」权限"}));
+    EXPECT_EQ(topBody<EditRoleDialog>(), editor); // no confirmation either
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/role/update")).isEmpty());
+}
+
 TEST_F(TeamEditorTest, FailedPermissionsLoadRefusesToSave)
 {
     signInWith(mainSession());

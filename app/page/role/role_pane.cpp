@@ -154,6 +154,11 @@ void RolePane::refresh()
 
 void RolePane::editRole(const std::optional<Role> &role)
 {
+    // Roles decide every member's keys: only who manages the team changes them.
+    if (!TeamWidgets::mayManageStaff()) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), TeamWidgets::noManageStaffText());
+        return;
+    }
     QPointer<RolePane> self(this);
     EditRoleDialog::open(this, role, [self, role](const RoleForm &form, std::function<void(bool)> finished) {
         if (!self || !self->_controller) {
