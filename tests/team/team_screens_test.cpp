@@ -163,13 +163,16 @@ TEST_F(TeamScreensTest, PaneShowsRingOnlyFirstThenCardsEmptyOrError)
     EXPECT_LT(described, roles); // "摄像师" has none
     shoot(QStringLiteral("role-pane"));
 
-    // A failed reload: an error line, and "刷新" says so rather than "已刷新".
+    // A failed reload keeps the cards, and "刷新" says so rather than "已刷新".
     takeBars();
     faults().add(QStringLiteral("/role/list"), Fault::httpStatus(503));
     pane->refresh();
-    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::error; }));
-    shoot(QStringLiteral("role-pane-failed"));
+    ASSERT_TRUE(waitFor([&] { return faults().pending(QStringLiteral("/role/list")) == 0; }));
     settle();
+    EXPECT_EQ(pane->areaState(), RolePane::AreaState::cards);
+    EXPECT_EQ(pane->cardCount(), roles + 1);
+    EXPECT_TRUE(takeBars().contains(QStringLiteral("刷新失败|请检查网络后重试")));
+    shoot(QStringLiteral("role-pane-failed-reload"));
     // "刷新" retries, closes its loading dialog after its own reload and
     // reports success only now.
     takeBars();
@@ -198,8 +201,9 @@ TEST_F(TeamScreensTest, FailedRefreshShowsTheErrorBarNotSuccess)
     takeBars();
     faults().add(QStringLiteral("/role/list"), Fault::httpStatus(503));
     pane->refresh();
-    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::error; }));
+    ASSERT_TRUE(waitFor([&] { return faults().pending(QStringLiteral("/role/list")) == 0; }));
     settle();
+    EXPECT_EQ(pane->areaState(), RolePane::AreaState::cards);
     const QStringList bars = takeBars();
     EXPECT_FALSE(bars.contains(QStringLiteral("已刷新|")));
     EXPECT_TRUE(bars.contains(QStringLiteral("刷新失败|请检查网络后重试"))) << bars.join(" ").toStdString();

@@ -1,5 +1,6 @@
 #include "widget/cached_image/custom_cache_manager.h"
 
+#include "model/json_reader.h"
 #include "platform/network_access.h"
 
 #include <QCoreApplication>
@@ -150,8 +151,9 @@ void CustomCacheManager::_load()
         Entry entry;
         const QJsonObject stored = entries.value(key).toObject();
         const qint64 written = file.lastModified().toMSecsSinceEpoch();
-        entry.fetched = qint64(stored.value(QStringLiteral("fetched")).toDouble(double(written)));
-        entry.used = qint64(stored.value(QStringLiteral("used")).toDouble(double(entry.fetched)));
+        entry.fetched = JsonReader::wholeNumber(stored.value(QStringLiteral("fetched")).toDouble(double(written))).value_or(written);
+        entry.used = JsonReader::wholeNumber(stored.value(QStringLiteral("used")).toDouble(double(entry.fetched)))
+                         .value_or(entry.fetched);
         _entries.insert(key, entry);
     }
     // At start, before any picture is asked for.
