@@ -253,8 +253,6 @@ protected:
     Json _body;
 };
 
-} // namespace
-
 TEST_F(ServiceRulesTest, EachRuleAgainstScriptedAnswers)
 {
     const auto all = rules();
@@ -301,9 +299,9 @@ TEST_F(ServiceRulesTest, NothingRunsOnceTheContextIsGone)
     bool ran = false;
     auto context = std::make_unique<QObject>();
     callRule(context.get(), ServiceRules::flag([&](bool, const CallStatus &) { ran = true; }));
-    QTest::qWait(100);
+    test::letTimersPass(100);
     context.reset();
-    QTest::qWait(900);
+    test::letTimersPass(900);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(bars.isEmpty());
 }
@@ -313,3 +311,5 @@ TEST(ServiceRulesIds, JoinedByCommas)
     EXPECT_EQ(ServiceRules::joinIds({12, 15}), QStringLiteral("12,15"));
     EXPECT_EQ(ServiceRules::joinIds({}), QString());
 }
+
+} // namespace

@@ -60,10 +60,10 @@ TEST(ProgramTest, AnswersTheCodeRequestWithTheEnvelopeAndPrintsTheCode)
         output.clear();
         process.start(QStringLiteral(VANTREL_STANDIN_PATH), {"--memory", "--port", QString::number(port)});
         ASSERT_TRUE(process.waitForStarted());
-        QTest::qWaitFor([&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
             output += process.readAllStandardOutput();
             return output.contains("listening on") || process.state() == QProcess::NotRunning;
-        }, 60000);
+        }, 60000));
         if (!output.contains("listening on")) {
             process.waitForFinished(10000);
             errors = process.readAllStandardError();
