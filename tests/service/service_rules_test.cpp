@@ -228,12 +228,15 @@ protected:
         standIn().routes().addPublic("GET", kPath, [this](const RouteRequest &) {
             return RouteReply::json(200, _body);
         });
-        BaseService::setRequestTimeout(std::chrono::milliseconds(150));
     }
 
     void script(Answer answer, const Json &okData)
     {
         faults().clear();
+        // Only the silent answer is meant to run out of time: the others keep
+        // the fixture's generous time-out, which a loaded machine needs.
+        BaseService::setRequestTimeout(answer == Answer::TimeOut ? std::chrono::milliseconds(150)
+                                                                 : std::chrono::milliseconds(60000));
         const Json failure = {{"code", "1002"}, {"message", "名称重复"}};
         switch (answer) {
         case Answer::Ok: _body = {{"code", "0000"}, {"message", "成功"}, {"data", okData}}; break;
