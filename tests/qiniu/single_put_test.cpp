@@ -1,3 +1,4 @@
+#include "support/wait.h"
 #include "cloud_support.h"
 
 #include <QCoreApplication>
@@ -294,7 +295,7 @@ TEST(SinglePutTest, NoAnswerOnceTheContextIsGoneAndNoCrashWhenTheStorageGoes)
     storage->putBytes("x", test::uploadToken(), test::options("k", true, controller), context,
                       [&](const Outcome<PutResponse> &) { answered = true; });
     delete context;
-    test::cloudWaitUntil([] { return false; }, 1500); // the retry after the time-out succeeds; nobody is told
+    test::letTimersPass(1500); // the retry after the time-out succeeds; nobody is told
     EXPECT_FALSE(answered);
 
     cloud.host(0).script({FakeCloudServer::Reply::silence()});
@@ -302,9 +303,9 @@ TEST(SinglePutTest, NoAnswerOnceTheContextIsGoneAndNoCrashWhenTheStorageGoes)
     QObject alive;
     doomed->putBytes("x", test::uploadToken(), test::options("k", true, nullptr), &alive,
                      [&](const Outcome<PutResponse> &) { answered = true; });
-    test::cloudWaitUntil([&] { return cloud.host(0).requests().size() >= 3; }, 5000);
+    ASSERT_TRUE(test::cloudWaitUntil([&] { return cloud.host(0).requests().size() >= 3; })) << "the retries never came";
     doomed.reset();
-    test::cloudWaitUntil([] { return false; }, 100);
+    test::letTimersPass(100);
     EXPECT_FALSE(answered);
 }
 
