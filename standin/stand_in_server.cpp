@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 
 namespace vantrel::standin {
 
@@ -288,6 +289,7 @@ void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket,
     switch (reply.kind) {
     case RouteReply::Kind::Silence:
         // The request stays unanswered; the client's own time-out ends it.
+        _hold(socket);
         return;
     case RouteReply::Kind::Close:
         socket->abort();
@@ -306,8 +308,9 @@ void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket,
                            + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n"
                            + reply.body;
         QPointer<QTcpSocket> target(socket);
-        QTimer::singleShot(reply.delayMs, socket, [this, target, bytes] {
+        QTimer::singleShot(reply.delayMs, socket, [this, target, bytes, release = _hold(socket)] {
             ++_traffic;
+            release();
             if (target)
                 target->write(bytes);
         });
@@ -316,6 +319,21 @@ void StandInServer::_send(const QHttpServerRequest &request, QTcpSocket *socket,
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
     _closeWhenIdle(socket);
+}
+
+std::function<void()> StandInServer::_hold(QTcpSocket *socket)
+{
+    ++_held;
+    auto released = std::make_shared<bool>(false);
+    std::function<void()> release = [this, released] {
+        if (!*released) {
+            *released = true;
+            --_held;
+        }
+    };
+    connect(socket, &QAbstractSocket::disconnected, this, release);
+    connect(socket, &QObject::destroyed, this, release);
+    return release;
 }
 
 void StandInServer::_closeWhenIdle(QTcpSocket *socket)

@@ -17,6 +17,8 @@
 #include <QAbstractHttpServer>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpServer;
 
 namespace vantrel::standin {
@@ -50,6 +52,10 @@ public:
     // A count that moves with every request received and every answer
     // written (a delayed one when it goes out), for tests waiting for quiet.
     quint64 traffic() const { return _traffic; }
+    // Requests received whose answer is held back on purpose (a delayed or a
+    // silent fault) on a connection still open: a client waiting for one of
+    // them waits for the script, not for the stand-in.
+    int held() const { return _held; }
     FaultScript &faults() { return _faults; }
     LiveChannel &live() { return _live; }
     AccountStore &accounts() { return _accounts; }
@@ -79,6 +85,9 @@ private:
     RouteReply _route(const LoggedRequest &raw);
     void _send(const QHttpServerRequest &request, QTcpSocket *socket, const RouteReply &reply);
     void _closeWhenIdle(QTcpSocket *socket);
+    // Counts the answer on `socket` as held until the returned release runs
+    // or the connection ends, whichever comes first.
+    std::function<void()> _hold(QTcpSocket *socket);
     void _keepSeeded();
     bool _openStore(const StandInOptions &options, QString *error);
 
@@ -100,6 +109,7 @@ private:
     quint16 _port = 0;
     int _idleCloseMs = 0;
     quint64 _traffic = 0;
+    int _held = 0;
     bool _started = false;
 };
 

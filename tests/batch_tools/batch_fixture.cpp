@@ -84,14 +84,7 @@ QStringList BatchToolFixture::filesUnder(const QString &folder)
 
 bool BatchToolFixture::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return test::waitUntil(done, timeoutMs);
 }
 
 QStringList BatchToolFixture::infoBars() const
@@ -104,7 +97,7 @@ QStringList BatchToolFixture::infoBars() const
 
 void BatchToolFixture::shot(const QString &name)
 {
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     const QString folder = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots");
     QDir().mkpath(folder);
     QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);

@@ -3,6 +3,7 @@
 #include "platform/platform_services.h"
 #include "support/fake_file_dialogs.h"
 #include "support/photo_fixtures.h"
+#include "support/wait.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -30,7 +31,7 @@ public:
     static QByteArray readAll(const QString &path);
     // Every file below the folder, relative to it, sorted.
     static QStringList filesUnder(const QString &folder);
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &done, int timeoutMs = test::kWaitMs);
 
 protected:
     void SetUp() override;

@@ -348,7 +348,7 @@ TEST_F(CompressToolTest, ClosingMidwayFinishesThePhotosInHandOnly)
     EXPECT_FALSE(held);
     ASSERT_TRUE(waitFor([this] { return !page->findChild<CompressToolDialog *>(); }));
     CompressToolController::pool()->waitForDone();
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // the workers' last results
     const QStringList written = filesUnder(path("run/压缩图"));
     EXPECT_EQ(written, QStringList({"0.jpg", "1.jpg"}));
 }
@@ -361,7 +361,7 @@ TEST_F(CompressToolTest, CloseButtonAsksWhileThereIsWork)
     dialog = openDialog();
     dialog->controller()->push({writeJpeg("q.jpg", 80, 60)});
     dialog->pressClose();
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     shot("compress_close_question");
     EXPECT_TRUE(page->findChild<CompressToolDialog *>());
     EXPECT_EQ(host->count(), 2);

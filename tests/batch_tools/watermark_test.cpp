@@ -290,7 +290,7 @@ TEST_F(WatermarkToolTest, ExportWaitsForThePreviewAndWritesEachKindSafely)
     c.changeDisplayType(WatermarkToolController::tiled);
     c.setDesPath(path("out"));
     EXPECT_EQ(c.addWatermark(), QString());
-    QTest::qWait(120);
+    test::letTimersPass(120);
     // Not laid out yet: nothing is drawn without a reference.
     EXPECT_EQ(c.status(), WatermarkToolController::exporting);
     EXPECT_EQ(c.doneCount(), 0);
@@ -314,7 +314,7 @@ TEST_F(WatermarkToolTest, OnlyTheNewestOverlayIsShown)
     c.updateWatermarkData();
     EXPECT_TRUE(c.overlayLoading());
     ASSERT_TRUE(waitFor([&c] { return !c.overlayLoading(); }));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(c.overlayBytes(), WaterMarkUtil::addEmptyTextMark(Qt::white, "second, longer", {300, 200}, 45, 20, 0.5));
     EXPECT_EQ(c.photoSize(), QSizeF(300, 200));
     // An empty text leaves no overlay and no ring.
@@ -358,7 +358,7 @@ TEST_F(WatermarkToolTest, DialogPreviewAndExport)
     QTest::keyClicks(dialog->textEdit(), "Vantrel Studio");
     EXPECT_EQ(c->waterText(), "Vantrel Studio");
     c->changeWaterTextSize(28);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     shot("watermark_single");
 
     // Dragging the single mark moves it; a double click on it puts it back.
@@ -411,12 +411,12 @@ TEST_F(WatermarkToolTest, ClosingStopsBeforeTheNextPhoto)
     ASSERT_TRUE(waitFor([dialog] { return dialog->preview()->photoReady(); }));
     dialog->pressExport();
     dialog->pressClose();
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     shot("watermark_close_question");
     EXPECT_EQ(host->count(), 2);
     // The question goes away unanswered; Esc then closes the tool itself.
     host->close(host->topmost());
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     // The export ran on while the question was open; the photo in hand is the last.
     const int doneAtClose = c->doneCount();
     const QPointer<WatermarkToolController> held(c);
@@ -426,7 +426,7 @@ TEST_F(WatermarkToolTest, ClosingStopsBeforeTheNextPhoto)
     EXPECT_FALSE(held);
     ASSERT_TRUE(waitFor([this] { return !page->findChild<WatermarkToolDialog *>(); }));
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // the workers' last results
     const QStringList written = filesUnder(path("close/水印"));
     EXPECT_LE(written.size(), doneAtClose + 1);
     for (const QString &name : written)

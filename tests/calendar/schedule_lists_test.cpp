@@ -153,8 +153,9 @@ TEST_F(ScheduleListTest, TheSearchBoxSearchesFinishedWordsOnly)
         search->searchBox()->setText(QString::fromUtf8(c.typed));
         ASSERT_TRUE(loaded(search));
         EXPECT_EQ(requests("/plan/list/search") - before, c.fetches ? 1 : 0);
-        if (!c.fetches)
+        if (!c.fetches) {
             EXPECT_TRUE(search->plans().isEmpty());
+        }
         EXPECT_EQ(!search->emptyText().isEmpty(), c.showsText && search->plans().isEmpty());
     }
     // The button and a change of type still search with the apostrophe.
@@ -424,8 +425,9 @@ TEST(ScheduleSettingRules, SlotsOverlapProposalsAndWeekdays)
                           Case{schedListSlot(9, 0, 12, 0), true}}) {
         const auto other = ScheduleRules::firstOverlap(list, c.slot);
         EXPECT_EQ(other.has_value(), c.refused);
-        if (other)
+        if (other) {
             EXPECT_EQ(ScheduleRules::overlapText(*other), QStringLiteral("该时段与 10:00 - 11:00 重叠了"));
+        }
     }
     // Editing a slot skips its own old times.
     EXPECT_FALSE(ScheduleRules::firstOverlap(list, schedListSlot(10, 0, 11, 30), list.front()));

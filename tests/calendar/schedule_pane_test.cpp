@@ -253,8 +253,9 @@ TEST_F(ScheduleTest, QuickMonthChangesKeepTheLastMonthOnly)
     const QDate shown = QDate(DateModel::today().year, DateModel::today().month, 1).addMonths(3);
     EXPECT_EQ(c->currentMonth(), shown.month());
     for (const Plan &plan : c->monthPlans())
-        if (plan.time)
+        if (plan.time) {
             EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(*plan.time).date().month(), shown.month());
+        }
     for (const ScheduleDay &day : c->daySettings())
         EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(day.time).date().month(), shown.month());
 }

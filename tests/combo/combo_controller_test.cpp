@@ -59,7 +59,7 @@ protected:
     {
         listLease = Registry::shared().leaseNew<ComboController>();
         listLease->setPermissionTest([this](PermissionKey) { return allowed; });
-        waitFor([this] { return !listLease->isLoading(); });
+        EXPECT_TRUE(waitFor([this] { return !listLease->isLoading(); }));
         settleRequests(200);
         requestLog().clear();
         return listLease.get();
@@ -72,7 +72,7 @@ protected:
             return openList();
         portLease = Registry::shared().leaseNew<PortfolioController>(page.get());
         portLease->setPermissionTest([this](PermissionKey) { return allowed; });
-        waitFor([this] { return !portLease->isLoading(); });
+        EXPECT_TRUE(waitFor([this] { return !portLease->isLoading(); }));
         settleRequests(200);
         requestLog().clear();
         return portLease.get();
@@ -89,7 +89,7 @@ protected:
         editor->setStorageSetup([this](Storage &storage) {
             storage.config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
         });
-        waitFor([editor] { return !editor->isLoading(); });
+        EXPECT_TRUE(waitFor([editor] { return !editor->isLoading(); }));
         settleRequests(300);
         requestLog().clear();
         bars.clear();
@@ -138,7 +138,7 @@ protected:
             finished = true;
             saved = ok;
         }, fieldsChecked);
-        waitFor([&] { return finished; }, 8000);
+        EXPECT_TRUE(waitFor([&] { return finished; }));
         return saved;
     }
 
@@ -189,8 +189,6 @@ protected:
     Lease<ComboDetailController> detailLease;
 };
 
-} // namespace
-
 TEST_F(ComboControllerTest, ListsPageFilterAndMove)
 {
     for (const KindCase &k : kinds()) {
@@ -202,7 +200,7 @@ TEST_F(ComboControllerTest, ListsPageFilterAndMove)
         EXPECT_EQ(list->tagList().first().title, "全部");
 
         list->loadMore();
-        waitFor([list] { return !list->isLoadingMore(); });
+        ASSERT_TRUE(waitFor([list] { return !list->isLoadingMore(); }));
         const int loaded = list->count();
         EXPECT_GT(loaded, ShowcaseListController::pageSize);
         EXPECT_EQ(wire(lastRequest(k.root + "/list")), "catId=0&tagId=0&offset=20&limit=20");
@@ -210,12 +208,12 @@ TEST_F(ComboControllerTest, ListsPageFilterAndMove)
         // a time.
         while (list->count() % ShowcaseListController::pageSize == 0) {
             list->loadMore();
-            waitFor([list] { return !list->isLoadingMore(); });
+            ASSERT_TRUE(waitFor([list] { return !list->isLoadingMore(); }));
         }
         requestLog().clear();
         list->loadMore();
         list->loadMore();
-        waitFor([list] { return !list->isLoadingMore(); });
+        ASSERT_TRUE(waitFor([list] { return !list->isLoadingMore(); }));
         EXPECT_EQ(requestLog().forPath(k.root + "/list").size(), 1);
         const int all = list->count();
         EXPECT_GE(all, loaded);
@@ -233,7 +231,7 @@ TEST_F(ComboControllerTest, ListsPageFilterAndMove)
                   QStringLiteral("oldId=%1&newId=%2").arg(before[1]).arg(before[3]).toUtf8());
         bool reloaded = false;
         list->loadList([&](bool) { reloaded = true; });
-        waitFor([&] { return reloaded; });
+        ASSERT_TRUE(waitFor([&] { return reloaded; }));
         EXPECT_EQ(listIds(list).mid(0, 4), (QList<qint64>{before[0], before[2], before[3], before[1]}));
 
         // A refused move puts the cards back.
@@ -302,7 +300,7 @@ TEST_F(ComboControllerTest, TheLastFilterChosenIsTheOneShown)
             ok = good;
             done = true;
         });
-        waitFor([&] { return done; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
         EXPECT_FALSE(ok);
         EXPECT_EQ(list->catIndex(), 0);
         EXPECT_EQ(list->currentTagId(), 0);
@@ -342,7 +340,7 @@ TEST_F(ComboControllerTest, ChipsFollowTagsWrittenElsewhere)
                 EXPECT_TRUE(ok);
                 done = true;
             });
-            waitFor([&] { return done; });
+            ASSERT_TRUE(waitFor([&] { return done; }));
             settleRequests(200);
         };
         write([&](auto done) { cats->createTag(cat, QStringLiteral("晨光"), done); });
@@ -378,7 +376,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
         created = p;
         finished = true;
     });
-    waitFor([&] { return finished; });
+    ASSERT_TRUE(waitFor([&] { return finished; }));
     ASSERT_TRUE(created);
     EXPECT_EQ(sent("/portfolio/create"),
               (QStringList{"title=春日外景", "desc=  花海  ", QStringLiteral("catId=%1").arg(cat)}));
@@ -393,7 +391,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
         created = p;
         finished = true;
     });
-    waitFor([&] { return finished; });
+    ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_FALSE(created);
     EXPECT_TRUE(takeInfoBars(page.get()).contains("系统繁忙，请稍后再试|"));
 
@@ -413,9 +411,9 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     allowed = true;
     finished = false;
     list->update(id, QStringLiteral("  新名字 "), QStringLiteral(" 写真 "), [&](bool) { finished = true; });
-    waitFor([&] { return finished; });
+    ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_EQ(sent("/portfolio/update"), (QStringList{QStringLiteral("id=%1").arg(id), "title=新名字", "desc= 写真 "}));
-    waitFor([list] { return list->portfolioList()[0].title == "新名字"; });
+    ASSERT_TRUE(waitFor([list] { return list->portfolioList()[0].title == "新名字"; }));
     EXPECT_FALSE(requestLog().forPath("/portfolio/info/v2").isEmpty());
 
     // Deleted: the card goes, the list is not read again; an unknown id
@@ -424,7 +422,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     const int before = list->count();
     finished = false;
     list->remove(id, [&](bool) { finished = true; });
-    waitFor([&] { return finished; });
+    ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_EQ(list->count(), before - 1);
     EXPECT_FALSE(listIds(list).contains(id));
     EXPECT_TRUE(requestLog().forPath("/portfolio/list").isEmpty());
@@ -450,7 +448,7 @@ TEST_F(ComboControllerTest, RenameTrimsAndRefusesBlank)
     EXPECT_TRUE(requestLog().forPath("/combo/update").isEmpty());
     finished = false;
     list->rename(id, QStringLiteral("  春日写真  "), [&](bool) { finished = true; });
-    waitFor([&] { return finished; });
+    ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_TRUE(sent("/combo/update").contains("title=春日写真"));
 }
 
@@ -618,7 +616,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
         ok = good;
         done = true;
     });
-    waitFor([&] { return done; }, 10000);
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
     ASSERT_TRUE(ok);
     const QString key = lastRequest("/combo/cover/upload").formItems().value(1).second;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^photo/combo/1_[0-9a-f]{32}-64x48-\\.jpg$")).match(key).hasMatch())
@@ -628,7 +626,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
     requestLog().clear();
     done = false;
     editor->uploadCover(QByteArray("not a picture"), [&](bool) { done = true; });
-    waitFor([&] { return done; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(requestLog().forPath("/combo/cover/upload").isEmpty());
     EXPECT_TRUE(takeInfoBars(page.get()).contains("图片解析失败|"));
 
@@ -664,7 +662,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
         ok = good;
         done = true;
     });
-    waitFor([&] { return done; }, 10000);
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
     ASSERT_TRUE(ok);
     ASSERT_TRUE(editor->form().watermark.has_value());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^image/watermark/combo-1-\\d+-20x10-\\.png$"))
@@ -677,7 +675,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
 TEST_F(ComboControllerTest, PhotoMovesAndDeletion)
 {
     ComboDetailController *editor = openEditor(1);
-    waitFor([editor] { return !editor->photoList().isEmpty(); });
+    ASSERT_TRUE(waitFor([editor] { return !editor->photoList().isEmpty(); }));
     ASSERT_GE(editor->photoList().size(), 3);
     const qint64 first = editor->photoList()[0].id;
     const qint64 third = editor->photoList()[2].id;
@@ -701,8 +699,10 @@ TEST_F(ComboControllerTest, PhotoMovesAndDeletion)
         ok = good;
         done = true;
     });
-    waitFor([&] { return done; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
     ASSERT_TRUE(ok);
     EXPECT_EQ(wire(lastRequest("/photo/combo/remove")), QStringLiteral("pid=1&ids=%1").arg(first).toUtf8());
     EXPECT_TRUE(editor->selectedIds().isEmpty());
 }
+
+} // namespace

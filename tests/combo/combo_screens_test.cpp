@@ -113,8 +113,6 @@ protected:
     Lease<ComboController> listLease;
 };
 
-} // namespace
-
 TEST_F(ComboScreensTest, PaneAtTwoWidths)
 {
     for (const bool combos : {true, false}) {
@@ -165,12 +163,12 @@ TEST_F(ComboScreensTest, PortfolioCreationAsksForTitleAndDescription)
     bool allowed = false;
     pane->controller()->setPermissionTest([&allowed](PermissionKey) { return allowed; });
     pane->toCreate();
-    waitFor([] { return false; }, 200);
+    test::letTimersPass(200);
     EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("comboNameDialog")));
     EXPECT_TRUE(takeInfoBars(window.get()).contains("抱歉：|您没有该操作的权限，请联系管理员"));
     allowed = true;
     pane->toCreate();
-    waitFor([] { return false; }, 200);
+    test::letTimersPass(200);
     QWidget *body = window->findChild<QWidget *>(QStringLiteral("comboNameDialog"));
     ASSERT_TRUE(body);
     auto *title = body->findChild<QLineEdit *>();
@@ -205,7 +203,7 @@ TEST_F(ComboScreensTest, PortfolioCreationAsksForTitleAndDescription)
     title->setText(QStringLiteral(" 晨光 "));
     desc->setPlainText(QStringLiteral(" 海边 "));
     confirm->click();
-    waitFor([this] { return !requestLog().forPath("/portfolio/create").isEmpty(); });
+    ASSERT_TRUE(waitFor([this] { return !requestLog().forPath("/portfolio/create").isEmpty(); }));
     const auto items = lastRequest("/portfolio/create").formItems();
     ASSERT_GE(items.size(), 2);
     EXPECT_EQ(items[0].second, "晨光");
@@ -271,7 +269,7 @@ TEST_F(ComboScreensTest, ASwitchAtTheFootKeepsTheFormWhereItWas)
     ASSERT_FALSE(switches.isEmpty());
     ToggleSwitch *mark = switches.last(); // "照片水印", the form's last switch
     emit mark->requested(!mark->isOn());
-    waitFor([] { return false; }, 100);
+    test::letTimersPass(100);
     EXPECT_EQ(settings->findChild<QScrollArea *>()->verticalScrollBar()->value(), at);
     delete page;
 }
@@ -284,7 +282,7 @@ TEST_F(ComboScreensTest, PreviewClicksAndDrops)
     show(page, QSize(1318, 720));
     ComboPhoneView *phone = page->findChild<ComboPhoneView *>();
     ComboDetailController *editor = page->controller();
-    waitFor([editor] { return editor->photoList().size() >= 3; });
+    ASSERT_TRUE(waitFor([editor] { return editor->photoList().size() >= 3; }));
     shot(QStringLiteral("combo_preview_photos"));
     struct Click
     {
@@ -351,7 +349,7 @@ TEST_F(ComboScreensTest, UploadDialogAndShare)
     settleRequests(300);
     auto *dialog = window->findChild<ComboUploadingDialog *>();
     ASSERT_TRUE(dialog);
-    waitFor([] { return false; }, 500);
+    test::letTimersPass(500);
     // A stored 85 is no choice: 80 stays; a stored 3 is taken.
     EXPECT_EQ(dialog->controller()->quality(), 80);
     EXPECT_EQ(dialog->controller()->size(), 3);
@@ -409,7 +407,7 @@ TEST_F(ComboScreensTest, ListShareCodesSaveForBothKinds)
         ASSERT_TRUE(save);
         // Nothing to hand out until the code has arrived.
         EXPECT_FALSE(save->isEnabled());
-        waitFor([save] { return save->isEnabled(); }, 5000);
+        ASSERT_TRUE(waitFor([save] { return save->isEnabled(); }));
         ASSERT_TRUE(save->isEnabled());
         EXPECT_EQ(wire(lastRequest(c.kind == ComboShareDialogs::Kind::combo ? "/combo/list/mini/code"
                                                                           : "/portfolio/list/mini/code")),
@@ -418,14 +416,14 @@ TEST_F(ComboScreensTest, ListShareCodesSaveForBothKinds)
         install.dialogs()->addSaveAnswer(dir.path() + c.path);
         save->click();
         QStringList shown;
-        waitFor([&] { return !(shown += takeInfoBars(window.get())).isEmpty(); }, 5000);
+        ASSERT_TRUE(waitFor([&] { return !(shown += takeInfoBars(window.get())).isEmpty(); }));
         EXPECT_EQ(shown, QStringList{"|图片已保存"});
         EXPECT_TRUE(install.dialogs()->saveLocationCalls().last().suggestedName.startsWith(c.prefix));
         EXPECT_FALSE(QImage(dir.path() + c.path).isNull());
         for (QWidget *body : window->findChildren<QWidget *>(QStringLiteral("comboShareDialog")))
             if (OverlayHost *overlay = OverlayHost::of(body))
                 overlay->closeDialog(body, QVariant());
-        waitFor([] { return false; }, 200);
+        test::letTimersPass(200);
     }
     portLease.release();
 }
@@ -454,3 +452,5 @@ TEST(ComboSpecRules, PhotoCountsAndNames)
     EXPECT_EQ(ComboPhoneView::columnsFor(false, 1318), 2);
     EXPECT_EQ(ComboPhoneView::columnsFor(true, 1318), 4);
 }
+
+} // namespace

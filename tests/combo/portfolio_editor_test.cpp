@@ -75,7 +75,7 @@ protected:
         editor->setStorageSetup([this](Storage &storage) {
             storage.config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
         });
-        waitFor([editor] { return !editor->isLoading(); });
+        EXPECT_TRUE(waitFor([editor] { return !editor->isLoading(); }));
         settleRequests(300);
         requestLog().clear();
         takeInfoBars(page.get());
@@ -98,7 +98,7 @@ protected:
             finished = true;
             saved = ok;
         });
-        waitFor([&] { return finished; }, 8000);
+        EXPECT_TRUE(waitFor([&] { return finished; }));
         return saved;
     }
 
@@ -121,8 +121,6 @@ struct PortfolioOrderRow
     int to;
     const char *expected; // titles after the move, highest first
 };
-
-} // namespace
 
 TEST(PortfolioOrderRules, MovesShiftTheRecordsBetween)
 {
@@ -190,7 +188,7 @@ TEST_F(PortfolioEditorTest, SaveSendsTheFormInItsOrderAndEchoesCapture)
         ok = good;
         done = true;
     });
-    waitFor([&] { return done; }, 10000);
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
     ASSERT_TRUE(ok);
     ASSERT_TRUE(editor->watermark.has_value());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^image/watermark/portfolio-%1-\\d+-40x16-\\.png$").arg(protectedWork.id))
@@ -245,7 +243,7 @@ TEST_F(PortfolioEditorTest, MarkUploadFailuresKeepTheOldKey)
             ok = good;
             done = true;
         });
-        waitFor([&] { return done; }, 10000);
+        ASSERT_TRUE(waitFor([&] { return done; }, 10000));
         EXPECT_FALSE(ok) << c.file.toStdString();
         EXPECT_EQ(editor->watermark.value_or(QString()), "image/watermark/old");
         EXPECT_TRUE(editor->watermarkFile.isEmpty());
@@ -258,7 +256,7 @@ TEST_F(PortfolioEditorTest, CategoriesTagsAndTheCatChangedTest)
 {
     // The first seeded work is filed under the wedding category with a tag.
     PortfolioDetailController *editor = open(byTitle(QStringLiteral("海边的誓言")));
-    waitFor([editor] { return !editor->tagList().isEmpty() && !editor->catList().isEmpty(); });
+    ASSERT_TRUE(waitFor([editor] { return !editor->tagList().isEmpty() && !editor->catList().isEmpty(); }));
     ASSERT_EQ(editor->catIds().size(), 1);
     const qint64 wedding = editor->catIds().first();
     ASSERT_EQ(editor->tagIds().size(), 1);
@@ -283,7 +281,7 @@ TEST_F(PortfolioEditorTest, CategoriesTagsAndTheCatChangedTest)
     EXPECT_EQ(catEvents, 1);
     settleRequests(400); // the reload of the saved record
     editor->changeCategory(wedding);
-    waitFor([editor] { return !editor->tagList().isEmpty(); });
+    ASSERT_TRUE(waitFor([editor] { return !editor->tagList().isEmpty(); }));
     EXPECT_FALSE(editor->tagIds().contains(tag)); // the reload took the saved record
     editor->changeTag(tag);
     // Two categories, sent in an order the backend files otherwise.
@@ -330,12 +328,12 @@ TEST_F(PortfolioEditorTest, AReloadWhileEditedKeepsTheEdits)
     editor->publicCheck = !editor->publicCheck;
     editor->markEdited();
     const bool shownPublic = editor->publicCheck;
-    waitFor([editor] { return !editor->photos().isEmpty(); });
+    ASSERT_TRUE(waitFor([editor] { return !editor->photos().isEmpty(); }));
     const PhotoPort first = editor->photos().first();
     // Another editor's cover change reloads this one.
     bool done = false;
     editor->setCover(editor->photos().last(), [&](bool) { done = true; });
-    waitFor([&] { return done; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
     settleRequests(300);
     EXPECT_EQ(editor->title, "改过的名字");
     EXPECT_EQ(editor->publicCheck, shownPublic);
@@ -353,12 +351,12 @@ TEST_F(PortfolioEditorTest, AReloadRebuildsTheFormOnlyWhenTheRecordChangedIt)
 {
     const Portfolio work = byTitle(QStringLiteral("城市漫步"));
     PortfolioDetailController *editor = open(work);
-    waitFor([editor] { return editor->photos().size() > 1; });
+    ASSERT_TRUE(waitFor([editor] { return editor->photos().size() > 1; }));
     int rebuilt = 0;
     QObject::connect(editor, &ShowcaseEditorController::formReloaded, editor, [&] { ++rebuilt; });
     bool done = false;
     editor->setCover(editor->photos().last(), [&](bool) { done = true; });
-    waitFor([&] { return done; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
     settleRequests(300);
     EXPECT_EQ(rebuilt, 0);
     EXPECT_EQ(editor->portfolio().firstCover(), editor->photos().last().url);
@@ -368,7 +366,7 @@ TEST_F(PortfolioEditorTest, AReloadRebuildsTheFormOnlyWhenTheRecordChangedIt)
     auto saved = call<std::optional<Portfolio>>([&body](QObject *c, auto finish) { PortfolioService().save(body, c, finish); });
     ASSERT_TRUE(saved.value && *saved.value);
     bus().emitEvent(Events::portfolioUpdated, work.id);
-    waitFor([&] { return rebuilt > 0; });
+    ASSERT_TRUE(waitFor([&] { return rebuilt > 0; }));
     EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(editor->title, "别处改的名字");
     EXPECT_EQ(editor->portfolio().title, "别处改的名字");
@@ -377,7 +375,7 @@ TEST_F(PortfolioEditorTest, AReloadRebuildsTheFormOnlyWhenTheRecordChangedIt)
 TEST_F(PortfolioEditorTest, PhotosListSelectMoveAndDelete)
 {
     PortfolioDetailController *editor = open(byTitle(QStringLiteral("樱花季情侣写真")));
-    waitFor([editor] { return editor->photoCount() > 0; });
+    ASSERT_TRUE(waitFor([editor] { return editor->photoCount() > 0; }));
     EXPECT_EQ(editor->photoCount(), 1000);
     EXPECT_EQ(editor->portfolio().photoCount, 1050);
 
@@ -392,7 +390,7 @@ TEST_F(PortfolioEditorTest, PhotosListSelectMoveAndDelete)
     const QList<qint64> before = photoIds(editor).mid(0, 4);
     editor->reorder(0, 2);
     EXPECT_EQ(photoIds(editor).mid(0, 4), (QList<qint64>{before[1], before[2], before[0], before[3]}));
-    waitFor([this] { return !requestLog().forPath("/photo/port/reorder").isEmpty(); });
+    ASSERT_TRUE(waitFor([this] { return !requestLog().forPath("/photo/port/reorder").isEmpty(); }));
     EXPECT_EQ(wire(lastRequest("/photo/port/reorder")),
               QStringLiteral("pid=%1&oldId=%2&newId=%3").arg(editor->portfolioId()).arg(before[0]).arg(before[2]).toUtf8());
     settleRequests(200);
@@ -417,7 +415,7 @@ TEST_F(PortfolioEditorTest, PhotosListSelectMoveAndDelete)
     ASSERT_EQ(editor->selectedIds(), QList<qint64>{doomed});
     bool done = false;
     editor->deleteSelected([&](bool) { done = true; });
-    waitFor([&] { return done; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(wire(lastRequest("/photo/port/remove")),
               QStringLiteral("pid=%1&ids=%2").arg(editor->portfolioId()).arg(doomed).toUtf8());
     EXPECT_FALSE(photoIds(editor).contains(doomed));
@@ -426,6 +424,8 @@ TEST_F(PortfolioEditorTest, PhotosListSelectMoveAndDelete)
 }
 
 // --- category and tag management -------------------------------------------------
+
+} // namespace
 
 #include "controller/combo/showcase_category_controller.h"
 #include "page/combo/showcase_category_dialog.h"
@@ -444,7 +444,7 @@ protected:
             storage.config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
         });
         cats->setStudioId(77);
-        waitFor([cats] { return !cats->isLoading(); });
+        EXPECT_TRUE(waitFor([cats] { return !cats->isLoading(); }));
         settleRequests(200);
         requestLog().clear();
         takeInfoBars(page.get());
@@ -467,13 +467,11 @@ protected:
             done = true;
             result = ok;
         });
-        waitFor([&] { return done; }, 8000);
+        EXPECT_TRUE(waitFor([&] { return done; }));
         settleRequests(300);
         return result;
     }
 };
-
-} // namespace
 
 TEST(ShowcaseCategoryRules, CoverLimitAndKeys)
 {
@@ -503,12 +501,12 @@ TEST_F(ShowcaseCategoryTest, CategoriesListWithTheirTagsAndMove)
     // Dragged to 1, then (from the last place) to 0.
     cats->reorder(0, 1);
     EXPECT_EQ(titles(cats), (QStringList{"个人写真", "儿童", "婚纱"}));
-    waitFor([&] { return catEvents == 1; });
+    ASSERT_TRUE(waitFor([&] { return catEvents == 1; }));
     EXPECT_EQ(wire(lastRequest("/portfolio/category/reorder")),
               QStringLiteral("oldId=%1&newId=%2").arg(kids).arg(portrait).toUtf8());
     settleRequests(300);
     cats->reorder(2, 0);
-    waitFor([&] { return catEvents == 2; });
+    ASSERT_TRUE(waitFor([&] { return catEvents == 2; }));
     settleRequests(300);
     EXPECT_EQ(wire(lastRequest("/portfolio/category/reorder")),
               QStringLiteral("oldId=%1&newId=%2").arg(wedding).arg(portrait).toUtf8());
@@ -523,13 +521,13 @@ TEST_F(ShowcaseCategoryTest, CategoriesListWithTheirTagsAndMove)
     faults().clear();
     bool loaded = false;
     cats->loadCatList([&] { loaded = true; });
-    waitFor([&] { return loaded; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
     EXPECT_EQ(titles(cats), (QStringList{"婚纱", "个人写真", "儿童"}));
 
     // A tag move reloads but announces nothing.
     const QList<ShowcaseTag> tags = cats->rows()[0].tags;
     cats->reorderTag(0, 0, 2);
-    waitFor([this] { return !requestLog().forPath("/portfolio/tag/reorder").isEmpty(); });
+    ASSERT_TRUE(waitFor([this] { return !requestLog().forPath("/portfolio/tag/reorder").isEmpty(); }));
     settleRequests(300);
     EXPECT_EQ(wire(lastRequest("/portfolio/tag/reorder")),
               QStringLiteral("oldId=%1&newId=%2").arg(tags[0].id).arg(tags[2].id).toUtf8());
@@ -569,7 +567,7 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
         key = k;
         done = true;
     });
-    waitFor([&] { return done; }, 10000);
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
     ASSERT_TRUE(key.has_value());
     EXPECT_TRUE(QRegularExpression("^image/combo/cat/77-\\d+\\.jpg$").match(*key).hasMatch()) << key->toStdString();
     ASSERT_TRUE(finished([&](auto d) { cats->updateCat(created, QStringLiteral("旅拍"), key, d); }));
@@ -583,7 +581,7 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
         key = k;
         done = true;
     });
-    waitFor([&] { return done; }, 10000);
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
     EXPECT_FALSE(key.has_value());
     EXPECT_TRUE(takeInfoBars(page.get()).contains("|封面上传失败"));
     faults().clear();
@@ -613,6 +611,8 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 }
 
 // --- screens -------------------------------------------------------------------------
+
+} // namespace
 
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "page/combo/combo_phone_view.h"
@@ -657,7 +657,7 @@ protected:
         page->show();
         widget->show();
         settleRequests(500, 8000);
-        waitFor([] { return false; }, 300);
+        test::letTimersPass(300);
     }
 
     void shot(const QString &name)
@@ -669,8 +669,6 @@ protected:
     QPointer<QWidget> content;
 };
 
-} // namespace
-
 TEST_F(PortfolioScreensTest, EditorNarrowWideAndTheTiledMark)
 {
     // A work with a custom mark laid tiled.
@@ -680,7 +678,7 @@ TEST_F(PortfolioScreensTest, EditorNarrowWideAndTheTiledMark)
     show(editorPage, QSize(1318, 720));
     PortfolioDetailController *editor = editorPage->controller();
     ASSERT_FALSE(editor->isLoading());
-    waitFor([editor] { return editor->photoCount() > 0; });
+    ASSERT_TRUE(waitFor([editor] { return editor->photoCount() > 0; }));
     PortfolioDetailPane *pane = editorPage->pane();
     EXPECT_EQ(pane->phone()->countLabel()->text(),
               QStringLiteral("共%1张照片，可拖动排序").arg(editor->portfolio().photoCount));
@@ -734,8 +732,9 @@ TEST_F(PortfolioScreensTest, PreviewEmptyAndFullAndTheUploadDialog)
         auto *editorPage = new PortfolioPage(byTitle(QString::fromUtf8(row.title)));
         show(editorPage, QSize(1318, 720));
         PortfolioDetailController *editor = editorPage->controller();
-        if (row.photos > 0)
-            waitFor([editor] { return editor->photoCount() > 0; });
+        if (row.photos > 0) {
+            ASSERT_TRUE(waitFor([editor] { return editor->photoCount() > 0; }));
+        }
         EXPECT_EQ(editor->photoCount(), row.photos);
         EXPECT_EQ(editorPage->pane()->phone()->grid()->model()->rowCount(), row.photos + 1);
         shot(QString::fromUtf8(row.shotName));
@@ -757,8 +756,8 @@ TEST_F(PortfolioScreensTest, PreviewEmptyAndFullAndTheUploadDialog)
             EXPECT_TRUE(takeInfoBars(page.get()).contains("|已为你过滤掉1张重复照片"));
             auto *first = dialog->findChild<QLabel *>(QStringLiteral("portUploadFirst"));
             ASSERT_TRUE(first);
-            waitFor([first] { return !first->pixmap().isNull(); });
-            waitFor([] { return false; }, 300);
+            ASSERT_TRUE(waitFor([first] { return !first->pixmap().isNull(); }));
+            settlePictures();
             shot(QStringLiteral("portfolio_upload_dialog"));
             // "立即上传" hands kind-3 items over.
             QList<UploadItemPtr> handed;
@@ -778,7 +777,7 @@ TEST_F(PortfolioScreensTest, CategoryDialog)
 {
     auto *dialog = new ShowcaseCategoryDialog(true);
     show(dialog, QSize(800, 640));
-    waitFor([dialog] { return !dialog->controller()->isLoading(); });
+    ASSERT_TRUE(waitFor([dialog] { return !dialog->controller()->isLoading(); }));
     settleRequests(300);
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("showcaseCatRow")).size(), 3);
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("showcaseTagChip")).size(), 9);
@@ -788,7 +787,7 @@ TEST_F(PortfolioScreensTest, CategoryDialog)
     dialog->editCat(0);
     auto *square = page->findChild<QLabel *>(QStringLiteral("showcaseCatCover"));
     ASSERT_TRUE(square);
-    waitFor([square] { return !square->pixmap().isNull(); });
+    ASSERT_TRUE(waitFor([square] { return !square->pixmap().isNull(); }));
     EXPECT_FALSE(square->pixmap().isNull());
     shot(QStringLiteral("portfolio_category_edit"));
 }
@@ -802,7 +801,7 @@ TEST_F(PortfolioScreensTest, CategoryDialogFitsASmallWindow)
     ASSERT_TRUE(ShowcaseCategoryDialog::openPortfolio(page.get()));
     auto *dialog = page->findChild<ShowcaseCategoryDialog *>();
     ASSERT_TRUE(dialog);
-    waitFor([dialog] { return !dialog->controller()->isLoading(); });
+    ASSERT_TRUE(waitFor([dialog] { return !dialog->controller()->isLoading(); }));
     settleRequests(300);
     const QRect placed(dialog->mapTo(page.get(), QPoint()), dialog->size());
     EXPECT_TRUE(page->rect().contains(placed)) << placed.y() << "+" << placed.height();
@@ -825,6 +824,8 @@ TEST_F(PortfolioScreensTest, CategoryDialogFitsASmallWindow)
 
 // --- viewers, presets, codes ---------------------------------------------------------
 
+} // namespace
+
 #include "controller/combo/showcase_setting_controller.h"
 #include "page/combo/combo_share_dialogs.h"
 #include "page/combo/showcase_code_dialog.h"
@@ -832,6 +833,8 @@ TEST_F(PortfolioScreensTest, CategoryDialogFitsASmallWindow)
 #include "page/combo/showcase_setting_dialog.h"
 #include "page/photo/photo_viewer_zoom_view.h"
 #include "service/photo_combo_service.h"
+
+namespace {
 
 TEST(ShowcaseCodeRules, FileNamesCoverFramesAndSizes)
 {
@@ -870,11 +873,11 @@ TEST_F(PortfolioScreensTest, AMarkPreviewFitsTheWholeMarkWhereCoversAreCropped)
     const QString mark = MyStrings::defaultWatermark();
     QPixmap whole;
     QPixmap cover;
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         whole = cache.picture(mark, QSize(90, 90), 200, true);
         cover = cache.picture(mark, QSize(90, 90), 200);
         return !whole.isNull() && !cover.isNull();
-    }, 10000);
+    }, 10000));
     ASSERT_FALSE(whole.isNull());
     EXPECT_EQ(whole.width(), 90);
     EXPECT_LT(whole.height(), 60);
@@ -887,7 +890,7 @@ TEST_F(PortfolioScreensTest, CodeDialogsWaitForTheCodeAndCaptureThePosterAlone)
     auto *dialog = new ShowcaseCodeDialog(
         {true, portrait.id, portrait.title, portrait.desc.value_or(QString()), portrait.firstCover()});
     show(dialog, QSize(360, 760));
-    waitFor([dialog] { return dialog->hasCode(); }, 5000);
+    ASSERT_TRUE(waitFor([dialog] { return dialog->hasCode(); }));
     ASSERT_TRUE(dialog->hasCode());
     EXPECT_EQ(wire(lastRequest("/portfolio/mini/code")), QStringLiteral("width=375&pid=%1").arg(portrait.id).toUtf8());
     for (const qreal ratio : {1.0, 2.0, 4.0}) {
@@ -944,14 +947,14 @@ TEST_F(PortfolioScreensTest, ViewerPagesZoomsAndKeepsItsIndex)
     requestLog().clear();
     viewer->toNext();
     EXPECT_EQ(viewer->currentIndex(), 49);
-    waitFor([viewer] { return viewer->photos().size() == 100; }, 5000);
+    ASSERT_TRUE(waitFor([viewer] { return viewer->photos().size() == 100; }));
     EXPECT_EQ(wire(lastRequest("/photo/combo/list")), QStringLiteral("pid=%1&offset=50&limit=50").arg(owner).toUtf8());
     EXPECT_EQ(viewer->positionLabel()->text(), "50 / 120");
 
     // The keys reach the viewer from the start and after a click on a button
     // of its bar (a button keeps no focus to swallow them).
     page->activateWindow();
-    QTest::qWaitForWindowActive(page.get(), 2000);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(page.get(), test::kWaitMs)) << "the window never became active";
     EXPECT_EQ(QApplication::focusWidget(), viewer);
     QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("galleryHelp")), Qt::LeftButton);
     QWidget *focused = QApplication::focusWidget();
@@ -969,7 +972,7 @@ TEST_F(PortfolioScreensTest, ViewerPagesZoomsAndKeepsItsIndex)
     EXPECT_TRUE(viewer->zoomView()->viewTransform().isIdentity());
     EXPECT_EQ(viewer->scale(), 3);
     viewer->zoom(true);
-    waitFor([viewer] { return !viewer->zoomView()->isAnimating(); }, 2000);
+    ASSERT_TRUE(waitFor([viewer] { return !viewer->zoomView()->isAnimating(); }));
     EXPECT_NEAR(viewer->zoomView()->scale(), 4.0, 0.01);
     viewer->toggleDetails();
     settleRequests(300);
@@ -996,8 +999,9 @@ TEST_F(PortfolioScreensTest, ViewerPagesZoomsAndKeepsItsIndex)
             continue;
         }
         EXPECT_EQ(three.currentIndex(), row.expected) << row.count << " " << row.removed;
-        if (next)
+        if (next) {
             EXPECT_EQ(three.photos()[three.currentIndex()].id, row.removed == row.at ? next : three.photos()[row.expected].id);
+        }
     }
     delete viewer;
 }
@@ -1040,7 +1044,7 @@ TEST_F(PortfolioEditorTest, PresetFormsInTheirOrder)
     Lease<GlobalPortSettingController> portLease = Registry::shared().leaseNew<GlobalPortSettingController>();
     GlobalPortSettingController *port = portLease.get();
     port->setPermissionTest([](PermissionKey) { return true; });
-    waitFor([port] { return port->isLoaded(); });
+    ASSERT_TRUE(waitFor([port] { return port->isLoaded(); }));
     ASSERT_TRUE(port->isLoaded());
     EXPECT_FALSE(port->markCheck());
     bool done = false;
@@ -1051,7 +1055,7 @@ TEST_F(PortfolioEditorTest, PresetFormsInTheirOrder)
             ok = good;
             done = true;
         });
-        waitFor([&] { return done; }, 5000);
+        EXPECT_TRUE(waitFor([&] { return done; }));
         return ok;
     };
     ASSERT_TRUE(save(port));
@@ -1081,7 +1085,7 @@ TEST_F(PortfolioEditorTest, PresetFormsInTheirOrder)
     Lease<GlobalComboSettingController> comboLease = Registry::shared().leaseNew<GlobalComboSettingController>();
     GlobalComboSettingController *combo = comboLease.get();
     combo->setPermissionTest([](PermissionKey) { return true; });
-    waitFor([combo] { return combo->isLoaded(); });
+    ASSERT_TRUE(waitFor([combo] { return combo->isLoaded(); }));
     ASSERT_TRUE(save(combo));
     EXPECT_EQ(sent("/combo/global/setting/save"),
               (QStringList{"watermarkCheck=0", "captureCheck=0", "needPay=2", "payRate=20"}));
@@ -1102,10 +1106,12 @@ TEST_F(PortfolioScreensTest, PresetDialogs)
     for (const bool portfolio : {false, true}) {
         auto *dialog = new ShowcaseSettingDialog(portfolio);
         show(dialog, dialog->size());
-        waitFor([dialog] { return dialog->controller()->isLoaded(); });
+        ASSERT_TRUE(waitFor([dialog] { return dialog->controller()->isLoaded(); }));
         dialog->controller()->changeMarkCheck(true);
         settleRequests(300);
         shot(portfolio ? QStringLiteral("portfolio_presets") : QStringLiteral("combo_presets"));
         delete dialog;
     }
 }
+
+} // namespace

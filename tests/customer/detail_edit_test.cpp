@@ -156,10 +156,10 @@ protected:
         CustomerConsumeForm::reset();
         CustomerController *list = listLease.get();
         CustomerSummaryController *summary = summaryLease.get();
-        waitFor([list, summary] {
+        ASSERT_TRUE(waitFor([list, summary] {
             return !list->isLoading() && !list->customers().isEmpty() && !summary->provinces().isEmpty()
                    && !summary->customerDataDicMapType().isEmpty();
-        }, 30000);
+        }, 30000));
         settleRequests();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
@@ -497,7 +497,7 @@ protected:
         };
         const bool sent = editLease->isUpdate() ? editLease->updateCustomer(finished) : editLease->createCustomer(finished);
         EXPECT_TRUE(sent);
-        waitFor([&done] { return done; }, 10000);
+        EXPECT_TRUE(waitFor([&done] { return done; }, 10000));
         if (answer)
             *answer = result;
         const auto posts = requestLog().forPath(path);

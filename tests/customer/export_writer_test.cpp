@@ -246,7 +246,7 @@ TEST_F(ExportFlow, ThePeriodsCustomersAreWrittenWhereTheUserChose)
     const qint64 start = end - 30LL * 86400000;
     std::optional<bool> written;
     CustomerUtil::exportEnterPeriod(start, end, context(), [&written](bool ok) { written = ok; });
-    waitFor([&written] { return written.has_value(); }, 20000);
+    ASSERT_TRUE(waitFor([&written] { return written.has_value(); }, 20000));
     EXPECT_EQ(written, false);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/customer/export/enter/list"))),
@@ -254,7 +254,7 @@ TEST_F(ExportFlow, ThePeriodsCustomersAreWrittenWhereTheUserChose)
 
     written.reset();
     CustomerUtil::exportEnterPeriod(start, end, context(), [&written](bool ok) { written = ok; });
-    waitFor([&written] { return written.has_value(); }, 20000);
+    ASSERT_TRUE(waitFor([&written] { return written.has_value(); }, 20000));
     ASSERT_EQ(written, true);
     ASSERT_EQ(fake->saveLocationCalls().size(), 2);
     EXPECT_TRUE(fake->saveLocationCalls().last().suggestedName.startsWith(QStringLiteral("登记客户导出-")));

@@ -43,10 +43,10 @@ protected:
         listLease = Registry::shared().leaseNew<CustomerController>();
         CustomerController *list = listLease.get();
         CustomerSummaryController *summary = summaryLease.get();
-        waitFor([list, summary] {
+        ASSERT_TRUE(waitFor([list, summary] {
             return !list->isLoading() && !list->customers().isEmpty() && !summary->provinces().isEmpty()
                    && !summary->customerDataDicMapType().isEmpty();
-        }, 30000);
+        }, 30000));
         settleRequests();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
@@ -76,7 +76,7 @@ protected:
     {
         std::optional<Result<T>> out;
         start([&out](const Result<T> &result) { out = result; });
-        waitFor([&out] { return out.has_value(); }, 10000);
+        EXPECT_TRUE(waitFor([&out] { return out.has_value(); }, 10000));
         return out.value_or(Result<T>{QStringLiteral("none"), {}, std::nullopt});
     }
 
@@ -111,7 +111,7 @@ protected:
 
     void shot(const QString &name)
     {
-        waitFor([] { return false; }, 300);
+        settlePictures();
         saveShot(page.get(), QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_") + name
                                              + QStringLiteral(".png")));
     }
@@ -344,7 +344,7 @@ TEST_F(FieldsDictMerge, NameDialogChecksAndOnlyTheConfirmButtonRenames)
             QTest::keyClick(ask, Qt::Key_Escape);
         else
             ask->cancel();
-        waitFor([] { return false; }, 50);
+        test::letTimersPass(50);
         EXPECT_EQ(confirmation(), nullptr) << byEscape;
         EXPECT_TRUE(handle.isOpen()) << byEscape;
     }
@@ -421,7 +421,7 @@ TEST_F(FieldsDictMerge, MergeDialogSearchesChoosesAndReloadsTheRegister)
     // Esc keeps what was typed for the next opening of the same customer.
     const QString typed = dialog->searchBox()->text();
     QTest::keyClick(dialog->searchBox(), Qt::Key_Escape);
-    waitFor([] { return false; }, 50);
+    test::letTimersPass(50);
     ASSERT_FALSE(handle.isOpen());
     EXPECT_TRUE(closed.has_value() && !closed->has_value()) << "closed without a main customer";
     handle = CustomerMergeDialog::open(page.get(), QString(), src, [&](std::optional<Customer> c) { closed = c; });
@@ -448,7 +448,7 @@ TEST_F(FieldsDictMerge, MergeDialogSearchesChoosesAndReloadsTheRegister)
                                      && !listLease->isLoading(); }, 10000));
     for (const Customer &c : listLease->customers())
         EXPECT_NE(c.id, src.id) << "the merged customer left the register";
-    waitFor([] { return false; }, 50);
+    test::letTimersPass(50);
     EXPECT_EQ(Registry::shared().find<CustomerMergeController>(CustomerMergeDialog::stateTag(src)), nullptr)
         << "a merge clears the kept state";
 }
@@ -461,18 +461,21 @@ TEST_F(FieldsDictMerge, RegisterShowsDatesAndSortTitlesWholeAndTodaysBirthday)
     CustomerPane pane(page.get());
     pane.resize(1318 - 200, 720);
     pane.show();
-    waitFor([] { return false; }, 300);
+    test::letTimersPass(300);
     QTableView *view = pane.table()->findChild<QTableView *>();
     ASSERT_NE(view, nullptr);
     const QFontMetrics metrics(view->font());
     const auto &columns = CustomerTableWidget::headConfMap();
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).title == QStringLiteral("生日"))
+        if (columns.at(i).title == QStringLiteral("生日")) {
             EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("1993-01-01")) + 20);
-        if (columns.at(i).title == QStringLiteral("电话"))
+        }
+        if (columns.at(i).title == QStringLiteral("电话")) {
             EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("13800138000")) + 20 + 16);
-        if (columns.at(i).sortKey)
+        }
+        if (columns.at(i).sortKey) {
             EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(columns.at(i).title) + 16 + 20) << i;
+        }
     }
     saveShot(&pane, QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_register_1318x720.png")));
 }

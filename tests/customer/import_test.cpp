@@ -670,12 +670,12 @@ protected:
     {
         CustomerBatchEnterDialog::open(page.get());
         auto *dialog = page->findChild<CustomerBatchEnterDialog *>();
-        waitFor([] { return false; }, 300);
+        test::letTimersPass(300);
         return dialog;
     }
     void shot(const QString &name)
     {
-        waitFor([] { return false; }, 300);
+        settlePictures();
         saveShot(page.get(), QStringLiteral(VANTREL_SOURCE_DIR "/build/shots/") + name + QStringLiteral(".png"));
     }
     std::unique_ptr<QWidget> page;

@@ -44,9 +44,9 @@ protected:
     {
         CustomerController *list = listLease.get();
         CustomerSummaryController *summary = summaryLease.get();
-        waitFor([list, summary] {
+        ASSERT_TRUE(waitFor([list, summary] {
             return !list->isLoading() && !list->customers().isEmpty() && !summary->provinces().isEmpty();
-        }, 30000);
+        }, 30000));
         settleRequests();
     }
 
@@ -54,7 +54,7 @@ protected:
     {
         bool done = false;
         start([&done] { done = true; });
-        waitFor([&done] { return done; }, 20000);
+        ASSERT_TRUE(waitFor([&done] { return done; }, 20000));
         ASSERT_TRUE(done);
         (void)list;
     }
@@ -149,7 +149,7 @@ TEST_F(RegisterState, AnOlderFirstPageAnsweredAfterASortChangeIsDropped)
     list->reload([&slowDone] { slowDone = true; });
     settle(list, [list](auto done) { list->toggleSort(CustomerSearchSortEnum::countSort, done); });
     const QList<qint64> sorted = idsOf(list->customers());
-    waitFor([&slowDone] { return slowDone; }, 20000);
+    ASSERT_TRUE(waitFor([&slowDone] { return slowDone; }, 20000));
     ASSERT_TRUE(slowDone);
     EXPECT_EQ(idsOf(list->customers()), sorted) << "the late unsorted page must not replace the sorted list";
     EXPECT_EQ(list->searchDTO().countSort, -1);
@@ -272,7 +272,7 @@ TEST_F(RegisterState, SummaryBirthdaysAndTheNewVisitorBadge)
     faults().add(QStringLiteral("/customer/summary/clear/new/unenter"), Fault::httpStatus(500));
     bool answered = false;
     summary->clearNewUnenter([&answered](std::optional<bool>) { answered = true; });
-    waitFor([&answered] { return answered; }, 20000);
+    ASSERT_TRUE(waitFor([&answered] { return answered; }, 20000));
     EXPECT_GT(summary->summary().newUnenterCount, 0) << "kept when the backend does not confirm";
     answered = false;
     std::optional<bool> cleared;
@@ -280,7 +280,7 @@ TEST_F(RegisterState, SummaryBirthdaysAndTheNewVisitorBadge)
         cleared = value;
         answered = true;
     });
-    waitFor([&answered] { return answered; }, 20000);
+    ASSERT_TRUE(waitFor([&answered] { return answered; }, 20000));
     EXPECT_EQ(cleared, true);
     EXPECT_EQ(summary->summary().newUnenterCount, 0);
 }

@@ -41,9 +41,9 @@ protected:
         listLease = Registry::shared().leaseNew<CustomerController>();
         CustomerController *list = listLease.get();
         CustomerSummaryController *summary = summaryLease.get();
-        waitFor([list, summary] {
+        ASSERT_TRUE(waitFor([list, summary] {
             return !list->isLoading() && !list->customers().isEmpty() && !summary->provinces().isEmpty();
-        }, 30000);
+        }, 30000));
         settleRequests();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
@@ -76,7 +76,7 @@ protected:
 
     void settleSearch(CustomerController *controller)
     {
-        waitFor([controller] { return !controller->isLoading(); }, 20000);
+        ASSERT_TRUE(waitFor([controller] { return !controller->isLoading(); }, 20000));
         settleRequests(200);
     }
 
@@ -202,7 +202,7 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     CustomerSourceCustomerDialog dialog;
     CustomerSourceCustomerController *visitors = dialog.controller();
     ASSERT_NE(visitors, nullptr);
-    waitFor([visitors] { return !visitors->isLoading() && !visitors->sourceCustomers().isEmpty(); }, 20000);
+    ASSERT_TRUE(waitFor([visitors] { return !visitors->isLoading() && !visitors->sourceCustomers().isEmpty(); }, 20000));
     ASSERT_EQ(visitors->sourceCustomers().size(), 50);
     EXPECT_TRUE(visitors->hasMore());
     EXPECT_TRUE(dialog.loadMoreButton()->isVisibleTo(&dialog));
@@ -226,12 +226,12 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
         three.insert(*visitors->sourceCustomers().at(i).id);
     std::optional<Result<bool>> deleted;
     visitors->batchDeleteSourceCustomer(three, [&deleted](const Result<bool> &result) { deleted = result; });
-    waitFor([&deleted] { return deleted.has_value(); }, 20000);
+    ASSERT_TRUE(waitFor([&deleted] { return deleted.has_value(); }, 20000));
     ASSERT_EQ(deleted->code, "0000");
     EXPECT_EQ(visitors->offset(), 47);
     bool more = false;
     visitors->loadMoreSourceCustomerList([&more] { more = true; });
-    waitFor([&more] { return more; }, 20000);
+    ASSERT_TRUE(waitFor([&more] { return more; }, 20000));
     EXPECT_EQ(QUrlQuery(QString::fromUtf8(lastRequest(QStringLiteral("/customer/source/customer/list")).query))
                   .queryItemValue(QStringLiteral("offset")),
               "47");
@@ -243,7 +243,7 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     const qsizetype registered = listLease->customers().size();
     std::optional<Result<Customer>> entered;
     visitors->enter(*first.id, [&entered](const Result<Customer> &result) { entered = result; });
-    waitFor([&entered] { return entered.has_value(); }, 20000);
+    ASSERT_TRUE(waitFor([&entered] { return entered.has_value(); }, 20000));
     ASSERT_EQ(entered->code, "0000");
     EXPECT_FALSE(visitors->selectedIds().contains(*first.id));
     EXPECT_EQ(listLease->customers().size(), registered + 1);
@@ -254,7 +254,7 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     const qsizetype held = visitors->sourceCustomers().size();
     std::optional<Result<bool>> refused;
     visitors->deleteSourceCustomer(987654321, [&refused](const Result<bool> &result) { refused = result; });
-    waitFor([&refused] { return refused.has_value(); }, 20000);
+    ASSERT_TRUE(waitFor([&refused] { return refused.has_value(); }, 20000));
     EXPECT_NE(refused->code, "0000");
     EXPECT_EQ(visitors->sourceCustomers().size(), held);
     settleRequests();
@@ -275,7 +275,7 @@ TEST_F(SearchVisitors, PaneShowsTheFiguresTheStripAndTheRegister)
         CustomerPane pane;
         pane.resize(size);
         pane.show();
-        waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 20000);
+        ASSERT_TRUE(waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 20000));
         QApplication::processEvents();
         EXPECT_EQ(pane.controller(), listLease.get()) << "the pane finds the registered controllers";
         const auto days = CustomerSummaryController::birthdayCountdown(summaryLease->summary(), QDate::currentDate());
@@ -333,7 +333,7 @@ TEST_F(SearchVisitors, RegisterFitsTagChipsAndChannelsBesideTheNavigation)
         CustomerPane pane;
         pane.resize(window - MyNavigationPane::openWidth, window == 1318 ? 720 : 1080);
         pane.show();
-        waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 20000);
+        ASSERT_TRUE(waitFor([&pane] { return pane.table()->model()->rowCount() > 0; }, 20000));
         QApplication::processEvents();
         QTableView *view = pane.table()->view();
         const QFontMetrics metrics(view->font());
@@ -351,8 +351,9 @@ TEST_F(SearchVisitors, RegisterFitsTagChipsAndChannelsBesideTheNavigation)
         EXPECT_GE(view->columnWidth(channel), metrics.horizontalAdvance(QStringLiteral("老客户转介绍")) + 12) << window;
         EXPECT_LT(view->columnWidth(channel), metrics.horizontalAdvance(longChannel) + 12) << window;
         for (int i = 0; i < columns.size(); ++i)
-            if (columns.at(i).sortKey)
+            if (columns.at(i).sortKey) {
                 EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(columns.at(i).title) + 16 + 12) << window;
+            }
         EXPECT_GE(view->columnWidth(column("电话")), metrics.horizontalAdvance(QStringLiteral("13800138000")) + 24 + 12);
         int x = 0;
         for (int i = 0; i < columns.size(); ++i)
@@ -364,8 +365,9 @@ TEST_F(SearchVisitors, RegisterFitsTagChipsAndChannelsBesideTheNavigation)
         ASSERT_LT(row, view->model()->rowCount());
         // Five chips one to a line would take five lines of 28; beside the
         // navigation of a 1318 wide window there is room for one a line.
-        if (window == 1920)
+        if (window == 1920) {
             EXPECT_LT(view->rowHeight(row), 5 * 28) << window << ": the chips share lines";
+        }
         EXPECT_EQ(view->model()->index(row, channel).data(Qt::ToolTipRole).toString(), longChannel);
         saveShot(&pane, shotPath(QStringLiteral("register_tags_%1").arg(window)));
     }
@@ -378,7 +380,7 @@ TEST_F(SearchVisitors, BirthdayAndExportDialogs)
         ids.append(*customer.id);
     ASSERT_FALSE(ids.isEmpty());
     CustomerBirthdayDialog birthdays(ids);
-    waitFor([&birthdays] { return !birthdays.customers().isEmpty(); }, 20000);
+    ASSERT_TRUE(waitFor([&birthdays] { return !birthdays.customers().isEmpty(); }, 20000));
     EXPECT_EQ(birthdays.customers().size(), ids.size());
     CommonDialogOptions options;
     options.title = QStringLiteral("生日提醒");

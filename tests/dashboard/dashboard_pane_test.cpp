@@ -553,11 +553,11 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
         settleLoads();
         // The day's plans and the notice come in their own answers; a busy
         // machine may still be reading them.
-        waitFor([pane] {
+        ASSERT_TRUE(waitFor([pane] {
             return !pane->findChildren<DashboardPlanItem *>().isEmpty() && pane->findChild<NoticeCard *>();
-        }, 15000);
+        }));
         // Let the layouts settle after the last rebuild.
-        waitFor([] { return false; }, 300);
+        test::letTimersPass(300);
         QApplication::sendPostedEvents();
         QApplication::processEvents();
         EXPECT_EQ(pane->dayColumn()->width(), DashboardPane::dayColumnWidth(size.width()));

@@ -48,10 +48,7 @@ void DialogFixture::TearDown()
 
 void DialogFixture::settle(int rounds)
 {
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    test::handlePosted(rounds);
 }
 
 QStringList DialogFixture::infoBarTitles() const

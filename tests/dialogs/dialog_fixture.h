@@ -27,7 +27,7 @@ protected:
     // Lets posted events and zero timers run (first frames, deleteLater).
     static void settle(int rounds = 5);
     // Runs the event loop until the condition holds.
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &done, int timeoutMs = test::kWaitMs)
     {
         return StandInFixture::waitFor(done, timeoutMs);
     }

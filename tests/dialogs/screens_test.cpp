@@ -24,8 +24,9 @@ TEST_F(ScreensTest, SettingsDialogTabs)
     const char *names[] = {"settings-presets", "settings-uploads", "settings-messages", "settings-version"};
     for (int tab = 0; tab < 4; ++tab) {
         dialog->showTab(tab);
-        if (tab == 2)
-            waitFor([&] { return dialog->messageSetting()->photogMp().has_value(); });
+        if (tab == 2) {
+            ASSERT_TRUE(waitFor([&] { return dialog->messageSetting()->photogMp().has_value(); }));
+        }
         shot(QString::fromLatin1(names[tab]));
         EXPECT_EQ(dialog->currentTab(), tab);
     }
@@ -39,7 +40,7 @@ TEST_F(ScreensTest, VersionAndMessageDialogs)
 
     auto *messages = new MsgSettingDialog;
     const DialogHandle message = ViewUtil::showMyDialog(page.get(), messages);
-    waitFor([&] { return messages->messageSetting()->photogMp().has_value(); });
+    ASSERT_TRUE(waitFor([&] { return messages->messageSetting()->photogMp().has_value(); }));
     shot(QStringLiteral("message-settings"));
     message.close();
 

@@ -98,7 +98,7 @@ TEST_F(SmokeTest, StartsShowsTheFirstScreenAndEndsWithItsWindow)
     EXPECT_TRUE(first->isVisible());
 
     // Whatever the start-up goes on to do, it keeps a screen and stays up.
-    QTest::qWait(1500);
+    test::letTimersPass(1500);
     ASSERT_TRUE(_window);
     EXPECT_TRUE(_window->isVisible());
     ASSERT_NE(Router::shared(), nullptr);
@@ -115,7 +115,7 @@ TEST_F(SmokeTest, StartsShowsTheFirstScreenAndEndsWithItsWindow)
 
     // Nothing goes on once the window is gone.
     const qsizetype requests = requestLog().size();
-    QTest::qWait(500);
+    test::letTimersPass(500);
     EXPECT_EQ(requestLog().size(), requests);
 }
 

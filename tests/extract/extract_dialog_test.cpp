@@ -305,7 +305,7 @@ TEST_F(ExtractDialogFixture, ToolImportsChecksAndExportsUnmatchedNames)
     };
     for (const Row &row : rows) {
         row.prepare();
-        waitFor([c] { return !c->isScanning(); }, 3000);
+        ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }));
         takeInfoBars(page.get());
         EXPECT_FALSE(c->start());
         EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("|") + QString::fromUtf8(row.warning)}) << row.warning;

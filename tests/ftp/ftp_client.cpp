@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace vantrel::test {
 
 FtpTestClient::FtpTestClient(quint16 port, const QString &fromAddress)
@@ -16,12 +18,14 @@ FtpTestClient::FtpTestClient(quint16 port, const QString &fromAddress)
                      [this] { buffer.append(control->readAll()); });
     control->bind(QHostAddress(from));
     control->connectToHost(QHostAddress::LocalHost, port);
-    QTest::qWaitFor([this] { return control->state() == QAbstractSocket::ConnectedState; }, 5000);
+    if (!waitUntil([this] { return control->state() == QAbstractSocket::ConnectedState; }))
+        ADD_FAILURE() << "the control connection to port " << port << " did not open";
 }
 
 QString FtpTestClient::reply(int timeoutMs)
 {
-    QTest::qWaitFor([this] { return buffer.contains('\n'); }, timeoutMs);
+    // A caller that expects silence checks the empty answer itself.
+    (void)waitUntil([this] { return buffer.contains('\n'); }, timeoutMs);
     const qsizetype end = buffer.indexOf('\n');
     if (end < 0)
         return {};
@@ -46,7 +50,7 @@ void FtpTestClient::login(const QString &user, const QString &password)
 
 bool FtpTestClient::waitClosed(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return control->state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+    return waitUntil([this] { return control->state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
 }
 
 bool FtpTestClient::silent(int ms)
@@ -70,7 +74,10 @@ std::unique_ptr<QTcpSocket> FtpTestClient::passive(bool extended)
     auto data = std::make_unique<QTcpSocket>();
     data->bind(QHostAddress(from));
     data->connectToHost(QHostAddress::LocalHost, quint16(port));
-    QTest::qWaitFor([&data] { return data->state() == QAbstractSocket::ConnectedState; }, 5000);
+    if (!waitUntil([&data] { return data->state() == QAbstractSocket::ConnectedState; })) {
+        ADD_FAILURE() << "the data connection to port " << port << " did not open";
+        return nullptr;
+    }
     return data;
 }
 
@@ -86,7 +93,8 @@ QByteArray FtpTestClient::download(const QString &line, QStringList *replies)
         replies->append(first);
     if (!first.startsWith(QLatin1String("150")))
         return got;
-    QTest::qWaitFor([&data] { return data->state() == QAbstractSocket::UnconnectedState; }, 5000);
+    if (!waitUntil([&data] { return data->state() == QAbstractSocket::UnconnectedState; }))
+        ADD_FAILURE() << "the receiver did not close the data connection of " << line.toStdString();
     got.append(data->readAll());
     const QString last = reply();
     if (replies)
@@ -103,7 +111,8 @@ QString FtpTestClient::upload(const QString &name, const QByteArray &bytes)
     if (!first.startsWith(QLatin1String("150")))
         return first;
     data->write(bytes);
-    QTest::qWaitFor([&data] { return data->bytesToWrite() == 0; }, 5000);
+    if (!waitUntil([&data] { return data->bytesToWrite() == 0; }))
+        return QStringLiteral("the upload of %1 was not sent").arg(name);
     data->disconnectFromHost();
     return reply();
 }

@@ -4,6 +4,7 @@
 // loop (the receiver runs on the same thread), and a receiver over a
 // temporary save folder that records its callbacks.
 #include "ftp/ftp_server.h"
+#include "support/wait.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -22,12 +23,12 @@ public:
     explicit FtpTestClient(quint16 port, const QString &from = QStringLiteral("127.0.0.1"));
 
     // The next reply line, without CR LF; empty when none came in time.
-    QString reply(int timeoutMs = 5000);
+    QString reply(int timeoutMs = kWaitMs);
     void send(const QByteArray &bytes);
     QString command(const QString &line) { send(line.toUtf8() + "\r\n"); return reply(); }
     void login(const QString &user = QStringLiteral("qd"), const QString &password = QStringLiteral("2958"));
     // Whether the receiver closed the control connection within the time.
-    bool waitClosed(int timeoutMs = 5000);
+    [[nodiscard]] bool waitClosed(int timeoutMs = kWaitMs);
     bool isConnected() const { return control->state() == QAbstractSocket::ConnectedState; }
     // Nothing more arrived within the time.
     bool silent(int ms);

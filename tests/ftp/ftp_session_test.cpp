@@ -79,7 +79,7 @@ TEST(FtpSession, CameraStoresListsRetrievesAndTidiesUp)
         ASSERT_TRUE(data);
         EXPECT_EQ(camera.command("STOR 100/b.jpg"), "150 Opening data connection");
         data->write(jpeg);
-        QTest::qWaitFor([&data] { return data->bytesToWrite() == 0; });
+        ASSERT_TRUE(QTest::qWaitFor([&data] { return data->bytesToWrite() == 0; }));
         data->disconnectFromHost();
         EXPECT_EQ(camera.reply(), "226 Transfer complete");
     }
@@ -94,7 +94,7 @@ TEST(FtpSession, CameraStoresListsRetrievesAndTidiesUp)
 
     EXPECT_EQ(camera.command("QUIT"), "221 Service closing control connection");
     EXPECT_TRUE(camera.waitClosed());
-    QTest::qWait(20);
+    test::letTimersPass(20);
     // One login and one end per connection; no temporary file is left.
     EXPECT_EQ(receiver.events.count("login 127.0.0.1"), 1);
     EXPECT_EQ(receiver.events.count("disconnect 127.0.0.1"), 1);
@@ -300,7 +300,7 @@ TEST(FtpSession, DataConnectionsOnlyFromThePeer)
     // A second transfer while this one runs is refused.
     EXPECT_EQ(client.command("RETR a.jpg"), "425 Can't open data connection");
     data.write(ftpTestJpeg());
-    QTest::qWaitFor([&] { return data.bytesToWrite() == 0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data.bytesToWrite() == 0; }));
     data.disconnectFromHost();
     EXPECT_EQ(client.reply(), "226 Transfer complete");
 
@@ -314,10 +314,10 @@ TEST(FtpSession, DataConnectionsOnlyFromThePeer)
     std::unique_ptr<QTcpSocket> active(activeListener.nextPendingConnection());
     EXPECT_EQ(client.command("RETR a.jpg"), "150 Opening data connection");
     QByteArray got;
-    QTest::qWaitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         got += active->readAll();
         return active->state() == QAbstractSocket::UnconnectedState;
-    });
+    }));
     got += active->readAll();
     EXPECT_EQ(got, ftpTestJpeg());
     EXPECT_EQ(client.reply(), "226 Transfer complete");
@@ -341,9 +341,9 @@ TEST(FtpSession, ConnectionLimitsAndLongLines)
     EXPECT_EQ(overall.reply(), "421 Too many connections");
     // An ended session makes room.
     first->command("QUIT");
-    first->waitClosed();
+    ASSERT_TRUE(first->waitClosed());
     first.reset();
-    QTest::qWait(20);
+    test::letTimersPass(20);
     FtpTestClient again(receiver.port());
     EXPECT_EQ(again.reply(), "220 Welcome to the FTP server");
 
@@ -385,7 +385,7 @@ TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
         std::unique_ptr<QTcpSocket> data = client.passive();
         EXPECT_EQ(client.command("STOR reset.jpg"), "150 Opening data connection");
         data->write(ftpTestJpeg().left(100));
-        QTest::qWaitFor([&] { return data->bytesToWrite() == 0; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return data->bytesToWrite() == 0; }));
         const linger hard{1, 0};
         ::setsockopt(int(data->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         data->abort();
@@ -399,16 +399,16 @@ TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
         std::unique_ptr<QTcpSocket> data = killed.passive();
         EXPECT_EQ(killed.command("STOR killed.jpg"), "150 Opening data connection");
         data->write(ftpTestJpeg().left(100));
-        QTest::qWaitFor([&] { return data->bytesToWrite() == 0; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return data->bytesToWrite() == 0; }));
         killed.control->abort();
         data->abort();
-        QTest::qWait(150);
+        test::letTimersPass(150);
     }
     // Stopping the receiver during an upload.
     std::unique_ptr<QTcpSocket> data = client.passive();
     EXPECT_EQ(client.command("STOR stopped.jpg"), "150 Opening data connection");
     data->write(ftpTestJpeg().left(100));
-    QTest::qWait(30);
+    test::letTimersPass(30);
     receiver.server->stop();
     EXPECT_TRUE(client.waitClosed());
     EXPECT_EQ(receiver.filesEverywhere(), QStringList());
@@ -434,7 +434,7 @@ TEST(FtpSession, StopEndsEverySessionAndThePortCanBeTakenAgain)
     const QByteArray big = ftpTestJpeg(1200, 900);
     d1->write(big);
     d2->write(big);
-    QTest::qWaitFor([&] { return d1->bytesToWrite() == 0 && d2->bytesToWrite() == 0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d1->bytesToWrite() == 0 && d2->bytesToWrite() == 0; }));
     d2->disconnectFromHost();
     d1->disconnectFromHost();
     EXPECT_EQ(one.reply(), "226 Transfer complete");

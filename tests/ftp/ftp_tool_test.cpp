@@ -103,7 +103,7 @@ protected:
 
     void shot(const QString &name)
     {
-        QTest::qWait(50);
+        test::letTimersPass(50);
         const QString folder = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots");
         QDir().mkpath(folder);
         QImage image(page->size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -124,8 +124,6 @@ protected:
     QStringList heard;
     quint16 freePort = 0;
 };
-
-} // namespace
 
 TEST_F(FtpToolFixture, CamerasAreCountedAndFilesAnnounced)
 {
@@ -150,8 +148,8 @@ TEST_F(FtpToolFixture, CamerasAreCountedAndFilesAnnounced)
     EXPECT_EQ(c->connectedCameras(), (QMap<QString, int>{{"127.0.0.1", 2}}));
     // A session that never signed in does not lower the count.
     anonymous.command("QUIT");
-    anonymous.waitClosed();
-    QTest::qWait(20);
+    ASSERT_TRUE(anonymous.waitClosed());
+    test::letTimersPass(20);
     EXPECT_EQ(c->connectedCameras().size(), 1);
 
     const QByteArray jpeg = ftpTestJpeg();
@@ -159,14 +157,14 @@ TEST_F(FtpToolFixture, CamerasAreCountedAndFilesAnnounced)
     EXPECT_TRUE(heard.contains("ftpTransferComplete " + save + "/DCIM/IMG_0001.JPG")) << heard.join('|').toStdString();
 
     first->command("QUIT");
-    first->waitClosed();
-    QTest::qWait(20);
-    EXPECT_EQ(c->connectedCameras(), (QMap<QString, int>{{"127.0.0.1", 1}}));
+    ASSERT_TRUE(first->waitClosed());
+    EXPECT_TRUE(waitUntil([&] { return c->connectedCameras() == QMap<QString, int>{{"127.0.0.1", 1}}; }))
+        << "the camera that left is still counted";
 
     // The folder stays while running.
     fileDialogs->addFolderAnswer(dir.path() + "/elsewhere");
     c->selectDirectory();
-    QTest::qWait(10);
+    test::letTimersPass(10);
     EXPECT_EQ(c->saveDirectory(), save);
     EXPECT_TRUE(infoBars().contains("请停止FTP服务后，再更改保存位置"));
 
@@ -205,7 +203,7 @@ TEST_F(FtpToolFixture, StartNeedsAFolderAndAFreePort)
     EXPECT_TRUE(QTest::qWaitFor([c] { return c->saveDirectory() == "/FTP"; }, 1000));
     fileDialogs->addFolderAnswer({});
     c->selectDirectory();
-    QTest::qWait(10);
+    test::letTimersPass(10);
     EXPECT_EQ(c->saveDirectory(), "/FTP");
 }
 
@@ -217,7 +215,7 @@ TEST_F(FtpToolFixture, LoginSettingsAreKeptAndUsed)
     EXPECT_FALSE(c->setLogin(0, "cam", "pw"));
     EXPECT_FALSE(c->setLogin(freePort, "", "pw"));
     ASSERT_TRUE(c->setLogin(freePort, "cam", "s3cret"));
-    QTest::qWait(10);
+    test::letTimersPass(10);
     EXPECT_EQ(store->value(StoredKeys::ftpUsername), "cam");
     EXPECT_EQ(credentials.values().value("ftpPassword"), "s3cret");
     EXPECT_FALSE(store->keys().join(' ').contains("assword"));
@@ -269,7 +267,7 @@ TEST_F(FtpToolFixture, DialogShowsBothStates)
 
     // Closing the dialog keeps the receiver; a new dialog shows the same.
     dialog->close();
-    QTest::qWait(20);
+    test::letTimersPass(20);
     EXPECT_TRUE(c->isRunning());
     auto *again = new FtpDialog;
     ViewUtil::showMyDialog(page.get(), again);
@@ -278,5 +276,7 @@ TEST_F(FtpToolFixture, DialogShowsBothStates)
     EXPECT_FALSE(c->isRunning());
     EXPECT_EQ(again->mainButton()->text(), "启动FTP");
 }
+
+} // namespace
 
 } // namespace vantrel::test

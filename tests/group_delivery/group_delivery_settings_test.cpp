@@ -106,8 +106,9 @@ TEST(GroupSettingRules, LoadsTheGroupAndSendsTheKeysOfEachDelivery)
             EXPECT_EQ((*body)["negativeDnCount"], "2");
             EXPECT_EQ((*body)["negativeDnPhotoPrice"], 50);
         }
-        if (row.on && row.way == 1)
+        if (row.on && row.way == 1) {
             EXPECT_EQ((*body)["negativePrice"], 990);
+        }
     }
 
     // A picker limit beyond 64 bits is refused before anything is sent.
@@ -249,7 +250,7 @@ TEST_F(GroupSettingFixture, NothingIsSentBeforeTheConfirmation)
     dialog = page->findChild<GroupSettingDialog *>();
     c = dialog->controller();
     c->setPermissionTest([](PermissionKey) { return true; });
-    waitFor([c] { return !c->state().musicList.isEmpty(); }, 8000);
+    ASSERT_TRUE(waitFor([c] { return !c->state().musicList.isEmpty(); }));
     c->edit([](SettingState &s) { s.finalPrice = QStringLiteral("0.05"); });
     requestLog().clear();
     dialog->saveButton()->click();
@@ -283,7 +284,7 @@ TEST_F(GroupSettingFixture, MemberCardsAreFetchedOneByOneAndSavedWithoutTheFaile
     EXPECT_TRUE(codes[0].code && codes[2].code);
     EXPECT_FALSE(codes[1].code);
     EXPECT_EQ(dialog->cardImage(0).width(), 804);
-    waitFor([] { return false; }, 200);
+    settlePictures();
     shot(QStringLiteral("member_codes"));
 
     QTemporaryDir out;
@@ -301,7 +302,7 @@ TEST_F(GroupSettingFixture, GroupCodeCardsInBothStylesAndTheNamingCard)
     addMember(QStringLiteral("张三"));
     Lease<ProjectGroupDetailController> lease = Registry::shared().leaseTagged<ProjectGroupDetailController>(
         Registry::tagFor(QString::number(group.id)), group);
-    waitFor([&lease] { return !lease.get()->isLoading(); }, 8000);
+    ASSERT_TRUE(waitFor([&lease] { return !lease.get()->isLoading(); }));
     std::optional<QVariantMap> code;
     lease.get()->getMiniCode(20, [&code](std::optional<QVariantMap> map) { code = map.value_or(QVariantMap()); });
     ASSERT_TRUE(waitFor([&code] { return code.has_value(); }, 8000));

@@ -224,7 +224,7 @@ protected:
             Registry::tagFor(QString::number(group.id)), group);
         ProjectGroupDetailController *c = lease.get();
         leases.push_back(std::move(lease));
-        waitFor([c] { return !c->isLoading(); }, 8000);
+        EXPECT_TRUE(waitFor([c] { return !c->isLoading(); }));
         return c;
     }
 
@@ -365,7 +365,7 @@ TEST_F(GroupDeliveryFixture, PageMatchesFinalsOnlyWithTheRightAndShowsTheDialog)
     auto *groupPage = new ProjectGroupPage(group, page.get());
     groupPage->resize(page->size());
     groupPage->show();
-    waitFor([groupPage] { return !groupPage->controller()->isLoading(); }, 8000);
+    ASSERT_TRUE(waitFor([groupPage] { return !groupPage->controller()->isLoading(); }));
     groupPage->controller()->setPermissionTest([](PermissionKey key) { return key != PermissionKeys::manageFinal; });
     requestLog().clear();
     groupPage->showUploadingDialog(files);
@@ -380,7 +380,7 @@ TEST_F(GroupDeliveryFixture, PageMatchesFinalsOnlyWithTheRightAndShowsTheDialog)
     EXPECT_TRUE(dialog->notMatchBanner()->isVisible());
     EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("uploadNotMatchText"))->text().contains(QStringLiteral(" 2 ")));
     EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("1"));
-    waitFor([] { return false; }, 300); // thumbnails
+    settlePictures(); // thumbnails
     shot(page.get(), QStringLiteral("final_upload"));
     dialog->showNotMatched();
     auto *list = page->findChild<NotMatchPhotosDialog *>();
@@ -389,7 +389,7 @@ TEST_F(GroupDeliveryFixture, PageMatchesFinalsOnlyWithTheRightAndShowsTheDialog)
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_FALSE(list->continueButton());
     EXPECT_EQ(OverLimitDialog::suggestedName(5, true), QStringLiteral("未匹配精修片_5.txt"));
-    waitFor([list] { return list->isFilled(); });
+    ASSERT_TRUE(waitFor([list] { return list->isFilled(); }));
     shot(page.get(), QStringLiteral("not_matched"));
 }
 
@@ -449,7 +449,7 @@ TEST_F(GroupDeliveryFixture, OrderListOffersMoneyOnlyForPaidOrders)
     EXPECT_EQ(dialog->rowTexts(1).mid(1),
               (QStringList{QStringLiteral("加片"), QStringLiteral("微信"), QStringLiteral("2025-12-06 13:46"),
                            QStringLiteral("已支付"), QStringLiteral("￥19.9")}));
-    waitFor([] { return false; }, 200); // the rows are shown on the next turns
+    settlePictures(); // the rows are shown on the next turns
     shot(page.get(), QStringLiteral("orders"));
 
     // Pressing a disabled label's action sends nothing.

@@ -59,21 +59,12 @@ QList<QUrl> HomeFixture::openedUrls() const
 
 bool HomeFixture::waitUntil(const std::function<bool()> &condition, int milliseconds)
 {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return test::waitUntil(condition, milliseconds);
 }
 
 void HomeFixture::settle(int rounds)
 {
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    test::handlePosted(rounds);
 }
 
 void HomeFixture::saveShot(QWidget *widget, const QString &name)

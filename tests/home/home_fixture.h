@@ -33,7 +33,7 @@ protected:
     QList<QUrl> openedUrls() const;
 
     // Runs the event loop until the condition holds.
-    static bool waitUntil(const std::function<bool()> &condition, int milliseconds = 3000);
+    [[nodiscard]] static bool waitUntil(const std::function<bool()> &condition, int milliseconds = test::kWaitMs);
     static void settle(int rounds = 5);
     // Renders the widget into <output>/home/<name>.png.
     static void saveShot(QWidget *widget, const QString &name);

@@ -158,8 +158,9 @@ TEST(HomePanes, OneRowPerNavigationEntryInItsOrder)
             EXPECT_FALSE(row.makePane) << "a header selects nothing";
             EXPECT_TRUE(row.controllers.empty());
         }
-        if (row.kind == HomePane::Kind::child)
+        if (row.kind == HomePane::Kind::child) {
             EXPECT_TRUE(headers.contains(QString::fromUtf8(row.menu().group))) << "listed under an earlier header";
+        }
     }
     EXPECT_EQ(rowKeys, menuKeys);
     EXPECT_EQ(HomePanes::forLabel(QStringLiteral("不存在")), nullptr);

@@ -205,7 +205,7 @@ TEST_F(HomePageTest, SidebarSwitcherIsRememberedAndWidensOnlyAfterThePaneOpened)
     page->switchSidebar();
     page->switchSidebar();
     page->switchSidebar();
-    QTest::qWait(350);
+    test::letTimersPass(350);
     EXPECT_FALSE(home()->isDrawerOpen());
     EXPECT_FALSE(home()->isDrawerExpanded());
 }
@@ -356,7 +356,7 @@ TEST_F(HomePageTest, ScreensAtBothSizes)
     loadPermissions();
     HomePage *page = openHome();
     // Past the page's own maximising.
-    QTest::qWait(150);
+    test::letTimersPass(150);
     for (QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
         windowControl()->unmaximize();
         window->setMenuWidget(nullptr);

@@ -55,8 +55,9 @@ TEST(StorageBarFigures, ShareIsCappedAndFullWhenUsedWithoutAQuota)
         const QColor end = shot.pixelColor(shot.width() - 4, shot.height() - 2);
         if (c.percent == 100)
             EXPECT_EQ(end.rgb(), bar.barColor().rgb());
-        else
+        else {
             EXPECT_NE(end.rgb(), Theme::error().rgb());
+        }
     }
 }
 

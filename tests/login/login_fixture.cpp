@@ -101,7 +101,7 @@ void LoginFixture::chooseLoginType(int type)
 void LoginFixture::clickCodeButton()
 {
     QTest::mouseClick(form()->codeButton(), Qt::LeftButton);
-    waitFor([this] { return !controller()->isSendingCode(); });
+    ASSERT_TRUE(waitFor([this] { return !controller()->isSendingCode(); }));
 }
 
 void LoginFixture::clickSignIn()
@@ -145,10 +145,7 @@ QWidget *LoginFixture::topDialog() const
 
 void LoginFixture::settle(int rounds)
 {
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    test::handlePosted(rounds);
 }
 
 QList<qint64> LoginFixture::seedStaffStudios(const QString &staffNumber, int count)

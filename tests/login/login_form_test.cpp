@@ -169,7 +169,7 @@ TEST_F(LoginFormTest, NumberChecksApplyToCodeRequestAndSignIn)
         clearInfoBars();
 
         clickSignIn();
-        waitFor([this] { return !controller()->isLoggingIn(); });
+        ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
         EXPECT_EQ(requestLog().forPath(QStringLiteral("/login/code")).size(), row.passes ? 1 : 0);
         EXPECT_EQ(infoBars() == refused, !row.passes);
         if (row.passes && QLatin1String(row.prefix) != QLatin1String("86")) {

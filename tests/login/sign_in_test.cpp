@@ -54,7 +54,7 @@ protected:
             token = value;
             read = true;
         });
-        waitFor([&] { return read; });
+        EXPECT_TRUE(waitFor([&] { return read; }));
         return token;
     }
 

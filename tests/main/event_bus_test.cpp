@@ -28,8 +28,6 @@ struct BusFixture : ::testing::Test
     }
 };
 
-} // namespace
-
 TEST_F(BusFixture, CallsLastRegisteredFirstWithTheArgument)
 {
     std::vector<QVariant> seen;
@@ -196,8 +194,6 @@ TEST(EventBusLifetime, ContextMayOutliveABus)
     SUCCEED() << "destroying the context after its bus touches nothing";
 }
 
-namespace {
-
 // Listens on the shared bus from its registration and stops in its close hook, as the
 // application's controllers do.
 class BusListeningController : public Controller
@@ -214,8 +210,6 @@ private:
     EventBus::ListenerId _id = 0;
 };
 
-} // namespace
-
 // Leaving through exit() (the display went away) skips the application's own teardown: the
 // shared registry closes what it still holds while statics are destroyed, and those close
 // hooks still reach the shared bus, even when the registry came into use before the bus.
@@ -231,3 +225,5 @@ TEST(EventBusLifetime, SharedRegistryClosesItsControllersBeforeTheBusGoes)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace

@@ -71,7 +71,7 @@ protected:
     // The stand-in runs on this thread and paints each picture the grid
     // asks for first: a loaded machine can take long over a screen of them.
     void settle() { settleRequests(250, 60000); }
-    static bool waitLong(const std::function<bool()> &done) { return waitFor(done, 30000); }
+    [[nodiscard]] static bool waitLong(const std::function<bool()> &done) { return waitFor(done, 30000); }
 
     // A seeded on-site project read back as the project page holds it.
     Project onsiteProject(int count = 240, qint64 status = 2, qint64 statusTags = 1,
@@ -227,7 +227,7 @@ TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
     takeInfoBars();
     requestLog().clear();
     page->tapTick(locked);
-    EXPECT_EQ(takeInfoBars(), QStringList{"必选照片不能取消|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"必选照片不能取消|"});
     EXPECT_TRUE(requestsFor(QStringLiteral("/photo/draft/check")).isEmpty());
 }
 

@@ -248,8 +248,9 @@ TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
         if (row.removedLocally > 0 || row.reloads)
             for (qint64 id : sent)
                 EXPECT_EQ(c->indexOfId(id) >= 0, row.reloads && id == sent.last()) << id;
-        else
+        else {
             EXPECT_EQ(c->count(), before);
+        }
         EXPECT_EQ(c->selectedIds().isEmpty(), !row.code.has_value());
     }
 }
@@ -460,14 +461,15 @@ TEST_F(DraftsControllerTest, FolderSwitchesWithRandomDelaysEndOnTheLastFolder)
         c->changeFolder(last);
         if (i % 3 == 1)
             c->loadMore();
-        waitFor([] { return false; }, 50);
+        test::letTimersPass(50);
     }
     settleRequests(500);
     EXPECT_EQ(c->currentFolderId(), last.id);
     EXPECT_EQ(c->count(), std::min<qint64>(50, last.id == 0 ? 120 : last.photoCount));
     for (qint64 id : folderIdsOf(c))
-        if (last.id != 0)
+        if (last.id != 0) {
             EXPECT_EQ(id, last.id);
+        }
 }
 
 TEST_F(DraftsControllerTest, ADeletionDuringAPageRequestBringsNothingBack)
@@ -524,8 +526,9 @@ TEST_F(DraftsControllerTest, FiveHundredUploadsLeaveExactCounts)
     EXPECT_EQ(c->count(), before + expectedShown);
     EXPECT_EQ(countOf(c, 0), all + 500);
     for (const PhotoDraftFolder &f : c->folders())
-        if (f.id != 0)
+        if (f.id != 0) {
             EXPECT_EQ(f.photoCount, counts[f.id]) << f.title.toStdString();
+        }
 }
 
 TEST_F(DraftsControllerTest, ClosingMidRequestRunsNoLateCallback)
@@ -538,10 +541,12 @@ TEST_F(DraftsControllerTest, ClosingMidRequestRunsNoLateCallback)
     faults().add(QStringLiteral("/photo/draft/remove"), Fault::delay(600));
     c->loadMore();
     c->removeSelected();
-    waitFor([] { return false; }, 100);
+    ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(QStringLiteral("/photo/draft/remove")).isEmpty(); }))
+        << "the deletion was not sent";
     leases.clear();
     requestLog().clear();
-    waitFor([] { return false; }, 2500);
+    ASSERT_TRUE(settleHeldAnswers()) << "the late answers never came";
+    test::letTimersPass(2500);
     EXPECT_TRUE(requestLog().forPath(QStringLiteral("/photo/draft/folder/list")).isEmpty())
         << "the later folder count died with the controller";
     EXPECT_EQ(bus().listenerCount(Events::uploadDraftSuccess), 0);

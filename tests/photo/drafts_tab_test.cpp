@@ -209,7 +209,7 @@ TEST_F(DraftsTabTest, TheLockBarOpensTheSecuritySettingsAndUnlocksInOrder)
         const auto id = bus().on(Events::projectSettingTabChanged, [&](const QVariant &v) { tabs << v; });
         bar.showSettings();
         EXPECT_EQ(detail.index(), row.position);
-        waitFor([&] { return !tabs.isEmpty(); }, 1000);
+        ASSERT_TRUE(waitFor([&] { return !tabs.isEmpty(); }));
         EXPECT_EQ(tabs, QVariantList{row.section});
         bus().off(id);
     }

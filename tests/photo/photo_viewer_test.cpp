@@ -412,8 +412,9 @@ TEST_F(PhotoViewerTest, StepsWithinTheListAndResetsTheViewOnly)
     for (int i = 0; i < 3; ++i)
         page->zoom(false);
     EXPECT_EQ(c->scale(), 2);
-    pause(400);
-    EXPECT_NEAR(page->zoomView()->viewTransform().m11(), 2.0, 1e-6);
+    // The view follows in an animation.
+    EXPECT_TRUE(waitFor([&] { return qAbs(page->zoomView()->viewTransform().m11() - 2.0) < 1e-6; }))
+        << page->zoomView()->viewTransform().m11();
 
     // A thumbnail keeps the zoom; the arrows and keys fit the photo again
     // without changing `scale`.
@@ -443,11 +444,10 @@ TEST_F(PhotoViewerTest, StepsWithinTheListAndResetsTheViewOnly)
     PhotoZoomView *zoom = page->zoomView();
     zoom->resetTransform();
     zoom->toggleZoomAt(QPointF(100, 50));
-    pause(400);
-    EXPECT_EQ(zoom->viewTransform(), QTransform(3, 0, 0, 3, -200, -100));
+    EXPECT_TRUE(waitFor([&] { return zoom->viewTransform() == QTransform(3, 0, 0, 3, -200, -100); }))
+        << "the zoom about the point never came to rest there";
     zoom->toggleZoomAt(QPointF(10, 10));
-    pause(400);
-    EXPECT_TRUE(zoom->viewTransform().isIdentity());
+    EXPECT_TRUE(waitFor([&] { return zoom->viewTransform().isIdentity(); })) << "the zoom never went back";
 }
 
 TEST_F(PhotoViewerTest, KeysAndButtonsActByKindAndPermission)
@@ -582,7 +582,7 @@ TEST_F(PhotoViewerTest, ScreensWithDetailsOpenAndClosed)
     EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral("全部底片 / 外景")));
     EXPECT_TRUE(page->titleLabel()->text().contains(QStringLiteral(" / 120")));
     ASSERT_TRUE(waitFor([&] { return page->zoomView()->isLoaded(); }));
-    pause(300);
+    settlePictures();
     saveShot(page, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/viewer_details_closed.png"));
     page->setShowInfo(true);
     auto rows = page->detailsPanel()->findChildren<QWidget *>(QStringLiteral("detailsRow"));
@@ -592,7 +592,7 @@ TEST_F(PhotoViewerTest, ScreensWithDetailsOpenAndClosed)
     EXPECT_TRUE(labels.contains(QStringLiteral("选片客户=本地")));
     EXPECT_TRUE(labels.contains(QStringLiteral("尺寸=1200x800")));
     EXPECT_TRUE(labels.contains(QStringLiteral("文件名=IMG_0002.jpg")));
-    pause(400);
+    settlePictures();
     saveShot(page, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/viewer_details_open.png"));
     folder.reset();
 }

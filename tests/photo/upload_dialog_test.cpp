@@ -182,7 +182,7 @@ TEST_F(UploadDialogTest, StoredChoicesAreTakenBackOnlyWhereTheDialogOffersThem)
         }
         const int first = c->quality();
         EXPECT_EQ(first, row.kind == 1 ? (row.fast ? 100 : 85) : row.kind == 2 ? 100 : 80) << "the defaults show first";
-        pause(30); // onReady
+        QCoreApplication::processEvents(); // onReady comes on the next turn of the event loop
         EXPECT_EQ(c->quality(), row.expectQuality);
         EXPECT_EQ(c->size(), row.expectSize);
         if (row.kind == 1 && !row.fast && row.expectQuality == 85) {
@@ -197,7 +197,7 @@ TEST_F(UploadDialogTest, OriginalsOverTwentyMegabytesAreListedAndSkipped)
     const QString within = uploadFile(dir, QStringLiteral("within.jpg"), PhotoUploadController::kOriginalLimit);
     const QString over = uploadFile(dir, QStringLiteral("over.jpg"), PhotoUploadController::kOriginalLimit + 1);
     auto *c = controller<PhotoDraftUploadController>(fastProject(0), std::optional<qint64>(9), QStringList{within, over});
-    pause(30);
+    QCoreApplication::processEvents(); // onReady
     ASSERT_TRUE(c->isOriginal());
     ASSERT_TRUE(waitFor([&] { return c->limitCount() == 1; }));
     EXPECT_FALSE(c->isOverLimit(within));
@@ -255,12 +255,15 @@ TEST_F(UploadDialogTest, AFastProjectTakesAtMostOneHundredDrafts)
         takeInfoBars();
         queued.clear();
         c->startUpload();
-        if (row.accepted)
-            waitFor([&] { return !queued.isEmpty(); });
-        else
-            pause(300);
+        QStringList shown;
+        if (row.accepted) {
+            ASSERT_TRUE(waitFor([&] { return !queued.isEmpty(); }));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !(shown += takeInfoBars()).isEmpty(); })) << "no refusal";
+        }
+        shown += takeInfoBars();
         EXPECT_EQ(queued.size(), row.accepted ? row.chosen : 0);
-        EXPECT_EQ(takeInfoBars().contains(QStringLiteral("照片张数已超过100张|")), !row.accepted);
+        EXPECT_EQ(shown.contains(QStringLiteral("照片张数已超过100张|")), !row.accepted);
         lease.release();
     }
 }
@@ -287,9 +290,10 @@ TEST_F(UploadDialogTest, VanishedFilesAreNamedAndFinalsAreQueuedUnderTheirBareNa
     QFile::remove(kept);
     auto *trailer = controller<PhotoTrailerUploadController>(Project(), QStringList{kept});
     trailer->startUpload();
-    pause(300);
+    QStringList shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown += takeInfoBars()).isEmpty(); })) << "nothing said";
     EXPECT_TRUE(queued.isEmpty());
-    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("没有可上传的照片|")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("没有可上传的照片|")));
 }
 
 TEST_F(UploadDialogTest, ADroppedFolderOpensTheDialogWhichQueuesAndCloses)
@@ -347,7 +351,7 @@ TEST_F(UploadDialogTest, ADroppedFolderOpensTheDialogWhichQueuesAndCloses)
     confirmTop(dialog);
     EXPECT_EQ(c->files().size(), colours.size() - 2);
 
-    waitFor([] { return false; }, 600); // thumbnails
+    settlePictures(); // thumbnails
     saveShot(dialog->window(), QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/upload_dialog.png"));
     dialog->qualityBox()->setCurrentIndex(1);
     emit dialog->qualityBox()->activated(1);
@@ -375,13 +379,12 @@ TEST_F(UploadDialogTest, TheOverLimitListExportsItsNamesAndUploadsTheRest)
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("2张照片无法上传"));
     EXPECT_EQ(dialog->rowCount(), 2);
     ASSERT_TRUE(waitFor([&] { return dialog->isFilled(); }));
-    pause(100); // the rows lay out again around the sizes
+    QCoreApplication::processEvents(); // the rows lay out again around the sizes
     saveShot(dialog, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/over_limit_dialog.png"));
 
     // Cancelled: no file, the dialog stays.
     dialog->exportTxt();
-    pause(100);
-    EXPECT_EQ(fileDialogs->saveLocationCalls().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return fileDialogs->saveLocationCalls().size() == 1; })) << "no place asked for";
     EXPECT_TRUE(fileDialogs->saveLocationCalls().first().suggestedName.startsWith(QStringLiteral("超过20M_")));
     const QString target = dir.filePath(QStringLiteral("list.txt"));
     fileDialogs->addSaveAnswer(target);

@@ -1,4 +1,5 @@
 #include "support/fake_file_opener.h"
+#include "support/wait.h"
 #include "support/fake_url_opener.h"
 #include "platform/file_drop_target.h"
 #include "platform/folder_watch.h"
@@ -145,7 +146,7 @@ TEST(FolderWatch, FollowsEveryFileOfALargeFolderAndStopsWhenCancelled)
     watch->watch(dir.path(), [&](vantrel::FolderWatch::Change change, const QString &path) {
         seen.append({change, QFileInfo(path).fileName()});
     });
-    QTest::qWait(300);
+    vantrel::test::letTimersPass(300);
     ASSERT_TRUE(seen.isEmpty());
 
     // Every file rewritten in place (the folder's own entries stay as they
@@ -176,7 +177,7 @@ TEST(FolderWatch, FollowsEveryFileOfALargeFolderAndStopsWhenCancelled)
     watch->cancel();
     const qsizetype before = seen.size();
     write(QStringLiteral("IMG_0001.JPG"), "more", QIODevice::Append);
-    QTest::qWait(300);
+    vantrel::test::letTimersPass(300);
     EXPECT_EQ(seen.size(), before);
 }
 

@@ -220,9 +220,9 @@ TEST_F(DrawerSeededTest, PickersShowChiefAliasAndTheirMenu)
     const UserProject second = controller->selectUsers()[1];
     takeInfoBars();
     drawer->setChief(second);
-    EXPECT_EQ(takeInfoBars(), QStringList{"|选片已完成，不能修改"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"|选片已完成，不能修改"});
     drawer->removeUser(second);
-    EXPECT_EQ(takeInfoBars(), QStringList{"|选片已完成，不能移除"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"|选片已完成，不能移除"});
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/chief/set")), 0);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/user/remove")), 0);
@@ -235,7 +235,7 @@ TEST_F(DrawerSeededTest, PickersShowChiefAliasAndTheirMenu)
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->rows().size(), 3);
     menu->choose(0);
-    EXPECT_EQ(takeInfoBars(), QStringList{"|选片已完成，不能修改"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"|选片已完成，不能修改"});
 
     savePng(page, QStringLiteral("drawer_page_status3"));
 }
@@ -262,14 +262,14 @@ TEST_F(DrawerSeededTest, ChiefAndRemovalReloadThePickers)
     settle();
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/chief/set"))),
               "pid=" + QByteArray::number(pid) + "&uid=" + QByteArray::number(third.user.id));
-    EXPECT_EQ(takeInfoBars(), QStringList{"设置成功|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"设置成功|"});
     ASSERT_EQ(controller->selectUsers().size(), 3);
     EXPECT_EQ(controller->selectUsers()[0].user.id, third.user.id) << "the new main picker leads the reloaded list";
     EXPECT_GT(controller->selectUsers()[0].isChief, 0);
 
     controller->removeUser(controller->selectUsers()[0]);
     settle();
-    EXPECT_EQ(takeInfoBars(), QStringList{"移除成功|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"移除成功|"});
     EXPECT_EQ(controller->selectUsers().size(), 2);
 
     // A customer the backend no longer has: its bar, no reload.
@@ -292,7 +292,7 @@ TEST_F(DrawerSeededTest, CheckAllTicksEveryDraftOnce)
     takeInfoBars();
     controller->checkAll();
     settle();
-    EXPECT_EQ(takeInfoBars(), QStringList{"抱歉：|您没有该操作的权限，请联系管理员"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"抱歉：|您没有该操作的权限，请联系管理员"});
     EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/check/all")), 0);
 
     controller->setPermissionTest([](PermissionKey) { return true; });
@@ -302,7 +302,7 @@ TEST_F(DrawerSeededTest, CheckAllTicksEveryDraftOnce)
     controller->checkAll([&done] { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }, 5000));
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/photo/draft/check/all"))), "pid=" + QByteArray::number(pid));
-    EXPECT_EQ(takeInfoBars(), QStringList{"已勾选所有照片|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"已勾选所有照片|"});
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(controller->project().draftPhotoSelectCount, controller->project().draftPhotoCount);
 

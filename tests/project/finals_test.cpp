@@ -100,21 +100,21 @@ TEST_F(FinalsTabTest, DeliversOnceAndWithdrawsThroughTheBackend)
     takeInfoBars();
     c->submitFinal();
     c->submitFinal(); // a second click while the first is under way
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("已交片|")});
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 1);
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("已交片|")});
     // The page read the project again: the box follows the backend's status.
-    waitFor([&] { return controllerOf(c->pid())->project().status == 6; }, 5000);
+    ASSERT_TRUE(waitFor([&] { return controllerOf(c->pid())->project().status == 6; }));
     EXPECT_EQ(controllerOf(c->pid())->project().status, 6);
     EXPECT_EQ(button(pane, "finalsSubmit")->text(), QStringLiteral("取消交片"));
     c->resetFinal();
-    settle();
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("已取消|")});
-    waitFor([&] { return controllerOf(c->pid())->project().status == 5; }, 5000);
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("已取消|")});
+    ASSERT_TRUE(waitFor([&] { return controllerOf(c->pid())->project().status == 5; }));
     EXPECT_EQ(controllerOf(c->pid())->project().status, 5);
     // Refused by the backend (already withdrawn): its bar, nothing announced.
     const qsizetype errors = bars.size();
     c->resetFinal();
+    ASSERT_TRUE(waitFor([&] { return bars.size() > errors; })) << "no error bar";
     settle();
     ASSERT_EQ(bars.size(), errors + 1);
     EXPECT_EQ(bars.last().title, QStringLiteral("失败："));
@@ -192,10 +192,10 @@ TEST_F(FinalsTabTest, EmptyStatesAndTheUploadCellFollowTheStatus)
     EXPECT_EQ(empty->currentIndex(), 0);
     takeInfoBars();
     EXPECT_FALSE(c->mayUpload(waiting));
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("客户尚未提交选片|")});
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("客户尚未提交选片|")});
     refused = QStringList{QStringLiteral("manageFinal")};
     EXPECT_FALSE(c->mayUpload(waiting));
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
     c->deletePhotos(waiting);
     EXPECT_FALSE(topDialog(waiting)); // no question without the permission
 }
@@ -300,7 +300,7 @@ TEST_F(FinalsTabTest, TrailerDeletionCodes)
     c->removeSelected();
     settle();
     EXPECT_EQ(c->count(), 10);
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("|已删除")});
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("|已删除")});
     // A trailer whose copy the customer picked stays: "0103", and the list is read again.
     const QString kept = photoOf(*c->photos().first()).originalName;
     standIn().database().exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size,"

@@ -160,8 +160,9 @@ protected:
         settle();
         auto *pane = page->findChild<SelectedPane *>();
         // A loaded machine can take longer than the quiet spell to answer.
-        if (pane)
-            waitFor([pane] { return pane->state() != QStringLiteral("loading"); }, 10000);
+        if (pane) {
+            EXPECT_TRUE(waitFor([pane] { return pane->state() != QStringLiteral("loading"); }, 10000));
+        }
         if (pane && pane->controller())
             pane->controller()->setPermissionTest([this](PermissionKey key) { return !refused.contains(key.toString()); });
         return pane;
@@ -216,9 +217,9 @@ TEST_F(PicksTabTest, ExportsTheShownPicksAndSaysSavedAfterTheDialogCloses)
     install->dialogs()->addSaveAnswer(sheet);
     takeInfoBars();
     c->exportExcel(pane);
-    waitFor([&] { return QFile::exists(sheet); }, 5000);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(sheet); }));
     QStringList saved;
-    waitFor([&] { return !(saved += takeInfoBars()).isEmpty(); }, 5000);
+    ASSERT_TRUE(waitFor([&] { return !(saved += takeInfoBars()).isEmpty(); }));
     EXPECT_EQ(saved, QStringList{QStringLiteral("|已保存")});
     const QStringList cells = picksCells(sheet);
     EXPECT_EQ(cells.mid(0, 3), (QStringList{"A1=文件名", "B1=标记", "C1=备注"}));
@@ -233,7 +234,7 @@ TEST_F(PicksTabTest, ExportsTheShownPicksAndSaysSavedAfterTheDialogCloses)
     // Cancelled: nothing written, nothing said.
     install->dialogs()->addSaveAnswer(QString());
     c->exportTxt(pane);
-    pause(500);
+    test::letTimersPass(500);
     EXPECT_TRUE(takeInfoBars().isEmpty());
     EXPECT_FALSE(topDialog(pane));
 
@@ -241,7 +242,7 @@ TEST_F(PicksTabTest, ExportsTheShownPicksAndSaysSavedAfterTheDialogCloses)
     install->dialogs()->addSaveAnswer(dir.filePath(QStringLiteral("missing/out.txt")));
     c->exportTxt(pane);
     QStringList failed;
-    waitFor([&] { return !(failed += takeInfoBars()).isEmpty(); }, 5000);
+    ASSERT_TRUE(waitFor([&] { return !(failed += takeInfoBars()).isEmpty(); }));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed.first().startsWith(QStringLiteral("失败：|")));
     EXPECT_FALSE(topDialog(pane));
@@ -328,7 +329,7 @@ TEST_F(PicksTabTest, OneCustomersPicksAreReadPageByPageAndAllShown)
     auto *dialog = window->findChild<UserPhotosDialog *>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->state(), QStringLiteral("loading"));
-    waitFor([&] { return !dialog->isLoading(); }, 10000);
+    ASSERT_TRUE(waitFor([&] { return !dialog->isLoading(); }, 10000));
     EXPECT_EQ(dialog->photos().size(), 1200);
     const QList<LoggedRequest> pages = requestLog().forPath(QStringLiteral("/photo/draft/list/user"));
     ASSERT_EQ(pages.size(), 2);
@@ -336,7 +337,7 @@ TEST_F(PicksTabTest, OneCustomersPicksAreReadPageByPageAndAllShown)
     EXPECT_EQ(dialog->state(), QStringLiteral("grid"));
     EXPECT_TRUE(dialog->extractButton()->isVisibleTo(dialog));
     EXPECT_EQ(UserPhotosDialog::title(customer), QStringLiteral("「许小姐」选择的照片"));
-    pause(300);
+    settlePictures();
     savePng(window.get(), QStringLiteral("user_photos_dialog"));
     OverlayHost::of(window.get())->close(OverlayHost::of(window.get())->topmost());
 
@@ -344,7 +345,7 @@ TEST_F(PicksTabTest, OneCustomersPicksAreReadPageByPageAndAllShown)
     customer.user.id = 30599;
     UserPhotosDialog::open(window.get(), project, customer);
     auto *none = window->findChildren<UserPhotosDialog *>().last();
-    waitFor([&] { return !none->isLoading(); }, 5000);
+    ASSERT_TRUE(waitFor([&] { return !none->isLoading(); }));
     EXPECT_EQ(none->state(), QStringLiteral("empty"));
     EXPECT_FALSE(none->extractButton()->isVisibleTo(none));
 }

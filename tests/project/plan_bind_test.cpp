@@ -43,8 +43,9 @@ protected:
         ProjectPage *page = openAllowedPage(picked);
         ProjectOrderListDialog::open(page, picked.id, picked.title);
         ProjectOrderListDialog *orders = shown<ProjectOrderListDialog>();
-        if (orders)
-            waitFor([&] { return !orders->isLoading(); });
+        if (orders) {
+            EXPECT_TRUE(waitFor([&] { return !orders->isLoading(); }));
+        }
         return orders;
     }
 
@@ -179,8 +180,8 @@ TEST_F(PlanBindTest, PlanClicksChooseOnlyOpenPlansAndTheChoiceOutlivesTheDay)
     faults().add(QStringLiteral("/plan/list/day"), Fault::delay(400), 1);
     dialog->setDay(dialog->day().addDays(-1));
     dialog->setDay(dialog->day().addDays(2));
-    pause(700);
-    ASSERT_FALSE(dialog->isLoading());
+    ASSERT_TRUE(settleHeldAnswers()) << "the late answer never came";
+    ASSERT_TRUE(waitFor([&] { return !dialog->isLoading(); }));
     EXPECT_GE(planRow(dialog, QStringLiteral("罗一鸣")), 0) << "the list is that of the day shown";
     EXPECT_LT(planRow(dialog, QStringLiteral("林晓晓")), 0);
     dialog->confirmButton()->click();

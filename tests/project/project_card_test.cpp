@@ -345,7 +345,10 @@ protected:
         dialog->confirm();
     }
 
-    void waitForEvents(int count) { waitFor([&] { return events.size() >= count; }); }
+    void waitForEvents(int count)
+    {
+        ASSERT_TRUE(waitFor([&] { return events.size() >= count; })) << "no event " << count << " announced";
+    }
 
     QStringList takeInfoBars()
     {
@@ -463,7 +466,7 @@ TEST_F(ProjectCardFixture, CopyAnnouncesStorageThenTheNewProject)
     ASSERT_TRUE(copied.value && *copied.value);
     EXPECT_EQ((*copied.value)->title, QStringLiteral("副本"));
     EXPECT_EQ(projectCount(), before + 1);
-    waitFor([&] { return openLoadingDialogs() == 0; }, 1000);
+    ASSERT_TRUE(waitFor([&] { return openLoadingDialogs() == 0; }));
     EXPECT_EQ(openLoadingDialogs(), 0);
 }
 
@@ -479,7 +482,7 @@ TEST_F(ProjectCardFixture, CopyWhoseAnswerNeverComesIsSentOnceAndTheLoadingClose
     EXPECT_EQ(openLoadingDialogs(), 1);
     EXPECT_TRUE(waitFor([&] { return openLoadingDialogs() == 0; }, 5000));
     // Give a repeat the time it would need to show.
-    QTest::qWait(600);
+    test::letTimersPass(600);
     EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1);
     EXPECT_TRUE(events.isEmpty());
     faults().clear();
@@ -542,7 +545,7 @@ TEST_F(ProjectCardFixture, FailedCallsAnnounceNothing)
     actions->unlock(project);
     confirmDialog(QStringLiteral("确定解除锁定吗？"));
     EXPECT_TRUE(waitFor([&] { return bars.size() >= 2; }));
-    QTest::qWait(100);
+    test::letTimersPass(100);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(takeInfoBars().isEmpty());
 }
@@ -595,7 +598,7 @@ TEST_F(ProjectCardFixture, ViewOnlyStaffIsRefusedEveryChangeAndNothingIsSent)
         EXPECT_EQ(openDialog(), nullptr);
         EXPECT_EQ(takeInfoBars(), QStringList({"抱歉：|您没有该操作的权限，请联系管理员"}));
     }
-    QTest::qWait(100);
+    test::letTimersPass(100);
     EXPECT_TRUE(requestLog().all().isEmpty());
     EXPECT_TRUE(group->pinned.isEmpty());
     EXPECT_TRUE(events.isEmpty());
@@ -655,7 +658,7 @@ TEST_F(ProjectCardFixture, ItemSendsClicksToThePartUnderThePointer)
             dialog->cancel();
         for (Flyout *menu : menus)
             menu->requestClose();
-        waitFor([&] { return openMenus().isEmpty() && !openDialog(); }, 1000);
+        ASSERT_TRUE(waitFor([&] { return openMenus().isEmpty() && !openDialog(); }));
     }
     EXPECT_TRUE(postedPaths().isEmpty());
     EXPECT_TRUE(item->avatarToolTip().endsWith(QStringLiteral("创建该项目")));

@@ -136,13 +136,13 @@ protected:
         qsizetype seen = -1;
         QElapsedTimer quiet;
         quiet.start();
-        waitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             if (requestLog().size() != seen) {
                 seen = requestLog().size();
                 quiet.restart();
             }
             return quiet.elapsed() >= quietMs;
-        });
+        }));
     }
 
     int requests(const QString &path)

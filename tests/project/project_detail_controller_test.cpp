@@ -100,17 +100,18 @@ TEST_F(ProjectDetailControllerTest, TabEventFollowsTheIndexAfterItsDelayAndDiesW
     const Project project = makeProject(Kind::standard);
     DetailEventRecorder tabs(Events::projectSettingTabChanged);
     ProjectDetailController *controller = openPage(project)->controller();
+    QElapsedTimer since;
+    since.start();
     controller->changeIndex(3, 2);
     EXPECT_EQ(controller->index(), 3);
     EXPECT_TRUE(tabs.seen.isEmpty()) << "the tab follows later";
-    pause(150);
-    EXPECT_TRUE(tabs.seen.isEmpty());
-    ASSERT_TRUE(waitFor([&] { return !tabs.seen.isEmpty(); }, 1000));
+    ASSERT_TRUE(waitFor([&] { return !tabs.seen.isEmpty(); })) << "no tab sent";
+    EXPECT_GE(since.elapsed(), ProjectDetailController::kTabDelayMs) << "the tab came before its delay";
     EXPECT_EQ(tabs.seen, QVariantList{2});
 
     tabs.seen.clear();
     controller->changeIndex(4);
-    pause(400);
+    test::letTimersPass(400);
     EXPECT_TRUE(tabs.seen.isEmpty()) << "no tab asked, none sent";
 
     closePage();
@@ -118,7 +119,7 @@ TEST_F(ProjectDetailControllerTest, TabEventFollowsTheIndexAfterItsDelayAndDiesW
     ProjectDetailController *again = controllerOf(project.id);
     again->changeIndex(5, 1);
     closePage();
-    pause(500);
+    test::letTimersPass(500);
     EXPECT_TRUE(tabs.seen.isEmpty()) << "a closed page sends nothing";
 }
 
@@ -232,7 +233,7 @@ TEST_F(ProjectDetailControllerTest, PaneLabelsFollowTheSwitchUnlessClosedAgain)
     controller->switchDrawer();
     controller->switchDrawer();
     controller->switchDrawer();
-    pause(400);
+    test::letTimersPass(400);
     EXPECT_FALSE(controller->isDrawerOpen());
     EXPECT_FALSE(controller->isDrawerExpanded());
 }

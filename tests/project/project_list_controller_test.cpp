@@ -515,7 +515,7 @@ TEST_F(PlistControllerFixture, ALateFirstPageIsOvertakenByTheLaterLoad)
     ASSERT_TRUE(waitFor([&] { return reset.size() == 1; }));
     ASSERT_EQ(controller.projects().size(), 1);
     // The first, unfiltered page answers afterwards and is dropped.
-    waitFor([] { return false; }, 800);
+    ASSERT_TRUE(settleHeldAnswers()) << "the late first page never came";
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/project/list/search")).size(), 2);
     EXPECT_EQ(reset.size(), 1);
     ASSERT_EQ(controller.projects().size(), 1);
@@ -535,7 +535,7 @@ TEST_F(PlistControllerFixture, AReloadVoidsThePendingNextPage)
     list.loadProjectList([&] { reloaded = true; });
     EXPECT_FALSE(list.isLoadingMore());
     ASSERT_TRUE(waitFor([&] { return reloaded; }));
-    waitFor([] { return false; }, 600); // the late next page arrives now
+    ASSERT_TRUE(settleHeldAnswers()) << "the late next page never came";
     EXPECT_EQ(plistIds(list.projects()), ids.mid(0, 20));
     EXPECT_FALSE(list.isLoadingMore());
     list.onClose();

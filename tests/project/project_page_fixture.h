@@ -130,13 +130,6 @@ protected:
 
     void settle(int quietMs = 250) { settleRequests(quietMs); }
 
-    static void pause(int ms)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        waitFor([&] { return clock.elapsed() >= ms; }, ms + 1000);
-    }
-
     int requestsTo(const QString &path)
     {
         int n = 0;
@@ -146,6 +139,15 @@ protected:
     }
 
     QStringList takeInfoBars() { return ServiceFixture::takeInfoBars(window.get()); }
+    // The info bars shown since the last take, once at least one is there
+    // (an answer's bar follows its handling, which a busy machine delays);
+    // none when none came within the wait.
+    QStringList awaitInfoBars()
+    {
+        QStringList shown;
+        (void)waitFor([&] { return !(shown += takeInfoBars()).isEmpty(); });
+        return shown;
+    }
 
     // The topmost dialog of the page's overlay.
     static QWidget *topDialog(QWidget *page)
@@ -184,11 +186,11 @@ protected:
     template <class T> T *shownInWindow()
     {
         T *found = nullptr;
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             const QList<T *> all = window->findChildren<T *>();
             found = all.isEmpty() ? nullptr : all.last();
             return found && found->isVisible();
-        }, 2000);
+        })) << "no shown " << T::staticMetaObject.className();
         return found;
     }
 

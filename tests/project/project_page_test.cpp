@@ -221,7 +221,7 @@ TEST_F(ProjectPageTest, TrailerAddedFromASettingsEntrySelectsTheTrailer)
     EXPECT_EQ(pagePaneTitles(page).first(), QStringLiteral("预告片"));
     EXPECT_FALSE(pageShown(page, QStringLiteral("addTrailerButton")));
     EXPECT_FALSE(topDialog(page)) << "the loading dialog has closed";
-    EXPECT_EQ(takeInfoBars(), QStringList{"已开启|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"已开启|"});
 }
 
 TEST_F(ProjectPageTest, TrailerAnswerAfterClosingShowsNothing)
@@ -233,7 +233,7 @@ TEST_F(ProjectPageTest, TrailerAnswerAfterClosingShowsNothing)
     pagePressConfirm(topDialog(page));
     ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/trailer/add")) == 1; }));
     closePage();
-    pause(300);
+    test::letTimersPass(300);
     EXPECT_TRUE(takeInfoBars().isEmpty());
 }
 
@@ -273,7 +273,7 @@ TEST_F(ProjectPageTest, UnsavedChipGoesToTheFirstSettingsEntryWithoutATabEvent)
     EXPECT_EQ(page->controller()->index(), 4);
     EXPECT_EQ(pageContentTitle(page), QStringLiteral("选片设置"));
     EXPECT_EQ(page->content()->property("tab").toInt(), 0);
-    pause(400);
+    test::letTimersPass(400);
     EXPECT_TRUE(tabs.isEmpty());
     bus().off(id);
 
@@ -334,7 +334,7 @@ TEST_F(ProjectPageTest, RenameThroughTheTitleBar)
     QTest::keyClicks(box, QStringLiteral("   "));
     confirm->click();
     EXPECT_EQ(topDialog(page), dialog);
-    EXPECT_EQ(takeInfoBars(), QStringList{"请填写项目名称|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"请填写项目名称|"});
     EXPECT_EQ(requestsTo(QStringLiteral("/project/rename")), 0);
 
     // The pattern's characters are dropped as typed; the rest is trimmed.
@@ -389,7 +389,7 @@ TEST_F(ProjectPageTest, TitleBarActions)
     page->controller()->setPermissionTest([](PermissionKey) { return false; });
     requestLog().clear();
     bar->localSelectButton()->click();
-    EXPECT_EQ(takeInfoBars(), QStringList{"抱歉：|您没有该操作的权限，请联系管理员"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"抱歉：|您没有该操作的权限，请联系管理员"});
     EXPECT_FALSE(topDialog(page));
 
     page->controller()->setPermissionTest([](PermissionKey key) { return key == PermissionKeys::submitStatus; });
@@ -399,11 +399,13 @@ TEST_F(ProjectPageTest, TitleBarActions)
     EXPECT_EQ(local->objectName(), QStringLiteral("projectLocalSelectPage"));
     settle();
     requestLog().clear();
+    QElapsedTimer since;
+    since.start();
     router->pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    pause(150);
-    EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 0) << "the refresh waits 300 ms";
-    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/info")) == 1; }, 1000));
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 0);
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/info")) == 1; })) << "no refresh";
+    EXPECT_GE(since.elapsed(), 300) << "the refresh waits 300 ms";
     settle();
 
     bar->sendButton()->click();
@@ -429,7 +431,7 @@ TEST_F(ProjectPageTest, LateReadsOfAClosedPageReachNothing)
     ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/users")) == 1; }));
     closePage();
     ProjectPage *page = openPage(second);
-    pause(700);
+    ASSERT_TRUE(settleHeldAnswers()) << "the late answer never came";
     EXPECT_FALSE(controllerOf(first.id));
     EXPECT_EQ(requestsTo(QStringLiteral("/plan/info/project")), 1) << "only B's read went on to the plan";
     EXPECT_EQ(lastRequest(QStringLiteral("/plan/info/project")).queryItems().value(0).second,

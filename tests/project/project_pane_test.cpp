@@ -149,7 +149,7 @@ protected:
     static void savePng(QWidget *widget, const QString &name)
     {
         widget->grab();
-        waitFor([] { return ProjectCoverCache::shared().pendingCount() == 0; }, 5000);
+        ASSERT_TRUE(waitFor([] { return ProjectCoverCache::shared().pendingCount() == 0; }));
         QApplication::processEvents();
         const QString dir = QStringLiteral(VANTREL_SOURCE_DIR "/build/shots");
         QDir().mkpath(dir);
@@ -206,7 +206,7 @@ TEST_F(ProjectPaneTest, TypingDoesNotSearchAndClearingReloads)
     ASSERT_TRUE(waitFor([&] { return !pane->controller()->projectNames().isEmpty(); }));
     requestLog().clear();
     QTest::keyClicks(pane->searchBox(), QStringLiteral("xyz"));
-    QTest::qWait(200);
+    test::letTimersPass(200);
     EXPECT_TRUE(requestsTo("/project/list/search").isEmpty());
     EXPECT_EQ(pane->controller()->keyword(), QString());
     EXPECT_EQ(pane->controller()->projects().size(), 3);
@@ -365,7 +365,7 @@ TEST_F(ProjectPaneTest, EmptyingTheBinNeedsManageProjectAndAsksFirst)
     pane->emptyBin();
     EXPECT_EQ(takeBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
     EXPECT_EQ(OverlayHost::of(page.get())->count(), 0);
-    QTest::qWait(100);
+    test::letTimersPass(100);
     EXPECT_TRUE(requestLog().all().isEmpty());
 
     // Allowed: "再想想" sends nothing, "确定" empties, reloads and tells the account.
@@ -381,7 +381,7 @@ TEST_F(ProjectPaneTest, EmptyingTheBinNeedsManageProjectAndAsksFirst)
     };
     pane->emptyBin();
     ASSERT_TRUE(press(QStringLiteral("再想想")));
-    QTest::qWait(100);
+    test::letTimersPass(100);
     EXPECT_TRUE(requestsTo("/project/remove/all/forever").isEmpty());
     pane->emptyBin();
     ASSERT_TRUE(press(QStringLiteral("确定")));
@@ -516,7 +516,7 @@ TEST_F(ProjectPaneTest, TheFastPaneListsByMonthRefreshesAndWelcomesOnce)
 
     // A second visit does not welcome again.
     auto *again = showPane<FastProjectPane>();
-    waitFor([] { return false; }, 400);
+    test::letTimersPass(400);
     EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("fastTipsDialog")).size(), 0);
     delete again;
 }

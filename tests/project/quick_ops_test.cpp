@@ -65,8 +65,9 @@ TEST(QuickOpsRules, ResetNoteOnlyForPicksBeyondTheFreeCount)
         project.basicServiceNum = c.free;
         ResetStatusBody body(project, {});
         ASSERT_EQ(body.note() != nullptr, c.note);
-        if (c.note)
+        if (c.note) {
             EXPECT_TRUE(static_cast<QLabel *>(body.note())->text().contains(QString::number(c.picks)));
+        }
         EXPECT_TRUE(body.holdOn());
         EXPECT_FALSE(body.lock());
         EXPECT_TRUE(body.choiceButton(0)->isChecked()) << "starts at 保留";
@@ -93,7 +94,7 @@ TEST_F(QuickOpsTest, RecommendSendsTheTickOrderAndDeleteSortsAndConfirms)
         stars->toggle(star);
     stars->confirmButton()->click();
     // Under load the request and its answer may take longer than one quiet spell.
-    waitFor([&] { return requestsTo(QStringLiteral("/photo/draft/recommend/fast")) > 0; });
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photo/draft/recommend/fast")) > 0; }));
     settle();
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/draft/recommend/fast")), QStringLiteral("stars")),
               QStringLiteral("3,5,0"));
@@ -115,7 +116,7 @@ TEST_F(QuickOpsTest, RecommendSendsTheTickOrderAndDeleteSortsAndConfirms)
     EXPECT_TRUE(texts.join('/').contains(QStringLiteral("星级：0星，3星，5星；该操作不可撤销"))) << texts.join('/').toStdString();
     EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/remove/fast")), 0) << "nothing before the confirmation";
     confirm->confirm();
-    waitFor([&] { return !storage.seen.isEmpty(); });
+    ASSERT_TRUE(waitFor([&] { return !storage.seen.isEmpty(); }));
     settle();
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/draft/remove/fast")), QStringLiteral("stars")),
               QStringLiteral("0,3,5"));
@@ -156,8 +157,9 @@ TEST_F(QuickOpsTest, QuickDeleteAnswersDecideBarsReloadAndEvents)
         EXPECT_EQ(refreshed.seen.size(), c.reload ? 1 : 0);
         EXPECT_EQ(storage.seen.size(), c.reload ? 1 : 0);
         EXPECT_EQ(updated.seen.size(), c.reload ? 1 : 0);
-        if (c.reload)
+        if (c.reload) {
             EXPECT_EQ(updated.seen.first().toMap().value(QStringLiteral("value")).toLongLong(), project.id);
+        }
     }
 }
 
@@ -247,7 +249,7 @@ TEST_F(QuickOpsTest, WithoutItsPermissionAnOperationSendsNothing)
         c.start();
         settle(100);
         EXPECT_TRUE(asked.contains(c.key));
-        EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+        EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
         EXPECT_TRUE(requestLog().all().isEmpty());
         EXPECT_EQ(topDialog(page), nullptr) << "no dialog opens";
     }

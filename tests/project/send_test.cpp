@@ -169,7 +169,7 @@ TEST_F(SendTest, FreeCountDialogKeepsToDigitsAndRefusesAnEmptyBox)
     page->titleBar()->sendButton()->click();
     QWidget *ask = dialogNamed(page, SetBasicNumDialog::objectName());
     ASSERT_TRUE(ask);
-    pause(50);
+    QCoreApplication::processEvents();
     savePng(window.get(), QStringLiteral("send_set_basic_num"));
     auto *box = ask->findChild<QLineEdit *>(QStringLiteral("basicNumBox"));
     EXPECT_EQ(box->placeholderText(), QStringLiteral("输入免费可选的张数"));
@@ -180,7 +180,7 @@ TEST_F(SendTest, FreeCountDialogKeepsToDigitsAndRefusesAnEmptyBox)
     EXPECT_EQ(box->text(), QStringLiteral("12345678")) << "a ninth digit is refused";
     box->clear();
     ask->findChild<QPushButton *>(QStringLiteral("basicNumConfirm"))->click();
-    EXPECT_EQ(takeInfoBars(), QStringList{"请输入可选照片张数|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"请输入可选照片张数|"});
     EXPECT_TRUE(dialogNamed(page, SetBasicNumDialog::objectName()));
     EXPECT_EQ(requestsTo(QStringLiteral("/project/qr/code/v2")), 0);
 }
@@ -312,7 +312,7 @@ TEST_F(SendTest, CodeAnsweredAfterThePageClosedOpensNothing)
     page->titleBar()->sendButton()->click();
     ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/qr/code/v2")) == 1; }, 3000));
     closePage();
-    pause(700);
+    ASSERT_TRUE(settleHeldAnswers()) << "the late answer never came";
     EXPECT_FALSE(topDialog(router->currentPage()));
 }
 
@@ -366,21 +366,20 @@ TEST_F(SendTest, CodeDialogSavesCopiesAndOffersTheLink)
     EXPECT_EQ(files->saveLocationCalls()[0].suggestedName, QStringLiteral("选片小程序码-春日写真A.png"));
     QImage saved(path);
     EXPECT_EQ(saved.width(), 804);
-    EXPECT_EQ(takeInfoBars(), QStringList{"已保存|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"已保存|"});
 
     // A folder that cannot be written: "保存失败" and no file at all.
     files->addSaveAnswer(dir.filePath(QStringLiteral("missing/card.png")));
     qr->saveButton()->click();
-    ASSERT_TRUE(waitFor([&] { return files->saveLocationCalls().size() == 2; }, 5000));
-    pause(100);
-    EXPECT_EQ(takeInfoBars(), QStringList{"保存失败|"});
+    ASSERT_TRUE(waitFor([&] { return files->saveLocationCalls().size() == 2; }));
+    EXPECT_EQ(awaitInfoBars(), QStringList{"保存失败|"});
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/card.png"))));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("card.png")});
 
     // Cancelled: nothing written, nothing said.
     qr->saveButton()->click();
     ASSERT_TRUE(waitFor([&] { return files->saveLocationCalls().size() == 3; }, 5000));
-    pause(100);
+    test::letTimersPass(100);
     EXPECT_EQ(takeInfoBars(), QStringList{});
 
     qr->copyButton()->click();
@@ -399,7 +398,7 @@ TEST_F(SendTest, CodeDialogSavesCopiesAndOffersTheLink)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("项目名称：春日/写真:A"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("选片链接：http://")));
-    EXPECT_EQ(takeInfoBars(), QStringList{"已复制|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"已复制|"});
 }
 
 TEST_F(SendTest, CodeDialogWithAPasswordCopiesThreeLines)

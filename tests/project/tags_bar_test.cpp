@@ -27,19 +27,20 @@ protected:
     {
         TitleBar *title = page->findChild<TitleBar *>();
         TagsBuilder *bar = title ? title->tagsBuilder() : nullptr;
-        if (bar)
-            waitFor([&] { return !bar->offered().isEmpty(); });
+        if (bar) {
+            EXPECT_TRUE(waitFor([&] { return !bar->offered().isEmpty(); }));
+        }
         return bar;
     }
 
     MessageDialog *confirmation()
     {
         MessageDialog *found = nullptr;
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             const auto all = window->findChildren<MessageDialog *>();
             found = all.isEmpty() ? nullptr : all.last();
             return found && found->isVisible();
-        }, 2000);
+        }));
         return found;
     }
 };
@@ -181,7 +182,7 @@ TEST_F(TagsBarTest, ColumnEventsReloadTheProject)
     bar->attach(bar->unattached().first());
     settle(100);
     EXPECT_TRUE(requestLog().all().isEmpty());
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
 }
 
 } // namespace

@@ -261,8 +261,7 @@ TEST_F(GroupCtlFixture, PaneDropsALoadMoreOfTheOldFilter)
     c.loadMore();
     QApplication::processEvents();
     c.changeAuthorStatus(1); // groups of the signed-in main account: all 25, first page
-    settle();
-    waitFor([] { return false; }, 800);
+    ASSERT_TRUE(settleHeldAnswers()) << "the old filter's late page never came";
     EXPECT_EQ(c.authorStatus(), 1);
     EXPECT_EQ(c.projectGroupList().size(), 20) << "the old filter's second page is not appended";
     EXPECT_FALSE(c.isLoadingMore());
@@ -459,7 +458,7 @@ TEST_F(GroupPageCtlFixture, EventBurstsMergeMemberReads)
     for (int i = 0; i < 50; ++i)
         bus().emitEvent(Events::projectUpdated, QVariantMap{{"value", members[0]}});
     settle();
-    waitFor([] { return false; }, 400);
+    ASSERT_TRUE(settleHeldAnswers()) << "the late reads never came";
     EXPECT_LE(requestsTo(QStringLiteral("/project/group/project/list")).size(), 2);
     EXPECT_GE(requestsTo(QStringLiteral("/project/group/project/list")).size(), 1);
     c->onClose();

@@ -253,7 +253,7 @@ TEST_F(GroupExportFixture, PageExportWritesOrFailsWithoutHarm)
             written = path;
             done = true;
         });
-        waitFor([&done] { return done; }, 8000);
+        ASSERT_TRUE(waitFor([&done] { return done; }));
     };
     dialogs.dialogs()->addSaveAnswer(target);
     QString written;
@@ -500,7 +500,7 @@ TEST_F(GroupScreenFixture, TipsOnceAndOnlyWhileShown)
     delete pane;
     auto *again = new ProjectGroupPane(page.get());
     again->hide();
-    waitFor([] { return false; }, 500);
+    test::letTimersPass(500);
     EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("groupTipsDialog")).size(), 1) << "not a second time";
     delete again;
 }

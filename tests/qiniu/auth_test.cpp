@@ -42,11 +42,13 @@ TEST(AuthTest, TokensThatCannotBeRead)
         const Outcome<UpTokenInfo> info = Auth::parseUpToken(c.token);
         ASSERT_FALSE(info.ok());
         EXPECT_EQ(info.error()->kind(), c.kind);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(info.error()->message(), QString(c.message));
+        }
         // The token is a secret: a failure never repeats it.
-        if (c.token.size() > 4)
+        if (c.token.size() > 4) {
             EXPECT_FALSE(info.error()->toString().contains(c.token));
+        }
     }
 }
 

@@ -88,7 +88,7 @@ PutOptions options(std::optional<QString> key, bool forceSingle, std::shared_ptr
     return o;
 }
 
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
+bool cloudWaitUntil(const std::function<bool()> &predicate, int timeoutMs)
 {
     if (predicate())
         return true;
@@ -120,7 +120,7 @@ PutRun run(PutOptions &putOptions, int timeoutMs, Start start)
     putOptions.controller->addSendProgressListener([result](double f) { result->sendProgress.push_back(f); });
     QObject context;
     start(&context, [result](const Outcome<PutResponse> &outcome) { result->outcome = outcome; });
-    waitUntil([result] { return result->outcome.has_value(); }, timeoutMs);
+    EXPECT_TRUE(cloudWaitUntil([result] { return result->outcome.has_value(); }, timeoutMs));
     return *result;
 }
 

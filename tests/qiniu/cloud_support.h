@@ -46,7 +46,7 @@ private:
 
 // Runs the event loop until the predicate holds or the time is up (the
 // test servers live on this loop, so it must run at full speed).
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 10000);
+[[nodiscard]] bool cloudWaitUntil(const std::function<bool()> &predicate, int timeoutMs = 10000);
 
 // What one put reported.
 struct PutRun

@@ -32,8 +32,7 @@ protected:
         std::optional<Outcome<QString>> answer;
         QObject context;
         provider.getUpHost(ak, bucket, &context, [&](Outcome<QString> host) { answer = host; });
-        test::waitUntil([&] { return answer.has_value(); }, 5000);
-        EXPECT_TRUE(answer);
+        EXPECT_TRUE(test::cloudWaitUntil([&] { return answer.has_value(); })) << "no host answered";
         return answer ? *answer : Outcome<QString>::failure(nullptr);
     }
 

@@ -272,7 +272,7 @@ TEST(MultipartPutTest, SameDataAlreadyUploadingInTheSameStorage)
     EXPECT_EQ(second.storageError()->type(), StorageErrorType::IN_PROGRESS);
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
     EXPECT_EQ(second.storageError()->message(), "bytes@" + md5 + " 已在上传队列中");
-    EXPECT_TRUE(test::waitUntil([&] { return firstDone; }));
+    EXPECT_TRUE(test::cloudWaitUntil([&] { return firstDone; }));
 }
 
 TEST(MultipartPutTest, CancelledWhilePartsAreInFlight)

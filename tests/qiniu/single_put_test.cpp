@@ -1,3 +1,4 @@
+#include "support/wait.h"
 #include "cloud_support.h"
 
 #include <QCoreApplication>
@@ -178,12 +179,14 @@ TEST(SinglePutTest, FailuresAndTheirEnds)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->type(), c.type);
         EXPECT_EQ(error->code(), c.code);
-        if (!c.message.isNull())
+        if (!c.message.isNull()) {
             EXPECT_EQ(error->message(), c.message);
+        }
         if (c.requests < 0)
             EXPECT_GE(cloud.uploadRequestCount(), -c.requests);
-        else
+        else {
             EXPECT_EQ(cloud.uploadRequestCount(), c.requests);
+        }
     }
 }
 
@@ -292,7 +295,7 @@ TEST(SinglePutTest, NoAnswerOnceTheContextIsGoneAndNoCrashWhenTheStorageGoes)
     storage->putBytes("x", test::uploadToken(), test::options("k", true, controller), context,
                       [&](const Outcome<PutResponse> &) { answered = true; });
     delete context;
-    test::waitUntil([] { return false; }, 1500); // the retry after the time-out succeeds; nobody is told
+    test::letTimersPass(1500); // the retry after the time-out succeeds; nobody is told
     EXPECT_FALSE(answered);
 
     cloud.host(0).script({FakeCloudServer::Reply::silence()});
@@ -300,9 +303,9 @@ TEST(SinglePutTest, NoAnswerOnceTheContextIsGoneAndNoCrashWhenTheStorageGoes)
     QObject alive;
     doomed->putBytes("x", test::uploadToken(), test::options("k", true, nullptr), &alive,
                      [&](const Outcome<PutResponse> &) { answered = true; });
-    test::waitUntil([&] { return cloud.host(0).requests().size() >= 3; }, 5000);
+    ASSERT_TRUE(test::cloudWaitUntil([&] { return cloud.host(0).requests().size() >= 3; })) << "the retries never came";
     doomed.reset();
-    test::waitUntil([] { return false; }, 100);
+    test::letTimersPass(100);
     EXPECT_FALSE(answered);
 }
 
@@ -330,8 +333,9 @@ TEST(SinglePutTest, ChoiceOfMethodBySize)
         ASSERT_FALSE(cloud.host(0).requests().isEmpty());
         const test::RecordedRequest &first = cloud.host(0).requests().first();
         EXPECT_EQ(first.path.startsWith("/buckets/photos/objects/"), c.multipart);
-        if (!c.multipart)
+        if (!c.multipart) {
             EXPECT_EQ(first.formValue("file")->size(), c.size);
+        }
     }
 }
 
@@ -344,7 +348,7 @@ TEST(SinglePutTest, PutWithoutAControllerStillRuns)
     storage->putBytes("x", test::uploadToken(), test::options("k", true, nullptr), &context,
                       [&](const Outcome<PutResponse> &outcome) { answer = outcome; });
     EXPECT_FALSE(answer); // never before the call returns
-    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::cloudWaitUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->ok());
     EXPECT_EQ(answer->value().key, QString("k"));
 }

@@ -47,8 +47,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AccountMerchantTest, EveryMethodSendsItsRequest)
 {
     standIn().objects().put("image/auth/1-card.png", "png", nullptr);
@@ -154,3 +152,5 @@ TEST_F(AccountMerchantTest, StaffCannotFileTheApplication)
     EXPECT_FALSE(*saved.value);
     EXPECT_EQ(saved.status.code, QStringLiteral("9992"));
 }
+
+} // namespace

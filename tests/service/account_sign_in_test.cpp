@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AccountSignInTest, SignInCallsSendTheirForms)
 {
     runContract({
@@ -258,3 +256,5 @@ TEST_F(AccountSignInTest, NumberOfNoMemberListsNoStudio)
     EXPECT_EQ(studios.code, QStringLiteral("0000"));
     EXPECT_TRUE(studios.data && studios.data->isEmpty());
 }
+
+} // namespace

@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AccountSmallTest, EveryMethodSendsItsRequest)
 {
     const qint64 expired = heldPack(true);
@@ -157,3 +155,5 @@ TEST_F(AccountSmallTest, OnlyExpiredPacksAreRemoved)
     }
     EXPECT_TRUE(bars.isEmpty());
 }
+
+} // namespace

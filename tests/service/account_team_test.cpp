@@ -33,8 +33,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AccountTeamTest, EveryMethodSendsItsRequest)
 {
     const qint64 member = nextId("staff");
@@ -151,3 +149,5 @@ TEST_F(AccountTeamTest, StaffWithoutTheKeysAreRefused)
     EXPECT_TRUE(members.status.ok());
     EXPECT_GE(members.value->size(), 4);
 }
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTcpServer>
 #include <QTest>
 
@@ -236,10 +237,12 @@ TEST_F(BaseServiceTest, RepeatsOnlyWhatIsSafeToRepeat)
             EXPECT_EQ(raw.query, requestLog().all().first().query) << c.name;
             EXPECT_EQ(raw.body, requestLog().all().first().body) << c.name;
         }
-        if (QString(c.code) == "-1")
+        if (QString(c.code) == "-1") {
             EXPECT_EQ(answer, Json::parse(R"({"code":"-1","message":"网络不佳"})")) << c.name;
-        if (QString(c.code) == "9999")
+        }
+        if (QString(c.code) == "9999") {
             EXPECT_EQ(answer, Json::parse(R"({"code":"9999","message":"系统繁忙"})")) << c.name;
+        }
     }
 }
 
@@ -294,7 +297,7 @@ TEST_F(BaseServiceTest, SessionEndOnlySignsOutWhereTheHomePageListens)
         EXPECT_EQ(answer["message"], "登录已失效");
         QTRY_COMPARE(signOut.count(), 1);
     }
-    QTest::qWait(400);
+    test::letTimersPass(400);
     EXPECT_EQ(notice.count(), 0);
 }
 
@@ -305,7 +308,7 @@ TEST_F(BaseServiceTest, ChangedPermissionsSignOutOnReadsOnly)
     QSignalSpy notice(&ApiSession::shared(), &ApiSession::permissionNoticeRequested);
     // The session is the process's own: a notice that an earlier case in
     // this process asked for comes 300 ms after its refusal. Let it pass.
-    QTest::qWait(350);
+    test::letTimersPass(350);
     signOut.clear();
     notice.clear();
 
@@ -315,9 +318,9 @@ TEST_F(BaseServiceTest, ChangedPermissionsSignOutOnReadsOnly)
         EXPECT_EQ(call(Verb::Post, "/t/echo")["code"], "9992");
         faults().add("/t/echo", Fault::bodyCode("9992", "权限已变更"));
         EXPECT_EQ(call(Verb::Delete, "/t/echo")["code"], "9992");
-        QTest::qWait(450);
-        EXPECT_TRUE(debug.contains("无权限(POST)：/t/echo"));
-        EXPECT_TRUE(debug.contains("无权限(DELETE)：/t/echo"));
+        EXPECT_TRUE(waitFor([&] { return debug.contains("无权限(POST)：/t/echo") && debug.contains("无权限(DELETE)：/t/echo"); }))
+            << "the refusals were not logged";
+        test::letTimersPass(450);
     }
     EXPECT_EQ(signOut.count(), 0);
     EXPECT_EQ(notice.count(), 0);
@@ -343,7 +346,7 @@ TEST_F(BaseServiceTest, NoCallbackOnceTheContextIsGone)
     service.getData("/t/echo", Json::object(), context.get(), [&](const Json &) { called = true; });
     ASSERT_TRUE(waitFor([&] { return requestLog().size() == 1; }));
     context.reset();
-    QTest::qWait(300);
+    test::letTimersPass(300);
     EXPECT_FALSE(called);
 
     // A temporary service object does not take its call with it.
@@ -393,6 +396,8 @@ TEST_F(BaseServiceTest, LargeAnswersReadOnAWorkerAnswerAsSmallOnesDo)
     BaseService::readAnswer(QByteArray::fromStdString(expected.dump()), gone.get(),
                             [&](BaseService::SharedAnswer) { called = true; });
     gone.reset();
-    QTest::qWait(500);
+    // The worker's result would come back through the event loop.
+    ASSERT_TRUE(waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    test::letTimersPass(100);
     EXPECT_FALSE(called);
 }

@@ -228,12 +228,15 @@ protected:
         standIn().routes().addPublic("GET", kPath, [this](const RouteRequest &) {
             return RouteReply::json(200, _body);
         });
-        BaseService::setRequestTimeout(std::chrono::milliseconds(150));
     }
 
     void script(Answer answer, const Json &okData)
     {
         faults().clear();
+        // Only the silent answer is meant to run out of time: the others keep
+        // the fixture's generous time-out, which a loaded machine needs.
+        BaseService::setRequestTimeout(answer == Answer::TimeOut ? std::chrono::milliseconds(150)
+                                                                 : std::chrono::milliseconds(60000));
         const Json failure = {{"code", "1002"}, {"message", "名称重复"}};
         switch (answer) {
         case Answer::Ok: _body = {{"code", "0000"}, {"message", "成功"}, {"data", okData}}; break;
@@ -252,8 +255,6 @@ protected:
 
     Json _body;
 };
-
-} // namespace
 
 TEST_F(ServiceRulesTest, EachRuleAgainstScriptedAnswers)
 {
@@ -301,9 +302,9 @@ TEST_F(ServiceRulesTest, NothingRunsOnceTheContextIsGone)
     bool ran = false;
     auto context = std::make_unique<QObject>();
     callRule(context.get(), ServiceRules::flag([&](bool, const CallStatus &) { ran = true; }));
-    QTest::qWait(100);
+    test::letTimersPass(100);
     context.reset();
-    QTest::qWait(900);
+    test::letTimersPass(900);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(bars.isEmpty());
 }
@@ -313,3 +314,5 @@ TEST(ServiceRulesIds, JoinedByCommas)
     EXPECT_EQ(ServiceRules::joinIds({12, 15}), QStringLiteral("12,15"));
     EXPECT_EQ(ServiceRules::joinIds({}), QString());
 }
+
+} // namespace

@@ -43,8 +43,6 @@ protected:
 
 template <class V> using R = std::optional<V>;
 
-} // namespace
-
 TEST_F(ShowcaseContractTest, PackageServicesSendTheirRequests)
 {
     const Json setting = {{"id", 3},           {"title", "Family"},   {"watermarkCheck", 0}, {"captureCheck", 0},
@@ -276,3 +274,5 @@ TEST_F(ShowcaseContractTest, HomeServicesSendTheirRequests)
          "GET", "/mp/msg/close", ""},
     });
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ShowcaseHandlingTest, MethodsWithTheirOwnHandling)
 {
     const QString busy = QStringLiteral("规格使用中");
@@ -109,3 +107,5 @@ TEST_F(ShowcaseHandlingTest, MethodsWithTheirOwnHandling)
         EXPECT_EQ(bars, expected);
     }
 }
+
+} // namespace

@@ -278,7 +278,7 @@ TEST_F(WriteOnceTest, IdleConnectionsClosedByTheServerCostNothing)
     ASSERT_EQ(baseCall("GET", "/t/idle")["code"], "0000");
     for (const QByteArray verb : {"POST", "GET"}) {
         SCOPED_TRACE(verb.toStdString());
-        waitFor([] { return false; }, 2000);
+        test::letTimersPass(2000);
         requestLog().clear();
         EXPECT_EQ(baseCall(verb, "/t/idle")["code"], "0000");
         EXPECT_EQ(requestLog().forPath("/t/idle").size(), 1);

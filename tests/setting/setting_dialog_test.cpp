@@ -91,8 +91,9 @@ protected:
         SettingListDialog::open(router->currentPage());
         auto *list = window->findChild<SettingListDialog *>();
         EXPECT_NE(list, nullptr);
-        if (list)
+        if (list) {
             EXPECT_TRUE(waitFor([&] { return !list->isLoading(); }));
+        }
         settle();
         return list;
     }
@@ -119,8 +120,9 @@ protected:
         ProjectSettingEditDialog::open(router->currentPage(), preset);
         auto *dialog = window->findChild<ProjectSettingEditDialog *>();
         EXPECT_NE(dialog, nullptr);
-        if (dialog)
+        if (dialog) {
             EXPECT_TRUE(waitFor([&] { return dialog->isLoaded(); }));
+        }
         settle();
         return dialog;
     }
@@ -398,7 +400,7 @@ TEST_F(SettingDialogTest, ProjectDeliveryShareLinkAndWays)
     shot(_sections.get(), QStringLiteral("project_delivery_netdisk"));
 
     section->shareBox()->setPlainText(QStringLiteral("提取码：7788"));
-    EXPECT_EQ(takeInfoBars(), QStringList{"未识别到有效的网盘链接|"});
+    EXPECT_EQ(awaitInfoBars(), QStringList{"未识别到有效的网盘链接|"});
     EXPECT_TRUE(s.negativeDnUrl.isEmpty());
     EXPECT_EQ(s.negativePwd, QStringLiteral("7788"));
     EXPECT_FALSE(section->showsRow(QStringLiteral("网盘厂商：")));
@@ -560,7 +562,7 @@ TEST_F(SettingDialogTest, PresetDialogClosedMidSaveHearsNothingMore)
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(c.isNull());
-    pause(700);
+    test::letTimersPass(700);
     settle();
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/settings/save/v2")), 1);

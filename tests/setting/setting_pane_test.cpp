@@ -136,8 +136,6 @@ private:
     PlatformServices *_previousServices = nullptr;
 };
 
-} // namespace
-
 TEST(SettingTagInput, NameAndCountRules)
 {
     struct Case
@@ -300,7 +298,7 @@ TEST_F(SettingPaneTest, SubmittedProjectLocksAllButDelivery)
     basic->addPack();
     QApplication::processEvents();
     EXPECT_FALSE(topDialog(pane)) << "no pack dialog";
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("客户已提交选片，无法继续修改配置|")});
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("客户已提交选片，无法继续修改配置|")});
     shot(pane, QStringLiteral("status3_basic"));
 
     auto *remark = showTab<RemarkSetting>(pane, 2);
@@ -391,7 +389,7 @@ TEST_F(SettingPaneTest, WatermarkFilesFromTwoHundredThousandBytesAreRefused)
     ASSERT_EQ(dialogs->openFilesCalls().size(), 1);
     EXPECT_EQ(dialogs->openFilesCalls()[0].filters[0].extensions, (QStringList{QStringLiteral("jpg"), QStringLiteral("png")}));
     EXPECT_FALSE(dialogs->openFilesCalls()[0].multiple);
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("水印大小不能超过200K|")});
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("水印大小不能超过200K|")});
     EXPECT_EQ(requestsTo(QStringLiteral("/qiniu/token")), 0);
     EXPECT_TRUE(pane->controller()->state().watermarkFile.isEmpty());
 
@@ -572,7 +570,7 @@ TEST_F(SettingPaneTest, FailedSaveAndExitKeepsThePageAndSendsNothingMore)
     EXPECT_EQ(requestsTo(QStringLiteral("/project/setting/save")), 1);
     EXPECT_TRUE(pane->saveButton()->isVisibleTo(pane));
     EXPECT_FALSE(topDialog(page)) << "no indicator left open";
-    pause(300);
+    test::letTimersPass(300);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/setting/save")), 1);
 }
 
@@ -622,5 +620,7 @@ TEST_F(SettingPaneTest, EveryTabRendered)
         closePage();
     }
 }
+
+} // namespace
 
 } // namespace vantrel::standin

@@ -150,7 +150,7 @@ protected:
     {
         std::optional<bool> answer;
         controller->save([&answer](bool ok) { answer = ok; });
-        waitFor([&] { return answer.has_value(); }, timeoutMs);
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, timeoutMs));
         return answer;
     }
 
@@ -516,7 +516,7 @@ TEST_F(SettingSaveTest, ASaveWithoutAnswerIsSentOnceAndAClosedControllerHearsNot
     settings->save([&](bool) { answered = true; });
     ASSERT_TRUE(waitFor([&] { return sent("/project/setting/save") == 1; }, 5000));
     settingsLease.release();
-    waitFor([] { return false; }, 700);
+    ASSERT_TRUE(settleHeldAnswers()) << "the late answer never came";
     EXPECT_FALSE(answered);
     EXPECT_EQ(openLoading(), 0);
 }

@@ -45,7 +45,7 @@ protected:
                            " active_status) VALUES ('mac', ?, '2.1.0', '新功能', 'https://example.com/v.dmg', 1, 1)"),
             {build});
     }
-    bool waitForReads()
+    [[nodiscard]] bool waitForReads()
     {
         return waitFor([&] {
             return !requestLog().forPath(QStringLiteral("/photog/info")).isEmpty()

@@ -110,7 +110,7 @@ protected:
     }
 
     // Waits until the controller's link is open and accepted.
-    bool waitForLink(HomeController *home)
+    [[nodiscard]] bool waitForLink(HomeController *home)
     {
         return waitFor([&] {
             return home->isWebSocketOpen() && standIn().live().linkCount() == 1 && !home->isManualClose()
@@ -126,11 +126,8 @@ protected:
         return count;
     }
 
-    // Waits a while for things that must not happen.
-    static void settle(int milliseconds = 250)
-    {
-        waitFor([] { return false; }, milliseconds);
-    }
+    // Waits a while for things that must not happen (support/wait.h).
+    static void settle(int milliseconds = 250) { test::letTimersPass(milliseconds); }
 
     std::unique_ptr<QStackedWidget> stack;
     std::unique_ptr<Router> router;

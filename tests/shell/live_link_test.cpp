@@ -351,7 +351,7 @@ TEST_F(LiveLinkTest, TokenNeverReachesTheDebugOutput)
     standIn().live().push(Json{{"type", 4}, {"action", 1}});
     settle(100);
     home->logout();
-    waitFor([] { return HomeController::find() == nullptr; });
+    ASSERT_TRUE(waitFor([] { return HomeController::find() == nullptr; }));
     qInstallMessageHandler(previous);
     ASSERT_TRUE(linked);
     ASSERT_TRUE(relinked);

@@ -247,8 +247,9 @@ TEST_F(ShowcaseScreens, AFailedPutShowsNoPictureAndSavesNoKey)
         EXPECT_TRUE(c->avatarBytes().isEmpty()) << row.what;
         EXPECT_FALSE(c->isChanged()) << row.what;
         EXPECT_FALSE(topDialog()) << row.what << ": the loading dialog closes";
-        if (QLatin1String(row.path) == QLatin1String("/up"))
+        if (QLatin1String(row.path) == QLatin1String("/up")) {
             EXPECT_GT(count(QStringLiteral("/up")), puts) << row.what << ": the put went out";
+        }
     }
     EXPECT_EQ(count(QStringLiteral("/photog/info/update")), 0) << "no save without a key";
 }
@@ -582,7 +583,7 @@ TEST_F(ShowcaseScreens, LateAnswersAreDroppedAndClosedDialogsIgnoreThem)
     templates->changeCat(3);
     ASSERT_TRUE(waitFor([&] { return count("/home/temp/list") == 3; }));
     ASSERT_TRUE(waitFor([&] { return templates->templates().size() == 3; }));
-    waitFor([] { return false; }, 400);
+    test::letTimersPass(400);
     QList<qint64> ids;
     for (const HomeTemplate &t : templates->templates())
         ids << t.id;
@@ -594,7 +595,7 @@ TEST_F(ShowcaseScreens, LateAnswersAreDroppedAndClosedDialogsIgnoreThem)
     auto *cases = new CaseDialog;
     ASSERT_TRUE(waitFor([&] { return count("/home/case/list") == 1; }));
     delete cases;
-    waitFor([] { return false; }, 300);
+    test::letTimersPass(300);
     SUCCEED();
 }
 

@@ -80,7 +80,7 @@ protected:
     {
         std::optional<PhotoSplitterController::Outcome> outcome;
         controller->createProjects(quality, pixels, [&](PhotoSplitterController::Outcome o) { outcome = o; });
-        waitFor([&] { return outcome.has_value(); });
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
         return outcome;
     }
     QStringList queuedNames() const

@@ -79,13 +79,7 @@ bool splitterWriteJpeg(const QString &path, const std::optional<QString> &dateTi
 
 bool splitterWait(const std::function<bool()> &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::waitUntil(done, timeoutMs);
 }
 
 } // namespace vantrel::test

@@ -3,6 +3,7 @@
 // Photos and files for the splitter tests.
 
 #include "model/photo_item.h"
+#include "support/wait.h"
 
 #include <functional>
 #include <optional>
@@ -16,6 +17,6 @@ PhotoItemPtr splitterPhoto(const QString &name, std::optional<qint64> time = std
 // without one), written with its folders.
 bool splitterWriteJpeg(const QString &path, const std::optional<QString> &dateTimeOriginal, int shade = 120);
 // Runs the event loop until `done` holds; false after the time-out.
-bool splitterWait(const std::function<bool()> &done, int timeoutMs = 5000);
+[[nodiscard]] bool splitterWait(const std::function<bool()> &done, int timeoutMs = test::kWaitMs);
 
 } // namespace vantrel::test

@@ -123,11 +123,13 @@ TEST(SplitterModelTest, OrdersAreStrictWeakAndIndependentOfTheInput)
         for (const auto &a : list)
             for (const auto &b : list) {
                 EXPECT_FALSE(SplitterModel::lessTimedFirst(*a, *a));
-                if (SplitterModel::lessTimedFirst(*a, *b))
+                if (SplitterModel::lessTimedFirst(*a, *b)) {
                     EXPECT_FALSE(SplitterModel::lessTimedFirst(*b, *a));
+                }
                 for (const auto &c : list) {
-                    if (SplitterModel::lessTimedFirst(*a, *b) && SplitterModel::lessTimedFirst(*b, *c))
+                    if (SplitterModel::lessTimedFirst(*a, *b) && SplitterModel::lessTimedFirst(*b, *c)) {
                         EXPECT_TRUE(SplitterModel::lessTimedFirst(*a, *c));
+                    }
                 }
             }
         auto key = [](const QList<PhotoItemPtr> &photos) {
@@ -152,8 +154,9 @@ TEST(SplitterModelTest, OrdersAreStrictWeakAndIndependentOfTheInput)
                                        [](const auto &a, const auto &b) { return *a->time < *b->time; }));
             EXPECT_TRUE(std::is_sorted(untimed.begin(), untimed.end(),
                                        [](const auto &a, const auto &b) { return a->name < b->name; }));
-            if (order == SplitterModel::UntimedOrder::afterTimed)
+            if (order == SplitterModel::UntimedOrder::afterTimed) {
                 EXPECT_EQ(sorted.mid(0, timed.size()), timed);
+            }
         }
     }
 }

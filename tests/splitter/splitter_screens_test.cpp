@@ -93,7 +93,7 @@ protected:
         // Painting asks for the thumbnails; wait for them, then paint again.
         QApplication::processEvents();
         page->repaint();
-        QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 15000));
         QApplication::processEvents();
         page->repaint();
     }

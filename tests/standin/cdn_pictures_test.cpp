@@ -111,10 +111,12 @@ TEST_F(CdnPicturesTest, EveryPictureAddressOfTheSeedAnswersAPictureOfItsKind)
         const bool png = key.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
         EXPECT_EQ(format, png ? "png" : "jpeg");
         EXPECT_EQ(answer.contentType, png ? "image/png" : "image/jpeg");
-        if (const auto size = sizeInKey(key))
+        if (const auto size = sizeInKey(key)) {
             EXPECT_EQ(image.size(), *size);
-        if (key.contains(QLatin1String("avatar")))
+        }
+        if (key.contains(QLatin1String("avatar"))) {
             EXPECT_EQ(image.width(), image.height());
+        }
     }
 }
 
@@ -137,8 +139,9 @@ TEST_F(CdnPicturesTest, PicturesOfTheApplicationsOwnAddressesHaveTheirKinds)
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), c.size);
         EXPECT_EQ(image.hasAlphaChannel(), c.transparent);
-        if (c.transparent)
+        if (c.transparent) {
             EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        }
     }
 
     // A few distinct faces, not one picture fourteen times.
@@ -274,9 +277,10 @@ TEST_F(CdnPicturesTest, SeededPhotosCarryTheirMetadataInExif)
         ASSERT_EQ(answer.status, 200);
         const ExifMap exif = ExifUtil::getExifMap(answer.body);
         for (const char *field : {"Model", "ISOSpeedRatings", "Rating"})
-            if (stored.contains(field))
+            if (stored.contains(field)) {
                 EXPECT_EQ(exif.value(QLatin1String(field)), QString::fromStdString(stored[field].get<std::string>()))
                     << field;
+            }
         const QSize size = decoded(answer).size();
         EXPECT_EQ(exif.value(QStringLiteral("ExifImageWidth")), QString::number(size.width()));
         EXPECT_EQ(exif.value(QStringLiteral("ExifImageLength")), QString::number(size.height()));

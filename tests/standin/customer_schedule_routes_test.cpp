@@ -42,8 +42,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Offset/limit pages of a list join up to the whole list; the search gives
 // the number of all matches beside its page; a limit out of range is refused.
 TEST_F(CustomerScheduleRoutes, OffsetPagesJoinUpToTheWholeList)
@@ -314,3 +312,5 @@ TEST_F(CustomerScheduleRoutes, RecordsHaveTheValueKindsTheReadersExpect)
             EXPECT_NO_THROW(CustomerDataDic::fromJson(entry)) << entry.dump();
     }
 }
+
+} // namespace

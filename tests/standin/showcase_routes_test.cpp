@@ -22,8 +22,6 @@ class ShowcaseRoutesTest : public RouteTest
 {
 };
 
-} // namespace
-
 // The demo staff member holds none of the showcase's keys; the main account
 // holds them all. The official account's reminders need no key.
 TEST_F(ShowcaseRoutesTest, StaffNeedTheShowcaseKeys)
@@ -132,3 +130,5 @@ TEST_F(ShowcaseRoutesTest, RemovedPackageLeavesTheHomePage)
     EXPECT_FALSE(banner.combo.has_value());
     EXPECT_NE(get("/combo/info?id=1", &mainSession()).code(), QLatin1String("0000"));
 }
+
+} // namespace

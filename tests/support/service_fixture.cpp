@@ -77,7 +77,7 @@ void ServiceFixture::signOut()
 {
     bool removed = false;
     ApiSession::shared().removeAccount(_context.get(), [&](bool) { removed = true; });
-    waitFor([&] { return removed; });
+    ASSERT_TRUE(waitFor([&] { return removed; }));
 }
 
 void ServiceFixture::runContract(const QList<ContractRow> &rows)
@@ -124,7 +124,7 @@ QStringList ServiceFixture::takeInfoBars(QWidget *root)
 void ServiceFixture::settlePictures(int quietMs, int timeoutMs)
 {
     settleRequests(quietMs, timeoutMs);
-    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+    ASSERT_TRUE(waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     // The workers' results reach their views through queued signals.
     QCoreApplication::processEvents();
 }

@@ -73,7 +73,7 @@ protected:
                   out.status = status;
                   out.arrived = true;
               }));
-        waitFor([&out] { return out.arrived; }, timeoutMs);
+        EXPECT_TRUE(waitFor([&out] { return out.arrived; }, timeoutMs)) << "the call was never answered";
         return out;
     }
 

@@ -149,9 +149,17 @@ void StandInFixture::settleRequests(int quietMs, int timeoutMs)
     }
 }
 
+bool StandInFixture::settleHeldAnswers(int timeoutMs)
+{
+    if (!waitFor([this] { return _server->held() == 0; }, timeoutMs))
+        return false;
+    settleRequests();
+    return true;
+}
+
 bool StandInFixture::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    return QTest::qWaitFor(done, timeoutMs);
+    return test::waitUntil(done, timeoutMs);
 }
 
 } // namespace vantrel::standin

@@ -8,6 +8,7 @@
 // request and wait for its answer while the event loop runs.
 
 #include "stand_in_server.h"
+#include "support/wait.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -83,13 +84,17 @@ protected:
     static HttpAnswer await(QNetworkReply *reply, int timeoutMs = 10000);
     QNetworkAccessManager &network() { return *_network; }
 
-    // Runs the event loop until `done` holds or the time is up.
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000);
+    // Runs the event loop until `done` holds or the time is up (support/wait.h).
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &done, int timeoutMs = test::kWaitMs);
     // Runs the event loop until no request reached the stand-in and no answer
     // left it while this process waited, idle, for `quietMs` (a load and the
     // reads it starts have answered). A delayed answer due later than that
     // may still be on its way.
     void settleRequests(int quietMs = 400, int timeoutMs = 5000);
+    // Waits until every answer the fault script held back (a delay) has gone
+    // out, then settles as above: a late answer has arrived and been handled.
+    // False when one was still held when the wait ran out.
+    [[nodiscard]] bool settleHeldAnswers(int timeoutMs = test::kWaitMs);
 
 private:
     std::unique_ptr<StandInServer> _server;

@@ -145,9 +145,8 @@ void TeamFixture::shoot(const QString &name)
     QDir().mkpath(dir);
     for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
         stack->resize(size);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        waitFor([] { return false; }, 150);
+        // Laid out again, and the pictures the new size asks for painted.
+        settlePictures();
         QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Theme::pageBackground());
         stack->render(&image);

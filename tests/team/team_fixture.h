@@ -41,7 +41,7 @@ protected:
 
     // Opens the home route with a HomeController holding a live link.
     HomeController *openHome();
-    bool waitForLink(HomeController *home);
+    [[nodiscard]] bool waitForLink(HomeController *home);
 
     QStringList takeBars() { return takeInfoBars(page.get()); }
     // Waits until no request has reached the stand-in for a while.

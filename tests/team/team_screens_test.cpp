@@ -56,7 +56,7 @@ protected:
     RoleController *startRoles()
     {
         _roles = Registry::shared().leaseNew<RoleController>();
-        waitFor([this] { return _roles.get()->state() != RoleController::ListState::firstLoad; });
+        EXPECT_TRUE(waitFor([this] { return _roles.get()->state() != RoleController::ListState::firstLoad; }));
         return _roles.get();
     }
 
@@ -218,7 +218,7 @@ protected:
     EditRoleDialog *openEditor(const QString &title)
     {
         pane = new RolePane(page);
-        waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; });
+        EXPECT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
         std::optional<Role> role;
         for (const Role &r : pane->controller()->roleList())
             if (r.title == title)
@@ -394,7 +394,7 @@ TEST_F(TeamScreensTest, ListsShowMembersAndGuardTheirActions)
 {
     signInWith(mainSession());
     auto *pane = new RolePane(page);
-    waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; });
+    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
     StaffListDialog::open(pane);
     auto *list = topBody<StaffListDialog>();
     ASSERT_NE(list, nullptr);
@@ -437,7 +437,7 @@ TEST_F(TeamScreensTest, WithoutManageStaffTheListRefuses)
     const qint64 sid = *standIn().accounts().addStaff(mainSession().gid, "86", "13911112222", QStringLiteral("路人"), {rid});
     signInWith(openSession(mainSession().gid, sid));
     auto *pane = new RolePane(page);
-    waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; });
+    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
     StaffListDialog::open(pane);
     auto *list = topBody<StaffListDialog>();
     ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() > 0; }));
@@ -471,7 +471,7 @@ TEST_F(TeamScreensTest, AssignmentAddsTheMemberTyped)
 {
     signInWith(mainSession());
     auto *pane = new RolePane(page);
-    waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; });
+    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
     Role service;
     service.id = roleId(QStringLiteral("客服"));
     service.title = QStringLiteral("客服");

@@ -1,6 +1,7 @@
 // The pick tool's controller over real photo folders and a scripted folder
 // watch: imports with their ratings, placeholders read once their size
 // holds, re-reads that keep the marks, the FTP receiver's events.
+#include "support/wait.h"
 #include "pick_fixture.h"
 
 #include "controller/tools/pick/select_controller.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,11 +136,13 @@ TEST_F(PickControllerTest, NewFileIsAPlaceholderUntilItsSizeHolds)
     EXPECT_EQ(controller->totalCount(), 2);
 
     // Still growing: not read yet. Once whole and still, it is read.
-    QTest::qWait(300);
-    pickWrite(path("IMG_1.JPG"), full);
-    QTest::qWait(300);
+    test::letTimersPass(300);
     EXPECT_EQ(record("IMG_1.JPG")->complete, 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return record("IMG_1.JPG")->complete == 1; }, 5000));
+    pickWrite(path("IMG_1.JPG"), full);
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(test::waitUntil([this] { return record("IMG_1.JPG")->complete == 1; })) << "never read";
+    EXPECT_GE(still.elapsed(), LocalPhotoController::kSettleMs) << "read before the file stood still";
     EXPECT_EQ(record("IMG_1.JPG")->rating, 4);
     EXPECT_EQ(controller->totalCount(), 2);
 
@@ -164,7 +168,7 @@ TEST_F(PickControllerTest, FileReadAgainKeepsItsMarksAndMovesToTheEnd)
     for (int i = 0; i < 3; ++i)
         PickFakeWatch::last()->fire(FolderWatch::Change::modified, path("a.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return record("a.jpg") && record("a.jpg")->rating == 3; }, 5000));
-    QTest::qWait(200);
+    test::letTimersPass(200);
     EXPECT_EQ(names(), QStringList({"b.jpg", "a.jpg"}));
     const LocalPhotoPtr after = record("a.jpg");
     EXPECT_NE(after, before);
@@ -215,7 +219,7 @@ TEST_F(PickControllerTest, NewerImportDiscardsTheOlder)
     controller->loadPhotos(other.path(), first);
     controller->loadPhotos(dir.path(), {path("new.jpg")});
     ASSERT_TRUE(importDone());
-    QTest::qWait(300);
+    test::letTimersPass(300);
     EXPECT_EQ(names(), QStringList({"new.jpg"}));
     EXPECT_EQ(controller->folderPath(), dir.path());
 }
@@ -230,7 +234,7 @@ TEST_F(PickControllerTest, ClosedDuringImportStartsNoWatch)
     controller->loadPhotos(dir.path(), files);
     controller->onClose();
     EXPECT_FALSE(controller->isLoading());
-    QTest::qWait(300);
+    test::letTimersPass(300);
     EXPECT_EQ(PickFakeWatch::last(), nullptr);
     controller->loadPhoto(files.first());
     EXPECT_TRUE(controller->photoList().isEmpty());
@@ -250,7 +254,7 @@ TEST_F(PickControllerTest, CancelledImportKeepsWhatWasReadAndWatches)
     ASSERT_TRUE(PickFakeWatch::last());
     EXPECT_TRUE(PickFakeWatch::last()->isWatching());
     const qsizetype kept = controller->photoList().size();
-    QTest::qWait(300);
+    test::letTimersPass(300);
     EXPECT_EQ(controller->photoList().size(), kept);
 }
 

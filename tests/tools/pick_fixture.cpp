@@ -1,10 +1,16 @@
 #include "pick_fixture.h"
 
+#include "support/wait.h"
 #include "utils/image/jpeg_codec.h"
+#include "utils/image/local_thumb_loader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace vantrel::test {
 
@@ -13,6 +19,17 @@ namespace {
 PickFakeWatch *pickLastWatch = nullptr;
 
 } // namespace
+
+void pickSettleThumbs(QWidget *page)
+{
+    // Laid out, then painted: the views ask for their thumbnails as they paint.
+    QCoreApplication::processEvents();
+    page->repaint();
+    EXPECT_TRUE(waitUntil([] { return LocalThumbLoader::shared().pendingCount() == 0; })) << "thumbnails still decoding";
+    // Each thumbnail reached its view through a queued call: drawn now.
+    QCoreApplication::processEvents();
+    page->repaint();
+}
 
 QByteArray pickJpeg(int width, int height, std::optional<QString> rating, int shade)
 {

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QWidget;
+
 #include <optional>
 
 namespace vantrel::test {
@@ -16,6 +18,10 @@ namespace vantrel::test {
 QByteArray pickJpeg(int width, int height, std::optional<QString> rating = std::nullopt, int shade = 120);
 // Writes bytes to a file (creating folders); false when it cannot.
 bool pickWrite(const QString &path, const QByteArray &bytes);
+
+// Paints the page and waits until the thumbnails it asked for are decoded
+// and handed to their views, then paints it again (before a shot).
+void pickSettleThumbs(QWidget *page);
 
 // The watch the controller under test gets: the test fires its events.
 class PickFakeWatch : public FolderWatch

@@ -105,9 +105,7 @@ protected:
     }
     void shot(QWidget *page, const char *name)
     {
-        QTest::qWait(100);
-        EXPECT_TRUE(QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 5000));
-        QTest::qWait(300);
+        test::pickSettleThumbs(page);
         saveShot(page, pickFtpShots + name);
     }
 
@@ -193,7 +191,7 @@ TEST_F(PickFtpTest, FtpPanelStartsTheReceiverAndABurstListsEachPhotoOnceKeepingM
     ASSERT_TRUE(send(burst, 4));
     ASSERT_TRUE(QTest::qWaitFor([&] { return completeNames(c).size() == 13; }, 15000))
         << completeNames(c).join(',').toStdString();
-    QTest::qWait(SelectController::kTransferNotifyMs + LocalPhotoController::kSettleMs + 200);
+    test::letTimersPass(SelectController::kTransferNotifyMs + LocalPhotoController::kSettleMs + 200);
 
     QSet<QString> paths;
     for (const LocalPhotoPtr &photo : c->photoList()) {

@@ -51,13 +51,7 @@ protected:
     std::string stored() { return store().value(StoredKeys::localSelectSetting).dump(); }
     void storeSetting(const char *json) { store().setValue(StoredKeys::localSelectSetting, nlohmann::ordered_json::parse(json)); }
     // Waits until the thumbnails asked for so far are drawn.
-    static void settlePaint(QWidget *page)
-    {
-        QTest::qWait(100);
-        EXPECT_TRUE(QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 5000));
-        QTest::qWait(300);
-        page->repaint();
-    }
+    static void settlePaint(QWidget *page) { test::pickSettleThumbs(page); }
     QStringList folderOfPhotos(int count)
     {
         QStringList files;
@@ -124,7 +118,7 @@ TEST_F(PickPageTest, RefusedConfigsLeaveNoTags)
     // Without a session the backend refuses: no chips, the switches at
     // their defaults, nothing stored.
     LocalSelectSettingDialog dialog;
-    QTest::qWait(600);
+    settleRequests();
     EXPECT_TRUE(dialog.setting().tagList().isEmpty());
     EXPECT_TRUE(dialog.tagsSwitch()->isOn());
     EXPECT_FALSE(store().contains(StoredKeys::localSelectSetting));
@@ -274,7 +268,7 @@ TEST_F(PickPageTest, DeletePageDrawsRatingsAndOffersDeletionOnceMarked)
     settlePaint(page.get());
     saveShot(page.get(), pickShots + "delete_grid.png");
     const DialogHandle confirmation = page->confirmDelete();
-    QTest::qWait(200);
+    test::letTimersPass(200); // the question's entrance
     saveShot(page.get(), pickShots + "delete_confirm.png");
     confirmation.close();
     // After the deletion the switch counts the photos left, not the import's total.

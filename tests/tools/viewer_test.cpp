@@ -3,6 +3,7 @@
 // records, comparison, confirmed deselection, a list that shrinks under the
 // viewer, upright decoding, and the screens.
 
+#include "support/wait.h"
 #include "pick_fixture.h"
 
 #include "controller/tools/pick/select_controller.h"
@@ -125,7 +126,7 @@ protected:
     void TearDown() override
     {
         stack.reset();
-        QTest::qWait(20);
+        test::letTimersPass(20);
         Router::setShared(nullptr);
         Registry::shared().remove<SelectController>();
     }
@@ -156,7 +157,7 @@ protected:
     PhotoViewPage *open(bool selectedOnly, int start)
     {
         EXPECT_TRUE(PhotoViewPage::open({PhotoViewPage::Tool::pick, selectedOnly, start}));
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         return qobject_cast<PhotoViewPage *>(router->currentPage());
     }
 
@@ -172,21 +173,24 @@ protected:
     // Answers the open confirmation.
     bool answer(bool confirm)
     {
-        QTest::qWait(30);
-        for (MessageDialog *dialog : stack->findChildren<MessageDialog *>()) {
-            if (!dialog->isVisible())
-                continue;
-            (confirm ? dialog->confirmButton() : dialog->cancelButton())->click();
-            QTest::qWait(30);
-            return true;
-        }
-        return false;
+        MessageDialog *shown = nullptr;
+        const bool asked = test::waitUntil([&] {
+            for (MessageDialog *dialog : stack->findChildren<MessageDialog *>())
+                if (dialog->isVisible())
+                    shown = dialog;
+            return shown != nullptr;
+        });
+        if (!asked)
+            return false;
+        (confirm ? shown->confirmButton() : shown->cancelButton())->click();
+        QCoreApplication::processEvents();
+        return true;
     }
 
     void shoot(const QString &name)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page() && page()->zoomView()->isLoaded(); }, 3000));
-        QTest::qWait(150);
+        EXPECT_TRUE(test::waitUntil([&] { return page() && page()->zoomView()->isLoaded() && !page()->zoomView()->isAnimating(); }))
+            << "the photo on view never came to rest";
         QDir().mkpath(QStringLiteral(VANTREL_SOURCE_DIR "/build/shots"));
         EXPECT_TRUE(stack->grab().save(QStringLiteral(VANTREL_SOURCE_DIR "/build/shots/") + name + ".png"));
     }
@@ -221,7 +225,7 @@ TEST_F(ViewerTest, PagingStopsAtTheEndsWithArrowsAndKeys)
 
     // A tile keeps the zoom and pan.
     p->zoom(true);
-    QTest::qWait(PhotoZoomView::kAnimationMs + 100);
+    ASSERT_TRUE(test::waitUntil([&] { return !p->zoomView()->isAnimating(); })) << "the zoom never came to rest";
     const QTransform zoomed = p->zoomView()->viewTransform();
     p->stepToThumbnail(0);
     EXPECT_EQ(p->currentIndex(), 0);
@@ -273,8 +277,8 @@ TEST_F(ViewerTest, HeldKeysActInOrderAndEveryKeyStopsAtThePage)
 
     // Esc closes the viewer.
     viewerPress(p, Qt::Key_Escape);
-    QTest::qWait(30);
-    EXPECT_EQ(router->currentPage()->objectName(), QStringLiteral("toolBase"));
+    EXPECT_TRUE(test::waitUntil([&] { return router->currentPage()->objectName() == QStringLiteral("toolBase"); }))
+        << "the viewer stayed";
 
     // Enter asks for the tags and remark of the shown photo.
     p = open(false, 0);
@@ -283,8 +287,8 @@ TEST_F(ViewerTest, HeldKeysActInOrderAndEveryKeyStopsAtThePage)
     QObject::connect(p, &PhotoViewPage::remarkRequested, p, [&asked](const LocalPhotoPtr &photo) { asked = photo; });
     viewerPress(p, Qt::Key_Return);
     EXPECT_EQ(asked, controller->photoList().at(0));
-    QTest::qWait(30);
-    EXPECT_TRUE(stack->findChild<PhotoRemarkDialog *>()) << "the tag and remark dialog opens";
+    EXPECT_TRUE(test::waitUntil([&] { return stack->findChild<PhotoRemarkDialog *>() != nullptr; }))
+        << "the tag and remark dialog opens";
 }
 
 TEST_F(ViewerTest, ZoomButtonsStepByOneFromWhateverTheWheelLeft)
@@ -323,7 +327,7 @@ TEST_F(ViewerTest, ZoomButtonsStepByOneFromWhateverTheWheelLeft)
                              Step{1.0, true, 2.0, true, true}}) {
         zoom->setViewTransform(QTransform::fromScale(step.from, step.from));
         (step.in ? p->zoomInButton() : p->zoomOutButton())->click();
-        QTest::qWait(PhotoZoomView::kAnimationMs + 100);
+        ASSERT_TRUE(test::waitUntil([&] { return !p->zoomView()->isAnimating(); })) << "the zoom never came to rest";
         EXPECT_NEAR(p->scale(), step.to, 1e-6) << step.from;
         EXPECT_EQ(p->zoomInButton()->isEnabled(), step.inEnabled) << step.from;
         EXPECT_EQ(p->zoomOutButton()->isEnabled(), step.outEnabled) << step.from;
@@ -353,8 +357,8 @@ TEST_F(ViewerTest, ComparisonTicksUpToFourAndFallsBackToOne)
     EXPECT_EQ(p->compareList().size(), 4);
     p->checkToCompare(list.at(0));
     EXPECT_EQ(p->compareList().size(), 4) << "a fifth is refused";
-    QTest::qWait(30);
-    EXPECT_TRUE(viewerInfoBars(p).contains(QStringLiteral("最多只能对比4张照片")));
+    EXPECT_TRUE(test::waitUntil([&] { return viewerInfoBars(p).contains(QStringLiteral("最多只能对比4张照片")); }))
+        << viewerInfoBars(p).join('|').toStdString();
 
     // The select toggle of a cell picks that cell's photo.
     ViewerCompareCell *cell = p->compareCells().at(2);
@@ -415,8 +419,8 @@ TEST_F(ViewerTest, DeselectingInTheSelectedViewerMovesBackAndClosesOnTheLast)
             EXPECT_EQ(positionText(p), QStringLiteral("1 / %1").arg(left - 1));
         }
     }
-    QTest::qWait(30);
-    EXPECT_EQ(router->currentPage()->objectName(), QStringLiteral("toolBase"));
+    EXPECT_TRUE(test::waitUntil([&] { return router->currentPage()->objectName() == QStringLiteral("toolBase"); }))
+        << "the viewer stayed";
 }
 
 TEST_F(ViewerTest, AListShrinkingUnderTheViewerKeepsItsPlaceValid)
@@ -534,7 +538,7 @@ TEST_F(ViewerTest, GridThumbnailsComeUprightAndEveryRequestIsAnsweredOnce)
     for (const QString &path : paths)
         busy->thumbnail(path);
     busy.reset();
-    QTest::qWait(50);
+    test::letTimersPass(50);
 }
 
 TEST_F(ViewerTest, Screens)
@@ -551,14 +555,14 @@ TEST_F(ViewerTest, Screens)
     EXPECT_TRUE(QTest::qWaitFor([&] { return p->compareCells().at(2)->isLoaded(); }, 3000));
     shoot(QStringLiteral("viewer_compare"));
     p->closePage();
-    QTest::qWait(30);
+    test::letTimersPass(30);
     p = open(true, 1);
     ASSERT_TRUE(p);
     shoot(QStringLiteral("viewer_selected"));
     for (const LocalPhotoPtr &photo : controller->photoList())
         photo->status = 0;
     controller->notify();
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(stack->grab().save(QStringLiteral(VANTREL_SOURCE_DIR "/build/shots/viewer_empty.png")));
 }
 

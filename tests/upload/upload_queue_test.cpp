@@ -467,7 +467,7 @@ TEST_F(UploadQueueTest, ClosingCancelsPutsInFlightAndRegistersNothingLate)
             EXPECT_TRUE(item->controller->isCancelled());
         }
     }
-    waitFor([] { return false; }, 1500);
+    test::letTimersPass(1500);
     EXPECT_TRUE(requestLog().forPath("/photo/draft/create").isEmpty());
     EXPECT_TRUE(registeredDrafts(project.id).isEmpty());
     for (const UploadItemPtr &item : items)

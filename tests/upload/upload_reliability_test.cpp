@@ -124,7 +124,7 @@ TEST_F(UploadReliabilityTest, SignOutInTheMiddleRegistersNothingAfterwards)
         if (item->status == UploadStatus::success || item->status == UploadStatus::processing)
             mayBeRegistered.insert(item->name);
     queue().onClose();
-    waitFor([] { return false; }, 2000);
+    test::letTimersPass(2000);
 
     expectSettledHonestly(items, project.id, true);
     const QHash<QString, int> registered = registeredDrafts(project.id);

@@ -358,7 +358,7 @@ TEST_F(UploadViewsTest, OverlayCountsFliesInAndOpensOneDialog)
     EXPECT_FALSE(overlay->showsBadge());
     EXPECT_EQ(overlay->flyingPoint(), QPointF(1400 / 2.0 - 10, 800 / 2.0 - 10));
     EXPECT_TRUE(overlay->tabBadgeRect().isEmpty());
-    QTest::qWait(100);
+    test::letTimersPass(100);
     shot("overlay_flying");
     ASSERT_TRUE(waitFor([&] { return !overlay->isFlying(); }, 2000));
     EXPECT_TRUE(overlay->showsBadge());

@@ -71,8 +71,6 @@ bool foldersAreContiguous(const QStringList &files)
     return true;
 }
 
-} // namespace
-
 TEST_F(PhotoFolder, FindsPhotosAtAnyDepth)
 {
     makeLibrary();
@@ -123,8 +121,6 @@ TEST_F(PhotoFolder, DoesNotFollowFolderLinks)
     EXPECT_EQ(relativeSet(scan.files), (QSet<QString>{"sub/a.jpg", "linked.jpg"}));
 }
 
-namespace {
-
 // Scans a folder with one locked sub-folder; answers what went wrong, or "".
 std::string scanWithLockedSubFolder(const QString &root)
 {
@@ -146,8 +142,6 @@ std::string scanWithLockedSubFolder(const QString &root)
         return "not reported: " + scan.skippedFolders.join(", ").toStdString();
     return "";
 }
-
-} // namespace
 
 TEST_F(PhotoFolder, SkipsAndReportsUnreadableSubFolders)
 {
@@ -190,7 +184,7 @@ TEST_F(PhotoFolder, AsyncScanAnswersOnTheContextOnly)
     auto gone = std::make_unique<QObject>();
     FileUtil::getAllFiles(dir.path(), gone.get(), [&](const FileUtil::Scan &) { called = true; });
     gone.reset();
-    QTest::qWait(200);
+    test::letTimersPass(200);
     EXPECT_FALSE(called);
 }
 
@@ -218,3 +212,5 @@ TEST_F(PhotoFolder, DeletesInProcess)
     EXPECT_FALSE(QFileInfo(path("link.jpg")).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(path("folder/keep.jpg")));
 }
+
+} // namespace

@@ -157,8 +157,9 @@ protected:
         if (!AuthPage::open())
             return nullptr;
         auto *page = qobject_cast<AuthPage *>(router->currentPage());
-        if (page && page->controller())
-            waitFor([&] { return !page->controller()->isLoading(); });
+        if (page && page->controller()) {
+            EXPECT_TRUE(waitFor([&] { return !page->controller()->isLoading(); }));
+        }
         return page;
     }
 

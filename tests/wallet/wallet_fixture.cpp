@@ -84,9 +84,8 @@ void WalletScreenFixture::shoot(const QString &name, bool bothSizes)
         stack->resize(size);
         for (WalletPane *pane : page->findChildren<WalletPane *>())
             pane->setGeometry(page->rect());
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        waitFor([] { return false; }, 200);
+        // Laid out again, and the pictures the new size asks for painted.
+        settlePictures();
         QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Theme::pageBackground());
         stack->render(&image);

@@ -81,7 +81,7 @@ protected:
         auto *pane = new WalletPane(page);
         pane->setGeometry(page->rect());
         pane->show();
-        waitFor([&] { return !projectList(pane) || !projectList(pane)->isLoading(); });
+        EXPECT_TRUE(waitFor([&] { return !projectList(pane) || !projectList(pane)->isLoading(); }));
         return pane;
     }
 
@@ -429,7 +429,7 @@ TEST_F(WalletFlowTest, ExportsAreReadBackAndAFailedFetchWritesNothing)
 
     files->addSaveAnswer(path);
     list->exportExcel();
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(path); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(path); }));
     const LoggedRequest fetch = requestLog().forPath(QStringLiteral("/project/order/list")).last();
     EXPECT_EQ(walletField(fetch, QStringLiteral("size")), QStringLiteral("99999"));
     QFile file(path);
@@ -470,7 +470,7 @@ TEST_F(WalletFlowTest, ExportsAreReadBackAndAFailedFetchWritesNothing)
     const QString second = dir.filePath(QStringLiteral("reservations.xlsx"));
     files->addSaveAnswer(second);
     reservations->exportExcel();
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(second); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(second); }));
     QFile written(second);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const XlsxReader::Book reservationBook = XlsxReader::read(written.readAll(), XlsxReader::Limits());

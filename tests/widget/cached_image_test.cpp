@@ -179,7 +179,7 @@ TEST_F(CachedImageCdnTest, AtMostTenDownloadsOnTheWireAtATime)
     EXPECT_EQ(cache.activeDownloads(), 10);
     EXPECT_EQ(cache.queuedDownloads(), 15);
     ASSERT_TRUE(test::waitUntil([&] { return cdnRequests() == 10; }, 10000));
-    QTest::qWait(300);
+    test::letTimersPass(300);
     EXPECT_EQ(cdnRequests(), 10);
     EXPECT_EQ(cache.activeDownloads(), 10);
     EXPECT_EQ(answered, 0);
@@ -339,7 +339,7 @@ TEST_F(CachedImageCdnTest, NoAnswerOnceTheContextIsGone)
         cache.getFile(putPicture(QStringLiteral("a.png")), &context, [&](const CachedFile &) { called = true; });
     }
     EXPECT_TRUE(test::waitUntil([&] { return cache.activeDownloads() == 0; }));
-    QTest::qWait(20);
+    test::letTimersPass(20);
     EXPECT_FALSE(called);
     EXPECT_EQ(cdnRequests(), 1);
 }

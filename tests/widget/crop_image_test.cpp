@@ -152,7 +152,7 @@ TEST_F(CropImageDialogTest, RatioChoicesBackAndFailures)
 
     // Empty bytes from the editor are a failure: nothing is handed on.
     dialog->onCompete(QByteArray());
-    QTest::qWait(150);
+    test::letTimersPass(150);
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(handle.isOpen());
 
@@ -175,7 +175,7 @@ TEST_F(CropImageDialogTest, RatioChoicesBackAndFailures)
     ASSERT_TRUE(test::waitUntil([&] { return !dialog->errorText().isEmpty(); }));
     EXPECT_FALSE(dialog->doneButton()->isEnabled());
     dialog->done();
-    QTest::qWait(150);
+    test::letTimersPass(150);
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(handle.isOpen());
 }

@@ -148,7 +148,7 @@ TEST_F(FlyoutTest, DropDownOpensOnceChoosesAndClosesWithoutRunningOnDismiss)
     button->open();
     EXPECT_EQ(button->flyout(), first);
     EXPECT_EQ(host->count(), 1);
-    QTest::qWait(250);
+    test::letTimersPass(250);
     test::saveShot(page.get(), QStringLiteral("drop_down_open"));
 
     // Esc and a click beside it close it without running any entry.

@@ -191,8 +191,9 @@ TEST(IconFontTest, IconsInTheirOwnColoursIgnoreATint)
             const QImage tinted = render(name, 40, QString::fromLatin1(tint));
             if (own)
                 EXPECT_EQ(tinted, plain) << tint;
-            else
+            else {
                 EXPECT_NE(tinted, plain) << tint;
+            }
         }
     }
     // The banner's photo mark stays a green picture, not a dark square.

@@ -41,15 +41,4 @@ QImage saveShot(QWidget *widget, const QString &name)
     return image;
 }
 
-bool waitUntil(const std::function<bool()> &condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 } // namespace vantrel::test

@@ -2,9 +2,9 @@
 
 // Helpers of the widget tests: the dark theme once per run, and shots of
 // controls as PNG files under the build folder for checking by eye.
-#include <QString>
+#include "support/wait.h"
 
-#include <functional>
+#include <QString>
 
 class QWidget;
 class QImage;
@@ -16,7 +16,5 @@ void applyDarkTheme();
 // and answers the picture.
 QImage saveShot(QWidget *widget, const QString &name);
 QString outputDir();
-// Runs the event loop until the condition holds; false when it did not in time.
-bool waitUntil(const std::function<bool()> &condition, int milliseconds = 3000);
 
 } // namespace vantrel::test

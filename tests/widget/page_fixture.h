@@ -39,13 +39,7 @@ protected:
     }
 
     // Lets posted events and zero timers run (first frames, deleteLater).
-    static void settle(int rounds = 5)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    static void settle(int rounds = 5) { test::handlePosted(rounds); }
 
     static void send(QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButton button,
                      Qt::MouseButtons buttons)

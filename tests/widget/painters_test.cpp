@@ -58,8 +58,9 @@ TEST(DisableBgPainterTest, HatchHasTheDiagonalAndStrokesOnEachSide)
         }
         const int n = int(std::sqrt(2.0 * c.side * c.side)) / 30 / 2;
         EXPECT_EQ(DisableBgPainter::lines(image.size()).size(), 1 + 2 * (n + 1));
-        if (c.side != 130)
+        if (c.side != 130) {
             EXPECT_EQ(strokesAlongDiagonal(image), c.strokes);
+        }
         // White at 10 % where a stroke lies: the main one crosses the centre.
         const QRgb centre = image.pixel(c.side / 2, c.side / 2);
         EXPECT_NEAR(qAlpha(centre), 26, 2);

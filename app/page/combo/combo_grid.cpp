@@ -22,12 +22,6 @@ constexpr int kComboGridGap = 40;
 constexpr int kComboCardRadius = 4;
 constexpr int kComboCoverRequestWidth = 450;
 
-QColor comboAlpha(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 } // namespace
 
 // --- model -------------------------------------------------------------------

@@ -39,7 +39,7 @@ public:
         qint64 count = -1;
         // A chip after the title ("待提交", "免费可选12张", ...), and
         // whether it shows in the compact pane too.
-        QString badge;
+        QString badge{};
         bool badgeWhenCompact = false;
     };
 

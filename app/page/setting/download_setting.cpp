@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kDownloadShareMax = 255;
 
-const QList<int> &downloadRanges()
-{
-    static const QList<int> ranges{1, 2, 3};
-    return ranges;
-}
-
 } // namespace
 
 const QList<int> &DownloadSetting::negativeTimings()

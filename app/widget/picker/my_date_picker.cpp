@@ -28,7 +28,7 @@ class DatePickerContentPopUp : public PickerPopupFrame
 {
 public:
     DatePickerContentPopUp(QDateTime start, QDateTime end, QDateTime date, QList<DatePickerField> order)
-        : _start(start), _end(end), localDate(date)
+        : localDate(date), _start(start), _end(end)
     {
         for (DatePickerField field : order) {
             auto *wheel = new PickerWheel(field != DatePickerField::year);
