@@ -13,8 +13,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -47,6 +49,44 @@ bool ftpPeerClosed(int socket)
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+// The longest name a folder entry may have, in bytes, and the longest path.
+constexpr qsizetype ftpNameMax = NAME_MAX;
+constexpr qsizetype ftpPathMax = PATH_MAX - 1;
+
+// Whether the file system can hold the file at `local` below `folder`:
+// every name of the path within the name limit, the path within the path
+// limit.
+bool ftpNamesFit(const QString &folder, const QString &local)
+{
+    if (QFile::encodeName(local).size() > ftpPathMax)
+        return false;
+    const QStringList names = QDir(folder).relativeFilePath(local).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::all_of(names.cbegin(), names.cend(),
+                       [](const QString &name) { return QFile::encodeName(name).size() <= ftpNameMax; });
+}
+
+QString ftpNameTooLong(const QString &argument)
+{
+    return QStringLiteral("553 File name not allowed: too long for the file system: ") + argument;
+}
+
+// The hidden name an upload is received under beside its target:
+// "." + name + ".part-" + 16 hex digits, the name cut (on a character's
+// boundary) where the whole would pass the name limit.
+QString ftpPartName(const QString &fileName, quint64 random)
+{
+    const QString suffix = QStringLiteral(".part-%1").arg(random, 16, 16, QLatin1Char('0'));
+    QByteArray name = QFile::encodeName(fileName);
+    const qsizetype room = ftpNameMax - 1 - QFile::encodeName(suffix).size();
+    if (name.size() > room) {
+        qsizetype cut = room;
+        while (cut > 0 && (uchar(name.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        name.truncate(cut);
+    }
+    return QLatin1Char('.') + QFile::decodeName(name) + suffix;
+}
+
 } // namespace
 
 // An upload runs on a thread of its own, from creating its temporary file
@@ -61,7 +101,8 @@ bool ftpPeerClosed(int socket)
 struct FtpStoreWriter
 {
     enum class Outcome {
-        Running, Stored, NoFolder, NotOpened, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced, Cancelled
+        Running, Stored, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced,
+        Cancelled
     };
 
     QString argument; // the client's path, for the replies
@@ -146,7 +187,7 @@ private:
             return Outcome::NoFolder;
         file = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file < 0)
-            return Outcome::NotOpened;
+            return errno == ENAMETOOLONG ? Outcome::NameTooLong : Outcome::NotOpened;
         created = true;
         if (!writeAll(file, head.constData(), head.size()))
             return Outcome::WriteFailed;
@@ -609,13 +650,19 @@ void FtpSession::storeFile(const QString &argument)
         const QFileInfo target(r.local);
         if (r.isRoot || r.local == r.mappedFolder || target.isDir())
             return fail(QStringLiteral("Is a directory: ") + argument);
+        if (!ftpNamesFit(r.mappedFolder, r.local)) {
+            sendResponse(ftpNameTooLong(argument));
+            _endTransfer();
+            _closeDataSocket(false);
+            return;
+        }
         // Received under a hidden name beside the target, renamed onto it
         // only once complete.
         auto job = std::make_shared<FtpStoreWriter>();
         job->argument = argument;
         job->target = r.local;
-        job->part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part-")
-                    + QString::number(QRandomGenerator::global()->generate64(), 16);
+        job->part = target.absolutePath() + QLatin1Char('/')
+                    + ftpPartName(target.fileName(), QRandomGenerator::global()->generate64());
         job->timeoutMs = _server->limits().dataTimeoutMs;
         job->graceMs = _server->limits().storeGraceMs;
         job->wake = ::eventfd(0, EFD_CLOEXEC);
@@ -672,6 +719,9 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
         return;
     case Outcome::NotOpened:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be opened: ") + argument);
+        return;
+    case Outcome::NameTooLong:
+        sendResponse(ftpNameTooLong(argument));
         return;
     case Outcome::NotReplaced:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));
