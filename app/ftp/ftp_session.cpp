@@ -151,6 +151,79 @@ struct FtpStoreWriter
     }
 
 private:
+    static constexpr size_t ftpReadBytes = 1 << 20;
+
+    // A pipe between the data connection and the file.
+    struct Piped
+    {
+        int in = -1;  // the write end
+        int out = -1; // the read end
+        size_t capacity = 0;
+
+        static Piped open()
+        {
+            Piped p;
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0)
+                return p;
+            p.out = ends[0];
+            p.in = ends[1];
+            // As much as the system lets a pipe hold, up to a megabyte.
+            const int size = ::fcntl(p.in, F_SETPIPE_SZ, int(ftpReadBytes));
+            p.capacity = size_t(size > 0 ? size : ::fcntl(p.in, F_GETPIPE_SZ));
+            return p;
+        }
+        Piped() = default;
+        Piped(Piped &&other) noexcept { *this = std::move(other); }
+        Piped &operator=(Piped &&other) noexcept
+        {
+            std::swap(in, other.in);
+            std::swap(out, other.out);
+            std::swap(capacity, other.capacity);
+            return *this;
+        }
+        ~Piped()
+        {
+            for (int fd : {in, out})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+        bool valid() const { return in >= 0 && capacity > 0; }
+
+        // Moves `size` bytes from the pipe into the file: 0, or the errno.
+        int drainInto(int file, qint64 &size) const
+        {
+            while (size > 0) {
+                const auto n = ::splice(out, nullptr, file, nullptr, size_t(size), SPLICE_F_MOVE);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return n < 0 ? errno : EIO;
+                size -= n;
+            }
+            return 0;
+        }
+    };
+
+    // The pipe's `size` bytes copied into the file the usual way.
+    bool copyPipe(const Piped &piped, int file, qint64 size)
+    {
+        char chunk[64 * 1024];
+        while (size > 0) {
+            const auto n = ::read(piped.out, chunk, size_t(qMin<qint64>(size, qint64(sizeof chunk))));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
+                return false;
+            }
+            if (!writeAll(file, chunk, n))
+                return false;
+            size -= n;
+        }
+        return true;
+    }
+
     bool writeAll(int file, const char *data, qint64 size)
     {
         while (size > 0) {
@@ -192,16 +265,45 @@ private:
         if (!writeAll(file, head.constData(), head.size()))
             return Outcome::WriteFailed;
         head = QByteArray();
-        constexpr size_t bufferBytes = 1 << 20;
-        const std::unique_ptr<char[]> buffer(socket >= 0 ? new char[bufferBytes] : nullptr);
+        // The data goes from the socket to the file through a pipe, in the
+        // kernel: one copy of each byte instead of two through a buffer of
+        // ours. A file system that takes no spliced writes gets them copied.
+        Piped piped = socket >= 0 ? Piped::open() : Piped();
+        std::unique_ptr<char[]> buffer;
         while (socket >= 0) {
             if (cancelled)
                 return Outcome::Cancelled;
-            const auto n = ::read(socket, buffer.get(), bufferBytes);
-            if (n > 0) {
-                if (!writeAll(file, buffer.get(), n))
-                    return Outcome::WriteFailed;
-                continue;
+            qint64 n = 0;
+            if (piped.valid()) {
+                n = ::splice(socket, nullptr, piped.in, nullptr, piped.capacity, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+                if (n > 0) {
+                    const int drained = piped.drainInto(file, n);
+                    if (drained == 0)
+                        continue;
+                    if (drained != EINVAL) {
+                        error = drained;
+                        return Outcome::WriteFailed;
+                    }
+                    // Not taken by this file system: what is in the pipe is
+                    // copied, and the rest read as usual.
+                    if (!copyPipe(piped, file, n))
+                        return Outcome::WriteFailed;
+                    piped = Piped();
+                    continue;
+                }
+                if (n < 0 && errno == EINVAL) {
+                    piped = Piped(); // no splicing from this socket: read it
+                    continue;
+                }
+            } else {
+                if (!buffer)
+                    buffer.reset(new char[ftpReadBytes]);
+                n = ::read(socket, buffer.get(), ftpReadBytes);
+                if (n > 0) {
+                    if (!writeAll(file, buffer.get(), n))
+                        return Outcome::WriteFailed;
+                    continue;
+                }
             }
             if (n == 0)
                 break;
@@ -241,6 +343,10 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
       _files(server->_allowedDirectories)
 {
     _controlSocket->setParent(this);
+    // Each reply goes out at once: held back until the client acknowledged
+    // the one before (Nagle's rule), the "226" after a quick upload waited
+    // for the client's delayed acknowledgement of the "150", some 40 ms.
+    _controlSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     _remoteAddress = FtpServer::addressText(_controlSocket->peerAddress());
     const FtpLimits &limits = _server->limits();
     _loginTimer = ftpTimer(this, limits.loginTimeoutMs, [this] {
