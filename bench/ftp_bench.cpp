@@ -1,12 +1,18 @@
 // Throughput of the FTP receiver: curl stores files over loopback, first
 // one client, then four at once; prints MB/s and the longest stall of the
-// receiver's event loop. With vsftpd installed (/usr/sbin/vsftpd) the same
-// runs go into it too (started unprivileged on a free loopback port with a
-// configuration of its own), and the last line gives our throughput over its.
+// receiver's event loop. Then a burst of small photos over one session (one
+// curl call storing them one after the other, as a camera sends its JPEG
+// previews), in files per second. With vsftpd installed (/usr/sbin/vsftpd)
+// the same runs go into it too (started unprivileged on a free loopback port
+// with a configuration of its own), and the last two lines give our figures
+// over its: "ftp small files vs vsftpd" (files per second) and "ftp vs
+// vsftpd" (the lower of the one- and four-client throughput ratios).
 // Both take the files into a folder below the login's: at the root curl
 // sends its commands in another order and, when the reply to EPSV comes
 // quickly, waits on a timer of its own before the data connection.
-//   ftp_bench [--files N] [--mb M]      (default 50 files of 20 MB)
+//   ftp_bench [--files N] [--mb M]      (default 50 files of 20 MB, 1 GB)
+//             [--small N] [--small-kb K] [--bursts B]
+//                                       (default 3 bursts of 200 files of 56 kB)
 //   ftp_bench --serve DIR PORT          our receiver alone, until killed
 #include "ftp/ftp_server.h"
 
@@ -129,6 +135,44 @@ FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const QString &
     return run;
 }
 
+// Stores every file over one session: one curl call, the files one after
+// the other on its one control connection. Answers the seconds taken, or a
+// negative figure when not every file arrived whole.
+double ftpBenchBurst(const QStringList &files, const QString &url, const QString &login, const QString &target)
+{
+    ::sync();
+    QStringList args{QStringLiteral("-sS"), QStringLiteral("--user"), login};
+    qint64 sent = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        args << QStringLiteral("-T") << files.at(i) << url + QStringLiteral("s%1.jpg").arg(i);
+        sent += QFileInfo(files.at(i)).size();
+    }
+    QElapsedTimer wall;
+    wall.start();
+    // Started from a thread of its own, as the big files' clients are, so
+    // the start does not hold up the receiver's loop.
+    QThread *sender = QThread::create([&args] {
+        QProcess curl;
+        curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        curl.start(QStringLiteral("curl"), args);
+        curl.waitForFinished(-1);
+    });
+    QEventLoop loop;
+    QObject::connect(sender, &QThread::finished, &loop, &QEventLoop::quit);
+    sender->start();
+    loop.exec();
+    sender->wait();
+    delete sender;
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    qint64 stored = 0;
+    const QFileInfoList entries = QDir(target).entryInfoList(QDir::Files);
+    for (const QFileInfo &info : entries) {
+        stored += info.size();
+        QFile::remove(info.absoluteFilePath());
+    }
+    return entries.size() == files.size() && stored == sent ? seconds : -1;
+}
+
 std::unique_ptr<FtpServer> ftpBenchServer(const QString &dir, int port)
 {
     FtpServer::Callbacks callbacks;
@@ -155,11 +199,20 @@ int main(int argc, char **argv)
     }
     int count = 50;
     int mb = 20;
+    int smallCount = 200;
+    int smallKb = 56;
+    int bursts = 3;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--files"))
             count = args.at(i + 1).toInt();
         if (args.at(i) == QLatin1String("--mb"))
             mb = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--small"))
+            smallCount = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--small-kb"))
+            smallKb = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--bursts"))
+            bursts = args.at(i + 1).toInt();
     }
     QTemporaryDir dir;
     const QString source = dir.path() + QStringLiteral("/source");
@@ -176,6 +229,17 @@ int main(int argc, char **argv)
         for (int m = 0; m < mb; ++m)
             file.write(block);
         files << file.fileName();
+    }
+    // The small photos: bytes of their own each, as JPEGs would differ.
+    QStringList smallFiles;
+    for (int f = 0; f < smallCount; ++f) {
+        QFile file(source + QStringLiteral("/s%1.jpg").arg(f));
+        file.open(QIODevice::WriteOnly);
+        QByteArray bytes = block.left(smallKb * 1024);
+        for (int i = 0; i < bytes.size(); i += 4096)
+            bytes[i] = char(f);
+        file.write(bytes);
+        smallFiles << file.fileName();
     }
     // Both receivers get the same client commands: the files go into a
     // folder "up" below the login's folder (curl changes into it first).
@@ -234,10 +298,11 @@ int main(int argc, char **argv)
 
     // The files go in blocks of ten, by turns into ours and into vsftpd, so
     // both meet the same load of a shared machine, which changes over a run.
-    double oursTotal = 0;
-    double theirsTotal = 0;
+    double lowestRatio = -1;
     const QString theirUrl = QStringLiteral("ftp://127.0.0.1:%1/up/").arg(port);
     for (int clients : {1, 4}) {
+        if (files.isEmpty())
+            break;
         FtpBenchRun run;
         FtpBenchRun their;
         for (int first = 0; first < files.size(); first += 10) {
@@ -249,20 +314,62 @@ int main(int argc, char **argv)
         std::printf("receiver, %d client(s): %.1f MB/s, longest stall %lld ms (%lld ms without waits for a CPU)%s\n",
                     clients, run.mbPerSecond(), run.longestStallMs, run.longestOwnStallMs,
                     run.complete ? "" : " (INCOMPLETE)");
-        oursTotal += run.mbPerSecond();
         if (!answering)
             continue;
         std::printf("vsftpd, %d client(s): %.1f MB/s%s (meanwhile this loop, idle, stalled up to %lld ms)\n", clients,
                     their.mbPerSecond(), their.complete ? "" : " (INCOMPLETE)", their.longestStallMs);
-        theirsTotal += their.mbPerSecond();
+        const double ratio = their.mbPerSecond() > 0 ? run.mbPerSecond() / their.mbPerSecond() : 0.0;
+        std::printf("ftp vs vsftpd, %d client(s): %.2f\n", clients, ratio);
+        lowestRatio = lowestRatio < 0 ? ratio : qMin(lowestRatio, ratio);
     }
+    std::fflush(stdout);
+
+    // The bursts of small photos, by turns into ours and into vsftpd.
+    double oursSeconds = 0;
+    double theirSeconds = 0;
+    int oursFiles = 0;
+    int theirFiles = 0;
+    bool burstsWhole = true;
+    for (int b = 0; b < bursts && !smallFiles.isEmpty(); ++b) {
+        const double mine = ftpBenchBurst(smallFiles, url, QStringLiteral("qd:2958"), ours + QStringLiteral("/up"));
+        burstsWhole = burstsWhole && mine >= 0;
+        if (mine >= 0) {
+            oursSeconds += mine;
+            oursFiles += int(smallFiles.size());
+        }
+        if (!answering)
+            continue;
+        const double other = ftpBenchBurst(smallFiles, theirUrl, QStringLiteral("anonymous:"), theirs + QStringLiteral("/up"));
+        burstsWhole = burstsWhole && other >= 0;
+        if (other >= 0) {
+            theirSeconds += other;
+            theirFiles += int(smallFiles.size());
+        }
+        std::printf("burst %d of %lld files of %d kB: receiver %.0f files/s, vsftpd %.0f files/s\n", b + 1,
+                    qint64(smallFiles.size()), smallKb, mine > 0 ? smallFiles.size() / mine : 0.0,
+                    other > 0 ? smallFiles.size() / other : 0.0);
+    }
+    const double oursRate = oursSeconds > 0 ? oursFiles / oursSeconds : 0.0;
+    const double theirRate = theirSeconds > 0 ? theirFiles / theirSeconds : 0.0;
+    if (!smallFiles.isEmpty())
+        std::printf("receiver, small files: %.0f files/s%s\n", oursRate, burstsWhole ? "" : " (INCOMPLETE)");
+    if (answering && !smallFiles.isEmpty())
+        std::printf("vsftpd, small files: %.0f files/s\n", theirRate);
     server.reset();
     if (!answering) {
+        std::printf("ftp small files vs vsftpd: n/a (%s; our figures alone above)\n", qPrintable(why));
         std::printf("ftp vs vsftpd: n/a (%s; our figures alone above)\n", qPrintable(why));
         return 0;
     }
     daemon.kill();
     daemon.waitForFinished();
-    std::printf("ftp vs vsftpd: %.2f\n", theirsTotal > 0 ? oursTotal / theirsTotal : 0.0);
+    if (smallFiles.isEmpty())
+        std::printf("ftp small files vs vsftpd: n/a (no small files)\n");
+    else
+        std::printf("ftp small files vs vsftpd: %.2f\n", theirRate > 0 ? oursRate / theirRate : 0.0);
+    if (lowestRatio < 0)
+        std::printf("ftp vs vsftpd: n/a (no big files)\n");
+    else
+        std::printf("ftp vs vsftpd: %.2f\n", lowestRatio);
     return 0;
 }

@@ -115,19 +115,31 @@ void FtpServer::noteFailedLogin(const QString &address)
 {
     QList<qint64> &times = _failedLogins[address];
     times.append(Clock::now().toMSecsSinceEpoch());
+    // Only the last failures count, so only they are kept.
+    const qsizetype kept = qMax(_limits.failedLoginsPerAddress, 1);
+    if (times.size() > kept)
+        times.remove(0, times.size() - kept);
+    if (_callbacks.onLockedOut)
+        if (const QDateTime until = lockedOutUntil(address); until.isValid())
+            _callbacks.onLockedOut(address, until);
 }
 
-bool FtpServer::isLockedOut(const QString &address) const
+bool FtpServer::isLockedOut(const QString &address) const { return lockedOutUntil(address).isValid(); }
+
+QDateTime FtpServer::lockedOutUntil(const QString &address) const
 {
     const auto found = _failedLogins.constFind(address);
-    if (found == _failedLogins.constEnd() || found->size() < _limits.failedLoginsPerAddress)
-        return false;
+    if (_limits.failedLoginsPerAddress < 1 || found == _failedLogins.constEnd()
+        || found->size() < _limits.failedLoginsPerAddress)
+        return {};
     // Locked while the last ten failures fell within the window, until the
     // lock-out has passed since the last of them.
     const qint64 now = Clock::now().toMSecsSinceEpoch();
     const qint64 last = found->last();
     const qint64 tenthLast = found->at(found->size() - _limits.failedLoginsPerAddress);
-    return last - tenthLast <= _limits.lockoutWindowMs && now - last < _limits.lockoutMs;
+    if (last - tenthLast > _limits.lockoutWindowMs || now - last >= _limits.lockoutMs)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(last + _limits.lockoutMs);
 }
 
 void FtpServer::_accept()

@@ -2,6 +2,7 @@
 
 #include "ftp/logger_handler.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -49,6 +50,9 @@ public:
         std::function<void()> onStarted, onStopped, onStartError;
         std::function<void(const QString &address)> onLogin, onDisconnect;
         std::function<void(const QString &path)> onFileStored, onFileDeleted;
+        // An address refused after too many wrong passwords, and the end of
+        // its lock-out (told again when a later failure moves the end).
+        std::function<void(const QString &address, const QDateTime &until)> onLockedOut;
     };
 
     FtpServer(LoggerHandler::LogCallback log, Callbacks callbacks, QStringList allowedDirectories,
@@ -77,6 +81,8 @@ public:
     // Failed sign-ins by address, for the lock-out.
     void noteFailedLogin(const QString &address);
     bool isLockedOut(const QString &address) const;
+    // When the address's lock-out ends; invalid when it is not locked out.
+    QDateTime lockedOutUntil(const QString &address) const;
 
 private:
     void _accept();
@@ -91,7 +97,7 @@ private:
     FtpLimits _limits;
     QTcpServer *_serverSocket = nullptr;
     QList<QPointer<FtpSession>> _sessions;
-    QHash<QString, QList<qint64>> _failedLogins; // address -> times (ms since epoch)
+    QHash<QString, QList<qint64>> _failedLogins; // address -> its last failures' times (ms since epoch)
     bool _stopped = false;
     // The threads that write uploads into their files, one per running
     // upload; declared last, so it waits for them before the rest goes.

@@ -13,8 +13,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -47,6 +49,44 @@ bool ftpPeerClosed(int socket)
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+// The longest name a folder entry may have, in bytes, and the longest path.
+constexpr qsizetype ftpNameMax = NAME_MAX;
+constexpr qsizetype ftpPathMax = PATH_MAX - 1;
+
+// Whether the file system can hold the file at `local` below `folder`:
+// every name of the path within the name limit, the path within the path
+// limit.
+bool ftpNamesFit(const QString &folder, const QString &local)
+{
+    if (QFile::encodeName(local).size() > ftpPathMax)
+        return false;
+    const QStringList names = QDir(folder).relativeFilePath(local).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::all_of(names.cbegin(), names.cend(),
+                       [](const QString &name) { return QFile::encodeName(name).size() <= ftpNameMax; });
+}
+
+QString ftpNameTooLong(const QString &argument)
+{
+    return QStringLiteral("553 File name not allowed: too long for the file system: ") + argument;
+}
+
+// The hidden name an upload is received under beside its target:
+// "." + name + ".part-" + 16 hex digits, the name cut (on a character's
+// boundary) where the whole would pass the name limit.
+QString ftpPartName(const QString &fileName, quint64 random)
+{
+    const QString suffix = QStringLiteral(".part-%1").arg(random, 16, 16, QLatin1Char('0'));
+    QByteArray name = QFile::encodeName(fileName);
+    const qsizetype room = ftpNameMax - 1 - QFile::encodeName(suffix).size();
+    if (name.size() > room) {
+        qsizetype cut = room;
+        while (cut > 0 && (uchar(name.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        name.truncate(cut);
+    }
+    return QLatin1Char('.') + QFile::decodeName(name) + suffix;
+}
+
 } // namespace
 
 // An upload runs on a thread of its own, from creating its temporary file
@@ -61,7 +101,8 @@ bool ftpPeerClosed(int socket)
 struct FtpStoreWriter
 {
     enum class Outcome {
-        Running, Stored, NoFolder, NotOpened, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced, Cancelled
+        Running, Stored, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced,
+        Cancelled
     };
 
     QString argument; // the client's path, for the replies
@@ -110,6 +151,79 @@ struct FtpStoreWriter
     }
 
 private:
+    static constexpr size_t ftpReadBytes = 1 << 20;
+
+    // A pipe between the data connection and the file.
+    struct Piped
+    {
+        int in = -1;  // the write end
+        int out = -1; // the read end
+        size_t capacity = 0;
+
+        static Piped open()
+        {
+            Piped p;
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0)
+                return p;
+            p.out = ends[0];
+            p.in = ends[1];
+            // As much as the system lets a pipe hold, up to a megabyte.
+            const int size = ::fcntl(p.in, F_SETPIPE_SZ, int(ftpReadBytes));
+            p.capacity = size_t(size > 0 ? size : ::fcntl(p.in, F_GETPIPE_SZ));
+            return p;
+        }
+        Piped() = default;
+        Piped(Piped &&other) noexcept { *this = std::move(other); }
+        Piped &operator=(Piped &&other) noexcept
+        {
+            std::swap(in, other.in);
+            std::swap(out, other.out);
+            std::swap(capacity, other.capacity);
+            return *this;
+        }
+        ~Piped()
+        {
+            for (int fd : {in, out})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+        bool valid() const { return in >= 0 && capacity > 0; }
+
+        // Moves `size` bytes from the pipe into the file: 0, or the errno.
+        int drainInto(int file, qint64 &size) const
+        {
+            while (size > 0) {
+                const auto n = ::splice(out, nullptr, file, nullptr, size_t(size), SPLICE_F_MOVE);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return n < 0 ? errno : EIO;
+                size -= n;
+            }
+            return 0;
+        }
+    };
+
+    // The pipe's `size` bytes copied into the file the usual way.
+    bool copyPipe(const Piped &piped, int file, qint64 size)
+    {
+        char chunk[64 * 1024];
+        while (size > 0) {
+            const auto n = ::read(piped.out, chunk, size_t(qMin<qint64>(size, qint64(sizeof chunk))));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
+                return false;
+            }
+            if (!writeAll(file, chunk, n))
+                return false;
+            size -= n;
+        }
+        return true;
+    }
+
     bool writeAll(int file, const char *data, qint64 size)
     {
         while (size > 0) {
@@ -146,21 +260,50 @@ private:
             return Outcome::NoFolder;
         file = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file < 0)
-            return Outcome::NotOpened;
+            return errno == ENAMETOOLONG ? Outcome::NameTooLong : Outcome::NotOpened;
         created = true;
         if (!writeAll(file, head.constData(), head.size()))
             return Outcome::WriteFailed;
         head = QByteArray();
-        constexpr size_t bufferBytes = 1 << 20;
-        const std::unique_ptr<char[]> buffer(socket >= 0 ? new char[bufferBytes] : nullptr);
+        // The data goes from the socket to the file through a pipe, in the
+        // kernel: one copy of each byte instead of two through a buffer of
+        // ours. A file system that takes no spliced writes gets them copied.
+        Piped piped = socket >= 0 ? Piped::open() : Piped();
+        std::unique_ptr<char[]> buffer;
         while (socket >= 0) {
             if (cancelled)
                 return Outcome::Cancelled;
-            const auto n = ::read(socket, buffer.get(), bufferBytes);
-            if (n > 0) {
-                if (!writeAll(file, buffer.get(), n))
-                    return Outcome::WriteFailed;
-                continue;
+            qint64 n = 0;
+            if (piped.valid()) {
+                n = ::splice(socket, nullptr, piped.in, nullptr, piped.capacity, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+                if (n > 0) {
+                    const int drained = piped.drainInto(file, n);
+                    if (drained == 0)
+                        continue;
+                    if (drained != EINVAL) {
+                        error = drained;
+                        return Outcome::WriteFailed;
+                    }
+                    // Not taken by this file system: what is in the pipe is
+                    // copied, and the rest read as usual.
+                    if (!copyPipe(piped, file, n))
+                        return Outcome::WriteFailed;
+                    piped = Piped();
+                    continue;
+                }
+                if (n < 0 && errno == EINVAL) {
+                    piped = Piped(); // no splicing from this socket: read it
+                    continue;
+                }
+            } else {
+                if (!buffer)
+                    buffer.reset(new char[ftpReadBytes]);
+                n = ::read(socket, buffer.get(), ftpReadBytes);
+                if (n > 0) {
+                    if (!writeAll(file, buffer.get(), n))
+                        return Outcome::WriteFailed;
+                    continue;
+                }
             }
             if (n == 0)
                 break;
@@ -200,6 +343,10 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
       _files(server->_allowedDirectories)
 {
     _controlSocket->setParent(this);
+    // Each reply goes out at once: held back until the client acknowledged
+    // the one before (Nagle's rule), the "226" after a quick upload waited
+    // for the client's delayed acknowledgement of the "150", some 40 ms.
+    _controlSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     _remoteAddress = FtpServer::addressText(_controlSocket->peerAddress());
     const FtpLimits &limits = _server->limits();
     _loginTimer = ftpTimer(this, limits.loginTimeoutMs, [this] {
@@ -609,13 +756,19 @@ void FtpSession::storeFile(const QString &argument)
         const QFileInfo target(r.local);
         if (r.isRoot || r.local == r.mappedFolder || target.isDir())
             return fail(QStringLiteral("Is a directory: ") + argument);
+        if (!ftpNamesFit(r.mappedFolder, r.local)) {
+            sendResponse(ftpNameTooLong(argument));
+            _endTransfer();
+            _closeDataSocket(false);
+            return;
+        }
         // Received under a hidden name beside the target, renamed onto it
         // only once complete.
         auto job = std::make_shared<FtpStoreWriter>();
         job->argument = argument;
         job->target = r.local;
-        job->part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part-")
-                    + QString::number(QRandomGenerator::global()->generate64(), 16);
+        job->part = target.absolutePath() + QLatin1Char('/')
+                    + ftpPartName(target.fileName(), QRandomGenerator::global()->generate64());
         job->timeoutMs = _server->limits().dataTimeoutMs;
         job->graceMs = _server->limits().storeGraceMs;
         job->wake = ::eventfd(0, EFD_CLOEXEC);
@@ -672,6 +825,9 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
         return;
     case Outcome::NotOpened:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be opened: ") + argument);
+        return;
+    case Outcome::NameTooLong:
+        sendResponse(ftpNameTooLong(argument));
         return;
     case Outcome::NotReplaced:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace vantrel {
 
@@ -26,6 +28,72 @@ qint64 parsedText(const Json &value)
     if (!number)
         fail("expected a text holding a decimal integer");
     return *number;
+}
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The flat object of texts the backend writes for the EXIF fields
+// ({"Model":"X-T4","FNumber":"2.8"}), read without the general parser, which
+// costs more to set up than such a text takes to read. Anything else (an
+// escape, a value of another kind, a byte outside printable ASCII, a key
+// twice, what follows the object) is left to the general parser, whose
+// verdict stands: no value, or the same object it builds.
+std::optional<Json> flatTextObject(std::string_view text)
+{
+    size_t at = 0;
+    const auto skipSpace = [&] {
+        while (at < text.size() && isJsonSpace(text[at]))
+            ++at;
+    };
+    const auto next = [&](char c) {
+        skipSpace();
+        if (at >= text.size() || text[at] != c)
+            return false;
+        ++at;
+        return true;
+    };
+    const auto plainText = [&](std::string_view &out) {
+        if (!next('"'))
+            return false;
+        const size_t start = at;
+        for (; at < text.size(); ++at) {
+            const auto c = static_cast<unsigned char>(text[at]);
+            if (c == '"') {
+                out = text.substr(start, at - start);
+                ++at;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x7F)
+                return false;
+        }
+        return false;
+    };
+    if (!next('{'))
+        return std::nullopt;
+    Json object = Json::object();
+    skipSpace();
+    if (at < text.size() && text[at] == '}') {
+        ++at;
+    } else {
+        auto &entries = *object.get_ptr<Json::object_t *>();
+        for (;;) {
+            std::string_view key;
+            std::string_view value;
+            if (!plainText(key) || !next(':') || !plainText(value))
+                return std::nullopt;
+            if (!entries.emplace(std::string(key), Json(std::string(value))).second)
+                return std::nullopt;
+            if (next(','))
+                continue;
+            if (!next('}'))
+                return std::nullopt;
+            break;
+        }
+    }
+    skipSpace();
+    if (at != text.size())
+        return std::nullopt;
+    return object;
 }
 
 } // namespace
@@ -154,7 +222,10 @@ Json JsonReader::asObjectText(const Json &value)
 {
     if (!value.is_string())
         fail("expected the JSON text of an object");
-    Json decoded = Json::parse(value.get_ref<const std::string &>(), nullptr, false);
+    const auto &text = value.get_ref<const std::string &>();
+    if (std::optional<Json> flat = flatTextObject(text))
+        return std::move(*flat);
+    Json decoded = Json::parse(text, nullptr, false);
     if (!decoded.is_object())
         fail("expected the JSON text of an object");
     return decoded;

@@ -511,3 +511,43 @@ TEST(FtpSession, ClientsAtOnceStoreWholeFilesAndAKilledOneLeavesNothing)
 }
 
 } // namespace vantrel::test
+
+namespace vantrel::test {
+
+TEST(FtpSession, NamesUpToTheFileSystemLimitAreStoredLongerOnesRefused)
+{
+    FtpTestReceiver receiver;
+    FtpTestClient client(receiver.port());
+    client.reply();
+    client.login();
+    const QByteArray jpeg = ftpTestJpeg();
+    const QChar photo(0x7167); // three bytes in UTF-8
+    // 255 bytes each; the last one's hidden name while it arrives is cut
+    // inside a character unless cut on its boundary.
+    const QStringList fitting{QString(251, 'a') + ".JPG", QString(85, photo), "bb" + QString(80, photo) + QString(13, 'c')};
+    QStringList expected;
+    for (const QString &name : fitting) {
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        EXPECT_EQ(client.upload(name, jpeg), "226 Transfer complete") << name.toStdString();
+        EXPECT_EQ(ftpSessionRead(receiver.save() + '/' + name), jpeg) << name.toStdString();
+        EXPECT_TRUE(receiver.events.contains("stored " + receiver.save() + '/' + name));
+        expected << "shoot/FTP/" + name;
+    }
+    const QString listing = QString::fromUtf8(client.download("LIST"));
+    for (const QString &name : fitting)
+        EXPECT_TRUE(listing.contains(' ' + name + "\r\n")) << listing.toStdString();
+
+    // A name the file system cannot hold, as the file or as a folder on its way.
+    for (const QString &name : {QString(256, 'n'), QString(86, photo), "DCIM/" + QString(256, 'd') + "/x.jpg"}) {
+        const QString answer = client.upload(name, jpeg);
+        EXPECT_TRUE(answer.startsWith("553 File name not allowed")) << answer.toStdString();
+    }
+    // The session goes on; nothing of the refused names nor any hidden file is left.
+    EXPECT_EQ(client.upload("after.jpg", jpeg), "226 Transfer complete");
+    expected << "shoot/FTP/after.jpg";
+    expected.sort();
+    EXPECT_EQ(receiver.filesEverywhere(), expected);
+    EXPECT_FALSE(QFileInfo::exists(receiver.save() + "/DCIM"));
+}
+
+} // namespace vantrel::test

@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
 #include "support/fake_file_dialogs.h"
+#include "utils/clock.h"
 #include "support/memory_credential_store.h"
 #include "widget/info_bar.h"
 #include "widget/theme.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QDir>
@@ -278,5 +280,76 @@ TEST_F(FtpToolFixture, DialogShowsBothStates)
 }
 
 } // namespace
+
+} // namespace vantrel::test
+
+namespace vantrel::test {
+
+namespace {
+
+// Wrong passwords from the client's address, three a session (as many as
+// the receiver takes from one).
+void ftpToolWrongPasswords(quint16 port, int count, const QString &from = QStringLiteral("127.0.0.1"))
+{
+    for (int failures = 0; failures < count;) {
+        FtpTestClient camera(port, from);
+        if (!camera.reply().startsWith("220"))
+            return;
+        camera.command("USER qd");
+        for (int i = 0; i < 3 && failures < count; ++i, ++failures)
+            if (!camera.command("PASS wrong").startsWith("530"))
+                return;
+    }
+}
+
+} // namespace
+
+TEST_F(FtpToolFixture, DialogShowsALockedOutAddressUntilItsEnd)
+{
+    QDateTime now = QDateTime(QDate(2026, 12, 17), QTime(9, 58, 30));
+    const Clock::Pin pin([&now] { return now; });
+    auto *dialog = new FtpDialog;
+    ViewUtil::showMyDialog(page.get(), dialog);
+    FtpToolController *c = FtpToolController::findOrPut();
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.failedLoginDelayMs = 1;
+    c->setServerLimits(limits);
+    c->setSaveDirectory(dir.path() + "/shoot/FTP");
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(c->isRunning());
+    QLabel *lockout = dialog->lockoutLabel();
+    EXPECT_FALSE(lockout->isVisible());
+
+    // Nine wrong passwords lock nothing; the tenth locks the address out for ten minutes.
+    ftpToolWrongPasswords(freePort, 9);
+    EXPECT_FALSE(lockout->isVisible());
+    EXPECT_TRUE(c->lockedOut().isEmpty());
+    ftpToolWrongPasswords(freePort, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lockout->isVisible(); }, 5000));
+    EXPECT_EQ(lockout->text(), "127.0.0.1 密码错误次数过多，已锁定至 10:08\n请核对相机中的FTP用户名和密码");
+    // Even the right password is refused now.
+    FtpTestClient camera(freePort);
+    EXPECT_EQ(camera.reply(), "421 Too many failed logins, try again later");
+    shot("ftp_dialog_locked_out");
+
+    // A second address; the first one's lock-out ends and it leaves the dialog.
+    now = now.addSecs(5 * 60);
+    ftpToolWrongPasswords(freePort, 10, "127.0.0.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lockout->text().contains("127.0.0.2"); }, 5000));
+    EXPECT_TRUE(lockout->text().startsWith("127.0.0.1 密码错误次数过多，已锁定至 10:08\n"
+                                           "127.0.0.2 密码错误次数过多，已锁定至 10:13\n"));
+    now = now.addSecs(5 * 60);
+    FtpTestClient again(freePort);
+    EXPECT_EQ(again.reply(), "220 Welcome to the FTP server");
+    again.login();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->connectedCameras().contains("127.0.0.1"); }, 2000));
+    EXPECT_EQ(lockout->text(), "127.0.0.2 密码错误次数过多，已锁定至 10:13\n请核对相机中的FTP用户名和密码");
+
+    // A stop forgets every lock-out.
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    EXPECT_FALSE(c->isRunning());
+    EXPECT_FALSE(lockout->isVisible());
+    EXPECT_TRUE(c->lockedOut().isEmpty());
+}
 
 } // namespace vantrel::test

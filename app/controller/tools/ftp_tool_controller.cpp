@@ -10,11 +10,15 @@
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
+#include "utils/clock.h"
 #include "utils/ip_util.h"
 #include "widget/view_util.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace vantrel {
 
@@ -24,7 +28,14 @@ const QString ftpPasswordCredential = QStringLiteral("ftpPassword");
 
 } // namespace
 
-FtpToolController::FtpToolController(QObject *parent) : Controller(parent) {}
+FtpToolController::FtpToolController(QObject *parent) : Controller(parent), _lockoutEnd(new QTimer(this))
+{
+    _lockoutEnd->setSingleShot(true);
+    connect(_lockoutEnd, &QTimer::timeout, this, [this] {
+        _dropEndedLockouts();
+        emit changed();
+    });
+}
 
 FtpToolController::~FtpToolController() = default;
 
@@ -105,6 +116,9 @@ void FtpToolController::startServer()
     _loading = ViewUtil::showLoading();
     _ipAddress = IpUtil::getIpAddress().value_or(QString());
     const QString folder = _saveDirectory;
+    // A new receiver remembers no failed sign-ins.
+    _lockedOut.clear();
+    _lockoutEnd->stop();
     FtpServer::Callbacks callbacks;
     callbacks.onStarted = [this, folder] {
         _isRunning = true;
@@ -119,6 +133,8 @@ void FtpToolController::startServer()
     callbacks.onStopped = [this] {
         _isRunning = false;
         _connectedCameras.clear();
+        _lockedOut.clear();
+        _lockoutEnd->stop();
         emit changed();
         bus().emitEvent(Events::ftpStop);
     };
@@ -137,6 +153,11 @@ void FtpToolController::startServer()
         emit changed();
     };
     callbacks.onFileStored = [](const QString &path) { bus().emitEvent(Events::ftpTransferComplete, path); };
+    callbacks.onLockedOut = [this](const QString &address, const QDateTime &until) {
+        _lockedOut.insert(address, until);
+        _dropEndedLockouts();
+        emit changed();
+    };
     auto *server = new FtpServer([](const QString &line) { qDebug().noquote() << line; }, std::move(callbacks),
                                  {folder}, folder.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty),
                                  port(), username(), password(), this);
@@ -147,6 +168,25 @@ void FtpToolController::startServer()
         server->deleteLater();
         _ftpServer = nullptr;
     }
+}
+
+QMap<QString, QDateTime> FtpToolController::lockedOut() const
+{
+    QMap<QString, QDateTime> current = _lockedOut;
+    const QDateTime now = Clock::now();
+    current.removeIf([&now](const auto &entry) { return entry.value() <= now; });
+    return current;
+}
+
+void FtpToolController::_dropEndedLockouts()
+{
+    _lockedOut = lockedOut();
+    if (_lockedOut.isEmpty()) {
+        _lockoutEnd->stop();
+        return;
+    }
+    const QDateTime first = *std::min_element(_lockedOut.cbegin(), _lockedOut.cend());
+    _lockoutEnd->start(int(std::clamp<qint64>(Clock::now().msecsTo(first), 0, 24 * 3600 * 1000)));
 }
 
 void FtpToolController::stopServer()

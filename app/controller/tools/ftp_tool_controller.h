@@ -4,9 +4,12 @@
 #include "platform/controller.h"
 #include "widget/dialog_handle.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QPointer>
 #include <QString>
+
+class QTimer;
 
 namespace vantrel {
 
@@ -47,6 +50,9 @@ public:
     QString username() const;
     QString password() const;
     const QMap<QString, int> &connectedCameras() const { return _connectedCameras; }
+    // The addresses the receiver refuses after too many wrong passwords, with
+    // the end of each one's lock-out (`changed` tells when one has ended).
+    QMap<QString, QDateTime> lockedOut() const;
     QString saveDirectory() const { return _saveDirectory; }
 
     FtpServer *ftpServer() const { return _ftpServer; }
@@ -56,11 +62,15 @@ signals:
     void changed();
 
 private:
+    void _dropEndedLockouts();
+
     QPointer<FtpServer> _ftpServer;
     FtpLimits _limits;
     QString _ipAddress;
     bool _isRunning = false;
     QMap<QString, int> _connectedCameras;
+    QMap<QString, QDateTime> _lockedOut;
+    QTimer *_lockoutEnd = nullptr;
     QString _saveDirectory;
     DialogHandle _loading;
 };

@@ -228,6 +228,14 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _status->setTextFormat(Qt::RichText);
     _status->setAlignment(Qt::AlignCenter);
     column->addWidget(_status);
+    column->addSpacing(10);
+    // The addresses refused after too many wrong passwords, and until when.
+    _lockout = ftpLabel({}, 13, QStringLiteral("#FF6B6B"));
+    _lockout->setObjectName(QStringLiteral("ftpLockout"));
+    _lockout->setAlignment(Qt::AlignCenter);
+    _lockout->setWordWrap(true);
+    _lockout->setTextFormat(Qt::PlainText);
+    column->addWidget(_lockout);
     column->addStretch(1);
 
     if (_controller)
@@ -292,6 +300,16 @@ void FtpDialog::_refresh()
                                               " font-weight:bold;\">%1</span> 台相机")
                                    .arg(c.connectedCameras().size())
                              : QStringLiteral("点击启动FTP服务，即可开始连接相机"));
+    QStringList locked;
+    const QMap<QString, QDateTime> lockedOut = c.lockedOut();
+    for (auto it = lockedOut.cbegin(); it != lockedOut.cend() && locked.size() < 3; ++it)
+        locked << QStringLiteral("%1 密码错误次数过多，已锁定至 %2").arg(it.key(), it.value().toString(QStringLiteral("HH:mm")));
+    if (lockedOut.size() > locked.size())
+        locked << QStringLiteral("另有 %1 个地址被锁定").arg(lockedOut.size() - locked.size());
+    if (!locked.isEmpty())
+        locked << QStringLiteral("请核对相机中的FTP用户名和密码");
+    _lockout->setText(locked.join(QLatin1Char('\n')));
+    _lockout->setVisible(running && !locked.isEmpty());
 }
 
 } // namespace vantrel

@@ -26,6 +26,7 @@ public:
 
     QPushButton *mainButton() const { return _mainButton; }
     QLabel *statusLabel() const { return _status; }
+    QLabel *lockoutLabel() const { return _lockout; }
 
 private:
     struct Body;
@@ -42,6 +43,7 @@ private:
     QPushButton *_folderButton = nullptr;
     QPushButton *_mainButton = nullptr;
     QLabel *_status = nullptr;
+    QLabel *_lockout = nullptr;
     QLineEdit *_portEdit = nullptr;
     QLineEdit *_userEdit = nullptr;
     QLineEdit *_passwordEdit = nullptr;
