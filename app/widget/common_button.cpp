@@ -3,23 +3,33 @@
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace vantrel {
 
+namespace {
+
+constexpr int commonButtonMargin = 14;
+constexpr int commonButtonGap = 8;
+
+} // namespace
+
 CommonButton::CommonButton(const QString &label, QWidget *icon, std::function<void()> onPressed, qreal height,
                            const QString &tooltip, QWidget *parent)
-    : QPushButton(parent)
+    : QPushButton(parent), _icon(icon)
 {
     setFixedHeight(int(std::round(height)));
     setCursor(Qt::PointingHandCursor);
     setToolTip(tooltip.isEmpty() ? label : tooltip);
+    setText(label);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 0, 14, 0);
-    row->setSpacing(8);
+    row->setContentsMargins(commonButtonMargin, 0, commonButtonMargin, 0);
+    row->setSpacing(commonButtonGap);
     if (icon) {
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *lowered = new QVBoxLayout;
@@ -27,18 +37,49 @@ CommonButton::CommonButton(const QString &label, QWidget *icon, std::function<vo
         lowered->addWidget(icon);
         row->addLayout(lowered);
     }
-    auto *text = new QLabel(label);
-    text->setFont(Theme::font(14));
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::text().name()));
-    row->addWidget(text);
+    // The label is painted after the icon, in the rest of the row.
+    row->addStretch(1);
     if (onPressed)
         connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
 }
 
+int CommonButton::_textLeft() const
+{
+    if (!_icon)
+        return commonButtonMargin;
+    return _icon->geometry().right() + 1 + commonButtonGap;
+}
+
 QSize CommonButton::sizeHint() const
 {
-    return QSize(layout()->sizeHint().width(), height());
+    const int iconWidth = _icon ? _icon->sizeHint().width() + commonButtonGap : 0;
+    const int textWidth = text().isEmpty() ? 0 : QFontMetrics(Theme::font(14)).horizontalAdvance(text());
+    return QSize(commonButtonMargin + iconWidth + textWidth + commonButtonMargin, height());
+}
+
+QSize CommonButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CommonButton::paintEvent(QPaintEvent *)
+{
+    // The frame as the style draws it, without the style's centred label.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (text().isEmpty())
+        return;
+    const QRect area(_textLeft(), 0, width() - commonButtonMargin - _textLeft(), height());
+    const QFont labelFont = Theme::font(14);
+    painter.setFont(labelFont);
+    painter.setPen(Theme::text());
+    // Plain drawing: no character of the label is taken for a mnemonic.
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, qMax(0, area.width())));
 }
 
 } // namespace vantrel

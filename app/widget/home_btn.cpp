@@ -24,6 +24,10 @@ void HomeBtn::_goBack()
         host->close(host->topmost());
         return;
     }
+    if (_close) {
+        _close();
+        return;
+    }
     if (Router *router = Router::shared(); router && router->canPop())
         router->pop();
 }

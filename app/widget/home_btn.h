@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include <functional>
+
 namespace vantrel {
 
 // The home button at the left of full-window panes: a house, white at half
@@ -15,6 +17,10 @@ public:
 
     QSize sizeHint() const override { return {60, 44}; }
     bool isHighlighted() const { return underMouse() || isDown(); }
+    // The page's own closing in place of going back at once: a page with
+    // unsaved edits asks first and closes itself when the user agrees. An
+    // open dialog of the page is still closed first.
+    void closeWith(std::function<void()> close) { _close = std::move(close); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -23,6 +29,8 @@ protected:
 
 private:
     void _goBack();
+
+    std::function<void()> _close;
 };
 
 } // namespace vantrel

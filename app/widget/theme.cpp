@@ -1,5 +1,7 @@
 #include "widget/theme.h"
 
+#include "widget/control_guards.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyleFactory>
@@ -131,10 +133,11 @@ void Theme::apply(QApplication *app)
         return;
     // Fusion draws from the palette alone, so the look is the same everywhere.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(ControlGuards::literalStyle(fusion));
     QApplication::setPalette(palette());
     QApplication::setFont(font());
     app->setStyleSheet(styleSheet());
+    ControlGuards::install(app);
 }
 
 } // namespace vantrel

@@ -18,6 +18,11 @@
 #include "utils/clock.h"
 #include "utils/xlsx/xlsx_writer.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/number_box/my_num_text_box.h"
+#include "widget/picker/my_time_picker.h"
+#include "widget/picker/picker_field.h"
+#include "widget/picker/picker_popup_frame.h"
+#include "widget/picker/picker_wheel.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -28,6 +33,8 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -607,6 +614,53 @@ TEST_F(ScheduleListTest, TheSlotDialogRefusesShortAndBackwardSlots)
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, schedListSlot(23, 0, 23, 59, 5));
     EXPECT_TRUE(topName().isEmpty());
+}
+
+// Picked through the wheels as a user does: each field shows the time
+// picked, and "确定" answers with the times shown.
+TEST_F(ScheduleListTest, TheSlotDialogShowsEveryPickedTimeAndItsLimitBoxTakesDigits)
+{
+    std::optional<OpenTime> answer;
+    CreateOpenTimeDialog::open(page.get(), schedListSlot(22, 0, 23, 0), std::nullopt,
+                               [&answer](const OpenTime &slot) { answer = slot; });
+    auto *dialog = opened<CreateOpenTimeDialog>("createOpenTimeDialog");
+    ASSERT_NE(dialog, nullptr);
+    const QList<MyTimePicker *> pickers = dialog->findChildren<MyTimePicker *>();
+    ASSERT_EQ(pickers.size(), 2);
+    const struct
+    {
+        int picker, hour, minute;
+        const char *shown;
+    } picks[] = {{0, 10, 30, "10 : 30"}, {1, 11, 30, "11 : 30"}, {1, 19, 0, "19 : 00"}, {1, 22, 0, "22 : 00"},
+                 {1, 11, 30, "11 : 30"}};
+    for (const auto &pick : picks) {
+        SCOPED_TRACE(pick.shown);
+        MyTimePicker *picker = pickers[pick.picker];
+        QTest::mouseClick(picker->field(), Qt::LeftButton);
+        ASSERT_TRUE(picker->isOpen());
+        picker->hourWheel()->animateTo(pick.hour - 1); // the rows run from 1时
+        ASSERT_TRUE(waitFor([&] { return picker->editedTime()->time().hour() == pick.hour; }));
+        picker->minuteWheel()->animateTo(pick.minute);
+        ASSERT_TRUE(waitFor([&] { return picker->editedTime()->time().minute() == pick.minute; }));
+        QTest::mouseClick(picker->popup()->acceptButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !picker->isOpen(); }));
+        EXPECT_EQ(picker->fieldText(), QString::fromLatin1(pick.shown));
+    }
+    // "本场次计划饱和量": typed, and the slider shows it too.
+    auto *limit = dialog->findChild<MyNumTextBox *>();
+    auto *slider = dialog->findChild<QSlider *>();
+    ASSERT_TRUE(limit && slider);
+    limit->lineEdit()->setFocus();
+    limit->lineEdit()->selectAll();
+    QTest::keyClicks(limit->lineEdit(), QStringLiteral("7"));
+    EXPECT_EQ(limit->text(), QStringLiteral("7"));
+    EXPECT_EQ(slider->value(), 7);
+    slider->setValue(4);
+    EXPECT_EQ(limit->text(), QStringLiteral("4"));
+    dialog->confirm();
+    QApplication::processEvents();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, schedListSlot(10, 30, 11, 30, 4));
 }
 
 TEST_F(ScheduleListTest, ScreensAtBothWindowSizes)

@@ -13,7 +13,6 @@
 #include "controller/schedule/schedule_util.h"
 #include "main/event_bus.h"
 #include "main/events.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/pane/schedule/plan_detail_item.h"
 #include "page/pane/schedule/plan_dialogs.h"
 #include "page/pane/schedule/plan_pickers.h"
@@ -130,8 +129,7 @@ protected:
         QWidget *top = topDialog();
         if (!top)
             return {};
-        return top->objectName() == ScreenPlaceholder::objectName() ? top->property("screenTitle").toString()
-                                                                     : top->objectName();
+        return top->objectName();
     }
 
     void closeDialogs()

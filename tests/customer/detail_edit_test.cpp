@@ -17,6 +17,11 @@
 #include "service/customer/customer_service.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
+#include "widget/picker/my_date_picker.h"
+#include "widget/picker/my_time_picker.h"
+#include "widget/picker/picker_field.h"
+#include "widget/picker/picker_popup_frame.h"
+#include "widget/picker/picker_wheel.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -431,6 +436,46 @@ TEST_F(DetailFlow, TheConsumptionFormOutlivesEscButNotCancelAndRefusalsKeepIt)
     CustomerConsumeEditDialog empty(pane.controller());
     EXPECT_TRUE(empty.titleBox()->text().isEmpty());
     EXPECT_TRUE(empty.amountBox()->text().isEmpty());
+}
+
+// Each box shows what was picked in it (not its "年-月-日" or "时"), and the
+// record holds the same moment.
+TEST_F(DetailFlow, TheConsumptionPickersShowWhatWasPicked)
+{
+    const Customer customer = regular();
+    CustomerDetailPane pane({}, customer);
+    pane.resize(1318, 720);
+    pane.show();
+    ASSERT_TRUE(waitFor([&pane] { return loaded(pane); }, 20000));
+    pane.addRecord();
+    auto *dialog = pane.findChild<CustomerConsumeEditDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    MyTimePicker *time = dialog->timePicker();
+    MyDatePicker *date = dialog->datePicker();
+    EXPECT_EQ(time->fieldText(), QStringLiteral("时"));
+    EXPECT_EQ(date->fieldText(), QStringLiteral("年-月-日"));
+
+    QTest::mouseClick(time->field(), Qt::LeftButton);
+    ASSERT_TRUE(time->isOpen());
+    time->hourWheel()->animateTo(14); // 15时
+    ASSERT_TRUE(waitFor([&] { return time->editedTime()->time().hour() == 15; }));
+    const QDateTime pickedTime = *time->editedTime();
+    QTest::mouseClick(time->popup()->acceptButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !time->isOpen(); }));
+    EXPECT_EQ(time->fieldText(), MyTimePicker::getString(15, pickedTime.time().minute()));
+
+    QTest::mouseClick(date->field(), Qt::LeftButton);
+    ASSERT_TRUE(date->isOpen());
+    PickerWheel *day = date->wheel(DatePickerField::day);
+    day->animateTo(day->current() == 0 ? 1 : 0);
+    QApplication::processEvents();
+    QTest::mouseClick(date->popup()->acceptButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !date->isOpen(); }));
+    const QDateTime held = QDateTime::fromMSecsSinceEpoch(*CustomerConsumeForm::record().consumeTime);
+    EXPECT_EQ(date->fieldText(), QStringLiteral("%1-%2-%3").arg(held.date().year()).arg(held.date().month()).arg(held.date().day()));
+    EXPECT_EQ(held.time().hour(), 15);
+    ASSERT_TRUE(waitFor([&] { return time->fieldText() == MyTimePicker::getString(15, held.time().minute()); }));
+    dialog->cancel();
 }
 
 TEST_F(DetailFlow, EachPageOwnsItsControllerAndDeletesReachTheOpeningList)

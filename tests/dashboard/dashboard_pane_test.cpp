@@ -13,7 +13,6 @@
 #include "page/dashboard/dashboard_plan_item.h"
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/recent_project_tile.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_list_dialog.h"
 #include "controller/project/project_list_controller.h"
@@ -234,14 +233,6 @@ protected:
             }
         }
         return nullptr;
-    }
-
-    QString placeholderTitle()
-    {
-        OverlayHost *host = OverlayHost::of(page.get());
-        QWidget *top = host ? host->dialog(host->topmost()) : nullptr;
-        return top && top->objectName() == ScreenPlaceholder::objectName() ? top->property("screenTitle").toString()
-                                                                            : QString();
     }
 
     ProjectCreateDialog *creationDialog()
@@ -520,7 +511,8 @@ TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card, Qt::LeftButton);
     EXPECT_EQ(openedProjects, QStringList{controller->recentProjects().first().title});
-    EXPECT_EQ(placeholderTitle(), QString());
+    OverlayHost *host = OverlayHost::of(page.get());
+    EXPECT_TRUE(!host || host->count() == 0);
 }
 
 TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)

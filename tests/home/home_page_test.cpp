@@ -16,7 +16,6 @@
 #include "page/project/recycle_pane.h"
 #include "page/project_group/project_group_pane.h"
 #include "page/role/role_pane.h"
-#include "page/home/empty_pane.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
 #include "page/home/home_panes.h"
@@ -94,8 +93,6 @@ protected:
             return QStringLiteral("portfolios");
         if (qobject_cast<ReservationPane *>(pane))
             return QStringLiteral("reservations");
-        if (auto *empty = qobject_cast<EmptyPane *>(pane))
-            return QStringLiteral("empty ") + empty->title();
         return QStringLiteral("none");
     }
 
@@ -130,25 +127,10 @@ protected:
                 continue;
             }
             EXPECT_EQ(home()->index(), i);
-            // The panes built so far; the others show their label alone.
-            static const QHash<QString, QString> built = {{QStringLiteral("dashboard"), QStringLiteral("dashboard")},
-                                                          {QStringLiteral("storage"), QStringLiteral("storage")},
-                                                          {QStringLiteral("tutorial"), QStringLiteral("tutorial")},
-                                                          {QStringLiteral("projects"), QStringLiteral("projects")},
-                                                          {QStringLiteral("fastProjects"), QStringLiteral("fastProjects")},
-                                                          {QStringLiteral("recycle"), QStringLiteral("recycle")},
-                                                          {QStringLiteral("customers"), QStringLiteral("customers")},
-                                                          {QStringLiteral("roles"), QStringLiteral("roles")},
-                                                          {QStringLiteral("groupProjects"), QStringLiteral("groupProjects")},
-                                                          {QStringLiteral("combos"), QStringLiteral("combos")},
-                                                          {QStringLiteral("wallet"), QStringLiteral("wallet")},
-                                                          {QStringLiteral("schedule"), QStringLiteral("schedule")},
-                                                          {QStringLiteral("photogHome"), QStringLiteral("photogHome")},
-                                                          {QStringLiteral("portfolios"), QStringLiteral("portfolios")},
-                                                          {QStringLiteral("reservations"), QStringLiteral("reservations")}};
+            // Every entry shows its own pane, of the kind its row names.
             const HomePane *row = HomePanes::forLabel(labels[i]);
             ASSERT_NE(row, nullptr);
-            EXPECT_EQ(shown(page), built.value(row->key, QStringLiteral("empty ") + labels[i]));
+            EXPECT_EQ(shown(page), row->key);
         }
     }
 };

@@ -26,6 +26,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -531,6 +532,49 @@ TEST_F(PhotoViewerTest, KeysAndButtonsActByKindAndPermission)
     viewerKey(page, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(isOpen(page));
+}
+
+// The keys reach the viewer as a keyboard sends them: to the widget with the
+// focus. The loading sign of a recommendation gives the focus back.
+TEST_F(PhotoViewerTest, TheViewerKeepsTakingKeysAfterSpace)
+{
+    const ViewerPhotos photos = seed(PhotoViewerKind::drafts, 3);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 0, 3);
+    ASSERT_TRUE(page);
+    // As in the application, the loading sign opens over the home page,
+    // which the viewer covers.
+    QWidget *home = stack->widget(0);
+    ASSERT_NE(home, page);
+    ViewUtil::setGlobalContext(home);
+    QApplication::setActiveWindow(page->window());
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page; }));
+    const auto typed = [](int key) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus)
+            QTest::keyClick(focus, Qt::Key(key));
+        return focus != nullptr;
+    };
+    const int recommended = page->controller()->draftAt(0)->isRecommend;
+    for (const char *path : {"/photo/draft/recommend", "/photo/draft/recommend/undo"}) {
+        SCOPED_TRACE(path);
+        requestLog().clear();
+        ASSERT_TRUE(typed(Qt::Key_Space));
+        ASSERT_TRUE(waitFor([&] {
+            const OverlayHost *sign = OverlayHost::of(home);
+            return (!sign || sign->count() == 0) && !topDialog(page) && !photoRequests().isEmpty();
+        }));
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), page) << "the loading sign gave the focus back";
+    }
+    EXPECT_EQ(page->controller()->draftAt(0)->isRecommend, recommended);
+    ASSERT_TRUE(typed(Qt::Key_Right));
+    EXPECT_EQ(page->controller()->currentIndex(), 1);
+    ASSERT_TRUE(typed(Qt::Key_Left));
+    EXPECT_EQ(page->controller()->currentIndex(), 0);
+    ASSERT_TRUE(typed(Qt::Key_Escape));
+    QApplication::processEvents();
+    EXPECT_FALSE(isOpen(page));
+    ViewUtil::setGlobalContext(window.get());
 }
 
 TEST_F(PhotoViewerTest, AClosedPageRunsNoLateCallback)

@@ -4,7 +4,6 @@
 
 #include "project_page_fixture.h"
 
-#include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_log_dialog.h"
 #include "page/project/project_orders_dialog.h"
 #include "page/project/project_plan_dialogs.h"

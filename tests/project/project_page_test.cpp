@@ -1,6 +1,5 @@
 #include "project_page_fixture.h"
 
-#include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_edit_dialog.h"
 #include "page/project/project_title_bar.h"
 #include "page/widget/pane/my_navigation_pane.h"

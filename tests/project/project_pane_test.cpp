@@ -8,7 +8,6 @@
 #include "controller/project/recycle_controller.h"
 #include "main/event_bus.h"
 #include "main/events.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/fast_project/fast_project_pane.h"
 #include "page/project_group/group_tag_dialog.h"
 #include "page/project/project_cover_cache.h"

@@ -23,6 +23,7 @@
 #include "widget/number_box/my_num_text_box.h"
 
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,6 +278,47 @@ TEST_F(SettingPaneTest, EditsSurviveAPhotoEntryAndTypingKeepsTheBox)
 
     closePage();
     EXPECT_FALSE(ProjectSettingController::find(project.id)) << "the page takes the controller with it";
+}
+
+// The deadline's calendar shows all seven days of the week whole, so that
+// any day (a Saturday too) can be chosen.
+TEST_F(SettingPaneTest, TheDeadlineCalendarShowsEveryDayOfTheWeek)
+{
+    const Project project = makeProject(Kind::standard);
+    SettingPane *pane = openSettings(project, 0);
+    ASSERT_TRUE(pane);
+    auto *basic = qobject_cast<BaseSetting *>(pane->currentSection());
+    ASSERT_TRUE(basic);
+    pane->controller()->setFlag(&SettingState::timeLimitCheck, true);
+    QApplication::processEvents();
+    basic->openDatePicker();
+    QApplication::processEvents();
+    QWidget *top = topDialog(pane);
+    ASSERT_TRUE(top);
+    auto *calendar = top->findChild<QCalendarWidget *>(QStringLiteral("deadlineCalendar"));
+    ASSERT_TRUE(calendar);
+    auto *days = calendar->findChild<QTableView *>();
+    ASSERT_TRUE(days);
+    int shown = 0;
+    for (int column = 0; column < days->model()->columnCount(); ++column) {
+        if (days->isColumnHidden(column) || days->columnWidth(column) == 0)
+            continue;
+        ++shown;
+        EXPECT_GE(days->columnViewportPosition(column), 0) << column;
+        EXPECT_LE(days->columnViewportPosition(column) + days->columnWidth(column), days->viewport()->width()) << column;
+    }
+    EXPECT_EQ(shown, 7);
+    shot(pane, QStringLiteral("deadline_calendar"));
+    // A Saturday can be chosen and is what the box then shows.
+    QDate saturday = QDate::currentDate();
+    while (saturday.dayOfWeek() != Qt::Saturday)
+        saturday = saturday.addDays(1);
+    calendar->setSelectedDate(saturday);
+    auto *ok = top->findChild<QPushButton *>(QStringLiteral("pickerConfirm"));
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(basic->dateBox()->text(), saturday.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 TEST_F(SettingPaneTest, SubmittedProjectLocksAllButDelivery)

@@ -91,15 +91,19 @@ TEST(NumberBoxTest, BoundedBoxesStepFromTheValueAndTheTextBoxFromItsText)
     EXPECT_EQ(text.text(), QStringLiteral("1"));
 }
 
+// The stepped boxes take no typing (the plain number box does: see the
+// control guards' tests).
 TEST(NumberBoxTest, ArrowsDriveTheStepsAndTypingChangesNothing)
 {
     int last = -1;
-    MyNumTextBox box(40, [&](int v) { last = v; });
+    MyNumberBox box(40, 0, 100, [&](int v) { last = v; });
     box.show();
     QTest::mouseClick(box.upButton(), Qt::LeftButton);
     EXPECT_EQ(last, 41);
+    box.setValue(41);
     QTest::mouseClick(box.downButton(), Qt::LeftButton);
     EXPECT_EQ(last, 40);
+    box.setValue(40);
     box.lineEdit()->setFocus();
     QTest::keyClicks(box.lineEdit(), QStringLiteral("99"));
     EXPECT_EQ(box.text(), QStringLiteral("40"));

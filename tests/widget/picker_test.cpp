@@ -1,3 +1,4 @@
+#include "page/widget/custom/my_schedule_date_picker.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/picker/my_time_picker.h"
 #include "widget/picker/picker_field.h"
@@ -77,8 +78,7 @@ TEST_F(PickerTest, MonthAndYearTurnsKeepTheDayInItsMonth)
     QTest::mouseClick(picker->popup()->acceptButton(), Qt::LeftButton);
     EXPECT_EQ(accepted, at(2023, 2, 28));
     EXPECT_FALSE(picker->isOpen());
-    // The field shows the choice only once the owner sets it.
-    EXPECT_EQ(picker->fieldText(), QStringLiteral("2023-1-31"));
+    EXPECT_EQ(picker->fieldText(), QStringLiteral("2023-2-28"));
     settle();
 
     picker->setSelected(at(2024, 2, 29));
@@ -90,6 +90,119 @@ TEST_F(PickerTest, MonthAndYearTurnsKeepTheDayInItsMonth)
     EXPECT_EQ(picker->wheel(DatePickerField::day)->current(), 0);
     QTest::mouseClick(picker->popup()->acceptButton(), Qt::LeftButton);
     EXPECT_EQ(accepted, at(2023, 3, 1));
+}
+
+// Each picker shows what it holds after a pick, whatever its owner does
+// with the news: nothing, another value set back, or the picker dropped.
+TEST_F(PickerTest, EveryPickerShowsThePickWhateverTheOwnerDoes)
+{
+    enum class Owner { ignores, answersAnother, dropsThePicker };
+    struct Kind
+    {
+        const char *name;
+        // Builds the picker at `start` with the owner's callback.
+        std::function<QWidget *(std::function<void(const QDateTime &)> changed)> make;
+        std::function<void(QWidget *)> open;
+        std::function<void(QWidget *)> turnWheel; // moves one wheel by one row
+        std::function<QString(QWidget *)> shown;
+        std::function<QDateTime(QWidget *)> held;
+        QDateTime another;
+    };
+    const auto dateText = [](const QDateTime &d) { return d.toString(QStringLiteral("yyyy-M-d")); };
+    const Kind kinds[] = {
+        {"time",
+         [this](auto changed) -> QWidget * {
+             MyTimePicker::Options o;
+             o.selected = at(2024, 3, 5, 23, 0);
+             o.onChanged = changed;
+             return place<MyTimePicker>(o);
+         },
+         [](QWidget *w) { static_cast<MyTimePicker *>(w)->open(); },
+         [](QWidget *w) {
+             PickerWheel *hour = static_cast<MyTimePicker *>(w)->hourWheel();
+             hour->animateTo(hour->current() - 12); // 11时
+         },
+         [](QWidget *w) { return static_cast<MyTimePicker *>(w)->fieldText(); },
+         [](QWidget *w) { return static_cast<MyTimePicker *>(w)->time(); }, at(2024, 3, 5, 8, 15)},
+        {"date",
+         [this](auto changed) -> QWidget * {
+             MyDatePicker::Options o;
+             o.selected = at(2024, 3, 5);
+             o.onChanged = changed;
+             return place<MyDatePicker>(o);
+         },
+         [](QWidget *w) { static_cast<MyDatePicker *>(w)->open(); },
+         [](QWidget *w) { static_cast<MyDatePicker *>(w)->wheel(DatePickerField::day)->animateTo(9); },
+         [](QWidget *w) { return static_cast<MyDatePicker *>(w)->fieldText(); },
+         [](QWidget *w) { return static_cast<MyDatePicker *>(w)->date(); }, at(2025, 6, 1)},
+        {"month",
+         [this](auto changed) -> QWidget * {
+             MyScheduleDatePicker::Options o;
+             o.selected = at(2024, 3, 1);
+             o.startDate = at(2020, 1, 1);
+             o.endDate = at(2030, 12, 31);
+             o.onChanged = changed;
+             return place<MyScheduleDatePicker>(o);
+         },
+         [](QWidget *w) { static_cast<MyScheduleDatePicker *>(w)->open(); },
+         [](QWidget *w) {
+             PickerWheel *month = static_cast<MyScheduleDatePicker *>(w)->wheel(DatePickerField::month);
+             month->animateTo(month->current() + 4); // July
+         },
+         [](QWidget *w) { return static_cast<MyScheduleDatePicker *>(w)->fieldTexts().join(QLatin1Char(' ')); },
+         [](QWidget *w) { return static_cast<MyScheduleDatePicker *>(w)->date(); }, at(2026, 12, 1)},
+    };
+    const auto expected = [&](const char *kind, const QDateTime &d) {
+        if (QByteArray(kind) == "time")
+            return MyTimePicker::getString(d.time().hour(), d.time().minute());
+        if (QByteArray(kind) == "date")
+            return dateText(d);
+        return QStringLiteral("%1年 %2").arg(d.date().year()).arg(QLocale(QLocale::Chinese, QLocale::China).standaloneMonthName(d.date().month()));
+    };
+    for (const Kind &kind : kinds) {
+        for (const Owner owner : {Owner::ignores, Owner::answersAnother, Owner::dropsThePicker}) {
+            SCOPED_TRACE(std::string(kind.name) + " owner " + std::to_string(int(owner)));
+            std::optional<QDateTime> told;
+            QPointer<QWidget> picker;
+            picker = kind.make([&](const QDateTime &t) {
+                told = t;
+                QWidget *self = picker;
+                if (owner == Owner::answersAnother) {
+                    if (auto *p = qobject_cast<MyTimePicker *>(self))
+                        p->setSelected(kind.another);
+                    else if (auto *p = qobject_cast<MyDatePicker *>(self))
+                        p->setSelected(kind.another);
+                    else if (auto *p = qobject_cast<MyScheduleDatePicker *>(self))
+                        p->setSelected(kind.another);
+                } else if (owner == Owner::dropsThePicker) {
+                    delete self;
+                }
+            });
+            const QString before = kind.shown(picker);
+            kind.open(picker);
+            kind.turnWheel(picker);
+            settle();
+            auto *frame = picker->findChild<PickerPopupFrame *>();
+            if (!frame)
+                frame = qobject_cast<PickerPopupFrame *>(OverlayHost::of(page.get())->dialog(OverlayHost::of(page.get())->topmost()));
+            ASSERT_NE(frame, nullptr);
+            QTest::mouseClick(frame->acceptButton(), Qt::LeftButton);
+            settle();
+            ASSERT_TRUE(told.has_value());
+            if (owner == Owner::dropsThePicker) {
+                EXPECT_TRUE(picker.isNull());
+                continue;
+            }
+            ASSERT_TRUE(picker);
+            const QDateTime held = kind.held(picker);
+            EXPECT_EQ(held, owner == Owner::answersAnother ? kind.another : *told);
+            EXPECT_EQ(kind.shown(picker), expected(kind.name, held));
+            if (owner == Owner::ignores) {
+                EXPECT_NE(kind.shown(picker), before);
+            }
+            delete picker.data();
+        }
+    }
 }
 
 TEST_F(PickerTest, MonthsOfTheBoundYearsAndWrappingArrows)

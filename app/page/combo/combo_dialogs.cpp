@@ -14,6 +14,7 @@
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/dropped_chars.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -64,14 +65,8 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(panel);
         setFocusProxy(_box);
-        if (filterName) {
-            connect(_box, &QLineEdit::textEdited, this, [this](const QString &text) {
-                QString kept = text;
-                kept.remove(MyStrings::namePattern());
-                if (kept != text)
-                    _box->setText(kept);
-            });
-        }
+        if (filterName)
+            DroppedChars::apply(_box, MyStrings::namePattern());
         const InfoBarSeverity severity = withDesc ? InfoBarSeverity::warning : InfoBarSeverity::error;
         connect(panel, &TextEntryPanel::confirmPressed, this, [this, noun, requireDesc, severity] {
             const QString name = _box->text().trimmed();
@@ -182,23 +177,6 @@ DialogHandle ComboDialogs::_openNameBody(QWidget *context, const QString &title,
     if (handle)
         body->setFocus(Qt::OtherFocusReason);
     return handle;
-}
-
-DialogHandle ComboDialogs::openPlaceholder(QWidget *context, const QString &title)
-{
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("comboPlaceholder"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(30, 30, 30, 30);
-    QLabel *note = comboInfoLabel(QStringLiteral("该功能即将上线，敬请期待"), Theme::secondaryText());
-    note->setAlignment(Qt::AlignCenter);
-    column->addWidget(note);
-    CommonDialogOptions frame;
-    frame.title = title;
-    frame.maxWidth = 360;
-    MyDialogOptions options;
-    options.barrierDismissible = true;
-    return ViewUtil::showMyDialog(context, new CommonDialog(body, frame), std::move(options));
 }
 
 void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *controller, int index,

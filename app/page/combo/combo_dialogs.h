@@ -35,9 +35,6 @@ public:
     static DialogHandle openPortfolioText(QWidget *context, const QString &title, const QString &initialTitle,
                                           const QString &initialDesc, bool creating,
                                           std::function<void(const QString &name, const QString &desc)> done);
-    // Stands for a dialog of a later feature ("套系分类", "套系预设", the
-    // package's code): its title and a short note.
-    static DialogHandle openPlaceholder(QWidget *context, const QString &title);
     // The card's menu at a point of the screen for the record at `index` of
     // the list: "重命名" (a portfolio's "编辑"), "分享", "置顶", "删除". The
     // writes are refused with "抱歉：" before any dialog opens for a user

@@ -1,5 +1,6 @@
 #include "page/combo/combo_settings_view.h"
 
+#include "page/auth/auth_page.h"
 #include "page/combo/combo_dialogs.h"
 #include "constants/my_strings.h"
 #include "controller/combo/combo_detail_controller.h"
@@ -18,6 +19,8 @@
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
 #include "widget/theme.h"
+#include "widget/dropped_chars.h"
+#include "widget/typing_limit.h"
 #include "widget/view_util.h"
 
 #include <QButtonGroup>
@@ -84,12 +87,11 @@ QLineEdit *ComboSettingsView::moneyBox(const QString &placeholder, int width, QW
 {
     auto *box = new QLineEdit(parent);
     box->setPlaceholderText(placeholder);
-    box->setMaxLength(10);
     box->setFixedWidth(width);
     box->setFixedHeight(32);
     // One point at most and two decimals, as typed.
     static const QRegularExpression money(QStringLiteral("^\\d*(\\.\\d{0,2})?$"));
-    box->setValidator(new QRegularExpressionValidator(money, box));
+    TypingLimit::apply(box, money, 10);
     auto *prefix = new QLabel(QStringLiteral("￥"), box);
     prefix->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); background: transparent; border: none;"));
     prefix->setGeometry(8, 0, 14, 32);
@@ -142,6 +144,7 @@ QWidget *ComboSettingsView::_basicCard()
     name->setObjectName(QStringLiteral("comboNameBox"));
     name->setPlaceholderText(QStringLiteral("输入套系名称"));
     name->setMaxLength(20);
+    DroppedChars::apply(name, MyStrings::namePattern());
     name->setFixedSize(300, 32);
     name->setStyleSheet(settingsBoxStyle());
     card->row(QStringLiteral("套系名称"), checkedBox(name, QStringLiteral("输入套系名称"),
@@ -542,9 +545,7 @@ void ComboSettingsView::choosePayment(int needPay)
             if (!router)
                 return;
             router->pop();
-            // The verification page comes with the wallet feature.
-            if (router->hasRoute(QStringLiteral("auth")))
-                router->push(QStringLiteral("auth"));
+            AuthPage::open();
         };
         if (!c || !c->isEdited()) {
             leave();

@@ -97,7 +97,7 @@ void ShowcaseEditorPage::_build(ShowcaseEditorController *editor, const QString 
     row->setSpacing(8);
     auto *home = new HomeBtn;
     home->setObjectName(name + QStringLiteral("Home"));
-    connect(home, &QAbstractButton::clicked, this, &ShowcaseEditorPage::requestClose);
+    home->closeWith([this] { requestClose(); });
     row->addWidget(home);
     _cover = new QLabel;
     _cover->setFixedSize(25, 25);

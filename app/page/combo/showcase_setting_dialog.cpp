@@ -4,6 +4,7 @@
 #include "controller/combo/showcase_setting_controller.h"
 #include "controller/home/home_controller.h"
 #include "model/photog.h"
+#include "page/auth/auth_page.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
@@ -11,7 +12,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
-#include "platform/router.h"
 #include "widget/common_dialog.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
@@ -241,10 +241,7 @@ void ShowcaseSettingDialog::choosePayment(int needPay)
         if (self)
             if (OverlayHost *host = OverlayHost::of(self))
                 host->closeDialog(self->parentWidget() ? self->parentWidget() : self.data(), QVariant());
-        // The verification page comes with the wallet feature.
-        Router *router = Router::shared();
-        if (router && router->hasRoute(QStringLiteral("auth")))
-            router->push(QStringLiteral("auth"));
+        AuthPage::open();
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("温馨提示"), std::move(options));
 }

@@ -9,6 +9,7 @@
 #include "widget/picker/my_date_picker.h"
 #include "widget/picker/my_time_picker.h"
 #include "widget/theme.h"
+#include "widget/typing_limit.h"
 #include "widget/view_util.h"
 
 #include <QComboBox>
@@ -98,9 +99,8 @@ CustomerConsumeEditDialog::CustomerConsumeEditDialog(CustomerDetailController *c
     amountRow->setSpacing(8);
     _amount = new QLineEdit(record.amount ? CustomerUtil::amountText(*record.amount) : QString(), this);
     _amount->setPlaceholderText(QStringLiteral("输入消费金额"));
-    _amount->setMaxLength(8);
     _amount->setFixedHeight(34);
-    _amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), _amount));
+    TypingLimit::apply(_amount, TypingLimit::amount(), 8);
     amountRow->addWidget(_amount, 1);
     amountRow->addWidget(CustomerWidgets::label(QStringLiteral("元"), this, Theme::secondaryText()));
     grid->addLayout(amountRow, 6, 1);

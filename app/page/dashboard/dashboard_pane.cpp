@@ -23,7 +23,6 @@
 #include "page/dashboard/recent_project_tile.h"
 #include "page/dashboard/scale_box.h"
 #include "page/dashboard/scene_selector.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/pane/tools/local_select_setting_dialog.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_page.h"
@@ -49,6 +48,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace vantrel {
 
 namespace {
@@ -60,7 +61,7 @@ struct Tool
 {
     QString label;
     IconNames icon;
-    QString screen; // the screen it opens
+    std::function<void()> open; // opens its screen
 };
 
 } // namespace
@@ -289,39 +290,27 @@ QWidget *DashboardPane::_tools()
     auto *row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
+    const auto push = [](const QString &route) {
+        return [route] {
+            if (Router *router = Router::shared())
+                router->push(route);
+        };
+    };
     const QList<Tool> tools = {
-        {QStringLiteral("本地选片"), IconNames::xianshiqi, QStringLiteral("本地选片")},
-        {QStringLiteral("本地分片"), IconNames::fenpian_tool, QStringLiteral("本地分片")},
-        {QStringLiteral("批量压缩"), IconNames::yasuo_tool, QStringLiteral("批量压缩")},
-        {QStringLiteral("批量水印"), IconNames::shuiyin_1, QStringLiteral("批量水印")},
-        {QStringLiteral("删废片"), IconNames::function_tool, QStringLiteral("删废片")},
-        {QStringLiteral("照片整理"), IconNames::zhaopianzhengli, QStringLiteral("照片整理")},
-        {QStringLiteral("FTP工具"), IconNames::baocunkuaizhao, QStringLiteral("FTP工具")},
+        {QStringLiteral("本地选片"), IconNames::xianshiqi, push(SelectPage::routeName())},
+        {QStringLiteral("本地分片"), IconNames::fenpian_tool, [this] { FilterToolDialog::open(this); }},
+        {QStringLiteral("批量压缩"), IconNames::yasuo_tool, [this] { CompressToolDialog::open(this); }},
+        {QStringLiteral("批量水印"), IconNames::shuiyin_1, [this] { WatermarkToolDialog::open(this); }},
+        {QStringLiteral("删废片"), IconNames::function_tool, push(DeleteToolPage::routeName())},
+        {QStringLiteral("照片整理"), IconNames::zhaopianzhengli, push(PhotoSplitterToolPage::routeName())},
+        {QStringLiteral("FTP工具"), IconNames::baocunkuaizhao, [this] { ViewUtil::showMyDialog(this, new FtpDialog); }},
     };
     for (const Tool &tool : tools) {
         PressableCard::Options options;
         options.background = Theme::paneBackground();
         options.hoverBackground = QColor(0x24, 0x24, 0x27);
         options.radius = 10;
-        options.onPressed = [this, screen = tool.screen] {
-            Router *router = Router::shared();
-            if (screen == QStringLiteral("本地选片") && router)
-                router->push(SelectPage::routeName());
-            else if (screen == QStringLiteral("删废片") && router)
-                router->push(DeleteToolPage::routeName());
-            else if (screen == QStringLiteral("批量压缩"))
-                CompressToolDialog::open(this);
-            else if (screen == QStringLiteral("批量水印"))
-                WatermarkToolDialog::open(this);
-            else if (screen == QStringLiteral("照片整理") && router)
-                router->push(PhotoSplitterToolPage::routeName());
-            else
-                ScreenPlaceholder::open(this, screen);
-        };
-        if (tool.screen == QStringLiteral("FTP工具"))
-            options.onPressed = [this] { ViewUtil::showMyDialog(this, new FtpDialog); };
-        if (tool.screen == QStringLiteral("本地分片"))
-            options.onPressed = [this] { FilterToolDialog::open(this); };
+        options.onPressed = tool.open;
         auto *tile = new PressableCard(options);
         tile->setObjectName(QStringLiteral("toolTile"));
         tile->setProperty("toolLabel", tool.label);

@@ -7,7 +7,6 @@
 #include "page/dashboard/dashboard_views.h"
 #include "model/plan_enums.h"
 #include "page/dashboard/pressable_card.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_page.h"
 #include "platform/clipboard.h"

@@ -8,7 +8,6 @@
 #include "page/dashboard/notice_card.h"
 #include "page/dashboard/dashboard_plan_item.h"
 #include "page/dashboard/scale_box.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/pane/schedule/plan_dialogs.h"
 #include "widget/view_util.h"
 

@@ -1,7 +1,7 @@
 #include "page/dialog/pre_setting.h"
 
+#include "page/combo/showcase_setting_dialog.h"
 #include "page/setting/setting_list_dialog.h"
-#include "widget/view_util.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,8 +21,10 @@ PreSetting::PreSetting(QWidget *parent) : QWidget(parent)
         connect(button, &QPushButton::clicked, this, [this, title] {
             if (title == QStringLiteral("选片预设"))
                 SettingListDialog::open(this);
-            else // the package and portfolio presets come with the showcase feature
-                ViewUtil::showGlobalInfoBar(title, QStringLiteral("暂未开放，敬请期待"), InfoBarSeverity::info);
+            else if (title == QStringLiteral("套系预设"))
+                ShowcaseSettingDialog::openCombo(this);
+            else
+                ShowcaseSettingDialog::openPortfolio(this);
         });
         column->addWidget(button, 0, Qt::AlignHCenter);
         _buttons.append(button);

@@ -12,10 +12,10 @@
 #include "controller/main/main_controller.h"
 #include "model/json_reader.h"
 #include "widget/theme.h"
+#include "page/combo/showcase_setting_dialog.h"
 #include "page/dialog/setting_dialog.h"
 #include "page/dialog/version_dialog.h"
 #include "page/home/account_card.h"
-#include "page/home/empty_pane.h"
 #include "page/home/home_links.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
@@ -164,8 +164,10 @@ void HomePage::_installMenuBar()
                                                                                            : this;
         if (title == QStringLiteral("选片预设"))
             SettingListDialog::open(top);
-        else
-            _openPlaceholderDialog(title, top);
+        else if (title == QStringLiteral("套系预设"))
+            ShowcaseSettingDialog::openCombo(top);
+        else if (title == QStringLiteral("作品预设"))
+            ShowcaseSettingDialog::openPortfolio(top);
     });
     main->setMenuWidget(bar);
     _menuBar = bar;
@@ -210,6 +212,8 @@ void HomePage::_showSelected()
     QWidget *pane = _panes.value(label);
     if (!pane) {
         pane = _makePane(label);
+        if (!pane)
+            return;
         _panes.insert(label, pane);
         _body->addWidget(pane);
     }
@@ -231,8 +235,10 @@ void HomePage::_choose(int index)
 QWidget *HomePage::_makePane(const QString &label)
 {
     const HomePane *row = HomePanes::forLabel(label);
+    // Every entry of the navigation has its pane; a label the rows do not
+    // know (an account's menu from a newer backend) keeps the body as it is.
     if (!row || !row->makePane)
-        return new EmptyPane(label);
+        return nullptr;
     // The pane's controllers first: the pane finds them registered.
     for (const HomePane::ControllerMaker make : row->controllers)
         _paneLeases.emplace_back(row, make(Registry::shared()));
@@ -301,17 +307,6 @@ void HomePage::switchSidebar()
         if (generation == _expandGeneration && _controller && _controller->isDrawerOpen())
             _controller->setDrawerExpanded(true);
     });
-}
-
-void HomePage::_openPlaceholderDialog(const QString &title, QWidget *over)
-{
-    CommonDialogOptions options;
-    options.title = title;
-    options.maxWidth = 480;
-    options.maxHeight = 320;
-    auto *body = new EmptyPane(title);
-    body->setMinimumSize(400, 200);
-    ViewUtil::showMyDialog(over ? over : this, new CommonDialog(body, options));
 }
 
 void HomePage::_showUploadOverlay()

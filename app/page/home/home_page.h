@@ -55,8 +55,6 @@ private:
     QWidget *_makePane(const QString &label);
     QWidget *_accountCard(bool compact);
     QWidget *_storageBar();
-    // Over `over` when given, else over this page.
-    void _openPlaceholderDialog(const QString &title, QWidget *over = nullptr);
     void _openMobileQr();
     void _installMenuBar();
     void _showUploadOverlay();

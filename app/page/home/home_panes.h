@@ -35,7 +35,7 @@ struct HomePane
     Kind kind = Kind::entry;
     // The body's glyph; children draw the selection dot instead.
     QString glyph;
-    // Builds the pane; nullptr shows a placeholder with the label.
+    // Builds the pane (group headers have none).
     Factory makePane;
     // Leased by the home page when the pane is first shown, before the pane
     // is built (the pane finds them), and let go when the page closes.

@@ -2,15 +2,17 @@
 
 #include "controller/photog_home/showcase_rules.h"
 #include "main/events.h"
-#include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_page.h"
+#include "page/combo/showcase_category_dialog.h"
 #include "page/dialog/toggle_switch.h"
 #include "page/pane/schedule/plan_pickers.h"
 #include "page/photog_home/home_pickers.h"
 #include "page/photog_home/showcase_tiles.h"
 #include "page/photog_home/temp_selector_views.h"
+#include "page/portfolio/portfolio_page.h"
 #include "service/combo_service.h"
 #include "service/home_swiper_service.h"
+#include "service/portfolio_service.h"
 #include "service/photog_home_service.h"
 #include "utils/clock.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -121,7 +123,7 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
     connect(_swiperGrid, &ShowcaseTileGrid::moved, this, [this](int from, int to) { reorderSwiper(from, to); });
     column->addWidget(_swiperGrid);
 
-    const auto section = [this, column](const QString &catTitle, const QString &dialogTitle, const QString &heading,
+    const auto section = [this, column](const QString &catTitle, const QString &heading,
                                         QLabel *&hint, QWidget *&tools, QPushButton *&batch, ShowcaseTileGrid *&grid,
                                         bool combos) {
         column->addWidget(contentDivider());
@@ -129,7 +131,9 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
         catRow->addWidget(contentHeading(catTitle));
         auto *edit = contentButton(QStringLiteral("\u270E 编辑"), false, combos ? QStringLiteral("contentComboCats")
                                                                               : QStringLiteral("contentWorkCats"));
-        connect(edit, &QPushButton::clicked, this, [this, dialogTitle] { ComboDialogs::openPlaceholder(this, dialogTitle); });
+        connect(edit, &QPushButton::clicked, this, [this, combos] {
+            combos ? ShowcaseCategoryDialog::openCombo(this) : ShowcaseCategoryDialog::openPortfolio(this);
+        });
         catRow->addWidget(edit);
         catRow->addStretch();
         column->addLayout(catRow);
@@ -170,9 +174,9 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
         });
         column->addWidget(grid);
     };
-    section(QStringLiteral("套系分类"), QStringLiteral("编辑套系分类"), QStringLiteral("热门套系"), _comboHint,
+    section(QStringLiteral("套系分类"), QStringLiteral("热门套系"), _comboHint,
             _comboTools, _comboBatch, _comboGrid, true);
-    section(QStringLiteral("作品分类"), QStringLiteral("编辑作品分类"), QStringLiteral("代表作品"), _worksHint,
+    section(QStringLiteral("作品分类"), QStringLiteral("代表作品"), _worksHint,
             _worksTools, _worksBatch, _worksGrid, false);
     column->addStretch();
 
@@ -538,7 +542,7 @@ void HomePageContentView::_refreshCombos()
         options.pressed = [this, id = item.id] {
             QPointer<HomePageContentView> self(this);
             ComboService().getInfo(id, this, [self](std::optional<Combo> combo, const CallStatus &) {
-                if (self && combo)
+                if (self && self->isVisible() && combo)
                     ComboPage::open(*combo);
             });
         };
@@ -566,8 +570,13 @@ void HomePageContentView::_refreshWorks()
         options.badge = true;
         if (_worksEdit)
             options.removed = [this, id = item.id] { deletePortfolios(id); };
-        // The portfolio's own page comes with the portfolio screens.
-        options.pressed = [this, title = item.title] { ComboDialogs::openPlaceholder(this, title); };
+        options.pressed = [this, id = item.id] {
+            QPointer<HomePageContentView> self(this);
+            PortfolioService().getInfo(id, this, [self](std::optional<Portfolio> portfolio, const CallStatus &) {
+                if (self && self->isVisible() && portfolio)
+                    PortfolioPage::open(*portfolio);
+            });
+        };
         tiles << new ShowcasePictureTile(options);
     }
     _worksGrid->setTiles(tiles);

@@ -13,6 +13,7 @@
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/dropped_chars.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -83,12 +84,7 @@ QPushButton *infoLink(const QString &text)
 // Removes & = / \ ? as they are typed.
 void infoFilterName(QLineEdit *box)
 {
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        QString kept = text;
-        kept.remove(MyStrings::namePattern());
-        if (kept != text)
-            box->setText(kept);
-    });
+    DroppedChars::apply(box, MyStrings::namePattern());
 }
 
 QWidget *profileRow(const QString &label, QWidget *field, QWidget *note = nullptr)

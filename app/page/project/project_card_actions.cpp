@@ -12,6 +12,7 @@
 #include "utils/common_util.h"
 #include "widget/flyout/flyout.h"
 #include "widget/view_util.h"
+#include "widget/dropped_chars.h"
 
 #include <QLineEdit>
 #include <QVariantMap>
@@ -36,15 +37,7 @@ QLineEdit *makeNameBox(const QString &text)
     box->setPlaceholderText(QStringLiteral("输入新的项目名称"));
     box->setMaxLength(ProjectCardActions::kMaxNameLength);
     box->setFixedHeight(36);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &typed) {
-        QString kept = typed;
-        kept.remove(MyStrings::namePattern());
-        if (kept == typed)
-            return;
-        const int cursor = box->cursorPosition() - int(typed.size() - kept.size());
-        box->setText(kept);
-        box->setCursorPosition(std::max(0, cursor));
-    });
+    DroppedChars::apply(box, MyStrings::namePattern());
     return box;
 }
 

@@ -5,7 +5,6 @@
 #include "controller/home/home_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "model/photog.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/flyout/menu_flyout.h"

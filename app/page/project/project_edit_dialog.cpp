@@ -5,6 +5,7 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/dropped_chars.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -30,15 +31,7 @@ QString ProjectEditDialog::filtered(const QString &text)
 
 void ProjectEditDialog::filterAsTyped(QLineEdit *box)
 {
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const QString kept = filtered(text);
-        if (kept == text)
-            return;
-        const int cursor = box->cursorPosition() - int(text.left(box->cursorPosition()).size()
-                                                      - filtered(text.left(box->cursorPosition())).size());
-        box->setText(kept);
-        box->setCursorPosition(cursor);
-    });
+    DroppedChars::apply(box, MyStrings::namePattern());
 }
 
 DialogHandle ProjectEditDialog::open(QWidget *context, const QString &title,

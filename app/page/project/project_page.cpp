@@ -5,7 +5,6 @@
 #include "page/photo/wait_select_pane.h"
 
 #include "main/event_bus.h"
-#include "page/home/empty_pane.h"
 #include "page/project/project_drawer.h"
 #include "page/project/project_title_bar.h"
 #include "page/setting/setting_pane.h"
@@ -450,31 +449,12 @@ void ProjectPage::_showContent()
         if (ControllerLease lease = finals->takeLease(); lease.isHeld())
             _tabLeases.push_back(std::move(lease));
         next = finals;
-    } else if (entry.title == QStringLiteral("预告片")) {
+    } else {
+        // The one photo tab left: the trailer.
         auto *trailers = new TrailerPane(_controller->project().id);
         if (ControllerLease lease = trailers->takeLease(); lease.isHeld())
             _tabLeases.push_back(std::move(lease));
         next = trailers;
-    } else {
-        // A photo tab still to come: its place, with the project's drawer beside it.
-        next = new QWidget;
-        next->setObjectName(QStringLiteral("photoPane"));
-        auto *row = new QHBoxLayout(next);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addWidget(new EmptyPane(entry.title), 1);
-        auto *side = new QWidget;
-        side->setObjectName(QStringLiteral("photoPaneDrawer"));
-        side->setAttribute(Qt::WA_StyledBackground);
-        side->setStyleSheet(QStringLiteral("#photoPaneDrawer { background: %1; }").arg(Theme::paneBackground().name()));
-        side->setFixedWidth(ProjectDrawer::kWidth);
-        auto *sideColumn = new QVBoxLayout(side);
-        sideColumn->setContentsMargins(16, 16, 16, 16);
-        auto *heading = new QLabel(QStringLiteral("项目信息"));
-        heading->setFont(Theme::font(15));
-        sideColumn->addWidget(heading);
-        sideColumn->addWidget(new ProjectDrawer(_controller), 1);
-        row->addWidget(side);
     }
     // The content is named after its entry (screen readers say which it is).
     next->setAccessibleName(entry.title);

@@ -3,7 +3,6 @@
 #include "controller/project/project_detail_controller.h"
 #include "main/event_bus.h"
 #include "main/events.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/pane/schedule/plan_dialogs.h"
 #include "service/schedule_service.h"
 #include "utils/clock.h"

@@ -13,6 +13,8 @@
 #include "widget/view_util.h"
 
 #include <QCalendarWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -429,6 +431,12 @@ void BaseSetting::openDatePicker()
     calendar->setSelectedDate(initial);
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The seven day columns share the width: none is pushed out of view
+    // (the last, a Saturday, was).
+    if (auto *days = calendar->findChild<QTableView *>()) {
+        days->horizontalHeader()->setMinimumSectionSize(0);
+        days->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    }
     QPointer<SettingStateController> controller(_c);
     basePickerDialog(this, QStringLiteral("选择日期"), calendar, 420, [controller, calendar] {
         if (controller)

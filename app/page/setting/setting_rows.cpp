@@ -3,6 +3,7 @@
 #include "controller/setting/setting_state_controller.h"
 #include "page/setting/setting_form.h"
 #include "widget/theme.h"
+#include "widget/typing_limit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ void SettingRows::showCode(QComboBox *box, int code)
 SettingBox *SettingRows::moneyBox(const QString &placeholder)
 {
     auto *box = new SettingBox(placeholder, {}, 5);
-    box->edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), box));
+    TypingLimit::apply(box->edit(), TypingLimit::amount(), 5);
     auto *yuan = new QLabel(QStringLiteral("￥"), box);
     yuan->setFont(Theme::font(13));
     yuan->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.6); background: transparent;"));
@@ -83,7 +84,7 @@ SettingBox *SettingRows::moneyBox(const QString &placeholder)
 SettingBox *SettingRows::digitsBox(const QString &placeholder, const QString &suffix)
 {
     auto *box = new SettingBox(placeholder, suffix, 5);
-    box->edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    TypingLimit::apply(box->edit(), TypingLimit::digits(), 5);
     return box;
 }
 

@@ -8,7 +8,6 @@
 #include "controller/wallet/wallet_export.h"
 #include "main/events.h"
 #include "model/json_reader.h"
-#include "page/dashboard/screen_placeholder.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_widgets.h"
 #include "service/project_order_service.h"

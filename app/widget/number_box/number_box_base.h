@@ -9,8 +9,8 @@ class QToolButton;
 
 namespace vantrel {
 
-// The frame shared by the number boxes: a read-only text that shows the
-// number and, at its end, an up and a down arrow that step it. The owner
+// The frame shared by the number boxes: a text that shows the number (read
+// only unless the member takes typing) and, at its end, an up and a down arrow that step it. The owner
 // keeps the number: a step shows the new one and hands it to onChanged, and
 // the owner sets it back with setValue. Without onChanged the box and its
 // arrows are disabled.
@@ -26,7 +26,7 @@ public:
     QString text() const;
 
     // The owner's rebuild: shows the value again.
-    void setValue(int value);
+    virtual void setValue(int value);
 
     virtual void up() = 0;
     virtual void down() = 0;

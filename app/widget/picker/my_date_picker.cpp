@@ -230,8 +230,12 @@ void MyDatePicker::open()
     connect(content, &PickerPopupFrame::accepted, this, [this, content] {
         const QDateTime chosen = content->localDate;
         const DialogHandle popup = _popup;
-        if (_options.onChanged)
-            _options.onChanged(chosen);
+        // The field shows the pick at once; an owner that answers with
+        // another date sets that one. The owner may drop the picker while
+        // it is told, so it is told from a copy.
+        setSelected(chosen);
+        if (const auto changed = _options.onChanged)
+            changed(chosen);
         popup.close();
     });
     connect(content, &PickerPopupFrame::cancelled, this, [this] { _popup.close(); });

@@ -192,8 +192,12 @@ void MyTimePicker::open()
     connect(content, &PickerPopupFrame::accepted, this, [this, content] {
         const QDateTime chosen = content->localDate;
         _popup.close();
-        if (_options.onChanged)
-            _options.onChanged(chosen);
+        // The field shows the pick at once; an owner that answers with
+        // another time sets that one. The owner may drop the picker while
+        // it is told, so it is told last, from a copy.
+        setSelected(chosen);
+        if (const OnChanged changed = _options.onChanged)
+            changed(chosen);
     });
     connect(content, &PickerPopupFrame::cancelled, this, [this] { _popup.close(); });
     _popup = PickerPopupFrame::openOver(_field, content, nullptr);

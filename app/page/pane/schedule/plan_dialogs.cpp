@@ -16,6 +16,7 @@
 #include "widget/flow_layout.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/picker/my_time_picker.h"
+#include "widget/typing_limit.h"
 #include "widget/view_util.h"
 
 #include <algorithm>
@@ -410,8 +411,7 @@ QLineEdit *planDlgMoneyBox(const QString &placeholder)
 {
     auto *box = new QLineEdit;
     box->setPlaceholderText(placeholder);
-    box->setMaxLength(5);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), box));
+    TypingLimit::apply(box, TypingLimit::amount(), 5);
     box->setFixedHeight(32);
     return box;
 }
@@ -704,8 +704,12 @@ void PlanEditDialog::_refresh()
         timeOptions.disable = pending;
         timeOptions.within = c.timeBounds();
         timeOptions.onChanged = [self](const QDateTime &time) {
-            if (self)
-                self->_controller->pickTime(time.time());
+            if (!self)
+                return;
+            self->_controller->pickTime(time.time());
+            // Without a day no time is taken: the field shows none again.
+            if (!self->_controller->time() && self->_timePicker)
+                self->_timePicker->setSelected(std::nullopt);
         };
         _timePicker = new MyTimePicker(timeOptions);
         _timePicker->setFixedWidth(110);

@@ -12,9 +12,8 @@ class QWidget;
 
 namespace vantrel {
 
-// The screens of the schedule that belong to the plan lists, the settings
-// and the reservations. Until they are built each opens a titled
-// placeholder; building one replaces its entry here.
+// The screens the schedule pane and its day views open: the plan lists, the
+// settings and the reservations, and the plans' spreadsheet export.
 struct ScheduleOpeners
 {
     std::function<void(QWidget *context)> searchPlans;

@@ -80,10 +80,18 @@ QWidget *setLimitRow(qint64 value, int max, std::function<void(int)> changed)
     slider->setRange(1, max);
     slider->setValue(shown);
     row->addWidget(slider, 1);
-    auto *box = new MyNumTextBox(shown, [changed](int v) { changed(v); }, 1, max);
+    // The slider and the box show the same limit, whichever was used.
+    auto *box = new MyNumTextBox(shown, [changed, slider](int v) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(v);
+        changed(v);
+    }, 1, max);
     box->setFixedWidth(110);
     row->addWidget(box);
-    QObject::connect(slider, &QSlider::sliderMoved, host, [changed](int v) { changed(v); });
+    QObject::connect(slider, &QSlider::valueChanged, host, [changed, box](int v) {
+        box->setValue(v);
+        changed(v);
+    });
     return host;
 }
 

@@ -1,0 +1,131 @@
+#include "widget/control_guards.h"
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QWheelEvent>
+
+// Qt's switch for the mnemonics that button and label texts grab as
+// shortcuts (on by default outside macOS).
+Q_GUI_EXPORT void qt_set_sequence_auto_mnemonic(bool b);
+
+namespace vantrel {
+
+namespace {
+
+// The control a wheel event over `widget` would change: a combo box, a spin
+// box or a slider, or the one the widget is part of (a spin box's text).
+QWidget *wheelEditedControl(QObject *watched)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    for (int depth = 0; widget && depth < 2; ++depth, widget = widget->parentWidget()) {
+        if (qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+            || qobject_cast<QAbstractSlider *>(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+// A slider that is a scroll area's own bar scrolls it: the wheel stays.
+bool isScrollBarOfItsArea(QWidget *control)
+{
+    return control->inherits("QScrollBar");
+}
+
+class WheelGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // A control that would take the focus from the wheel itself takes it
+    // from a click or Tab only, so that a wheel passing over it scrolls.
+    static void holdToTheFocus(QWidget *widget)
+    {
+        if (widget && wheelEditedControl(widget) == widget && !isScrollBarOfItsArea(widget)
+            && (widget->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            widget->setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType())
+            holdToTheFocus(static_cast<QWidget *>(watched));
+        if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+            return false;
+        QWidget *control = wheelEditedControl(watched);
+        if (!control || isScrollBarOfItsArea(control) || control->hasFocus())
+            return false;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // Hand the wheel to what holds the control, as an ignored event
+        // would have gone: the first ancestor that takes it.
+        for (QWidget *holder = control->parentWidget(); holder; holder = holder->parentWidget()) {
+            const QPointF local = holder->mapFromGlobal(wheel->globalPosition());
+            QWheelEvent passed(local, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                               wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                               Qt::MouseEventNotSynthesized, wheel->pointingDevice());
+            passed.setAccepted(false);
+            QApplication::sendEvent(holder, &passed);
+            if (passed.isAccepted() || holder->isWindow())
+                break;
+        }
+        return true;
+    }
+};
+
+// Draws every item text without mnemonic processing: "&" stays "&".
+class LiteralTextStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole) const override
+    {
+        QProxyStyle::drawItemText(painter, rect, flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic), palette,
+                                  enabled, text, textRole);
+    }
+
+    QRect itemTextRect(const QFontMetrics &metrics, const QRect &rect, int flags, bool enabled,
+                       const QString &text) const override
+    {
+        return QProxyStyle::itemTextRect(metrics, rect, flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic),
+                                         enabled, text);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_UnderlineShortcut)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+QStyle *ControlGuards::literalStyle(QStyle *base)
+{
+    return new LiteralTextStyle(base);
+}
+
+void ControlGuards::install(QApplication *app)
+{
+    if (!app)
+        return;
+    static QPointer<WheelGuard> guard;
+    if (!guard) {
+        guard = new WheelGuard(app);
+        app->installEventFilter(guard);
+        // The widgets made before the guard came are held to it too.
+        for (QWidget *widget : QApplication::allWidgets())
+            WheelGuard::holdToTheFocus(widget);
+    }
+    qt_set_sequence_auto_mnemonic(false);
+}
+
+} // namespace vantrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRegularExpression>
+
+class QLineEdit;
+
+namespace vantrel {
+
+// The characters a number or amount box takes, and how many of them a user
+// may type. The limit is on typing only: a longer value the owner sets (an
+// amount of the backend, "1250.5" in a box of five) is shown whole, and the
+// user may shorten it, never lengthen it past the limit by typing or pasting.
+class TypingLimit
+{
+public:
+    static void apply(QLineEdit *edit, const QRegularExpression &pattern, int maxTyped);
+    // Digits and points, as the amount boxes take them.
+    static QRegularExpression amount();
+    static QRegularExpression digits();
+};
+
+} // namespace vantrel

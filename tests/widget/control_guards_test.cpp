@@ -1,0 +1,260 @@
+// What every control shares: a label shows the text it is given, literally;
+// the wheel edits only a focused combo, spin box or slider (a scrolling form
+// scrolls); number and amount boxes take what is typed and show what they
+// hold.
+#include "page_fixture.h"
+
+#include "widget/common_button.h"
+#include "widget/dropped_chars.h"
+#include "iconfont/icon_font.h"
+#include "widget/theme.h"
+#include "widget/number_box/my_num_text_box.h"
+#include "widget/typing_limit.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+using test::PageFixture;
+
+class ControlGuardsTest : public PageFixture
+{
+};
+
+// The horizontal extent of what the text adds to the control: the columns
+// where the control with the text differs from the control without it.
+int inkWidth(QAbstractButton *button, const QString &text)
+{
+    button->setText(QString());
+    const QImage bare = button->grab().toImage();
+    button->setText(text);
+    const QImage shown = button->grab().toImage();
+    int left = shown.width(), right = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != bare.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+TEST_F(ControlGuardsTest, TextsOnButtonsShowTheirAmpersandAndGrabNoMnemonic)
+{
+    const QString title = QStringLiteral("x y+z&w=v 栏%");
+    QString without = title;
+    without.remove(QLatin1Char('&'));
+    const struct
+    {
+        const char *kind;
+        std::function<QAbstractButton *()> make;
+        QFont font;
+    } rows[] = {
+        {"push button", [] { return new QPushButton; }, QApplication::font()},
+        {"tool button", [] { return new QToolButton; }, QApplication::font()},
+        {"check box", [] { return new QCheckBox; }, QApplication::font()},
+        {"radio button", [] { return new QRadioButton; }, QApplication::font()},
+        {"tool-row button", [] { return new CommonButton(QStringLiteral("刷新"), nullptr, {}); }, Theme::font(14)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.kind);
+        QAbstractButton *button = row.make();
+        button->setParent(page.get());
+        button->setFixedSize(320, 36);
+        button->show();
+        const int ink = inkWidth(button, title);
+        const QFontMetrics metrics(row.font);
+        const int whole = metrics.horizontalAdvance(title);
+        const int cut = metrics.horizontalAdvance(without);
+        // The drawn text is as wide as the whole title, not the title
+        // without its "&".
+        EXPECT_LT(std::abs(ink - whole), std::abs(ink - cut)) << ink << " " << whole << " " << cut;
+        delete button;
+    }
+    // No "&" of a text becomes an Alt shortcut of its control.
+    EXPECT_TRUE(QKeySequence::mnemonic(title).isEmpty());
+}
+
+TEST_F(ControlGuardsTest, ToolRowButtonShowsTheTextItIsGivenThroughAnyPointer)
+{
+    const auto shot = [this](QPushButton *button) {
+        button->setParent(page.get());
+        button->setFixedSize(140, 38);
+        button->show();
+        return button->grab().toImage();
+    };
+    const auto icon = [] { return new IconFont(IconNames::sousuo, 14, QStringLiteral("#FFFFFF")); };
+    auto *relabelled = new CommonButton(QStringLiteral("立即导入"), icon(), {});
+    const QImage before = shot(relabelled);
+    static_cast<QPushButton *>(relabelled)->setText(QStringLiteral("暂停导入"));
+    auto *made = new CommonButton(QStringLiteral("暂停导入"), icon(), {});
+    const QImage expected = shot(made);
+    const QImage after = relabelled->grab().toImage();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(relabelled->text(), QStringLiteral("暂停导入"));
+    EXPECT_GE(relabelled->sizeHint().width(), made->sizeHint().width());
+}
+
+TEST_F(ControlGuardsTest, TheWheelScrollsTheFormOverUnfocusedFieldsAndEditsTheFocusedOne)
+{
+    auto *scroll = new QScrollArea(page.get());
+    scroll->setGeometry(100, 100, 400, 300);
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->addSpacing(300);
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("长沙市"), QStringLiteral("常德市"), QStringLiteral("岳阳市")});
+    auto *spin = new QSpinBox;
+    spin->setRange(0, 100);
+    spin->setValue(50);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setValue(50);
+    column->addWidget(combo);
+    column->addWidget(spin);
+    column->addWidget(slider);
+    column->addSpacing(600);
+    scroll->setWidget(form);
+    scroll->show();
+    auto *focused = new QLineEdit(page.get());
+    focused->setGeometry(10, 10, 80, 30);
+    focused->show();
+    settle();
+    scroll->verticalScrollBar()->setValue(250);
+    settle();
+
+    const auto wheelOver = [](QWidget *target) {
+        const QPoint local = target->rect().center();
+        QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    const struct
+    {
+        const char *name;
+        QWidget *control;
+        std::function<int()> value;
+        QWidget *focused; // where a wheel meets the control with the focus
+    } rows[] = {
+        {"combo box", combo, [combo] { return combo->currentIndex(); }, combo},
+        {"spin box", spin, [spin] { return spin->value(); }, spin},
+        {"spin box's text", spin->findChild<QLineEdit *>(), [spin] { return spin->value(); }, spin},
+        {"slider", slider, [slider] { return slider->value(); }, slider},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.control, nullptr);
+        focused->setFocus();
+        settle();
+        // A wheel does not give these controls the focus.
+        EXPECT_NE(row.control->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+        const int before = row.value();
+        const int top = scroll->verticalScrollBar()->value();
+        wheelOver(row.control);
+        settle();
+        EXPECT_EQ(row.value(), before);
+        EXPECT_GT(scroll->verticalScrollBar()->value(), top) << "the form scrolled";
+        scroll->verticalScrollBar()->setValue(250);
+
+        row.control->setFocus();
+        settle();
+        wheelOver(row.focused);
+        settle();
+        EXPECT_NE(row.value(), before) << "the focused control takes the wheel";
+        combo->setCurrentIndex(0);
+        spin->setValue(50);
+        slider->setValue(50);
+        scroll->verticalScrollBar()->setValue(250);
+    }
+}
+
+TEST_F(ControlGuardsTest, TypedDigitsReachTheNumberBox)
+{
+    std::vector<int> reported;
+    auto *box = new MyNumTextBox(10, [&](int v) { reported.push_back(v); }, 1, 50, page.get());
+    box->setGeometry(100, 100, 110, 32);
+    box->show();
+    auto *next = new QLineEdit(page.get());
+    next->setGeometry(100, 200, 110, 32);
+    next->show();
+    QLineEdit *edit = box->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("45"));
+    EXPECT_EQ(box->text(), QStringLiteral("45"));
+    EXPECT_EQ(reported.back(), 45);
+    // Above the range: the maximum; letters are not taken.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("9x9"));
+    EXPECT_EQ(box->text(), QStringLiteral("50"));
+    EXPECT_EQ(reported.back(), 50);
+    // Emptied and left: the number held comes back.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    next->setFocus();
+    EXPECT_EQ(box->text(), QStringLiteral("50"));
+    // The arrows count on from the typed number.
+    QTest::mouseClick(box->downButton(), Qt::LeftButton);
+    EXPECT_EQ(box->text(), QStringLiteral("49"));
+    EXPECT_EQ(reported.back(), 49);
+}
+
+TEST_F(ControlGuardsTest, AmountBoxesShowTheWholeAmountAndLimitOnlyTyping)
+{
+    auto *edit = new QLineEdit(page.get());
+    edit->setGeometry(100, 100, 200, 32);
+    TypingLimit::apply(edit, TypingLimit::amount(), 5);
+    edit->show();
+    edit->setText(QStringLiteral("1250.5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1250.5"));
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1250.5")) << "no longer by typing";
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("1250.")) << "a held amount can be shortened";
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("123456a"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12345"));
+    edit->clear();
+    QApplication::clipboard()->setText(QStringLiteral("9876543"));
+    edit->setFocus();
+    QTest::keySequence(edit, QKeySequence::Paste);
+    EXPECT_EQ(edit->text(), QStringLiteral("98765")) << "a paste is cut to the limit";
+}
+
+TEST_F(ControlGuardsTest, NameBoxesSendWhatTheyShow)
+{
+    auto *edit = new QLineEdit(page.get());
+    DroppedChars::apply(edit, QRegularExpression(QStringLiteral("[&=/\\\\?]")));
+    QString changed, edited;
+    QObject::connect(edit, &QLineEdit::textChanged, [&](const QString &t) { changed = t; });
+    QObject::connect(edit, &QLineEdit::textEdited, [&](const QString &t) { edited = t; });
+    edit->show();
+    edit->setFocus();
+    edit->insert(QStringLiteral(" 改名&测试 "));
+    EXPECT_EQ(edit->text(), QStringLiteral(" 改名测试 "));
+    EXPECT_EQ(changed, edit->text());
+    EXPECT_EQ(edited, edit->text());
+    QTest::keyClicks(edit, QStringLiteral("/x?"));
+    EXPECT_EQ(edit->text(), QStringLiteral(" 改名测试 x"));
+    EXPECT_EQ(changed, edit->text());
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+}
+
+} // namespace
+} // namespace vantrel
