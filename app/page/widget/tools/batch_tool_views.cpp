@@ -263,7 +263,7 @@ RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, st
     foot.failures->setObjectName(QStringLiteral("batchToolFailures"));
     foot.failures->setFocusPolicy(Qt::NoFocus);
     foot.failures->setSelectionMode(QAbstractItemView::NoSelection);
-    foot.failures->setFixedHeight(96);
+    foot.failures->setFixedHeight(52);
     foot.failures->setStyleSheet(QStringLiteral("QListWidget { background: #1b1b1d; color: #E0E0E0; border: none;"
                                                 " border-radius: 6px; font-size: 12px; padding: 2px 4px; }"));
     foot.failures->hide();
