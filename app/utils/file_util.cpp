@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QtConcurrent>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -144,8 +145,26 @@ bool FileUtil::writeText(const QString &path, const QString &text)
 
 bool FileUtil::writeBytes(const QString &path, const QByteArray &bytes)
 {
+    return saveBytes(path, bytes) == FileFailure::none;
+}
+
+FileFailure FileUtil::saveBytes(const QString &path, const QByteArray &bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return FileFailures::ofWrite(errno, folder, bytes.size());
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        const int error = errno;
+        file.cancelWriting();
+        return FileFailures::ofWrite(error, folder, bytes.size());
+    }
+    errno = 0;
+    if (!file.commit())
+        return FileFailures::ofWrite(errno, folder, bytes.size());
+    return FileFailure::none;
 }
 
 } // namespace vantrel

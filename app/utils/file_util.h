@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/file/file_failure.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,8 @@ public:
     static bool writeText(const QString &path, const QString &text);
     // The same for bytes.
     static bool writeBytes(const QString &path, const QByteArray &bytes);
+    // The same, answering why it failed (FileFailure::none when written).
+    static FileFailure saveBytes(const QString &path, const QByteArray &bytes);
 };
 
 } // namespace vantrel

@@ -251,8 +251,10 @@ TEST_F(CompressToolTest, RunKeepsThePoolBoundAndNeverReplacesAFile)
     EXPECT_EQ(started.mid(0, 3), QStringList({"p0.jpg", "p1.jpg", "p2.jpg"}));
     EXPECT_TRUE(std::all_of(c->items().begin(), c->items().end(), [](const CompressItem &item) { return item.quality == 90; }));
     EXPECT_EQ(c->items().last().status, CompressItem::failed);
-    EXPECT_EQ(c->getCompletedCount(), 10);
-    EXPECT_EQ(dialog->titleLabel()->text(), "压缩完成(10/10)");
+    // The photo that could not be read is no completed one.
+    EXPECT_EQ(c->getCompletedCount(), 9);
+    EXPECT_EQ(c->finishedCount(), 10);
+    EXPECT_EQ(dialog->titleLabel()->text(), "压缩完成(9/10)");
     EXPECT_TRUE(dialog->viewButton()->isVisible());
     EXPECT_FALSE(dialog->startButton()->isVisible());
     const QStringList written = filesUnder(path("out/压缩图"));

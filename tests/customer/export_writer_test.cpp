@@ -177,7 +177,7 @@ TEST(ExportWorkbook, AFailedWriteLeavesTheExistingFileAndNoTemporaryFile)
     bad.setText(0, 0, QStringLiteral("x"));
     const XlsxWriter::Outcome outcome = XlsxWriter::write({bad}, path);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_FALSE(outcome.error.isEmpty()) << "the library's reason is reported";
+    EXPECT_EQ(outcome.error, QStringLiteral("表格内容超出限制")) << "the reason in the user's words";
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "earlier export");

@@ -24,10 +24,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace vantrel::standin {
 namespace {
@@ -63,6 +66,17 @@ public:
             go.acquire();
         }
         return FileLayer::openRead(file);
+    }
+};
+
+// Refuses to make any folder, as a folder that cannot be written does.
+class ExdNoFolderLayer : public FileLayer
+{
+public:
+    bool makeFolder(const QString &) override
+    {
+        errno = EACCES;
+        return false;
     }
 };
 
@@ -276,6 +290,75 @@ TEST_F(ExtractDialogFixture, ToolShowsARefusedDoFilter)
     EXPECT_EQ(updated, 1) << "projectUpdated goes out also after a refusal";
     EXPECT_TRUE(takeInfoBars(page.get()).contains(QStringLiteral("|失败：项目不存在")));
     shot(QStringLiteral("filter-tool-done-refused.png"));
+}
+
+TEST_F(ExtractDialogFixture, AnUnwritableFolderFailsEveryFileAndOffersNoFolder)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<FilterDialogBase *()> open;
+        const char *doFilter;
+    };
+    const qint64 pid = projectId("陈同学 个人写真");
+    const QList<Row> rows = {
+        {"group",
+         [this] {
+             auto *dialog = new GroupFilterDialog(doneGroup(), {});
+             dialog->controller()->setPermissionTest([](PermissionKey) { return true; });
+             return dialog;
+         },
+         "/project/group/filter/do"},
+        {"pick tool",
+         [pid] {
+             FilterToolController::Inputs inputs;
+             QList<PhotoDraft> picks;
+             for (const char *name : {"IMG_1000.JPG", "IMG_1001.JPG"}) {
+                 PhotoDraft photo;
+                 photo.originalName = QString::fromUtf8(name);
+                 picks.append(photo);
+             }
+             inputs.projectPhotos = picks;
+             inputs.projectId = pid;
+             inputs.projectTitle = QStringLiteral("陈同学 个人写真");
+             return new FilterToolDialog(inputs);
+         },
+         "/project/filter/do"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FilterDialogBase *dialog = row.open();
+        const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+        FilterBaseController *c = dialog->filterController();
+        ASSERT_TRUE(waitFor([c] { return !c->nameList().isEmpty(); }, 8000));
+        c->setSrcPath(lib);
+        ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+        c->changeNeedRemarkInTxt(true);
+        ExdNoFolderLayer layer;
+        c->setFileLayer(&layer);
+        requestLog().clear();
+        takeInfoBars(page.get());
+        dialog->startButton()->click();
+        ASSERT_TRUE(waitFor([dialog] { return dialog->bottomState() == QStringLiteral("done"); }, 5000));
+        ASSERT_GT(c->total(), 0);
+        // Every file is named with why; nothing done is not "已完成".
+        EXPECT_EQ(dialog->doneLabel()->text(), QStringLiteral("分片失败"));
+        EXPECT_TRUE(dialog->failureLabel()->isVisible());
+        EXPECT_TRUE(dialog->failureLabel()->text().startsWith(QStringLiteral("%1个文件未能分片").arg(c->total())))
+            << dialog->failureLabel()->text().toStdString();
+        ASSERT_TRUE(dialog->failureList()->isVisible());
+        ASSERT_EQ(dialog->failureList()->count(), c->total() + 1) << "the files and the sheet";
+        for (int i = 0; i < dialog->failureList()->count(); ++i)
+            EXPECT_TRUE(dialog->failureList()->item(i)->text().endsWith(QStringLiteral("：文件夹无法写入")))
+                << dialog->failureList()->item(i)->text().toStdString();
+        EXPECT_FALSE(dialog->viewLink()->isVisible()) << "no way into a folder that was never made";
+        EXPECT_FALSE(QFileInfo::exists(c->outputRoot()));
+        QApplication::processEvents();
+        EXPECT_TRUE(lastRequest(QString::fromUtf8(row.doFilter)).path.isEmpty()) << "the backend is not told";
+        shot(QStringLiteral("filter-unwritable-%1.png").arg(QString::fromUtf8(row.name).replace(' ', '-')));
+        handle.close();
+        ASSERT_TRUE(waitFor([this] { return !page->findChild<FilterDialogBase *>(); }, 3000));
+    }
 }
 
 TEST_F(ExtractDialogFixture, ToolImportsChecksAndExportsUnmatchedNames)

@@ -1,6 +1,8 @@
 // The extraction engine on temporary folders: names, library scans, plans,
 // the safe writer and whole runs through a file layer that can fail.
 
+#include "controller/tools/filter_base_controller.h"
+#include "support/small_disk.h"
 #include "utils/file/pick_extraction.h"
 #include "utils/file/safe_file_writer.h"
 #include "utils/xlsx/xlsx_reader.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,8 +89,10 @@ public:
     {
         std::lock_guard lock(_mutex);
         if (spaceLeft >= 0) {
-            if (spaceLeft == 0)
+            if (spaceLeft == 0) {
+                errno = ENOSPC;
                 return -1;
+            }
             size = qMin(size, spaceLeft);
             spaceLeft -= size;
         }
@@ -99,6 +104,15 @@ public:
             return Rename::refused;
         return FileLayer::rename(from, to);
     }
+    bool makeFolder(const QString &path) override
+    {
+        if (refuseFolders) {
+            errno = EACCES;
+            return false;
+        }
+        return FileLayer::makeFolder(path);
+    }
+    bool refuseFolders = false; // no folder can be made, as in a folder that cannot be written
 
 private:
     std::mutex _mutex;
@@ -433,6 +447,37 @@ TEST_F(ExtractEngineTest, ReliabilityTable)
         fresh();
         row.check(*this);
     }
+}
+
+TEST_F(ExtractEngineTest, AnOutputThatCannotBeWrittenFailsEveryFileByName)
+{
+    for (const char *name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2"})
+        extractWrite(lib + QLatin1Char('/') + QLatin1String(name), name);
+    const QList<ExtractionPick> picks{extractPick("IMG_1.JPG", "a", 1), extractPick("IMG_2.JPG", "a", 1),
+                                      extractPick("IMG_3.JPG", "b", 2)};
+    struct Row
+    {
+        const char *name;
+        bool readOnlyDisk; // else the layer refuses to make folders
+        const char *why;
+    };
+    const Row rows[] = {{"folders refused", false, "文件夹无法写入"}, {"read-only disk", true, "文件夹无法写入"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        test::SmallDisk disk(64 * 1024, test::SmallDisk::Kind::readOnly);
+        if (row.readOnlyDisk && !disk.ok())
+            GTEST_SKIP() << "mounting a small disk needs root";
+        ExtractFaultyLayer layer;
+        layer.refuseFolders = !row.readOnlyDisk;
+        const ExtractionReport r = runGroup(picks, true, false, layer, false, row.readOnlyDisk ? disk.path() : QString());
+        EXPECT_EQ(r.total, 3);
+        EXPECT_EQ(r.done, 0);
+        const QString why = QStringLiteral("：") + QString::fromUtf8(row.why);
+        EXPECT_EQ(r.failures, (QStringList{"IMG_1.CR2" + why, "IMG_2.CR2" + why, "IMG_3.CR2" + why}));
+        EXPECT_EQ(FilterBaseController::runOutcomeText(r), QStringLiteral("分片失败，3个文件未能分片"));
+    }
+    for (const char *name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2"})
+        EXPECT_EQ(extractRead(lib + QLatin1Char('/') + QLatin1String(name)), name) << "the library stays whole";
 }
 
 TEST_F(ExtractEngineTest, MarksSheetReadsBack)

@@ -1,6 +1,8 @@
 #include "support/service_fixture.h"
 
 #include "controller/photo/wait_select_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "main/events.h"
 #include "main/event_bus.h"
 #include "platform/registry.h"
 #include "routes/draft_seed.h"
@@ -170,17 +172,16 @@ TEST_F(DraftsControllerTest, UploadsAreShownInTheirFolderAndCountedOnce)
     announce(uploaded(900001, pid, second.id)); // another folder: counted, not shown
     EXPECT_EQ(c->count(), shown);
     EXPECT_EQ(countOf(c, second.id), second.photoCount + 1);
-    EXPECT_EQ(countOf(c, 0), allBefore + 1);
 
     announce(uploaded(900002, pid, first.id)); // the folder on view: shown
     announce(uploaded(900002, pid, first.id)); // the same photo again: nothing more
     EXPECT_EQ(c->count(), shown + 1);
     EXPECT_EQ(countOf(c, first.id), first.photoCount + 1);
-    EXPECT_EQ(countOf(c, 0), allBefore + 2);
 
     announce(uploaded(900003, pid + 1000, first.id)); // another project's
     EXPECT_EQ(c->count(), shown + 1);
-    EXPECT_EQ(countOf(c, 0), allBefore + 2);
+    // "全部" is the project record's count, not one of its own.
+    EXPECT_EQ(countOf(c, 0), allBefore);
     EXPECT_TRUE(requestLog().all().isEmpty()) << "an upload needs no request";
 
     // While "全部" is on view every upload is shown, in a folder or not.
@@ -190,6 +191,40 @@ TEST_F(DraftsControllerTest, UploadsAreShownInTheirFolderAndCountedOnce)
     announce(uploaded(900004, pid, second.id));
     announce(uploaded(900005, pid, std::nullopt));
     EXPECT_EQ(c->count(), all + 2);
+}
+
+TEST_F(DraftsControllerTest, CountsOfThePageAgreeWhileUploadsCome)
+{
+    const qint64 pid = makeProject(12);
+    Project project;
+    project.id = pid;
+    auto detail = std::make_unique<Lease<ProjectDetailController>>(
+        Registry::shared().leaseTagged<ProjectDetailController>(ProjectDetailController::tagOf(pid), window.get(), project));
+    ProjectDetailController *d = detail->get();
+    ASSERT_TRUE(waitFor([d] { return d->project().draftPhotoCount == 12; }, 5000));
+    WaitSelectController *c = open(pid);
+    const PhotoDraftFolder folder = c->folders().at(1);
+    EXPECT_EQ(countOf(c, 0), 12);
+    EXPECT_EQ(c->totalCount(), 12);
+    // A photo the project held already by name is announced as such: nothing is counted.
+    const PhotoDraft held = uploaded(c->photos().isEmpty() ? 1 : draftOf(*c->photos().first())->id, pid, folder.id);
+    bus().emitEvent(Events::uploadDraftSuccess, QVariantMap{{QStringLiteral("projectId"), pid},
+                                                             {QStringLiteral("photo"), QVariant::fromValue(held)},
+                                                             {QStringLiteral("existing"), true}});
+    EXPECT_EQ(countOf(c, folder.id), folder.photoCount);
+    // A new photo counts in its folder; "全部" and the page's other counts move together, with the project.
+    announce(uploaded(910001, pid, folder.id));
+    EXPECT_EQ(countOf(c, folder.id), folder.photoCount + 1);
+    EXPECT_EQ(countOf(c, 0), d->project().draftPhotoCount);
+    EXPECT_EQ(c->totalCount(), d->project().draftPhotoCount);
+    // The project read again: still one figure.
+    requestLog().clear();
+    bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid}});
+    ASSERT_TRUE(waitFor([this] { return !requestLog().all().isEmpty(); }, 3000));
+    settleRequests(250);
+    EXPECT_EQ(countOf(c, 0), d->project().draftPhotoCount);
+    EXPECT_EQ(c->totalCount(), d->project().draftPhotoCount);
+    leases.clear();
 }
 
 TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
@@ -524,7 +559,7 @@ TEST_F(DraftsControllerTest, FiveHundredUploadsLeaveExactCounts)
     }
     settleRequests(300);
     EXPECT_EQ(c->count(), before + expectedShown);
-    EXPECT_EQ(countOf(c, 0), all + 500);
+    EXPECT_EQ(countOf(c, 0), all);
     for (const PhotoDraftFolder &f : c->folders())
         if (f.id != 0) {
             EXPECT_EQ(f.photoCount, counts[f.id]) << f.title.toStdString();

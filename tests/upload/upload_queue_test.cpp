@@ -8,7 +8,10 @@
 #include "controller/upload/upload_scheduler.h"
 #include "main/event_bus.h"
 #include "support/fake_file_dialogs.h"
+#include "platform/overlay_host.h"
 #include "platform/platform_services.h"
+#include "platform/stored_keys.h"
+#include "widget/view_util.h"
 #include "fault.h"
 
 #include <QFile>
@@ -337,7 +340,38 @@ TEST_F(UploadQueueTest, PhotoTheBackendHoldsIsDoneWithTheStoredSizeAndNoPut)
     ASSERT_EQ(heard.size(), 3);
     EXPECT_EQ(heard[1].arg.toMap(), (QVariantMap{{"value", project.id}})); // no group on this path
     EXPECT_EQ(heard[2].arg.toMap().value("projectId"), QVariant(project.id));
+    EXPECT_EQ(heard[2].arg.toMap().value("existing"), QVariant(true)) << "the lists count nothing new";
     EXPECT_EQ(registeredDrafts(project.id).value("SAME.jpg"), 1);
+}
+
+TEST_F(UploadQueueTest, PhotosNotAddedAreNamedOnThePageByWhy)
+{
+    const UploadTarget project = createProject("未添加");
+    QWidget page;
+    page.resize(900, 600);
+    OverlayHost::install(&page);
+    page.show();
+    ViewUtil::setGlobalContext(&page);
+    store().setValue(StoredKeys::taskNumSaveTime, 1); // one after another: the names come in order
+    startQueue();
+    queue().addList({makeItem(1, project, "A.jpg"), makeItem(1, project, "B.jpg")});
+    ASSERT_TRUE(waitSettled());
+    queue().notifyPageUpdate();
+    takeInfoBars(&page);
+    // Again the two, with a new one; and one the backend refuses by its name.
+    faults().add("/photo/draft/create", Fault::bodyCode("1006", "已有同名文件"), 1);
+    queue().addList({makeItem(1, project, "A.jpg"), makeItem(1, project, "C.jpg"), makeItem(1, project, "B.jpg")});
+    ASSERT_TRUE(waitSettled());
+    queue().notifyPageUpdate();
+    const QStringList bars = takeInfoBars(&page);
+    EXPECT_TRUE(bars.contains(UploadController::notAddedText("已有同名照片", 2) + "|A.jpg、B.jpg"))
+        << bars.join('\n').toStdString();
+    EXPECT_TRUE(bars.contains(UploadController::notAddedText("已有同名文件", 1) + "|C.jpg")) << bars.join('\n').toStdString();
+    EXPECT_EQ(UploadController::notAddedText("已有同名照片", 2), "2张照片未添加（已有同名照片）：");
+    // Told once.
+    queue().notifyPageUpdate();
+    EXPECT_TRUE(takeInfoBars(&page).isEmpty());
+    ViewUtil::setGlobalContext(nullptr);
 }
 
 TEST_F(UploadQueueTest, FailuresEndInErrorWithTheirReasonAndTheQueueGoesOn)

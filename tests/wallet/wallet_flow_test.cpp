@@ -9,6 +9,7 @@
 #include "controller/main/main_controller.h"
 #include "controller/wallet/order_money_actions.h"
 #include "controller/wallet/wallet_controller.h"
+#include "controller/wallet/wallet_export.h"
 #include "database.h"
 #include "main/event_bus.h"
 #include "main/events.h"
@@ -402,6 +403,21 @@ TEST_F(WalletFlowTest, ReservationRefundsSendForceAndAnnounce)
               QByteArray("id=") + QByteArray::number(bare.id) + "&force=0");
     EXPECT_EQ(plans.count, 1);
     EXPECT_EQ(ledgerCheck(), QString());
+}
+
+TEST_F(WalletFlowTest, AnExportNamesTheOrdersItCouldNotRead)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    takeInfoBars(page);
+    const Json list = Json::parse(R"([{"id": "ORD-7", "amount": "ten"}, 12, {"id": 31}])");
+    QStringList skipped;
+    const XlsxSheet sheet = WalletExport::projectOrderSheet(list, QStringLiteral("Studio"), &skipped);
+    EXPECT_EQ(skipped, (QStringList{"ORD-7", "第2条", "31"}));
+    for (const XlsxCell &cell : sheet.cells)
+        EXPECT_EQ(cell.row, 0) << "only the titles";
+    WalletExport::reportSkipped(QStringLiteral("订单"), skipped);
+    EXPECT_EQ(takeInfoBars(page), QStringList{QStringLiteral("已导出，3条订单无法读取，未写入：|ORD-7、第2条、31")});
 }
 
 TEST_F(WalletFlowTest, ExportsAreReadBackAndAFailedFetchWritesNothing)

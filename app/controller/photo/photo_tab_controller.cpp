@@ -63,7 +63,8 @@ void PhotoTabController::listenUpload(const EventKey &key, std::function<void(co
 {
     listen(key, [this, add = std::move(add)](const QVariant &argument) {
         const QVariantMap map = argument.toMap();
-        if (map.value(QStringLiteral("projectId")).toLongLong() == _pid)
+        // A photo the project held already by name adds nothing to its lists or counts.
+        if (map.value(QStringLiteral("projectId")).toLongLong() == _pid && !map.value(QStringLiteral("existing")).toBool())
             add(map.value(QStringLiteral("photo")));
     });
 }

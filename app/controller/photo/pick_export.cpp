@@ -2,8 +2,8 @@
 
 #include "constants/my_strings.h"
 #include "utils/file/file_names.h"
+#include "utils/file_util.h"
 
-#include <QSaveFile>
 
 namespace vantrel {
 
@@ -48,17 +48,9 @@ PickExport::Outcome PickExport::write(Kind kind, const PhotoRecords &picks, cons
 {
     if (kind == Kind::excel)
         return XlsxWriter::write({sheet(picks)}, path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    const QByteArray bytes = text(picks);
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
+    const FileFailure failure = FileUtil::saveBytes(path, text(picks));
+    if (failure != FileFailure::none)
+        return {false, FileFailures::text(failure), failure, {}};
     return {true, {}};
 }
 

@@ -60,8 +60,31 @@ void WaitSelectController::onInit()
             addPhotoItem(photo.value<PhotoDraft>());
     });
     listen(Events::itemUpdated, [this](const QVariant &argument) { refreshItem(argument.toLongLong()); });
+    // "全部" counts what the project record says, as every other count of the page does.
+    if (ProjectDetailController *d = detail())
+        connect(d, &ProjectDetailController::changed, this, &WaitSelectController::_syncAllCount);
     loadFolders();
     loadPhotos();
+}
+
+void WaitSelectController::_syncAllCount()
+{
+    const ProjectDetailController *d = detail();
+    if (!d)
+        return;
+    const qint64 count = d->project().draftPhotoCount;
+    bool changed = false;
+    for (PhotoDraftFolder &f : _folders)
+        if (f.id == kAllFolderId && f.photoCount != count) {
+            f.photoCount = count;
+            changed = true;
+        }
+    if (_currentFolder && _currentFolder->id == kAllFolderId && _currentFolder->photoCount != count) {
+        _currentFolder->photoCount = count;
+        changed = true;
+    }
+    if (changed)
+        emit foldersChanged();
 }
 
 void WaitSelectController::onClose()
@@ -272,10 +295,13 @@ void WaitSelectController::addPhotoItem(const PhotoDraft &photo)
 void WaitSelectController::_count(const PhotoDraft &photo)
 {
     const qint64 folder = photo.folderId.value_or(kAllFolderId);
+    // "全部" follows the project's own count (_syncAllCount).
+    if (folder <= 0)
+        return;
     for (PhotoDraftFolder &f : _folders)
-        if (f.id == kAllFolderId || (folder > 0 && f.id == folder))
+        if (f.id == folder)
             ++f.photoCount;
-    if (_currentFolder && (_currentFolder->id == kAllFolderId || _currentFolder->id == folder))
+    if (_currentFolder && _currentFolder->id == folder)
         ++_currentFolder->photoCount;
 }
 

@@ -109,6 +109,7 @@ private:
     void _mark(Mark mark);
     void _removeFolder(const PhotoDraftFolder &folder, bool withPhotos);
     void _count(const PhotoDraft &photo);
+    void _syncAllCount();
 
     QList<PhotoDraftFolder> _folders;
     std::optional<PhotoDraftFolder> _currentFolder;

@@ -19,6 +19,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vantrel {
 
@@ -46,21 +47,35 @@ DecodedImage compressWithoutAlpha(DecodedImage image)
 struct CompressOutcome
 {
     QString output;
-    bool ok = false;
+    FileFailure failure = FileFailure::writeFailed;
+    bool ok() const { return failure == FileFailure::none; }
 };
 
 } // namespace
 
-std::optional<QByteArray> compressImage(const CompressItem &item)
+std::optional<QByteArray> compressImage(const CompressItem &item, FileFailure *why)
 {
+    FileFailure ignored = FileFailure::none;
+    FileFailure &failure = why ? *why : ignored;
+    failure = FileFailure::notAPicture;
     try {
-        if (!QFileInfo(item.path).isFile())
+        const QFileInfo info(item.path);
+        if (!info.isFile()) {
+            failure = info.exists() ? FileFailure::fileUnreadable : FileFailure::fileMissing;
             return std::nullopt;
+        }
         QFile file(item.path);
-        if (!file.open(QIODevice::ReadOnly))
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure = FileFailures::ofRead(errno);
             return std::nullopt;
+        }
         QByteArray bytes = file.readAll();
-        if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
+        if (file.error() != QFileDevice::NoError) {
+            failure = FileFailure::fileUnreadable;
+            return std::nullopt;
+        }
+        if (bytes.isEmpty())
             return std::nullopt;
         file.close();
         const qint64 fileSize = bytes.size();
@@ -116,10 +131,12 @@ std::optional<QByteArray> compressImage(const CompressItem &item)
             return ExifUtil::embedExif(*jpeg, exif);
         };
         std::optional<QByteArray> encoded = encode(false);
-        if (!encoded || encoded->size() <= fileSize)
-            return encoded;
-        std::optional<QByteArray> again = encode(true);
-        return again ? again : encoded;
+        if (encoded && encoded->size() > fileSize)
+            if (std::optional<QByteArray> again = encode(true))
+                encoded = std::move(again);
+        if (encoded)
+            failure = FileFailure::none;
+        return encoded;
     } catch (const std::exception &error) {
         qCDebug(lcCompress) << "not compressed:" << item.path << error.what();
     } catch (...) {
@@ -206,9 +223,28 @@ void CompressToolController::deleteItem(int index)
 
 int CompressToolController::getCompletedCount() const
 {
-    return int(std::count_if(_items.begin(), _items.end(), [](const CompressItem &item) {
-        return item.status == CompressItem::done || item.status == CompressItem::failed;
-    }));
+    return int(std::count_if(_items.begin(), _items.end(),
+                             [](const CompressItem &item) { return item.status == CompressItem::done; }));
+}
+
+int CompressToolController::failedCount() const
+{
+    return int(std::count_if(_items.begin(), _items.end(),
+                             [](const CompressItem &item) { return item.status == CompressItem::failed; }));
+}
+
+int CompressToolController::finishedCount() const
+{
+    return getCompletedCount() + failedCount();
+}
+
+QStringList CompressToolController::failures() const
+{
+    QStringList lines;
+    for (const CompressItem &item : _items)
+        if (item.status == CompressItem::failed)
+            lines << item.name + QStringLiteral("：") + item.error;
+    return lines;
 }
 
 int CompressToolController::compressingCount() const
@@ -259,7 +295,7 @@ void CompressToolController::compress()
         _compressItem(i);
         ++busy;
     }
-    if (busy == 0 && getCompletedCount() == _items.size())
+    if (busy == 0 && finishedCount() == _items.size())
         _setState(finished);
 }
 
@@ -277,8 +313,9 @@ void CompressToolController::_compressItem(int index)
         watcher->deleteLater();
         if (index >= _items.size())
             return;
-        _items[index].status = outcome.ok ? CompressItem::done : CompressItem::failed;
+        _items[index].status = outcome.ok() ? CompressItem::done : CompressItem::failed;
         _items[index].output = outcome.output;
+        _items[index].error = FileFailures::text(outcome.failure);
         emit itemChanged(index);
         compress();
     });
@@ -286,13 +323,13 @@ void CompressToolController::_compressItem(int index)
     // even when the dialog has closed meanwhile.
     watcher->setFuture(QtConcurrent::run(pool(), [item, folder] {
         CompressOutcome outcome;
-        const std::optional<QByteArray> bytes = compressImage(item);
+        const std::optional<QByteArray> bytes = compressImage(item, &outcome.failure);
         if (!bytes)
             return outcome;
         const SafeFileWriter::Outcome written = SafeFileWriter().writeBytes(*bytes, folder, item.name);
         if (!written.ok())
             qCDebug(lcCompress) << "not written:" << item.name << written.error;
-        outcome.ok = written.ok();
+        outcome.failure = written.failure;
         outcome.output = written.ok() ? written.path : QString();
         return outcome;
     }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controller.h"
+#include "utils/file/file_failure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +32,7 @@ struct CompressItem
     qint64 maxPixels = 0;
     int quality = 75;
     QString output; // the file written, once done
+    QString error;  // why it failed, in the user's words
 };
 
 // Decodes the photo, turns it upright and samples it down when its upright
@@ -39,8 +41,9 @@ struct CompressItem
 // at quality without chroma subsampling, carrying the EXIF (whole when the
 // pixels are kept as stored). A result larger than the file is encoded once
 // more (PNG level 6, JPEG 60 at 4:2:0) and kept. Nothing when the file
-// cannot be read, decoded or encoded. Pure; runs in a worker.
-std::optional<QByteArray> compressImage(const CompressItem &item);
+// cannot be read, decoded or encoded; `why` then says which. Pure; runs in
+// a worker.
+std::optional<QByteArray> compressImage(const CompressItem &item, FileFailure *why = nullptr);
 
 // The compress tool ("批量压缩"): the batch, its settings and the run, which
 // compresses up to parallelCount photos at once in the tool's own pool and
@@ -85,8 +88,13 @@ public:
 
     void push(const QStringList &files);
     void deleteItem(int index);
-    // Photos done or failed: the run is over when every photo is.
+    // Photos compressed and written.
     int getCompletedCount() const;
+    int failedCount() const;
+    // Photos done or failed: the run is over when every photo is.
+    int finishedCount() const;
+    // The failed photos, "name：why", in list order.
+    QStringList failures() const;
     int compressingCount() const;
     void selectDesPath();
 

@@ -153,6 +153,7 @@ void FilterBaseController::resetState()
     _doneCount = 0;
     _total = 0;
     _failures.clear();
+    _notes.clear();
     _backendError.clear();
     emit changed();
 }
@@ -214,6 +215,7 @@ bool FilterBaseController::start()
     _doneCount = 0;
     _total = int(plan.tasks.size());
     _failures.clear();
+    _notes.clear();
     _backendError.clear();
     emit changed();
     ExtractionRun *run = ExtractionRun::start(plan, _layer);
@@ -230,28 +232,42 @@ bool FilterBaseController::start()
         const ExtractionReport report = run->report();
         if (self)
             self->_finishRun(report);
+        // With the dialog gone, what went wrong is told on the page on view.
+        const QString outcome = self ? QString() : runOutcomeText(report);
         if (report.cancelled || report.done == 0 || !tell) {
-            if (!self && !report.failures.isEmpty())
-                ViewUtil::showGlobalInfoBar(QStringLiteral("分片完成，%1个文件失败").arg(report.failures.size()));
+            if (!outcome.isEmpty())
+                ViewUtil::showGlobalInfoBar(outcome, report.failures.value(0, report.notes.value(0)));
             return;
         }
-        tell([self, failures = report.failures.size()](bool ok, const QString &message) {
+        tell([self, outcome, first = report.failures.value(0, report.notes.value(0))](bool ok, const QString &message) {
             if (self) {
                 self->_told(ok, message);
             } else if (!ok) {
                 ViewUtil::showGlobalInfoBar(QStringLiteral("失败：") + message);
-            } else if (failures > 0) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("分片完成，%1个文件失败").arg(failures));
+            } else if (!outcome.isEmpty()) {
+                ViewUtil::showGlobalInfoBar(outcome, first);
             }
         });
     });
     return true;
 }
 
+QString FilterBaseController::runOutcomeText(const ExtractionReport &report)
+{
+    if (report.done == 0 && !report.failures.isEmpty())
+        return QStringLiteral("分片失败，%1个文件未能分片").arg(report.failures.size());
+    if (!report.failures.isEmpty())
+        return QStringLiteral("已完成分片，%1个文件未能分片").arg(report.failures.size());
+    if (!report.notes.isEmpty())
+        return QStringLiteral("已完成分片，%1项未按要求完成").arg(report.notes.size());
+    return {};
+}
+
 void FilterBaseController::_finishRun(const ExtractionReport &report)
 {
     _doneCount = report.done;
     _failures = report.failures;
+    _notes = report.notes;
     if (_status == running)
         _status = finished;
     emit changed();
@@ -266,15 +282,18 @@ void FilterBaseController::_told(bool ok, const QString &message)
     emit changed();
 }
 
-bool FilterBaseController::exportUnmatched(const QString &path) const
+FileFailure FilterBaseController::exportUnmatched(const QString &path) const
 {
-    return !path.isEmpty() && FileUtil::writeText(path, _unmatchedText);
+    if (path.isEmpty())
+        return FileFailure::badName;
+    return FileUtil::saveBytes(path, _unmatchedText.toUtf8());
 }
 
 void FilterBaseController::openOutput() const
 {
     PlatformServices *services = PlatformServices::shared();
-    if (_desPath.isEmpty() || !services || !services->fileOpener())
+    // A run that wrote nothing leaves no folder to look at.
+    if (_desPath.isEmpty() || !services || !services->fileOpener() || (_status == finished && !wroteAny()))
         return;
     services->fileOpener()->openPath(outputRoot());
 }

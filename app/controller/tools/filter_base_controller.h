@@ -46,8 +46,12 @@ public:
     const QStringList &matchList() const { return _matchList; }
     const QStringList &unmatched() const { return _unmatched; }
     const QString &unmatchedText() const { return _unmatchedText; }
-    // The run's failures ("name：why"), and the backend's refusal.
+    // The files the run could not extract ("name：why"), what it did
+    // otherwise than asked (a source kept, the sheet), and the backend's refusal.
     const QStringList &failures() const { return _failures; }
+    const QStringList &notes() const { return _notes; }
+    // Whether the output folder holds anything of the run.
+    bool wroteAny() const { return _doneCount > 0; }
     const QString &backendError() const { return _backendError; }
     QString kindLabel() const { return _desType == 1 ? QStringLiteral("JPG") : QStringLiteral("RAW"); }
     // The output folder: desPath + "/已分片", "-" and the cleaned title for a project or group.
@@ -66,8 +70,11 @@ public:
     // "开始分片": the checks with their warnings, then the run. Answers
     // whether a run began.
     bool start();
-    // Writes the unmatched names as UTF-8 without a byte-order mark.
-    bool exportUnmatched(const QString &path) const;
+    // Writes the unmatched names as UTF-8 without a byte-order mark; why not, when not.
+    FileFailure exportUnmatched(const QString &path) const;
+    // How a run ended, for a bar when its dialog is gone: empty when every
+    // file was extracted as asked.
+    static QString runOutcomeText(const ExtractionReport &report);
     // Opens the output folder with the system's application for folders.
     void openOutput() const;
 
@@ -111,6 +118,7 @@ private:
     QStringList _unmatched;
     QString _unmatchedText;
     QStringList _failures;
+    QStringList _notes;
     QString _backendError;
     int _doneCount = 0;
     int _total = 0;

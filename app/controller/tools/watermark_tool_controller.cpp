@@ -17,6 +17,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vantrel {
 
@@ -66,7 +67,7 @@ struct WatermarkToolController::Job
 
 namespace {
 
-bool watermarkOne(const WatermarkToolController::Job &job, const QString &photo);
+FileFailure watermarkOne(const WatermarkToolController::Job &job, const QString &photo);
 
 } // namespace
 
@@ -313,7 +314,7 @@ QString WatermarkToolController::addWatermark()
         return QStringLiteral("请选择照片导出的位置");
     _status = exporting;
     _doneCount = 0;
-    _failedCount = 0;
+    _failures.clear();
     emit changed();
     _job = std::make_shared<Job>();
     _job->waterType = _waterType;
@@ -368,12 +369,13 @@ void WatermarkToolController::_exportNext(int index)
         return;
     }
     std::shared_ptr<const Job> job = _job;
-    watermarkInWorker<bool>(
-        this, [job, photo = job->photos[index]] { return watermarkOne(*job, photo); },
-        [this, index](bool ok) {
+    const QString photo = job->photos[index];
+    watermarkInWorker<FileFailure>(
+        this, [job, photo] { return watermarkOne(*job, photo); },
+        [this, index, photo](FileFailure failure) {
             ++_doneCount;
-            if (!ok)
-                ++_failedCount;
+            if (failure != FileFailure::none)
+                _failures << FileFailures::line(QFileInfo(photo).fileName(), failure);
             emit changed();
             _exportNext(index + 1);
         });
@@ -388,9 +390,18 @@ void WatermarkToolController::onClose()
 
 namespace {
 
-bool watermarkOne(const WatermarkToolController::Job &job, const QString &photo)
+FileFailure watermarkOne(const WatermarkToolController::Job &job, const QString &photo)
 {
     try {
+        const QFileInfo info(photo);
+        if (!info.isFile())
+            return info.exists() ? FileFailure::fileUnreadable : FileFailure::fileMissing;
+        {
+            QFile file(photo);
+            errno = 0;
+            if (!file.open(QIODevice::ReadOnly))
+                return FileFailures::ofRead(errno);
+        }
         std::optional<RawImageData> data;
         using C = WatermarkToolController;
         if (job.waterType == C::textMark && job.displayType == C::single)
@@ -406,19 +417,19 @@ bool watermarkOne(const WatermarkToolController::Job &job, const QString &photo)
             data = WaterMarkUtil::addMultiImageMark(photo, job.image, job.markSize, job.reference, job.angle,
                                                     job.opacity);
         if (!data || data->pixels.isNull())
-            return false;
+            return FileFailure::notAPicture;
         const QString name = QFileInfo(photo).fileName();
         const bool png = PhotoPrepare::extensionOf(name) == QLatin1String("png");
         const QByteArray bytes = png ? WaterMarkUtil::getPngData(*data) : WaterMarkUtil::getJpgData(*data);
         data.reset();
         if (bytes.isEmpty())
-            return false;
+            return FileFailure::writeFailed;
         const SafeFileWriter::Outcome written = SafeFileWriter().writeBytes(bytes, job.folder, name);
         if (!written.ok())
             qCDebug(lcWatermark) << "not written:" << name << written.error;
-        return written.ok();
+        return written.failure;
     } catch (...) {
-        return false;
+        return FileFailure::notAPicture;
     }
 }
 

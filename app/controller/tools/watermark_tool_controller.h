@@ -71,8 +71,10 @@ public:
     bool overlayLoading() const { return _overlayLoading; }
     QByteArray overlayBytes() const { return _overlayBytes; }
     std::optional<QSizeF> photoSize() const { return _photoSize; }
+    // Photos handled so far, the failed ones among them, and those as "name：why".
     int doneCount() const { return _doneCount; }
-    int failedCount() const { return _failedCount; }
+    int failedCount() const { return int(_failures.size()); }
+    const QStringList &failures() const { return _failures; }
 
     void changeWaterType(int type);
     void changeWaterText(const QString &text);
@@ -137,7 +139,7 @@ private:
     QByteArray _overlayBytes;
     std::optional<QSizeF> _photoSize;
     int _doneCount = 0;
-    int _failedCount = 0;
+    QStringList _failures;
     quint64 _overlayGeneration = 0;
 
     QSizeF _area;

@@ -373,6 +373,28 @@ void UploadController::notifyPageUpdate()
     const QList<NotifyItem> queued = std::exchange(_notifyItems, {});
     for (const NotifyItem &item : NotifyItem::merge(queued))
         bus().emitEvent(item.name, item.arg);
+    constexpr int kNamedPhotos = 5;
+    for (const auto &[why, names] : std::exchange(_notAdded, {})) {
+        QString shown = names.mid(0, kNamedPhotos).join(QStringLiteral("、"));
+        if (names.size() > kNamedPhotos)
+            shown += QStringLiteral("等");
+        ViewUtil::showGlobalInfoBar(notAddedText(why, int(names.size())), shown, InfoBarSeverity::warning);
+    }
+}
+
+QString UploadController::notAddedText(const QString &why, int count)
+{
+    return QStringLiteral("%1张照片未添加（%2）：").arg(count).arg(why);
+}
+
+void UploadController::_noteNotAdded(const UploadItemPtr &item, const QString &why)
+{
+    for (auto &[reason, names] : _notAdded)
+        if (reason == why) {
+            names << item->name;
+            return;
+        }
+    _notAdded.append({why, {item->name}});
 }
 
 void UploadController::_refreshViews()
@@ -445,6 +467,7 @@ void UploadController::_afterPreCheck(const UploadItemPtr &item, const QString &
         return;
     }
     if (code != QLatin1String("0000")) {
+        _noteNotAdded(item, message.isEmpty() ? kUnknownError : message);
         _fail(item, message);
         return;
     }
@@ -466,9 +489,12 @@ void UploadController::_afterPreCheck(const UploadItemPtr &item, const QString &
     }
     const UploadKind &kind = UploadKind::of(item->type);
     item->status = UploadStatus::success;
+    // Nothing new was added: the owner held a photo of that name already.
+    _noteNotAdded(item, QStringLiteral("已有同名照片"));
     addNotify(Events::storageUpdated);
     addNotify(kind.ownerEvent, QVariantMap{{QStringLiteral("value"), item->target.id}});
-    addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), photo}});
+    addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), photo},
+                                             {QStringLiteral("existing"), true}});
     uploadList();
 }
 
@@ -614,6 +640,8 @@ void UploadController::_registered(const UploadItemPtr &item, const QString &cod
     if (_closed)
         return;
     if (code != QLatin1String("0000")) {
+        if (item->status != UploadStatus::cancel)
+            _noteNotAdded(item, message.isEmpty() ? kUnknownError : message);
         _fail(item, message);
         _refreshViews();
         return;

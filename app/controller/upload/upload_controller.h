@@ -6,7 +6,9 @@
 #include "qiniu/base/storage/task/storage_status.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
 
@@ -91,8 +93,14 @@ public:
 
     void addNotify(EventName name, const QVariant &arg = QVariant());
     const QList<NotifyItem> &notifyItems() const { return _notifyItems; }
-    // Emits the queued events, merged, on the event bus.
+    // Emits the queued events, merged, on the event bus, and tells on the
+    // page on view which photos were not added since the last time: those
+    // the owner holds already by name, and those the pre-check refused.
     void notifyPageUpdate();
+    // The photos not added and not yet told, by why (in the order first met).
+    const QList<QPair<QString, QStringList>> &notAdded() const { return _notAdded; }
+    // The text of the bar for one reason.
+    static QString notAddedText(const QString &why, int count);
 
     // Called on every addList (the overlay's fly-in).
     void setOnAdd(std::function<void()> onAdd) { _onAdd = std::move(onAdd); }
@@ -128,6 +136,7 @@ private:
     void _notifyToService(const UploadItemPtr &item, const Prepared &prepared);
     void _registered(const UploadItemPtr &item, const QString &code, const QString &message, const QVariant &record);
     void _fail(const UploadItemPtr &item, const QString &message);
+    void _noteNotAdded(const UploadItemPtr &item, const QString &why);
     // The queue has closed, or the user removed the item.
     bool _stopped(const UploadItemPtr &item) const;
     // Runs one step of an item's pipeline; anything thrown ends the item in
@@ -143,6 +152,7 @@ private:
     QTimer _notifyTimer;
     QTimer _updateControllerTimer;
     QList<NotifyItem> _notifyItems;
+    QList<QPair<QString, QStringList>> _notAdded;
     std::function<void()> _onAdd;
     std::function<void(Storage &)> _storageSetup;
     bool _isDialogOpen = false;

@@ -40,6 +40,19 @@ void reportExportFailure(const QString &reason)
     ViewUtil::showGlobalInfoBar(QStringLiteral("导出失败："), reason);
 }
 
+// How an unreadable record is named: its number when it has one, else its place.
+QString walletRecordName(const Json &item, int place)
+{
+    if (item.is_object()) {
+        const auto id = item.find("id");
+        if (id != item.end() && id->is_string() && !id->get<std::string>().empty())
+            return QString::fromStdString(id->get<std::string>());
+        if (id != item.end() && id->is_number_integer())
+            return QString::number(id->get<qint64>());
+    }
+    return QStringLiteral("第%1条").arg(place);
+}
+
 } // namespace
 
 QString WalletExport::projectFileName(qint64 nowMs)
@@ -47,7 +60,19 @@ QString WalletExport::projectFileName(qint64 nowMs)
     return QStringLiteral("提现明细%1.xlsx").arg(nowMs);
 }
 
-XlsxSheet WalletExport::projectOrderSheet(const Json &list, const QString &studio)
+void WalletExport::reportSkipped(const QString &what, const QStringList &skipped)
+{
+    if (skipped.isEmpty())
+        return;
+    constexpr int kNamed = 5;
+    QString names = skipped.mid(0, kNamed).join(QStringLiteral("、"));
+    if (skipped.size() > kNamed)
+        names += QStringLiteral("等");
+    ViewUtil::showGlobalInfoBar(QStringLiteral("已导出，%1条%2无法读取，未写入：").arg(skipped.size()).arg(what), names,
+                                InfoBarSeverity::warning);
+}
+
+XlsxSheet WalletExport::projectOrderSheet(const Json &list, const QString &studio, QStringList *skipped)
 {
     const DateFormatUtil::LocalTimeBatch batch;
     XlsxSheet sheet;
@@ -60,12 +85,16 @@ XlsxSheet WalletExport::projectOrderSheet(const Json &list, const QString &studi
                                 QStringLiteral("dd"), QStringLiteral(" "), QStringLiteral("HH"), QStringLiteral(":"),
                                 QStringLiteral("nn")};
     int row = 1;
+    int place = 0;
     sheet.cells.reserve(qsizetype(list.size() + 1) * 9);
     for (const Json &item : list) {
+        ++place;
         ProjectOrder order;
         try {
             order = ProjectOrder::fromJson(item);
         } catch (const std::exception &) {
+            if (skipped)
+                skipped->append(walletRecordName(item, place));
             continue;
         }
         QString packs;
@@ -92,7 +121,8 @@ XlsxSheet WalletExport::projectOrderSheet(const Json &list, const QString &studi
     return sheet;
 }
 
-XlsxWriter::Outcome WalletExport::writeProjectOrders(const Json &answer, const QString &studio, const QString &path)
+XlsxWriter::Outcome WalletExport::writeProjectOrders(const Json &answer, const QString &studio, const QString &path,
+                                                     QStringList *skipped)
 {
     // Looked up in place: the list of a long export is never copied.
     static const Json none = Json::array();
@@ -100,7 +130,7 @@ XlsxWriter::Outcome WalletExport::writeProjectOrders(const Json &answer, const Q
     if (const auto data = answer.find("data"); data != answer.end() && data->is_object())
         if (const auto found = data->find("list"); found != data->end())
             list = &*found;
-    return XlsxWriter::write({projectOrderSheet(*list, studio)}, path);
+    return XlsxWriter::write({projectOrderSheet(*list, studio, skipped)}, path);
 }
 
 void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter, QObject *context,
@@ -141,21 +171,25 @@ void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter
                 return;
             }
             // Reading 20,000 orders and writing them takes a while: off the UI thread.
-            auto *watcher = new QFutureWatcher<XlsxWriter::Outcome>(app);
+            using Written = std::pair<XlsxWriter::Outcome, QStringList>;
+            auto *watcher = new QFutureWatcher<Written>(app);
             QObject::connect(watcher, &QFutureWatcherBase::finished, app, [watcher, loading, guard, done] {
-                const XlsxWriter::Outcome outcome = watcher->result();
+                const auto [outcome, skipped] = watcher->result();
                 watcher->deleteLater();
                 ViewUtil::hideLoading(loading);
                 if (!outcome.ok)
                     reportExportFailure(outcome.error);
+                else
+                    reportSkipped(QStringLiteral("订单"), skipped);
                 if (guard && done)
                     done(outcome.ok);
             });
             watcher->setFuture(QtConcurrent::run([answer = std::move(answer), path, studio]() mutable {
-                const XlsxWriter::Outcome outcome = writeProjectOrders(*answer, studio, path);
+                QStringList skipped;
+                const XlsxWriter::Outcome outcome = writeProjectOrders(*answer, studio, path, &skipped);
                 // The answer is freed here, not on the UI thread.
                 answer.reset();
-                return outcome;
+                return Written{outcome, skipped};
             }));
         });
     });
@@ -178,20 +212,26 @@ void WalletExport::exportReservations(std::optional<qint64> startTime, std::opti
                 return;
             }
             QList<Reservation> reservations;
+            QStringList skipped;
+            int place = 0;
             for (const Json &item : data.value("list", Json::array())) {
+                ++place;
                 try {
                     reservations.append(Reservation::fromJson(item));
                 } catch (const std::exception &) {
+                    skipped.append(walletRecordName(item, place));
                 }
             }
             if (!guard) {
                 ViewUtil::hideLoading(loading);
                 return;
             }
-            ScheduleUtil::exportReservations(reservations, guard, [loading, done](bool written, const QString &error) {
+            ScheduleUtil::exportReservations(reservations, guard, [loading, done, skipped](bool written, const QString &error) {
                 ViewUtil::hideLoading(loading);
                 if (!written && !error.isEmpty())
                     reportExportFailure(error);
+                else if (written)
+                    reportSkipped(QStringLiteral("预约订单"), skipped);
                 if (done)
                     done(written);
             });

@@ -300,10 +300,12 @@ void SplitterSaveDialog::_show()
         column->addStretch();
         return;
     }
-    QLabel *done = splitterToolText(QStringLiteral("照片已整理完成"), 18);
+    const auto &failures = _controller->saveFailures();
+    // A run that saved nothing is not "完成", and leaves nothing to look at.
+    const bool savedAny = _controller->saveDone() > failures.size();
+    QLabel *done = splitterToolText(savedAny ? QStringLiteral("照片已整理完成") : QStringLiteral("照片整理失败"), 18);
     done->setObjectName(QStringLiteral("saveDone"));
     column->addWidget(done, 0, Qt::AlignHCenter);
-    const auto &failures = _controller->saveFailures();
     if (!failures.isEmpty()) {
         QStringList lines;
         for (const auto &failure : failures.mid(0, 5))
@@ -317,6 +319,8 @@ void SplitterSaveDialog::_show()
         column->addWidget(failed);
     }
     column->addStretch();
+    if (!savedAny)
+        return;
     QPushButton *open = TextEntryPanel::actionButton(QStringLiteral("前往查看"), true);
     open->setObjectName(QStringLiteral("openDestination"));
     connect(open, &QPushButton::clicked, this, [this] {

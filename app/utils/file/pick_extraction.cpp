@@ -1,5 +1,6 @@
 #include "utils/file/pick_extraction.h"
 
+#include "utils/file/file_failure.h"
 #include "utils/file/safe_file_writer.h"
 #include "utils/file/file_names.h"
 
@@ -14,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vantrel {
 
@@ -368,8 +370,16 @@ ExtractionReport PickExtraction::run(const ExtractionPlan &plan, FileLayer &laye
     for (int i = 0; i < plan.tasks.size(); ++i)
         lastTask[plan.tasks[i].source] = i;
     QSet<QString> failedSources;
-    if (!QDir().mkpath(plan.root)) {
-        report.failures.append(QStringLiteral("无法创建输出文件夹"));
+    errno = 0;
+    if (!layer.makeFolder(plan.root)) {
+        // Nothing can be written: every file of the run is named with why.
+        const FileFailure why = FileFailures::ofWrite(errno, plan.root);
+        for (const ExtractionTask &task : plan.tasks)
+            report.failures.append(FileFailures::line(PickNames::fileName(task.source), why));
+        if (!plan.sheet.isEmpty()) {
+            report.sheetFailed = true;
+            report.notes.append(FileFailures::line(QStringLiteral("标记与备注.xlsx"), why));
+        }
         return report;
     }
     for (int i = 0; i < plan.tasks.size(); ++i) {
@@ -379,8 +389,9 @@ ExtractionReport PickExtraction::run(const ExtractionPlan &plan, FileLayer &laye
         }
         const ExtractionTask &task = plan.tasks[i];
         const QString label = PickNames::fileName(task.source);
-        if (!QDir().mkpath(task.folder)) {
-            report.failures.append(label + QStringLiteral("：无法创建文件夹"));
+        errno = 0;
+        if (!layer.makeFolder(task.folder)) {
+            report.failures.append(FileFailures::line(label, FileFailures::ofWrite(errno, task.folder)));
             failedSources.insert(task.source);
             continue;
         }
@@ -391,20 +402,20 @@ ExtractionReport PickExtraction::run(const ExtractionPlan &plan, FileLayer &laye
         else
             outcome = writer.copy(task.source, task.folder, task.name);
         if (!outcome.ok()) {
-            report.failures.append(label + QStringLiteral("：") + outcome.error);
+            report.failures.append(FileFailures::line(label, outcome.failure));
             failedSources.insert(task.source);
         } else {
             ++report.done;
             report.written += outcome.result == SafeFileWriter::Result::written ? 1 : 0;
             report.same += outcome.result == SafeFileWriter::Result::sameBytes ? 1 : 0;
             if (!outcome.error.isEmpty())
-                report.failures.append(label + QStringLiteral("：") + outcome.error);
+                report.notes.append(label + QStringLiteral("：") + outcome.error);
             else if (plan.move && last && !failedSources.contains(task.source)
                      && outcome.result != SafeFileWriter::Result::self)
                 ++report.removed;
         }
         if (plan.move && last && failedSources.contains(task.source) && outcome.ok())
-            report.failures.append(label + QStringLiteral("：有副本未写成，原文件已保留"));
+            report.notes.append(label + QStringLiteral("：有副本未写成，原文件已保留"));
         if (progress)
             progress(report.done);
     }
@@ -412,7 +423,7 @@ ExtractionReport PickExtraction::run(const ExtractionPlan &plan, FileLayer &laye
         const XlsxWriter::Outcome written = XlsxWriter::write(plan.sheet, plan.root + QStringLiteral("/标记与备注.xlsx"));
         if (!written.ok) {
             report.sheetFailed = true;
-            report.failures.append(QStringLiteral("标记与备注.xlsx：") + written.error);
+            report.notes.append(QStringLiteral("标记与备注.xlsx：") + written.error);
         }
     }
     return report;

@@ -101,7 +101,8 @@ struct ExtractionReport
     int same = 0;       // a file with the same bytes was there already
     int total = 0;
     int removed = 0;    // sources moved or removed after their copies
-    QStringList failures; // "name: why"
+    QStringList failures; // files not extracted, "name：why"
+    QStringList notes;    // done, but not as asked ("name：why"), and the sheet's failure
     bool cancelled = false;
     bool sheetFailed = false;
     QString root;

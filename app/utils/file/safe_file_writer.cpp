@@ -70,6 +70,11 @@ QString safeWriteCanonical(const QString &path)
     return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
 }
 
+SafeFileWriter::Outcome safeWriteFailed(FileFailure failure, const QString &path = {})
+{
+    return {SafeFileWriter::Result::failed, path, FileFailures::text(failure), failure};
+}
+
 QString safeWriteTempPath(const QString &folder, const QString &name)
 {
     return folder + QLatin1String("/.") + name.left(64) + QLatin1Char('.')
@@ -115,6 +120,11 @@ bool FileLayer::remove(const QString &path)
     return QFile::remove(path);
 }
 
+bool FileLayer::makeFolder(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
 qint64 FileLayer::copyRange(QFile &, QFile &, qint64)
 {
     return -1;
@@ -129,8 +139,10 @@ public:
     qint64 write(QFile &file, const char *data, qint64 size) override
     {
         const qint64 failAfter = safeWriteFailAfter.load(std::memory_order_relaxed);
-        if (failAfter >= 0 && file.pos() + size > failAfter)
+        if (failAfter >= 0 && file.pos() + size > failAfter) {
+            errno = ENOSPC;
             return -1;
+        }
         return FileLayer::write(file, data, size);
     }
 
@@ -208,10 +220,10 @@ bool SafeFileWriter::sameBytes(const QString &a, const QString &b) const
 }
 
 SafeFileWriter::Pick SafeFileWriter::_candidate(const QString &source, const QString &folder, const QString &name,
-                                                int &n, QString &path, QString &error) const
+                                                int &n, QString &path, FileFailure &failure) const
 {
     if (!safeWritePlainName(name)) {
-        error = QStringLiteral("文件名无效");
+        failure = FileFailure::badName;
         return Pick::failed;
     }
     const bool keepSame = _existing == Existing::keepSame;
@@ -228,83 +240,73 @@ SafeFileWriter::Pick SafeFileWriter::_candidate(const QString &source, const QSt
         if (sameBytes(source, path))
             return Pick::same;
     }
-    error = QStringLiteral("同名文件过多");
+    failure = FileFailure::tooManyNames;
     return Pick::failed;
 }
 
-bool SafeFileWriter::_copyToTemp(const QString &source, const QString &temp, QString &error) const
+FileFailure SafeFileWriter::_copyToTemp(const QString &source, const QString &folder, const QString &temp) const
 {
     const QFileInfo info(source);
-    if (!info.exists()) {
-        error = QStringLiteral("源文件不存在");
-        return false;
-    }
-    if (!info.isFile()) {
-        error = QStringLiteral("不是文件");
-        return false;
-    }
+    if (!info.exists())
+        return FileFailure::fileMissing;
+    if (!info.isFile())
+        return FileFailure::fileUnreadable;
     QFile in(source);
-    if (!_layer.openRead(in)) {
-        error = QStringLiteral("无法读取源文件");
-        return false;
-    }
+    errno = 0;
+    if (!_layer.openRead(in))
+        return FileFailures::ofRead(errno);
     const qint64 size = in.size();
     QFile out(temp);
-    if (!_layer.openWrite(out)) {
-        error = QStringLiteral("无法写入目标文件夹");
-        return false;
-    }
+    errno = 0;
+    if (!_layer.openWrite(out))
+        return FileFailures::ofWrite(errno, folder, size);
     qint64 total = 0;
-    bool good = true;
+    FileFailure failure = FileFailure::none;
+    const auto writeFailed = [&](int error) { failure = FileFailures::ofWrite(error, folder, size - total); };
+    errno = 0;
     const qint64 ranged = _layer.copyRange(in, out, size);
     if (ranged >= 0 || ranged == -2) {
         // Copied in the system; a short count is checked below like any other.
         total = qMax<qint64>(ranged, 0);
-        if (ranged != size) {
-            error = QStringLiteral("写入失败，磁盘空间可能不足");
-            good = false;
-        }
+        if (ranged != size)
+            writeFailed(errno);
     }
     std::vector<char> buffer(ranged == -1 ? kSafeWriteChunk : 0);
-    while (good && ranged == -1) {
+    while (failure == FileFailure::none && ranged == -1) {
+        errno = 0;
         const qint64 got = _layer.read(in, buffer.data(), kSafeWriteChunk);
         if (got < 0) {
-            error = QStringLiteral("读取源文件失败");
-            good = false;
+            failure = FileFailure::fileUnreadable;
             break;
         }
         if (got == 0)
             break;
         qint64 done = 0;
         while (done < got) {
+            errno = 0;
             const qint64 put = _layer.write(out, buffer.data() + done, got - done);
             if (put <= 0) {
-                error = QStringLiteral("写入失败，磁盘空间可能不足");
-                good = false;
+                writeFailed(errno);
                 break;
             }
             done += put;
         }
-        if (!good)
+        if (failure != FileFailure::none)
             break;
         total += got;
     }
-    if (good && !_layer.flush(out)) {
-        error = QStringLiteral("写入失败，磁盘空间可能不足");
-        good = false;
-    }
+    errno = 0;
+    if (failure == FileFailure::none && !_layer.flush(out))
+        writeFailed(errno);
+    errno = 0;
     out.close();
-    if (good && out.error() != QFileDevice::NoError) {
-        error = QStringLiteral("写入失败，磁盘空间可能不足");
-        good = false;
-    }
-    if (good && (total != size || QFileInfo(temp).size() != size)) {
-        error = QStringLiteral("复制后的大小与源文件不符");
-        good = false;
-    }
-    if (!good)
+    if (failure == FileFailure::none && out.error() != QFileDevice::NoError)
+        writeFailed(errno);
+    if (failure == FileFailure::none && (total != size || QFileInfo(temp).size() != size))
+        failure = FileFailure::incomplete;
+    if (failure != FileFailure::none)
         _layer.remove(temp);
-    return good;
+    return failure;
 }
 
 SafeFileWriter::Outcome SafeFileWriter::_place(const QString &temp, const QString &folder, const QString &name, int n) const
@@ -316,47 +318,52 @@ SafeFileWriter::Outcome SafeFileWriter::_place(const QString &temp, const QStrin
             return {Result::written, path, {}};
         case FileLayer::Rename::taken:
             continue;
-        case FileLayer::Rename::refused:
+        case FileLayer::Rename::refused: {
+            const int error = errno;
             _layer.remove(temp);
-            return {Result::failed, path, QStringLiteral("无法重命名为目标文件")};
+            return safeWriteFailed(FileFailures::ofWrite(error, folder), path);
+        }
         }
     }
     _layer.remove(temp);
-    return {Result::failed, {}, QStringLiteral("同名文件过多")};
+    return safeWriteFailed(FileFailure::tooManyNames);
 }
 
 SafeFileWriter::Outcome SafeFileWriter::copy(const QString &source, const QString &folder, const QString &name) const
 {
     int n = 0;
-    QString path, error;
-    switch (_candidate(source, folder, name, n, path, error)) {
+    QString path;
+    FileFailure failure = FileFailure::none;
+    switch (_candidate(source, folder, name, n, path, failure)) {
     case Pick::same:
         return {Result::sameBytes, path, {}};
     case Pick::self:
         return {Result::self, path, {}};
     case Pick::failed:
-        return {Result::failed, {}, error};
+        return safeWriteFailed(failure);
     case Pick::free:
         break;
     }
     const QString temp = safeWriteTempPath(folder, name);
-    if (!_copyToTemp(source, temp, error))
-        return {Result::failed, path, error};
+    failure = _copyToTemp(source, folder, temp);
+    if (failure != FileFailure::none)
+        return safeWriteFailed(failure, path);
     return _place(temp, folder, name, n);
 }
 
 SafeFileWriter::Outcome SafeFileWriter::move(const QString &source, const QString &folder, const QString &name) const
 {
     if (!QFileInfo(source).isFile())
-        return {Result::failed, {}, QFileInfo::exists(source) ? QStringLiteral("不是文件") : QStringLiteral("源文件不存在")};
+        return safeWriteFailed(QFileInfo::exists(source) ? FileFailure::fileUnreadable : FileFailure::fileMissing);
     int n = 0;
-    QString path, error;
+    QString path;
+    FileFailure failure = FileFailure::none;
     for (;;) {
-        switch (_candidate(source, folder, name, n, path, error)) {
+        switch (_candidate(source, folder, name, n, path, failure)) {
         case Pick::self:
             return {Result::self, path, {}};
         case Pick::failed:
-            return {Result::failed, {}, error};
+            return safeWriteFailed(failure);
         case Pick::same:
             if (!_layer.remove(source))
                 return {Result::sameBytes, path, QStringLiteral("已有相同文件，但未能删除原文件")};
@@ -383,28 +390,42 @@ SafeFileWriter::Outcome SafeFileWriter::move(const QString &source, const QStrin
 SafeFileWriter::Outcome SafeFileWriter::writeBytes(const QByteArray &bytes, const QString &folder, const QString &name) const
 {
     if (!safeWritePlainName(name))
-        return {Result::failed, {}, QStringLiteral("文件名无效")};
+        return safeWriteFailed(FileFailure::badName);
     const QString temp = safeWriteTempPath(folder, name);
     QFile out(temp);
+    errno = 0;
     if (!_layer.openWrite(out))
-        return {Result::failed, {}, QStringLiteral("无法写入目标文件夹")};
+        return safeWriteFailed(FileFailures::ofWrite(errno, folder, bytes.size()));
     qint64 done = 0;
     bool good = true;
+    int error = 0;
     while (good && done < bytes.size()) {
+        errno = 0;
         const qint64 put = _layer.write(out, bytes.constData() + done, qMin<qint64>(kSafeWriteChunk, bytes.size() - done));
         good = put > 0;
+        error = errno;
         done += qMax<qint64>(put, 0);
     }
+    errno = 0;
     good = good && _layer.flush(out);
 #if defined(Q_OS_UNIX)
     // The bytes exist nowhere else: they reach the disk before the name does.
     good = good && ::fsync(out.handle()) == 0;
 #endif
+    if (!good && error == 0)
+        error = errno;
+    errno = 0;
     out.close();
-    good = good && out.error() == QFileDevice::NoError && QFileInfo(temp).size() == bytes.size();
+    good = good && out.error() == QFileDevice::NoError;
+    if (!good && error == 0)
+        error = errno;
     if (!good) {
         _layer.remove(temp);
-        return {Result::failed, {}, QStringLiteral("写入失败，磁盘空间可能不足")};
+        return safeWriteFailed(FileFailures::ofWrite(error, folder, bytes.size() - done));
+    }
+    if (QFileInfo(temp).size() != bytes.size()) {
+        _layer.remove(temp);
+        return safeWriteFailed(FileFailure::incomplete);
     }
     return _place(temp, folder, name, 0);
 }

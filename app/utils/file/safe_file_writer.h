@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/file/file_failure.h"
+
 #include <QString>
 
 #include <atomic>
@@ -11,7 +13,8 @@ namespace vantrel {
 
 // The few file operations the safe writer needs. The system layer does them
 // for real; tests derive from it to fail one (a full disk, an unreadable
-// source, a refused rename).
+// source, a refused rename, a folder that cannot be made). A failing call
+// leaves the system's error number in errno, as the system's calls do.
 class FileLayer
 {
 public:
@@ -32,6 +35,8 @@ public:
     // (another volume among them).
     virtual Rename rename(const QString &from, const QString &to);
     virtual bool remove(const QString &path);
+    // Makes the folder with its missing parents.
+    virtual bool makeFolder(const QString &path);
 
     static FileLayer &system();
 };
@@ -59,7 +64,8 @@ public:
     {
         Result result = Result::failed;
         QString path;  // the file that holds the bytes now
-        QString error; // why, when failed
+        QString error; // why, when failed (the failure's text), or a note on a kept file
+        FileFailure failure = FileFailure::none;
         bool ok() const { return result != Result::failed; }
     };
 
@@ -86,15 +92,16 @@ public:
     bool sameBytes(const QString &a, const QString &b) const;
     bool remove(const QString &path) const { return _layer.remove(path); }
 
-    // For tests: the system's layer fails a write like a full disk once a
-    // file would hold more than this many bytes; a negative value turns it off.
+    // For tests: the system's layer fails a write like a full disk (ENOSPC)
+    // once a file would hold more than this many bytes; a negative value
+    // turns it off.
     static void setFailAfterBytes(qint64 bytes);
 
 private:
     enum class Pick { free, same, self, failed };
     Pick _candidate(const QString &source, const QString &folder, const QString &name, int &n, QString &path,
-                    QString &error) const;
-    bool _copyToTemp(const QString &source, const QString &temp, QString &error) const;
+                    FileFailure &failure) const;
+    FileFailure _copyToTemp(const QString &source, const QString &folder, const QString &temp) const;
     Outcome _place(const QString &temp, const QString &folder, const QString &name, int n) const;
 
     FileLayer &_layer;

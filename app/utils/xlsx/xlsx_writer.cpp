@@ -1,5 +1,7 @@
 #include "utils/xlsx/xlsx_writer.h"
 
+#include "utils/file/file_failure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace vantrel {
@@ -70,13 +73,33 @@ lxw_format *xlsxMakeFormat(lxw_workbook *workbook, const XlsxFormat &look)
     return format;
 }
 
-QString xlsxError(lxw_error error)
+// The user's words for the library's error; `systemError` is errno as the
+// library left it, `folder` the target's folder.
+XlsxWriter::Outcome xlsxFailed(lxw_error error, int systemError, const QString &folder)
 {
-    return QString::fromUtf8(lxw_strerror(error));
+    FileFailure failure = FileFailure::writeFailed;
+    switch (error) {
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+    case LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        failure = FileFailure::sheetTooLarge;
+        break;
+    default:
+        failure = FileFailures::ofWrite(systemError, folder);
+        break;
+    }
+    return {false, FileFailures::text(failure), failure, QString::fromUtf8(lxw_strerror(error))};
 }
 
 // The workbook at `file`: every sheet, every cell. The first error stops it.
-XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray &file, const QByteArray &tmpdir)
+XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray &file, const QByteArray &tmpdir,
+                                const QString &folder)
 {
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char *>(tmpdir.constData());
@@ -84,9 +107,10 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
     // long sheets, and strings are written in place, with no shared table.
     // The cells are therefore written in row order (see below).
     options.constant_memory = LXW_TRUE;
+    errno = 0;
     lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
     if (!workbook)
-        return {false, xlsxError(LXW_ERROR_CREATING_XLSX_FILE)};
+        return xlsxFailed(LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
     lxw_error error = LXW_NO_ERROR;
     for (const XlsxSheet &sheet : sheets) {
         const QByteArray name = sheet.name.toUtf8();
@@ -141,11 +165,13 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
         if (error != LXW_NO_ERROR)
             break;
     }
+    errno = 0;
     const lxw_error closed = workbook_close(workbook);
+    const int systemError = errno;
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        return {false, xlsxError(error)};
+        return xlsxFailed(error, systemError, folder);
     return {true, {}};
 }
 
@@ -160,11 +186,12 @@ XlsxWriter::Outcome XlsxWriter::write(const QList<XlsxSheet> &sheets, const QStr
         // A unique name beside the target, so the final rename stays on one file system.
         QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
         reserve.setAutoRemove(false);
+        errno = 0;
         if (!reserve.open())
-            return {false, xlsxError(LXW_ERROR_CREATING_XLSX_FILE)};
+            return xlsxFailed(LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
         temp = reserve.fileName();
     }
-    Outcome outcome = xlsxWriteTo(sheets, QFile::encodeName(temp), QFile::encodeName(QDir::tempPath()));
+    Outcome outcome = xlsxWriteTo(sheets, QFile::encodeName(temp), QFile::encodeName(QDir::tempPath()), folder);
     if (outcome.ok) {
         // The reserved name was private to its owner; the export is an ordinary file.
         QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
@@ -172,7 +199,7 @@ XlsxWriter::Outcome XlsxWriter::write(const QList<XlsxSheet> &sheets, const QStr
         // rename(2) replaces the target in one step.
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
             != 0)
-            outcome = {false, xlsxError(LXW_ERROR_CREATING_XLSX_FILE)};
+            outcome = xlsxFailed(LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
     }
     if (!outcome.ok)
         QFile::remove(temp);

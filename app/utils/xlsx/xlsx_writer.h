@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/file/file_failure.h"
+
 #include <QList>
 #include <QString>
 
@@ -68,7 +70,9 @@ public:
     struct Outcome
     {
         bool ok = false;
-        QString error; // the library's text of the failure
+        QString error; // why, in the user's words (FileFailures::text)
+        FileFailure failure = FileFailure::none;
+        QString detail; // the library's own text, for the log only
     };
 
     // Blocking; safe on any thread.

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -253,6 +254,20 @@ RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, st
         foot.running->setFixedHeight(40);
         column->addWidget(foot.running);
     }
+    foot.summary = label({}, 12, QStringLiteral("#FF6B6B"));
+    foot.summary->setObjectName(QStringLiteral("batchToolSummary"));
+    foot.summary->setWordWrap(true);
+    foot.summary->hide();
+    column->addWidget(foot.summary);
+    foot.failures = new QListWidget;
+    foot.failures->setObjectName(QStringLiteral("batchToolFailures"));
+    foot.failures->setFocusPolicy(Qt::NoFocus);
+    foot.failures->setSelectionMode(QAbstractItemView::NoSelection);
+    foot.failures->setFixedHeight(52);
+    foot.failures->setStyleSheet(QStringLiteral("QListWidget { background: #1b1b1d; color: #E0E0E0; border: none;"
+                                                " border-radius: 6px; font-size: 12px; padding: 2px 4px; }"));
+    foot.failures->hide();
+    column->addWidget(foot.failures);
     foot.done = accentButton(spec.doneText);
     foot.done->setObjectName(spec.doneName);
     QObject::connect(foot.done, &QPushButton::clicked, owner, [folder = std::move(folder)] {
@@ -271,6 +286,22 @@ void showRunState(const RunFoot &foot, RunState state, const QString &progress)
         foot.progress->setText(progress);
     }
     foot.done->setVisible(state == RunState::finished);
+    if (state != RunState::finished) {
+        foot.summary->hide();
+        foot.failures->hide();
+    }
+}
+
+void showRunResult(const RunFoot &foot, const QString &summary, const QStringList &failures, bool anyWritten,
+                   const QString &doneText)
+{
+    foot.summary->setText(summary);
+    foot.summary->setVisible(!summary.isEmpty());
+    foot.failures->clear();
+    foot.failures->addItems(failures);
+    foot.failures->setVisible(!failures.isEmpty());
+    foot.done->setText(doneText);
+    foot.done->setVisible(anyWritten);
 }
 
 void showStartRefusal(QWidget *body, const QString &refusal, bool warning)

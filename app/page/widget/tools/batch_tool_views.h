@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QListWidget;
 class QPoint;
 class QPushButton;
 class QSlider;
@@ -55,14 +56,17 @@ void openFolder(const QString &path);
 
 // The foot of a tool's settings, one piece for each state of its run: the
 // start button while idle, the ring with the progress text while running
-// (when the tool shows one), and the button that opens the destination
-// folder once done.
+// (when the tool shows one), and once done what happened: a summary and
+// the photos that failed with why, over the button that opens the
+// destination folder.
 enum class RunState { idle, running, finished, stopped }; // stopped: none of them
 struct RunFoot
 {
     QPushButton *start = nullptr;
     QWidget *running = nullptr;  // null without a progress row
     QLabel *progress = nullptr;
+    QLabel *summary = nullptr;      // "batchToolSummary"
+    QListWidget *failures = nullptr; // "batchToolFailures"
     QPushButton *done = nullptr;
 };
 struct RunFootSpec
@@ -78,6 +82,11 @@ struct RunFootSpec
 RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, std::function<void()> start,
                 std::function<QString()> folder);
 void showRunState(const RunFoot &foot, RunState state, const QString &progress = {});
+// The end of a finished run: the summary (hidden when empty) over the
+// failed photos, one "name：why" a line; the done button, with doneText,
+// only when anything was written.
+void showRunResult(const RunFoot &foot, const QString &summary, const QStringList &failures, bool anyWritten,
+                   const QString &doneText);
 // The start's answer: a refusal is shown on the body, nothing when empty.
 void showStartRefusal(QWidget *body, const QString &refusal, bool warning);
 

@@ -403,9 +403,12 @@ void CompressToolDialog::_sync()
     const int total = int(c->items().size());
     const int state = c->state();
     const bool idle = state == CompressToolController::idle;
+    const bool finished = state == CompressToolController::finished;
+    // A run that wrote nothing did not complete.
     QString title = idle ? QStringLiteral("批量压缩")
-                         : state == CompressToolController::running ? QStringLiteral("正在压缩...")
-                                                                    : QStringLiteral("压缩完成");
+                    : !finished ? QStringLiteral("正在压缩...")
+                    : c->getCompletedCount() > 0 ? QStringLiteral("压缩完成")
+                                                 : QStringLiteral("压缩失败");
     if (!idle)
         title += QStringLiteral("(%1/%2)").arg(c->getCompletedCount()).arg(total);
     _title->setText(title);
@@ -442,8 +445,13 @@ void CompressToolDialog::_sync()
                              static_cast<QWidget *>(_parallelBox), _folder})
         control->setEnabled(idle);
     BatchToolViews::showRunState(_foot, idle ? BatchToolViews::RunState::idle
-                                         : state == CompressToolController::finished ? BatchToolViews::RunState::finished
-                                                                                     : BatchToolViews::RunState::running);
+                                         : finished ? BatchToolViews::RunState::finished
+                                                    : BatchToolViews::RunState::running);
+    if (finished) {
+        const int failed = c->failedCount();
+        BatchToolViews::showRunResult(_foot, failed ? QStringLiteral("%1张照片未能压缩：").arg(failed) : QString(),
+                                      c->failures(), c->getCompletedCount() > 0, QStringLiteral("查看压缩图"));
+    }
 }
 
 } // namespace vantrel

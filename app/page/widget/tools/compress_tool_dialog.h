@@ -10,6 +10,7 @@
 
 class QGridLayout;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
@@ -37,6 +38,9 @@ public:
     QLabel *titleLabel() const { return _title; }
     QPushButton *startButton() const { return _foot.start; }
     QPushButton *viewButton() const { return _foot.done; }
+    // The end of a run: what failed, and each failed photo with why.
+    QLabel *summaryLabel() const { return _foot.summary; }
+    QListWidget *failureList() const { return _foot.failures; }
     QPushButton *closeButton() const { return _close; }
     // One tile per photo; its "status" property is the photo's status.
     QList<QWidget *> tiles() const { return _tiles; }

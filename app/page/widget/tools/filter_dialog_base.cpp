@@ -28,6 +28,9 @@ namespace vantrel {
 
 namespace {
 
+constexpr int kFilterBottomHeight = 96;
+constexpr int kFilterFailureListHeight = 84;
+
 QLabel *filterText(const QString &text, int size, const QString &color, bool bold = false)
 {
     auto *label = new QLabel(text);
@@ -332,7 +335,7 @@ QWidget *FilterDialogBase::_buildSettings()
     column->addStretch(1);
 
     _bottom = new QStackedWidget;
-    _bottom->setFixedHeight(96);
+    _bottom->setFixedHeight(kFilterBottomHeight);
     _start = MessageDialog::makeButton(QStringLiteral("开始分片"), true, 40);
     _start->setObjectName(QStringLiteral("filterStart"));
     auto *idle = new QWidget;
@@ -363,16 +366,25 @@ QWidget *FilterDialogBase::_buildSettings()
     doneColumn->setSpacing(4);
     doneColumn->addStretch(1);
     _failureText = filterText({}, 12, QStringLiteral("#FF6B6B"));
+    _failureText->setObjectName(QStringLiteral("filterFailureText"));
     _failureText->setWordWrap(true);
     doneColumn->addWidget(_failureText);
+    _failureList = new QListWidget;
+    _failureList->setObjectName(QStringLiteral("filterFailureList"));
+    _failureList->setFocusPolicy(Qt::NoFocus);
+    _failureList->setSelectionMode(QAbstractItemView::NoSelection);
+    _failureList->setFixedHeight(kFilterFailureListHeight);
+    _failureList->setStyleSheet(QStringLiteral("QListWidget { background: #1b1b1d; color: #E0E0E0; border: none;"
+                                               " border-radius: 4px; font-size: 12px; padding: 2px 4px; }"));
+    doneColumn->addWidget(_failureList);
     auto *doneLine = new QHBoxLayout;
     _doneText = filterText(QStringLiteral("已完成分片"), 14, QStringLiteral("#8A8A8E"));
     doneLine->addWidget(_doneText);
     doneLine->addStretch(1);
-    QPushButton *view = filterLink(QStringLiteral("前往查看 ›"));
-    view->setObjectName(QStringLiteral("filterOpenOutput"));
-    connect(view, &QPushButton::clicked, this, [this] { _c->openOutput(); });
-    doneLine->addWidget(view);
+    _viewLink = filterLink(QStringLiteral("前往查看 ›"));
+    _viewLink->setObjectName(QStringLiteral("filterOpenOutput"));
+    connect(_viewLink, &QPushButton::clicked, this, [this] { _c->openOutput(); });
+    doneLine->addWidget(_viewLink);
     doneColumn->addLayout(doneLine);
     _bottom->addWidget(done);
     column->addWidget(_bottom);
@@ -451,14 +463,24 @@ void FilterDialogBase::refresh()
         _progress->setValue(qMin(100, c.doneCount() * 100 / total));
     } else if (c.status() == FilterBaseController::finished) {
         _bottom->setCurrentIndex(2);
+        // A run that extracted nothing is no success, and leaves nothing to look at.
+        _doneText->setText(c.wroteAny() ? QStringLiteral("已完成分片") : QStringLiteral("分片失败"));
+        _viewLink->setVisible(c.wroteAny());
         QStringList problems;
         if (!c.failures().isEmpty())
-            problems << QStringLiteral("%1个文件未能分片：").arg(c.failures().size()) + c.failures().first();
+            problems << QStringLiteral("%1个文件未能分片").arg(c.failures().size());
+        if (!c.notes().isEmpty())
+            problems << QStringLiteral("%1项未按要求完成").arg(c.notes().size());
         if (!c.backendError().isEmpty())
             problems << QStringLiteral("失败：") + c.backendError();
-        _failureText->setText(problems.join(QLatin1Char('\n')));
-        _failureText->setToolTip(c.failures().join(QLatin1Char('\n')));
+        _failureText->setText(problems.join(QStringLiteral("，")));
         _failureText->setVisible(!problems.isEmpty());
+        const QStringList lines = c.failures() + c.notes();
+        _failureList->clear();
+        _failureList->addItems(lines);
+        _failureList->setVisible(!lines.isEmpty());
+        _bottom->setFixedHeight(kFilterBottomHeight + (lines.isEmpty() ? 0 : kFilterFailureListHeight + 4)
+                                + (problems.isEmpty() ? 0 : 20));
     } else {
         _bottom->setCurrentIndex(0);
     }
@@ -535,10 +557,12 @@ void FilterDialogBase::showUnmatched()
         services->fileDialogs()->saveLocation(save, self, [self](const QString &path) {
             if (path.isEmpty() || !self || !self->filterController())
                 return;
-            if (self->filterController()->exportUnmatched(path))
+            const FileFailure failure = self->filterController()->exportUnmatched(path);
+            if (failure == FileFailure::none)
                 ViewUtil::showInfoBar(self, {}, QStringLiteral("已保存"), InfoBarSeverity::success);
             else
-                ViewUtil::showInfoBar(self, {}, QStringLiteral("保存失败"), InfoBarSeverity::error);
+                ViewUtil::showInfoBar(self, QStringLiteral("保存失败："), FileFailures::text(failure),
+                                      InfoBarSeverity::error);
         });
     });
 }

@@ -34,6 +34,10 @@ public:
     QPushButton *startButton() const { return _start; }
     QLabel *progressLabel() const { return _progressText; }
     QLabel *doneLabel() const { return _doneText; }
+    // The done state's summary of what went wrong, the list of its files and the link to the output.
+    QLabel *failureLabel() const { return _failureText; }
+    QListWidget *failureList() const { return _failureList; }
+    QPushButton *viewLink() const { return _viewLink; }
     QLabel *namesHeader() const { return _namesHeader; }
     QLabel *matchHeader() const { return _matchHeader; }
     QPushButton *unmatchedFooter() const { return _footer; }
@@ -101,6 +105,8 @@ private:
     QProgressBar *_progress = nullptr;
     QLabel *_doneText = nullptr;
     QLabel *_failureText = nullptr;
+    QListWidget *_failureList = nullptr;
+    QPushButton *_viewLink = nullptr;
     QStringList _shownNames;
     QStringList _shownMatches;
 };

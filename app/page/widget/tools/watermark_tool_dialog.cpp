@@ -578,8 +578,16 @@ void WatermarkToolDialog::_sync()
                                          : status == WatermarkToolController::finished ? BatchToolViews::RunState::finished
                                                                                        : BatchToolViews::RunState::stopped,
                                  QStringLiteral("正在导出 （%1 / %2）").arg(c->doneCount()).arg(total));
-    if (status == WatermarkToolController::finished && c->failedCount() > 0)
-        _foot.done->setToolTip(QStringLiteral("%1张照片未能添加水印").arg(c->failedCount()));
+    if (status == WatermarkToolController::finished) {
+        const int failed = c->failedCount();
+        const int written = c->doneCount() - failed;
+        const QString summary = failed == 0    ? QString()
+                                : written == 0 ? QStringLiteral("导出失败，%1张照片均未能添加水印：").arg(failed)
+                                               : QStringLiteral("%1张照片已添加水印，%2张未能添加：").arg(written).arg(failed);
+        // "已完成" only when every photo was marked.
+        BatchToolViews::showRunResult(_foot, summary, c->failures(), written > 0,
+                                      failed == 0 ? QStringLiteral("已完成，查看结果") : QStringLiteral("查看结果"));
+    }
 }
 
 } // namespace vantrel

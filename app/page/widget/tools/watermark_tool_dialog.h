@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -43,6 +44,9 @@ public:
     QPushButton *exportButton() const { return _foot.start; }
     QPushButton *resultButton() const { return _foot.done; }
     QLabel *progressLabel() const { return _foot.progress; }
+    // The end of a run: what failed, and each failed photo with why.
+    QLabel *summaryLabel() const { return _foot.summary; }
+    QListWidget *failureList() const { return _foot.failures; }
     QList<QWidget *> thumbnails() const { return _thumbs; }
 
     void takeDroppedPaths(const QStringList &paths);
