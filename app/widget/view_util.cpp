@@ -5,9 +5,13 @@
 #include "widget/message_dialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
+#include <memory>
 
 namespace vantrel {
 
@@ -72,20 +76,18 @@ void ViewUtil::setGlobalContext(QWidget *page) { globalPage() = page; }
 
 QWidget *ViewUtil::globalContext()
 {
-    if (globalPage()) {
-        // A full-window tool page pushed over the home page takes its
-        // notices and loading dialogs, which would stand hidden otherwise.
-        if (Router *router = Router::shared()) {
-            QWidget *page = router->currentPage();
-            if (page && page != globalPage() && page->property(kOverHomeProperty).toBool())
-                return page;
-        }
-        return globalPage();
-    }
+    // The page on top of the router is the one the user sees; its host puts
+    // bars above its open dialogs and a loading dialog above the latest one.
+    // The registered page stands in where no router shows a page of its
+    // window (a screen on its own).
+    QWidget *registered = globalPage();
     if (Router *router = Router::shared()) {
-        if (QWidget *page = router->currentPage())
+        QWidget *page = router->currentPage();
+        if (page && (!registered || registered->window() == page->window()))
             return page;
     }
+    if (registered)
+        return registered;
     return QApplication::activeWindow();
 }
 
@@ -93,18 +95,63 @@ OverlayHost *ViewUtil::hostFor(QWidget *context)
 {
     if (!context)
         return nullptr;
+    // The window itself stands for the page it shows.
+    if (context->isWindow())
+        if (Router *router = Router::shared())
+            if (QWidget *page = router->currentPage(); page && page->window() == context)
+                context = page;
     if (OverlayHost *host = OverlayHost::of(context))
         return host;
     return OverlayHost::install(context->window());
 }
 
+namespace {
+
+constexpr int kGlobalBarMs = 2000;
+// A bar handed to another page stays at least this long.
+constexpr int kHandedBarMinMs = 800;
+
+InfoBar *raiseGlobalBar(const QString &title, const QString &content, InfoBarSeverity severity, QPointF alignment,
+                        int milliseconds);
+
+// A global notice stays with the page the user sees: when another page comes
+// on top (the page that raised it closed, or opened the next one), the rest
+// of its time runs there.
+void followTopPage(InfoBar *bar, int milliseconds)
+{
+    Router *router = Router::shared();
+    if (!router)
+        return;
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(router, &Router::currentChanged, bar, [bar, since, milliseconds] {
+        QWidget *top = ViewUtil::globalContext();
+        OverlayHost *host = top ? ViewUtil::hostFor(top) : nullptr;
+        if (!host || host->infoBarLayer() == bar->parentWidget() || bar->isHidden())
+            return;
+        const int left = std::max(kHandedBarMinMs, milliseconds - int(since->elapsed()));
+        raiseGlobalBar(bar->title(), bar->content(), bar->severity(), bar->alignment(), left);
+        bar->dismiss();
+    });
+}
+
+InfoBar *raiseGlobalBar(const QString &title, const QString &content, InfoBarSeverity severity, QPointF alignment,
+                        int milliseconds)
+{
+    OverlayHost *host = ViewUtil::hostFor(ViewUtil::globalContext());
+    if (!host)
+        return nullptr;
+    auto *bar = new InfoBar(title, content, severity, milliseconds, alignment, host->infoBarLayer());
+    followTopPage(bar, milliseconds);
+    return bar;
+}
+
+} // namespace
+
 InfoBar *ViewUtil::showGlobalInfoBar(const QString &title, const QString &content, InfoBarSeverity severity,
                                      QPointF alignment)
 {
-    OverlayHost *host = hostFor(globalContext());
-    if (!host)
-        return nullptr;
-    return new InfoBar(title, content, severity, 2000, alignment, host->infoBarLayer());
+    return raiseGlobalBar(title, content, severity, alignment, kGlobalBarMs);
 }
 
 InfoBar *ViewUtil::showInfoBar(QWidget *context, const QString &title, const QString &content,

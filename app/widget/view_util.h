@@ -52,15 +52,11 @@ struct MyDialogOptions
 // The feedback every screen shows the same way: info bars, the loading
 // dialog, the confirmation and alert dialogs, and showMyDialog, which opens
 // any dialog in the page's overlay. The global forms show on the global
-// context: the home page once the shell sets it, else the current page of
-// the router, else the active window.
+// context: the router's page on top, else the page set as the global
+// context, else the active window.
 class ViewUtil
 {
 public:
-    // A page pushed over the home page with this property true is the
-    // global context while it is on top.
-    static constexpr const char *kOverHomeProperty = "globalContextOverHome";
-
     static void setGlobalContext(QWidget *page);
     static QWidget *globalContext();
 
@@ -87,7 +83,8 @@ public:
     // Opens the dialog (taken over) in the overlay of the context's page.
     static DialogHandle showMyDialog(QWidget *context, QWidget *dialog, MyDialogOptions options = {});
 
-    // The overlay host of the context's page, made on its window when none.
+    // The overlay host of the context's page, made on its window when none;
+    // for the router's window, the host of the page on top.
     static OverlayHost *hostFor(QWidget *context);
 };
 

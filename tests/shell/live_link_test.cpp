@@ -6,6 +6,7 @@
 #include "platform/overlay_host.h"
 #include "service/api_session.h"
 #include "widget/info_bar.h"
+#include "support/shown_bars.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -31,7 +32,7 @@ protected:
     QList<InfoBar *> bars() const
     {
         OverlayHost *host = page ? OverlayHost::of(page) : nullptr;
-        return host ? host->infoBarLayer()->findChildren<InfoBar *>() : QList<InfoBar *>();
+        return host ? test::seenInfoBars(host->infoBarLayer()) : QList<InfoBar *>();
     }
 
     // A project of the demo studio made by the session; answers its id.

@@ -72,7 +72,6 @@ bool showcaseHeldControl(Qt::KeyboardModifiers modifiers)
 ShowcaseEditorPage::ShowcaseEditorPage(const ShowcaseEditorKind &kind, QWidget *parent) : QWidget(parent), _kind(kind)
 {
     setObjectName(kind.name + QStringLiteral("Page"));
-    setProperty(ViewUtil::kOverHomeProperty, true);
     setAutoFillBackground(true);
 }
 

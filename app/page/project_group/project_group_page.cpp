@@ -68,9 +68,6 @@ QPushButton *groupCreateTile(const QString &text, QSize size, QWidget *parent)
 ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) : QWidget(parent), _group(group)
 {
     setObjectName(QStringLiteral("projectGroupPage"));
-    // Full-window over the home page: the global notices (refusals among
-    // them) and loading dialogs go on this page, not behind it.
-    setProperty(ViewUtil::kOverHomeProperty, true);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#projectGroupPage { background: %1; }").arg(Theme::pageBackground().name()));
     _lease = Registry::shared().leaseTagged<ProjectGroupDetailController>(
