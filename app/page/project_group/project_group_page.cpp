@@ -11,6 +11,7 @@
 #include "page/project_group/group_filter_dialog.h"
 #include "page/project_group/group_setting_dialog.h"
 #include "page/project_group/group_title_bar.h"
+#include "page/upload/upload_overlay.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
 #include "page/project_group/photo_splitter_page.h"
@@ -107,6 +108,7 @@ ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) :
     inner->addWidget(_scroll);
     bodyColumn->addWidget(inner, 1);
     _stack->addWidget(body);
+    UploadOverlay::reserveRoom(_stack);
     column->addWidget(_stack, 1);
 
     _bottom = new QWidget(this);
