@@ -1,6 +1,7 @@
 #include "widget/view_util.h"
 
 #include "platform/router.h"
+#include "service/call_wait.h"
 #include "widget/loading_dialog.h"
 #include "widget/message_dialog.h"
 
@@ -163,17 +164,38 @@ InfoBar *ViewUtil::showInfoBar(QWidget *context, const QString &title, const QSt
     return new InfoBar(title, content, severity, seconds * 1000, QPointF(0, 0.7), host->infoBarLayer());
 }
 
-DialogHandle ViewUtil::showLoading(const QString &msg)
+namespace {
+
+// The loading dialog waits for the calls started right after it opens; a
+// few seconds on it offers to stop waiting, which ends those calls as
+// stopped and closes it.
+DialogHandle openLoading(QWidget *context, const QString &msg)
 {
-    QWidget *context = globalContext();
     if (!context)
         return {};
-    return showMyDialog(context, new LoadingDialog(msg));
+    auto *dialog = new LoadingDialog(msg);
+    const int wait = CallWait::open();
+    MyDialogOptions options;
+    options.onClosed = [wait](const QVariant &) { CallWait::close(wait); };
+    const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(options));
+    if (!handle) {
+        CallWait::close(wait);
+        return handle;
+    }
+    dialog->offerStop([handle, wait] {
+        CallWait::stop(wait);
+        handle.close();
+    });
+    return handle;
 }
+
+} // namespace
+
+DialogHandle ViewUtil::showLoading(const QString &msg) { return openLoading(globalContext(), msg); }
 
 void ViewUtil::hideLoading(const DialogHandle &handle) { handle.close(); }
 
-DialogHandle ViewUtil::showLoadingDialog(QWidget *context) { return showMyDialog(context, new LoadingDialog); }
+DialogHandle ViewUtil::showLoadingDialog(QWidget *context) { return openLoading(context, {}); }
 
 void ViewUtil::hideLoadingDialog(const DialogHandle &handle) { handle.close(); }
 

@@ -67,7 +67,9 @@ public:
                                 InfoBarSeverity severity = InfoBarSeverity::error, int seconds = 2);
 
     // The loading dialog on the global context; hideLoading closes the one
-    // that handle stands for, and nothing else.
+    // that handle stands for, and nothing else. After a few seconds it offers
+    // "停止等待": the calls started right after it opened then end at once
+    // as stopped (service/call_wait.h) and it closes.
     static DialogHandle showLoading(const QString &msg = {});
     static void hideLoading(const DialogHandle &handle);
     static DialogHandle showLoadingDialog(QWidget *context);
