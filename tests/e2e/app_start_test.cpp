@@ -672,3 +672,24 @@ TEST_F(AppStartTest, AViewOnlyMemberSeesTheRefusalOnTheProjectPage)
     window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/view_only_local_select_refused.png"));
 }
 
+// The first read of the account after start-up fails: the user is signed
+// out and the login page says why (the account could not be read), where a
+// wrong code would have said something else.
+TEST_F(AppStartTest, AFailedFirstAccountReadSignsOutAndTheLoginPageSaysWhy)
+{
+    faults().add(QStringLiteral("/photog/info"), Fault::notJson());
+    storeAccountBeforeStart();
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    Router *router = Router::shared();
+    ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("login"); }, 20000));
+    // The service answers an unreadable body as the backend's "busy".
+    const QString shown = QStringLiteral("已退出登录|读取账号信息失败（系统繁忙），请重新登录");
+    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(shown); }))
+        << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+    for (InfoBar *bar : test::seenInfoBars(window))
+        EXPECT_TRUE(router->currentPage()->isAncestorOf(bar));
+    EXPECT_TRUE(KeyValueStore::shared()->value(StoredKeys::photog).is_null()) << "the stored account is gone";
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+    window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/signed_out_reason.png"));
+}
