@@ -447,6 +447,7 @@ Json AccountStore::photog(const Session &session, const QString &sessionToken) c
         return record;
     if (!sessionToken.isEmpty())
         record = insertAfter(record, "id", "sessionToken", sessionToken.toStdString());
+    record["storageUsed"] = storageUsedKb(session.gid);
     record["wallet"] = readRecord(_db, "wallets", "photog_id", walletFields, session.gid);
     record["staff"] = session.isStaff() ? staff(session.sid) : Json(nullptr);
     return record;
@@ -464,6 +465,21 @@ Json AccountStore::staff(qint64 sid) const
     while (query.next())
         roles << query.value(0).toString();
     return insertAfter(record, "nickname", "roles", roles.join(QStringLiteral("、")).toStdString());
+}
+
+qint64 AccountStore::storageUsedKb(qint64 gid) const
+{
+    // What the studio's other content takes is kept in the record; its
+    // photos are counted as they are now.
+    const auto base = _db.scalar(QStringLiteral("SELECT storage_used FROM studios WHERE id = ?"), {gid});
+    const auto bytes = _db.scalar(QStringLiteral("SELECT COALESCE(SUM(size), 0) FROM project_photos WHERE gid = ?"), {gid});
+    return (base ? base->toLongLong() : 0) + ((bytes ? bytes->toLongLong() : 0) + 1023) / 1024;
+}
+
+qint64 AccountStore::storageQuotaKb(qint64 gid) const
+{
+    const auto quota = _db.scalar(QStringLiteral("SELECT storage FROM studios WHERE id = ?"), {gid});
+    return quota ? quota->toLongLong() : 0;
 }
 
 Json AccountStore::studioChoice(qint64 gid) const

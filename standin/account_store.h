@@ -61,6 +61,12 @@ public:
     nlohmann::ordered_json staff(qint64 sid) const;
     // The short studio record a staff member picks from at sign-in.
     nlohmann::ordered_json studioChoice(qint64 gid) const;
+    // The cloud storage the studio's photos use, in KB (rounded up): every
+    // stored draft, final and trailer, those of projects in the recycle bin
+    // included; the account's "storageUsed".
+    qint64 storageUsedKb(qint64 gid) const;
+    // The studio's quota in KB; 0 when there is no such studio.
+    qint64 storageQuotaKb(qint64 gid) const;
     // The `Permission` records the session holds, in catalogue order.
     nlohmann::ordered_json permissions(const Session &session) const;
 

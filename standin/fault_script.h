@@ -27,6 +27,17 @@ public:
     int pending(const QString &path) const;
     void clear() { _byPath.clear(); }
 
+    // Adds the faults of a script, one a line (blank lines and lines from
+    // "#" on are skipped):
+    //   PATH KIND [ARGUMENTS] [times=N|times=always] [at=N] [applied]
+    // KIND is "status CODE", "code CODE [MESSAGE]", "silence", "close",
+    // "close-after-reading", "not-json", "lost", "delay MS" or "data JSON";
+    // "times" counts the requests that meet it (default 1), "at" lets N − 1
+    // requests through first, "applied" runs the route before its answer is
+    // replaced. On a line that cannot be read nothing is added and `error`
+    // names the line.
+    bool addScript(const QString &text, QString *error);
+
 private:
     struct Entry
     {

@@ -24,6 +24,7 @@
 #include "routes/small_routes.h"
 #include "routes/team_routes.h"
 #include "routes/wallet_routes.h"
+#include "routes/web_pick_routes.h"
 
 namespace vantrel::standin {
 
@@ -65,6 +66,7 @@ void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
     CustomerRoutes::install(routes, context);
     ScheduleRoutes::install(routes, context);
     ReservationRoutes::install(routes, context);
+    WebPickRoutes::install(routes, context);
 }
 
 } // namespace vantrel::standin

@@ -30,7 +30,15 @@ std::optional<StandInOptions> StandInOptions::fromArguments(const QStringList &a
                                               QStringLiteral("count"));
     const QCommandLineOption merchantOption(QStringLiteral("merchant"),
                                             QStringLiteral("The demo studio has passed the merchant verification."));
-    parser.addOptions({helpOption, portOption, dataOption, memoryOption, demoDraftsOption, merchantOption});
+    const QCommandLineOption faultsOption(
+        QStringLiteral("faults"),
+        QStringLiteral("Fault script: lines of \"PATH KIND [ARGS] [times=N|always] [at=N] [applied]\"."),
+        QStringLiteral("file"));
+    const QCommandLineOption quotaOption(QStringLiteral("storage-quota"),
+                                         QStringLiteral("The demo studio's cloud storage quota in MB."),
+                                         QStringLiteral("mb"));
+    parser.addOptions({helpOption, portOption, dataOption, memoryOption, demoDraftsOption, merchantOption, faultsOption,
+                       quotaOption});
 
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -69,7 +77,17 @@ std::optional<StandInOptions> StandInOptions::fromArguments(const QStringList &a
         }
         options.demoDrafts = count;
     }
+    if (parser.isSet(quotaOption)) {
+        bool ok = false;
+        const qint64 mb = parser.value(quotaOption).toLongLong(&ok);
+        if (!ok || mb < 1 || mb > 1024LL * 1024 * 1024) {
+            *error = QStringLiteral("invalid storage quota: %1").arg(parser.value(quotaOption));
+            return std::nullopt;
+        }
+        options.storageQuotaMb = mb;
+    }
     options.merchantVerified = parser.isSet(merchantOption);
+    options.faultsFile = parser.value(faultsOption);
     options.inMemory = parser.isSet(memoryOption);
     if (!options.inMemory) {
         options.dataDir = parser.isSet(dataOption)

@@ -27,10 +27,16 @@ struct StandInOptions
     // wallet holds a "subMchid"), so that paid bookings can be set at once
     // (--merchant); without it the verification is done in the program.
     bool merchantVerified = false;
+    // A fault script (see FaultScript::addScript) the program reads at the
+    // start (--faults FILE), to try failures by hand.
+    QString faultsFile;
+    // Above 0: the demo studio's cloud storage quota in MB (--storage-quota
+    // MB), so that a full store can be reached by uploading.
+    qint64 storageQuotaMb = 0;
 
     // The program's command line: --port N (default VANTREL_STANDIN_DEFAULT_PORT),
     // --data DIR (default: the user's data folder of "vantrel-standin"),
-    // --memory, --demo-drafts N, --merchant. Nothing, with the reason, when the line is not understood;
+    // --memory, --demo-drafts N, --merchant, --faults FILE, --storage-quota MB. Nothing, with the reason, when the line is not understood;
     // `helpText` is set instead when --help was asked.
     static std::optional<StandInOptions> fromArguments(const QStringList &arguments, QString *error,
                                                        QString *helpText);

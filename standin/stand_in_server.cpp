@@ -117,6 +117,14 @@ bool StandInServer::start(const StandInOptions &options, QString *error)
         *error = QStringLiteral("cannot mark the demo studio as verified");
         return false;
     }
+    if (options.storageQuotaMb > 0
+        && !_context.database
+                .exec(QStringLiteral("UPDATE studios SET storage = ? WHERE id = ?"),
+                      {options.storageQuotaMb * 1024, DemoData::studioId})
+                .isActive()) {
+        *error = QStringLiteral("cannot set the demo studio's storage quota");
+        return false;
+    }
     StandInModules::installRoutes(_routes, _context);
 
     auto *tcp = new QTcpServer(this);

@@ -257,6 +257,17 @@ int main(int argc, char **argv)
     }
 
     StandInServer server;
+    if (!options->faultsFile.isEmpty()) {
+        QFile script(options->faultsFile);
+        if (!script.open(QIODevice::ReadOnly)) {
+            printLine(stderr, QStringLiteral("vantrel-standin: cannot read the faults file %1").arg(options->faultsFile));
+            return 1;
+        }
+        if (!server.faults().addScript(QString::fromUtf8(script.readAll()), &error)) {
+            printLine(stderr, QStringLiteral("vantrel-standin: faults file %1, %2").arg(options->faultsFile, error));
+            return 1;
+        }
+    }
     if (!server.start(*options, &error)) {
         printLine(stderr, QStringLiteral("vantrel-standin: %1").arg(error));
         return 1;

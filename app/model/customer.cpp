@@ -54,7 +54,9 @@ std::optional<QString> Customer::addressPart(qint64 fieldId, qsizetype index, co
     if (!entry || !entry->value)
         return std::nullopt;
     const QStringList parts = entry->value->split(',');
-    qDebug().noquote() << QString::fromUtf8(label) + QStringLiteral(" addressValueSplit:") << parts;
+    // The address is the customer's: the log names only the field.
+    qDebug().noquote() << QString::fromUtf8(label) + QStringLiteral(" addressValueSplit: field") << fieldId << "of"
+                       << parts.size() << "parts";
     if (index >= parts.size())
         return std::nullopt;
     return parts.at(index);

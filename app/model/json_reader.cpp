@@ -2,6 +2,7 @@
 
 #include "model/decimal_text.h"
 
+#include <cmath>
 #include <limits>
 
 namespace vantrel {
@@ -69,6 +70,47 @@ qint64 JsonReader::asInteger(const Json &value)
     if (!value.is_number_integer())
         fail("expected an integer");
     return value.get<qint64>();
+}
+
+qint64 JsonReader::asCount(const Json &value)
+{
+    const qint64 number = asIntOrText(value);
+    if (number < 0)
+        fail("expected a count of at least 0");
+    return number;
+}
+
+std::optional<qint64> JsonReader::wholeNumber(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<quint64>();
+        if (number > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(number);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float())
+        return wholeNumber(value.get<double>());
+    return std::nullopt;
+}
+
+std::optional<qint64> JsonReader::wholeNumber(double value)
+{
+    // 2^63 itself is a double but no qint64; every double below it in
+    // magnitude that has no fraction converts exactly.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(value) || value != std::trunc(value) || value >= limit || value < -limit)
+        return std::nullopt;
+    return qint64(value);
+}
+
+std::optional<qint64> JsonReader::wholeNumberIn(const Json &value, qint64 low, qint64 high)
+{
+    const std::optional<qint64> number = wholeNumber(value);
+    if (!number || *number < low || *number > high)
+        return std::nullopt;
+    return number;
 }
 
 double JsonReader::asReal(const Json &value)
@@ -142,6 +184,16 @@ std::optional<qint64> JsonReader::optInteger(std::string_view key) const
 qint64 JsonReader::integerOr(std::string_view key, qint64 fallback) const
 {
     return optInteger(key).value_or(fallback);
+}
+
+qint64 JsonReader::count(std::string_view key) const
+{
+    return requiredValue(key, asCount);
+}
+
+std::optional<qint64> JsonReader::optCount(std::string_view key) const
+{
+    return optionalValue(key, asCount);
 }
 
 double JsonReader::real(std::string_view key) const

@@ -81,14 +81,29 @@ public:
         return optionalValue(key, &listOf<T>);
     }
 
+    // A count: an integer (or, with `orText`, a text holding one) of at least 0.
+    qint64 count(std::string_view key) const;
+    std::optional<qint64> optCount(std::string_view key) const;
+
     // Kinds of single values: the data of an answer, or a value read in place.
     static qint64 asInteger(const Json &value);
+    static qint64 asCount(const Json &value);
     static double asReal(const Json &value);
     static QString asText(const Json &value);
     static bool asBool(const Json &value);
     static qint64 asIntOrText(const Json &value);
     static qint64 asNumericText(const Json &value);
     static Json asObjectText(const Json &value);
+
+    // The one checked conversion of a JSON number to a whole number, for
+    // values read outside a record (stored settings, a value read in place):
+    // an integer within qint64, or a real without fraction within it (30.0);
+    // no value for anything else (0.5, 1e308, 2^63, a text, null).
+    static std::optional<qint64> wholeNumber(const Json &value);
+    // The same for a number already read as a double.
+    static std::optional<qint64> wholeNumber(double value);
+    // `wholeNumber` within [low, high], else no value.
+    static std::optional<qint64> wholeNumberIn(const Json &value, qint64 low, qint64 high);
 
     // A JSON array whose every element is an object read by T::fromJson, in
     // order; one bad element fails the whole list.

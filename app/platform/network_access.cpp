@@ -129,17 +129,33 @@ QNetworkAccessManager *networkAccess()
     return manager;
 }
 
-QNetworkReply *sendOnce(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &verb,
-                        const QByteArray &body)
+namespace {
+
+// The request with a body that the network layer cannot send a second time.
+QNetworkReply *sendWithOnceBody(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &verb,
+                                const QByteArray &body)
 {
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setRawHeader("Connection", "close");
     auto *device = new OnceBody(body);
-    QNetworkReply *reply = onceCompanion(manager)->sendCustomRequest(request, verb, device);
+    QNetworkReply *reply = manager->sendCustomRequest(request, verb, device);
     device->setParent(reply);
     return reply;
+}
+
+} // namespace
+
+QNetworkReply *sendOnce(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &verb,
+                        const QByteArray &body)
+{
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Connection", "close");
+    return sendWithOnceBody(onceCompanion(manager), request, verb, body);
+}
+
+QNetworkReply *getOnce(QNetworkAccessManager *manager, const QNetworkRequest &request)
+{
+    return sendWithOnceBody(manager, request, "GET", {});
 }
 
 } // namespace vantrel

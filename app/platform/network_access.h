@@ -37,6 +37,13 @@ QNetworkAccessManager *networkAccess();
 QNetworkReply *sendOnce(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &verb,
                         const QByteArray &body);
 
+// A GET that reaches the server at most once and still rides the kept-alive
+// connections of `manager`: when its connection closes before the answer,
+// the reply ends with an error instead of Qt's own second send, so the
+// caller's single repeat is the only one. Goes out with an empty body
+// ("Content-Length: 0") for that.
+QNetworkReply *getOnce(QNetworkAccessManager *manager, const QNetworkRequest &request);
+
 // A thread of its own for the large transfers (photos put into cloud
 // storage). Qt's HTTP layer asks the thread that sent a request for its body
 // 16 KB at a time and copies each piece there: a photo of 6 MB put from the

@@ -166,10 +166,15 @@ private:
             request.setHeader(QNetworkRequest::ContentTypeHeader, _options.contentType);
 
         _timedOut = false;
-        // A write goes out at most once per attempt: the network layer may not
-        // send it again by itself when the connection closes before the answer.
-        _reply = _verb == Verb::Get ? networkAccess()->get(request)
-                                    : sendOnce(networkAccess(), request, verbName(_verb), body);
+        // Every attempt goes out at most once: the network layer may not send
+        // it again by itself when the connection closes before the answer, so
+        // with the one repeat a call reaches the backend at most twice. A read
+        // rides the kept-alive connections; its repeat, like every write, a
+        // connection of its own (the kept one may be the stale one).
+        const bool first = _attempts++ == 0;
+        _reply = _verb == Verb::Get && first
+                     ? getOnce(networkAccess(), request)
+                     : sendOnce(networkAccess(), request, verbName(_verb), body);
         connect(_reply, &QNetworkReply::finished, this, &PendingCall::_onFinished);
         _timer.start(BaseService::requestTimeout());
     }
@@ -279,6 +284,7 @@ private:
 
     Verb _verb;
     QString _path;
+    int _attempts = 0;
     Json _params;
     BaseService::Options _options;
     BaseService::SharedCallback _callback;

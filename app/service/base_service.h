@@ -34,9 +34,11 @@ struct CallOptions
 // A time-out (no answer, or status 408, 504 or 599) is sent once more only
 // for GET and DELETE, or when the request never left the machine (connection
 // refused, host not found); a POST that may have reached the backend is never
-// sent twice. Below that, POST and DELETE go out through `sendOnce`: a
-// connection that closes before the answer ends the attempt as a time-out
-// without an answer, never with a second send by the network layer.
+// sent twice. Below that, every attempt goes out once (a GET's first through
+// `getOnce` on the kept-alive connections, everything else through
+// `sendOnce`): a connection that closes before the answer ends the attempt as
+// a time-out without an answer, never with a second send by the network
+// layer. So a call reaches the backend at most twice.
 //
 // The callback runs on the UI thread, never once the context is gone; the
 // request is aborted with its context. A large body is parsed on a worker

@@ -87,10 +87,10 @@ void ProjectService::getCount(QObject *context, Done<qint64> done) const
     getData(QStringLiteral("/project/count"), Json::object(), context, ServiceRules::count(std::move(done)));
 }
 
-void ProjectService::getCountGroupByStatus(QObject *context, Done<QList<Json>> done) const
+void ProjectService::getCountGroupByStatus(QObject *context, Done<QList<StatusCount>> done) const
 {
     getData(QStringLiteral("/project/count/status"), Json::object(), context,
-            ServiceRules::list<Json>(AnswerReader::objects(), std::move(done)));
+            ServiceRules::list<StatusCount>(std::move(done)));
 }
 
 void ProjectService::getSelectUsers(qint64 id, QObject *context, Done<QList<UserProject>> done) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json.h"
+#include "model/status_count.h"
 #include "model/project.h"
 #include "model/project_log.h"
 #include "model/user_project.h"
@@ -57,8 +58,8 @@ public:
     void getListByRemoved(qint64 offset, QObject *context, Done<QList<Project>> done) const;
     void getLastLocked(QObject *context, Done<std::optional<Project>> done) const;
     void getCount(QObject *context, Done<qint64> done) const;
-    // One object a status: "status" (1 to 6) and "total".
-    void getCountGroupByStatus(QObject *context, Done<QList<Json>> done) const;
+    // One figure a status (1 to 6); a malformed figure fails the read.
+    void getCountGroupByStatus(QObject *context, Done<QList<StatusCount>> done) const;
     void getSelectUsers(qint64 id, QObject *context, Done<QList<UserProject>> done) const;
     void getLogList(qint64 id, qint64 offset, QObject *context, Done<QList<ProjectLog>> done) const;
 

@@ -45,10 +45,10 @@ void ReservationService::getCount(QObject *context, Done<qint64> done) const
             ServiceRules::count(std::move(done)));
 }
 
-void ReservationService::getCountGroup(QObject *context, Done<QList<Json>> done) const
+void ReservationService::getCountGroup(QObject *context, Done<QList<StatusCount>> done) const
 {
     getData(QStringLiteral("/reservation/count/group"), Json::object(), context,
-            ServiceRules::list<Json>(AnswerReader::objects(), std::move(done)));
+            ServiceRules::list<StatusCount>(std::move(done)));
 }
 
 void ReservationService::handle(qint64 id, qint64 status, QObject *context, Done<bool> done) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/reservation.h"
+#include "model/status_count.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
 
@@ -24,8 +25,8 @@ public:
     void getInfo(qint64 id, QObject *context, Done<std::optional<Reservation>> done) const;
     // The number of reservations waiting to be handled.
     void getCount(QObject *context, Done<qint64> done) const;
-    // One object per status: "status" and "total".
-    void getCountGroup(QObject *context, Done<QList<Json>> done) const;
+    // One figure per status; a malformed figure fails the read.
+    void getCountGroup(QObject *context, Done<QList<StatusCount>> done) const;
     // `status` 1 accepts, 2 rejects (which pays a paid booking back): sent
     // once, not repeated after a time-out.
     void handle(qint64 id, qint64 status, QObject *context, Done<bool> done) const;

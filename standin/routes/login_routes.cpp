@@ -127,8 +127,12 @@ void LoginRoutes::install(RouteTable &routes, StandInContext &context)
         if (!caller)
             return refusal;
         Json studios = Json::array();
-        for (qint64 gid : context.accounts.studiosOfStaff(caller->prefix, caller->mobileNum))
-            studios.push_back(context.accounts.studioChoice(gid));
+        // Avatars as addresses, as the sign-in answers them.
+        for (qint64 gid : context.accounts.studiosOfStaff(caller->prefix, caller->mobileNum)) {
+            Json studio = context.accounts.studioChoice(gid);
+            RouteHelpers::toObjectUrl(studio, "avatar", request, context.cloud);
+            studios.push_back(std::move(studio));
+        }
         return RouteReply::success(studios);
     });
 

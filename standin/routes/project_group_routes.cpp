@@ -229,8 +229,14 @@ void ProjectGroupRoutes::install(RouteTable &routes, StandInContext &context)
             if (!r.group(id))
                 return RouteHelpers::notFound();
             const int width = int(std::clamp<qint64>(RouteHelpers::integerOr(q, "width", 430), 100, 1280));
-            return RouteReply::success(
-                Json{{"mini", RouteHelpers::qrCode(QStringLiteral("vantrel://%1?id=%2").arg(page).arg(id), width).toStdString()}});
+            // The picking code leads to the group's web page on this stand-in.
+            QString host = QString::fromLatin1(q.raw.header("host"));
+            if (host.isEmpty())
+                host = QStringLiteral("127.0.0.1");
+            const QString text = page == QLatin1String("group/pick")
+                                     ? QStringLiteral("http://%1/mp/group?id=%2").arg(host).arg(id)
+                                     : QStringLiteral("vantrel://%1?id=%2").arg(page).arg(id);
+            return RouteReply::success(Json{{"mini", RouteHelpers::qrCode(text, width).toStdString()}});
         };
     };
     kit.post(QStringLiteral("/project/group/qr/code"), Permission::view(), groupCode(QStringLiteral("group/pick")));

@@ -1,5 +1,6 @@
 #include "routes/project_photo_routes.h"
 
+#include "account_store.h"
 #include "routes/draft_seed.h"
 #include "routes/project_route_kit.h"
 #include "routes/route_helpers.h"
@@ -127,6 +128,10 @@ RouteReply registerPhoto(ProjectRecords &r, const RouteRequest &q, int kind)
         return RouteHelpers::refused(QStringLiteral("缺少照片信息"));
     if (kind == ProjectRecords::Draft && (*project)["type"] == 3 && (*project)["draftPhotoCount"].get<qint64>() >= 100)
         return RouteHelpers::refused(QStringLiteral("极速选片最多上传100张底片"));
+    // The studio's quota holds what it has stored and this photo.
+    const qint64 kb = (std::max<qint64>(0, RouteHelpers::integerOr(q, "size", 0)) + 1023) / 1024;
+    if (r.accounts().storageUsedKb(r.gid()) + kb > r.accounts().storageQuotaKb(r.gid()))
+        return RouteHelpers::refused(QStringLiteral("容量不足：存储空间已满，请扩容或清理回收站"));
     QString exif = q.text(QStringLiteral("exif"));
     if (!Json::parse(exif.toStdString(), nullptr, false).is_object())
         exif = QStringLiteral("{}");

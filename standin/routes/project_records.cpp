@@ -1,5 +1,6 @@
 #include "routes/project_records.h"
 
+#include "account_store.h"
 #include "cdn/cdn_pictures.h"
 #include "clock.h"
 #include "cloud_settings.h"
@@ -558,6 +559,12 @@ struct ProjectSeeder
             if (status >= 5 && !photos(*pid, ProjectRecords::Final, 3, 0))
                 return false;
             if (status == 2) {
+                // The project waiting for its customer asks for a tag count its
+                // eight drafts can meet, so its picks can be submitted on the web.
+                Json settings = ProjectRecords::defaultSettings();
+                settings["tagsNew"] = Json::array({{{"name", "精修"}, {"count", 2}}, {{"name", "放大"}, {"count", nullptr}}});
+                db.exec(QStringLiteral("UPDATE projects SET settings = ? WHERE id = ?"),
+                        {QString::fromStdString(settings.dump()), *pid});
                 db.exec(QStringLiteral("UPDATE projects SET has_trailer = 1, trailer_save = 1 WHERE id = ?"), {*pid});
                 if (!photos(*pid, ProjectRecords::Trailer, 3, 0))
                     return false;
@@ -713,6 +720,11 @@ ProjectRecords::ProjectRecords(StandInContext &context, const RouteRequest &requ
 std::optional<qint64> ProjectRecords::staffId() const
 {
     return _session.isStaff() ? std::optional<qint64>(_session.sid) : std::nullopt;
+}
+
+const AccountStore &ProjectRecords::accounts() const
+{
+    return _context.accounts;
 }
 
 qint64 ProjectRecords::now() const

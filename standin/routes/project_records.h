@@ -14,6 +14,7 @@
 
 namespace vantrel::standin {
 
+class AccountStore;
 class Database;
 struct RouteRequest;
 struct StandInContext;
@@ -64,6 +65,7 @@ public:
     std::optional<qint64> insert(const QString &sql, const QVariantList &values) const;
     qint64 count(const QString &sql, const QVariantList &values) const;
     const Database &database() const { return _db; }
+    const AccountStore &accounts() const;
 
     // A settings save of the screens (keys such as "captureCheck", "pwd")
     // written onto a stored picking setting (keys of the records).

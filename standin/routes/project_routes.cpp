@@ -149,16 +149,6 @@ void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
 {
     ProjectRouteKit kit(routes, context);
 
-    // The customer's web picking page that "mp" links to.
-    routes.addPublic("GET", QStringLiteral("/mp/pick"), [](const RouteRequest &q) {
-        const QString id = QString::number(RouteHelpers::integerOr(q, "id", 0));
-        return RouteReply::bytes(200, "text/html; charset=utf-8",
-                                 QStringLiteral("<!doctype html><html lang=\"zh\"><meta charset=\"utf-8\">"
-                                                "<title>网页选片</title><body><h1>网页选片</h1><p>项目 %1</p></body></html>")
-                                     .arg(id)
-                                     .toUtf8());
-    });
-
     kit.get(QStringLiteral("/project/info"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
         return RouteHelpers::recordOr(r.project(RouteHelpers::integerOr(q, "id", 0)));
     });

@@ -402,6 +402,8 @@ void installStaff(RouteTable &routes, StandInContext &context)
     });
 }
 
+// Reading roles needs "viewRole"; writing them changes every holder's keys
+// and needs "manageStaff".
 void installRoles(RouteTable &routes, StandInContext &context)
 {
     Database &db = context.database;
@@ -477,7 +479,7 @@ void installRoles(RouteTable &routes, StandInContext &context)
             handle.commit();
             return RouteReply::success(roleRecord(db, *rid));
         },
-        kViewRole);
+        kManageStaff);
 
     // The update carries the whole role: a description left out is cleared.
     routes.addSigned(
@@ -510,7 +512,7 @@ void installRoles(RouteTable &routes, StandInContext &context)
             announceChangedKeys(context, gid, before);
             return RouteReply::success(roleRecord(db, *rid));
         },
-        kViewRole);
+        kManageStaff);
 
     // A role that members still hold stays: a member keeps at least one role.
     routes.addSigned(
@@ -525,7 +527,7 @@ void installRoles(RouteTable &routes, StandInContext &context)
                 return H::busy();
             return RouteReply::success(true);
         },
-        kViewRole);
+        kManageStaff);
 }
 
 bool seedTeam(StandInContext &context)

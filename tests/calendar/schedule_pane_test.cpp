@@ -3,6 +3,7 @@
 // the plan card and the plan detail.
 
 #include "support/service_fixture.h"
+#include "demo_data.h"
 
 #include "calendar/calendar_controller.h"
 #include "calendar/calendar_view.h"
@@ -786,6 +787,45 @@ TEST_F(PlanEditTest, AReservationOpensWithItsDayAndPackage)
         }
         EXPECT_GE(c->payStatus(), 0);
         break;
+    }
+}
+
+TEST_F(PlanEditTest, AReservationsBookedMomentIsThePlansTime)
+{
+    // Booked for a moment, for a day alone, for a day and a slot.
+    const QDate day = freeDay();
+    const qint64 slotStart = QDateTime(QDate(1971, 1, 1), QTime(18, 30)).toMSecsSinceEpoch();
+    const qint64 slotEnd = QDateTime(QDate(1971, 1, 1), QTime(20, 30)).toMSecsSinceEpoch();
+    struct Row
+    {
+        const char *name;
+        QDateTime booked;
+        bool slot;
+        QTime expected;
+    };
+    const Row rows[] = {
+        {"14:30 without a slot", QDateTime(day, QTime(14, 30)), false, QTime(14, 30)},
+        {"the day alone", day.startOfDay(), false, QTime(9, 0)},
+        {"the day with the evening slot", day.startOfDay(), true, QTime(18, 30)},
+        {"the moment with the evening slot", QDateTime(day, QTime(18, 30)), true, QTime(18, 30)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto id = standIn().database().insert(
+            QStringLiteral("INSERT INTO reservations (gid, user_id, name, mobile, time, slot_start, slot_end, slot_limit,"
+                           " status, pay_status, create_time) VALUES (?, 59999, ?, '13600000001', ?, ?, ?, ?, 0, 0, ?)"),
+            {DemoData::studioId, QString::fromUtf8(row.name), row.booked.toMSecsSinceEpoch(),
+             row.slot ? QVariant(slotStart) : QVariant(QMetaType(QMetaType::LongLong)),
+             row.slot ? QVariant(slotEnd) : QVariant(QMetaType(QMetaType::LongLong)),
+             row.slot ? QVariant(2) : QVariant(QMetaType(QMetaType::LongLong)), QDateTime::currentMSecsSinceEpoch()});
+        ASSERT_TRUE(id);
+        PlanEditController::Opening opening;
+        opening.reservationId = *id;
+        auto c = editor(opening);
+        ASSERT_TRUE(c->time());
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(*c->time());
+        EXPECT_EQ(time.date(), day);
+        EXPECT_EQ(time.time(), row.expected);
     }
 }
 

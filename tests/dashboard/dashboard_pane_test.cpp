@@ -88,11 +88,6 @@ TEST(DashboardLayout, CardTexts)
     EXPECT_EQ(OverviewCard::projectStatusName(1), QStringLiteral("待发送"));
     EXPECT_EQ(OverviewCard::projectStatusName(6), QStringLiteral("已交片"));
     EXPECT_EQ(OverviewCard::projectStatusName(7), QString());
-    EXPECT_EQ(OverviewCard::totalText(Json(2)), "2");
-    EXPECT_EQ(OverviewCard::totalText(Json(2.0)), "2");
-    EXPECT_EQ(OverviewCard::totalText(Json("5")), "5");
-    EXPECT_EQ(OverviewCard::wholeNumber(Json("3")), 3);
-    EXPECT_EQ(OverviewCard::wholeNumber(Json()), 0);
 
     Plan plan;
     EXPECT_EQ(DashboardPlanItem::comboLine(plan), QStringLiteral("未选择套系"));

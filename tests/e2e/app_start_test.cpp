@@ -174,7 +174,7 @@ protected:
     {
         double total = 0;
         for (const auto &count : dashboard.projectCounts())
-            total += count.value("total", 0.0);
+            total += double(count.total);
         return total;
     }
 

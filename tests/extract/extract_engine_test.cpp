@@ -121,9 +121,9 @@ public:
 
     // Scans the library as the group does, plans and runs.
     ExtractionReport runGroup(const QList<ExtractionPick> &picks, bool distinct, bool move, FileLayer &layer,
-                              bool marks = false, const QString &dest = {})
+                              bool marks = false, const QString &dest = {}, const QString &title = QStringLiteral("毕业照"))
     {
-        const QString root = PickNames::outputRoot(dest.isEmpty() ? out : dest, QStringLiteral("毕业照"));
+        const QString root = PickNames::outputRoot(dest.isEmpty() ? out : dest, title);
         LibraryScanOptions options;
         options.srcPath = lib;
         options.group = true;
@@ -194,7 +194,7 @@ TEST(ExtractNamesTest, StemsKindsAndFolders)
         const char *title;
         const char *folder;
     };
-    const QList<Row> rows = {{"张三", "张三"}, {"../x", "..x"}, {"/", "7"}, {".", "7"}, {"..", "7"}, {"", "7"},
+    const QList<Row> rows = {{"张三", "张三"}, {"../x", "x"}, {"/", "7"}, {".", "7"}, {"..", "7"}, {"", "7"},
                              {"a\\b\tc", "abc"}};
     for (const Row &row : rows)
         EXPECT_EQ(PickNames::memberFolder(QString::fromUtf8(row.title), 7), QString::fromUtf8(row.folder)) << row.title;
@@ -261,6 +261,28 @@ TEST_F(ExtractEngineTest, GroupPlanPrefersTheMembersFolder)
     EXPECT_EQ(plan.tasks[0].name, QStringLiteral("IMG_1_『入册』.CR2"));
     plan = PickExtraction::planTool(photos, {QStringLiteral("a/IMG_1.CR2")}, lib, out, true, true, false);
     EXPECT_EQ(plan.tasks[0].name, QStringLiteral("IMG_1.CR2")); // a move keeps the library's name
+}
+
+// Titles, member names, tags and remarks of any length become names the
+// file system takes: every pick is extracted inside the output folder.
+TEST_F(ExtractEngineTest, LongTitlesAndOddMemberNamesStillExtractEveryPick)
+{
+    QList<ExtractionPick> picks;
+    const QList<QString> members = {QString(300, QChar(0x5F20)), QStringLiteral("..."),
+                                    QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
+    for (int i = 0; i < members.size(); ++i) {
+        extractWrite(lib + QStringLiteral("/IMG_%1.CR2").arg(i), "raw");
+        picks.append(ExtractionPick{QStringLiteral("IMG_%1.JPG").arg(i), QString(200, QChar(0x6807)),
+                                    QString(200, QChar(0x6CE8)), members[i], i + 1});
+    }
+    const QString title(300, QChar(0x6BD5));
+    const ExtractionReport report = runGroup(picks, true, false, real, true, {}, title);
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(report.written, members.size());
+    const QString root = PickNames::outputRoot(out, title);
+    EXPECT_EQ(QFileInfo(root).absolutePath(), QFileInfo(out).absoluteFilePath());
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("2"), QStringLiteral("ab"), QString(85, QChar(0x5F20))}));
 }
 
 TEST_F(ExtractEngineTest, WriterNeverReplaces)
@@ -402,7 +424,7 @@ TEST_F(ExtractEngineTest, ReliabilityTable)
                                                     extractPick("IMG_1.JPG", ".", 3)},
                                                    true, false, t.real);
              EXPECT_EQ(r.done, 3);
-             EXPECT_EQ(extractTree(t.root()).keys(), (QStringList{"..x/IMG_1.CR2", "2/IMG_1.CR2", "3/IMG_1.CR2"}));
+             EXPECT_EQ(extractTree(t.root()).keys(), (QStringList{"2/IMG_1.CR2", "3/IMG_1.CR2", "x/IMG_1.CR2"}));
              EXPECT_EQ(extractTree(t.out).size(), 3);
          }},
     };

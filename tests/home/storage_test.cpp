@@ -3,6 +3,9 @@
 #include "home_fixture.h"
 
 #include "controller/home/home_controller.h"
+#include "demo_data.h"
+#include "main/event_bus.h"
+#include "main/events.h"
 #include "widget/theme.h"
 #include "page/pane/storage/storage_bar.h"
 #include "page/pane/storage/storage_pane.h"
@@ -65,19 +68,29 @@ TEST(StorageBarFigures, UsageLineInTheUnitsOfTheSize)
 
 class StoragePaneTest : public HomeFixture
 {
+protected:
+    // The pane on the main account's home page, shown at the smallest
+    // window's size; its figures come with the account.
+    StoragePane *openPane()
+    {
+        signInAsMain();
+        auto *page = new QWidget;
+        window->setCentralWidget(page);
+        home = Registry::shared().emplace<HomeController>(page, 15);
+        auto *pane = new StoragePane(page);
+        pane->resize(1318 - 235, 720 - 50);
+        windowControl()->show();
+        EXPECT_TRUE(waitUntil([this] { return home->storage() > 0; }));
+        return pane;
+    }
+
+    HomeController *home = nullptr;
 };
 
 TEST_F(StoragePaneTest, FollowsTheControllerAndExplainsWhatCounts)
 {
-    signInAsMain();
-    auto *page = new QWidget;
-    window->setCentralWidget(page);
-    auto *home = Registry::shared().emplace<HomeController>(page, 15);
-    auto *pane = new StoragePane(page);
-    pane->resize(1318 - 235, 720 - 50);
-    windowControl()->show();
-    // The figures come with the account.
-    ASSERT_TRUE(waitUntil([home] { return home->storage() > 0; }));
+    StoragePane *pane = openPane();
+    ASSERT_GT(home->storage(), 0);
     settle();
     EXPECT_EQ(pane->bar()->text(), StorageBar::usageText(home->storageUsed(), home->storage()));
 
@@ -97,6 +110,35 @@ TEST_F(StoragePaneTest, FollowsTheControllerAndExplainsWhatCounts)
     QTest::mouseClick(ok, Qt::LeftButton);
     settle();
     EXPECT_EQ(host->count(), 0);
+}
+
+TEST_F(StoragePaneTest, AQuotaFilledByUploadsShowsFull)
+{
+    StoragePane *pane = openPane();
+    ASSERT_GT(home->storage(), 0);
+    const qint64 before = home->storageUsed();
+    // Room for two photos of 500 KB, which the uploads fill.
+    standIn().database().exec(QStringLiteral("UPDATE studios SET storage = ? WHERE id = ?"),
+                              {before + 1000, standin::DemoData::studioId});
+    const qint64 pid = postJson(QStringLiteral("/project/create"), nlohmann::ordered_json{{"title", "满"}}, &mainSession())
+                           .json()["data"]["id"]
+                           .get<qint64>();
+    QStringList answers;
+    for (int n = 0; n < 3; ++n)
+        answers << postForm(QStringLiteral("/photo/draft/create"),
+                            {{"pid", QString::number(pid)},
+                             {"key", QStringLiteral("draft/%1/full%2-160x107-.jpg").arg(pid).arg(n)},
+                             {"name", QStringLiteral("F_%1.JPG").arg(n)},
+                             {"size", QString::number(500 * 1024)}},
+                            &mainSession())
+                       .code();
+    EXPECT_EQ(answers, (QStringList{"0000", "0000", "1001"}));
+    bus().emitEvent(Events::storageUpdated);
+    ASSERT_TRUE(waitUntil([this, before] { return home->storageUsed() == before + 1000; }));
+    settle();
+    EXPECT_EQ(home->storage(), before + 1000);
+    EXPECT_EQ(pane->bar()->text(), StorageBar::usageText(before + 1000, before + 1000));
+    EXPECT_DOUBLE_EQ(pane->bar()->value(), 100);
 }
 
 TEST_F(StoragePaneTest, ScreensAtBothSizes)

@@ -44,6 +44,7 @@
 #include "model/schedule_day.h"
 #include "model/schedule_setting.h"
 #include "model/source_customer.h"
+#include "model/status_count.h"
 #include "model/teaching_video.h"
 #include "model/user_footprint.h"
 #include "model/user_project.h"
@@ -487,6 +488,7 @@ std::vector<ReaderCase> everyReader()
         reader<AuthApplyment>("AuthApplyment", authApplymentJson()),
         reader<Notice>("Notice", parsed(R"({"id": 1, "title": "公告", "content": "内容", "url": "https://n",
             "status": 1, "pubTime": "1700000000000", "createTime": 1700000000000})")),
+        reader<StatusCount>("StatusCount", parsed(R"({"status": 0, "total": 3, "statusDesc": "待处理"})")),
         reader<Version>("Version", parsed(R"({"id": 1, "platform": "mac", "version": 120, "versionName": "1.2.0",
             "desc": "修复", "downUrl": "https://d", "reviewStatus": 1, "activeStatus": 1})")),
         reader<TeachingVideo>("TeachingVideo", parsed(R"({"id": 1, "groupTitle": "入门", "title": "上传",

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +63,9 @@ const std::map<std::string, Access> &accessors()
         {"optIntOrLooseText", [](const JsonReader &r) { return shown(r.optIntOrLooseText("k")); }},
         {"numericText", [](const JsonReader &r) { return shown(r.numericText("k")); }},
         {"optNumericText", [](const JsonReader &r) { return shown(r.optNumericText("k")); }},
+        {"count", [](const JsonReader &r) { return shown(r.count("k")); }},
+        {"optCount", [](const JsonReader &r) { return shown(r.optCount("k")); }},
+        {"wholeNumber", [](const JsonReader &r) { return shown(JsonReader::wholeNumber(*r.optObject("box")->find("k"))); }},
         {"objectText", [](const JsonReader &r) { return shown(r.objectText("k")); }},
         {"optObject", [](const JsonReader &r) { return shown(r.optObject("k")); }},
     };
@@ -142,6 +147,32 @@ const KindCase kindCases[] = {
     {"numericText", "\"1.5\"", "error"},
     {"optNumericText", nullptr, "absent"},
     {"optNumericText", "12", "error"},
+    // a count: a whole number of at least 0, as an integer or a text
+    {"count", "3", "3"},
+    {"count", "\"3\"", "3"},
+    {"count", "0", "0"},
+    {"count", "0.5", "error"},
+    {"count", "2.0", "error"},
+    {"count", "-1", "error"},
+    {"count", "1e308", "error"},
+    {"count", "9223372036854775808", "error"},
+    {"count", "18446744073709551615", "error"},
+    {"count", nullptr, "error"},
+    {"optCount", "null", "absent"},
+    {"optCount", "\"-2\"", "error"},
+    // the checked conversion of a value read in place: no value, never a wrapped one
+    {"wholeNumber", "42", "42"},
+    {"wholeNumber", "-42", "-42"},
+    {"wholeNumber", "30.0", "30"},
+    {"wholeNumber", "0.5", "absent"},
+    {"wholeNumber", "1e308", "absent"},
+    {"wholeNumber", "-1e308", "absent"},
+    {"wholeNumber", "9223372036854775807", "9223372036854775807"},
+    {"wholeNumber", "9223372036854775808", "absent"},
+    {"wholeNumber", "9.223372036854775807e18", "absent"},
+    {"wholeNumber", "-9.223372036854775808e18", "-9223372036854775808"},
+    {"wholeNumber", "\"5\"", "absent"},
+    {"wholeNumber", "true", "absent"},
     // the JSON text of an object
     {"objectText", "\"{\\\"Model\\\":\\\"X\\\"}\"", "{\"Model\":\"X\"}"},
     {"objectText", "\"{}\"", "{}"},
@@ -168,8 +199,10 @@ TEST_P(KindsAndPresences, ReadsOrNamesTheKey)
 {
     const KindCase &c = GetParam();
     Json object = Json::parse(R"({"other": 1})");
-    if (c.value)
+    if (c.value) {
         object["k"] = Json::parse(c.value);
+        object["box"] = Json::object({{"k", object["k"]}});
+    }
     const JsonReader reader(object);
     const Access &access = accessors().at(c.kind);
 
@@ -198,6 +231,16 @@ QString failingPath(const std::function<void()> &read)
         return error.keyPath();
     }
     return QStringLiteral("<read>");
+}
+
+TEST(ValueKinds, WholeNumbersOfDoublesAreCheckedNotCast)
+{
+    EXPECT_EQ(JsonReader::wholeNumber(std::nan("")), std::nullopt);
+    EXPECT_EQ(JsonReader::wholeNumber(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(JsonReader::wholeNumber(-std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(JsonReader::wholeNumber(-0.0), 0);
+    EXPECT_EQ(JsonReader::wholeNumberIn(Json(5), 1, 3), std::nullopt);
+    EXPECT_EQ(JsonReader::wholeNumberIn(Json(3.0), 1, 3), 3);
 }
 
 TEST(RecordErrors, NameTheKeyFromTheOutermostRecord)

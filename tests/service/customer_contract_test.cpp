@@ -289,7 +289,7 @@ TEST_F(CustomerContract, ReservationServiceSendsEachMethodsVerbPathAndParameters
          "GET", "/reservation/info", "id=1"},
         {"getCount", [&](QObject *c, Report r) { s.getCount(c, reportStatus<qint64>(r)); }, "GET",
          "/reservation/count", "status=0"},
-        {"getCountGroup", [&](QObject *c, Report r) { s.getCountGroup(c, reportStatus<QList<Json>>(r)); }, "GET",
+        {"getCountGroup", [&](QObject *c, Report r) { s.getCountGroup(c, reportStatus<QList<StatusCount>>(r)); }, "GET",
          "/reservation/count/group", ""},
         {"getOrderList without filters",
          [&](QObject *c, Report r) { s.getOrderList(1, 20, c, reportStatus<Json>(r)); }, "POST",

@@ -61,10 +61,10 @@ TEST_F(ProjectsBehaviour, StaffWithoutWalletKeysIsRefusedMoneyPaths)
 TEST_F(ProjectsBehaviour, SeededStudioPagesAndCountsByStatus)
 {
     signInAsMain();
-    auto counts = call<QList<Json>>([](QObject *c, auto done) { ProjectService().getCountGroupByStatus(c, done); });
+    auto counts = call<QList<StatusCount>>([](QObject *c, auto done) { ProjectService().getCountGroupByStatus(c, done); });
     ASSERT_EQ(counts.value->size(), 6);
-    for (const Json &count : *counts.value)
-        EXPECT_GE(count["total"].get<qint64>(), 1) << count.dump();
+    for (const StatusCount &count : *counts.value)
+        EXPECT_GE(count.total, 1) << count.status;
 
     auto first = call<QList<Project>>([](QObject *c, auto done) { ProjectService().getListIgnoreType(0, 0, 0, c, done); });
     ASSERT_TRUE(first.status.ok());

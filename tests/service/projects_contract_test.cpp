@@ -72,7 +72,7 @@ std::vector<Row> rows()
         {"GET", "/project/list/removed", "offset=0&limit=20", [](QObject *c, F f) { ProjectService().getListByRemoved(0, c, doneThen<QList<Project>>(f)); }},
         {"GET", "/project/locked/last", "", [](QObject *c, F f) { ProjectService().getLastLocked(c, doneThen<std::optional<Project>>(f)); }},
         {"GET", "/project/count", "", [](QObject *c, F f) { ProjectService().getCount(c, doneThen<qint64>(f)); }},
-        {"GET", "/project/count/status", "", [](QObject *c, F f) { ProjectService().getCountGroupByStatus(c, doneThen<QList<Json>>(f)); }},
+        {"GET", "/project/count/status", "", [](QObject *c, F f) { ProjectService().getCountGroupByStatus(c, doneThen<QList<StatusCount>>(f)); }},
         {"GET", "/project/users", "id=3", [](QObject *c, F f) { ProjectService().getSelectUsers(3, c, doneThen<QList<UserProject>>(f)); }},
         {"GET", "/project/logs", "id=3&offset=0&limit=50", [](QObject *c, F f) { ProjectService().getLogList(3, 0, c, doneThen<QList<ProjectLog>>(f)); }},
         {"POST", "/project/create", R"({"type":1,"title":"新项目","settingId":1,"tagIds":null})",

@@ -284,3 +284,39 @@ TEST_F(WriteOnceTest, IdleConnectionsClosedByTheServerCostNothing)
         EXPECT_EQ(requestLog().forPath("/t/idle").size(), 1);
     }
 }
+
+TEST_F(WriteOnceTest, AReadReachesTheBackendAtMostTwiceWhateverTheConnectionDoes)
+{
+    // The stand-in reads the GET whole and closes the connection without an
+    // answer, `drops` times: the network layer sends no attempt again by
+    // itself, the HTTP base repeats once.
+    standIn().routes().addPublic("GET", "/t/read", [](const RouteRequest &) { return RouteReply::success(); });
+    const struct
+    {
+        const char *name;
+        bool keptAlive; // an earlier read left a kept-alive connection
+        int drops;
+        const char *code;
+    } cases[] = {
+        {"kept-alive connection dropped once", true, 1, "0000"},
+        {"kept-alive connection dropped every time", true, 5, "-1"},
+        {"fresh connection dropped once", false, 1, "0000"},
+        {"fresh connection dropped every time", false, 5, "-1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        faults().clear();
+        if (c.keptAlive)
+            ASSERT_EQ(baseCall("GET", "/t/read")["code"], "0000");
+        requestLog().clear();
+        faults().add("/t/read", Fault::closeAfterReading(), c.drops);
+        EXPECT_EQ(baseCall("GET", "/t/read")["code"], c.code);
+        EXPECT_EQ(requestLog().forPath("/t/read").size(), 2);
+        // A read the caller may not repeat goes out once.
+        requestLog().clear();
+        faults().clear();
+        faults().add("/t/read", Fault::closeAfterReading(), 5);
+        EXPECT_EQ(baseCall("GET", "/t/read", {.isRetry = true})["code"], "-1");
+        EXPECT_EQ(requestLog().forPath("/t/read").size(), 1);
+    }
+}

@@ -181,13 +181,16 @@ TEST_F(HomeControllerTest, EventsReadWhatChanged)
     bus().emitEvent(Events::projectCreated);
     ASSERT_TRUE(waitFor([&] { return home->projectCount() == count; }));
 
+    // What the studio's photos take, and 4 MB of other content besides.
+    const qint64 photos = home->storageUsed();
+    ASSERT_GT(photos, 0);
     standIn().database().exec(QStringLiteral("UPDATE studios SET storage_used = 4096 WHERE id = ?"),
                               {DemoData::studioId});
     int storageSignals = 0;
     QObject::connect(home, &HomeController::storageChanged, context(), [&] { ++storageSignals; });
     bus().emitEvent(Events::storageUpdated);
     ASSERT_TRUE(waitFor([&] { return storageSignals == 1; }));
-    EXPECT_EQ(home->storageUsed(), 4096);
+    EXPECT_EQ(home->storageUsed(), photos + 4096);
 
     requestLog().clear();
     bus().emitEvent(Events::authUpdated);

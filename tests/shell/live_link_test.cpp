@@ -5,9 +5,12 @@
 #include "controller/home/ws_message_util.h"
 #include "platform/overlay_host.h"
 #include "service/api_session.h"
+#include "main/events.h"
+#include "service/photo_draft_service.h"
 #include "widget/info_bar.h"
 #include "support/shown_bars.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QWidget>
 #include <QtGlobal>
@@ -236,6 +239,62 @@ TEST_F(LiveLinkTest, ProjectNoticeGoesToThePersonInCharge)
         EXPECT_EQ(bar->duration(), 10000);
         EXPECT_EQ(bar->alignment(), QPointF(1, 1));
     }
+}
+
+TEST_F(LiveLinkTest, ACustomerWhoSubmitsOnTheWebPageIsAnnouncedAndThePicksAreRead)
+{
+    signInAsMain();
+    const qint64 pid = createProject(mainSession(), QStringLiteral("春日写真"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(postForm(QStringLiteral("/photo/draft/create"),
+                           {{"pid", QString::number(pid)},
+                            {"key", QStringLiteral("draft/%1/web%2-160x107-.jpg").arg(pid).arg(i)},
+                            {"name", QStringLiteral("IMG_%1.JPG").arg(3000 + i)},
+                            {"size", "1024"}},
+                           &mainSession())
+                      .code(),
+                  QStringLiteral("0000"));
+    ASSERT_EQ(postJson(QStringLiteral("/project/setting/save"), Json{{"id", pid}, {"tagsCheck", 0}}, &mainSession()).code(),
+              QStringLiteral("0000"));
+    HomeController *home = openHome();
+    ASSERT_TRUE(waitForLink(home));
+
+    // The customer follows the web link of the project's code.
+    const Json code = postForm(QStringLiteral("/project/qr/code/v2"),
+                               {{"id", QString::number(pid)}, {"width", "720"}, {"basicServiceNum", "2"}}, &mainSession())
+                          .json()["data"];
+    const QUrl link(QString::fromStdString(code.value("mp", std::string())));
+    ASSERT_EQ(link.path(), QStringLiteral("/mp/pick"));
+    const QString page = QString::fromUtf8(get(link.path() + QLatin1Char('?') + link.query()).body);
+    const QString ticket = QRegularExpression(QStringLiteral("data-ticket=\"([0-9a-f]+)\"")).match(page).captured(1);
+    ASSERT_FALSE(ticket.isEmpty()) << page.toStdString();
+    QStringList ids;
+    auto tiles = QRegularExpression(QStringLiteral("<figure class=\"tile\" data-id=\"(\\d+)\"")).globalMatch(page);
+    while (tiles.hasNext())
+        ids << tiles.next().captured(1);
+    ASSERT_EQ(ids.size(), 3);
+    for (const QString &id : {ids[0], ids[2]})
+        ASSERT_EQ(postForm(QStringLiteral("/mp/api/check"), {{"ticket", ticket}, {"id", id}, {"status", "1"}}).code(),
+                  QStringLiteral("0000"));
+    EXPECT_EQ(postForm(QStringLiteral("/mp/api/check"), {{"ticket", ticket}, {"id", ids[1]}, {"status", "1"}}).code(),
+              QStringLiteral("1001"));
+    for (InfoBar *bar : bars())
+        delete bar;
+    EventRecorder events({Events::refreshProject});
+    ASSERT_EQ(postForm(QStringLiteral("/mp/api/submit"), {{"ticket", ticket}}).code(), QStringLiteral("0000"));
+
+    // The studio is told, and the picks tab's read finds the two picks.
+    ASSERT_TRUE(waitFor([&] { return !bars().isEmpty(); }));
+    EXPECT_EQ(bars().first()->title(), QStringLiteral("客户已提交选片"));
+    EXPECT_EQ(bars().first()->content(), QStringLiteral("项目：春日写真"));
+    EXPECT_EQ(events.events, QStringList{QStringLiteral("refreshProject=%1").arg(pid)});
+    auto picks = call<QList<PhotoDraft>>([pid](QObject *c, auto done) {
+        PhotoDraftService().getListBySelect(pid, 0, 9999, std::nullopt, c, done);
+    });
+    ASSERT_TRUE(picks.status.ok()) << picks.status.message.toStdString();
+    ASSERT_EQ(picks.value->size(), 2);
+    EXPECT_EQ(QString::number((*picks.value)[0].id), ids[0]);
+    EXPECT_EQ(QString::number((*picks.value)[1].id), ids[2]);
 }
 
 TEST_F(LiveLinkTest, StaffSeesTheNoticeOfOwnProjectsOnly)

@@ -128,5 +128,58 @@ TEST_F(FaultScriptTest, FaultsApplyToCloudRoutesAndToPathsWithoutRoutes)
     EXPECT_EQ(get("/photog/info", &mainSession()).code(), "0000");
 }
 
+TEST_F(FaultScriptTest, AWrittenScriptNamesPathsFaultsAndCounts)
+{
+    const QString script = QStringLiteral(
+        "# tried by hand\n"
+        "/photog/info   status 503        # the first read fails\n"
+        "\n"
+        "/login/code/get code 9999 系统 繁忙 times=2\n"
+        "/project/info  delay 150 at=2\n"
+        "/login/prefix/list data [1, 2]  times=always\n");
+    QString error;
+    ASSERT_TRUE(faults().addScript(script, &error)) << error.toStdString();
+    EXPECT_EQ(get("/photog/info", &mainSession()).status, 503);
+    EXPECT_EQ(get("/photog/info", &mainSession()).code(), "0000");
+    const FormItems form{{"mobileNum", "13800000000"}};
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(postForm("/login/code/get", form).json(), Json({{"code", "9999"}, {"message", "系统 繁忙"}}));
+    EXPECT_EQ(postForm("/login/code/get", form).code(), "0000");
+    EXPECT_EQ(faults().pending("/project/info"), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(get("/login/prefix/list").json()["data"], Json::array({1, 2}));
+    EXPECT_GT(faults().pending("/login/prefix/list"), 1000);
+}
+
+TEST_F(FaultScriptTest, AScriptLineThatCannotBeReadAddsNothing)
+{
+    struct Case
+    {
+        const char *line;
+        const char *mentions;
+    };
+    const Case cases[] = {
+        {"photog/info status 503", "path"},
+        {"/photog/info", "path"},
+        {"/photog/info status", "status"},
+        {"/photog/info status 5000", "100 to 999"},
+        {"/photog/info explode", "unknown fault"},
+        {"/photog/info silence 3", "no argument"},
+        {"/photog/info code", "answer code"},
+        {"/photog/info data {", "JSON"},
+        {"/photog/info close times=0", "times"},
+        {"/photog/info close at=x", "at"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        QString error;
+        EXPECT_FALSE(faults().addScript(QStringLiteral("/login/prefix/list close\n") + QString::fromUtf8(c.line), &error));
+        EXPECT_TRUE(error.startsWith("line 2: ")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mentions))) << error.toStdString();
+        EXPECT_EQ(faults().pending("/login/prefix/list"), 0);
+        EXPECT_EQ(faults().pending("/photog/info"), 0);
+    }
+}
+
 } // namespace
 } // namespace vantrel::standin

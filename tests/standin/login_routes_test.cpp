@@ -256,6 +256,9 @@ TEST_F(LoginRoutesTest, StaffMemberListsItsStudiosThenSignsInToOneWithTheSameCod
     EXPECT_EQ(photog["staff"]["id"], DemoData::staffId);
     EXPECT_EQ(photog["staff"]["gid"], DemoData::studioId);
     EXPECT_EQ(photog["staff"]["roles"], DemoData::staffRole);
+    // The choice shows the studio's avatar at the address the sign-in gives.
+    EXPECT_EQ(studio["avatar"], photog["avatar"]);
+    EXPECT_TRUE(studio["avatar"].get<std::string>().starts_with("http://")) << studio.dump();
 
     const DemoSession session{DemoData::studioId, DemoData::staffId,
                               QString::fromStdString(photog["sessionToken"].get<std::string>())};

@@ -47,31 +47,39 @@ ProgramRun runToEnd(const QStringList &arguments)
     return run;
 }
 
-TEST(ProgramTest, AnswersTheCodeRequestWithTheEnvelopeAndPrintsTheCode)
+// Starts the program on a free port with the arguments; answers the port,
+// or 0 when it did not start. The port found free can be taken by another
+// test's connection before the program binds it: that start is tried again
+// on another.
+quint16 startListening(QProcess &process, const QStringList &arguments, QByteArray &output, QByteArray &errors)
 {
-    // The port found free can be taken by another test's connection before
-    // the program binds it: that start is tried again on another.
-    quint16 port = 0;
-    QProcess process;
-    QByteArray output;
-    QByteArray errors;
-    for (int attempt = 0; attempt < 5 && !output.contains("listening on"); ++attempt) {
-        port = freePort();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const quint16 port = freePort();
         output.clear();
-        process.start(QStringLiteral(VANTREL_STANDIN_PATH), {"--memory", "--port", QString::number(port)});
-        ASSERT_TRUE(process.waitForStarted());
-        QTest::qWaitFor([&] {
+        process.start(QStringLiteral(VANTREL_STANDIN_PATH), QStringList{"--memory", "--port", QString::number(port)} + arguments);
+        if (!process.waitForStarted())
+            return 0;
+        const bool said = QTest::qWaitFor([&] {
             output += process.readAllStandardOutput();
             return output.contains("listening on") || process.state() == QProcess::NotRunning;
         }, 60000);
-        if (!output.contains("listening on")) {
-            process.waitForFinished(10000);
-            errors = process.readAllStandardError();
-            if (!errors.contains("in use"))
-                break;
-        }
+        if (said && output.contains("listening on"))
+            return port;
+        process.waitForFinished(10000);
+        errors = process.readAllStandardError();
+        if (!errors.contains("in use"))
+            return 0;
     }
-    ASSERT_TRUE(output.contains("listening on")) << errors.toStdString();
+    return 0;
+}
+
+TEST(ProgramTest, AnswersTheCodeRequestWithTheEnvelopeAndPrintsTheCode)
+{
+    QProcess process;
+    QByteArray output;
+    QByteArray errors;
+    const quint16 port = startListening(process, {}, output, errors);
+    ASSERT_NE(port, 0) << errors.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8())) << output.toStdString();
 
     QNetworkAccessManager network;
@@ -89,6 +97,38 @@ TEST(ProgramTest, AnswersTheCodeRequestWithTheEnvelopeAndPrintsTheCode)
         output += process.readAllStandardOutput();
         return QRegularExpression("sign-in code for 13800000000: \\d{6}\n").match(QString::fromUtf8(output)).hasMatch();
     }, 5000)) << output.toStdString();
+
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(10000));
+}
+
+TEST(ProgramTest, AFaultsFileMakesItsPathFail)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QFile script(root.filePath("faults.txt"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("# the prefix list is refused twice\n/login/prefix/list status 503 times=2\n");
+    script.close();
+    QProcess process;
+    QByteArray output;
+    QByteArray errors;
+    const quint16 port = startListening(process, {"--faults", script.fileName()}, output, errors);
+    ASSERT_NE(port, 0) << errors.toStdString();
+
+    QNetworkAccessManager network;
+    const auto status = [&](const QString &path) {
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path))));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        const int code = finished.wait(10000) ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+        reply->deleteLater();
+        return code;
+    };
+    EXPECT_EQ(status("/login/prefix/list"), 503);
+    EXPECT_EQ(status("/login/prefix/list"), 503);
+    EXPECT_EQ(status("/login/prefix/list"), 200);
+    // Other paths answer as usual.
+    EXPECT_EQ(status("/mp/pick?id=1"), 200);
 
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(10000));
@@ -113,6 +153,10 @@ TEST(ProgramTest, BadStartsEndWithOneLineAndExitCodeOne)
     QFile blocker(root.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    QFile badScript(root.filePath("bad-faults.txt"));
+    ASSERT_TRUE(badScript.open(QIODevice::WriteOnly));
+    badScript.write("/photog/info status 503\n/photog/info explode\n");
+    badScript.close();
 
     struct Case
     {
@@ -127,6 +171,10 @@ TEST(ProgramTest, BadStartsEndWithOneLineAndExitCodeOne)
         {"bad port", {"--memory", "--port", "70000"}, "port"},
         {"unknown option", {"--colour"}, "colour"},
         {"memory and data", {"--memory", "--data", root.path()}, "--memory"},
+        {"faults file missing", {"--memory", "--faults", root.filePath("none.txt"), "--port", QString::number(freePort())},
+         "faults file"},
+        {"faults file unreadable line", {"--memory", "--faults", badScript.fileName(), "--port", QString::number(freePort())},
+         "line 2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

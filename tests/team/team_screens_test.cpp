@@ -163,13 +163,16 @@ TEST_F(TeamScreensTest, PaneShowsRingOnlyFirstThenCardsEmptyOrError)
     EXPECT_LT(described, roles); // "摄像师" has none
     shoot(QStringLiteral("role-pane"));
 
-    // A failed reload: an error line, and "刷新" says so rather than "已刷新".
+    // A failed reload keeps the cards, and "刷新" says so rather than "已刷新".
     takeBars();
     faults().add(QStringLiteral("/role/list"), Fault::httpStatus(503));
     pane->refresh();
-    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::error; }));
-    shoot(QStringLiteral("role-pane-failed"));
+    ASSERT_TRUE(waitFor([&] { return faults().pending(QStringLiteral("/role/list")) == 0; }));
     settle();
+    EXPECT_EQ(pane->areaState(), RolePane::AreaState::cards);
+    EXPECT_EQ(pane->cardCount(), roles + 1);
+    EXPECT_TRUE(takeBars().contains(QStringLiteral("刷新失败|请检查网络后重试")));
+    shoot(QStringLiteral("role-pane-failed-reload"));
     // "刷新" retries, closes its loading dialog after its own reload and
     // reports success only now.
     takeBars();
@@ -198,8 +201,9 @@ TEST_F(TeamScreensTest, FailedRefreshShowsTheErrorBarNotSuccess)
     takeBars();
     faults().add(QStringLiteral("/role/list"), Fault::httpStatus(503));
     pane->refresh();
-    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::error; }));
+    ASSERT_TRUE(waitFor([&] { return faults().pending(QStringLiteral("/role/list")) == 0; }));
     settle();
+    EXPECT_EQ(pane->areaState(), RolePane::AreaState::cards);
     const QStringList bars = takeBars();
     EXPECT_FALSE(bars.contains(QStringLiteral("已刷新|")));
     EXPECT_TRUE(bars.contains(QStringLiteral("刷新失败|请检查网络后重试"))) << bars.join(" ").toStdString();
@@ -329,6 +333,43 @@ TEST_F(TeamEditorTest, NewRoleChecksThenStaysOpenOnARefusal)
                            [](const Role &r) { return r.title == QStringLiteral("化妆助理"); });
     }));
     EXPECT_EQ(pane->cardCount(), int(pane->controller()->roleList().size()) + 1);
+}
+
+// Roles set every holder's keys: a member who may only look at them gets
+// the refusal before any editor opens, and an editor opened while the member
+// still managed the team refuses once that key is gone.
+TEST_F(TeamEditorTest, ChangingRolesNeedsManageStaff)
+{
+    const qint64 gid = mainSession().gid;
+    const qint64 viewer = *standIn().accounts().addRole(gid, QStringLiteral("查看者"), {"viewRole"});
+    signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911112222", QStringLiteral("路人"), {viewer})));
+    for (const QString &title : {QStringLiteral("摄影师"), QString()}) {
+        SCOPED_TRACE(title.isEmpty() ? "new role" : "configure");
+        EXPECT_EQ(openEditor(title), nullptr);
+        EXPECT_EQ(host()->count(), 0);
+        EXPECT_EQ(takeBars(), QStringList{"失败：|无「管理成员」权限"});
+    }
+
+    // A manager's editor, then the role loses "manageStaff".
+    const qint64 managing = *standIn().accounts().addRole(gid, QStringLiteral("主管"), {"viewRole", "manageStaff"});
+    signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911113333", QStringLiteral("主管甲"), {managing})));
+    EditRoleDialog *editor = openEditor(QStringLiteral("摄影师"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(postForm(QStringLiteral("/role/update"),
+                       {{"rid", QString::number(managing)}, {"title", "主管"},
+                        {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
+                       &mainSession())
+                  .code(),
+              "0000");
+    loadPermissions();
+    takeBars();
+    requestLog().clear();
+    editor->save();
+    editor->askDelete();
+    settle();
+    EXPECT_EQ(takeBars(), (QStringList{"失败：|无「管理成员」权限", "失败：|无「管理成员」权限"}));
+    EXPECT_EQ(topBody<EditRoleDialog>(), editor); // no confirmation either
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/role/update")).isEmpty());
 }
 
 TEST_F(TeamEditorTest, FailedPermissionsLoadRefusesToSave)

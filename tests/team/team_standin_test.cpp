@@ -41,6 +41,32 @@ protected:
             rows << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
         return rows.join(QLatin1Char('|'));
     }
+
+    struct TeamWrite
+    {
+        const char *what;
+        const char *path;
+        FormItems form;
+    };
+    // Each write is refused to `caller` (with `message` when one is given)
+    // and leaves the team as it was; the main account's is then accepted.
+    void expectRefusedThenAcceptedFromMain(const QList<TeamWrite> &writes, const DemoSession &caller,
+                                          const QString &message = {})
+    {
+        for (const TeamWrite &w : writes) {
+            SCOPED_TRACE(w.what);
+            const QString before = teamState();
+            const HttpAnswer refused = postForm(QString::fromLatin1(w.path), w.form, &caller);
+            EXPECT_NE(refused.code(), "0000");
+            if (!message.isEmpty())
+                EXPECT_EQ(QString::fromStdString(refused.json()["message"].get<std::string>()), message);
+            EXPECT_EQ(teamState(), before);
+        }
+        for (const TeamWrite &w : writes) {
+            SCOPED_TRACE(std::string("main account: ") + w.what);
+            EXPECT_EQ(postForm(QString::fromLatin1(w.path), w.form, &mainSession()).code(), "0000");
+        }
+    }
 };
 
 TEST_F(TeamStandInTest, CatalogueHoldsExactlyTheDeclaredKeysInNavigationGroups)
@@ -115,13 +141,7 @@ TEST_F(TeamStandInTest, NoKeyIsHandedOutByOneWhoLacksIt)
     const qint64 financeMember = memberId(QStringLiteral("13900000005"));
     const qint64 service = memberId(QStringLiteral("13900000004"));
     const QString ownPlusWallet = teamIds(permissionIdsOf(own) << wallet);
-    struct Case
-    {
-        const char *what;
-        const char *path;
-        FormItems form;
-    };
-    const QList<Case> cases = {
+    const QList<TeamWrite> cases = {
         {"own role gains manageWallet", "/role/update",
          {{"rid", QString::number(own)}, {"title", "店长"}, {"permissionIds", ownPlusWallet}}},
         {"new role with manageWallet", "/role/create", {{"title", "收银"}, {"permissionIds", QString::number(wallet)}}},
@@ -137,24 +157,34 @@ TEST_F(TeamStandInTest, NoKeyIsHandedOutByOneWhoLacksIt)
           {"roleIds", QString::number(finance)}}},
     };
     const DemoSession shop = manager();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString before = teamState();
-        const HttpAnswer refused = postForm(QString::fromLatin1(c.path), c.form, &shop);
-        EXPECT_NE(refused.code(), "0000");
-        EXPECT_EQ(QString::fromStdString(refused.json()["message"].get<std::string>()),
-                  QStringLiteral("不能分配自己没有的权限"));
-        EXPECT_EQ(teamState(), before);
-    }
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string("main account: ") + c.what);
-        EXPECT_EQ(postForm(QString::fromLatin1(c.path), c.form, &mainSession()).code(), "0000");
-    }
+    expectRefusedThenAcceptedFromMain(cases, shop, QStringLiteral("不能分配自己没有的权限"));
     // Keys the caller holds may be handed out.
     EXPECT_EQ(postForm(QStringLiteral("/role/create"),
                        {{"title", "助理"}, {"permissionIds", QString::number(permissionId("viewSchedule"))}}, &shop)
                   .code(),
               "0000");
+}
+
+// Viewing roles needs "viewRole"; creating, changing and deleting them
+// needs "manageStaff", which the main account holds with every other key.
+TEST_F(TeamStandInTest, RoleWritesNeedManageStaff)
+{
+    const qint64 gid = mainSession().gid;
+    const qint64 viewer = *standIn().accounts().addRole(gid, QStringLiteral("查看者"), {"viewRole"});
+    const DemoSession looker =
+        openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911112222", QStringLiteral("路人"), {viewer}));
+    const qint64 photographer = roleId(QStringLiteral("摄影师"));
+    const qint64 unused = *standIn().accounts().addRole(gid, QStringLiteral("空角色"), {"viewRole"});
+    const QString viewRole = QString::number(permissionId(QStringLiteral("viewRole")));
+    const QList<TeamWrite> cases = {
+        {"a permission taken from a role", "/role/update",
+         {{"rid", QString::number(photographer)}, {"title", "摄影师"}, {"permissionIds", viewRole}}},
+        {"a role of the caller's own keys", "/role/create", {{"title", "旁观"}, {"permissionIds", viewRole}}},
+        {"a role without members deleted", "/role/delete", {{"rid", QString::number(unused)}}},
+    };
+    EXPECT_EQ(get(QStringLiteral("/role/list"), &looker).code(), "0000");
+    EXPECT_EQ(get(QStringLiteral("/role/permissions?rid=%1").arg(photographer), &looker).code(), "0000");
+    expectRefusedThenAcceptedFromMain(cases, looker);
 }
 
 // A member whose keys changed is told on their links at once; a deleted

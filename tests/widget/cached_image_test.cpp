@@ -21,6 +21,9 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "look.h"
 
 namespace vantrel {
@@ -431,6 +434,76 @@ TEST_F(CachedImageCdnTest, AFailedPictureIsAskedForAgainWhenShownNext)
         EXPECT_EQ(cdnRequestsFor(key), 2);
     }
     setFetchAskAgainMs(3000);
+}
+
+// Customers' pictures are this user's alone: the folder 0700, its files 0600,
+// also those a run before left readable; a place that is a link, a file or
+// another user's folder is not used, a folder of our own beside it is.
+TEST_F(CachedImageCdnTest, PicturesAreReadableByTheirOwnerOnly)
+{
+    const auto mode = [](const QString &path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const QString url = putPicture(QStringLiteral("private/p-1-640x480-1.png"));
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &wanted)> prepare;
+        bool used; // the place asked for is the cache's folder
+    } cases[] = {
+        {"missing", [](const QString &) { return true; }, true},
+        {"ours but open to all, with a file open to all",
+         [](const QString &wanted) {
+             QFile old(wanted + QLatin1Char('/') + QString(64, QLatin1Char('a')));
+             return QDir().mkpath(wanted) && ::chmod(QFile::encodeName(wanted).constData(), 0755) == 0
+                    && old.open(QIODevice::WriteOnly) && old.write("x") == 1
+                    && ::chmod(QFile::encodeName(old.fileName()).constData(), 0644) == 0;
+         },
+         true},
+        {"another user's folder",
+         [](const QString &wanted) {
+             return QDir().mkpath(wanted) && ::chown(QFile::encodeName(wanted).constData(), 4242, 4242) == 0
+                    && ::chmod(QFile::encodeName(wanted).constData(), 0777) == 0;
+         },
+         false},
+        {"a link to another folder",
+         [&](const QString &wanted) { return QFile::link(elsewhere, wanted); }, false},
+        {"a file", [](const QString &wanted) {
+             QFile file(wanted);
+             return file.open(QIODevice::WriteOnly);
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wanted = dir.path() + QStringLiteral("/customCacheKey%1").arg(n++);
+        ASSERT_TRUE(c.prepare(wanted));
+        CustomCacheConfig settings = config();
+        settings.folder = wanted;
+        {
+            CustomCacheManager cache(settings);
+            const QString folder = cache.folder();
+            EXPECT_EQ(folder == wanted, c.used) << folder.toStdString();
+            if (!c.used)
+                EXPECT_EQ(folder, wanted + QLatin1Char('-') + QString::number(::geteuid()));
+            const CachedFile file = fetch(cache, url);
+            ASSERT_TRUE(file.ok());
+            cache.flush();
+            EXPECT_EQ(QFileInfo(file.path).absolutePath(), folder);
+            EXPECT_EQ(mode(folder), 0700);
+            const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_GE(names.size(), 2); // the picture and the index
+            for (const QString &name : names)
+                EXPECT_EQ(mode(folder + QLatin1Char('/') + name), 0600) << name.toStdString();
+        }
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        if (!c.used && QFileInfo(wanted).isDir() && !QFileInfo(wanted).isSymLink())
+            EXPECT_TRUE(QDir(wanted).isEmpty());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "controller/upload/upload_controller.h"
 #include "controller/upload/upload_kind.h"
+#include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/stored_keys.h"
 #include "model/combo.h"
@@ -64,17 +65,12 @@ void ShowcaseUploadController::initCompressParam()
     KeyValueStore *store = KeyValueStore::shared();
     if (store) {
         const auto quality = store->value(_qualityKey);
-        if (quality.is_number_integer()) {
-            const int q = quality.get<int>();
-            if (q == 70 || q == 80 || q == 90)
-                _quality = q;
-        }
+        if (const std::optional<qint64> q = JsonReader::wholeNumber(quality); q == 70 || q == 80 || q == 90)
+            _quality = int(*q);
         // A stored size counts only within the range the dialog offers.
         const auto size = store->value(_sizeKey);
-        if (size.is_number_integer()) {
-            const int s = size.get<int>();
-            _size = s >= 2 && s <= 8 ? s : 5;
-        }
+        if (size.is_number())
+            _size = int(JsonReader::wholeNumberIn(size, 2, 8).value_or(5));
     }
     emit changed();
 }

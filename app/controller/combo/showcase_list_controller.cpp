@@ -9,6 +9,7 @@
 #include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
 #include "service/portfolio_tag_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QWidget>
@@ -285,17 +286,25 @@ template <class T> void ShowcaseList<T>::loadList(std::function<void(bool ok)> d
     const quint64 generation = ++_listGeneration;
     // A page in flight belongs to the old filter.
     _isLoadingMore = false;
-    _getPage(currentCatId(), currentTagId(), 0, [this, generation, done](QList<T> list, bool ok) {
+    const std::pair<qint64, qint64> filter{currentCatId(), currentTagId()};
+    _getPage(filter.first, filter.second, 0, [this, generation, filter, done](QList<T> list, const CallStatus &status) {
         if (generation != _listGeneration) {
             if (done)
                 done(false);
             return;
         }
-        _records = std::move(list);
+        _lastLoadStatus = status;
         _isLoading = false;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
+        // A failed read keeps the records of the same filter.
+        if (status.ok() || _shownFilter != filter) {
+            _records = status.ok() ? std::move(list) : QList<T>();
+            _shownFilter = filter;
+        }
         emit listChanged();
         if (done)
-            done(ok);
+            done(status.ok());
     });
 }
 
@@ -305,10 +314,12 @@ template <class T> void ShowcaseList<T>::loadMore()
         return;
     _isLoadingMore = true;
     const quint64 generation = _listGeneration;
-    _getPage(currentCatId(), currentTagId(), _records.size(), [this, generation](QList<T> list, bool) {
+    _getPage(currentCatId(), currentTagId(), _records.size(), [this, generation](QList<T> list, const CallStatus &status) {
         if (generation != _listGeneration)
             return;
         _isLoadingMore = false;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
         // A record already shown (moved meanwhile) is not shown twice.
         for (T &record : list) {
             const bool known = std::any_of(_records.cbegin(), _records.cend(),
@@ -402,7 +413,7 @@ void ComboController::_sendRemove(qint64 id, std::function<void(bool ok)> done)
 void ComboController::_getPage(qint64 catId, qint64 tagId, qint64 offset, Page done)
 {
     ComboService().getList(catId, tagId, offset, pageSize, std::nullopt, this,
-                           [done](QList<Combo> list, const CallStatus &status) { done(std::move(list), status.ok()); });
+                           [done](QList<Combo> list, const CallStatus &status) { done(std::move(list), status); });
 }
 
 void ComboController::_getInfo(qint64 id, std::function<void(std::optional<Combo>)> done)
@@ -486,7 +497,7 @@ void PortfolioController::_getPage(qint64 catId, qint64 tagId, qint64 offset, Pa
 {
     PortfolioService().getList(catId, tagId, offset, pageSize, this,
                                [done](QList<Portfolio> list, const CallStatus &status) {
-                                   done(std::move(list), status.ok());
+                                   done(std::move(list), status);
                                });
 }
 

@@ -50,6 +50,10 @@ public:
     int tagIndex() const { return _tagIndex; }
     bool isLoading() const { return _isLoading; }
     bool isLoadingMore() const { return _isLoadingMore; }
+    // How the latest first page answered (ok before any).
+    const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
+    // The latest first page failed and nothing is shown.
+    bool hasFailed() const { return !_lastLoadStatus.ok() && count() == 0; }
     // The filter sent: the current category's id and, while there are tags,
     // the current tag's id.
     qint64 currentCatId() const;
@@ -60,7 +64,9 @@ public:
     // Categories, tags, then the first page; `done` tells whether every read
     // succeeded (a reload superseded by a newer one reports false).
     void loadCatList(std::function<void(bool ok)> done = {});
-    // The first page for the current filter.
+    // The first page for the current filter. A failed read shows the error
+    // bar and keeps the records shown when they were read with the same
+    // filter.
     virtual void loadList(std::function<void(bool ok)> done = {}) = 0;
     // The next page; nothing while one is in flight.
     virtual void loadMore() = 0;
@@ -119,6 +125,9 @@ protected:
     bool _isLoading = true;
     bool _isLoadingMore = false;
     quint64 _listGeneration = 0;
+    CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
+    // The filter of the records held; none before a first page answered.
+    std::optional<std::pair<qint64, qint64>> _shownFilter;
 
 private:
     void _setTags(QList<ShowcaseTag> tags);
@@ -151,7 +160,7 @@ public:
 
 protected:
     using ShowcaseListController::ShowcaseListController;
-    using Page = std::function<void(QList<T>, bool ok)>;
+    using Page = std::function<void(QList<T>, const CallStatus &status)>;
 
     virtual void _getPage(qint64 catId, qint64 tagId, qint64 offset, Page done) = 0;
     virtual void _getInfo(qint64 id, std::function<void(std::optional<T>)> done) = 0;

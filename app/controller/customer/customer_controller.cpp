@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
+#include "widget/read_failed_view.h"
 
 #include <QSet>
 
@@ -51,8 +52,16 @@ void CustomerController::_loadPage(Finished done)
     const quint64 generation = _generation;
     _isLoading = true;
     emit changed();
-    auto apply = [this, generation, firstPage, done](QList<Customer> page, std::optional<qint64> total) {
-        if (generation == _generation) {
+    auto apply = [this, generation, firstPage, done](QList<Customer> page, std::optional<qint64> total,
+                                                     const CallStatus &status) {
+        if (generation == _generation && !status.ok()) {
+            // The customers shown stay; the error bar tells.
+            _lastLoadStatus = status;
+            _isLoading = false;
+            ReadFailedView::showErrorBar(status);
+            emit changed();
+        } else if (generation == _generation) {
+            _lastLoadStatus = status;
             if (total)
                 _total = *total;
             const qsizetype received = page.size();
@@ -78,12 +87,14 @@ void CustomerController::_loadPage(Finished done)
     const CustomerService service;
     if (_isSearch) {
         service.searchList(_searchDTO.offset, _searchDTO, this,
-                           [apply](CustomerService::SearchPage page, const CallStatus &) {
-                               apply(std::move(page.second), page.first);
+                           [apply](CustomerService::SearchPage page, const CallStatus &status) {
+                               apply(std::move(page.second), page.first, status);
                            });
     } else {
         service.getList(_searchDTO.offset, _searchDTO, this,
-                        [apply](QList<Customer> page, const CallStatus &) { apply(std::move(page), std::nullopt); });
+                        [apply](QList<Customer> page, const CallStatus &status) {
+                            apply(std::move(page), std::nullopt, status);
+                        });
     }
 }
 

@@ -47,6 +47,9 @@ public:
     const CustomerSearchDTO &searchDTO() const { return _searchDTO; }
     bool hasMore() const { return _hasMore; }
     bool isLoading() const { return _isLoading; }
+    // The latest page could not be read and no customers are held.
+    bool hasFailed() const { return !_lastLoadStatus.ok() && _customers.isEmpty(); }
+    const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
     // The number of matches the latest search reported (search instance).
     qint64 total() const { return _total; }
     const QList<Customer> &customers() const { return _customers; }
@@ -89,6 +92,7 @@ private:
     CustomerSearchDTO _searchDTO;
     bool _hasMore = true;
     bool _isLoading = false;
+    CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
     qint64 _total = 0;
     QList<Customer> _customers;
     quint64 _generation = 0;
@@ -129,6 +133,10 @@ public:
     void onClose() override;
 
     const CustomerSummary &summary() const { return _summary; }
+    // The summary could not be read and none was read before: its cards
+    // show the failed state. (A failed reload keeps the figures shown.)
+    bool summaryFailed() const { return !_summaryStatus.ok() && !_summaryRead; }
+    const CallStatus &summaryStatus() const { return _summaryStatus; }
     // The lists are shared: the dictionary screens edit them in place.
     DataDicMap &customerDataDicMapType() { return _dataDics; }
     const DataDicMap &customerDataDicMapType() const { return _dataDics; }
@@ -180,6 +188,8 @@ signals:
 
 private:
     CustomerSummary _summary;
+    CallStatus _summaryStatus{QStringLiteral("0000"), {}, false};
+    bool _summaryRead = false;
     DataDicMap _dataDics;
     CustomerRegions _regions;
     quint64 _summaryGeneration = 0;

@@ -4,14 +4,18 @@
 #include "controller/customer/customer_util.h"
 #include "controller/main/main_controller.h"
 #include "controller/main/permission_keys.h"
+#include "model/json_reader.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 #include "service/plan_service.h"
 #include "utils/date_format_util.h"
 #include "utils/number_text.h"
+#include "widget/read_failed_view.h"
 
 #include <QDateTime>
 #include <QTime>
+
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -88,8 +92,10 @@ void CustomerDetailController::loadPlanCount()
             return;
         const auto integer = [&counts](const char *key, qint64 &field) {
             const auto found = counts.find(key);
-            if (found != counts.end() && found->is_number_integer())
-                field = found->get<qint64>();
+            if (found == counts.end())
+                return;
+            if (const auto number = JsonReader::wholeNumberIn(*found, 0, std::numeric_limits<qint64>::max()))
+                field = *number;
         };
         integer("total", _total);
         integer("totalToday", _totalToday);
@@ -107,9 +113,17 @@ void CustomerDetailController::loadConsumeList()
     const qint64 offset = _consumeOffset;
     CustomerService().getCustomerConsumeList(
         *_srcCustomer.id, offset, this,
-        [this, generation, offset](QList<CustomerConsumeRecord> page, const CallStatus &) {
+        [this, generation, offset](QList<CustomerConsumeRecord> page, const CallStatus &status) {
             if (generation != _consumeGeneration)
                 return;
+            _consumeStatus = status;
+            _consumeLoading = false;
+            if (!status.ok()) {
+                // The records shown stay; the error bar tells.
+                ReadFailedView::showErrorBar(status);
+                emit changed(consumeListName());
+                return;
+            }
             if (offset < 1 || !_consumeList)
                 _consumeList = page;
             else

@@ -4,6 +4,7 @@
 #include "model/customer_consume_record.h"
 #include "model/user_footprint.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 #include "service/result.h"
 
 #include <QDate>
@@ -55,6 +56,9 @@ public:
     qint64 consumeOffset() const { return _consumeOffset; }
     bool consumeHasMore() const { return _consumeHasMore; }
     bool consumeLoading() const { return _consumeLoading; }
+    // The payment records could not be read and none are held.
+    bool consumeFailed() const { return !_consumeStatus.ok() && (!_consumeList || _consumeList->isEmpty()); }
+    const CallStatus &consumeStatus() const { return _consumeStatus; }
     const QList<UserFootprint> &footprintList() const { return _footprintList; }
     qint64 footprintOffset() const { return _footprintOffset; }
     bool footprintHasMore() const { return _footprintHasMore; }
@@ -108,6 +112,7 @@ private:
     qint64 _consumeOffset = 0;
     bool _consumeHasMore = false;
     bool _consumeLoading = false;
+    CallStatus _consumeStatus{QStringLiteral("0000"), {}, false};
     QList<UserFootprint> _footprintList;
     qint64 _footprintOffset = 0;
     bool _footprintHasMore = false;

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
+#include "widget/read_failed_view.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -86,9 +87,16 @@ void CustomerSummaryController::reload(Finished done)
 void CustomerSummaryController::loadSummary(Finished done)
 {
     const quint64 generation = ++_summaryGeneration;
-    CustomerService().getSummary(this, [this, generation, done](CustomerSummary summary, const CallStatus &) {
+    CustomerService().getSummary(this, [this, generation, done](CustomerSummary summary, const CallStatus &status) {
         if (generation == _summaryGeneration) {
-            _summary = std::move(summary);
+            _summaryStatus = status;
+            // A failed read keeps the figures shown so far; the error bar tells.
+            if (status.ok()) {
+                _summary = std::move(summary);
+                _summaryRead = true;
+            } else {
+                ReadFailedView::showErrorBar(status);
+            }
             emit changed();
         }
         if (done)

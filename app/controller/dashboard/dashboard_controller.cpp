@@ -13,6 +13,7 @@
 #include "service/reservation_service.h"
 #include "service/schedule_service.h"
 #include "service/user_footprint_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QVariantMap>
@@ -116,8 +117,8 @@ void DashboardController::loadData(Finished done)
     auto step2 = [this, step3] {
         if (!hasPermission(PermissionKeys::viewReservation))
             return step3();
-        ReservationService().getCountGroup(this, [this, step3](QList<Json> counts, const CallStatus &) {
-            _reservationCounts = std::move(counts);
+        ReservationService().getCountGroup(this, [this, step3](QList<StatusCount> counts, const CallStatus &status) {
+            _takeReservationCounts(std::move(counts), status);
             step3();
         });
     };
@@ -133,10 +134,14 @@ void DashboardController::loadProjectList(Finished done)
 {
     if (!hasPermission(PermissionKeys::viewProjects))
         return finish(done);
-    ProjectService().getCountGroupByStatus(this, [this, done](QList<Json> counts, const CallStatus &status) {
-        // An answer without data keeps the figures shown so far.
-        if (!status.ok() || status.malformed)
+    ProjectService().getCountGroupByStatus(this, [this, done](QList<StatusCount> counts, const CallStatus &status) {
+        _projectStatus = status;
+        // A failed read keeps the figures shown so far; the error bar tells.
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            emit changed();
             return finish(done);
+        }
         _projectCounts = std::move(counts);
         ProjectService().getLastLocked(this, [this, done](std::optional<Project> locked, const CallStatus &) {
             _lockedProject = std::move(locked);
@@ -182,11 +187,24 @@ void DashboardController::loadReservation(Finished done)
         emit changed();
         return finish(done);
     }
-    ReservationService().getCountGroup(this, [this, done](QList<Json> counts, const CallStatus &) {
-        _reservationCounts = std::move(counts);
+    ReservationService().getCountGroup(this, [this, done](QList<StatusCount> counts, const CallStatus &status) {
+        _takeReservationCounts(std::move(counts), status);
         emit changed();
         finish(done);
     });
+}
+
+void DashboardController::_takeReservationCounts(QList<StatusCount> counts, const CallStatus &status)
+{
+    _reservationStatus = status;
+    // A failed read keeps the figures shown so far; the error bar tells,
+    // and the card shows it with the bar.
+    if (!status.ok()) {
+        ReadFailedView::showErrorBar(status);
+        emit changed();
+        return;
+    }
+    _reservationCounts = std::move(counts);
 }
 
 void DashboardController::loadNotice(Finished done)

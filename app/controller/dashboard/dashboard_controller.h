@@ -12,8 +12,10 @@
 #include "model/project_group.h"
 #include "model/schedule_day.h"
 #include "model/schedule_setting.h"
+#include "model/status_count.h"
 #include "model/user.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QDateTime>
 #include <QList>
@@ -134,8 +136,15 @@ public:
     const DateModel &currentDay() const { return _currentDay; }
     const QList<Plan> &planList() const { return _planList; }
     const QList<PlanGroup> &planMap() const { return _planMap; }
-    const QList<Json> &reservationCounts() const { return _reservationCounts; }
-    const QList<Json> &projectCounts() const { return _projectCounts; }
+    const QList<StatusCount> &reservationCounts() const { return _reservationCounts; }
+    const QList<StatusCount> &projectCounts() const { return _projectCounts; }
+    // A figure read failed and no figures of an earlier read are held: the
+    // card shows its failed state. (A failed reload keeps the figures shown;
+    // its error bar tells.)
+    bool reservationCountsFailed() const { return !_reservationStatus.ok() && _reservationCounts.isEmpty(); }
+    bool projectCountsFailed() const { return !_projectStatus.ok() && _projectCounts.isEmpty(); }
+    const CallStatus &reservationStatus() const { return _reservationStatus; }
+    const CallStatus &projectStatus() const { return _projectStatus; }
     const QList<Project> &recentProjects() const { return _recentProjects; }
     const QList<User> &lastUsers() const { return _lastUsers; }
     const std::optional<Project> &lockedProject() const { return _lockedProject; }
@@ -154,6 +163,7 @@ signals:
     void noticeScaleChanged(double scale);
 
 private:
+    void _takeReservationCounts(QList<StatusCount> counts, const CallStatus &status);
     void _setLockedScale(double scale);
     void _setNoticeScale(double scale);
     // Shrinks the locked card, then runs `after` once it is gone.
@@ -165,8 +175,10 @@ private:
     DateModel _currentDay;
     QList<Plan> _planList;
     QList<PlanGroup> _planMap;
-    QList<Json> _reservationCounts;
-    QList<Json> _projectCounts;
+    QList<StatusCount> _reservationCounts;
+    QList<StatusCount> _projectCounts;
+    CallStatus _reservationStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _projectStatus{QStringLiteral("0000"), {}, false};
     QList<Project> _recentProjects;
     QList<User> _lastUsers;
     std::optional<Project> _lockedProject;

@@ -4,6 +4,7 @@
 #include "controller/login/login_controller.h"
 #include "controller/main/main_controller.h"
 #include "model/json.h"
+#include "model/json_reader.h"
 #include "model/ws_message.h"
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
@@ -36,8 +37,8 @@ QString storedSetting(StoredKey key)
     if (!store)
         return {};
     const Json stored = store->value(key);
-    if (stored.is_number_integer())
-        return QString::number(stored.get<qint64>());
+    if (const std::optional<qint64> number = JsonReader::wholeNumber(stored))
+        return QString::number(*number);
     return store->stringValue(key);
 }
 

@@ -1,6 +1,7 @@
 #include "controller/login/login_controller.h"
 
 #include "controller/main/main_controller.h"
+#include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "service/api_session.h"
@@ -73,7 +74,7 @@ void LoginController::onReady()
     int type = mainAccount;
     if (KeyValueStore *store = KeyValueStore::shared()) {
         const auto stored = store->value(StoredKeys::lastLoginType);
-        if (stored.is_number_integer() && stored.get<int>() == staffAccount)
+        if (JsonReader::wholeNumber(stored) == staffAccount)
             type = staffAccount;
     }
     changeLoginType(type);

@@ -3,6 +3,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "controller/upload/upload_kind.h"
+#include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "widget/view_util.h"
 
@@ -189,17 +190,13 @@ void PhotoUploadController::initCompressParam()
     const KeyValueStore *kv = KeyValueStore::shared();
     const nlohmann::ordered_json quality = kv ? kv->value(_params.qualityKey) : nlohmann::ordered_json();
     const nlohmann::ordered_json size = kv ? kv->value(_params.sizeKey) : nlohmann::ordered_json();
-    if (quality.is_number_integer()) {
-        const qint64 stored = quality.get<qint64>();
+    if (const std::optional<qint64> stored = JsonReader::wholeNumber(quality)) {
         for (const auto &option : std::as_const(_params.options))
-            if (option.second == stored)
+            if (option.second == *stored)
                 _quality = option.second;
     }
-    if (size.is_number_integer()) {
-        const qint64 stored = size.get<qint64>();
-        if (stored >= 1 && stored <= _params.maxRestoredSize)
-            _size = int(stored);
-    }
+    if (const std::optional<qint64> stored = JsonReader::wholeNumberIn(size, 1, _params.maxRestoredSize))
+        _size = int(*stored);
     calLimitCount();
     emit changed();
 }

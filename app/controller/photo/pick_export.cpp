@@ -1,6 +1,7 @@
 #include "controller/photo/pick_export.h"
 
 #include "constants/my_strings.h"
+#include "utils/file/file_names.h"
 
 #include <QSaveFile>
 
@@ -10,8 +11,8 @@ QString PickExport::fileName(const QString &title, qint64 epochMs, Kind kind)
 {
     QString kept = title;
     kept.remove(MyStrings::nameReplacePattern());
-    return kept + QLatin1Char('_') + QString::number(epochMs)
-           + (kind == Kind::excel ? QStringLiteral(".xlsx") : QStringLiteral(".txt"));
+    return FileNames::fit(kept, QLatin1Char('_') + QString::number(epochMs)
+                                    + (kind == Kind::excel ? QStringLiteral(".xlsx") : QStringLiteral(".txt")));
 }
 
 XlsxSheet PickExport::sheet(const PhotoRecords &picks)

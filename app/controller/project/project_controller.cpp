@@ -89,6 +89,11 @@ void ProjectController::fetchPage(qint64 offset, QObject *context, Done<QList<Pr
     ProjectService().search(_keyword, offset, filter, context, std::move(done));
 }
 
+QString ProjectController::filterKey() const
+{
+    return QStringLiteral("%1|%2|%3|").arg(_status).arg(_authorStatus).arg(_tagId) + _keyword;
+}
+
 void ProjectController::setKeywordText(const QString &text)
 {
     _keywordText = text;

@@ -90,6 +90,7 @@ protected:
     ProjectController(int projectType, QObject *parent);
 
     void fetchPage(qint64 offset, QObject *context, Done<QList<Project>> done) override;
+    QString filterKey() const override;
 
 private:
     void _reloadFirstPage() { loadProjectList(); }

@@ -1,6 +1,7 @@
 #include "controller/project/project_detail_controller.h"
 
 #include "controller/main/main_controller.h"
+#include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "service/photo_draft_service.h"
@@ -95,9 +96,10 @@ void ProjectDetailController::onReady()
 {
     const KeyValueStore *kv = KeyValueStore::shared();
     const Json stored = kv ? kv->value(StoredKeys::sliderPosition) : Json();
-    if (!stored.is_number_integer())
+    const std::optional<qint64> position = JsonReader::wholeNumber(stored);
+    if (!position)
         return;
-    _sliderPosition = int(qBound(qint64(0), stored.get<qint64>(), qint64(100)));
+    _sliderPosition = int(qBound(qint64(0), *position, qint64(100)));
     emit changed();
     bus().emitEvent(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), _sliderPosition}});
 }

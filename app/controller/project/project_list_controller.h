@@ -26,6 +26,7 @@ public:
 
 protected:
     void fetchPage(qint64 offset, QObject *context, Done<QList<Project>> done) override;
+    QString filterKey() const override { return QStringLiteral("%1|%2").arg(_status).arg(_authorStatus); }
 
 private:
     int _status = 0;

@@ -1,6 +1,7 @@
 #include "controller/project/project_paged_list.h"
 
 #include "service/project_service.h"
+#include "widget/read_failed_view.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -41,17 +42,23 @@ void ProjectPagedList::_loadFirstPage(bool keepOnFailure, std::function<void(con
         _isLoadingMore = false;
         emit stateChanged();
     }
-    fetchPage(0, this, [this, generation, keepOnFailure, done](QList<Project> page, const CallStatus &status) {
+    const QString filter = filterKey();
+    fetchPage(0, this, [this, generation, keepOnFailure, filter, done](QList<Project> page, const CallStatus &status) {
         if (generation == _generation) {
             _lastLoadStatus = status;
-            if (status.ok() || !keepOnFailure) {
+            if (!status.ok())
+                ReadFailedView::showErrorBar(status);
+            // Nothing is kept before a first page has answered.
+            const bool keep = _shownFilter && (keepOnFailure || _shownFilter == filter);
+            if (status.ok() || !keep) {
                 _projects = status.ok() ? std::move(page) : QList<Project>();
+                _shownFilter = filter;
                 _hasMore = _projects.size() > kPageSize - 1;
                 _isLoading = false;
                 _regroup();
                 emit listReset();
-                emit stateChanged();
             }
+            emit stateChanged();
         }
         if (done)
             done(status);
@@ -69,8 +76,10 @@ void ProjectPagedList::loadMore()
         if (generation != _generation)
             return;
         _isLoadingMore = false;
-        if (!status.ok())
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
             page.clear();
+        }
         _hasMore = !page.isEmpty();
         if (!page.isEmpty()) {
             const int first = int(_projects.size());

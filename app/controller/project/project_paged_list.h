@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace vantrel {
 
@@ -44,15 +45,22 @@ public:
     // How the latest first page answered (ok before any).
     const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
 
-    // Reads the first page with the current filters; a failed read empties
-    // the list. `done` runs when this read has answered, also when a later
-    // load overtook it (never after the controller is gone).
+    // True when the latest first page failed and nothing is listed: the
+    // pane shows its failed state, not its empty one.
+    bool hasFailed() const { return !_lastLoadStatus.ok() && _projects.isEmpty(); }
+
+    // Reads the first page with the current filters. A failed read shows
+    // the error bar; it keeps the list when the list shown was read with
+    // the same filters, and empties it when the filters changed. `done`
+    // runs when this read has answered, also when a later load overtook it
+    // (never after the controller is gone).
     void loadProjectList(Finished done = {});
-    // The list's refresh: reads the first page like loadProjectList, but a
+    // The list's refresh: reads the first page like loadProjectList; a
     // failed read keeps the list as it was. `done` gets the read's status.
     void refresh(std::function<void(const CallStatus &)> done = {});
     // Reads the page after the projects held and appends it; a failed read
-    // sets hasMore false, and the next call asks for the same offset again.
+    // shows the error bar and sets hasMore false, and the next call asks
+    // for the same offset again.
     void loadMore();
     // The view's scroll position: at the far end (value == maximum, not at
     // the top) with no next page in flight, the next page is read.
@@ -79,6 +87,9 @@ protected:
     virtual void fetchPage(qint64 offset, QObject *context, Done<QList<Project>> done) = 0;
     // The month a project is grouped under; by its creation time.
     virtual QString monthKeyOf(const Project &project) const;
+    // The filters a first page is read with, as one text: a failed read with
+    // the filters of the list shown keeps that list.
+    virtual QString filterKey() const { return {}; }
 
     // Reads the project again and puts the answer in place of the listed
     // one with its id; nothing when it is not listed or the read fails.
@@ -102,6 +113,8 @@ private:
     bool _hasMore = true;
     bool _isLoadingMore = false;
     CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
+    // The filters of the list held; none before a first page answered.
+    std::optional<QString> _shownFilter;
     // Counts first-page loads; an answer of an older one is dropped.
     quint64 _generation = 0;
     QList<EventBus::ListenerId> _listeners;

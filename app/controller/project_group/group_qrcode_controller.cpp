@@ -4,6 +4,7 @@
 #include "service/project_group_service.h"
 #include "service/project_service.h"
 #include "widget/code_card_export.h"
+#include "utils/file/file_names.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +68,8 @@ QString GroupQrcodeController::uniqueName(const QString &name, const QStringList
         const QString extension = dot >= 0 ? out.mid(dot + 1) : QString();
         static const QRegularExpression trailing(QStringLiteral("\\(\\d+\\)$"));
         base.remove(trailing);
-        out = base + QStringLiteral("(%1).").arg(n + 1) + extension;
+        // The number and the extension stay whole; the base gives way.
+        out = FileNames::fit(base, QStringLiteral("(%1).").arg(n + 1) + extension);
     }
     return out;
 }
@@ -77,9 +79,7 @@ QString GroupQrcodeController::fileNameFor(const Project &project, const QString
     QString title = project.title;
     title.remove(MyStrings::nameReplacePattern());
     // Nothing of the title is a file name ("", ".", ".."): the member's id.
-    if (title.isEmpty() || title == QLatin1String(".") || title == QLatin1String(".."))
-        title = QString::number(project.id);
-    return uniqueName(title + QStringLiteral(".png"), used);
+    return uniqueName(FileNames::fit(title, QStringLiteral(".png"), QString::number(project.id)), used);
 }
 
 } // namespace vantrel

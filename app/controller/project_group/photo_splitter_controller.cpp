@@ -4,6 +4,7 @@
 #include "controller/upload/upload_controller.h"
 #include "main/event_bus.h"
 #include "main/events.h"
+#include "model/json_reader.h"
 #include "model/project_simple.h"
 #include "platform/key_value_store.h"
 #include "platform/stored_keys.h"
@@ -32,11 +33,11 @@ PhotoSplitterController::UploadSettings PhotoSplitterController::storedSettings(
     if (!store)
         return settings;
     const auto quality = store->value(StoredKeys::draftCompressQuality);
-    if (quality.is_number_integer() && QList<int>({70, 80, 90, 96}).contains(quality.get<int>()))
-        settings.quality = quality.get<int>();
+    if (const std::optional<qint64> q = JsonReader::wholeNumber(quality); q && QList<qint64>({70, 80, 90, 96}).contains(*q))
+        settings.quality = int(*q);
     const auto size = store->value(StoredKeys::draftCompressSize);
-    if (size.is_number_integer() && size.get<int>() >= 1 && size.get<int>() <= 20)
-        settings.size = size.get<int>();
+    if (const std::optional<qint64> s = JsonReader::wholeNumberIn(size, 1, 20))
+        settings.size = int(*s);
     return settings;
 }
 

@@ -7,6 +7,7 @@
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_service.h"
 #include "service/project_group_tag_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QHash>
@@ -93,23 +94,36 @@ void ProjectGroupController::_listen(const EventKey &key, const EventBus::Listen
     _listeners.append(bus().on(key, listener, this));
 }
 
-void ProjectGroupController::loadProjectGroupList(std::function<void()> done)
+void ProjectGroupController::loadProjectGroupList(std::function<void(const CallStatus &)> done)
 {
     const quint64 generation = ++_generation;
     // A further page still in flight belongs to the list this read replaces.
     _isLoadingMore = false;
+    const QString filter = QStringLiteral("%1|%2").arg(_authorStatus).arg(_tagId);
     ProjectGroupService().search(
         QString(), 0, groupPaneFilter(_authorStatus, _tagId), this,
-        [this, generation, done](QList<ProjectGroup> page, const CallStatus &status) {
+        [this, generation, filter, done](QList<ProjectGroup> page, const CallStatus &status) {
             if (generation == _generation) {
-                if (!status.ok())
-                    page.clear();
-                _hasMore = page.size() >= kPageSize;
+                _lastLoadStatus = status;
                 _isLoading = false;
-                _setGroups(std::move(page));
+                if (status.ok()) {
+                    _hasMore = page.size() >= kPageSize;
+                    _shownFilter = filter;
+                    _setGroups(std::move(page));
+                } else {
+                    ReadFailedView::showErrorBar(status);
+                    if (_shownFilter == filter) {
+                        emit changed();
+                    } else {
+                        // The groups shown belong to other filters.
+                        _hasMore = false;
+                        _shownFilter = filter;
+                        _setGroups({});
+                    }
+                }
             }
             if (done)
-                done();
+                done(status);
         });
 }
 
@@ -126,8 +140,10 @@ void ProjectGroupController::loadMore()
             if (generation != _generation)
                 return;
             _isLoadingMore = false;
-            if (!status.ok())
+            if (!status.ok()) {
+                ReadFailedView::showErrorBar(status);
                 page.clear();
+            }
             _hasMore = !page.isEmpty();
             QList<ProjectGroup> groups = _groups;
             groups.append(page);

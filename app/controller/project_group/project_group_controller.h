@@ -5,6 +5,7 @@
 #include "model/project_group.h"
 #include "model/project_group_tag.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     const QList<ProjectGroup> &projectGroupList() const { return _groups; }
     const QList<ProjectGroupSection> &groupedList() const { return _sections; }
     bool isLoading() const { return _isLoading; }
+    // How the latest first page answered (ok before any).
+    const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
+    // The latest first page failed and nothing is listed.
+    bool hasFailed() const { return !_lastLoadStatus.ok() && _groups.isEmpty(); }
     bool hasMore() const { return _hasMore; }
     bool isLoadingMore() const { return _isLoadingMore; }
     int authorStatus() const { return _authorStatus; }
@@ -51,7 +56,10 @@ public:
     // "全部" (id 0) first, then the studio's tags, each counting its group projects.
     const QList<ProjectGroupTag> &projectGroupTagList() const { return _tags; }
 
-    void loadProjectGroupList(std::function<void()> done = {});
+    // The first page with the current filters. A failed read shows the
+    // error bar and keeps the list shown when it was read with the same
+    // filters. `done` gets the read's status.
+    void loadProjectGroupList(std::function<void(const CallStatus &)> done = {});
     void loadMore();
     // The list's scroll position: at its far end (not at the top) with no
     // further page in flight, the next page is read.
@@ -92,6 +100,9 @@ private:
     QList<ProjectGroupSection> _sections;
     QList<ProjectGroupTag> _tags;
     bool _isLoading = true;
+    CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
+    // The filters of the list held; none before a first page answered.
+    std::optional<QString> _shownFilter;
     bool _hasMore = true;
     bool _isLoadingMore = false;
     int _authorStatus = 0;

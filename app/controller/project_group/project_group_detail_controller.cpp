@@ -14,6 +14,7 @@
 #include "service/result.h"
 #include "utils/common_util.h"
 #include "widget/view_util.h"
+#include "utils/file/file_names.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -384,11 +385,8 @@ void ProjectGroupDetailController::detachTag(const ProjectGroupTag &tag, std::fu
 
 QString ProjectGroupDetailController::suggestedExportName(const QString &title, qint64 nowMs)
 {
-    QString name = QStringLiteral("【团体选片】") + title + QStringLiteral("-") + QString::number(nowMs)
-                   + QStringLiteral(".xlsx");
-    name.remove(QLatin1Char('/'));
-    name.remove(QLatin1Char('\\'));
-    return name;
+    return FileNames::fit(QStringLiteral("【团体选片】") + title,
+                          QStringLiteral("-") + QString::number(nowMs) + QStringLiteral(".xlsx"));
 }
 
 void ProjectGroupDetailController::exportExcel(std::function<void(const QString &)> done)

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "service/role_service.h"
+#include "widget/read_failed_view.h"
 
 #include <QPointer>
 
@@ -41,8 +42,16 @@ void RoleController::loadRoleList(std::function<void(bool ok)> done)
     RoleService().getList(this, [this, generation, done](QList<Role> roles, const CallStatus &status) {
         // Overlapping reads end on the newest: an older answer is dropped.
         if (generation == _generation) {
-            _roleList = status.ok() ? std::move(roles) : QList<Role>();
-            _state = status.ok() ? ListState::loaded : ListState::failed;
+            _lastStatus = status;
+            if (status.ok()) {
+                _roleList = std::move(roles);
+                _state = ListState::loaded;
+            } else {
+                if (!done)
+                    ReadFailedView::showErrorBar(status);
+                if (_state != ListState::loaded)
+                    _state = ListState::failed;
+            }
             emit changed();
         }
         if (done)

@@ -3,6 +3,7 @@
 #include "main/event_bus.h"
 #include "model/role.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,7 @@ public:
     {
         firstLoad, // nothing has answered yet
         loaded,
-        failed, // the latest answer was a failure
+        failed, // the latest answer was a failure, and no list was read before
     };
 
     explicit RoleController(QObject *parent = nullptr);
@@ -37,7 +38,9 @@ public:
     void onClose() override;
 
     // Reads the list again; `done` gets whether this read succeeded (also
-    // when a newer read answered first and this answer was dropped).
+    // when a newer read answered first and this answer was dropped). A
+    // failed read keeps the roles read before; without `done` (a reload of
+    // its own) it shows the error bar, else the caller reports it.
     void loadRoleList(std::function<void(bool ok)> done = {});
     void createRole(const QString &title, const QString &permissionIds, const QString &desc, QObject *context,
                     std::function<void(std::optional<Role>)> done);
@@ -47,6 +50,8 @@ public:
 
     const QList<Role> &roleList() const { return _roleList; }
     ListState state() const { return _state; }
+    // How the latest read answered.
+    const CallStatus &lastStatus() const { return _lastStatus; }
 
 signals:
     void changed();
@@ -54,6 +59,7 @@ signals:
 private:
     QList<Role> _roleList;
     ListState _state = ListState::firstLoad;
+    CallStatus _lastStatus{QStringLiteral("0000"), {}, false};
     QList<EventBus::ListenerId> _listeners;
     int _generation = 0;
 };

@@ -201,10 +201,13 @@ void PlanEditController::_initData(std::function<void(bool)> done)
                     if (!r->time) {
                         _time = Clock::now().toMSecsSinceEpoch();
                     } else {
-                        const QDate day = planEditLocal(*r->time).date();
-                        // Without a slot the reservation's day at 09:00.
-                        const QTime start = r->openTime ? planEditLocal(r->openTime->startTime).time() : QTime(9, 0);
-                        _time = planEditAt(day, QTime(start.hour(), start.minute()));
+                        // A booking is its day and slot, its day alone (kept at
+                        // midnight: 09:00 then) or the moment booked, which stays.
+                        const QDateTime booked = planEditLocal(*r->time);
+                        const QTime start = r->openTime              ? planEditLocal(r->openTime->startTime).time()
+                                            : booked.time() == QTime(0, 0) ? QTime(9, 0)
+                                                                           : booked.time();
+                        _time = planEditAt(booked.date(), QTime(start.hour(), start.minute()));
                     }
                     _combo = r->combo;
                     _price = r->combo && r->combo->priceDiscuss == 0 ? std::optional<qint64>(r->combo->price) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "controller/tools/filter_base_controller.h"
 
+#include "model/json_reader.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_opener.h"
 #include "platform/key_value_store.h"
@@ -24,7 +25,7 @@ void FilterBaseController::onReady()
 {
     if (KeyValueStore *store = KeyValueStore::shared()) {
         const auto value = store->value(StoredKeys::filterToolDesType);
-        _desType = value.is_number_integer() && value.get<int>() == 1 ? 1 : 2;
+        _desType = JsonReader::wholeNumber(value) == 1 ? 1 : 2;
     }
     emit changed();
 }

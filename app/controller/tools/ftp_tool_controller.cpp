@@ -1,6 +1,7 @@
 #include "controller/tools/ftp_tool_controller.h"
 
 #include "main/event_bus.h"
+#include "model/json_reader.h"
 #include "platform/app_settings.h"
 #include "platform/clipboard.h"
 #include "platform/credential_store.h"
@@ -40,8 +41,8 @@ void FtpToolController::onInit()
     if (KeyValueStore *store = KeyValueStore::shared()) {
         if (store->contains(StoredKeys::ftpPort)) {
             const auto value = store->value(StoredKeys::ftpPort);
-            if (value.is_number_integer())
-                AppSettings::shared().setFtpPort(value.get<int>());
+            if (const std::optional<qint64> port = JsonReader::wholeNumberIn(value, 1, 65535))
+                AppSettings::shared().setFtpPort(int(*port));
         }
         if (store->contains(StoredKeys::ftpUsername))
             AppSettings::shared().setFtpUsername(store->stringValue(StoredKeys::ftpUsername));

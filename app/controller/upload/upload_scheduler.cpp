@@ -1,4 +1,5 @@
 #include "controller/upload/upload_scheduler.h"
+#include "model/json_reader.h"
 
 #include <QSet>
 #include <QString>
@@ -10,8 +11,8 @@ namespace vantrel {
 int UploadScheduler::limitFrom(const nlohmann::ordered_json &stored)
 {
     std::optional<qint64> value;
-    if (stored.is_number_integer()) {
-        value = stored.get<qint64>();
+    if (stored.is_number()) {
+        value = JsonReader::wholeNumber(stored);
     } else if (stored.is_string()) {
         bool ok = false;
         const qint64 parsed = QString::fromStdString(stored.get<std::string>()).trimmed().toLongLong(&ok);

@@ -12,6 +12,7 @@
 #include "widget/common_button.h"
 #include "widget/flow_layout.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -158,6 +159,8 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     _grid->listModel()->setCreateText(QStringLiteral("创建") + noun);
     gridLayout->addWidget(_grid);
     _body->addWidget(gridBox);
+    _failed = new ReadFailedView([this] { _controller->loadList(); });
+    _body->addWidget(_failed);
     column->addWidget(_body, 1);
 }
 
@@ -197,7 +200,7 @@ void ShowcasePane::refresh()
         ViewUtil::hideLoadingDialog(loading);
         if (ok)
             ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
-        else
+        else if (self->_controller->lastLoadStatus().ok()) // a failed list has shown its own bar
             ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), QStringLiteral("刷新未完成，请稍后再试"));
     });
 }
@@ -254,10 +257,20 @@ void ShowcasePane::_syncFilter()
     _tagRow->setVisible(!tags.isEmpty());
 }
 
+bool ShowcasePane::showsFailedView() const
+{
+    return _body->currentWidget() == _failed;
+}
+
 void ShowcasePane::_syncList()
 {
     if (_controller->isLoading()) {
         _body->setCurrentIndex(0);
+        return;
+    }
+    if (_controller->hasFailed()) {
+        _failed->setStatus(_controller->lastLoadStatus());
+        _body->setCurrentWidget(_failed);
         return;
     }
     _fillGrid();

@@ -12,6 +12,7 @@ class QStackedWidget;
 namespace vantrel {
 
 class FlowLayout;
+class ReadFailedView;
 class ShowcaseGridView;
 
 // A showcase pane of the home page, one design for packages and
@@ -36,6 +37,8 @@ public:
     void toCreate();
     // The column count follows the window's width.
     void updateColumns();
+    // The list could not be read and nothing is shown.
+    bool showsFailedView() const;
 
 protected:
     // `name` prefixes the object names ("combo", "portfolio").
@@ -63,6 +66,7 @@ private:
     FlowLayout *_tags = nullptr;
     QStackedWidget *_body = nullptr;
     ShowcaseGridView *_grid = nullptr;
+    ReadFailedView *_failed = nullptr;
 };
 
 // The home page's "套系管理" pane.

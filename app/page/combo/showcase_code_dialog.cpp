@@ -20,6 +20,7 @@
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/window_buttons/my_move_window.h"
+#include "utils/file/file_names.h"
 
 #include <QBuffer>
 #include <QGraphicsDropShadowEffect>
@@ -77,7 +78,7 @@ QString ShowcaseCodeDialog::fileName(bool portfolio, const QString &title)
 {
     QString cleaned = title;
     cleaned.remove(MyStrings::nameReplacePattern());
-    return (portfolio ? QStringLiteral("作品-") : QStringLiteral("套系-")) + cleaned + QStringLiteral(".png");
+    return FileNames::fit((portfolio ? QStringLiteral("作品-") : QStringLiteral("套系-")) + cleaned, QStringLiteral(".png"));
 }
 
 int ShowcaseCodeDialog::coverHeight(const QString &cover)

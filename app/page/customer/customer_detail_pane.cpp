@@ -20,6 +20,7 @@
 #include "widget/my_drag_to_move_area.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -513,7 +514,19 @@ void CustomerDetailPane::_buildConsumeList()
         return;
     detailClear(_consumeRows);
     const auto &list = _controller->consumeList();
-    if (list && list->isEmpty()) {
+    if (_controller->consumeFailed()) {
+        QPointer<CustomerDetailController> controller = _controller;
+        auto *failed = new ReadFailedView(
+            [controller] {
+                if (controller)
+                    controller->loadConsumeList();
+            },
+            _consumeHost, true);
+        failed->setObjectName(QStringLiteral("consumeFailed"));
+        failed->setStatus(_controller->consumeStatus());
+        failed->setMinimumHeight(80);
+        _consumeRows->addWidget(failed);
+    } else if (list && list->isEmpty()) {
         auto *empty = CustomerWidgets::label(QStringLiteral("暂无付费记录"), _consumeHost, Theme::secondaryText());
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);

@@ -9,6 +9,7 @@
 #include "platform/router.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_button.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -110,7 +112,21 @@ QWidget *CustomerPane::_buildHeader()
 
 QWidget *CustomerPane::_buildCards()
 {
-    auto *cards = new QWidget(this);
+    _cards = new QStackedWidget(this);
+    _cards->setFixedHeight(118);
+    auto *cards = new QWidget(_cards);
+    _cards->addWidget(cards);
+    _summaryFailed = new ReadFailedView(
+        [this] {
+            if (_summary)
+                _summary->loadSummary();
+        },
+        _cards, true);
+    _summaryFailed->setObjectName(QStringLiteral("customerSummaryFailed"));
+    _summaryFailed->setStyleSheet(QStringLiteral("#customerSummaryFailed { background: %1; border-radius: 8px; }")
+                                      .arg(Theme::surface().name()));
+    _summaryFailed->setAttribute(Qt::WA_StyledBackground);
+    _cards->addWidget(_summaryFailed);
     auto *row = new QHBoxLayout(cards);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
@@ -155,7 +171,7 @@ QWidget *CustomerPane::_buildCards()
         }
         row->addWidget(card, 1);
     }
-    return cards;
+    return _cards;
 }
 
 QWidget *CustomerPane::_buildStrip()
@@ -246,8 +262,19 @@ QString CustomerPane::countdownText() const
     return _countdown->isHidden() ? QString() : _countdown->text();
 }
 
+bool CustomerPane::showsSummaryFailed() const
+{
+    return _cards->currentWidget() == _summaryFailed;
+}
+
 void CustomerPane::_syncSummary()
 {
+    if (_summary && _summary->summaryFailed()) {
+        _summaryFailed->setStatus(_summary->summaryStatus());
+        _cards->setCurrentWidget(_summaryFailed);
+    } else {
+        _cards->setCurrentIndex(0);
+    }
     const CustomerSummary summary = _summary ? _summary->summary() : CustomerSummary();
     const qint64 figures[] = {summary.customerCount, summary.enterCount, summary.unenterCount};
     for (int i = 0; i < 3; ++i)

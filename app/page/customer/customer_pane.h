@@ -11,11 +11,13 @@
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QStackedWidget;
 
 namespace vantrel {
 
 class CustomerEditController;
 class CustomerTableWidget;
+class ReadFailedView;
 
 // The home page's "客资管理": the dictionary buttons, the summary cards,
 // the birthday strip and the register's table, and the entry to every other
@@ -53,6 +55,8 @@ public:
     static QString countdownFor(qint64 days);
     QWidget *visitorCard() const { return _visitorCard; }
     QWidget *birthdayStrip() const { return _strip; }
+    // The summary could not be read: its cards give way to the failed state.
+    bool showsSummaryFailed() const;
 
     // "刷新": the summary and the list again.
     void refresh();
@@ -80,6 +84,8 @@ private:
     QPointer<CustomerController> _controller;
     QScrollArea *_scroll = nullptr;
     CustomerTableWidget *_table = nullptr;
+    QStackedWidget *_cards = nullptr;
+    ReadFailedView *_summaryFailed = nullptr;
     QList<QLabel *> _figures;
     QLabel *_yesterday = nullptr;
     QLabel *_consumers = nullptr;

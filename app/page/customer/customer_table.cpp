@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "widget/avatar/avatar_initials.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -454,6 +455,13 @@ CustomerTableWidget::CustomerTableWidget(const QString &tag, QWidget *parent)
     _empty = new QLabel(QStringLiteral("没有搜索到符合条件的客户~"), _listArea);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    _failed = new ReadFailedView(
+        [this] {
+            if (_controller)
+                _controller->loadCustomerList();
+        },
+        _listArea);
+    _failed->hide();
     _ring = new ProgressRing(36, _listArea);
     layout->addWidget(_listArea);
 
@@ -627,6 +635,7 @@ void CustomerTableWidget::_layoutColumns()
     }
     const QRect area = _listArea->rect();
     _empty->setGeometry(area);
+    _failed->setGeometry(area);
     _ring->move(area.center() - QPoint(_ring->width() / 2, _ring->height() / 2));
 }
 
@@ -635,14 +644,18 @@ void CustomerTableWidget::_sync()
     const bool loading = _controller && _controller->isLoading();
     const bool hasMore = !_controller || _controller->hasMore();
     const bool empty = _model->rowCount() == 0;
+    const bool failed = _controller && _controller->hasFailed();
     QWidget *window = this->window();
     _listArea->setFixedHeight(listHeight(window ? window->height() : 720));
-    _empty->setVisible(empty && !hasMore);
+    _empty->setVisible(empty && !hasMore && !failed);
+    if (failed)
+        _failed->setStatus(_controller->lastLoadStatus());
+    _failed->setVisible(failed);
     _footer->setVisible(!hasMore && !empty);
     _view->setVisible(!empty);
     _ring->setVisible(loading && !empty);
     _ring->raise();
-    _more->setVisible(hasMore);
+    _more->setVisible(hasMore && !failed);
     _more->setEnabled(!loading);
     for (int i = 0; i < _headCells.size(); ++i) {
         const auto &key = headConfMap().at(i).sortKey;

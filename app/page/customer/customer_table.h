@@ -15,6 +15,7 @@ class QStyledItemDelegate;
 namespace vantrel {
 
 class ProgressRing;
+class ReadFailedView;
 
 // One column of the customer table: its title, its share of the width and,
 // for the two sortable ones, the key it sorts by.
@@ -105,6 +106,7 @@ private:
     QList<QWidget *> _headCells;
     QTableView *_view = nullptr;
     QLabel *_empty = nullptr;
+    ReadFailedView *_failed = nullptr;
     QLabel *_footer = nullptr;
     ProgressRing *_ring = nullptr;
     QPushButton *_more = nullptr;

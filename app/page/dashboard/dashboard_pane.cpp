@@ -373,20 +373,22 @@ QWidget *DashboardPane::_overviewRow()
     };
     auto *card = new OverviewCard(IconNames::xiangji, QStringLiteral("线上预约"), [reservations] { reservations({}); });
     card->setObjectName(QStringLiteral("reservationCard"));
-    if (c->hasPermission(PermissionKeys::viewReservation)) {
+    if (!c->hasPermission(PermissionKeys::viewReservation)) {
+        card->setNoRight();
+    } else if (c->reservationCountsFailed()) {
+        QPointer<DashboardController> controller = c;
+        card->setFailed(c->reservationStatus(), [controller] {
+            if (controller)
+                controller->loadReservation();
+        });
+    } else {
         QList<OverviewCard::Counter> counters;
-        for (const Json &entry : c->reservationCounts()) {
-            const qint64 status = OverviewCard::wholeNumber(entry.value("status", Json()));
-            const Json total = entry.value("total", Json());
-            const Json desc = entry.value("statusDesc", Json());
-            counters.append({OverviewCard::totalText(total),
-                             desc.is_string() ? QString::fromStdString(desc.get<std::string>()) : QString(),
-                             status == 0 && OverviewCard::wholeNumber(total) > 0,
-                             [reservations, status] { reservations(status); }});
+        for (const StatusCount &entry : c->reservationCounts()) {
+            const qint64 status = entry.status;
+            counters.append({QString::number(entry.total), entry.statusDesc.value_or(QString()),
+                             status == 0 && entry.total > 0, [reservations, status] { reservations(status); }});
         }
         card->setCounters(counters);
-    } else {
-        card->setNoRight();
     }
     row->addWidget(card, 1);
 
@@ -415,16 +417,22 @@ QWidget *DashboardPane::_projectOverview()
     auto *card = new OverviewCard(IconNames::xiangmuwenjianjiabeifen, QStringLiteral("项目概览"),
                                   [projects] { projects({}); });
     card->setObjectName(QStringLiteral("projectCard"));
-    if (c->hasPermission(PermissionKeys::viewProject)) {
+    if (!c->hasPermission(PermissionKeys::viewProject)) {
+        card->setNoRight();
+    } else if (c->projectCountsFailed()) {
+        QPointer<DashboardController> controller = c;
+        card->setFailed(c->projectStatus(), [controller] {
+            if (controller)
+                controller->loadProjectList();
+        });
+    } else {
         QList<OverviewCard::Counter> counters;
-        for (const Json &entry : c->projectCounts()) {
-            const qint64 status = OverviewCard::wholeNumber(entry.value("status", Json()));
-            counters.append({OverviewCard::totalText(entry.value("total", Json())), OverviewCard::projectStatusName(status),
-                             false, [projects, status] { projects(status); }});
+        for (const StatusCount &entry : c->projectCounts()) {
+            const qint64 status = entry.status;
+            counters.append({QString::number(entry.total), OverviewCard::projectStatusName(status), false,
+                             [projects, status] { projects(status); }});
         }
         card->setCounters(counters);
-    } else {
-        card->setNoRight();
     }
     return card;
 }

@@ -1,5 +1,6 @@
 #include "page/dashboard/overview_card.h"
 
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "page/dashboard/pressable_card.h"
@@ -45,31 +46,6 @@ QString OverviewCard::projectStatusName(qint64 status)
 {
     static const QStringList names = {"待发送", "待选片", "已选片", "已分片", "已精修", "已交片"};
     return status >= 1 && status <= 6 ? names.at(int(status - 1)) : QString();
-}
-
-QString OverviewCard::totalText(const Json &total)
-{
-    if (total.is_number_integer())
-        return QString::number(total.get<qint64>());
-    if (total.is_number()) {
-        const double number = total.get<double>();
-        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
-    }
-    if (total.is_string())
-        return QString::fromStdString(total.get<std::string>());
-    return QStringLiteral("0");
-}
-
-qint64 OverviewCard::wholeNumber(const Json &value)
-{
-    if (value.is_number())
-        return qint64(value.get<double>());
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 number = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
-        return ok ? number : 0;
-    }
-    return 0;
 }
 
 void OverviewCard::_clear()
@@ -120,6 +96,14 @@ void OverviewCard::setNoRight()
     auto *none = DashboardViews::label(QStringLiteral("无查看权限"), QStringLiteral("color: rgba(255,255,255,0.3); font-size: 14px;"));
     none->setAlignment(Qt::AlignCenter);
     _row->addWidget(none, 1);
+}
+
+void OverviewCard::setFailed(const CallStatus &status, std::function<void()> retry)
+{
+    _clear();
+    auto *failed = new ReadFailedView(std::move(retry), nullptr, true);
+    failed->setStatus(status);
+    _row->addWidget(failed, 1);
 }
 
 void OverviewCard::paintEvent(QPaintEvent *)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "iconfont/icon_font.h"
-#include "model/json.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QString>
@@ -35,13 +35,12 @@ public:
 
     void setCounters(const QList<Counter> &counters);
     void setNoRight();
+    // The figures could not be read: the failed state, whose "重新加载"
+    // runs `retry`.
+    void setFailed(const CallStatus &status, std::function<void()> retry);
 
     // The status names of the project counters (1 to 6; others empty).
     static QString projectStatusName(qint64 status);
-    // The text of a "total" however the backend wrote it (number or text).
-    static QString totalText(const Json &total);
-    // The whole number in a "total" or "status"; 0 when there is none.
-    static qint64 wholeNumber(const Json &value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "page/dialog/upload_setting.h"
 
+#include "model/json_reader.h"
 #include "widget/theme.h"
 #include "platform/key_value_store.h"
 #include "widget/my_drop_down_button.h"
@@ -51,12 +52,10 @@ std::optional<int> UploadSetting::storedNumber(const KeyValueStore *store)
     if (!store)
         return std::nullopt;
     const nlohmann::ordered_json value = store->value(StoredKeys::taskNumSaveTime);
-    if (!value.is_number_integer())
+    const std::optional<qint64> number = JsonReader::wholeNumberIn(value, 1, kMaximum);
+    if (!number)
         return std::nullopt;
-    const qint64 number = value.get<qint64>();
-    if (number < 1 || number > kMaximum)
-        return std::nullopt;
-    return int(number);
+    return int(*number);
 }
 
 void UploadSetting::initCurrent()

@@ -1,6 +1,7 @@
 #include "page/dialog/version_check.h"
 
 #include "controller/home/home_controller.h"
+#include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_services.h"
 #include "platform/url_opener.h"
@@ -15,8 +16,8 @@ std::optional<qint64> VersionCheck::runningBuild(const KeyValueStore *store)
     if (!store)
         return std::nullopt;
     const nlohmann::ordered_json value = store->value(StoredKeys::version);
-    if (value.is_number_integer())
-        return value.get<qint64>();
+    if (value.is_number())
+        return JsonReader::wholeNumber(value);
     if (!value.is_string())
         return std::nullopt;
     bool ok = false;

@@ -14,6 +14,7 @@
 
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
+#include "model/json_reader.h"
 #include "widget/theme.h"
 #include "page/dialog/setting_dialog.h"
 #include "page/dialog/version_dialog.h"
@@ -58,8 +59,8 @@ qint64 storedBuildNumber()
     if (!store)
         return 0;
     const auto value = store->value(StoredKeys::version);
-    if (value.is_number_integer())
-        return value.get<qint64>();
+    if (value.is_number())
+        return JsonReader::wholeNumber(value).value_or(0);
     bool ok = false;
     const qint64 number = store->stringValue(StoredKeys::version).toLongLong(&ok);
     return ok ? number : 0;

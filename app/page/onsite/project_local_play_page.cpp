@@ -223,7 +223,10 @@ void ProjectLocalPlayPage::_fetch(const QString &url, bool preload)
             _fetching.remove(url);
             if (preload) {
                 _preloaded.remove(url);
-                qDebug().noquote() << QStringLiteral("预加载图片失败: ") + url + QStringLiteral(", 错误: ") + file.error;
+                // Without the query: a signed address carries its token there.
+                qDebug().noquote() << QStringLiteral("预加载图片失败: ")
+                                          + QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString()
+                                          + QStringLiteral(", 错误: ") + file.error;
             }
             _failed.insert(url);
             update();

@@ -17,6 +17,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -53,6 +54,29 @@ QWidget *tempRingPage()
     return host;
 }
 
+
+// Reads the studio's home record for a tab that waits on it with its ring
+// (page 0): `apply` takes the record; a failed read shows the error bar and
+// puts the tab's failed state in place of the ring. A newer read drops the
+// answer of an older one.
+void tempLoadHome(QObject *context, quint64 &generation, QStackedLayout *stack, ReadFailedView *failed,
+                  std::function<void(PhotogHome)> apply)
+{
+    stack->setCurrentIndex(0);
+    const quint64 asked = ++generation;
+    PhotogHomeService().getInfo(context, [&generation, asked, stack, failed, apply = std::move(apply)](
+                                             std::optional<PhotogHome> home, const CallStatus &status) {
+        if (asked != generation)
+            return;
+        if (!home) {
+            ReadFailedView::showErrorBar(status);
+            failed->setStatus(status);
+            stack->setCurrentWidget(failed);
+            return;
+        }
+        apply(std::move(*home));
+    });
+}
 
 QLabel *tempHeading(const QString &text)
 {
@@ -310,6 +334,8 @@ TempSelectorView::TempSelectorView(QWidget *parent) : QWidget(parent)
     column->addWidget(_grid);
     column->addStretch();
     _stack->addWidget(showcaseScroll(content));
+    _failed = new ReadFailedView([this] { _loadHome(); });
+    _stack->addWidget(_failed);
 
     HomeTemplateService().getCatList(this, [this](QList<HomeTemplateCategory> list, const CallStatus &) {
         list.prepend(HomeTemplateCategory{0, QStringLiteral("全部")});
@@ -321,15 +347,22 @@ TempSelectorView::TempSelectorView(QWidget *parent) : QWidget(parent)
         _code = showcaseCodePicture(code);
         _rebuildCards();
     });
-    const quint64 generation = ++_homeGeneration;
-    PhotogHomeService().getInfo(this, [this, generation](std::optional<PhotogHome> home, const CallStatus &) {
-        if (generation != _homeGeneration || !home)
-            return;
+    _loadHome();
+    _refresh();
+}
+
+bool TempSelectorView::showsFailed() const
+{
+    return _stack->currentWidget() == _failed;
+}
+
+void TempSelectorView::_loadHome()
+{
+    tempLoadHome(this, _homeGeneration, _stack, _failed, [this](PhotogHome home) {
         _home = std::move(home);
         _current = _home->template_;
         _refresh();
     });
-    _refresh();
 }
 
 TempSelectorView::~TempSelectorView() = default;
@@ -409,7 +442,9 @@ void TempSelectorView::_rebuildCards()
 
 void TempSelectorView::_refresh()
 {
-    _stack->setCurrentIndex(_home ? 1 : 0);
+    // Without a home record the ring (or the failed state) stays.
+    if (_home)
+        _stack->setCurrentIndex(1);
     _rebuildCards();
 }
 
@@ -431,6 +466,8 @@ TempPortSelectorView::TempPortSelectorView(QWidget *parent) : QWidget(parent)
     column->addWidget(_portfolioGrid);
     column->addStretch();
     _stack->addWidget(showcaseScroll(content));
+    _failed = new ReadFailedView([this] { _loadHome(); });
+    _stack->addWidget(_failed);
 
     PortfolioService().getListMiniCode(0, this, [this](std::optional<QString> code, const CallStatus &) {
         _portfolioCode = showcaseCodePicture(code);
@@ -439,16 +476,23 @@ TempPortSelectorView::TempPortSelectorView(QWidget *parent) : QWidget(parent)
             _rebuild();
         });
     });
-    const quint64 generation = ++_homeGeneration;
-    PhotogHomeService().getInfo(this, [this, generation](std::optional<PhotogHome> home, const CallStatus &) {
-        if (generation != _homeGeneration || !home)
-            return;
+    _loadHome();
+    _rebuild();
+}
+
+bool TempPortSelectorView::showsFailed() const
+{
+    return _stack->currentWidget() == _failed;
+}
+
+void TempPortSelectorView::_loadHome()
+{
+    tempLoadHome(this, _homeGeneration, _stack, _failed, [this](PhotogHome home) {
         _home = std::move(home);
         _combo = int(_home->templateCombo) - 1;
         _portfolio = int(_home->templatePortfolio) - 1;
         _rebuild();
     });
-    _rebuild();
 }
 
 TempPortSelectorView::~TempPortSelectorView() = default;
@@ -476,7 +520,9 @@ void TempPortSelectorView::choose(bool combo, int position, std::function<void(b
 
 void TempPortSelectorView::_rebuild()
 {
-    _stack->setCurrentIndex(_home ? 1 : 0);
+    // Without a home record the ring (or the failed state) stays.
+    if (_home)
+        _stack->setCurrentIndex(1);
     static const char *names[3] = {"单列", "双列", "瀑布流"};
     for (const bool combo : {true, false}) {
         QList<QWidget *> cards;

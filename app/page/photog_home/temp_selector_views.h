@@ -18,6 +18,8 @@ class QStackedLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 // The vertical scroll area of the showcase tabs, see-through, around `content`.
 QScrollArea *showcaseScroll(QWidget *content);
 
@@ -97,6 +99,8 @@ public:
     ~TempSelectorView() override;
 
     const std::optional<PhotogHome> &home() const { return _home; }
+    // The home record could not be read: the failed state in place of the ring.
+    bool showsFailed() const;
     const QList<HomeTemplate> &templates() const { return _templates; }
     qint64 categoryId() const { return _categoryId; }
     qint64 currentTemplate() const { return _current; }
@@ -109,6 +113,9 @@ private:
     void _rebuildChips();
     void _rebuildCards();
     void _refresh();
+    // Reads the home record; the ring gives way to the cards, or to the
+    // failed state when the read fails.
+    void _loadHome();
 
     std::optional<PhotogHome> _home;
     QList<HomeTemplateCategory> _categories;
@@ -119,6 +126,7 @@ private:
     quint64 _listGeneration = 0;
     quint64 _homeGeneration = 0;
     QStackedLayout *_stack = nullptr;
+    ReadFailedView *_failed = nullptr;
     QWidget *_chips = nullptr;
     ShowcaseGrid *_grid = nullptr;
 };
@@ -132,6 +140,7 @@ public:
     ~TempPortSelectorView() override;
 
     const std::optional<PhotogHome> &home() const { return _home; }
+    bool showsFailed() const;
     int comboPosition() const { return _combo; }
     int portfolioPosition() const { return _portfolio; }
     ShowcaseGrid *comboGrid() const { return _comboGrid; }
@@ -142,6 +151,7 @@ public:
 
 private:
     void _rebuild();
+    void _loadHome();
 
     std::optional<PhotogHome> _home;
     int _combo = 0;
@@ -150,6 +160,7 @@ private:
     QPixmap _portfolioCode;
     quint64 _homeGeneration = 0;
     QStackedLayout *_stack = nullptr;
+    ReadFailedView *_failed = nullptr;
     ShowcaseGrid *_comboGrid = nullptr;
     ShowcaseGrid *_portfolioGrid = nullptr;
 };

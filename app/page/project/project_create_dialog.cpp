@@ -2,6 +2,7 @@
 
 #include "constants/my_strings.h"
 #include "iconfont/icon_font.h"
+#include "model/json_reader.h"
 #include "model/project_group_tag_event_type.h"
 #include "page/project_group/project_group_tag_edit_dialog.h"
 #include "page/project_group/project_group_tag_item.h"
@@ -229,10 +230,7 @@ int storedKind()
 {
     KeyValueStore *store = KeyValueStore::shared();
     const auto value = store ? store->value(StoredKeys::createProjectType) : nlohmann::ordered_json();
-    if (!value.is_number_integer())
-        return 1;
-    const auto kind = value.get<qint64>();
-    return kind >= 1 && kind <= 3 ? int(kind) : 1;
+    return int(JsonReader::wholeNumberIn(value, 1, 3).value_or(1));
 }
 
 QStringList storedCommonTitles()

@@ -20,10 +20,9 @@ void ProjectListRefresh::run(QWidget *context, ProjectPagedList *list, Step also
             if (!guard)
                 return;
             ViewUtil::hideLoadingDialog(loading);
-            if (!status.ok()) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), status.message, InfoBarSeverity::error);
+            // A failed read has shown its error bar already.
+            if (!status.ok())
                 return;
-            }
             if (onSuccess)
                 onSuccess();
             ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);

@@ -13,6 +13,7 @@
 #include "page/project_group/group_tag_dialog.h"
 #include "page/setting/setting_list_dialog.h"
 #include "widget/flow_layout.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 
 #include <QAbstractItemView>
@@ -80,6 +81,8 @@ ProjectPane::ProjectPane(Source source, const QString &objectName, QWidget *pare
     options.background = Theme::pageBackground(); // the main window's
     _grid = new ProjectGridView(_model, &ProjectCoverCache::shared(), options, this);
     _stack->addWidget(_grid);
+    _failed = new ReadFailedView([this] { _controller->loadProjectList(); });
+    _stack->addWidget(_failed);
     layout->addWidget(_stack, 1);
 
     connect(_grid, &ProjectGridView::createRequested, this, &ProjectPane::startCreation);
@@ -227,7 +230,10 @@ void ProjectPane::_sync()
     _resultLine->setVisible(!empty && !conditions.isEmpty());
     _resultLine->setText(paneConditionText(conditions) + QStringLiteral("  中找到以下项目："));
     Content shown = Content::blank;
-    if (!c.isLoading() && empty) {
+    if (c.hasFailed()) {
+        shown = Content::failed;
+        _failed->setStatus(c.lastLoadStatus());
+    } else if (!c.isLoading() && empty) {
         shown = conditions.isEmpty() ? Content::createFirst : Content::notFound;
         _notFoundText->setText(paneConditionText(conditions));
     } else if (!c.groups().isEmpty()) {

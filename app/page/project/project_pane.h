@@ -15,6 +15,8 @@ class QStandardItemModel;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 class ProjectGridView;
 class ProjectMonthModel;
 
@@ -57,6 +59,7 @@ public:
         notFound,
         createFirst,
         grid,
+        failed, // the read failed and nothing from an earlier one is shown
     };
     Content content() const;
 
@@ -86,6 +89,7 @@ private:
     QWidget *_tagBar = nullptr;
     QLabel *_resultLine = nullptr;
     QStackedWidget *_stack = nullptr;
+    ReadFailedView *_failed = nullptr;
     QLabel *_notFoundText = nullptr;
     ProjectMonthModel *_model = nullptr;
     ProjectGridView *_grid = nullptr;

@@ -17,6 +17,7 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "utils/file/file_names.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -397,7 +398,7 @@ QString QrDialog::fileNameFor(const QString &title)
 {
     QString kept = title;
     kept.remove(MyStrings::nameReplacePattern());
-    return QStringLiteral("选片小程序码-") + kept + QStringLiteral(".png");
+    return FileNames::fit(QStringLiteral("选片小程序码-") + kept, QStringLiteral(".png"));
 }
 
 QString QrDialog::linkText(const QString &title, const QString &link, const QString &password)

@@ -12,6 +12,7 @@
 #include "page/project/project_month_model.h"
 #include "service/project_service.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -33,8 +34,11 @@ RecyclePane::RecyclePane(QWidget *parent) : QWidget(parent)
     _stack = new QStackedWidget(this);
     _stack->addWidget(_buildEmptyView());
     _stack->addWidget(_buildListView());
+    _failed = new ReadFailedView([this] { _controller->loadProjectList(); });
+    _stack->addWidget(_failed);
     layout->addWidget(_stack);
     connect(_controller, &ProjectPagedList::listReset, this, &RecyclePane::_sync);
+    connect(_controller, &ProjectPagedList::stateChanged, this, &RecyclePane::_sync);
     connect(_controller, &ProjectPagedList::listAppended, this, &RecyclePane::_sync);
     _syncColumns();
     _sync();
@@ -102,8 +106,18 @@ bool RecyclePane::showsEmptyView() const
     return _stack->currentIndex() == 0;
 }
 
+bool RecyclePane::showsFailedView() const
+{
+    return _stack->currentWidget() == _failed;
+}
+
 void RecyclePane::_sync()
 {
+    if (_controller && _controller->hasFailed()) {
+        _failed->setStatus(_controller->lastLoadStatus());
+        _stack->setCurrentWidget(_failed);
+        return;
+    }
     _stack->setCurrentIndex(_controller && !_controller->groups().isEmpty() ? 1 : 0);
 }
 

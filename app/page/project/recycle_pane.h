@@ -14,6 +14,7 @@ class QStackedWidget;
 namespace vantrel {
 
 class ProjectGridView;
+class ReadFailedView;
 class ProjectMonthModel;
 
 // The home page's "回收站": the removed projects grouped by the month of
@@ -32,6 +33,8 @@ public:
     RecycleController *controller() const { return _controller; }
     ProjectGridView *grid() const { return _grid; }
     bool showsEmptyView() const;
+    // The bin could not be read and nothing is listed.
+    bool showsFailedView() const;
 
     // "刷新", "点击刷新" and the menu's entry.
     void refresh();
@@ -60,6 +63,7 @@ private:
     QPointer<RecycleController> _controller;
     PermissionTest _permissionTest;
     QStackedWidget *_stack = nullptr;
+    ReadFailedView *_failed = nullptr;
     ProjectMonthModel *_model = nullptr;
     ProjectGridView *_grid = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "utils/file/file_names.h"
 
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -428,7 +429,7 @@ QString GroupAssistNameQrcodeDialog::fileNameFor(const QString &title)
 {
     QString kept = title;
     kept.remove(MyStrings::nameReplacePattern());
-    return QStringLiteral("协助命名小程序码-") + kept + QStringLiteral(".png");
+    return FileNames::fit(QStringLiteral("协助命名小程序码-") + kept, QStringLiteral(".png"));
 }
 
 QImage GroupAssistNameQrcodeDialog::cardImage() const

@@ -15,6 +15,7 @@
 #include "widget/flow_layout.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/welcome_tips.h"
@@ -87,6 +88,8 @@ ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
             _controller->scrolled(value, _scroll->verticalScrollBar()->maximum());
     });
     _stack->addWidget(_scroll);
+    _failed = new ReadFailedView([this] { _controller->loadProjectGroupList(); });
+    _stack->addWidget(_failed);
     layout->addWidget(_stack, 1);
 
     connect(_controller, &ProjectGroupController::changed, this, &ProjectGroupPane::_sync);
@@ -194,7 +197,10 @@ void ProjectGroupPane::_sync()
     _resultLine->setVisible(!empty && !conditions.isEmpty());
     _resultLine->setText(groupPaneConditions(conditions) + QStringLiteral("  中找到以下项目："));
     Content shown = Content::list;
-    if (c.isLoading()) {
+    if (c.hasFailed()) {
+        shown = Content::failed;
+        _failed->setStatus(c.lastLoadStatus());
+    } else if (c.isLoading()) {
         shown = Content::blank;
     } else if (empty) {
         shown = conditions.isEmpty() ? Content::createFirst : Content::notFound;
@@ -322,12 +328,15 @@ void ProjectGroupPane::refresh()
 {
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<ProjectGroupPane> self = this;
-    _controller->loadProjectGroupList([self, loading] {
+    _controller->loadProjectGroupList([self, loading](const CallStatus &status) {
         if (!self || !self->_controller)
             return;
-        self->_controller->loadProjectGroupTagList([self, loading] {
+        self->_controller->loadProjectGroupTagList([self, loading, status] {
             if (self)
                 ViewUtil::hideLoadingDialog(loading);
+            // A failed read has shown its error bar already.
+            if (!status.ok())
+                return;
             if (HomeController *home = HomeController::find())
                 home->loadPhotog();
             ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);

@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 class ProjectGroupItem;
 
 // The home page's "团体选片": the author filter, the search over groups
@@ -47,6 +49,7 @@ public:
         notFound,
         createFirst,
         list,
+        failed, // the read failed and nothing from an earlier one is shown
     };
     Content content() const;
     // The cards shown, in list order.
@@ -70,6 +73,7 @@ private:
     QWidget *_tagBar = nullptr;
     QLabel *_resultLine = nullptr;
     QStackedWidget *_stack = nullptr;
+    ReadFailedView *_failed = nullptr;
     QLabel *_notFoundText = nullptr;
     QScrollArea *_scroll = nullptr;
     QWidget *_listBody = nullptr;

@@ -19,6 +19,7 @@
 #include "widget/flow_layout.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -273,6 +274,9 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
     center->addStretch();
     center->addWidget(_ring);
     center->addWidget(_empty);
+    _failed = new ReadFailedView([this] { loadData(); }, this);
+    _failed->hide();
+    center->addWidget(_failed);
     center->addStretch();
     column->addLayout(center);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -300,7 +304,12 @@ QString ReservationListView::emptyTextFor(qint64 status)
 
 QString ReservationListView::emptyText() const
 {
-    return !_loading && _reservations.isEmpty() ? emptyTextFor(_status) : QString();
+    return !_loading && _reservations.isEmpty() && _loadStatus.ok() ? emptyTextFor(_status) : QString();
+}
+
+bool ReservationListView::showsFailed() const
+{
+    return !_loading && _reservations.isEmpty() && !_loadStatus.ok();
 }
 
 int ReservationListView::tileColumns(int windowWidth)
@@ -326,11 +335,20 @@ void ReservationListView::loadData()
     _loading = true;
     _loadingMore = false;
     _rebuild();
-    ReservationService().getList(_status, 0, kPageSize, this, [this, generation](QList<Reservation> list, const CallStatus &) {
+    const QString filter = QStringLiteral("%1|%2|").arg(_status).arg(_searchType) + _keyword;
+    ReservationService().getList(_status, 0, kPageSize, this, [this, generation, filter](QList<Reservation> list,
+                                                                                        const CallStatus &status) {
         if (generation != _generation)
             return;
         _loading = false;
-        _reservations = std::move(list);
+        _loadStatus = status;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
+        // A failed read keeps the reservations of the same filters.
+        if (status.ok() || _shownFilter != filter) {
+            _reservations = status.ok() ? std::move(list) : QList<Reservation>();
+            _shownFilter = filter;
+        }
         _rebuild();
     }, _keyword, _searchType);
 }
@@ -342,10 +360,12 @@ void ReservationListView::loadMore()
     _loadingMore = true;
     const int generation = _generation;
     ReservationService().getList(_status, _reservations.size(), kPageSize, this,
-                                 [this, generation](QList<Reservation> list, const CallStatus &) {
+                                 [this, generation](QList<Reservation> list, const CallStatus &status) {
         if (generation != _generation)
             return;
         _loadingMore = false;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
         if (list.isEmpty())
             return;
         _reservations.append(list);
@@ -613,6 +633,8 @@ void ReservationListView::_rebuild()
     _ring->setVisible(_loading);
     _empty->setText(emptyText());
     _empty->setVisible(!emptyText().isEmpty());
+    _failed->setStatus(_loadStatus);
+    _failed->setVisible(showsFailed());
     if (_modeButton)
         _modeButton->setText(_viewMode == 1 ? QStringLiteral("☰ 列表") : QStringLiteral("▦ 平铺"));
     const int scrolled = _scroll->verticalScrollBar()->value();

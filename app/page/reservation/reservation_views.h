@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/reservation.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
 #include <QDateTime>
@@ -19,6 +20,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace vantrel {
+
+class ReadFailedView;
 
 // Accepting and rejecting a booking: "viewReservation" needed, one request
 // per booking at a time (its buttons stay disabled until the answer).
@@ -59,7 +62,10 @@ public:
     bool isLoadingMore() const { return _loadingMore; }
     qint64 status() const { return _status; }
     int viewMode() const { return _viewMode; }
+    // The empty list's line; none while loading or after a failed read.
     QString emptyText() const;
+    // The list could not be read and nothing is shown.
+    bool showsFailed() const;
     static QString emptyTextFor(qint64 status);
     // The action buttons a booking offers, in order.
     static QStringList actionsOf(const Reservation &reservation);
@@ -100,6 +106,10 @@ private:
     QScrollArea *_scroll = nullptr;
     QLabel *_empty = nullptr;
     QWidget *_ring = nullptr;
+    ReadFailedView *_failed = nullptr;
+    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
+    // The filters of the reservations held; none before a first page answered.
+    std::optional<QString> _shownFilter;
 };
 
 // The home page's "预约管理".

@@ -247,6 +247,11 @@ void EditRoleDialog::save()
 {
     if (_saving)
         return;
+    // The keys may have changed while the editor was open.
+    if (!TeamWidgets::mayManageStaff()) {
+        ViewUtil::showInfoBar(this, QStringLiteral("失败："), TeamWidgets::noManageStaffText());
+        return;
+    }
     if (_name->text().isEmpty()) {
         ViewUtil::showInfoBar(this, QStringLiteral("请填写角色名称"));
         return;
@@ -277,6 +282,10 @@ void EditRoleDialog::askDelete()
 {
     if (!_role)
         return;
+    if (!TeamWidgets::mayManageStaff()) {
+        ViewUtil::showInfoBar(this, QStringLiteral("失败："), TeamWidgets::noManageStaffText());
+        return;
+    }
     ConfirmDialogOptions options;
     options.content = QStringLiteral("删除后，与该角色相关的成员将不再拥有相关权限");
     const Role role = *_role;

@@ -12,6 +12,7 @@
 #include "iconfont/icon_font.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -103,9 +104,9 @@ RolePane::RolePane(QWidget *parent)
     auto *ringLayout = new QVBoxLayout(ringBox);
     ringLayout->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
     _area->addWidget(ringBox);
-    auto *error = TeamWidgets::label(QStringLiteral("角色加载失败，请点击「刷新」重试"), 14, Theme::secondaryText());
+    auto *error = new ReadFailedView([this] { refresh(); });
     error->setObjectName(QStringLiteral("roleLoadError"));
-    error->setAlignment(Qt::AlignCenter);
+    error->setText(QStringLiteral("角色加载失败"));
     _area->addWidget(error);
     QScrollArea *scroll = plainScrollArea();
     _cards = new QWidget;
@@ -154,6 +155,11 @@ void RolePane::refresh()
 
 void RolePane::editRole(const std::optional<Role> &role)
 {
+    // Roles decide every member's keys: only who manages the team changes them.
+    if (!TeamWidgets::mayManageStaff()) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), TeamWidgets::noManageStaffText());
+        return;
+    }
     QPointer<RolePane> self(this);
     EditRoleDialog::open(this, role, [self, role](const RoleForm &form, std::function<void(bool)> finished) {
         if (!self || !self->_controller) {
@@ -188,6 +194,8 @@ void RolePane::_rebuild()
         return;
     }
     if (state == RoleController::ListState::failed) {
+        if (_controller)
+            static_cast<ReadFailedView *>(_area->widget(int(AreaState::error)))->setStatus(_controller->lastStatus());
         _area->setCurrentIndex(int(AreaState::error));
         return;
     }

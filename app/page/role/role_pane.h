@@ -18,7 +18,8 @@ class RoleController;
 // The home page's "权限管理": the studio's roles as cards, the way into
 // their permissions and members, and the creation of new roles. It finds
 // the registered RoleController (the home page's row leases it) or leases
-// its own. The pane tests no permission: the backend decides.
+// its own. Viewing needs "viewRole" (the backend decides); creating, editing
+// and deleting roles need "manageStaff", tested before the editor opens.
 class RolePane : public QWidget
 {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
     RoleController *controller() const { return _controller; }
     // "刷新": reloads the roles, then the signed-in account.
     void refresh();
-    // The role editor for a role, or for a new role without one.
+    // The role editor for a role, or for a new role without one; without
+    // "manageStaff" the refusal "无「管理成员」权限" instead.
     void editRole(const std::optional<Role> &role);
 
     // What the role area shows now.

@@ -7,6 +7,7 @@
 #include "controller/wallet/wallet_controller.h"
 #include "controller/wallet/wallet_export.h"
 #include "main/events.h"
+#include "model/json_reader.h"
 #include "page/dashboard/screen_placeholder.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_widgets.h"
@@ -16,6 +17,7 @@
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -27,9 +29,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace vantrel {
 
 namespace {
+
+// An order page as read: its "total" must be a whole count and its "list"
+// an array, else the page fails as a malformed answer does.
+void walletOrderPage(const Json &data, CallStatus status,
+                     const std::function<void(qint64, const Json &, const CallStatus &)> &done)
+{
+    const std::optional<qint64> total =
+        JsonReader::wholeNumberIn(data.value("total", Json()), 0, std::numeric_limits<qint64>::max());
+    const Json list = data.value("list", Json::array());
+    if (status.ok() && (!total || !list.is_array()))
+        status = CallStatus{QStringLiteral("9999"), QStringLiteral("系统繁忙"), true};
+    if (!status.ok())
+        return done(0, Json::array(), status);
+    done(*total, list, status);
+}
 
 QWidget *walletActions(const QList<QPushButton *> &buttons)
 {
@@ -67,6 +86,10 @@ WalletOrderPane::WalletOrderPane(Columns columns, QWidget *parent) : QWidget(par
     _empty->setMinimumHeight(120);
     _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
     column->addWidget(_empty);
+    _failed = new ReadFailedView([this] { loadOrderList(std::max<qint64>(1, _pageNum)); });
+    _failed->setMinimumHeight(160);
+    _failed->hide();
+    column->addWidget(_failed);
     _rows = new QVBoxLayout;
     _rows->setSpacing(0);
     column->addLayout(_rows);
@@ -174,11 +197,28 @@ void WalletOrderPane::loadOrderList(qint64 pageNum)
     _pageNum = pageNum;
     _ring->show();
     QPointer<WalletOrderPane> self(this);
-    fetch(pageNum, kPageSize, [self, generation](qint64 pageCount, const Json &list) {
+    const QString query = QStringLiteral("%1|%2|%3|%4")
+                              .arg(pageNum)
+                              .arg(_statusWithdraw)
+                              .arg(_startTime.value_or(-1))
+                              .arg(_endTime.value_or(-1));
+    fetch(pageNum, kPageSize, [self, generation, query](qint64 pageCount, const Json &list, const CallStatus &status) {
         // Only the answer of the load started last is shown.
         if (!self || generation != self->_generation)
             return;
         self->_loading = false;
+        self->_loadStatus = status;
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            // The orders of the same page and filters stay.
+            if (self->_shownQuery != query) {
+                self->takeList(Json::array());
+                self->_shownQuery = query;
+            }
+            self->redraw();
+            return;
+        }
+        self->_shownQuery = query;
         self->_pageCount = pageCount;
         self->takeList(list);
         if (self->listSize() == 0)
@@ -246,6 +286,11 @@ void WalletOrderPane::exportExcel()
     runExport();
 }
 
+bool WalletOrderPane::showsFailed() const
+{
+    return listSize() == 0 && !_loading && !_loadStatus.ok();
+}
+
 void WalletOrderPane::redraw()
 {
     _ring->setVisible(_loading);
@@ -255,7 +300,9 @@ void WalletOrderPane::redraw()
     }
     _rowWidgets.clear();
     const int n = listSize();
-    _empty->setVisible(n == 0 && !_loading);
+    _empty->setVisible(n == 0 && !_loading && _loadStatus.ok());
+    _failed->setStatus(_loadStatus);
+    _failed->setVisible(showsFailed());
     for (int i = 0; i < n; ++i) {
         QWidget *w = buildRow(i);
         _rows->addWidget(w);
@@ -367,10 +414,8 @@ void WalletProjectPane::fetch(qint64 pageNum, qint64 size, PageDone done)
     filter.statusWithdraw = withdrawParam();
     filter.startTime = startTime();
     filter.endTime = endTime();
-    ProjectOrderService().getList(pageNum, size, filter, this, [done](Json data, const CallStatus &) {
-        const qint64 total = data.value("total", Json()).is_number_integer() ? data["total"].get<qint64>() : 0;
-        done(total, data.value("list", Json::array()));
-    });
+    ProjectOrderService().getList(pageNum, size, filter, this,
+                                  [done](Json data, const CallStatus &status) { walletOrderPage(data, status, done); });
 }
 
 void WalletProjectPane::takeList(const Json &list)
@@ -543,10 +588,7 @@ void WalletReservationPane::fetch(qint64 pageNum, qint64 size, PageDone done)
 {
     ReservationService().getOrderList(
         pageNum, size, this,
-        [done](Json data, const CallStatus &) {
-            const qint64 total = data.value("total", Json()).is_number_integer() ? data["total"].get<qint64>() : 0;
-            done(total, data.value("list", Json::array()));
-        },
+        [done](Json data, const CallStatus &status) { walletOrderPage(data, status, done); },
         startTime(), endTime(), withdrawParam());
 }
 

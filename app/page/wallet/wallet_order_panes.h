@@ -4,6 +4,7 @@
 #include "model/json.h"
 #include "model/project_order.h"
 #include "model/reservation.h"
+#include "service/call_status.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,6 +20,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace vantrel {
+
+class ReadFailedView;
 
 class MyDatePicker;
 
@@ -58,6 +61,8 @@ public:
     QAbstractButton *nextButton() const;
     QString footerText() const;
     QLabel *emptyText() const { return _empty; }
+    // The orders could not be read and none are shown.
+    bool showsFailed() const;
 
     // Local midnight of the day; 23:59:59.999 of the day.
     static qint64 dayStart(const QDateTime &day);
@@ -70,7 +75,7 @@ protected:
         QList<int> stretch;
         QString emptyText;
     };
-    using PageDone = std::function<void(qint64 pageCount, const Json &list)>;
+    using PageDone = std::function<void(qint64 pageCount, const Json &list, const CallStatus &status)>;
 
     explicit WalletOrderPane(Columns columns, QWidget *parent = nullptr);
     // Call at the end of the derived constructor.
@@ -108,6 +113,10 @@ private:
     MyDatePicker *_endPicker = nullptr;
     QWidget *_ring = nullptr;
     QLabel *_empty = nullptr;
+    ReadFailedView *_failed = nullptr;
+    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
+    // The page and filters of the orders held; none before a first answer.
+    std::optional<QString> _shownQuery;
     QVBoxLayout *_rows = nullptr;
     QList<QWidget *> _rowWidgets;
     QPushButton *_pre = nullptr;

@@ -1,6 +1,7 @@
 #include "utils/file/pick_extraction.h"
 
 #include "utils/file/safe_file_writer.h"
+#include "utils/file/file_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,13 +139,7 @@ QString PickNames::cleanTitle(const QString &title)
 
 QString PickNames::memberFolder(const QString &title, qint64 id)
 {
-    QString name = pickKeepOnly(title, [](QChar c) {
-        return c != QLatin1Char('/') && c != QLatin1Char('\\') && c.category() != QChar::Other_Control;
-    });
-    name = pickCutToFit(name, {});
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString::number(id);
-    return name;
+    return FileNames::fit(title, {}, QString::number(id));
 }
 
 QString PickNames::compose(const QString &fileName, const std::optional<QString> &tags, const std::optional<QString> &remark)
@@ -194,10 +189,9 @@ bool PickNames::isOutputFolder(const QString &folderName)
 
 QString PickNames::outputRoot(const QString &desPath, const std::optional<QString> &title)
 {
-    QString root = desPath + QStringLiteral("/已分片");
-    if (title)
-        root += QLatin1Char('-') + cleanTitle(*title);
-    return root;
+    if (!title)
+        return desPath + QStringLiteral("/已分片");
+    return desPath + QLatin1Char('/') + FileNames::fit(QStringLiteral("已分片-") + cleanTitle(*title));
 }
 
 LibraryScan PickExtraction::scan(const LibraryScanOptions &options)
@@ -306,7 +300,10 @@ ExtractionPlan PickExtraction::planGroup(const QList<ExtractionPick> &picks, con
     for (const ExtractionPick &pick : picks) {
         const QString stem = PickNames::groupStem(pick.name);
         QString entry;
-        if (!pick.member.isEmpty() && QFileInfo(srcPath + QLatin1Char('/') + pick.member).isDir()) {
+        // Only a title that is a folder name as it stands names a folder of
+        // the library (no "..", "/" or NUL).
+        if (!pick.member.isEmpty() && PickNames::memberFolder(pick.member, pick.memberId) == pick.member
+            && QFileInfo(srcPath + QLatin1Char('/') + pick.member).isDir()) {
             for (const QString &match : matches) {
                 const qsizetype slash = match.indexOf(QLatin1Char('/'));
                 if (slash > 0 && match.left(slash) == pick.member && PickNames::groupStem(match) == stem) {

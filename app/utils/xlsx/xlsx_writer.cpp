@@ -27,7 +27,8 @@ int XlsxSheet::format(const XlsxFormat &format)
 
 void XlsxSheet::setText(int row, int column, const QString &text, int format)
 {
-    cells.append(XlsxCell{row, column, text, std::nullopt, {}, format});
+    // The library takes C strings: a NUL would end the cell there.
+    cells.append(XlsxCell{row, column, QString(text).remove(QChar(u'\0')), std::nullopt, {}, format});
 }
 
 void XlsxSheet::setNumber(int row, int column, double value, int format)

@@ -1,5 +1,6 @@
 #include "widget/cached_image/custom_cache_manager.h"
 
+#include "model/json_reader.h"
 #include "platform/network_access.h"
 
 #include <QCoreApplication>
@@ -19,21 +20,71 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vantrel {
 
 namespace {
 
 constexpr int kTransferTimeoutMs = 30000;
 const QString kIndexName = QStringLiteral("index.json");
+constexpr QFileDevice::Permissions kCacheFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+#ifdef Q_OS_UNIX
+// The folder is ours to keep customers' pictures in: a real folder (no link)
+// of this user, readable by no one else; made so when it is missing.
+bool cacheFolderIsOwn(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0) {
+        if (errno != ENOENT || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
+            return false;
+        if (::lstat(native.constData(), &info) != 0)
+            return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 07777) == 0700 || ::chmod(native.constData(), 0700) == 0;
+}
+#endif
+
+// The place asked for where it is safely ours; otherwise a folder of this
+// user beside it ("<place>-<uid>"), or a fresh one there when even that one
+// is taken.
+QString ownCacheFolder(const QString &wanted)
+{
+#ifdef Q_OS_UNIX
+    if (cacheFolderIsOwn(wanted))
+        return wanted;
+    const QString beside = wanted + QLatin1Char('-') + QString::number(::geteuid());
+    if (cacheFolderIsOwn(beside))
+        return beside;
+    QByteArray pattern = QFile::encodeName(beside + QStringLiteral("-XXXXXX"));
+    if (::mkdtemp(pattern.data()))
+        return QFile::decodeName(pattern);
+    return beside;
+#else
+    QDir().mkpath(wanted);
+    return wanted;
+#endif
+}
 
 } // namespace
 
 CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent)
     : QObject(parent), _config(std::move(config)), _network(networkAccess())
 {
-    _folder = _config.folder.isEmpty() ? QDir(QDir::tempPath()).filePath(QString::fromLatin1(kCacheKey))
-                                       : _config.folder;
-    QDir().mkpath(_folder);
+    const QString wanted = _config.folder.isEmpty() ? QDir(QDir::tempPath()).filePath(QString::fromLatin1(kCacheKey))
+                                                    : _config.folder;
+    // Customers' photos: readable by this user only.
+    if (!_config.folder.isEmpty())
+        QDir().mkpath(QFileInfo(wanted).absolutePath());
+    _folder = ownCacheFolder(wanted);
     _files.setMaxThreadCount(1);
     _indexWriter.setMaxThreadCount(1);
     _saveTimer.setSingleShot(true);
@@ -94,11 +145,15 @@ void CustomCacheManager::_load()
         const QString key = file.fileName();
         if (key == kIndexName || key.size() != 64)
             continue;
+        // Files of an earlier run may have been readable by everyone.
+        if (file.permissions() != kCacheFileMode)
+            QFile::setPermissions(file.absoluteFilePath(), kCacheFileMode);
         Entry entry;
         const QJsonObject stored = entries.value(key).toObject();
         const qint64 written = file.lastModified().toMSecsSinceEpoch();
-        entry.fetched = qint64(stored.value(QStringLiteral("fetched")).toDouble(double(written)));
-        entry.used = qint64(stored.value(QStringLiteral("used")).toDouble(double(entry.fetched)));
+        entry.fetched = JsonReader::wholeNumber(stored.value(QStringLiteral("fetched")).toDouble(double(written))).value_or(written);
+        entry.used = JsonReader::wholeNumber(stored.value(QStringLiteral("used")).toDouble(double(entry.fetched)))
+                         .value_or(entry.fetched);
         _entries.insert(key, entry);
     }
     // At start, before any picture is asked for.
@@ -117,6 +172,7 @@ void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entri
     QSaveFile index(QDir(folder).filePath(kIndexName));
     if (!index.open(QIODevice::WriteOnly))
         return;
+    index.setPermissions(kCacheFileMode);
     index.write(QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact));
     if (!index.commit())
         qDebug("图片缓存索引写入失败");
@@ -272,7 +328,8 @@ bool CustomCacheManager::_store(const QString &path, const QByteArray &bytes)
     // on a busy disk would hold the window for as long as the disk takes.
     const QString part = path + QStringLiteral(".part");
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, kCacheFileMode) || !out.setPermissions(kCacheFileMode)
+        || out.write(bytes) != bytes.size() || !out.flush()) {
         out.close();
         QFile::remove(part);
         return false;

@@ -21,7 +21,10 @@ namespace vantrel {
 
 struct CustomCacheConfig
 {
-    // Where the files lie; empty: "customCacheKey" under the system's temporary folder.
+    // Where the files lie; empty: "customCacheKey" under the system's temporary
+    // folder. The folder is this user's alone (0700, its files 0600): one that
+    // is a link or belongs to another user is left alone for "<folder>-<uid>"
+    // beside it.
     QString folder;
     int maxEntries = 1000;
     qint64 staleAfterSeconds = 604800; // 7 days after the fetch

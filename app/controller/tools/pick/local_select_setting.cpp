@@ -1,9 +1,12 @@
 #include "controller/tools/pick/local_select_setting.h"
 
+#include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "service/project_setting_service.h"
 
 #include <nlohmann/json.hpp>
+
+#include <limits>
 
 namespace vantrel {
 
@@ -14,13 +17,11 @@ std::optional<int> intOf(const Json &object, const char *key)
     const auto it = object.find(key);
     if (it == object.end())
         return std::nullopt;
-    if (it->is_number_integer())
-        return int(it->get<qint64>());
     if (it->is_boolean())
         return it->get<bool>() ? 1 : 0;
-    if (it->is_number())
-        return int(it->get<double>());
-    return std::nullopt;
+    const std::optional<qint64> number =
+        JsonReader::wholeNumberIn(*it, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return number ? std::optional<int>(int(*number)) : std::nullopt;
 }
 
 // The backend's "tags": a text of names joined by ","; a list of names is

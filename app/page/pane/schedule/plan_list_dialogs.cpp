@@ -13,6 +13,7 @@
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/view_util.h"
+#include "utils/file/file_names.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -339,7 +340,7 @@ void StatusPlanListDialog::exportExcel()
     if (!planAllowed(PermissionKeys::exportExcel))
         return planListRefuse();
     const DialogHandle loading = ViewUtil::showLoading();
-    const QString fileName = QStringLiteral("计划列表（") + _name + QStringLiteral("）.xlsx");
+    const QString fileName = FileNames::fit(QStringLiteral("计划列表（") + _name, QStringLiteral("）.xlsx"));
     PlanService().getPlanListByStatus(_status, _optionStatus, 0, kExportLimit, this,
                                       [this, loading, fileName](QList<Plan> plans, const CallStatus &status) {
         ViewUtil::hideLoading(loading);

@@ -1,5 +1,6 @@
 #include "qiniu/base/auth/put_policy.h"
 
+#include "model/json_reader.h"
 #include "qiniu/base/storage/error/program_error.h"
 
 namespace vantrel {
@@ -73,14 +74,14 @@ bool hasType(const Json &value, Type type)
 {
     switch (type) {
     case Type::Text: return value.is_string();
-    case Type::Integer: return value.is_number_integer();
+    case Type::Integer: return value.is_number_integer() && JsonReader::wholeNumber(value);
     case Type::Bool: return value.is_boolean();
     }
     return false;
 }
 
 void assign(const Json &value, QString &out) { out = QString::fromStdString(value.get<std::string>()); }
-void assign(const Json &value, qint64 &out) { out = value.get<qint64>(); }
+void assign(const Json &value, qint64 &out) { out = JsonReader::wholeNumber(value).value_or(0); }
 void assign(const Json &value, bool &out) { out = value.get<bool>(); }
 template <typename T>
 void assign(const Json &value, std::optional<T> &out)

@@ -1,5 +1,6 @@
 #include "qiniu/base/storage/methods/put/by_part/init_parts.h"
 
+#include "model/json_reader.h"
 #include "qiniu/base/storage/methods/put/by_part/json_fields.h"
 
 namespace vantrel {
@@ -14,9 +15,11 @@ Outcome<InitParts> InitParts::fromJson(const Json &json)
     if (!json.is_object() || !text(json, "uploadId", parts.uploadId))
         return wrong<InitParts>("open answer without an uploadId");
     const auto expire = json.find("expireAt");
-    if (expire == json.end() || !expire->is_number_integer())
+    const std::optional<qint64> checked =
+        expire != json.end() && expire->is_number_integer() ? JsonReader::wholeNumber(*expire) : std::nullopt;
+    if (!checked)
         return wrong<InitParts>("open answer without an integer expireAt");
-    parts.expireAt = expire->get<qint64>();
+    parts.expireAt = *checked;
     return Outcome<InitParts>::success(parts);
 }
 

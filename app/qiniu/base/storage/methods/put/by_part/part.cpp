@@ -1,5 +1,6 @@
 #include "qiniu/base/storage/methods/put/by_part/part.h"
 
+#include "model/json_reader.h"
 #include "qiniu/base/storage/error/format_error.h"
 #include "qiniu/base/storage/methods/put/by_part/json_fields.h"
 
@@ -15,9 +16,12 @@ Outcome<Part> Part::fromJson(const Json &json)
     if (!json.is_object() || !text(json, "etag", part.etag))
         return wrong<Part>("part without an etag");
     const auto number = json.find("partNumber");
-    if (number == json.end() || !number->is_number_integer())
+    // Part numbers run from 1 to 10000.
+    const std::optional<qint64> checked =
+        number != json.end() && number->is_number_integer() ? JsonReader::wholeNumberIn(*number, 1, 10000) : std::nullopt;
+    if (!checked)
         return wrong<Part>("part without a partNumber");
-    part.partNumber = number->get<int>();
+    part.partNumber = int(*checked);
     return Outcome<Part>::success(part);
 }
 

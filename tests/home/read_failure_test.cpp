@@ -1,0 +1,310 @@
+// Every pane that a read fills tells "the read failed" from "there is
+// nothing": an answer that fails, or that carries data its record refuses,
+// gives the pane's failed state with its error bar, never the empty state;
+// "重新加载" reads again; and a failed reload keeps what was shown. Bars and
+// states count only when a person can see them: shown, inside the window.
+#include "home_fixture.h"
+
+#include "controller/role/role_controller.h"
+#include "page/combo/combo_pane.h"
+#include "page/customer/customer_pane.h"
+#include "page/dashboard/dashboard_pane.h"
+#include "page/photog_home/temp_selector_views.h"
+#include "page/portfolio/portfolio_pane.h"
+#include "page/project/project_pane.h"
+#include "page/project/recycle_pane.h"
+#include "page/project_group/project_group_pane.h"
+#include "page/reservation/reservation_views.h"
+#include "page/role/role_pane.h"
+#include "page/wallet/wallet_order_panes.h"
+#include "platform/registry.h"
+#include "widget/info_bar.h"
+#include "widget/read_failed_view.h"
+#include "widget/view_util.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantrel::test {
+namespace {
+
+using standin::Fault;
+
+// Shown on screen: visible, and its middle inside the window.
+bool readsOnScreen(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
+        return false;
+    const QWidget *top = widget->window();
+    const QPoint middle = widget->mapTo(top, widget->rect().center());
+    return top->rect().contains(middle);
+}
+
+// The texts of the error bars a person can see under `root`; each counted once.
+QStringList readsSeenBars(QWidget *root)
+{
+    QStringList out;
+    for (InfoBar *bar : root->findChildren<InfoBar *>()) {
+        if (bar->property("readsSeen").toBool() || !readsOnScreen(bar))
+            continue;
+        bar->setProperty("readsSeen", true);
+        if (bar->severity() == InfoBarSeverity::error)
+            out << bar->title() + QLatin1Char('|') + bar->content();
+    }
+    return out;
+}
+
+ReadFailedView *readsShownFailure(QWidget *pane)
+{
+    for (ReadFailedView *view : pane->findChildren<ReadFailedView *>())
+        if (readsOnScreen(view))
+            return view;
+    return nullptr;
+}
+
+// A label with this text a person can see.
+bool readsShowsText(QWidget *pane, const QString &text)
+{
+    for (QLabel *label : pane->findChildren<QLabel *>())
+        if (readsOnScreen(label) && label->text().contains(text))
+            return true;
+    return false;
+}
+
+struct PaneCase
+{
+    const char *name;
+    // The read that fails.
+    QString path;
+    // The data of a "0000" answer that its record refuses.
+    QByteArray malformed;
+    std::function<QWidget *(QWidget *page)> open;
+    // The empty state's text, which a failed read must not show.
+    QString emptyText;
+    // The pane shows content of the seeded studio.
+    std::function<bool(QWidget *pane)> hasContent;
+    // Reads the same content again (the pane's own refresh).
+    std::function<void(QWidget *pane)> reload;
+};
+
+template <class Pane> Pane *readsPane(QWidget *pane)
+{
+    return static_cast<Pane *>(pane);
+}
+
+QList<PaneCase> paneCases()
+{
+    const QByteArray notAList = R"({"list": []})";
+    return {
+        {"standard projects", QStringLiteral("/project/list/search"), notAList,
+         [](QWidget *page) { return new ProjectPane(page); }, QStringLiteral("点击创建标准选片项目"),
+         [](QWidget *p) { return readsPane<ProjectPane>(p)->content() == ProjectPane::Content::grid; },
+         [](QWidget *p) { readsPane<ProjectPane>(p)->refresh(); }},
+        {"group projects", QStringLiteral("/project/group/list/search"), R"([{"id": "x"}])",
+         [](QWidget *page) { return new ProjectGroupPane(page); }, QStringLiteral("点击创建团体选片"),
+         [](QWidget *p) { return readsPane<ProjectGroupPane>(p)->content() == ProjectGroupPane::Content::list; },
+         [](QWidget *p) { readsPane<ProjectGroupPane>(p)->refresh(); }},
+        {"recycle bin", QStringLiteral("/project/list/removed"), notAList,
+         [](QWidget *page) { return new RecyclePane(page); }, QStringLiteral("这里空空如也~~"),
+         [](QWidget *p) {
+             auto *pane = readsPane<RecyclePane>(p);
+             return !pane->showsEmptyView() && !pane->showsFailedView();
+         },
+         [](QWidget *p) { readsPane<RecyclePane>(p)->refresh(); }},
+        {"packages", QStringLiteral("/combo/list"), notAList, [](QWidget *page) { return new ComboPane(page); },
+         QStringLiteral("点击创建套系"),
+         [](QWidget *p) { return readsPane<ComboPane>(p)->listController()->count() > 0; },
+         [](QWidget *p) { readsPane<ComboPane>(p)->listController()->loadList(); }},
+        {"portfolios", QStringLiteral("/portfolio/list"), notAList,
+         [](QWidget *page) { return new PortfolioPane(page); }, QStringLiteral("点击创建作品"),
+         [](QWidget *p) { return readsPane<PortfolioPane>(p)->listController()->count() > 0; },
+         [](QWidget *p) { readsPane<PortfolioPane>(p)->listController()->loadList(); }},
+        {"reservations", QStringLiteral("/reservation/list/v2"), notAList,
+         [](QWidget *page) { return new ReservationPane(page); }, QStringLiteral("暂无"),
+         [](QWidget *p) {
+             ReservationListView *view = readsPane<ReservationPane>(p)->view();
+             return !view->isLoading() && view->emptyText().isEmpty() && !view->showsFailed();
+         },
+         [](QWidget *p) { readsPane<ReservationPane>(p)->view()->loadData(); }},
+        {"roles", QStringLiteral("/role/list"), notAList, [](QWidget *page) { return new RolePane(page); }, QString(),
+         [](QWidget *p) {
+             auto *pane = readsPane<RolePane>(p);
+             return pane->areaState() == RolePane::AreaState::cards && pane->cardCount() > 1;
+         },
+         [](QWidget *) { RoleController::find()->loadRoleList(); }},
+        {"paid picking orders", QStringLiteral("/project/order/list"), R"([])",
+         [](QWidget *page) { return new WalletProjectPane(page); }, QStringLiteral("暂无选片订单"),
+         [](QWidget *p) { return !readsPane<WalletProjectPane>(p)->orders().isEmpty(); },
+         [](QWidget *p) { readsPane<WalletProjectPane>(p)->refreshData(); }},
+        // A count that is no whole number fails the figures' read.
+        {"dashboard's reservation figures", QStringLiteral("/reservation/count/group"),
+         R"([{"status": 0, "total": 0.5, "statusDesc": "待处理"}])",
+         [](QWidget *page) { return new DashboardPane(page); }, QStringLiteral("0.5"),
+         [](QWidget *p) {
+             QWidget *card = p->findChild<QWidget *>(QStringLiteral("reservationCard"));
+             return card && !card->findChildren<QWidget *>(QStringLiteral("counter")).isEmpty();
+         },
+         [](QWidget *) { DashboardController::find()->loadReservation(); }},
+        {"dashboard's project figures", QStringLiteral("/project/count/status"),
+         R"([{"status": 1, "total": 9223372036854775808}])",
+         [](QWidget *page) { return new DashboardPane(page); }, QStringLiteral("-9223372036854775808"),
+         [](QWidget *p) {
+             QWidget *card = p->findChild<QWidget *>(QStringLiteral("projectCard"));
+             return card && !card->findChildren<QWidget *>(QStringLiteral("counter")).isEmpty();
+         },
+         [](QWidget *) { DashboardController::find()->loadProjectList(); }},
+        {"customer summary", QStringLiteral("/customer/summary"), R"([])",
+         [](QWidget *page) { return new CustomerPane(page); }, QStringLiteral("0  人"),
+         [](QWidget *p) {
+             auto *pane = readsPane<CustomerPane>(p);
+             return !pane->showsSummaryFailed() && pane->summaryController()->summary().customerCount > 0;
+         },
+         [](QWidget *p) { readsPane<CustomerPane>(p)->summaryController()->loadSummary(); }},
+        {"customers", QStringLiteral("/customer/list"), notAList,
+         [](QWidget *page) { return new CustomerPane(page); }, QStringLiteral("没有搜索到符合条件的客户~"),
+         [](QWidget *p) { return !readsPane<CustomerPane>(p)->controller()->customers().isEmpty(); },
+         [](QWidget *p) { readsPane<CustomerPane>(p)->controller()->reload(); }},
+        // The theme tab waits for the home record with a ring.
+        {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
+         [](QWidget *page) { return new TempSelectorView(page); }, QString(),
+         [](QWidget *p) { return readsPane<TempSelectorView>(p)->home().has_value(); }, {}},
+    };
+}
+
+void PrintTo(const PaneCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ReadFailureTest : public HomeFixture, public testing::WithParamInterface<PaneCase>
+{
+protected:
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        signInAsMain();
+        loadPermissions();
+        page = new QWidget(window);
+        page->setObjectName(QStringLiteral("readsPage"));
+        window->setCentralWidget(page);
+        new QVBoxLayout(page);
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        ViewUtil::setGlobalContext(page);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    QWidget *openPane(const PaneCase &c)
+    {
+        QWidget *pane = c.open(page);
+        page->layout()->addWidget(pane);
+        pane->show();
+        return pane;
+    }
+
+    void closePane(QWidget *pane)
+    {
+        delete pane;
+        Registry::shared().removeAll();
+        Registry::shared().emplace<MainController>();
+        loadPermissions();
+        settleRequests();
+        readsSeenBars(window);
+    }
+
+    QWidget *page = nullptr;
+};
+
+TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
+{
+    const PaneCase &c = GetParam();
+    const struct
+    {
+        const char *how;
+        Fault fault;
+    } faults[] = {{"503", Fault::httpStatus(503)}, {"malformed", Fault::successWith(c.malformed)}};
+    for (const auto &f : faults) {
+        SCOPED_TRACE(f.how);
+        this->faults().add(c.path, f.fault);
+        QWidget *pane = openPane(c);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readsShownFailure(pane) != nullptr; }))
+            << "no failed state on screen";
+        QStringList bars;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            bars << readsSeenBars(window);
+            return bars.contains(QStringLiteral("失败：|系统繁忙"));
+        })) << bars.join(QLatin1Char(' ')).toStdString();
+        settleRequests();
+        if (!c.emptyText.isEmpty()) {
+            EXPECT_FALSE(readsShowsText(pane, c.emptyText)) << c.emptyText.toStdString();
+        }
+        // The failed state outlasts the reads that follow (a pane may rebuild it).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readsShownFailure(pane) != nullptr; }));
+        EXPECT_EQ(readsShownFailure(pane)->reason(), QStringLiteral("系统繁忙"));
+        saveShot(window, QStringLiteral("read-failed-%1-%2").arg(QString::fromUtf8(c.name).replace(' ', '-'), f.how));
+
+        // "重新加载" reads again and the content takes the failure's place.
+        auto *again = readsShownFailure(pane)->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(readsOnScreen(again));
+        again->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.hasContent(pane) && !readsShownFailure(pane); }))
+            << "no content after 重新加载";
+        closePane(pane);
+    }
+}
+
+class ReadFailureReloadTest : public ReadFailureTest
+{
+};
+
+TEST_P(ReadFailureReloadTest, AFailedReloadKeepsWhatWasShown)
+{
+    const PaneCase &c = GetParam();
+    QWidget *pane = openPane(c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.hasContent(pane); })) << "the seeded studio shows nothing";
+    settleRequests();
+    readsSeenBars(window);
+
+    faults().add(c.path, Fault::httpStatus(503));
+    c.reload(pane);
+    QStringList bars;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        bars << readsSeenBars(window);
+        return bars.contains(QStringLiteral("失败：|系统繁忙"));
+    })) << bars.join(QLatin1Char(' ')).toStdString();
+    settleRequests();
+    EXPECT_TRUE(c.hasContent(pane));
+    EXPECT_EQ(readsShownFailure(pane), nullptr);
+    closePane(pane);
+}
+
+std::string readsCaseName(const testing::TestParamInfo<PaneCase> &info)
+{
+    QString name = QString::fromUtf8(info.param.name);
+    name.remove(QLatin1Char('\'')).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name.toStdString();
+}
+
+// The panes that read their content again.
+QList<PaneCase> reloadingCases()
+{
+    QList<PaneCase> out;
+    for (const PaneCase &c : paneCases())
+        if (c.reload)
+            out << c;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ReadFailureTest, testing::ValuesIn(paneCases()), readsCaseName);
+INSTANTIATE_TEST_SUITE_P(Panes, ReadFailureReloadTest, testing::ValuesIn(reloadingCases()), readsCaseName);
+
+} // namespace
+} // namespace vantrel::test
