@@ -151,8 +151,9 @@ TEST_F(BatchOutcomeTest, WatermarkListsEveryFailedPhotoWithWhy)
         EXPECT_EQ(outcomeLines(dialog->failureList()), c.failures);
         const QString button = QString::fromUtf8(c.watermarkButton);
         EXPECT_EQ(dialog->resultButton()->isVisible(), !button.isEmpty());
-        if (!button.isEmpty())
+        if (!button.isEmpty()) {
             EXPECT_EQ(dialog->resultButton()->text(), button);
+        }
         EXPECT_EQ(filesUnder(path(folder + "/水印")).size(), photos.size() - c.failures.size());
         shot(QStringLiteral("watermark_outcome_%1").arg(index));
         dialog->pressClose();

@@ -15,6 +15,7 @@
 #include "page/customer/customer_pane.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
+#include "widget/common_button.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "widget/picker/my_date_picker.h"
@@ -275,8 +276,12 @@ TEST_F(DetailFlow, ReadsTheCustomerItsPlansAndBothListsTwentyAPage)
     EXPECT_FALSE(pane.consumeMoreButton()->isVisibleTo(&pane));
     // Only records entered by hand offer "删除".
     int links = 0;
+    // The header's own "删除" (the customer) is a CommonButton, not a record's link.
     for (const QPushButton *button : pane.findChildren<QPushButton *>())
-        links += button->text() == QStringLiteral("删除") && button->isVisibleTo(&pane) ? 1 : 0;
+        links += button->text() == QStringLiteral("删除") && !qobject_cast<const CommonButton *>(button)
+                         && button->isVisibleTo(&pane)
+                     ? 1
+                     : 0;
     int byHand = 0;
     for (const CustomerConsumeRecord &record : *detail->consumeList())
         byHand += record.consumeWay == 2 ? 1 : 0;

@@ -539,8 +539,6 @@ TEST_F(AppStartTest, FullScreenFlagFollowsTheWindow)
     ASSERT_TRUE(waitFor([&] { return !main->isFullScreen(); }));
 }
 
-} // namespace
-
 // Every page the router can push shows the global notices and the loading
 // dialog raised while it is on top on itself, where the user looks, and
 // not on the home page beneath it.
@@ -625,8 +623,9 @@ TEST_F(AppStartTest, GlobalNoticesAndLoadingShowOnEveryPushedPage)
         ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(text + QLatin1Char('|')); }))
             << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
         for (InfoBar *bar : test::seenInfoBars(window))
-            if (bar->title() == text)
+            if (bar->title() == text) {
                 EXPECT_TRUE(page->isAncestorOf(bar));
+            }
         EXPECT_EQ(test::seenLoadingDialogs(page), 1);
         EXPECT_EQ(test::seenLoadingDialogs(window), 1);
         window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/pushed/%1.png").arg(c.route));
@@ -693,3 +692,5 @@ TEST_F(AppStartTest, AFailedFirstAccountReadSignsOutAndTheLoginPageSaysWhy)
     QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
     window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/signed_out_reason.png"));
 }
+
+} // namespace

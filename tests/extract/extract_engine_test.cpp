@@ -53,11 +53,6 @@ QMap<QString, QByteArray> extractTree(const QString &root)
     return tree;
 }
 
-QByteArray extractSha(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-}
-
 ExtractionPick extractPick(const QString &name, const QString &member = {}, qint64 memberId = 0,
                            std::optional<QString> tags = std::nullopt, std::optional<QString> remark = std::nullopt)
 {

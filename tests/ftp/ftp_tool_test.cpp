@@ -303,8 +303,6 @@ void ftpToolWrongPasswords(quint16 port, int count, const QString &from = QStrin
     }
 }
 
-} // namespace
-
 TEST_F(FtpToolFixture, DialogShowsALockedOutAddressUntilItsEnd)
 {
     QDateTime now = QDateTime(QDate(2026, 12, 17), QTime(9, 58, 30));
@@ -352,5 +350,7 @@ TEST_F(FtpToolFixture, DialogShowsALockedOutAddressUntilItsEnd)
     EXPECT_FALSE(lockout->isVisible());
     EXPECT_TRUE(c->lockedOut().isEmpty());
 }
+
+} // namespace
 
 } // namespace vantrel::test

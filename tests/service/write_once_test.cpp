@@ -306,8 +306,9 @@ TEST_F(WriteOnceTest, AReadReachesTheBackendAtMostTwiceWhateverTheConnectionDoes
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         faults().clear();
-        if (c.keptAlive)
+        if (c.keptAlive) {
             ASSERT_EQ(baseCall("GET", "/t/read")["code"], "0000");
+        }
         requestLog().clear();
         faults().add("/t/read", Fault::closeAfterReading(), c.drops);
         EXPECT_EQ(baseCall("GET", "/t/read")["code"], c.code);

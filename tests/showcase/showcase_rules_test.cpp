@@ -240,7 +240,7 @@ TEST(ShowcaseRulesTest, DayLabelsAndFootprintTexts)
         UserFootprint print;
         print.source = s.source;
         if (s.sharer)
-            print.sourceUser = User{1, QString(), QStringLiteral("小林")};
+            print.sourceUser = User{1, QString(), QStringLiteral("小林"), std::nullopt, std::nullopt};
         EXPECT_EQ(ShowcaseRules::sourceText(print), QString::fromUtf8(s.text)) << s.source;
     }
     // Groups run across pages: a day that two pages share stays one group.

@@ -58,8 +58,9 @@ protected:
             const QString before = teamState();
             const HttpAnswer refused = postForm(QString::fromLatin1(w.path), w.form, &caller);
             EXPECT_NE(refused.code(), "0000");
-            if (!message.isEmpty())
+            if (!message.isEmpty()) {
                 EXPECT_EQ(QString::fromStdString(refused.json()["message"].get<std::string>()), message);
+            }
             EXPECT_EQ(teamState(), before);
         }
         for (const TeamWrite &w : writes) {

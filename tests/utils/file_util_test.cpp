@@ -1,5 +1,7 @@
 #include "utils/file_util.h"
 
+#include "support/wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

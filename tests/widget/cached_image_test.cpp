@@ -488,8 +488,9 @@ TEST_F(CachedImageCdnTest, PicturesAreReadableByTheirOwnerOnly)
             CustomCacheManager cache(settings);
             const QString folder = cache.folder();
             EXPECT_EQ(folder == wanted, c.used) << folder.toStdString();
-            if (!c.used)
+            if (!c.used) {
                 EXPECT_EQ(folder, wanted + QLatin1Char('-') + QString::number(::geteuid()));
+            }
             const CachedFile file = fetch(cache, url);
             ASSERT_TRUE(file.ok());
             cache.flush();
@@ -501,8 +502,9 @@ TEST_F(CachedImageCdnTest, PicturesAreReadableByTheirOwnerOnly)
                 EXPECT_EQ(mode(folder + QLatin1Char('/') + name), 0600) << name.toStdString();
         }
         EXPECT_TRUE(QDir(elsewhere).isEmpty());
-        if (!c.used && QFileInfo(wanted).isDir() && !QFileInfo(wanted).isSymLink())
+        if (!c.used && QFileInfo(wanted).isDir() && !QFileInfo(wanted).isSymLink()) {
             EXPECT_TRUE(QDir(wanted).isEmpty());
+        }
     }
 }
 

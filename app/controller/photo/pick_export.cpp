@@ -51,7 +51,7 @@ PickExport::Outcome PickExport::write(Kind kind, const PhotoRecords &picks, cons
     const FileFailure failure = FileUtil::saveBytes(path, text(picks));
     if (failure != FileFailure::none)
         return {false, FileFailures::text(failure), failure, {}};
-    return {true, {}};
+    return {true, {}, FileFailure::none, {}};
 }
 
 void PickExport::writeAsync(Kind kind, PhotoRecords picks, const QString &path, QObject *context,

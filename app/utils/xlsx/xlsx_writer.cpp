@@ -172,7 +172,7 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
         error = closed;
     if (error != LXW_NO_ERROR)
         return xlsxFailed(error, systemError, folder);
-    return {true, {}};
+    return {true, {}, FileFailure::none, {}};
 }
 
 } // namespace
