@@ -25,7 +25,6 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -96,7 +95,7 @@ protected:
     int untakenBars()
     {
         int count = 0;
-        for (InfoBar *bar : test::seenInfoBars(page.get()))
+        for (InfoBar *bar : page->findChildren<InfoBar *>())
             count += bar->property("taken").toBool() ? 0 : 1;
         return count;
     }
@@ -104,7 +103,7 @@ protected:
     QStringList takeBars()
     {
         QStringList out;
-        for (InfoBar *bar : test::seenInfoBars(page.get())) {
+        for (InfoBar *bar : page->findChildren<InfoBar *>()) {
             if (bar->property("taken").toBool())
                 continue;
             out.append(bar->title() + QLatin1Char('|') + bar->content());
