@@ -596,12 +596,12 @@ TEST_F(PlistControllerFixture, ARefreshThatFailsKeepsTheListAndSaysWhy)
     EXPECT_EQ(answered->message, "服务繁忙");
     EXPECT_EQ(plistIds(bin.projects()), ids);
 
-    // A plain load that fails shows the empty list.
+    // A plain load of the same list that fails keeps it too, and says why.
     faults().add(QStringLiteral("/project/list/removed"), Fault::httpStatus(503));
     bool loaded = false;
     bin.loadProjectList([&] { loaded = true; });
     ASSERT_TRUE(waitFor([&] { return loaded; }));
-    EXPECT_TRUE(bin.projects().isEmpty());
+    EXPECT_EQ(plistIds(bin.projects()), ids);
     EXPECT_FALSE(bin.lastLoadStatus().ok());
     EXPECT_FALSE(bin.hasMore());
     bin.onClose();
