@@ -828,6 +828,43 @@ TEST_F(PlanEditTest, AReservationsBookedMomentIsThePlansTime)
     }
 }
 
+// "不能为空" under a field goes when picking a customer fills the field;
+// under a field the pick leaves empty it stays.
+TEST_F(PlanEditTest, PickingACustomerClearsTheMessagesOfTheFieldsItFills)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> mobile;
+        QStringList left;
+    } cases[] = {
+        {"with a number", QStringLiteral("13800000009"), {}},
+        {"without a number", std::nullopt, {QStringLiteral("联系电话不能为空")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanEditController::Opening opening;
+        opening.dateModel = DateModel::fromDate(freeDay());
+        PlanEditDialog::open(page.get(), opening);
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        auto *edit = topDialog()->findChild<PlanEditDialog *>();
+        ASSERT_NE(edit, nullptr);
+        settleRequests(400);
+        ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 1; })) << "the reading is done";
+        edit->save();
+        ASSERT_EQ(edit->errors(), (QStringList{QStringLiteral("姓名不能为空"), QStringLiteral("联系电话不能为空")}));
+        Customer customer;
+        customer.id = 42;
+        customer.nickname = QStringLiteral("林女士");
+        customer.mobileNum = c.mobile;
+        // What a customer chosen in the search dialog does.
+        edit->controller()->setCustomer(customer);
+        EXPECT_EQ(edit->nameBox()->text(), QStringLiteral("林女士"));
+        EXPECT_EQ(edit->errors(), c.left);
+        closeDialogs();
+    }
+}
+
 TEST_F(PlanEditTest, ShotsOfTheEditorAndItsPickers)
 {
     PlanEditController::Opening opening;
