@@ -315,6 +315,8 @@ TEST_F(SplitterScreens, SplitPageStaysOpenUntilACreationSucceeds)
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->quality(), 85); // 100 is no offered quality
     EXPECT_EQ(upload->qualityBox()->currentIndex(), -1);
+    // None of the entries: the box shows the figure in use, not a blank.
+    EXPECT_EQ(upload->qualityBox()->placeholderText(), QStringLiteral("85"));
     EXPECT_EQ(upload->size(), 15);
     settle(page.get());
     saveShot(page.get(), splitterShots + "splitter_upload_dialog.png");
