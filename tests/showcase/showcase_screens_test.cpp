@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace vantrel::standin {
@@ -212,6 +213,29 @@ TEST_F(ShowcaseScreens, NameOnlySaveSendsNoPicturesAndKeepsPlace)
     order.removeIf([&](const QString &k) { return !keys.contains(k); });
     EXPECT_EQ(keys, order);
     EXPECT_FALSE(c->isChanged());
+}
+
+// "保存" comes with the first edit and goes after the save without moving
+// the form: a click aimed at a field lands on that field.
+TEST_F(ShowcaseScreens, TheSaveButtonComesAndGoesWithoutMovingTheForm)
+{
+    auto *view = show(new InfoEditorView(false));
+    PhotogInfoController *c = view->controller();
+    ASSERT_TRUE(c);
+    ASSERT_FALSE(view->saveButton()->isVisibleTo(view));
+    QApplication::processEvents();
+    const auto nameAt = [&] { return view->nameBox()->mapTo(view, QPoint(0, 0)); };
+    const QPoint before = nameAt();
+    view->nameBox()->setFocus();
+    QTest::keyClick(view->nameBox(), 'x');
+    ASSERT_TRUE(view->saveButton()->isVisibleTo(view));
+    QApplication::processEvents();
+    EXPECT_EQ(nameAt(), before) << "the first edit";
+    bool done = false;
+    view->save([&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done && !view->saveButton()->isVisibleTo(view); }));
+    QApplication::processEvents();
+    EXPECT_EQ(nameAt(), before) << "after the save";
 }
 
 TEST_F(ShowcaseScreens, AFailedPutShowsNoPictureAndSavesNoKey)
