@@ -51,6 +51,10 @@ public:
     // 0 when none is open.
     int topmost() const;
     QWidget *dialog(int handle) const;
+    // What the dialog's barrier paints over what lies below it: its colour
+    // less the shade of the barriers under it (transparent when those are
+    // as dark); invalid when the handle is not open.
+    QColor barrierShade(int handle) const;
 
     // Where info bars go: a widget covering the page, above every dialog.
     QWidget *infoBarLayer() const { return _infoBarLayer; }
@@ -73,6 +77,7 @@ private:
     };
 
     void _layout();
+    void _updateShades();
     void _scheduleInfoBarUpdate();
     void _updateInfoBarLayer();
     bool _escape();

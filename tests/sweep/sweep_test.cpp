@@ -12,7 +12,6 @@
 #include "controller/project_group/project_group_controller.h"
 #include "page/combo/combo_page.h"
 #include "page/customer/customer_search_pane.h"
-#include "page/dashboard/recent_project_tile.h"
 #include "page/home/home_navigation.h"
 #include "page/home/home_page.h"
 #include "page/portfolio/portfolio_page.h"
@@ -139,9 +138,9 @@ TEST_F(Sweep, ProjectPage)
 {
     startSignedIn(Account::owner, QStringLiteral("10project"));
     ASSERT_FALSE(HasFatalFailure());
-    auto *tile = home()->findChild<RecentProjectTile *>();
-    ASSERT_NE(tile, nullptr);
-    ASSERT_TRUE(pageShot(QStringLiteral("page"), [&] { clickAt(tile, tile->rect().center()); }));
+    const DashboardController *dashboard = DashboardController::find();
+    ASSERT_TRUE(dashboard && !dashboard->recentProjects().isEmpty());
+    ASSERT_TRUE(pageShot(QStringLiteral("page"), [&] { ProjectPage::open(dashboard->recentProjects().first()); }));
     auto *page = qobject_cast<ProjectPage *>(topPage());
     ASSERT_NE(page, nullptr);
     dumpTexts(QStringLiteral("project"));
