@@ -597,7 +597,8 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
              row.status, QDateTime::currentMSecsSinceEpoch()});
     }
     registerController();
-    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+    // The tallest window is taller than all the parts.
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080), QSize(1920, 1800)}) {
         SCOPED_TRACE(size.width());
         page->resize(size);
         auto *pane = new DashboardPane(page.get());
@@ -622,6 +623,17 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
             for (const QLabel *label : card->findChildren<QLabel *>())
                 captions << label->text();
         EXPECT_TRUE(captions.contains(QStringLiteral("待处理"))) << captions.join(u'|').toStdString();
+        // A window taller than the parts leaves the room below them: the
+        // parts keep their fixed gaps, not spread over the height.
+        QWidget *tools = nullptr;
+        for (QLabel *label : pane->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("本地小工具"))
+                tools = label->parentWidget();
+        QWidget *card = pane->findChild<QWidget *>(QStringLiteral("reservationCard"));
+        ASSERT_TRUE(tools && card);
+        EXPECT_EQ(card->parentWidget()->geometry().top() - tools->geometry().bottom() - 1, 30);
+        EXPECT_EQ(tools->height(), tools->sizeHint().height());
+        EXPECT_EQ(card->parentWidget()->height(), card->parentWidget()->sizeHint().height());
         savePng(page.get(), QStringLiteral("dashboard-%1x%2").arg(size.width()).arg(size.height()));
         delete pane;
     }

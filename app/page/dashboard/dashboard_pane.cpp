@@ -167,7 +167,9 @@ void DashboardPane::_rebuildMain()
         _mainLayout->addWidget(recent);
         _mainLayout->addSpacing(30);
     }
-    _mainLayout->addStretch();
+    // The room below the parts is the stretch's: the tool strip and the
+    // cards may grow, but would spread their rows over a tall window.
+    _mainLayout->addStretch(1);
     _applyWidths();
     DashboardViews::showLaidOut(_mainLayout);
 }
