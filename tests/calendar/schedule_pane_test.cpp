@@ -364,7 +364,8 @@ TEST_F(ScheduleTest, QuickTapsSelectThenStartAPlan)
         t += k.gap;
         cells->tap(day, t);
         // The overlay opens its dialogs on the next turns of the loop.
-        const bool opened = waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }, k.creates ? 3000 : 300);
+        const auto isOpen = [&] { return topName() == QStringLiteral("planEditDialog"); };
+        const bool opened = k.creates ? waitFor(isOpen) : test::seenWithin(isOpen, 300);
         EXPECT_EQ(c->current(), day);
         EXPECT_EQ(opened, k.creates);
         closeDialogs();

@@ -5,6 +5,7 @@
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
 #include "support/memory_credential_store.h"
+#include "support/painted_bars.h"
 #include "service/api_session.h"
 #include "service/base_service.h"
 #include "service/error_bar.h"
@@ -111,12 +112,14 @@ QByteArray ServiceFixture::wire(const LoggedRequest &request)
 
 QStringList ServiceFixture::takeInfoBars(QWidget *root)
 {
-    QStringList out;
+    // A bar that was painted and has run out since still counts.
+    QStringList out = test::takePaintedBars(root);
     for (InfoBar *bar : root->findChildren<InfoBar *>()) {
         if (bar->property("taken").toBool())
             continue;
         out.append(bar->title() + QLatin1Char('|') + bar->content());
         bar->setProperty("taken", true);
+        test::markBarTaken(bar);
     }
     return out;
 }

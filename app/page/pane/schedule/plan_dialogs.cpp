@@ -523,7 +523,9 @@ void PlanEditDialog::_build()
     nameRow->addWidget(_name);
     auto *search = new QPushButton(QStringLiteral("搜索"));
     search->setObjectName(QStringLiteral("customerSearchButton"));
-    search->setFixedSize(44, 32);
+    // As wide as its text with the style's padding needs, 44 at least.
+    search->setFixedHeight(32);
+    search->setMinimumWidth(44);
     connect(search, &QPushButton::clicked, this, &PlanEditDialog::pickCustomer);
     nameRow->addWidget(search);
     nameColumn->addLayout(nameRow);
