@@ -58,8 +58,6 @@ TEST_F(LayoutRules, EveryDialogFrameHasOneCloseControlAndFitsTheWindow)
     {
         const char *name;
         std::function<void(QWidget *context)> open;
-        // The plan lists are still taller than the smallest window.
-        bool fits = true;
     };
     const QList<Row> rows = {
         {"group and member search", [](QWidget *c) { GroupProjectSearchDialog::open(c); }},
@@ -70,9 +68,9 @@ TEST_F(LayoutRules, EveryDialogFrameHasOneCloseControlAndFitsTheWindow)
         {"reservations", [](QWidget *c) { ReservationListDialog::open(c); }},
         {"studio card", [](QWidget *c) { StaffInfoDialog::open(c); }},
         {"schedule settings", [](QWidget *c) { ScheduleSettingDialog::open(c); }},
-        {"plans to handle", [](QWidget *c) { PendingPlanListDialog::open(c); }, false},
-        {"plan search", [](QWidget *c) { SearchPlanListDialog::open(c); }, false},
-        {"plans of a status", [](QWidget *c) { StatusPlanListDialog::open(c, 0, QStringLiteral("待拍摄")); }, false},
+        {"plans to handle", [](QWidget *c) { PendingPlanListDialog::open(c); }},
+        {"plan search", [](QWidget *c) { SearchPlanListDialog::open(c); }},
+        {"plans of a status", [](QWidget *c) { StatusPlanListDialog::open(c, 0, QStringLiteral("待拍摄")); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -86,8 +84,7 @@ TEST_F(LayoutRules, EveryDialogFrameHasOneCloseControlAndFitsTheWindow)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(frameCloseControls(dialog), 1) << row.name;
         const QRect panel = dialogPanelRect(dialog, topPage());
-        if (row.fits)
-            EXPECT_TRUE(topPage()->rect().contains(panel))
+        EXPECT_TRUE(topPage()->rect().contains(panel))
             << row.name << ": " << panel.width() << 'x' << panel.height() << " at " << panel.x() << ',' << panel.y();
         closeDialogs();
     }
