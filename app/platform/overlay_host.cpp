@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace vantrel {
@@ -20,7 +21,7 @@ namespace {
 class Barrier : public QWidget
 {
 public:
-    Barrier(QWidget *parent, QColor colour) : QWidget(parent), _colour(colour)
+    Barrier(QWidget *parent, QColor colour) : QWidget(parent), _colour(colour), _shade(colour)
     {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_NoMousePropagation);
@@ -30,11 +31,24 @@ public:
     std::function<bool()> onEscape;
     QPointer<QWidget> dialog;
 
+    QColor colour() const { return _colour; }
+    // What it paints: its colour less what the barriers below already shade.
+    void setShade(const QColor &shade)
+    {
+        if (shade == _shade)
+            return;
+        _shade = shade;
+        update();
+    }
+    QColor shade() const { return _shade; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (_shade.alpha() == 0)
+            return;
         QPainter painter(this);
-        painter.fillRect(rect(), _colour);
+        painter.fillRect(rect(), _shade);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -60,6 +74,7 @@ protected:
 
 private:
     QColor _colour;
+    QColor _shade;
 };
 
 // requested: the size the dialog was given before it opened, if any.
@@ -68,6 +83,13 @@ QRect centredGeometry(QWidget *dialog, const QSize &requested, const QSize &area
     QSize size = requested.isValid() ? requested : dialog->sizeHint();
     size = size.expandedTo(dialog->minimumSizeHint()).expandedTo(dialog->minimumSize());
     size = size.boundedTo(dialog->maximumSize()).boundedTo(area);
+    // Wrapped lines: the height they take at the width the dialog gets, not
+    // at the width the size hint guessed (a band left empty, or lines cut).
+    if (!requested.isValid() && dialog->hasHeightForWidth()) {
+        const int fitting = dialog->heightForWidth(size.width());
+        if (fitting > 0)
+            size.setHeight(std::min({std::max(fitting, dialog->minimumHeight()), dialog->maximumHeight(), area.height()}));
+    }
     return QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size);
 }
 
@@ -135,6 +157,7 @@ int OverlayHost::open(QWidget *dialog, OverlayOptions options)
     _dialogs.push_back(
         Open{handle, barrier, dialog, std::move(options), QApplication::focusWidget(), requested});
     _layout();
+    _updateShades();
     show();
     raise();
     _infoBarLayer->raise();
@@ -179,6 +202,7 @@ bool OverlayHost::close(int handle, const QVariant &result)
         closing.barrier->hide();
         closing.barrier->deleteLater();
     }
+    _updateShades();
     if (_dialogs.empty())
         hide();
     // Anything may happen in the handlers (even another dialog opening), so
@@ -238,6 +262,37 @@ const OverlayHost::Open *OverlayHost::_findContaining(const QWidget *widget) con
         }
     }
     return nullptr;
+}
+
+void OverlayHost::_updateShades()
+{
+    // Stacked barriers darken the page once: each one adds only what its
+    // own shade has beyond the darkest below it.
+    qreal below = 0;
+    for (const Open &open : _dialogs) {
+        auto *barrier = static_cast<Barrier *>(open.barrier.data());
+        if (!barrier)
+            continue;
+        const QColor colour = barrier->colour();
+        const qreal wanted = colour.alphaF();
+        QColor shade = colour;
+        if (wanted <= below) {
+            shade.setAlpha(0);
+        } else {
+            shade.setAlphaF(float(1 - (1 - wanted) / (1 - below)));
+            below = wanted;
+        }
+        barrier->setShade(shade);
+    }
+}
+
+QColor OverlayHost::barrierShade(int handle) const
+{
+    for (const Open &open : _dialogs) {
+        if (open.handle == handle && open.barrier)
+            return static_cast<const Barrier *>(open.barrier.data())->shade();
+    }
+    return {};
 }
 
 bool OverlayHost::_escape()

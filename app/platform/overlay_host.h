@@ -56,6 +56,10 @@ public:
     // form under a dialog hands it the rebuilt field.
     QWidget *focusAfterDialogs() const;
     void setFocusAfterDialogs(QWidget *widget);
+    // What the dialog's barrier paints over what lies below it: its colour
+    // less the shade of the barriers under it (transparent when those are
+    // as dark); invalid when the handle is not open.
+    QColor barrierShade(int handle) const;
 
     // Where info bars go: a widget covering the page, above every dialog.
     QWidget *infoBarLayer() const { return _infoBarLayer; }
@@ -78,6 +82,7 @@ private:
     };
 
     void _layout();
+    void _updateShades();
     void _scheduleInfoBarUpdate();
     void _updateInfoBarLayer();
     bool _escape();

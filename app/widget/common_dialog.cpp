@@ -147,7 +147,9 @@ CommonDialog::CommonDialog(QWidget *body, CommonDialogOptions options, QWidget *
     if (_options.expandBody)
         _panel->setMinimumHeight(int(_options.maxHeight));
 
-    if (_options.showCloseButton) {
+    // A frame has one close control: with the title strip, its close
+    // button is that control and no corner cross is added.
+    if (_options.showCloseButton && !_options.showTitleBar) {
         auto *cross = new CornerClose(_panel);
         connect(cross, &QAbstractButton::clicked, this, [this] { close(); });
         _cornerClose = cross;

@@ -25,7 +25,7 @@ struct CommonDialogOptions
     QColor backgroundColor;      // invalid: the dialogs' dark grey
     QWidget *below = nullptr;    // shown under the panel, outside it
     bool border = false;         // a one-pixel grey outline
-    bool showCloseButton = false; // the cross in the top right corner
+    bool showCloseButton = false; // the cross in the top right corner (frames without a title strip)
 };
 
 // The frame of most dialogs: a dark rounded panel with a title strip (the

@@ -41,6 +41,11 @@ QColor Theme::divider() { return white(0.08); }
 QColor Theme::error() { return QColor::fromRgba(0xFFFF4D4F); }
 QColor Theme::warning() { return QColor::fromRgba(0xFFFFB020); }
 
+QColor Theme::lightBackground() { return QColor::fromRgba(0xFFF5F5F7); }
+QColor Theme::lightCanvas() { return QColor::fromRgba(0xFFE6E6EA); }
+QColor Theme::lightText() { return QColor::fromRgba(0xFF1F1F24); }
+QColor Theme::lightDisabledText() { return QColor::fromRgba(0x591F1F24); }
+
 QString Theme::fontFamily()
 {
     static const QString family = [] {

@@ -9,9 +9,10 @@ class QApplication;
 
 namespace vantrel {
 
-// The one look of the application: dark only. Custom-painted controls take
-// their colours from here; everything else follows the palette and the style
-// sheet that apply() installs.
+// The one look of the application: dark, but for the picture crop page,
+// which is light with the accent. Custom-painted controls take their colours
+// from here; everything else follows the palette and the style sheet that
+// apply() installs.
 class Theme
 {
 public:
@@ -27,6 +28,12 @@ public:
     static QColor divider();
     static QColor error();
     static QColor warning();
+
+    // The crop page's light look.
+    static QColor lightBackground();   // 0xFFF5F5F7, the page and its bars
+    static QColor lightCanvas();       // 0xFFE6E6EA, behind the picture
+    static QColor lightText();         // 0xFF1F1F24
+    static QColor lightDisabledText(); // the text at 35 %
 
     static int buttonRadius() { return 4; }
     static int scrollBarWidth() { return 6; }

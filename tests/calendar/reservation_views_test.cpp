@@ -13,6 +13,8 @@
 #include "main/events.h"
 #include "page/pane/schedule/plan_dialogs.h"
 #include "page/reservation/reservation_views.h"
+#include "widget/progress_ring.h"
+#include "page/dialog/msg_close_tips.h"
 #include "platform/overlay_host.h"
 #include "utils/clock.h"
 #include "widget/picker/my_date_picker.h"
@@ -20,6 +22,7 @@
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -208,6 +211,46 @@ TEST_F(ReservationViewTest, ThePaneListsPagesAndRefreshesOnlyLoadedRows)
         QApplication::processEvents();
         saveShot(pane.get(), shot(QStringLiteral("reservation_pane_list_%1.png").arg(size.width())));
     }
+}
+
+TEST_F(ReservationViewTest, AReloadKeepsTheRowsInPlaceAndTheNoticeItsHeight)
+{
+    page->resize(1318, 720);
+    ReservationListView *view = paneView();
+    ASSERT_FALSE(view->reservations().isEmpty());
+    auto *scroll = view->findChild<QScrollArea *>();
+    auto *ring = view->findChild<ProgressRing *>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(ring, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(scroll->isVisible());
+    const QRect list = scroll->geometry();
+
+    // While the same list is read again, its rows stay where they were and
+    // the ring shows over them.
+    faults().add(QStringLiteral("/reservation/list/v2"), Fault::delay(600));
+    view->loadData();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->isLoading());
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_EQ(scroll->geometry(), list);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(list.contains(ring->geometry().center()));
+    ASSERT_TRUE(waitFor([view] { return !view->isLoading(); }));
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_EQ(scroll->geometry(), list);
+
+    // An empty list: the notice above it keeps the height of its line.
+    view->setKeyword(QStringLiteral("查无此人"));
+    ASSERT_TRUE(waitFor([view] { return !view->isLoading() && view->reservations().isEmpty(); }));
+    QApplication::processEvents();
+    ASSERT_TRUE(view->reservations().isEmpty());
+    EXPECT_FALSE(scroll->isVisible());
+    auto *notice = view->findChild<MsgCloseTips *>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->height(), notice->sizeHint().height());
+    EXPECT_LE(notice->height(), 60);
 }
 
 TEST_F(ReservationViewTest, TheDialogOpensWithTheCountersStatusAndTiles)

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QUrlQuery>
@@ -398,6 +400,36 @@ TEST_F(SearchVisitors, RegisterFitsTagChipsAndChannelsBesideTheNavigation)
         EXPECT_EQ(view->model()->index(row, channel).data(Qt::ToolTipRole).toString(), longChannel);
         saveShot(&pane, shotPath(QStringLiteral("register_tags_%1").arg(window)));
     }
+}
+
+TEST_F(SearchVisitors, TheClosingLineFollowsTheLastRow)
+{
+    CustomerSearchPane pane;
+    pane.resize(1318, 720);
+    pane.show();
+    CustomerController *search = pane.controller();
+    ASSERT_NE(search, nullptr);
+    pane.nameBox()->setText(QStringLiteral("林"));
+    pane.search();
+    settleSearch(search);
+    QApplication::processEvents();
+    QTableView *view = pane.table()->view();
+    const int rows = view->model()->rowCount();
+    ASSERT_GT(rows, 0);
+    ASSERT_FALSE(search->hasMore()) << "a search of one surname fits a page";
+    QLabel *footer = nullptr;
+    for (QLabel *label : pane.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("我来组成底部~"))
+            footer = label;
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(footer->isVisible());
+    // The table is as tall as its rows and the line comes right under them.
+    const int lastRowBottom = view->viewport()->mapTo(&pane, QPoint(0, view->rowViewportPosition(rows - 1)
+                                                                           + view->rowHeight(rows - 1))).y();
+    const int footerTop = footer->mapTo(&pane, QPoint(0, 0)).y();
+    EXPECT_GE(footerTop, lastRowBottom);
+    EXPECT_LE(footerTop - lastRowBottom, 4);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0) << "every row in sight";
 }
 
 TEST_F(SearchVisitors, BirthdayAndExportDialogs)

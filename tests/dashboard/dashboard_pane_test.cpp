@@ -498,6 +498,67 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     Q_UNUSED(controller)
 }
 
+// Looks at the pane each time the window is about to be drawn: the
+// headings the user reads must never lie over one another.
+class DashboardPaintProbe : public QObject
+{
+public:
+    DashboardPaintProbe(QWidget *pane, QStringList texts) : _pane(pane), _texts(std::move(texts)) {}
+
+    int frames = 0;
+    QString overlap;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && _pane->updatesEnabled() && _pane->isVisible())
+            look();
+        return false;
+    }
+
+private:
+    void look()
+    {
+        ++frames;
+        QList<QPair<QString, QRect>> shown;
+        for (QLabel *label : _pane->findChildren<QLabel *>()) {
+            if (label->isVisible() && _texts.contains(label->text()))
+                shown.append({label->text(), QRect(label->mapTo(_pane, QPoint(0, 0)), label->size())});
+        }
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (overlap.isEmpty() && shown[i].second.intersects(shown[j].second))
+                    overlap = shown[i].first + QStringLiteral(" over ") + shown[j].first;
+    }
+
+    QWidget *_pane;
+    QStringList _texts;
+};
+
+TEST_F(DashboardPaneTest, PartsAreNeverDrawnOverEachOtherWhileTheyLoad)
+{
+    page->resize(1318, 720);
+    page->show();
+    DashboardController *controller = registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    DashboardPaintProbe probe(pane, {QStringLiteral("本地小工具"), QStringLiteral("项目概览"), QStringLiteral("最近项目"),
+                                     QStringLiteral("今天"), DayColumn::dateText(controller->currentDay()),
+                                     DayColumn::lunarText(controller->currentDay())});
+    page->installEventFilter(&probe);
+    pane->show();
+    settleLoads();
+    ASSERT_TRUE(waitFor([pane] { return pane->findChild<RecentProjectTile *>() != nullptr; }));
+    // A refresh rebuilds every part again as its reads answer.
+    bool refreshed = false;
+    controller->refreshData([&] { refreshed = true; });
+    ASSERT_TRUE(waitFor([&] { return refreshed; }));
+    settleLoads();
+    page->removeEventFilter(&probe);
+    EXPECT_GT(probe.frames, 0);
+    EXPECT_TRUE(probe.overlap.isEmpty()) << probe.overlap.toStdString();
+}
+
 TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)
 {
     DashboardController *controller = registerController();
@@ -536,7 +597,8 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
              row.status, QDateTime::currentMSecsSinceEpoch()});
     }
     registerController();
-    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+    // The tallest window is taller than all the parts.
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080), QSize(1920, 1800)}) {
         SCOPED_TRACE(size.width());
         page->resize(size);
         auto *pane = new DashboardPane(page.get());
@@ -561,6 +623,17 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
             for (const QLabel *label : card->findChildren<QLabel *>())
                 captions << label->text();
         EXPECT_TRUE(captions.contains(QStringLiteral("待处理"))) << captions.join(u'|').toStdString();
+        // A window taller than the parts leaves the room below them: the
+        // parts keep their fixed gaps, not spread over the height.
+        QWidget *tools = nullptr;
+        for (QLabel *label : pane->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("本地小工具"))
+                tools = label->parentWidget();
+        QWidget *card = pane->findChild<QWidget *>(QStringLiteral("reservationCard"));
+        ASSERT_TRUE(tools && card);
+        EXPECT_EQ(card->parentWidget()->geometry().top() - tools->geometry().bottom() - 1, 30);
+        EXPECT_EQ(tools->height(), tools->sizeHint().height());
+        EXPECT_EQ(card->parentWidget()->height(), card->parentWidget()->sizeHint().height());
         savePng(page.get(), QStringLiteral("dashboard-%1x%2").arg(size.width()).arg(size.height()));
         delete pane;
     }

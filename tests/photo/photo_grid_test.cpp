@@ -542,7 +542,10 @@ TEST_F(PhotoGridScreens, GridsKeepTheirColumnsWithHoverAndSelection)
         EXPECT_GT(_thumbs->heldCount(), 0);
         // The selected photo's frame is the accent colour.
         const QRect selected = view.cellRectOf(1);
-        EXPECT_EQ(shot.pixelColor(selected.center().x() + PhotoGridView::kMargin, selected.top()), Theme::accent());
+        const QPoint frameTop = view.viewport()->mapTo(&view, QPoint(selected.center().x(), selected.top()));
+        EXPECT_EQ(shot.pixelColor(frameTop), Theme::accent());
+        // The first row keeps its room below the grid's top edge.
+        EXPECT_EQ(view.viewport()->mapTo(&view, view.cellRectOf(0).topLeft()).y(), PhotoGridView::kTopPadding);
     }
 }
 

@@ -77,6 +77,47 @@ TEST_F(OverlayHostTest, DialogSitsCentredOverADarkBarrier)
     EXPECT_EQ(vantrel::Theme::barrier(), QColor(0, 0, 0, 204));
 }
 
+TEST_F(OverlayHostTest, StackedDialogsDarkenThePageOnce)
+{
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    page.setPalette(palette);
+    const auto seenAt = [&](QPoint at) { return page.grab().toImage().pixelColor(at); };
+    const QPoint beside(700, 50); // outside both dialogs
+
+    const int first = host->open(makeDialog(QStringLiteral("a")));
+    const QColor once = seenAt(beside);
+    // A second dialog over the same barrier colour adds no shade, and the
+    // window keeps the darkness of one dialog.
+    const int second = host->open(makeDialog(QStringLiteral("b")));
+    EXPECT_EQ(host->barrierShade(second).alpha(), 0);
+    EXPECT_EQ(seenAt(beside), once);
+    // A lighter barrier over a darker one adds nothing either; a darker one
+    // over a lighter one adds only the difference.
+    OverlayOptions light;
+    light.barrierColor = QColor(0, 0, 0, 26);
+    const int third = host->open(makeDialog(QStringLiteral("c")), light);
+    EXPECT_EQ(host->barrierShade(third).alpha(), 0);
+    EXPECT_EQ(seenAt(beside), once);
+    host->closeAll();
+
+    host->open(makeDialog(QStringLiteral("d")), light);
+    const QColor faint = seenAt(beside);
+    EXPECT_NEAR(faint.red(), 229, 2);
+    host->open(makeDialog(QStringLiteral("e")));
+    EXPECT_NEAR(seenAt(beside).red(), once.red(), 2);
+
+    // Closing the upper dialog gives the lower its own shade back.
+    host->closeAll();
+    const int alone = host->open(makeDialog(QStringLiteral("f")));
+    const int above = host->open(makeDialog(QStringLiteral("g")));
+    host->close(above);
+    EXPECT_EQ(host->barrierShade(alone), vantrel::Theme::barrier());
+    EXPECT_EQ(seenAt(beside), once);
+    EXPECT_FALSE(host->barrierShade(first).isValid());
+}
+
 TEST_F(OverlayHostTest, HostFollowsThePageSize)
 {
     QWidget *dialog = makeDialog(QStringLiteral("a"));

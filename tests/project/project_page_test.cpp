@@ -307,6 +307,32 @@ TEST_F(ProjectPageTest, SliderShowsOnPhotoEntriesAndResizesThumbnails)
     EXPECT_NEAR(r.center().x(), page->titleBar()->width() / 2, 1) << "centred over the bar";
 }
 
+TEST_F(ProjectPageTest, ALongTitleEndsBeforeTheSlider)
+{
+    const QString name = QStringLiteral("二〇二六年冬季海边婚纱外景全天跟拍与室内精修套餐加选相册项目及亲友合影全家福补拍与年终客户回馈特别加拍项目");
+    for (const Kind kind : {Kind::standard, Kind::fast}) {
+        SCOPED_TRACE(int(kind));
+        ProjectPage *page = openPage(makeProject(kind, name));
+        ASSERT_TRUE(page);
+        settle();
+        TitleBar *bar = page->titleBar();
+        QAbstractButton *title = bar->titleButton();
+        ASSERT_TRUE(bar->slider()->isVisibleTo(page));
+        // Neither the title nor what follows it runs under the slider.
+        const int sliderLeft = bar->slider()->geometry().left();
+        EXPECT_LT(title->geometry().right(), sliderLeft);
+        if (bar->fastBadge()->isVisibleTo(page))
+            EXPECT_LT(bar->fastBadge()->geometry().right(), sliderLeft);
+        // The shown text is the start of the title, fits the button and ends in "…".
+        const QString shown = title->text();
+        ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+        EXPECT_TRUE(name.startsWith(shown.chopped(1)));
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
+        EXPECT_TRUE(title->toolTip().startsWith(name));
+        closePage();
+    }
+}
+
 TEST_F(ProjectPageTest, RenameThroughTheTitleBar)
 {
     const Project project = makeProject(Kind::standard);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -481,7 +482,14 @@ TEST_F(SettingDialogTest, MusicSwitchRowsAndPlay)
     const SettingState &s = dialog->controller()->state();
     ASSERT_GE(s.musicList.size(), 2);
     EXPECT_FALSE(music->showsList());
+    // Off, the switch row keeps its place at the top of the tab.
+    QApplication::processEvents();
+    ASSERT_TRUE(music->musicSwitch()->isVisible());
+    const int switchTop = music->musicSwitch()->mapTo(music, QPoint(0, 0)).y();
+    EXPECT_LT(switchTop, 60) << "the row floats " << switchTop << " px down a tab " << music->height() << " high";
     music->switchMusic(true);
+    QApplication::processEvents();
+    EXPECT_EQ(music->musicSwitch()->mapTo(music, QPoint(0, 0)).y(), switchTop) << "the row stays where it was";
     EXPECT_TRUE(music->showsList());
     EXPECT_EQ(music->rows().size(), s.musicList.size());
     music->chooseSong(1);

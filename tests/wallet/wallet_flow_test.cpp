@@ -25,6 +25,9 @@
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "page/wallet/wallet_pane.h"
+#include "widget/common_dialog.h"
+#include "widget/dialog_panel.h"
+#include "widget/my_title_bar.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -46,8 +49,42 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace vantrel::standin {
 namespace {
+
+// The room between a dialog's title strip and its first line of text.
+int gapUnderTitle(QWidget *dialog)
+{
+    auto *frame = dialog->findChild<CommonDialog *>();
+    if (!frame && qobject_cast<CommonDialog *>(dialog))
+        frame = static_cast<CommonDialog *>(dialog);
+    if (!frame || !frame->titleBar())
+        return -1;
+    QWidget *strip = frame->titleBar()->parentWidget();
+    const int stripBottom = strip->mapTo(frame, QPoint(0, strip->height())).y();
+    int first = INT_MAX;
+    for (QLabel *label : frame->panel()->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || strip->isAncestorOf(label))
+            continue;
+        first = std::min(first, label->mapTo(frame, QPoint(0, 0)).y());
+    }
+    return first == INT_MAX ? -1 : first - stripBottom;
+}
+
+// The brightest grey of a part of a dialog as the window draws it.
+int brightestOf(QWidget *part)
+{
+    QWidget *window = part->window();
+    const QImage shot = window->grab().toImage();
+    const QRect area(part->mapTo(window, QPoint(0, 0)), part->size());
+    int brightest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    return brightest;
+}
 
 struct WalletEvents
 {
@@ -240,11 +277,19 @@ TEST_F(WalletFlowTest, WithdrawalPressedTwiceOrFromTwoPlacesIsSentOnce)
     bool reloaded = false;
     HomeController::find()->loadPhotog([&](bool) { reloaded = true; });
     ASSERT_TRUE(waitFor([&] { return reloaded; }));
+    // Until the pre-check answers, the item is disabled and looks it.
+    faults().add(QStringLiteral("/project/order/withdraw/pre"), Fault::delay(600), 1);
     list->pressWithdraw(row);
     QWidget *dialog = topDialog();
     ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("withdrawDialog")));
+    EXPECT_GE(gapUnderTitle(dialog), 12) << "the first line keeps clear of the title strip";
     auto *item = dialog->findChild<QAbstractButton *>(QStringLiteral("withdrawAlipay"));
+    ASSERT_FALSE(item->isEnabled());
+    test::handlePosted();
+    const int disabledBrightness = brightestOf(item);
     ASSERT_TRUE(waitFor([&] { return item->isEnabled(); }));
+    test::handlePosted();
+    EXPECT_LT(disabledBrightness + 60, brightestOf(item)) << "the disabled item is drawn faded";
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/order/withdraw/pre"))), "orderId=" + order.id.toUtf8());
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("withdrawChip"))->text(), QStringLiteral("王*明"));
     shoot(QStringLiteral("withdraw-dialog"), false);
@@ -307,6 +352,8 @@ TEST_F(WalletFlowTest, LostAnswerReloadsThePageAndTheSecondPressIsRefused)
     QWidget *dialog = topDialog();
     ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("refundProjectDialog")));
     EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("refundNote"))) << "own-account note";
+    test::handlePosted();
+    EXPECT_GE(gapUnderTitle(dialog), 12) << "the first line keeps clear of the title strip";
     shoot(QStringLiteral("refund-project-dialog"), false);
     dialog->findChild<QAbstractButton *>(QStringLiteral("refundOk"))->click();
     ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/order/list")) > listsBefore && !list->isLoading(); }));

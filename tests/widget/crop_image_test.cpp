@@ -3,6 +3,7 @@
 #include "widget/crop/crop_image_renderer.h"
 
 #include "page_fixture.h"
+#include "widget/theme.h"
 
 #include <QBuffer>
 #include <QPushButton>
@@ -124,6 +125,21 @@ TEST_F(CropImageDialogTest, SquareWithoutChoicesAndDoneHandsBackJpeg)
     dialog->editor()->undo();
     EXPECT_EQ(dialog->editor()->state().leftTurns, 0);
     test::saveShot(page.get(), QStringLiteral("crop_image_dialog"));
+    // The page's light look: a light ground and bars, dark labels, the
+    // accent on done and on the frame.
+    const QImage shot = page->grab().toImage();
+    const auto at = [&](QWidget *w, QPoint p) { return shot.pixelColor(w->mapTo(page.get(), p)); };
+    EXPECT_GT(at(dialog, QPoint(2, 2)).lightness(), 220) << "a light page";
+    const auto accentLike = [](const QColor &c) { return c.green() > 180 && c.red() < 90 && c.blue() < 130; };
+    EXPECT_TRUE(accentLike(at(dialog->doneButton(), QPoint(4, dialog->doneButton()->height() / 2)))) << "done";
+    const QRect frameOnPage = frame.toRect().translated(dialog->editor()->mapTo(page.get(), QPoint(0, 0)));
+    EXPECT_TRUE(accentLike(shot.pixelColor(frameOnPage.center().x(), frameOnPage.top()))) << "the frame's edge";
+    QPushButton *rotate = dialog->bottomButtons().first();
+    int darkest = 255;
+    for (int y = 0; y < rotate->height(); ++y)
+        for (int x = 0; x < rotate->width(); ++x)
+            darkest = std::min(darkest, at(rotate, QPoint(x, y)).lightness());
+    EXPECT_LT(darkest, 90) << "dark labels on the light bar";
     QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 5000));
     ASSERT_TRUE(result->has_value());

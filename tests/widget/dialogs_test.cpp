@@ -135,6 +135,23 @@ TEST_F(CommonDialogTest, CloseButtonsCloseTheDialogOrRunTheCloseAction)
     }
 }
 
+TEST_F(CommonDialogTest, AFrameWithATitleStripHasItsCloseButtonOnly)
+{
+    // Asked for the corner cross as well, the frame still shows one close
+    // control: the title strip's.
+    CommonDialogOptions options;
+    options.title = QStringLiteral("项目日志");
+    options.showCloseButton = true;
+    auto *dialog = new CommonDialog(box(300, 200), options);
+    const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+    settle();
+    ASSERT_NE(dialog->titleBar(), nullptr);
+    EXPECT_TRUE(dialog->titleBar()->closeButton()->isVisible());
+    EXPECT_EQ(dialog->cornerCloseButton(), nullptr);
+    QTest::mouseClick(dialog->titleBar()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(handle.isOpen());
+}
+
 TEST_F(CommonDialogTest, PanelKeepsItsMaximumAndTheTitleBarShowsItsCrossOnHover)
 {
     CommonDialogOptions options;

@@ -17,8 +17,12 @@
 #include "widget/dropped_chars.h"
 
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QListView>
 #include <QPointer>
@@ -27,6 +31,72 @@
 namespace vantrel {
 
 namespace {
+
+enum class CardMenuGlyph { edit, share, pinTop, remove };
+
+// The small white line drawings that lead the card menu's entries.
+QIcon cardMenuIcon(CardMenuGlyph glyph)
+{
+    constexpr qreal ratio = 2.0;
+    QPixmap pixmap(QSize(16, 16) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case CardMenuGlyph::edit: {
+        // A pencil over a base line.
+        QPainterPath pencil;
+        pencil.moveTo(3.5, 12.5);
+        pencil.lineTo(4.2, 9.6);
+        pencil.lineTo(10.8, 3.0);
+        pencil.lineTo(13.0, 5.2);
+        pencil.lineTo(6.4, 11.8);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(QPointF(9.4, 4.4), QPointF(11.6, 6.6));
+        p.drawLine(QPointF(3.0, 14.5), QPointF(13.0, 14.5));
+        break;
+    }
+    case CardMenuGlyph::share:
+        // Three linked dots.
+        p.drawLine(QPointF(5.0, 8.0), QPointF(11.0, 4.2));
+        p.drawLine(QPointF(5.0, 8.0), QPointF(11.0, 11.8));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(4.2, 8.0), 1.9, 1.9);
+        p.drawEllipse(QPointF(11.8, 3.8), 1.9, 1.9);
+        p.drawEllipse(QPointF(11.8, 12.2), 1.9, 1.9);
+        break;
+    case CardMenuGlyph::pinTop:
+        // A bar with an arrow rising to it.
+        p.drawLine(QPointF(3.0, 2.8), QPointF(13.0, 2.8));
+        p.drawLine(QPointF(8.0, 6.0), QPointF(8.0, 14.0));
+        p.drawLine(QPointF(4.6, 9.4), QPointF(8.0, 6.0));
+        p.drawLine(QPointF(11.4, 9.4), QPointF(8.0, 6.0));
+        break;
+    case CardMenuGlyph::remove:
+        // A bin with its lid.
+        p.drawLine(QPointF(2.8, 4.2), QPointF(13.2, 4.2));
+        p.drawLine(QPointF(6.2, 4.2), QPointF(6.8, 2.4));
+        p.drawLine(QPointF(6.8, 2.4), QPointF(9.2, 2.4));
+        p.drawLine(QPointF(9.2, 2.4), QPointF(9.8, 4.2));
+        p.drawRoundedRect(QRectF(4.2, 4.2, 7.6, 9.8), 1.2, 1.2);
+        p.drawLine(QPointF(6.8, 7.0), QPointF(6.8, 11.2));
+        p.drawLine(QPointF(9.2, 7.0), QPointF(9.2, 11.2));
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+MenuFlyoutItem cardMenuEntry(CardMenuGlyph glyph, const QString &text, std::function<void()> onPressed)
+{
+    MenuFlyoutItem item = MenuFlyoutItem::entry(text, std::move(onPressed));
+    item.leading = cardMenuIcon(glyph);
+    return item;
+}
 
 // The body of the name dialogs; with `withDesc`, the portfolio's
 // description box under the name (at most 300 characters), and the result
@@ -191,7 +261,7 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
     QList<MenuFlyoutItem> items;
     if (combos) {
         const Combo combo = combos->comboList()[index];
-        items << MenuFlyoutItem::entry(QStringLiteral("重命名"), [guard, list, combo] {
+        items << cardMenuEntry(CardMenuGlyph::edit, QStringLiteral("重命名"), [guard, list, combo] {
             if (!guard || !list || !list->hasPermission(list->manageKey(), true))
                 return;
             openName(guard, QStringLiteral("编辑套系"), combo.title, false, [list, id = combo.id](const QString &name) {
@@ -199,13 +269,13 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
                     c->rename(id, name, [](bool) {});
             });
         });
-        items << MenuFlyoutItem::entry(QStringLiteral("分享"), [guard, combo] {
+        items << cardMenuEntry(CardMenuGlyph::share, QStringLiteral("分享"), [guard, combo] {
             if (guard)
                 ShowcaseCodeDialog::openCombo(guard, combo);
         });
     } else {
         const Portfolio portfolio = portfolios->portfolioList()[index];
-        items << MenuFlyoutItem::entry(QStringLiteral("编辑"), [guard, list, portfolio] {
+        items << cardMenuEntry(CardMenuGlyph::edit, QStringLiteral("编辑"), [guard, list, portfolio] {
             if (!guard || !list || !list->hasPermission(list->manageKey(), true))
                 return;
             openPortfolioText(guard, QStringLiteral("编辑作品"), portfolio.title, portfolio.desc.value_or(QString()),
@@ -214,17 +284,17 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
                                       c->update(id, name, desc, [](bool) {});
                               });
         });
-        items << MenuFlyoutItem::entry(QStringLiteral("分享"), [guard, portfolio] {
+        items << cardMenuEntry(CardMenuGlyph::share, QStringLiteral("分享"), [guard, portfolio] {
             if (guard)
                 ShowcaseCodeDialog::openPortfolio(guard, portfolio);
         });
     }
     const qint64 id = controller->idAt(index);
-    items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [list, id] {
+    items << cardMenuEntry(CardMenuGlyph::pinTop, QStringLiteral("置顶"), [list, id] {
         if (list)
             list->reorderToTop(id);
     });
-    items << MenuFlyoutItem::entry(QStringLiteral("删除"), [guard, list, id] {
+    items << cardMenuEntry(CardMenuGlyph::remove, QStringLiteral("删除"), [guard, list, id] {
         if (!guard || !list || !list->hasPermission(list->manageKey(), true))
             return;
         ConfirmDialogOptions confirm;

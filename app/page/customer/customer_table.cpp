@@ -452,6 +452,8 @@ CustomerTableWidget::CustomerTableWidget(const QString &tag, QWidget *parent)
     _footer->setFixedHeight(44);
     _footer->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.4); font-size: 12px;"));
     listLayout->addWidget(_footer);
+    // A short list ends with its closing line; the room below stays empty.
+    listLayout->addStretch(0);
     _empty = new QLabel(QStringLiteral("没有搜索到符合条件的客户~"), _listArea);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
@@ -636,6 +638,9 @@ void CustomerTableWidget::_layoutColumns()
         if (_view->viewport()->width() == width)
             break;
     }
+    // The table is no taller than its rows, so the closing line follows
+    // the last one; a longer list scrolls in the room it has.
+    _view->setMaximumHeight(std::max(1, _view->verticalHeader()->length() + 2 * _view->frameWidth()));
     const QRect area = _listArea->rect();
     _empty->setGeometry(area);
     _failed->setGeometry(area);

@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -128,8 +129,20 @@ void DashboardPane::_rebuild()
     _day->rebuild();
 }
 
+void DashboardPane::_holdPaint()
+{
+    // The rebuilt parts settle over a few posted layouts and resizes (the
+    // column, then the scrolled content); the pane shows its last frame
+    // until they have, not the parts on their way to their places.
+    if (!isVisible() || !updatesEnabled())
+        return;
+    setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, [this] { setUpdatesEnabled(true); });
+}
+
 void DashboardPane::_rebuildMain()
 {
+    _holdPaint();
     DashboardViews::clearLayout(_mainLayout);
     _recentGrid = nullptr;
     if (!_controller)
@@ -154,8 +167,11 @@ void DashboardPane::_rebuildMain()
         _mainLayout->addWidget(recent);
         _mainLayout->addSpacing(30);
     }
-    _mainLayout->addStretch();
+    // The room below the parts is the stretch's: the tool strip and the
+    // cards may grow, but would spread their rows over a tall window.
+    _mainLayout->addStretch(1);
     _applyWidths();
+    DashboardViews::showLaidOut(_mainLayout);
 }
 
 QWidget *DashboardPane::_merchantBanner()

@@ -48,6 +48,7 @@ protected:
 private:
     void _rebuild();
     void _rebuildMain();
+    void _holdPaint();
     void _applyWidths();
     QWidget *_merchantBanner();
     QWidget *_createBanner();

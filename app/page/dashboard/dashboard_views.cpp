@@ -18,12 +18,40 @@ QLabel *DashboardViews::label(const QString &text, const QString &style)
 void DashboardViews::clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         if (QLayout *inner = item->layout())
             clearLayout(inner);
         delete item;
     }
+}
+
+namespace {
+
+void dashboardShowItems(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget()) {
+            if (!widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                widget->show();
+        } else if (QLayout *inner = item->layout()) {
+            dashboardShowItems(inner);
+        }
+    }
+}
+
+} // namespace
+
+void DashboardViews::showLaidOut(QLayout *layout)
+{
+    QWidget *owner = layout->parentWidget();
+    if (!owner || !owner->isVisible())
+        return; // shown with its owner, laid out before it is drawn
+    dashboardShowItems(layout);
+    layout->activate();
 }
 
 QString DashboardViews::link(const QString &text)

@@ -100,6 +100,7 @@ void DayColumn::rebuild()
     _layout->addSpacing(16);
     _layout->addWidget(_buildPlans());
     _layout->addStretch();
+    DashboardViews::showLaidOut(_layout);
 }
 
 QWidget *DayColumn::_buildPlans()

@@ -69,6 +69,9 @@ MsgCloseTips::MsgCloseTips(const QString &text, std::optional<QMargins> padding,
     row->addWidget(_link);
     row->addStretch(1);
     outer->addWidget(_strip);
+    // A notice line is as tall as its text, whatever room its column has.
+    _strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     if (HomeController *home = HomeController::find())
         connect(home, &HomeController::changed, this, &MsgCloseTips::_rebuild);

@@ -221,7 +221,8 @@ void PhotoGridView::_relayout()
     const int right = std::max(0, width() - kMargin - used);
     // The grid first: it asks for the one layout, which the viewport's resize then finds pending.
     setGridSize(QSize(_side + kGap, _side + captionHeightOf(_kind) + kGap));
-    setViewportMargins(kMargin, 0, right, 0);
+    // The first row keeps clear of the bar above the grid.
+    setViewportMargins(kMargin, kTopPadding, right, 0);
     _relayingOut = false;
     _syncBar();
     scheduleDelayedItemsLayout();

@@ -33,9 +33,11 @@ class PhotoGridView : public QListView
 {
     Q_OBJECT
 public:
-    // Left and right margins of the grid, and the gap between cells.
+    // Left and right margins of the grid, the gap between cells and the
+    // room above the first row.
     static constexpr int kMargin = 25;
     static constexpr int kGap = 10;
+    static constexpr int kTopPadding = 12;
     // The drawer beside the grid and the project page's navigation (open / compact).
     static constexpr int kDrawerWidth = 230;
     static constexpr int kNavigationOpen = 210;

@@ -10,12 +10,14 @@
 #include "page/project/set_basic_num_dialog.h"
 #include "platform/router.h"
 #include "widget/common_button.h"
+#include "widget/elided_title_button.h"
 #include "widget/home_btn.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/window_buttons/my_move_window.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -86,12 +88,11 @@ TitleBar::TitleBar(qint64 projectId, QWidget *parent) : QWidget(parent), _projec
     connect(_back, &QAbstractButton::clicked, this, &TitleBar::goBack);
     row->addWidget(_back);
 
-    auto *title = new QPushButton(this);
+    auto *title = new ElidedTitleButton(this);
     title->setObjectName(QStringLiteral("projectTitle"));
-    title->setFlat(true);
     title->setCursor(Qt::PointingHandCursor);
     title->setFocusPolicy(Qt::NoFocus);
-    title->setToolTip(QStringLiteral("点击可编辑项目名称"));
+    title->setHint(QStringLiteral("点击可编辑项目名称"));
     QFont titleFont = Theme::font(15);
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
@@ -170,12 +171,15 @@ void TitleBar::_update()
     const Project &project = controller->project();
     if (!_tags && !project.groupId) {
         _tags = new TagsBuilder(controller, this, this);
+        // Its chips change its width, and with it the room of the title.
+        _tags->installEventFilter(this);
         static_cast<QHBoxLayout *>(layout())->insertWidget(layout()->indexOf(_fastBadge) + 1, _tags);
     }
     const bool member = project.type == 1 && project.projectGroup.has_value();
     // Button texts are shown as they stand (no shortcut marks): a title's
     // "&" is its own.
-    static_cast<QPushButton *>(_title)->setText(titleText(project.title, member ? project.projectGroup->title : QString()));
+    static_cast<ElidedTitleButton *>(_title)->setTitle(
+        titleText(project.title, member ? project.projectGroup->title : QString()));
     _fastBadge->setVisible(project.type == 3);
     _localSelect->setVisible(project.type != 3);
     _showsOpen = controller->isDrawerOpen();
@@ -195,11 +199,39 @@ void TitleBar::resizeEvent(QResizeEvent *event)
     _placeSlider();
 }
 
+bool TitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _tags && event->type() == QEvent::LayoutRequest)
+        _limitTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TitleBar::_placeSlider()
 {
     const int h = _slider->sizeHint().height();
     _slider->setGeometry((width() - kSliderWidth) / 2, (height() - h) / 2, kSliderWidth, h);
     _slider->raise();
+    _limitTitle();
+}
+
+void TitleBar::_limitTitle()
+{
+    // The slider floats in the middle, outside the row: the title and what
+    // follows it (the fast badge, the tags) end before it, the title cut
+    // short when they would not. Without the slider the row itself limits it.
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    if (!_slider->isVisibleTo(this)) {
+        _title->setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int gap = row->spacing();
+    int used = row->contentsMargins().left() + _back->sizeHint().width() + gap;
+    if (_fastBadge->isVisibleTo(this))
+        used += _fastBadge->sizeHint().width() + gap;
+    if (_tags && _tags->isVisibleTo(this))
+        used += _tags->sizeHint().width() + gap;
+    const int room = (width() - kSliderWidth) / 2 - 16 - used;
+    _title->setMaximumWidth(std::max(_title->minimumSizeHint().width(), room));
 }
 
 void TitleBar::_closePage()

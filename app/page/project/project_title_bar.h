@@ -50,12 +50,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ProjectDetailController *_controller() const;
     void _update();
     void _closePage();
     void _placeSlider();
+    void _limitTitle();
     // The sending sequence after the unsaved-settings prompt: the free
     // count, then the code request and its dialog.
     void _sendWithCount();

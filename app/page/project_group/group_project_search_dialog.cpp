@@ -250,7 +250,11 @@ void GroupProjectSearchDialog::_sync()
         return;
     }
     _stack->setCurrentIndex(3);
-    const int width = std::max(600, _scroll->viewport()->width());
+    // The grid is laid out for the room left beside the scroll bar, shown
+    // or not: a bar that comes with the hits must not cover the last column.
+    QScrollBar *bar = _scroll->verticalScrollBar();
+    const int barWidth = bar->isVisible() ? 0 : bar->sizeHint().width();
+    const int width = std::max(600, _scroll->viewport()->width() - barWidth);
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);

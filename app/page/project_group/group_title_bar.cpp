@@ -13,6 +13,7 @@
 #include "service/project_group_tag_service.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
+#include "widget/elided_title_button.h"
 #include "widget/home_btn.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/theme.h"
@@ -348,12 +349,13 @@ GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *
     row->setSpacing(0);
     row->addWidget(new HomeBtn(this));
     row->addSpacing(10);
-    auto *title = new QPushButton(this);
+    // A long name is cut at its end; the row keeps the switch and buttons.
+    auto *title = new ElidedTitleButton(this);
     title->setObjectName(QStringLiteral("groupTitleButton"));
-    title->setFlat(true);
     title->setCursor(Qt::PointingHandCursor);
-    title->setToolTip(QStringLiteral("编辑项目名称"));
-    title->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 15px; border: none; background: transparent; }"));
+    title->setHint(QStringLiteral("编辑项目名称"));
+    title->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 15px; border: none; background: transparent;"
+                                        " text-align: left; }"));
     connect(title, &QPushButton::clicked, this, &GroupTitleBar::rename);
     _title = title;
     row->addWidget(title);
@@ -411,7 +413,7 @@ void GroupTitleBar::_sync()
 {
     if (!_controller)
         return;
-    _title->setText(_controller->projectGroup().title);
+    static_cast<ElidedTitleButton *>(_title)->setTitle(_controller->projectGroup().title);
     _private->setOn(_controller->isNameCheckEnter());
 }
 

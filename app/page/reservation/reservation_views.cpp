@@ -265,21 +265,24 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
         bar->addWidget(_modeButton);
     }
     column->addLayout(bar);
+    _toolRow = bar;
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     column->addWidget(_scroll, 1);
+    // The ring floats over the list's place (placed in _placeRing), so a
+    // reload keeps the rows where they are instead of laying the pane out
+    // around the ring.
     _ring = new ProgressRing(36, this);
     _empty = resvText({}, 14, kResvDim);
     auto *center = new QHBoxLayout;
     center->addStretch();
-    center->addWidget(_ring);
     center->addWidget(_empty);
     _failed = new ReadFailedView([this] { loadData(); }, this);
     _failed->hide();
     center->addWidget(_failed);
     center->addStretch();
-    column->addLayout(center);
+    column->addLayout(center, 1);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value > 0 && value >= _scroll->verticalScrollBar()->maximum())
             loadMore();
@@ -336,7 +339,7 @@ void ReservationListView::loadData()
     _loading = true;
     _loadingMore = false;
     _rebuild();
-    const QString filter = QStringLiteral("%1|%2|").arg(_status).arg(_searchType) + _keyword;
+    const QString filter = _filterKey();
     ReservationService().getList(_status, 0, kPageSize, this, [this, generation, filter](QList<Reservation> list,
                                                                                         const CallStatus &status) {
         if (generation != _generation)
@@ -682,8 +685,31 @@ void ReservationListView::_rebuild()
     }
     column->addStretch();
     _scroll->setWidget(content);
-    _scroll->setVisible(!_loading && !_reservations.isEmpty());
+    // A reload of the same filters keeps the rows on screen until its
+    // answer replaces them; other filters' rows go at once.
+    _scroll->setVisible(!_reservations.isEmpty() && (!_loading || _shownFilter == _filterKey()));
     _scroll->verticalScrollBar()->setValue(scrolled);
+    _placeRing();
+}
+
+QString ReservationListView::_filterKey() const
+{
+    return QStringLiteral("%1|%2|").arg(_status).arg(_searchType) + _keyword;
+}
+
+void ReservationListView::_placeRing()
+{
+    // In the middle of the room below the tool row (the list's place).
+    const int top = _toolRow->geometry().bottom() + 1;
+    const QRect room(0, top, width(), std::max(0, height() - top));
+    _ring->move(room.center() - QPoint(_ring->width() / 2, _ring->height() / 2));
+    _ring->raise();
+}
+
+void ReservationListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeRing();
 }
 
 // --- pane and dialog ---

@@ -14,6 +14,7 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -87,7 +88,12 @@ public:
     void createPlan(const Reservation &reservation);
     void openDetail(const Reservation &reservation);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void _placeRing();
+    QString _filterKey() const;
     void _rebuild();
     QWidget *_tile(const Reservation &r);
     QWidget *_row(const Reservation &r);
@@ -103,6 +109,7 @@ private:
     int _generation = 0;
     bool _isPane = false;
     QPushButton *_modeButton = nullptr;
+    QLayout *_toolRow = nullptr;
     QScrollArea *_scroll = nullptr;
     QLabel *_empty = nullptr;
     QWidget *_ring = nullptr;

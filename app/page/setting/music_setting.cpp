@@ -136,6 +136,9 @@ MusicSetting::MusicSetting(SettingStateController *controller, QWidget *parent)
     scroll->setWidget(content);
     _list = scroll;
     column->addWidget(scroll, 1);
+    // With the list hidden (music off) the room below the switch row stays
+    // empty: the row keeps its place at the top.
+    column->addStretch(0);
 
     if (controller)
         connect(controller, &SettingStateController::stateChanged, this, &MusicSetting::_sync);

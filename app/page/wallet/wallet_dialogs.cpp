@@ -19,6 +19,7 @@
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -395,6 +396,7 @@ public:
         row->addStretch(1);
         row->addWidget(walletDialogLabel(QStringLiteral("\u203A"), 16, Theme::secondaryText()));
         refreshChip();
+        _showEnabled();
     }
 
     void refreshChip()
@@ -406,7 +408,28 @@ public:
             _chip->setText(WalletController::maskedName(studio->wallet.nameAlipay.value_or(QString())));
     }
 
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange)
+            _showEnabled();
+    }
+
 private:
+    // A way that cannot be chosen is drawn faded, with no hand cursor; its
+    // labels paint in their own colours, so the fading is over all of it.
+    void _showEnabled()
+    {
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(fade);
+        }
+        fade->setOpacity(isEnabled() ? 1.0 : 0.4);
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
     QLabel *_chip;
 };
 
@@ -466,7 +489,8 @@ DialogHandle WithdrawDialog::open(QWidget *context, const ProjectOrder &order, s
     body->setObjectName(QStringLiteral("withdrawDialog"));
     body->setFixedWidth(280);
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 0, 20, 22);
+    // The first line keeps clear of the title strip.
+    column->setContentsMargins(20, 18, 20, 22);
     column->setSpacing(10);
     column->addWidget(walletDialogLabel(QStringLiteral("提现金额"), 13, Theme::secondaryText()));
     QLabel *amount = walletDialogLabel(QStringLiteral("￥") + WalletController::yuanText(order.amount), 28, Theme::text(), true);
@@ -522,7 +546,7 @@ QWidget *walletRefundBody(const QString &name, const QString &heading, const QSt
     body->setObjectName(name);
     body->setFixedWidth(380);
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(22, 0, 22, 22);
+    column->setContentsMargins(22, 18, 22, 22);
     column->setSpacing(12);
     column->addWidget(walletDialogLabel(heading, 18, Theme::text(), true));
     if (!warning.isEmpty())

@@ -1,5 +1,7 @@
 #include "widget/crop/crop_editor_view.h"
 
+#include "widget/theme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -159,7 +161,7 @@ void CropEditorView::resizeEvent(QResizeEvent *event)
 void CropEditorView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x10, 0x10, 0x12));
+    p.fillRect(rect(), Theme::lightCanvas());
     if (_image.isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -192,13 +194,16 @@ void CropEditorView::paintEvent(QPaintEvent *)
     outside.addRect(rect());
     QPainterPath inside;
     inside.addRect(frame);
-    p.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 150));
-    p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+    // The light page veils what lies outside the frame; the frame is the accent.
+    QColor veil = Theme::lightBackground();
+    veil.setAlpha(190);
+    p.fillPath(outside.subtracted(inside), veil);
+    p.setPen(QPen(QColor(255, 255, 255, 110), 1));
     for (int i = 1; i < 3; ++i) {
         p.drawLine(QPointF(frame.left() + frame.width() * i / 3, frame.top()), QPointF(frame.left() + frame.width() * i / 3, frame.bottom()));
         p.drawLine(QPointF(frame.left(), frame.top() + frame.height() * i / 3), QPointF(frame.right(), frame.top() + frame.height() * i / 3));
     }
-    p.setPen(QPen(Qt::white, 2));
+    p.setPen(QPen(Theme::accent(), 2));
     p.drawRect(frame);
 }
 

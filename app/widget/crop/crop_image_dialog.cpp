@@ -29,6 +29,17 @@ QImage readPicture(const QString &file)
     return reader.read();
 }
 
+// The light look of the page's buttons: dark glyphs and labels, an accent
+// tint while hovered.
+QString cropBarStyle(const QString &kind, const QString &extra)
+{
+    const QString accent = Theme::accent().name();
+    return QStringLiteral("%1 { border: none; border-radius: 6px; color: %2; background: transparent; %3 }"
+                          "%1:hover { color: %4; background: rgba(0,230,75,0.12); }"
+                          "%1:disabled { color: %5; }")
+        .arg(kind, Theme::lightText().name(), extra, accent, Theme::lightDisabledText().name(QColor::HexArgb));
+}
+
 QToolButton *barButton(const QString &glyph, const QString &tip)
 {
     auto *button = new QToolButton;
@@ -36,10 +47,7 @@ QToolButton *barButton(const QString &glyph, const QString &tip)
     button->setToolTip(tip);
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QToolButton { border: none; border-radius: 6px; color: white; font-size: 18px; background: transparent; }"
-        "QToolButton:hover { background: rgba(255,255,255,0.1); }"
-        "QToolButton:disabled { color: rgba(255,255,255,0.3); }"));
+    button->setStyleSheet(cropBarStyle(QStringLiteral("QToolButton"), QStringLiteral("font-size: 18px;")));
     return button;
 }
 
@@ -50,7 +58,7 @@ CropImageDialog::CropImageDialog(Options options, Result onResult, QWidget *pare
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("cropImageDialog"));
-    setStyleSheet(QStringLiteral("#cropImageDialog { background: #101012; }"));
+    setStyleSheet(QStringLiteral("#cropImageDialog { background: %1; }").arg(Theme::lightBackground().name()));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -61,7 +69,13 @@ CropImageDialog::CropImageDialog(Options options, Result onResult, QWidget *pare
     _undo = barButton(QStringLiteral("↶"), QStringLiteral("Undo"));
     _redo = barButton(QStringLiteral("↷"), QStringLiteral("Redo"));
     _done = barButton(QStringLiteral("✓"), QStringLiteral("Done"));
-    _done->setStyleSheet(_done->styleSheet() + QStringLiteral("QToolButton { color: #00E64B; }"));
+    // Done is the page's one accent button.
+    _done->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; color: white; font-size: 18px;"
+                                        " background: %1; }"
+                                        "QToolButton:hover { background: %2; }"
+                                        "QToolButton:disabled { color: white; background: %3; }")
+                             .arg(Theme::accent().name(), Theme::accent().darker(112).name(),
+                                  Theme::lightDisabledText().name(QColor::HexArgb)));
     top->addWidget(_back);
     top->addStretch();
     top->addWidget(_undo);
@@ -73,7 +87,7 @@ CropImageDialog::CropImageDialog(Options options, Result onResult, QWidget *pare
     column->addWidget(_editor, 1);
     _error = new QLabel(_editor);
     _error->setAlignment(Qt::AlignCenter);
-    _error->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px; background: transparent;"));
+    _error->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(Theme::lightText().name()));
     _error->hide();
     _waiting = new ProgressRing(40, _editor);
     _waiting->hide();
@@ -86,9 +100,7 @@ CropImageDialog::CropImageDialog(Options options, Result onResult, QWidget *pare
         auto *button = new QPushButton(label);
         button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; font-size: 14px; padding: 6px 12px; }"
-                                             "QPushButton:hover { background: rgba(255,255,255,0.1); }"
-                                             "QPushButton:disabled { color: rgba(255,255,255,0.3); }"));
+        button->setStyleSheet(cropBarStyle(QStringLiteral("QPushButton"), QStringLiteral("font-size: 14px; padding: 6px 12px;")));
         connect(button, &QPushButton::clicked, this, action);
         bottom->addWidget(button);
         _bottom << button;
@@ -244,7 +256,7 @@ DialogHandle CropImageDialog::open(QWidget *context, Options options, Result onR
     page->resize(host->size());
     page->setMinimumSize(host->size());
     MyDialogOptions route;
-    route.barrierColor = Theme::pageBackground();
+    route.barrierColor = Theme::lightBackground();
     route.dismissWithEsc = false;
     return ViewUtil::showMyDialog(context, page, std::move(route));
 }

@@ -1,5 +1,6 @@
 #include "page/widget/pane/pane_hover_box.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -70,6 +71,24 @@ void PaneHoverBox::leaveEvent(QEvent *event)
     _hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void PaneHoverBox::hideEvent(QHideEvent *event)
+{
+    // Hidden under the pointer (a page pushed over the pane, the pane
+    // rebuilt), the box hears no leave: it is not hovered any more.
+    _hovered = false;
+    QAbstractButton::hideEvent(event);
+}
+
+void PaneHoverBox::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    const bool under = rect().contains(mapFromGlobal(QCursor::pos()));
+    if (_hovered != under) {
+        _hovered = under;
+        update();
+    }
 }
 
 void PaneHoverBox::paintEvent(QPaintEvent *)
