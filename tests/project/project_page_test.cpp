@@ -321,8 +321,9 @@ TEST_F(ProjectPageTest, ALongTitleEndsBeforeTheSlider)
         // Neither the title nor what follows it runs under the slider.
         const int sliderLeft = bar->slider()->geometry().left();
         EXPECT_LT(title->geometry().right(), sliderLeft);
-        if (bar->fastBadge()->isVisibleTo(page))
+        if (bar->fastBadge()->isVisibleTo(page)) {
             EXPECT_LT(bar->fastBadge()->geometry().right(), sliderLeft);
+        }
         // The shown text is the start of the title, fits the button and ends in "…".
         const QString shown = title->text();
         ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
