@@ -5,6 +5,7 @@
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
 #include "support/memory_credential_store.h"
+#include "support/shown_bars.h"
 #include "service/api_session.h"
 #include "service/base_service.h"
 #include "service/error_bar.h"
@@ -112,7 +113,7 @@ QByteArray ServiceFixture::wire(const LoggedRequest &request)
 QStringList ServiceFixture::takeInfoBars(QWidget *root)
 {
     QStringList out;
-    for (InfoBar *bar : root->findChildren<InfoBar *>()) {
+    for (InfoBar *bar : test::seenInfoBars(root)) {
         if (bar->property("taken").toBool())
             continue;
         out.append(bar->title() + QLatin1Char('|') + bar->content());
