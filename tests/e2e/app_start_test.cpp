@@ -45,7 +45,13 @@
 #include "page/project/project_page.h"
 #include "page/project/project_title_bar.h"
 #include "page/project_group/photo_splitter_page.h"
+#include "page/project/project_item.h"
+#include "page/project_group/group_title_bar.h"
+#include "page/project_group/project_group_item.h"
 #include "page/project_group/project_group_page.h"
+#include "page/upload/upload_overlay.h"
+#include "widget/container_with_more.h"
+#include "widget/home_btn.h"
 #include "page/tools/del/delete_tool_page.h"
 #include "page/tools/photo_splitter_tool_page.h"
 #include "page/tools/pick/select_page.h"
@@ -78,6 +84,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -691,6 +698,69 @@ TEST_F(AppStartTest, AFailedFirstAccountReadSignsOutAndTheLoginPageSaysWhy)
     EXPECT_TRUE(KeyValueStore::shared()->value(StoredKeys::photog).is_null()) << "the stored account is gone";
     QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
     window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/signed_out_reason.png"));
+}
+
+// The owner opens a group from "团体选片" as the user does, by a click on
+// its card: the group page comes on top with its members, the task centre
+// and a global notice on it, and the home button brings the list back; a
+// second visit goes the same way.
+TEST_F(AppStartTest, AGroupOpensFromItsCardInTheGroupList)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    signInWithCode(QString::fromLatin1(standin::DemoData::studioMobile));
+    Router *router = Router::shared();
+    HomeController *home = HomeController::find();
+    ASSERT_TRUE(home);
+    const int groups = int(MainController::find()->menuLabels().indexOf(QStringLiteral("团体选片")));
+    ASSERT_GE(groups, 0);
+    home->changeIndex(groups);
+    // The first group with members, scrolled into view as the user would.
+    const auto groupCard = [&]() -> ProjectGroupItem * {
+        for (ProjectGroupItem *item : router->currentPage()->findChildren<ProjectGroupItem *>()) {
+            if (item->group().projectCount < 1 || !item->isVisible())
+                continue;
+            for (QWidget *up = item->parentWidget(); up; up = up->parentWidget())
+                if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                    scroll->ensureWidgetVisible(item, 0, 0);
+                    break;
+                }
+            return test::seenByUser(item->container()) ? item : nullptr;
+        }
+        return nullptr;
+    };
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit == 0 ? "first visit" : "second visit");
+        ASSERT_TRUE(waitFor([&] { return groupCard() != nullptr; }, 20000));
+        ProjectGroupItem *card = groupCard();
+        const QString title = card->group().title;
+        QWidget *face = card->container();
+        QTest::mouseClick(face, Qt::LeftButton, {}, face->rect().center());
+        ASSERT_TRUE(waitFor([&] { return router->currentName() == ProjectGroupPage::routeName(); }));
+        auto *page = qobject_cast<ProjectGroupPage *>(router->currentPage());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return page->content() == ProjectGroupPage::Content::grid && !page->cards().isEmpty(); },
+                            20000));
+        EXPECT_EQ(page->controller()->projectGroup().title, title);
+        EXPECT_TRUE(test::seenByUser(page->cards().first()));
+        UploadOverlay *taskCentre = page->findChild<UploadOverlay *>();
+        ASSERT_TRUE(taskCentre) << "the task centre is on the group page";
+        EXPECT_TRUE(test::seenByUser(taskCentre));
+        const QString notice = QStringLiteral("已刷新");
+        ViewUtil::showGlobalInfoBar(notice, {}, InfoBarSeverity::success);
+        ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(page).contains(notice + QLatin1Char('|')); }));
+        QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+        window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/group_page_from_list_%1.png").arg(visit));
+
+        auto *back = page->titleBar()->findChild<HomeBtn *>();
+        ASSERT_TRUE(back);
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UploadOverlay *homeTaskCentre = router->currentPage()->findChild<UploadOverlay *>();
+        ASSERT_TRUE(homeTaskCentre) << "the task centre came back to the home page";
+        EXPECT_TRUE(test::seenByUser(homeTaskCentre));
+    }
 }
 
 } // namespace
