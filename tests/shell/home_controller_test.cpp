@@ -215,11 +215,17 @@ TEST_F(HomeControllerTest, SigningInAndOutLeavesOneSetOfTimersAndListeners)
         EXPECT_EQ(router->currentName(), QStringLiteral("login"));
         for (EventName name : kHomeEvents)
             EXPECT_EQ(bus().listenerCount(name), 0) << name.text();
-        // Nothing of the controller runs on: no version reload, no ping, no link.
+        // What was sent before the sign-out may still be arriving; once that has
+        // settled, nothing of the controller runs on: no version reload, no
+        // ping, no link.
+        settle(200);
         requestLog().clear();
         standIn().live().clearFrames();
         settle(200);
-        EXPECT_EQ(requestLog().size(), 0);
+        QStringList late;
+        for (const LoggedRequest &request : requestLog().all())
+            late << QString::fromLatin1(request.verb) + u' ' + request.path;
+        EXPECT_TRUE(late.isEmpty()) << late.join(u',').toStdString();
         EXPECT_TRUE(standIn().live().framesReceived().isEmpty());
         EXPECT_EQ(standIn().live().linkCount(), 0);
     }
