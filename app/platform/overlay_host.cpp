@@ -152,20 +152,35 @@ bool OverlayHost::close(int handle, const QVariant &result)
     if (it == _dialogs.end())
         return false;
     Open closing = std::move(*it);
-    _dialogs.erase(it);
+    const auto above = _dialogs.erase(it);
     if (closing.dialog)
         closing.dialog->removeEventFilter(this);
+    // A dialog opened over this one (a loading sign) gives the focus back
+    // where this one would have: the field it took the focus from goes.
+    const auto within = [](const QWidget *layer, const QWidget *widget) {
+        return layer && widget && (layer == widget || layer->isAncestorOf(widget));
+    };
+    if (above != _dialogs.end() && (!above->previousFocus || within(closing.barrier, above->previousFocus)))
+        above->previousFocus = closing.previousFocus;
+    // The focus goes back before the barrier hides: a hidden barrier with
+    // the focus would hand it on to the next field of the page, and a
+    // scroll area there would scroll to that field. With no field to go
+    // back to, the page itself holds it.
+    if (_dialogs.empty()) {
+        QWidget *back = closing.previousFocus ? closing.previousFocus.data() : parentWidget();
+        if (back && within(closing.barrier, QApplication::focusWidget()))
+            back->setFocus(Qt::OtherFocusReason);
+        else if (closing.previousFocus)
+            closing.previousFocus->setFocus(Qt::OtherFocusReason);
+    } else if (_dialogs.back().barrier && !within(_dialogs.back().barrier, QApplication::focusWidget())) {
+        _dialogs.back().barrier->setFocus(Qt::OtherFocusReason);
+    }
     if (closing.barrier) {
         closing.barrier->hide();
         closing.barrier->deleteLater();
     }
-    if (_dialogs.empty()) {
+    if (_dialogs.empty())
         hide();
-        if (closing.previousFocus)
-            closing.previousFocus->setFocus(Qt::OtherFocusReason);
-    } else if (_dialogs.back().barrier) {
-        _dialogs.back().barrier->setFocus(Qt::OtherFocusReason);
-    }
     // Anything may happen in the handlers (even another dialog opening), so
     // they run last.
     emit closed(handle, result);
@@ -201,6 +216,17 @@ QWidget *OverlayHost::dialog(int handle) const
             return open.dialog;
     }
     return nullptr;
+}
+
+QWidget *OverlayHost::focusAfterDialogs() const
+{
+    return _dialogs.empty() ? nullptr : _dialogs.front().previousFocus.data();
+}
+
+void OverlayHost::setFocusAfterDialogs(QWidget *widget)
+{
+    if (!_dialogs.empty())
+        _dialogs.front().previousFocus = widget;
 }
 
 const OverlayHost::Open *OverlayHost::_findContaining(const QWidget *widget) const

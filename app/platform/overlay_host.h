@@ -51,6 +51,11 @@ public:
     // 0 when none is open.
     int topmost() const;
     QWidget *dialog(int handle) const;
+    // The widget of the page that takes the focus back when the last open
+    // dialog closes (nullptr when none is open); a page that rebuilds its
+    // form under a dialog hands it the rebuilt field.
+    QWidget *focusAfterDialogs() const;
+    void setFocusAfterDialogs(QWidget *widget);
 
     // Where info bars go: a widget covering the page, above every dialog.
     QWidget *infoBarLayer() const { return _infoBarLayer; }

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QProxyStyle>
@@ -36,6 +37,25 @@ bool isScrollBarOfItsArea(QWidget *control)
     return control->inherits("QScrollBar");
 }
 
+// A combo box that is not editable searches its entries for the text of
+// every key, also of one pressed with Ctrl (the control character of
+// Ctrl+N), and so keeps the keys of the screen around it from ever hearing
+// them. Such a key goes on to the combo's holders, as a key the combo
+// ignored would.
+bool passControlKeyOn(QObject *watched, QKeyEvent *key)
+{
+    auto *combo = qobject_cast<QComboBox *>(watched);
+    if (!combo || combo->isEditable() || !combo->parentWidget()
+        || !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    if (key->text().isEmpty())
+        return false;
+    QApplication::sendEvent(combo->parentWidget(), key);
+    // Delivered; the combo's own propagation ends here.
+    key->accept();
+    return true;
+}
+
 class WheelGuard : public QObject
 {
 public:
@@ -55,6 +75,8 @@ protected:
     {
         if (event->type() == QEvent::Polish && watched->isWidgetType())
             holdToTheFocus(static_cast<QWidget *>(watched));
+        if (event->type() == QEvent::KeyPress)
+            return passControlKeyOn(watched, static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::Wheel || !watched->isWidgetType())
             return false;
         QWidget *control = wheelEditedControl(watched);

@@ -11,7 +11,9 @@ namespace vantrel {
 //   it has the focus; over one without the focus the wheel scrolls what
 //   holds it, as over any other part of a form;
 // - texts on buttons, check boxes, tabs and menus are shown as they stand:
-//   an "&" from a user's or the backend's text is no keyboard mnemonic.
+//   an "&" from a user's or the backend's text is no keyboard mnemonic;
+// - a key pressed with Ctrl on a combo box goes on to the screen that holds
+//   it (Ctrl+N after a filter was chosen), not into the box's search.
 class ControlGuards
 {
 public:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -20,10 +21,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != _edit || event->type() != QEvent::KeyPress)
+        if (watched != _edit || (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod))
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
         const qsizetype kept = _edit->text().size() - _edit->selectedText().size();
+        if (event->type() == QEvent::InputMethod) {
+            // What an input method (pinyin) commits is held to the room left.
+            auto *input = static_cast<QInputMethodEvent *>(event);
+            const qsizetype room = qMax<qsizetype>(0, _maxTyped - kept);
+            if (input->commitString().size() > room)
+                input->setCommitString(input->commitString().left(room), input->replacementStart(),
+                                       input->replacementLength());
+            return false;
+        }
+        auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Paste)) {
             const QString pasted = QApplication::clipboard()->text();
             if (kept + pasted.size() <= _maxTyped)
@@ -60,6 +70,11 @@ QRegularExpression TypingLimit::amount()
 QRegularExpression TypingLimit::digits()
 {
     return QRegularExpression(QStringLiteral("[0-9]*"));
+}
+
+QRegularExpression TypingLimit::anything()
+{
+    return QRegularExpression(QStringLiteral(".*"), QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace vantrel

@@ -17,6 +17,8 @@ public:
     // Digits and points, as the amount boxes take them.
     static QRegularExpression amount();
     static QRegularExpression digits();
+    // Any text: the limit alone (a name or value box).
+    static QRegularExpression anything();
 };
 
 } // namespace vantrel

@@ -364,7 +364,8 @@ TEST_F(ScheduleTest, QuickTapsSelectThenStartAPlan)
         t += k.gap;
         cells->tap(day, t);
         // The overlay opens its dialogs on the next turns of the loop.
-        const bool opened = waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }, k.creates ? 3000 : 300);
+        const auto isOpen = [&] { return topName() == QStringLiteral("planEditDialog"); };
+        const bool opened = k.creates ? waitFor(isOpen) : test::seenWithin(isOpen, 300);
         EXPECT_EQ(c->current(), day);
         EXPECT_EQ(opened, k.creates);
         closeDialogs();
@@ -825,6 +826,43 @@ TEST_F(PlanEditTest, AReservationsBookedMomentIsThePlansTime)
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(*c->time());
         EXPECT_EQ(time.date(), day);
         EXPECT_EQ(time.time(), row.expected);
+    }
+}
+
+// "不能为空" under a field goes when picking a customer fills the field;
+// under a field the pick leaves empty it stays.
+TEST_F(PlanEditTest, PickingACustomerClearsTheMessagesOfTheFieldsItFills)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> mobile;
+        QStringList left;
+    } cases[] = {
+        {"with a number", QStringLiteral("13800000009"), {}},
+        {"without a number", std::nullopt, {QStringLiteral("联系电话不能为空")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanEditController::Opening opening;
+        opening.dateModel = DateModel::fromDate(freeDay());
+        PlanEditDialog::open(page.get(), opening);
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        auto *edit = topDialog()->findChild<PlanEditDialog *>();
+        ASSERT_NE(edit, nullptr);
+        settleRequests(400);
+        ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 1; })) << "the reading is done";
+        edit->save();
+        ASSERT_EQ(edit->errors(), (QStringList{QStringLiteral("姓名不能为空"), QStringLiteral("联系电话不能为空")}));
+        Customer customer;
+        customer.id = 42;
+        customer.nickname = QStringLiteral("林女士");
+        customer.mobileNum = c.mobile;
+        // What a customer chosen in the search dialog does.
+        edit->controller()->setCustomer(customer);
+        EXPECT_EQ(edit->nameBox()->text(), QStringLiteral("林女士"));
+        EXPECT_EQ(edit->errors(), c.left);
+        closeDialogs();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "page/combo/combo_phone_view.h"
 #include "page/combo/combo_settings_view.h"
 #include "page/combo/combo_share_dialogs.h"
+#include "page/combo/combo_sku_table.h"
 #include "page/combo/combo_spec_dialogs.h"
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/dialog/toggle_switch.h"
@@ -272,6 +273,78 @@ TEST_F(ComboScreensTest, ASwitchAtTheFootKeepsTheFormWhereItWas)
     test::letTimersPass(100);
     EXPECT_EQ(settings->findChild<QScrollArea *>()->verticalScrollBar()->value(), at);
     delete page;
+}
+
+// Tab goes from one price of the SKU table to the next, as through the rest
+// of the form; what is typed lands in the row the box stands in.
+TEST_F(ComboScreensTest, TabWalksThePriceBoxesOfTheSkuTable)
+{
+    const std::optional<Combo> multi = comboTitled(QStringLiteral("毕业季闺蜜照"));
+    ASSERT_TRUE(multi);
+    auto *page = new ComboPage(*multi);
+    show(page, QSize(1318, 720));
+    ComboDetailController *editor = page->controller();
+    auto *table = page->findChild<ComboSkuTable *>(QStringLiteral("comboSkuTable"));
+    ASSERT_TRUE(table);
+    const int rows = table->skuModel()->rowCount();
+    ASSERT_GE(rows, 3);
+    QApplication::setActiveWindow(window.get());
+    table->setFocus();
+    table->edit(table->skuModel()->index(0, table->skuModel()->priceColumn()));
+    const auto box = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+    ASSERT_TRUE(waitFor([&] { return box() && box()->objectName() == QStringLiteral("comboSkuPriceBox"); }));
+    for (int row = 0; row < rows; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(box() && box()->objectName() == QStringLiteral("comboSkuPriceBox"));
+        EXPECT_EQ(table->currentIndex().row(), row);
+        box()->selectAll();
+        QTest::keyClicks(box(), QString::number(100 + row));
+        EXPECT_EQ(editor->skuList().at(row).price, (100 + row) * 100);
+        QTest::keyClick(box(), Qt::Key_Tab);
+        if (row + 1 < rows) {
+            ASSERT_TRUE(waitFor([&] { return box() && table->currentIndex().row() == row + 1; }));
+        }
+    }
+    EXPECT_FALSE(table->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == table)
+        << "past the last price the focus leaves the table";
+    QWidget *after = QApplication::focusWidget();
+    ASSERT_TRUE(after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    ASSERT_TRUE(waitFor([&] { return box() && table->currentIndex().row() == rows - 1; })) << "Shift+Tab comes back to the last";
+    QTest::keyClick(box(), Qt::Key_Backtab);
+    ASSERT_TRUE(waitFor([&] { return box() && table->currentIndex().row() == rows - 2; }));
+    delete page;
+}
+
+// The count and option boxes of the package show a longer value whole and
+// hold typing to their limit.
+TEST_F(ComboScreensTest, PackageBoxesShowWhatTheyHoldAndLimitTyping)
+{
+    QLineEdit *count = ComboSettingsView::countBox(QStringLiteral("套数"), 100, 4);
+    std::unique_ptr<QLineEdit> countOwner(count);
+    count->setText(QStringLiteral("123456"));
+    EXPECT_EQ(count->text(), QStringLiteral("123456")) << "a longer count is shown whole";
+    count->clear();
+    QTest::keyClicks(count, QStringLiteral("12a345"));
+    EXPECT_EQ(count->text(), QStringLiteral("1234")) << "digits only, up to the limit";
+
+    window->resize(800, 600);
+    window->show();
+    ComboSpec plain;
+    plain.title = QStringLiteral("服装");
+    const QString held = QString(120, QChar(u'长'));
+    ComboSpecDialogs::openValue(window.get(), plain, held, [](const QString &) {});
+    auto *value = window->findChild<QLineEdit *>(QStringLiteral("specValueBox"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), held) << "the value being edited is shown whole";
+    value->setFocus();
+    value->end(false);
+    QTest::keyClicks(value, QStringLiteral("x"));
+    EXPECT_EQ(value->text(), held) << "no typing past the limit";
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("ab"));
+    EXPECT_EQ(value->text(), QStringLiteral("ab"));
+    OverlayHost::of(window.get())->closeAll();
 }
 
 TEST_F(ComboScreensTest, PreviewClicksAndDrops)

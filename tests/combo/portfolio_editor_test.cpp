@@ -756,9 +756,14 @@ TEST_F(PortfolioScreensTest, PreviewEmptyAndFullAndTheUploadDialog)
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->controller()->files().size(), 2);
             EXPECT_TRUE(takeInfoBars(page.get()).contains("|已为你过滤掉1张重复照片"));
-            auto *first = dialog->findChild<QLabel *>(QStringLiteral("portUploadFirst"));
+            auto *first = dialog->findChild<QLabel *>(QStringLiteral("uploadFirstPicture"));
             ASSERT_TRUE(first);
-            ASSERT_TRUE(waitFor([first] { return !first->pixmap().isNull(); }));
+            // The front photo of the illustration takes the first file's green.
+            ASSERT_TRUE(waitFor([first] {
+                const QImage shown = first->pixmap().toImage();
+                const QColor middle = shown.isNull() ? QColor() : QColor(shown.pixel(shown.width() / 2, shown.height() / 2));
+                return middle.isValid() && middle.green() > 80 && middle.red() < 60;
+            }));
             settlePictures();
             shot(QStringLiteral("portfolio_upload_dialog"));
             // "立即上传" hands kind-3 items over.
@@ -835,6 +840,7 @@ TEST_F(PortfolioScreensTest, CategoryDialogFitsASmallWindow)
 #include "page/combo/showcase_setting_dialog.h"
 #include "page/photo/photo_viewer_zoom_view.h"
 #include "service/photo_combo_service.h"
+#include "support/wait.h"
 
 namespace {
 

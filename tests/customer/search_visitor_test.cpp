@@ -198,6 +198,33 @@ TEST_F(SearchVisitors, CriteriaGoOutOnlyWithTheSearchAndResetLeavesTheResults)
     saveShot(&pane, shotPath(QStringLiteral("search_empty_1920x1080")));
 }
 
+// A merge started from the search page reloads its list with the criteria
+// cleared: the boxes then show no criteria either, so what the page shows
+// and what the list was read with agree.
+TEST_F(SearchVisitors, TheBoxesFollowTheCriteriaTheListIsReadWith)
+{
+    CustomerSearchPane pane;
+    pane.resize(1318, 720);
+    pane.show();
+    CustomerController *search = pane.controller();
+    ASSERT_NE(search, nullptr);
+    pane.nameBox()->setText(QStringLiteral("林"));
+    pane.phoneBox()->setText(QStringLiteral("0013"));
+    pane.search();
+    settleSearch(search);
+    const qint64 found = search->total();
+    // What the merge dialog runs on the page's list once the backend merged.
+    search->reload();
+    settleSearch(search);
+    EXPECT_GT(search->total(), found) << "the list shows everyone";
+    EXPECT_EQ(pane.nameBox()->text(), QString());
+    EXPECT_EQ(pane.phoneBox()->text(), QString());
+    EXPECT_EQ(search->searchDTO().nickname.value_or(QString()), QString());
+    // Typing after it is a criterion again.
+    pane.phoneBox()->setText(QStringLiteral("0013"));
+    EXPECT_EQ(search->searchDTO().mobileNum, QStringLiteral("0013"));
+}
+
 TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
 {
     requestLog().clear();

@@ -530,7 +530,12 @@ TEST_F(AppStartTest, ShortcutsMinimiseLater)
         ASSERT_FALSE(windowControl()->isMinimized());
         QTest::keyClick(window, row.key, row.modifiers);
         EXPECT_FALSE(windowControl()->isMinimized());
-        EXPECT_EQ(waitFor([&] { return windowControl()->isMinimized(); }, 400), row.minimises);
+        if (row.minimises) {
+            EXPECT_TRUE(waitFor([&] { return windowControl()->isMinimized(); }));
+        } else {
+            test::letTimersPass(400);
+            EXPECT_FALSE(windowControl()->isMinimized());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include "support/wait.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(Runner, StartsAndStopsCleanlyWhenTerminated)
 
     // The application saves its store once the start-up is through.
     const QString store = home.filePath(QStringLiteral("data/Vantrel/store.json"));
-    const bool started = QTest::qWaitFor(
+    const bool started = vantrel::test::waitUntil(
         [&] { return QFile::exists(store) || runner.state() == QProcess::NotRunning; }, 60000);
     ASSERT_TRUE(started && runner.state() == QProcess::Running)
         << runner.readAllStandardError().toStdString();

@@ -113,6 +113,25 @@ protected:
 
     void shot(const QString &name) { saveShot(page.get(), kExtractShots + QLatin1Char('/') + name); }
 
+    // The tool dialog over the page for the project's picks of these names.
+    static FilterToolDialog *openTool(QWidget *over, qint64 pid, std::initializer_list<const char *> names,
+                                      DialogHandle *handle)
+    {
+        QList<PhotoDraft> picks;
+        for (const char *name : names) {
+            PhotoDraft photo;
+            photo.originalName = QString::fromUtf8(name);
+            picks.append(photo);
+        }
+        FilterToolController::Inputs inputs;
+        inputs.projectPhotos = picks;
+        inputs.projectId = pid;
+        inputs.projectTitle = QStringLiteral("陈同学 个人写真");
+        auto *dialog = new FilterToolDialog(inputs);
+        *handle = ViewUtil::showMyDialog(over, dialog);
+        return dialog;
+    }
+
     ProjectGroup doneGroup()
     {
         ProjectGroup group;
@@ -263,6 +282,47 @@ TEST_F(ExtractDialogFixture, ToolRunOutlivesItsDialogAndTellsTheBackend)
     EXPECT_EQ(exdRead(root + QStringLiteral("/IMG_1000_『入册』(1).CR2")), "陈一鸣/IMG_1000.CR2");
     EXPECT_EQ(exdRead(root + QStringLiteral("/IMG_1002.CR2")), "sub/deeper/IMG_1002.CR2");
     EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT status FROM projects WHERE id = ?"), {pid})->toInt(), 4);
+}
+
+// "确定关闭吗？" asks about a run going on: it goes away when the run ends
+// while it is open, and with the dialog it is about.
+TEST_F(ExtractDialogFixture, TheCloseQuestionGoesWhenTheRunEnds)
+{
+    const qint64 pid = projectId("陈同学 个人写真");
+    ASSERT_GT(pid, 0);
+    for (const bool closeTheDialog : {false, true}) {
+        SCOPED_TRACE(closeTheDialog ? "the dialog closed" : "the run ended");
+        DialogHandle handle;
+        FilterToolDialog *dialog = openTool(page.get(), pid, {"IMG_1000.JPG", "IMG_1001.JPG"}, &handle);
+        QPointer<FilterToolController> c = dialog->controller();
+        c->setSrcPath(lib);
+        ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+        auto layer = std::make_unique<ExdHoldingLayer>();
+        layer->holdAt = QStringLiteral("IMG_1001.CR2");
+        c->setFileLayer(layer.get());
+        dialog->startButton()->click();
+        ASSERT_TRUE(layer->reached.tryAcquire(1, 5000));
+        QApplication::processEvents();
+        dialog->requestClose();
+        QPointer<QWidget> question = dialog->closeQuestion();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(OverlayHost::of(page.get())->dialog(OverlayHost::of(page.get())->topmost()), question.data());
+        if (closeTheDialog)
+            handle.close();
+        layer->go.release();
+        if (!closeTheDialog) {
+            ASSERT_TRUE(waitFor([&] { return dialog->bottomState() == QStringLiteral("done"); }, 8000));
+        }
+        ASSERT_TRUE(waitFor([&] { return !question || question->isHidden(); })) << "no question about a finished run";
+        if (!closeTheDialog) {
+            EXPECT_TRUE(handle.isOpen()) << "the dialog itself stays";
+            handle.close();
+        }
+        ASSERT_TRUE(waitFor([c] { return c.isNull(); }, 8000));
+        ASSERT_TRUE(waitFor([this] { return OverlayHost::of(page.get())->count() == 0; }));
+        // The run ends (and tells the backend) also without its dialog.
+        ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/project/filter/do")).size() == (closeTheDialog ? 2 : 1); }, 8000));
+    }
 }
 
 TEST_F(ExtractDialogFixture, ToolShowsARefusedDoFilter)

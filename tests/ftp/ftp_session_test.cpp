@@ -3,6 +3,7 @@
 #include "ftp_client.h"
 
 #include "ftp/ftp_session.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,7 +80,7 @@ TEST(FtpSession, CameraStoresListsRetrievesAndTidiesUp)
         ASSERT_TRUE(data);
         EXPECT_EQ(camera.command("STOR 100/b.jpg"), "150 Opening data connection");
         data->write(jpeg);
-        ASSERT_TRUE(QTest::qWaitFor([&data] { return data->bytesToWrite() == 0; }));
+        ASSERT_TRUE(vantrel::test::waitUntil([&data] { return data->bytesToWrite() == 0; }));
         data->disconnectFromHost();
         EXPECT_EQ(camera.reply(), "226 Transfer complete");
     }
@@ -291,16 +292,16 @@ TEST(FtpSession, DataConnectionsOnlyFromThePeer)
     QTcpSocket intruder;
     intruder.bind(QHostAddress("127.0.0.2"));
     intruder.connectToHost(QHostAddress::LocalHost, dataPort);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return intruder.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return intruder.state() == QAbstractSocket::UnconnectedState; }, 3000));
     QTcpSocket data;
     data.bind(QHostAddress("127.0.0.1"));
     data.connectToHost(QHostAddress::LocalHost, dataPort);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return data.state() == QAbstractSocket::ConnectedState; }, 3000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data.state() == QAbstractSocket::ConnectedState; }, 3000));
     EXPECT_EQ(client.command("STOR a.jpg"), "150 Opening data connection");
     // A second transfer while this one runs is refused.
     EXPECT_EQ(client.command("RETR a.jpg"), "425 Can't open data connection");
     data.write(ftpTestJpeg());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return data.bytesToWrite() == 0; }));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data.bytesToWrite() == 0; }));
     data.disconnectFromHost();
     EXPECT_EQ(client.reply(), "226 Transfer complete");
 
@@ -310,11 +311,11 @@ TEST(FtpSession, DataConnectionsOnlyFromThePeer)
     const quint16 p = activeListener.serverPort();
     EXPECT_EQ(client.command(QString("PORT 127,0,0,1,%1,%2").arg(p / 256).arg(p % 256)),
               "200 Active mode connection established");
-    ASSERT_TRUE(activeListener.waitForNewConnection(0) || QTest::qWaitFor([&] { return activeListener.hasPendingConnections(); }));
+    ASSERT_TRUE(activeListener.waitForNewConnection(0) || vantrel::test::waitUntil([&] { return activeListener.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> active(activeListener.nextPendingConnection());
     EXPECT_EQ(client.command("RETR a.jpg"), "150 Opening data connection");
     QByteArray got;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(vantrel::test::waitUntil([&] {
         got += active->readAll();
         return active->state() == QAbstractSocket::UnconnectedState;
     }));
@@ -385,7 +386,7 @@ TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
         std::unique_ptr<QTcpSocket> data = client.passive();
         EXPECT_EQ(client.command("STOR reset.jpg"), "150 Opening data connection");
         data->write(ftpTestJpeg().left(100));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return data->bytesToWrite() == 0; }));
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }));
         const linger hard{1, 0};
         ::setsockopt(int(data->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         data->abort();
@@ -399,7 +400,7 @@ TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
         std::unique_ptr<QTcpSocket> data = killed.passive();
         EXPECT_EQ(killed.command("STOR killed.jpg"), "150 Opening data connection");
         data->write(ftpTestJpeg().left(100));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return data->bytesToWrite() == 0; }));
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }));
         killed.control->abort();
         data->abort();
         test::letTimersPass(150);
@@ -434,7 +435,7 @@ TEST(FtpSession, StopEndsEverySessionAndThePortCanBeTakenAgain)
     const QByteArray big = ftpTestJpeg(1200, 900);
     d1->write(big);
     d2->write(big);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d1->bytesToWrite() == 0 && d2->bytesToWrite() == 0; }));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return d1->bytesToWrite() == 0 && d2->bytesToWrite() == 0; }));
     d2->disconnectFromHost();
     d1->disconnectFromHost();
     EXPECT_EQ(one.reply(), "226 Transfer complete");
@@ -491,13 +492,13 @@ TEST(FtpSession, ClientsAtOnceStoreWholeFilesAndAKilledOneLeavesNothing)
     const auto partial = [&] {
         return QDir(receiver.save()).entryList({QStringLiteral(".KILLED.JPG.part-*")}, QDir::Files | QDir::Hidden);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !partial().isEmpty() && QFileInfo(receiver.save() + '/' + partial().first()).size() > 0; }, 10000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return !partial().isEmpty() && QFileInfo(receiver.save() + '/' + partial().first()).size() > 0; }, 10000));
     killed->kill();
     for (const auto &camera : cameras) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return camera->state() == QProcess::NotRunning; }, 20000));
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return camera->state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(camera->exitCode(), 0) << camera->readAllStandardError().toStdString();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.server->sessions().isEmpty(); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return receiver.server->sessions().isEmpty(); }, 5000));
 
     QStringList expected;
     for (auto it = sent.cbegin(); it != sent.cend(); ++it) {

@@ -19,6 +19,7 @@
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "support/shown_bars.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -203,7 +204,7 @@ TEST_F(FtpToolFixture, StartNeedsAFolderAndAFreePort)
     // "/" becomes the folder FTP at the top; a cancelled picker changes nothing.
     fileDialogs->addFolderAnswer("/");
     c->selectDirectory();
-    EXPECT_TRUE(QTest::qWaitFor([c] { return c->saveDirectory() == "/FTP"; }, 1000));
+    EXPECT_TRUE(vantrel::test::waitUntil([c] { return c->saveDirectory() == "/FTP"; }, 1000));
     fileDialogs->addFolderAnswer({});
     c->selectDirectory();
     test::letTimersPass(10);
@@ -239,7 +240,7 @@ TEST_F(FtpToolFixture, LoginSettingsAreKeptAndUsed)
     EXPECT_TRUE(camera.waitClosed()) << "removing the controller stops the receiver";
     AppSettings::shared().resetToDefaults();
     FtpToolController *next = FtpToolController::findOrPut();
-    EXPECT_TRUE(QTest::qWaitFor([next] { return next->password() == "s3cret"; }, 1000));
+    EXPECT_TRUE(vantrel::test::waitUntil([next] { return next->password() == "s3cret"; }, 1000));
     EXPECT_EQ(next->username(), "cam");
     EXPECT_EQ(next->password(), "s3cret");
     EXPECT_FALSE(next->isRunning());
@@ -256,7 +257,7 @@ TEST_F(FtpToolFixture, DialogShowsBothStates)
 
     fileDialogs->addFolderAnswer(dir.path() + "/shoot/FTP");
     QTest::mouseClick(dialog->findChild<QPushButton *>("ftpFolderField"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return c->saveDirectory() == dir.path() + "/shoot/FTP"; }, 1000));
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return c->saveDirectory() == dir.path() + "/shoot/FTP"; }, 1000));
     c->setServerLimits(FtpTestReceiver::shortLimits());
     QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
     ASSERT_TRUE(c->isRunning());
@@ -324,7 +325,7 @@ TEST_F(FtpToolFixture, DialogShowsALockedOutAddressUntilItsEnd)
     EXPECT_FALSE(lockout->isVisible());
     EXPECT_TRUE(c->lockedOut().isEmpty());
     ftpToolWrongPasswords(freePort, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lockout->isVisible(); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return lockout->isVisible(); }, 5000));
     EXPECT_EQ(lockout->text(), "127.0.0.1 密码错误次数过多，已锁定至 10:08\n请核对相机中的FTP用户名和密码");
     // Even the right password is refused now.
     FtpTestClient camera(freePort);
@@ -334,14 +335,14 @@ TEST_F(FtpToolFixture, DialogShowsALockedOutAddressUntilItsEnd)
     // A second address; the first one's lock-out ends and it leaves the dialog.
     now = now.addSecs(5 * 60);
     ftpToolWrongPasswords(freePort, 10, "127.0.0.2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lockout->text().contains("127.0.0.2"); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return lockout->text().contains("127.0.0.2"); }, 5000));
     EXPECT_TRUE(lockout->text().startsWith("127.0.0.1 密码错误次数过多，已锁定至 10:08\n"
                                            "127.0.0.2 密码错误次数过多，已锁定至 10:13\n"));
     now = now.addSecs(5 * 60);
     FtpTestClient again(freePort);
     EXPECT_EQ(again.reply(), "220 Welcome to the FTP server");
     again.login();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c->connectedCameras().contains("127.0.0.1"); }, 2000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return c->connectedCameras().contains("127.0.0.1"); }, 2000));
     EXPECT_EQ(lockout->text(), "127.0.0.2 密码错误次数过多，已锁定至 10:13\n请核对相机中的FTP用户名和密码");
 
     // A stop forgets every lock-out.

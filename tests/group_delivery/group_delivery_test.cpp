@@ -393,6 +393,28 @@ TEST_F(GroupDeliveryFixture, PageMatchesFinalsOnlyWithTheRightAndShowsTheDialog)
     shot(page.get(), QStringLiteral("not_matched"));
 }
 
+// Without the right to upload finals, "批量上传精修" says so at once: no
+// member list is read and no file is chosen for an upload that would be
+// refused.
+TEST_F(GroupDeliveryFixture, TheFinalsRightIsAskedBeforeAnyFileIsChosen)
+{
+    addPick(addMember(QStringLiteral("李同学"), 1), QStringLiteral("A.jpg"));
+    auto *groupPage = new ProjectGroupPage(group, page.get());
+    groupPage->resize(page->size());
+    groupPage->show();
+    ASSERT_TRUE(waitFor([groupPage] { return !groupPage->controller()->isLoading(); }));
+    settleRequests(200);
+    groupPage->controller()->setPermissionTest([](PermissionKey key) { return key != PermissionKeys::manageFinal; });
+    takeInfoBars(page.get());
+    requestLog().clear();
+    groupPage->runBottomTool(2);
+    settleRequests(200);
+    EXPECT_TRUE(requestLog().all().isEmpty()) << "nothing read for a refused upload";
+    EXPECT_EQ(OverlayHost::of(page.get()) ? OverlayHost::of(page.get())->count() : 0, 0) << "no choice of files offered";
+    EXPECT_TRUE(takeInfoBars(page.get()).join('\n').contains(QStringLiteral("您没有该操作的权限，请联系管理员")));
+    delete groupPage;
+}
+
 TEST_F(GroupDeliveryFixture, OrderListOffersMoneyOnlyForPaidOrders)
 {
     const qint64 li = addMember(QStringLiteral("李同学"), 1);

@@ -142,17 +142,20 @@ public:
         } else {
             return QStringLiteral("no screen to write in");
         }
-        const bool sent = waitUntil([&] {
+        // Whichever comes first: the write reaches the backend, or the
+        // refusal is shown (it runs out after a while, so it is taken as it
+        // appears).
+        const QString refusal = QStringLiteral("抱歉：|") + MainController::noRightText();
+        QStringList bars;
+        const auto sent = [&] {
             for (const standin::LoggedRequest &request : requestLog().all())
                 if (request.verb == "POST")
                     return true;
             return false;
-        }, mayWrite ? 10000 : 1000);
-        if (sent)
-            return QStringLiteral("sent");
-        return takeInfoBars(window).contains(QStringLiteral("抱歉：|") + MainController::noRightText())
-                   ? QStringLiteral("refused")
-                   : QStringLiteral("neither sent nor refused");
+        };
+        if (!waitUntil([&] { return sent() || (bars += takeInfoBars(window)).contains(refusal); }))
+            return QStringLiteral("neither sent nor refused");
+        return sent() ? QStringLiteral("sent") : QStringLiteral("refused");
     }
 
     void closeAll()

@@ -21,6 +21,7 @@
 #include "widget/info_bar.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -235,10 +236,10 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
         SCOPED_TRACE(f.how);
         this->faults().add(c.path, f.fault);
         QWidget *pane = openPane(c);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return readsShownFailure(pane) != nullptr; }))
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return readsShownFailure(pane) != nullptr; }))
             << "no failed state on screen";
         QStringList bars;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(vantrel::test::waitUntil([&] {
             bars << readsSeenBars(window);
             return bars.contains(QStringLiteral("失败：|系统繁忙"));
         })) << bars.join(QLatin1Char(' ')).toStdString();
@@ -247,7 +248,7 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
             EXPECT_FALSE(readsShowsText(pane, c.emptyText)) << c.emptyText.toStdString();
         }
         // The failed state outlasts the reads that follow (a pane may rebuild it).
-        ASSERT_TRUE(QTest::qWaitFor([&] { return readsShownFailure(pane) != nullptr; }));
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return readsShownFailure(pane) != nullptr; }));
         EXPECT_EQ(readsShownFailure(pane)->reason(), QStringLiteral("系统繁忙"));
         saveShot(window, QStringLiteral("read-failed-%1-%2").arg(QString::fromUtf8(c.name).replace(' ', '-'), f.how));
 
@@ -255,7 +256,7 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
         auto *again = readsShownFailure(pane)->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
         ASSERT_TRUE(readsOnScreen(again));
         again->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.hasContent(pane) && !readsShownFailure(pane); }))
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return c.hasContent(pane) && !readsShownFailure(pane); }))
             << "no content after 重新加载";
         closePane(pane);
     }
@@ -269,14 +270,14 @@ TEST_P(ReadFailureReloadTest, AFailedReloadKeepsWhatWasShown)
 {
     const PaneCase &c = GetParam();
     QWidget *pane = openPane(c);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.hasContent(pane); })) << "the seeded studio shows nothing";
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return c.hasContent(pane); })) << "the seeded studio shows nothing";
     settleRequests();
     readsSeenBars(window);
 
     faults().add(c.path, Fault::httpStatus(503));
     c.reload(pane);
     QStringList bars;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(vantrel::test::waitUntil([&] {
         bars << readsSeenBars(window);
         return bars.contains(QStringLiteral("失败：|系统繁忙"));
     })) << bars.join(QLatin1Char(' ')).toStdString();

@@ -6,6 +6,7 @@
 #include "utils/image/jpeg_codec.h"
 #include "utils/image/photo_prepare.h"
 #include "utils/image/png_codec.h"
+#include "support/wait.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -333,7 +334,7 @@ TEST(PhotoPrepareTest, WorkerAnswersOnTheMainThreadAndNeverAfterItsContextIsGone
         answer = std::move(file);
     });
     EXPECT_FALSE(called); // never answers before the caller returns
-    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 60000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return called; }, 60000));
     EXPECT_EQ(thread, QCoreApplication::instance()->thread());
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->width, 1732);

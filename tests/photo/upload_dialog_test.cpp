@@ -334,6 +334,7 @@ TEST_F(UploadDialogTest, ADroppedFolderOpensTheDialogWhichQueuesAndCloses)
     EXPECT_EQ(c->folderId(), std::optional<qint64>(drafts->folders().at(1).id));
     EXPECT_EQ(dialog->countLabel()->text(), QString::number(colours.size()));
     EXPECT_EQ(dialog->qualityBox()->currentIndex(), -1);
+    EXPECT_EQ(dialog->qualityBox()->placeholderText(), QStringLiteral("85")) << "the quality in use is shown";
     EXPECT_FALSE(dialog->qualityBox()->findText(QStringLiteral("原图")) >= 0) << "no originals in a standard project";
     EXPECT_TRUE(dialog->sizeControls()->isVisibleTo(dialog));
 

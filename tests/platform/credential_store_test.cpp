@@ -1,5 +1,6 @@
 #include "platform/keychain_credential_store.h"
 #include "support/memory_credential_store.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -26,7 +27,7 @@ std::optional<QString> readNow(CredentialStore &store, const QString &key)
         value = std::move(v);
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs)) << "no answer to read";
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return done; }, kWaitMs)) << "no answer to read";
     return value;
 }
 
@@ -35,7 +36,7 @@ bool writeNow(CredentialStore &store, const QString &key, const QString &value)
     QObject context;
     std::optional<bool> ok;
     store.write(key, value, &context, [&](bool v) { ok = v; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }, kWaitMs)) << "no answer to write";
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return ok.has_value(); }, kWaitMs)) << "no answer to write";
     return ok.value_or(false);
 }
 
@@ -44,7 +45,7 @@ bool removeNow(CredentialStore &store, const QString &key)
     QObject context;
     std::optional<bool> ok;
     store.remove(key, &context, [&](bool v) { ok = v; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }, kWaitMs)) << "no answer to remove";
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return ok.has_value(); }, kWaitMs)) << "no answer to remove";
     return ok.value_or(false);
 }
 

@@ -2,10 +2,13 @@
 
 #include "widget/theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -186,6 +189,47 @@ TEST_F(OverlayHostTest, ContentAddedLaterStaysBelowOpenDialogs)
     late->setGeometry(0, 0, 800, 600);
     late->show();
     EXPECT_NE(page.childAt(20, 20), late);
+}
+
+// The focus goes back to the field it came from however the dialogs over it
+// close (a loading sign opened over a dialog outlives it), and a list that
+// was scrolled stays where it was.
+TEST_F(OverlayHostTest, TheFocusComesBackToItsFieldAndTheListStays)
+{
+    auto *area = new QScrollArea(&page);
+    area->setGeometry(0, 50, 400, 300);
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < 40; ++i)
+        rows->addWidget(buttons.emplace_back(new QPushButton(QStringLiteral("行 %1").arg(i))));
+    area->setWidget(list);
+    area->show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QPushButton *field = buttons[30];
+    area->ensureWidgetVisible(field);
+    const int scrolled = area->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+
+    const struct
+    {
+        const char *name;
+        bool lowerFirst; // the dialog below closes before the one over it
+    } orders[] = {{"the loading sign first", false}, {"the dialog below first", true}};
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        const int dialog = host->open(makeDialog(QStringLiteral("a")));
+        const int loading = host->open(makeDialog(QStringLiteral("loading")));
+        EXPECT_FALSE(field->hasFocus());
+        host->close(order.lowerFirst ? dialog : loading);
+        host->close(order.lowerFirst ? loading : dialog);
+        EXPECT_EQ(host->count(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(area->verticalScrollBar()->value(), scrolled);
+    }
 }
 
 } // namespace

@@ -164,11 +164,11 @@ TEST(FolderWatch, FollowsEveryFileOfALargeFolderAndStopsWhenCancelled)
                 names.insert(event.second);
         return names;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modified().contains(rewritten); }, 5000))
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return modified().contains(rewritten); }, 5000))
         << rewritten.subtract(modified()).size() << " rewritten files not reported";
     write(QStringLiteral("new.jpg"), "y", QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("IMG_0300.JPG"))));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(vantrel::test::waitUntil(
         [&] { return seen.contains(qMakePair(Change::deleted, QStringLiteral("IMG_0300.JPG"))); }, 5000));
     EXPECT_TRUE(seen.contains(qMakePair(Change::created, QStringLiteral("new.jpg"))));
 

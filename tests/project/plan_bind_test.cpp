@@ -312,13 +312,17 @@ TEST_F(PlanBindTest, RefundPressedTwiceIsSentOnceAndChangesItsRowOnce)
     EXPECT_FALSE(orders->refundButton(row)->isEnabled()) << "disabled until the answer";
     orders->refund(row); // a second press while the first is on its way
     ASSERT_TRUE(waitFor([&] { return !orders->isBusy(row); }));
+    // The notice runs out after a while: taken as soon as it is there.
+    QStringList bars;
+    ASSERT_TRUE(waitFor([&] { return !(bars += takeInfoBars()).isEmpty(); }));
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/order/refund")), 1);
     EXPECT_EQ(orders->orders()[row].status, 4);
     EXPECT_EQ(photog.count, 1);
     EXPECT_EQ(orders->refundButton(row)->text(), QStringLiteral("已退款"));
     EXPECT_FALSE(orders->refundButton(row)->isEnabled());
-    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("已发起退款|款项将在2小时内原路退回")));
+    EXPECT_TRUE((bars + takeInfoBars()).contains(QStringLiteral("已发起退款|款项将在2小时内原路退回")))
+        << bars.join(u',').toStdString();
     // The backend pays once.
     auto repeated = postForm(QStringLiteral("/project/order/refund"),
                              {{QStringLiteral("orderId"), orders->orders()[row].id}}, &mainSession());

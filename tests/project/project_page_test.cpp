@@ -346,6 +346,15 @@ TEST_F(ProjectPageTest, RenameThroughTheTitleBar)
     EXPECT_EQ(lastRequest(QStringLiteral("/project/rename")).formItems().value(1).second, QStringLiteral("StudioABCDE"));
 }
 
+// The title bar shows a title as it was given: its "&" is the title's own.
+TEST_F(ProjectPageTest, ATitleWithAnAmpersandIsShownAsItStands)
+{
+    const QString title = QStringLiteral("张先生 & 李小姐 婚纱照");
+    ProjectPage *page = openPage(makeProject(Kind::standard, title));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleBar()->titleButton()->text(), title);
+}
+
 TEST_F(ProjectPageTest, BackAsksWhileSettingsAreUnsaved)
 {
     const Project project = makeProject(Kind::standard);

@@ -1,7 +1,9 @@
 #include "support/service_fixture.h"
 
 #include "cdn/cdn_pictures.h"
+#include "demo_data.h"
 #include "controller/fast_project/fast_project_controller.h"
+#include "controller/main/main_controller.h"
 #include "controller/project/project_controller.h"
 #include "controller/project_group/group_tag_controller.h"
 #include "controller/project/project_list_controller.h"
@@ -61,14 +63,27 @@ protected:
         OverlayHost::install(page.get());
         page->show();
         ViewUtil::setGlobalContext(page.get());
-        signInAsMain();
+        // The rights, as the application's main controller holds them.
+        _ownsMain = !Registry::shared().contains<MainController>();
+        main = Registry::shared().emplace<MainController>();
+        signInWithRights(mainSession());
         gid = mainSession().gid;
         standIn().database().exec("DELETE FROM projects");
         requestLog().clear();
     }
 
+    void signInWithRights(const DemoSession &session)
+    {
+        signIn(session);
+        bool read = false;
+        main->setPermissions(context(), [&] { read = true; });
+        ASSERT_TRUE(waitFor([&] { return read; }));
+    }
+
     void TearDown() override
     {
+        if (_ownsMain)
+            Registry::shared().remove<MainController>();
         ViewUtil::setGlobalContext(nullptr);
         page.reset();
         QApplication::processEvents();
@@ -161,6 +176,8 @@ protected:
 
     std::unique_ptr<QWidget> page;
     qint64 gid = 0;
+    MainController *main = nullptr;
+    bool _ownsMain = false;
 };
 
 TEST_F(ProjectPaneTest, EmptyStatesFollowTheConditions)
@@ -269,6 +286,49 @@ TEST_F(ProjectPaneTest, ControlNWithEitherControlKeyOpensCreation)
         }
         QTest::keyClick(pane, Qt::Key_N);
         EXPECT_EQ(creationDialogType(), 0);
+        delete pane;
+    }
+}
+
+// Ctrl+N reaches the pane wherever the focus is inside it: also on the
+// status filter that was just used, which takes printable keys for its own
+// search.
+TEST_F(ProjectPaneTest, ControlNOpensCreationRightAfterTheStatusFilter)
+{
+    store().setValue(StoredKeys::hasShowFastTips, true);
+    for (const int type : {1, 3}) {
+        SCOPED_TRACE(type);
+        ProjectPane *pane = type == 3 ? showPane<FastProjectPane>() : showPane<ProjectPane>();
+        QApplication::setActiveWindow(page.get());
+        auto *status = pane->findChild<QComboBox *>(QStringLiteral("projectStatusBox"));
+        ASSERT_TRUE(status);
+        status->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitFor([&] { return status->hasFocus(); }));
+        QTest::keyClick(status, Qt::Key_Down);
+        ASSERT_EQ(status->currentIndex(), 1) << "the filter was used from the keyboard";
+        ASSERT_TRUE(waitFor([&] { return !pane->controller()->isLoading(); }));
+        QTest::keyClick(status, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(creationDialogType(), type);
+        if (OverlayHost *host = OverlayHost::of(page.get()); host && host->count() > 0)
+            host->closeAll();
+        delete pane;
+    }
+}
+
+// A member who may only look at projects is told so at the start, before a
+// title is typed into a form that could not be saved.
+TEST_F(ProjectPaneTest, AMemberWithoutTheRightIsRefusedBeforeTheForm)
+{
+    store().setValue(StoredKeys::hasShowFastTips, true);
+    signInWithRights(openSession(DemoData::studioId, DemoData::viewerId));
+    for (const int type : {1, 3}) {
+        SCOPED_TRACE(type);
+        ProjectPane *pane = type == 3 ? showPane<FastProjectPane>() : showPane<ProjectPane>();
+        takeBars();
+        pane->startCreation();
+        EXPECT_EQ(creationDialogType(), 0) << "no form to fill in";
+        ASSERT_TRUE(waitFor([&] { return untakenBars() > 0; }));
+        EXPECT_TRUE(takeBars().join(QLatin1Char('\n')).contains(QStringLiteral("抱歉：")));
         delete pane;
     }
 }

@@ -15,6 +15,7 @@
 #include "demo_data.h"
 #include "support/fake_url_opener.h"
 #include "widget/common_dialog.h"
+#include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,49 @@ TEST_F(SettingDialogTest, ListShowsThePresetsWithTheDefaultMenuShort)
     EXPECT_EQ(requestsTo(QStringLiteral("/project/settings")), 1);
     list->resize(SettingListDialog::kWidth, SettingListDialog::kHeight);
     shot(list->window(), QStringLiteral("preset_list"));
+}
+
+// A right click anywhere on a card, its lines of text included, opens the
+// card's menu where the pointer is.
+TEST_F(SettingDialogTest, ARightClickOnACardOpensItsMenuAtThePointer)
+{
+    SettingListDialog *list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->cards().size(), 3);
+    QWidget *card = list->cards()[1];
+    const QList<QLabel *> lines = card->findChildren<QLabel *>();
+    ASSERT_GE(lines.size(), 2);
+    struct Place
+    {
+        const char *name;
+        QWidget *widget;
+    };
+    for (const Place &place : {Place{"the card's edge", card}, Place{"a line of the card", lines.last()}}) {
+        SCOPED_TRACE(place.name);
+        const QPoint inside(place.widget == card ? 6 : 8, place.widget->height() / 2);
+        const QPoint pointer = place.widget->mapToGlobal(inside);
+        // Through the window, as the system's clicks come: a click given
+        // to the widget itself would skip the menu request the window makes.
+        QWindow *shown = place.widget->window()->windowHandle();
+        ASSERT_TRUE(shown);
+        QTest::mouseClick(shown, Qt::RightButton, {}, place.widget->mapTo(place.widget->window(), inside));
+        MenuFlyout *menu = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            menu = window->findChild<MenuFlyout *>();
+            return menu && menu->isVisible();
+        })) << "no menu after a right click";
+        QStringList texts;
+        for (QWidget *row : menu->rows())
+            if (auto *button = qobject_cast<QAbstractButton *>(row))
+                texts << button->text();
+        EXPECT_EQ(texts, (QStringList{"编辑", "设为默认", "删除"}));
+        const QPoint corner = menu->mapToGlobal(QPoint(0, 0));
+        EXPECT_LE((corner - pointer).manhattanLength(), 40) << corner.x() << "," << corner.y();
+        // The menu goes; the list stays for the next click.
+        OverlayHost *host = OverlayHost::of(list);
+        ASSERT_TRUE(host && host->close(host->topmost()));
+        ASSERT_TRUE(waitFor([&] { return !window->findChild<MenuFlyout *>(); }));
+    }
 }
 
 TEST_F(SettingDialogTest, SetDefaultAndRemoveConfirmThenReload)

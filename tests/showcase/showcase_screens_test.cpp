@@ -4,6 +4,7 @@
 #include "support/service_fixture.h"
 
 #include "controller/home/home_controller.h"
+#include "iconfont/icon_font.h"
 #include "controller/main/main_controller.h"
 #include "controller/photog_home/footprint_list.h"
 #include "controller/photog_home/menu_list_model.h"
@@ -38,9 +39,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace vantrel::standin {
@@ -212,6 +215,29 @@ TEST_F(ShowcaseScreens, NameOnlySaveSendsNoPicturesAndKeepsPlace)
     order.removeIf([&](const QString &k) { return !keys.contains(k); });
     EXPECT_EQ(keys, order);
     EXPECT_FALSE(c->isChanged());
+}
+
+// "保存" comes with the first edit and goes after the save without moving
+// the form: a click aimed at a field lands on that field.
+TEST_F(ShowcaseScreens, TheSaveButtonComesAndGoesWithoutMovingTheForm)
+{
+    auto *view = show(new InfoEditorView(false));
+    PhotogInfoController *c = view->controller();
+    ASSERT_TRUE(c);
+    ASSERT_FALSE(view->saveButton()->isVisibleTo(view));
+    QApplication::processEvents();
+    const auto nameAt = [&] { return view->nameBox()->mapTo(view, QPoint(0, 0)); };
+    const QPoint before = nameAt();
+    view->nameBox()->setFocus();
+    QTest::keyClick(view->nameBox(), 'x');
+    ASSERT_TRUE(view->saveButton()->isVisibleTo(view));
+    QApplication::processEvents();
+    EXPECT_EQ(nameAt(), before) << "the first edit";
+    bool done = false;
+    view->save([&](bool) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done && !view->saveButton()->isVisibleTo(view); }));
+    QApplication::processEvents();
+    EXPECT_EQ(nameAt(), before) << "after the save";
 }
 
 TEST_F(ShowcaseScreens, AFailedPutShowsNoPictureAndSavesNoKey)
@@ -642,6 +668,67 @@ TEST_F(ShowcaseScreens, Screenshots)
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
         image.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase/card-capture.png"));
     }
+}
+
+// The card's place and phone signs are the icon set's "location" and
+// "dianhua" pictures, on the card and in the saved picture: no missing-glyph
+// box where a sign should be.
+TEST_F(ShowcaseScreens, TheCardsSignsAreTheIconSetsPictures)
+{
+    ASSERT_TRUE(home->photog());
+    home->photog()->province = QStringLiteral("广东省");
+    home->photog()->cityNew = QStringLiteral("广州市");
+    home->photog()->contactNum = QStringLiteral("13800000000");
+    home->photog()->showContactNum = 1;
+    PhotogInfoCardDialog::open(page);
+    settleRequests(150);
+    auto *dialog = page->findChild<PhotogInfoCardDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    PhotogCard *card = dialog->card();
+    card->reload();
+    const PhotogCard::SignRow signs = card->signRow();
+    ASSERT_FALSE(signs.placeIcon.isEmpty());
+    ASSERT_FALSE(signs.phoneIcon.isEmpty());
+    const QImage captured = dialog->capture().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = captured.width() / qreal(card->width());
+    const struct
+    {
+        const char *what;
+        QRect box;
+        IconNames icon;
+    } signsDrawn[] = {{"location", signs.placeIcon, IconNames::location}, {"dianhua", signs.phoneIcon, IconNames::dianhua}};
+    for (const auto &sign : signsDrawn) {
+        SCOPED_TRACE(sign.what);
+        const QRect pixels(QPoint(int(std::round(sign.box.x() * ratio)), int(std::round(sign.box.y() * ratio))),
+                           QSize(int(std::ceil(sign.box.width() * ratio)), int(std::ceil(sign.box.height() * ratio))));
+        // What the sign should look like: the card's ground beside it with
+        // the icon drawn over it.
+        const QColor ground = captured.pixelColor(pixels.left() - 2, pixels.center().y());
+        QImage expected(pixels.size(), QImage::Format_ARGB32);
+        expected.fill(ground);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPixmap icon = IconFont::pixmap(sign.icon, sign.box.width(), QStringLiteral("#FFFFFF"), ratio);
+            p.drawPixmap(QRectF(0, 0, icon.width(), icon.height()), icon, QRectF(icon.rect()));
+        }
+        const QImage shown = captured.copy(pixels);
+        int bright = 0;
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor a = shown.pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                if (a.lightness() > 160)
+                    ++bright;
+                if (std::abs(a.lightness() - b.lightness()) > 48)
+                    ++differ;
+            }
+        EXPECT_GT(bright, pixels.width()) << "a sign is drawn";
+        EXPECT_LE(differ, shown.width() * shown.height() / 20) << "and it is the icon";
+    }
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase"));
+    captured.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase/card-signs.png"));
 }
 
 } // namespace

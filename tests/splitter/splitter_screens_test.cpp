@@ -20,6 +20,7 @@
 #include "routes/project_records.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/view_util.h"
+#include "support/wait.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -93,7 +94,7 @@ protected:
         // Painting asks for the thumbnails; wait for them, then paint again.
         QApplication::processEvents();
         page->repaint();
-        ASSERT_TRUE(QTest::qWaitFor([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 15000));
+        ASSERT_TRUE(vantrel::test::waitUntil([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 15000));
         QApplication::processEvents();
         page->repaint();
     }
@@ -315,6 +316,8 @@ TEST_F(SplitterScreens, SplitPageStaysOpenUntilACreationSucceeds)
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->quality(), 85); // 100 is no offered quality
     EXPECT_EQ(upload->qualityBox()->currentIndex(), -1);
+    // None of the entries: the box shows the figure in use, not a blank.
+    EXPECT_EQ(upload->qualityBox()->placeholderText(), QStringLiteral("85"));
     EXPECT_EQ(upload->size(), 15);
     settle(page.get());
     saveShot(page.get(), splitterShots + "splitter_upload_dialog.png");

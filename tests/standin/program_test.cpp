@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include "support/wait.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ quint16 startListening(QProcess &process, const QStringList &arguments, QByteArr
         process.start(QStringLiteral(VANTREL_STANDIN_PATH), QStringList{"--memory", "--port", QString::number(port)} + arguments);
         if (!process.waitForStarted())
             return 0;
-        const bool said = QTest::qWaitFor([&] {
+        const bool said = vantrel::test::waitUntil([&] {
             output += process.readAllStandardOutput();
             return output.contains("listening on") || process.state() == QProcess::NotRunning;
         }, 60000);
@@ -93,7 +94,7 @@ TEST(ProgramTest, AnswersTheCodeRequestWithTheEnvelopeAndPrintsTheCode)
     EXPECT_EQ(body, nlohmann::ordered_json({{"code", "0000"}, {"message", "成功"}}));
     reply->deleteLater();
 
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(vantrel::test::waitUntil([&] {
         output += process.readAllStandardOutput();
         return QRegularExpression("sign-in code for 13800000000: \\d{6}\n").match(QString::fromUtf8(output)).hasMatch();
     }, 5000)) << output.toStdString();

@@ -101,7 +101,8 @@ protected:
     // What a request carried: the query for GET and DELETE, the body for POST.
     static QByteArray wire(const LoggedRequest &request);
 
-    // Info bars shown under `root` since the last call, as "title|content".
+    // Info bars shown under `root` since the last call, as "title|content",
+    // with those that were painted and have run out since.
     static QStringList takeInfoBars(QWidget *root);
     // Renders the widget on the page background to `path` (folders made).
     static void saveShot(QWidget *widget, const QString &path);

@@ -1,5 +1,7 @@
 // Shared main of every test executable: a QApplication on the offscreen
 // platform, the time zone pinned, then GoogleTest.
+#include "support/painted_bars.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VantrelTests"));
     QApplication::setApplicationName(QStringLiteral("vantrel-tests"));
+    vantrel::test::recordPaintedBars();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "support/wait.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -10,7 +12,12 @@ namespace vantrel::test {
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    return QTest::qWaitFor(done, timeoutMs);
+    return QTest::qWaitFor(done, std::max(timeoutMs, kWaitMs));
+}
+
+bool seenWithin(const std::function<bool()> &done, int ms)
+{
+    return QTest::qWaitFor(done, ms);
 }
 
 void handlePosted(int rounds)

@@ -8,6 +8,8 @@
 //   ASSERT_TRUE(waitUntil([&] { return finished; })) << "the export never finished";
 // The bound is generous: on a busy machine a sanitized process may take
 // seconds for what takes milliseconds alone, and a wait that is met ends at once.
+// A bound below kWaitMs is raised to it: how soon something should happen
+// is not the question here, whether it happens is.
 
 #include <functional>
 
@@ -16,6 +18,11 @@ namespace vantrel::test {
 inline constexpr int kWaitMs = 15000;
 
 [[nodiscard]] bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs);
+
+// For a case table whose rows differ in whether something happens at all:
+// runs the event loop until `done` holds or `ms` have passed, with `ms` as
+// given. Where a row expects it to happen, wait with waitUntil instead.
+[[nodiscard]] bool seenWithin(const std::function<bool()> &done, int ms);
 
 // Lets posted events, zero timers and deferred deletions run, `rounds`
 // times (first frames, a layout, deleteLater): what the event loop does next

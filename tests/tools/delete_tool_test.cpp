@@ -3,6 +3,7 @@
 #include "pick_fixture.h"
 
 #include "controller/tools/delete_tool_controller.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ protected:
                                  "sub/IMG_0004.JPG"})
             files.append(dir.filePath(name));
         controller->loadPhotos(dir.path(), files);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isLoading(); }, 10000));
+        ASSERT_TRUE(vantrel::test::waitUntil([this] { return !controller->isLoading(); }, 10000));
         ASSERT_EQ(controller->photoList().size(), 6);
     }
     void TearDown() override { controller->onClose(); }

@@ -56,7 +56,7 @@ protected:
                 return photo;
         return nullptr;
     }
-    bool importDone() const { return QTest::qWaitFor([this] { return !controller->isLoading(); }, 10000); }
+    bool importDone() const { return vantrel::test::waitUntil([this] { return !controller->isLoading(); }, 10000); }
     void import(const QStringList &files)
     {
         QStringList paths;
@@ -167,7 +167,7 @@ TEST_F(PickControllerTest, FileReadAgainKeepsItsMarksAndMovesToTheEnd)
     // Quick changes in a row: one record stays per path.
     for (int i = 0; i < 3; ++i)
         PickFakeWatch::last()->fire(FolderWatch::Change::modified, path("a.jpg"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return record("a.jpg") && record("a.jpg")->rating == 3; }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([this] { return record("a.jpg") && record("a.jpg")->rating == 3; }, 5000));
     test::letTimersPass(200);
     EXPECT_EQ(names(), QStringList({"b.jpg", "a.jpg"}));
     const LocalPhotoPtr after = record("a.jpg");
@@ -306,10 +306,10 @@ TEST_F(PickControllerTest, TransferCompleteReadsThePlaceholderAndNotifiesLater)
     ASSERT_EQ(record("shot.jpg")->complete, 0);
     QSignalSpy changed(controller.get(), &LocalPhotoController::changed);
     bus().emitEvent(Events::ftpTransferComplete, path("shot.jpg"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return record("shot.jpg")->complete == 1; }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([this] { return record("shot.jpg")->complete == 1; }, 5000));
     EXPECT_EQ(record("shot.jpg")->rating, 2);
     const int afterRead = int(changed.count());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > afterRead; }, 2000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return changed.count() > afterRead; }, 2000));
 
     // Closed: the events reach nothing.
     controller->onClose();

@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/view_util.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -85,7 +86,7 @@ protected:
             running.push_back(std::move(curl));
         }
         for (const auto &curl : running) {
-            ok = QTest::qWaitFor([&] { return curl->state() == QProcess::NotRunning; }, 20000) && ok;
+            ok = vantrel::test::waitUntil([&] { return curl->state() == QProcess::NotRunning; }, 20000) && ok;
             ok = ok && curl->exitCode() == 0;
         }
         return ok;
@@ -139,7 +140,7 @@ TEST_F(PickFtpTest, FtpPanelStartsTheReceiverAndABurstListsEachPhotoOnceKeepingM
     // panel and shows the camera guide with the address and port.
     QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
     ASSERT_TRUE(ftp->isRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(page.get()) && !c->isLoading(); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return !openDialog(page.get()) && !c->isLoading(); }, 5000));
     EXPECT_EQ(c->sourceType(), SelectController::sourceFtp);
     EXPECT_EQ(c->folderPath(), save);
     EXPECT_EQ(page->body(), LocalToolPage::Body::noData);
@@ -162,7 +163,7 @@ TEST_F(PickFtpTest, FtpPanelStartsTheReceiverAndABurstListsEachPhotoOnceKeepingM
         camera.connectToHost(QHostAddress::LocalHost, port);
         QByteArray replies;
         const auto await = [&](const char *code) {
-            return QTest::qWaitFor([&] {
+            return vantrel::test::waitUntil([&] {
                 replies += camera.readAll();
                 return replies.contains(QByteArray("\r\n") + code) || replies.startsWith(code);
             }, 5000);
@@ -170,18 +171,18 @@ TEST_F(PickFtpTest, FtpPanelStartsTheReceiverAndABurstListsEachPhotoOnceKeepingM
         ASSERT_TRUE(await("220"));
         camera.write("USER qd\r\nPASS 2958\r\n");
         ASSERT_TRUE(await("230"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return source->text().contains("相机已连接 1"); }, 2000))
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return source->text().contains("相机已连接 1"); }, 2000))
             << source->text().toStdString();
         EXPECT_TRUE(page->findChild<QLabel *>("cameraHint")->isVisibleTo(page.get()));
         shot(page.get(), "pick_ftp_camera_connected.png");
         camera.disconnectFromHost();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return source->text().contains("相机已断开"); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return source->text().contains("相机已断开"); }, 5000));
 
     // The first frame arrives; the photographer picks and tags it while the
     // burst goes on, and the camera sends that frame again within the burst.
     ASSERT_TRUE(send({frame("IMG_0001.JPG", 5)}, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completeNames(c) == QStringList{"IMG_0001.JPG"}; }, 10000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return completeNames(c) == QStringList{"IMG_0001.JPG"}; }, 10000));
     ASSERT_TRUE(c->check(nullptr, c->photoList().at(0)));
     c->photoList().at(0)->tags = QString("精修");
     QStringList burst;
@@ -189,7 +190,7 @@ TEST_F(PickFtpTest, FtpPanelStartsTheReceiverAndABurstListsEachPhotoOnceKeepingM
         burst << frame(QString("IMG_%1.JPG").arg(i, 4, 10, QChar('0')), i % 6);
     burst.insert(6, work.path() + "/camera/IMG_0001.JPG");
     ASSERT_TRUE(send(burst, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completeNames(c).size() == 13; }, 15000))
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return completeNames(c).size() == 13; }, 15000))
         << completeNames(c).join(',').toStdString();
     test::letTimersPass(SelectController::kTransferNotifyMs + LocalPhotoController::kSettleMs + 200);
 
@@ -226,7 +227,7 @@ TEST_F(PickFtpTest, FtpPanelStartsTheReceiverAndABurstListsEachPhotoOnceKeepingM
     page->show();
     ViewUtil::setGlobalContext(page.get());
     EXPECT_EQ(ftp->saveDirectory(), save);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ftp->isRunning() && !c->isLoading(); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return ftp->isRunning() && !c->isLoading(); }, 5000));
     EXPECT_EQ(c->photoList().size(), 13);
     EXPECT_EQ(c->getSelectedCount(), 1);
     EXPECT_EQ(c->selectedPhotoList().at(0)->tags, QString("精修"));

@@ -12,6 +12,7 @@
 #include "page/tools/pick/select_page.h"
 #include "platform/registry.h"
 #include "utils/image/local_thumb_loader.h"
+#include "support/wait.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -71,7 +72,7 @@ TEST_F(PickPageTest, SettingsFallBackToTheBackendsTagsAndStoreEveryChangeWhole)
 {
     signInAsMain();
     LocalSelectSettingDialog dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.setting().tagList().isEmpty(); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return !dialog.setting().tagList().isEmpty(); }, 5000));
     EXPECT_EQ(dialog.setting().tagList(), QStringList({"精修", "放大"}));
     EXPECT_FALSE(lastRequest("/project/settings/configs").path.isEmpty());
     EXPECT_FALSE(store().contains(StoredKeys::localSelectSetting));
@@ -182,7 +183,7 @@ TEST_F(PickPageTest, PickPageShowsStartScreenGridAndSelectionControls)
     c->setSourceType(SelectController::sourceFolder);
     c->loadPhotos(photos.path(), folderOfPhotos(10));
     EXPECT_EQ(page->body(), LocalToolPage::Body::progress);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isLoading(); }, 10000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return !c->isLoading(); }, 10000));
     EXPECT_EQ(page->body(), LocalToolPage::Body::grid);
     EXPECT_EQ(page->grid()->columns(), 4);
     EXPECT_FALSE(page->selectedLink()->isVisibleTo(page.get()));
@@ -201,11 +202,11 @@ TEST_F(PickPageTest, PickPageShowsStartScreenGridAndSelectionControls)
     QTest::mouseMove(grid->viewport(), grid->tileRect(0).center());
     EXPECT_EQ(grid->hoveredRow(), 0);
     EXPECT_LT(grid->hoverScale(), 1.02);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hoverScale() == LocalPhotoGrid::kHoverScale; }, 1000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return grid->hoverScale() == LocalPhotoGrid::kHoverScale; }, 1000));
     QTest::mouseMove(grid->viewport(), grid->tileRect(1).center());
     EXPECT_EQ(grid->hoveredRow(), 1);
     EXPECT_LT(grid->hoverScale(), 1.02);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hoverScale() == LocalPhotoGrid::kHoverScale; }, 1000));
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return grid->hoverScale() == LocalPhotoGrid::kHoverScale; }, 1000));
     saveShot(page.get(), pickShots + "pick_grid_hover.png");
 
     page->resize(1600, 820);
@@ -224,7 +225,7 @@ TEST_F(PickPageTest, ReopenedPickPageKeepsThePicks)
         SelectPage first;
         first.controller()->setFolderWatchFactory(PickFakeWatch::factory());
         first.controller()->loadPhotos(photos.path(), folderOfPhotos(2));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.controller()->isLoading(); }, 10000));
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return !first.controller()->isLoading(); }, 10000));
         first.controller()->checkAll();
         EXPECT_TRUE(first.controller()->isPageOpen());
     }
@@ -245,7 +246,7 @@ TEST_F(PickPageTest, FtpModeWithoutPhotosShowsTheCameraGuide)
     page.show();
     page.controller()->setFolderWatchFactory(PickFakeWatch::factory());
     bus().emitEvent(Events::ftpStarted, photos.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.controller()->isLoading(); }, 5000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return !page.controller()->isLoading(); }, 5000));
     EXPECT_EQ(page.controller()->sourceType(), SelectController::sourceFtp);
     EXPECT_EQ(page.body(), LocalToolPage::Body::noData);
     saveShot(&page, pickShots + "pick_ftp_guide.png");
@@ -261,7 +262,7 @@ TEST_F(PickPageTest, DeletePageDrawsRatingsAndOffersDeletionOnceMarked)
     ASSERT_EQ(Registry::shared().find<DeleteToolController>(), c);
     c->setFolderWatchFactory(PickFakeWatch::factory());
     c->loadPhotos(photos.path(), folderOfPhotos(6));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isLoading(); }, 10000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return !c->isLoading(); }, 10000));
     EXPECT_EQ(page->body(), LocalToolPage::Body::grid);
     c->check(nullptr, c->photoList().at(0));
     EXPECT_TRUE(page->selectedLink()->isVisibleTo(page.get()));

@@ -144,7 +144,7 @@ protected:
             files << path;
         }
         controller->loadPhotos(folder.path(), files);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->photoList().size() == n; }));
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return !controller->isLoading() && controller->photoList().size() == n; }));
     }
 
     void select(std::initializer_list<int> positions)
@@ -232,7 +232,7 @@ TEST_F(ViewerTest, PagingStopsAtTheEndsWithArrowsAndKeys)
     EXPECT_EQ(p->zoomView()->viewTransform(), zoomed);
 
     // The photo on view is the file at that position, decoded upright.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->zoomView()->isLoaded(); }));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return p->zoomView()->isLoaded(); }));
     EXPECT_EQ(p->zoomView()->url(), controller->photoList().at(0)->path);
 
     load(1);
@@ -514,7 +514,7 @@ TEST_F(ViewerTest, GridThumbnailsComeUprightAndEveryRequestIsAnsweredOnce)
     for (int round = 0; round < 2; ++round) // asked again while queued or decoding: still one decode
         for (const QString &path : paths + QStringList{broken})
             loader.thumbnail(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.pendingCount() == 0; }, 10000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return loader.pendingCount() == 0; }, 10000));
     for (const QString &path : paths) {
         EXPECT_EQ(answers.value(path), 1) << qPrintable(path);
         LocalThumbLoader::State state = LocalThumbLoader::State::loading;
@@ -529,7 +529,7 @@ TEST_F(ViewerTest, GridThumbnailsComeUprightAndEveryRequestIsAnsweredOnce)
     // A file that changed is decoded again.
     ASSERT_TRUE(test::pickWrite(paths.at(0), viewerJpeg(QSize(900, 300), Qt::darkBlue)));
     loader.thumbnail(paths.at(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.pendingCount() == 0; }, 10000));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return loader.pendingCount() == 0; }, 10000));
     EXPECT_EQ(answers.value(paths.at(0)), 2);
     EXPECT_NEAR(loader.thumbnail(paths.at(0)).height(), LocalThumbLoader::kWidth / 3, 1);
 
@@ -552,7 +552,7 @@ TEST_F(ViewerTest, Screens)
     p->checkToCompare(controller->photoList().at(3));
     p->checkToCompare(controller->photoList().at(4));
     p->compareCells().at(1)->setHovered(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->compareCells().at(2)->isLoaded(); }, 3000));
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return p->compareCells().at(2)->isLoaded(); }, 3000));
     shoot(QStringLiteral("viewer_compare"));
     p->closePage();
     test::letTimersPass(30);

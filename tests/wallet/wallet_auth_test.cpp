@@ -27,8 +27,11 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace vantrel::standin {
@@ -351,6 +354,91 @@ TEST_F(AuthFlowTest, PageFollowsTheApplicationsStates)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+}
+
+
+// The form is built anew on every change. A person who scrolled to a field
+// and types into it, or uploads a picture, keeps the form where it was and
+// the typing in the field they are looking at.
+TEST_F(AuthFlowTest, ARebuiltFormKeepsItsScrollAndTheFocusedBoxInView)
+{
+    openHome(mainSession());
+    forgetApplications();
+    AuthPage *page = openPage();
+    ASSERT_TRUE(page && page->controller());
+    AuthController *auth = page->controller();
+    auth->changeSubjectType(QString::fromLatin1(AuthController::kEnterprise));
+    ASSERT_TRUE(waitFor([&] { return page->findChild<QLineEdit *>(QStringLiteral("auth_contactEmail")); }));
+    // As in the application, the loading sign shows over the page in view.
+    ViewUtil::setGlobalContext(page);
+    QApplication::setActiveWindow(stack.get());
+
+    const auto formBar = [&]() -> QScrollBar * {
+        auto *area = page->findChild<QScrollArea *>(QStringLiteral("authFormScroll"));
+        return area && area->isVisible() ? area->verticalScrollBar() : nullptr;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QLineEdit *)> change;
+        const char *typed; // what the box holds afterwards
+    } cases[] = {
+        {"a keystroke into a box that shows an error",
+         [&](QLineEdit *) {
+             // Each key goes where the keyboard's keys go: to the focus.
+             for (const char key : {'a', 'b'})
+                 QTest::keyClick(QApplication::focusWidget(), key);
+         },
+         "ab"},
+        {"a picture uploaded above the box",
+         [&](QLineEdit *) {
+             // What an uploaded picture leads to: the form rebuilt with it,
+             // then again when its reading comes back under the loading sign.
+             auth->setField(QStringLiteral("idCardNational"), QStringLiteral("auth/card-national.jpg"));
+             emit auth->changed();
+             auth->recognise(2);
+             ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/auth/ocr/card")) == 1 && !topDialog(); }));
+         },
+         "ab"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auth->setError(QStringLiteral("contactEmail"), QStringLiteral("请填写联系邮箱"));
+        auth->changeMenuIndex(0);
+        ASSERT_TRUE(waitFor([&] { return formBar() && formBar()->maximum() > 0; }))
+            << "the form scrolls: " << (formBar() ? formBar()->maximum() : -1);
+        QScrollBar *bar = formBar();
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        auto *box = page->findChild<QLineEdit *>(QStringLiteral("auth_contactEmail"));
+        ASSERT_TRUE(box);
+        box->setFocus();
+        box->setCursorPosition(box->text().size());
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == box; }));
+        c.change(box);
+        // Where it was, or as far as the new form goes when its message went.
+        ASSERT_TRUE(waitFor([&] {
+            return formBar() && formBar() != bar && formBar()->value() > 0
+                   && formBar()->value() == std::min(scrolled, formBar()->maximum());
+        })) << "the rebuilt form went back to " << (formBar() ? formBar()->value() : -1) << " of "
+            << (formBar() ? formBar()->maximum() : -1) << " from " << scrolled;
+        QWidget *focus = QApplication::focusWidget();
+        auto *focused = qobject_cast<QLineEdit *>(focus);
+        ASSERT_TRUE(focused) << "the focus is on "
+                             << (focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ')
+                                             + focus->objectName()
+                                       : QStringLiteral("nothing"))
+                                    .toStdString();
+        EXPECT_EQ(focused->objectName(), QStringLiteral("auth_contactEmail"));
+        EXPECT_EQ(focused->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(auth->field(QStringLiteral("contactEmail")), QString::fromUtf8(c.typed));
+        QWidget *viewport = page->findChild<QScrollArea *>(QStringLiteral("authFormScroll"))->viewport();
+        ASSERT_TRUE(waitFor([&] {
+            const QRect shown(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
+            return viewport->rect().contains(shown);
+        })) << "the focused box is in view";
+    }
+    shoot(QStringLiteral("auth-rebuilt-scrolled"));
 }
 
 } // namespace

@@ -38,6 +38,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -329,6 +331,46 @@ TEST_F(WalletFlowTest, LostAnswerReloadsThePageAndTheSecondPressIsRefused)
     ASSERT_TRUE(waitFor([&] { return !OrderMoneyActions::shared().isBusy(OrderMoneyActions::keyOf(list->orders()[next])); }));
     ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->orders()[next].status == 4; }));
     EXPECT_EQ(ledgerCheck(), QString());
+}
+
+// A refund redraws the list's rows: the list stays where the person had
+// scrolled it, with the row they acted on in view.
+TEST_F(WalletFlowTest, ARefundKeepsTheListWhereItWasScrolled)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    QScrollArea *area = pane->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; })) << "the list is taller than the page";
+    int row = -1;
+    for (int i = list->rowCount() - 1; i >= 0 && row < 0; --i)
+        if (OrderMoneyActions::canRefund(list->orders()[i]))
+            row = i;
+    ASSERT_GE(row, 0);
+    QApplication::setActiveWindow(stack.get());
+    area->ensureWidgetVisible(list->row(row), 0, 0);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    QStringList moves; // where the list went, to tell why it moved
+    QObject::connect(bar, &QAbstractSlider::valueChanged, list, [&](int value) {
+        QWidget *focus = QApplication::focusWidget();
+        moves << QStringLiteral("%1/%2 focus %3").arg(value).arg(bar->maximum()).arg(focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ') + focus->objectName() : QStringLiteral("-"));
+    });
+    QAbstractButton *refund = list->button(row, QStringLiteral("refundButton"));
+    refund->setFocus();
+    ASSERT_TRUE(waitFor([&] { return refund->hasFocus(); }));
+    refund->click();
+    QWidget *dialog = topDialog();
+    ASSERT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("refundProjectDialog")));
+    dialog->findChild<QAbstractButton *>(QStringLiteral("refundOk"))->click();
+    ASSERT_TRUE(waitFor([&] { return list->orders()[row].status == 4 && !list->button(row, QStringLiteral("refundButton"))->isEnabled(); }));
+    settle();
+    EXPECT_EQ(bar->value(), scrolled) << moves.join(QStringLiteral("; ")).toStdString();
+    QWidget *shown = list->row(row);
+    const QRect rowInView(shown->mapTo(area->viewport(), QPoint(0, 0)), shown->size());
+    EXPECT_TRUE(area->viewport()->rect().intersects(rowInView)) << "the refunded row is in view";
 }
 
 TEST_F(WalletFlowTest, ReservationRefundsSendForceAndAnnounce)

@@ -247,6 +247,50 @@ TEST_F(CachedImageCdnTest, CachedFilesAreServedFromDiskUntilStaleAndFailuresAreN
     EXPECT_EQ(cache.entryCount(), 1);
 }
 
+// A cache opened on the folder of an earlier run reads it in the background:
+// the look-ups asked at once of pictures it holds wait for that read, then
+// are answered in the order asked, from the disk, and not at all where their
+// context went meanwhile; a picture it lacks is fetched at once.
+TEST_F(CachedImageCdnTest, LookUpsAskedWhileTheFolderIsReadAreAnsweredFromItInOrder)
+{
+    const QStringList urls{putPicture(QStringLiteral("open/a.png")), putPicture(QStringLiteral("open/b.png")),
+                           putPicture(QStringLiteral("open/c.png"))};
+    {
+        CustomCacheManager first(config());
+        for (const QString &url : urls)
+            ASSERT_TRUE(fetch(first, url).ok());
+    }
+    ASSERT_EQ(cdnRequests(), 3);
+    const QString fresh = putPicture(QStringLiteral("open/new.png"));
+
+    CustomCacheManager cache(config());
+    QStringList answered;
+    std::vector<CachedFile> files;
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    for (const QString &url : {urls[0], urls[1], fresh})
+        cache.getFile(url, &context, [&, url](const CachedFile &f) {
+            answered << url;
+            files.push_back(f);
+        });
+    cache.getFile(urls[2], gone.get(), [&](const CachedFile &) { answered << QStringLiteral("gone"); });
+    gone.reset();
+    EXPECT_EQ(cache.activeDownloads(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return answered.size() == 3; }, 10000));
+    test::letTimersPass(20);
+    ASSERT_EQ(answered.size(), 3);
+    EXPECT_EQ(answered.filter(QStringLiteral("/open/")).size(), 3);
+    EXPECT_LT(answered.indexOf(urls[0]), answered.indexOf(urls[1]));
+    for (int i = 0; i < 3; ++i) {
+        const CachedFile &f = files[std::size_t(i)];
+        EXPECT_TRUE(f.ok() && QFile::exists(f.path)) << f.error.toStdString();
+        // From the disk, but the new one, which comes with its bytes.
+        EXPECT_EQ(f.bytes, answered[i] == fresh ? picture(QStringLiteral("open/new.png")) : QByteArray());
+    }
+    EXPECT_EQ(cdnRequests(), 4);
+    EXPECT_EQ(cache.entryCount(), 4);
+}
+
 TEST_F(CachedImageCdnTest, DownloadsBeyondTheLimitEvictTheLeastRecentlyUsed)
 {
     QDateTime now = QDateTime::currentDateTimeUtc();

@@ -16,6 +16,7 @@
 #include "widget/my_drag_to_move_area.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
+#include "widget/rebuild_keeper.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -216,13 +217,9 @@ void AuthPage::_rebuild()
         && !_controller->field(QStringLiteral("merchantShortname")))
         if (const HomeController *home = HomeController::find(); home && home->photog())
             _controller->setField(QStringLiteral("merchantShortname"), home->photog()->nickname);
-    // The focused box keeps its focus and cursor across the rebuild.
-    QString focused;
-    int cursor = 0;
-    if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()); edit && isAncestorOf(edit)) {
-        focused = edit->objectName();
-        cursor = edit->cursorPosition();
-    }
+    // The form keeps its scroll position and the focused box (with its
+    // cursor, in view) across the rebuild.
+    const RebuildKeeper keep(_body->findChild<QScrollArea *>(QStringLiteral("authFormScroll")), {_body}, this);
     const std::optional<AuthApplyment> &record = _controller ? _controller->applyment() : std::nullopt;
     const bool hasType = record && record->subjectType && !record->subjectType->isEmpty();
 
@@ -309,11 +306,12 @@ void AuthPage::_rebuild()
         _body = _formView();
     }
     _column->addWidget(_body, 1);
-    if (!focused.isEmpty())
-        if (auto *edit = _body->findChild<QLineEdit *>(focused)) {
-            edit->setFocus();
-            edit->setCursorPosition(cursor);
-        }
+    // Another step or view starts at its top; the same one stays where it was.
+    auto *formScroll = _body->findChild<QScrollArea *>(QStringLiteral("authFormScroll"));
+    const int shown = formScroll ? _controller->menuIndex() : -1;
+    const bool sameStep = shown >= 0 && shown == _shownStep;
+    _shownStep = shown;
+    keep.restore(sameStep ? formScroll : nullptr, {_body});
     _rebuilding = false;
 }
 
@@ -506,6 +504,7 @@ QWidget *AuthPage::_formView()
         column->addWidget(message);
     }
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("authFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;

@@ -80,6 +80,8 @@ private:
     QPointer<QWidget> _notice;
     bool _staff = false;
     bool _rebuilding = false;
+    // The step the form showed last (-1: no form).
+    int _shownStep = -1;
 };
 
 } // namespace vantrel

@@ -104,10 +104,10 @@ QLineEdit *ComboSettingsView::countBox(const QString &placeholder, int width, in
 {
     auto *box = new QLineEdit(parent);
     box->setPlaceholderText(placeholder);
-    box->setMaxLength(digits);
     box->setFixedWidth(width);
     box->setFixedHeight(32);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*$")), box));
+    // A longer count the package holds is shown whole; typing stays within the limit.
+    TypingLimit::apply(box, TypingLimit::digits(), digits);
     box->setStyleSheet(settingsBoxStyle());
     return box;
 }

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineF>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -134,7 +135,7 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab, Kind kind)
                 ViewUtil::showInfoBar(guard, QStringLiteral("小程序码加载失败"));
                 return;
             }
-            code->setPixmap(picture);
+            code->setPixmap(QPixmap::fromImage(codeInCircle(picture.toImage(), 120, 140)));
             stack->setCurrentIndex(1);
             copy->setEnabled(true);
             save->setEnabled(true);
@@ -164,6 +165,42 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab, Kind kind)
     MyDialogOptions options;
     options.barrierDismissible = true;
     return ViewUtil::showMyDialog(context, new CommonDialog(body, frame), std::move(options));
+}
+
+QImage ComboShareDialogs::codeInCircle(const QImage &code, int side, int circle)
+{
+    QImage face(side, side, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    if (code.isNull() || side <= 0)
+        return face;
+    const QImage picture = code.convertToFormat(QImage::Format_ARGB32);
+    // Round: every pixel outside the disc inscribed in the picture is white or
+    // transparent. Read on a coarse grid; a square code has dark modules in
+    // its corners (its finder patterns).
+    const auto background = [](QRgb pixel) {
+        return qAlpha(pixel) < 16 || (qRed(pixel) > 235 && qGreen(pixel) > 235 && qBlue(pixel) > 235);
+    };
+    const QPointF middle(picture.width() / 2.0, picture.height() / 2.0);
+    const qreal radius = std::min(picture.width(), picture.height()) / 2.0;
+    bool round = true;
+    const int step = std::max(1, std::min(picture.width(), picture.height()) / 60);
+    for (int y = 0; round && y < picture.height(); y += step)
+        for (int x = 0; x < picture.width(); x += step) {
+            if (QLineF(middle, QPointF(x + 0.5, y + 0.5)).length() <= radius)
+                continue;
+            if (!background(picture.pixel(x, y))) {
+                round = false;
+                break;
+            }
+        }
+    // A square's corners lie on the circle at circle / sqrt(2); a little less
+    // keeps them off its edge.
+    const int shown = round ? side : std::min(side, int(std::floor(circle / std::sqrt(2.0))) - 4);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int inset = (side - shown) / 2;
+    p.drawImage(QRect(inset, inset, shown, shown), picture);
+    return face;
 }
 
 QString ComboShareDialogs::fileName(const QString &prefix, const QDateTime &at)

@@ -35,6 +35,11 @@ public:
     static std::optional<QByteArray> decodeCode(const QString &dataUrl, int maxBytes = 2 * 1024 * 1024);
     // The widget rendered at max(screen ratio, 3).
     static QImage capture(QWidget *card, qreal screenRatio);
+    // The code as it stands in the white circle (`circle` across): at
+    // `side` when its picture is round (all but a disc in the middle is
+    // background, as mini-program codes are), else a square code shrunk
+    // until its corners are inside the circle. The answer is `side` square.
+    static QImage codeInCircle(const QImage &code, int side, int circle);
     // The PNG written through a QSaveFile; false when nothing was committed.
     static bool writePng(const QImage &image, const QString &path);
 };

@@ -4,6 +4,7 @@
 #include "page/combo/combo_settings_view.h"
 #include "widget/theme.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -202,6 +203,45 @@ ComboSkuTable::ComboSkuTable(QWidget *parent) : QTableView(parent), _model(new C
         else if (index.column() == _model->priceColumn())
             edit(index);
     });
+}
+
+QModelIndex ComboSkuTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveNext && action != MovePrevious)
+        return QTableView::moveCursor(action, modifiers);
+    const int rows = _model->rowCount();
+    const QModelIndex current = currentIndex();
+    int row = action == MoveNext ? 0 : rows - 1;
+    if (current.isValid())
+        row = current.row() + (action == MoveNext ? 1 : -1);
+    if (row < 0 || row >= rows)
+        return {};
+    return _model->index(row, _model->priceColumn());
+}
+
+void ComboSkuTable::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (!onward || moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier).isValid()) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // Past the last box the focus goes on to the form's next field.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
+void ComboSkuTable::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if ((!forward && event->reason() != Qt::BacktabFocusReason) || _model->rowCount() == 0)
+        return;
+    const QModelIndex box = _model->index(forward ? 0 : _model->rowCount() - 1, _model->priceColumn());
+    if (currentIndex() != box)
+        setCurrentIndex(box); // the current cell's box opens as it changes
+    else
+        edit(box);
 }
 
 void ComboSkuTable::fitHeight()

@@ -71,6 +71,14 @@ public:
 signals:
     void actionRequested(int row, const QPoint &globalPos);
 
+protected:
+    // Tab and Shift+Tab go from one price box to the next or the previous
+    // one; past the last (or the first) they leave the table.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Coming in by Tab opens the first price box, by Shift+Tab the last.
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     ComboSkuModel *_model;
 };

@@ -5,6 +5,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/text_entry_panel.h"
+#include "widget/typing_limit.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -32,11 +33,10 @@ QLineEdit *specDialogBox(const QString &placeholder, int max, bool digits)
 {
     auto *box = new QLineEdit;
     box->setPlaceholderText(placeholder);
-    box->setMaxLength(max);
     box->setFixedHeight(36);
     box->setStyleSheet(TextEntryPanel::boxStyle());
-    if (digits)
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*$")), box));
+    // A longer value being edited is shown whole; typing stays within the limit.
+    TypingLimit::apply(box, digits ? TypingLimit::digits() : TypingLimit::anything(), max);
     return box;
 }
 

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -53,6 +54,43 @@ QImage uploadTileImage(const QString &path, int pixels)
     return scaled.copy((scaled.width() - pixels) / 2, (scaled.height() - pixels) / 2, pixels, pixels);
 }
 constexpr int kFirstThumbWidth = 500;
+constexpr QSize kStackSize(220, 120);
+
+// The illustration beside the counts: two photos fanned out behind a front
+// one, which shows the first file's picture (covered, centred) once it is
+// decoded and a plain frame until then.
+QPixmap uploadStackPicture(const QImage &first, QSize size, qreal ratio)
+{
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(size.width() / 2.0, size.height() / 2.0);
+    const QRectF frame(-42.5, -50, 85, 100);
+    QPainterPath rounded;
+    rounded.addRoundedRect(frame, 6, 6);
+    for (const qreal angle : {-12.0, 9.0}) {
+        p.save();
+        p.rotate(angle);
+        p.fillPath(rounded, QColor(0x2E, 0x2E, 0x34));
+        p.setPen(QPen(QColor(255, 255, 255, 46), 1));
+        p.drawPath(rounded);
+        p.restore();
+    }
+    p.fillPath(rounded, QColor(0x3A, 0x3A, 0x42));
+    if (!first.isNull()) {
+        p.setClipPath(rounded);
+        const QSizeF shown = frame.size().scaled(QSizeF(first.size()), Qt::KeepAspectRatio);
+        const QRectF source(QPointF((first.width() - shown.width()) / 2, (first.height() - shown.height()) / 2), shown);
+        p.drawImage(frame, first, source);
+        p.setClipping(false);
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 70), 1));
+    p.drawPath(rounded);
+    return picture;
+}
 
 class UploadFilesModel : public QAbstractListModel
 {
@@ -140,7 +178,6 @@ ComboUploadingDialog::ComboUploadingDialog(const Portfolio &portfolio, const QSt
 {
     _controller = Registry::shared().findOrLease(_portLease, Registry::tagFor(QString::number(portfolio.id)),
                                                  portfolio, this, files);
-    _firstPicture = true;
     _build();
 }
 
@@ -192,17 +229,12 @@ void ComboUploadingDialog::_build()
     close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 16px; }"));
     connect(close, &QPushButton::clicked, this, &ComboUploadingDialog::requestClose);
     side->addWidget(close, 0, Qt::AlignRight);
-    auto *stack = uploadLabel(QStringLiteral("\u25A7"), 60, Theme::disabledText());
-    stack->setAlignment(Qt::AlignCenter);
-    stack->setFixedHeight(110);
-    side->addWidget(stack);
-    if (_firstPicture) {
-        // The first file's picture over the stack, decoded 500 wide.
-        _first = new QLabel(stack);
-        _first->setObjectName(QStringLiteral("portUploadFirst"));
-        _first->setFixedSize(85, 100);
-        _first->move((260 - 85) / 2, 5);
-    }
+    // The stack of photos with the first file's picture on top, decoded 500 wide.
+    _first = new QLabel;
+    _first->setObjectName(QStringLiteral("uploadFirstPicture"));
+    _first->setAlignment(Qt::AlignCenter);
+    _first->setFixedHeight(kStackSize.height());
+    side->addWidget(_first);
     const auto pair = [&](const QString &label, QLabel *value) {
         auto *line = new QHBoxLayout;
         line->addWidget(uploadLabel(label, 13, Theme::secondaryText()));
@@ -304,17 +336,17 @@ void ComboUploadingDialog::_sync()
         _spin->setValue(_controller->size() * 100);
     }
     _sliderLabel->setText(QString::number(_controller->size() * 100) + QStringLiteral("万像素"));
-    if (_first)
-        _syncFirst();
+    _syncFirst();
 }
 
 void ComboUploadingDialog::_syncFirst()
 {
     const QString path = _controller->files().value(0);
-    if (path.isEmpty()) {
-        _first->clear();
-        return;
-    }
+    const auto present = [this](const QImage &picture) {
+        _first->setPixmap(uploadStackPicture(picture, kStackSize, devicePixelRatioF()));
+    };
+    if (path.isEmpty())
+        return present({});
     const auto found = _firstThumbs.constFind(path);
     if (found == _firstThumbs.constEnd()) {
         _firstThumbs.insert(path, QImage());
@@ -326,15 +358,10 @@ void ComboUploadingDialog::_syncFirst()
         });
         watcher->setFuture(
             QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
-        return;
+        return present({});
     }
-    if (found->isNull())
-        return;
-    // Cover-fitted into the frame.
-    const QImage scaled = found->scaled(_first->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect middle(QPoint((scaled.width() - _first->width()) / 2, (scaled.height() - _first->height()) / 2),
-                       _first->size());
-    _first->setPixmap(QPixmap::fromImage(scaled.copy(middle)));
+    // Until it is decoded (or when it cannot be), the plain stack.
+    present(*found);
 }
 
 // With every core decoding, the window would wait for a processor in the

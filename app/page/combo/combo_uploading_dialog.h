@@ -32,8 +32,8 @@ class ComboUploadingDialog : public QWidget
     Q_OBJECT
 public:
     ComboUploadingDialog(const Combo &combo, const QStringList &files, QWidget *parent = nullptr);
-    // The portfolio's: its controller under the portfolio's tag, and the
-    // first file's picture beside the counts.
+    // The portfolio's: its controller under the portfolio's tag. Both show
+    // the first file's picture beside the counts.
     ComboUploadingDialog(const Portfolio &portfolio, const QStringList &files, QWidget *parent = nullptr);
     ~ComboUploadingDialog() override;
 
@@ -57,7 +57,6 @@ private:
     Lease<PhotoComboUploadController> _lease;
     Lease<PhotoPortUploadController> _portLease;
     ShowcaseUploadController *_controller = nullptr;
-    bool _firstPicture = false;
     QLabel *_first = nullptr;
     QHash<QString, QImage> _firstThumbs;
     QListView *_grid = nullptr;

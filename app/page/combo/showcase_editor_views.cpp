@@ -20,6 +20,7 @@
 #include "widget/home_btn.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
+#include "widget/rebuild_keeper.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/window_buttons/my_move_window.h"
@@ -635,14 +636,10 @@ ShowcaseSettingsView::~ShowcaseSettingsView() = default;
 
 void ShowcaseSettingsView::_showForm(QWidget *form)
 {
-    QScrollBar *bar = _scroll->verticalScrollBar();
-    const int at = _scroll->widget() ? bar->value() : 0;
+    // The rebuilt form stays where it was scrolled, with the focused box.
+    const RebuildKeeper keep(_scroll, {_scroll->widget()}, this);
     _scroll->setWidget(form);
-    if (at <= 0)
-        return;
-    // The new form's height is known once the scroll area has laid it out.
-    form->adjustSize();
-    QTimer::singleShot(0, bar, [bar, at] { bar->setValue(at); });
+    keep.restore(_scroll, {form});
 }
 
 void ShowcaseSettingsView::setExpanded(bool expanded)

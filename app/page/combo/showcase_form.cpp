@@ -53,9 +53,17 @@ QWidget *SettingsCard::row(const QString &label, QWidget *content)
     {
         const int r = _grid->rowCount();
         QLabel *l = showcaseFormLabel(label, 14, Theme::secondaryText());
-        l->setFixedWidth(70);
+        // At least 70 wide, wider for a longer label: the labels' column
+        // takes the widest, so no label is cut.
+        l->setMinimumWidth(70);
         _grid->addWidget(l, r, 0, Qt::AlignTop | Qt::AlignLeft);
-        _grid->addWidget(content, r, 1, Qt::AlignLeft);
+        // A wrapping row (tags) takes the column's whole width: its height is
+        // reckoned for the width the column gives, so all its lines show. A
+        // narrower width than reckoned would wrap onto lines it has no room for.
+        if (content->hasHeightForWidth())
+            _grid->addWidget(content, r, 1);
+        else
+            _grid->addWidget(content, r, 1, Qt::AlignLeft);
         content->setProperty("rowLabel", QVariant::fromValue<QObject *>(l));
         return content;
     }

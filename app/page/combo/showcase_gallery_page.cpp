@@ -229,6 +229,7 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     head->addWidget(closeDetails);
     detailColumn->addLayout(head);
     _detailPicture = new QLabel;
+    _detailPicture->setObjectName(QStringLiteral("galleryDetailPicture"));
     _detailPicture->setFixedSize(186, 200);
     _detailPicture->setAlignment(Qt::AlignCenter);
     detailColumn->addWidget(_detailPicture);
@@ -302,9 +303,9 @@ void ShowcaseGalleryPage::_sync()
                                                                QStringLiteral("nn")})};
         for (int i = 0; i < values.size(); ++i)
             _detailValues[i]->setText(_detailValues[i]->fontMetrics().elidedText(values[i], Qt::ElideRight, 120));
-        const QPixmap picture = ProjectCoverCache::shared().picture(photo.url, QSize(80, 200), 100);
-        _detailPicture->setPixmap(picture.isNull() ? QPixmap()
-                                                   : picture.scaled(80, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // Fitted whole, in its own proportions: a landscape photo lies flat.
+        const QPixmap picture = ProjectCoverCache::shared().picture(photo.url, QSize(80, 200), 100, true);
+        _detailPicture->setPixmap(picture);
     }
 }
 

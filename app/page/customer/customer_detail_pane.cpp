@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -385,14 +386,26 @@ void CustomerDetailPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _fitHeights();
+    // Again once the cards have their new widths: the fields' rows wrap by it.
+    QTimer::singleShot(0, this, [this] { _fitHeights(); });
 }
 
 void CustomerDetailPane::_fitHeights()
 {
+    if (_scrolledCards.size() < 2)
+        return;
     // The scrolling lists follow the window's height.
     const int h = qMax(240, height() - 420);
     _scrolledCards.value(0)->setFixedHeight(h);
-    _scrolledCards.value(1)->setMaximumHeight(qMax(160, h / 2));
+    // The custom fields show all their rows up to that height (then scroll):
+    // the footprints below take what is left, never the fields' rows.
+    QWidget *fields = _scrolledCards.value(1);
+    const int most = qMax(160, h / 2);
+    fields->setMaximumHeight(most);
+    const int width = qMax(1, static_cast<QScrollArea *>(fields)->viewport()->width());
+    const int rows = _fieldsHost->hasHeightForWidth() ? _fieldsHost->heightForWidth(width)
+                                                      : _fieldsHost->sizeHint().height();
+    fields->setMinimumHeight(qMin(most, rows));
 }
 
 void CustomerDetailPane::_redraw(const QString &name)
@@ -498,6 +511,8 @@ void CustomerDetailPane::_buildFields()
         column->addWidget(text);
     }
     column->addStretch();
+    // Once the new rows are shown: the layout counts only shown rows.
+    QTimer::singleShot(0, this, [this] { _fitHeights(); });
 }
 
 void CustomerDetailPane::_buildPlan()

@@ -266,6 +266,10 @@ void CustomerBirthdayDialog::open(QWidget *context, QList<qint64> ids, std::func
     options.expandBody = true;
     options.showCloseButton = true;
     auto *body = new CustomerBirthdayDialog(std::move(ids));
+    // Its table is as wide as the dialog may be, within the window: the
+    // rows' cells shrink to nothing and would not widen it.
+    const QWidget *window = context ? context->window() : nullptr;
+    body->setMinimumWidth(int(std::min<qreal>(options.maxWidth, window ? window->width() - 80 : options.maxWidth)));
     QPointer<QWidget> guard(context);
     connect(body, &CustomerBirthdayDialog::detailRequested, body, [guard, body](const Customer &customer) {
         if (!CustomerPane::screens().detail || !guard)
@@ -403,7 +407,10 @@ void CustomerSourceCustomerDialog::open(QWidget *context)
     QWidget *window = context ? context->window() : nullptr;
     options.maxWidth = window ? window->width() - 80 : 1200;
     options.maxHeight = window ? window->height() - 80 : 700;
-    ViewUtil::showMyDialog(context, new CommonDialog(new CustomerSourceCustomerDialog, options));
+    auto *body = new CustomerSourceCustomerDialog;
+    // Sized to the window: the table's cells shrink to nothing and would not widen it.
+    body->setMinimumWidth(int(options.maxWidth));
+    ViewUtil::showMyDialog(context, new CommonDialog(body, options));
 }
 
 QString CustomerSourceCustomerDialog::timeText(qint64 lastActionTimeMs)

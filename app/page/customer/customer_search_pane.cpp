@@ -386,6 +386,14 @@ void CustomerSearchPane::_sync()
     if (!_controller)
         return;
     const CustomerSearchDTO &dto = _controller->searchDTO();
+    // The boxes show the criteria the list was read with: a reload of the
+    // list (after a merge) clears them as it clears the criteria.
+    for (const auto &[box, text] : {std::pair{_name, dto.nickname}, std::pair{_phone, dto.mobileNum}}) {
+        if (box->text() == text.value_or(QString()))
+            continue;
+        const QSignalBlocker blocked(box);
+        box->setText(text.value_or(QString()));
+    }
     const auto toDate = [](const std::optional<qint64> &ms) -> std::optional<QDateTime> {
         if (!ms)
             return std::nullopt;

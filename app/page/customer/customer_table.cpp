@@ -575,7 +575,10 @@ void CustomerTableWidget::_layoutColumns()
     // A second pass when the rows' new heights brought or took the list's
     // scroll bar, which changes the width the columns share.
     for (int pass = 0; pass < 2; ++pass) {
-        const int width = _view->viewport()->width() > 0 ? _view->viewport()->width() : this->width();
+        // The list hidden (no rows yet, before a first search) has no width of
+        // its own: the head then shares the table's.
+        const int width = !_view->isHidden() && _view->viewport()->width() > 0 ? _view->viewport()->width()
+                                                                              : this->width();
         // Every column is at least as wide as its title (with the sort arrows),
         // the name as the avatar and three characters, the phone as eleven digits
         // with its copy button, the birthday as a whole date, the actions as both

@@ -507,6 +507,9 @@ void UploadingDialog::_update()
     _status->setVisible(!batch);
     _count->setText(QString::number(c->files().size()));
     _selected->setText(QString::number(c->selection().size()));
+    // A quality in use that is none of the entries (85 for drafts at the
+    // start) is shown as its figure.
+    _quality->setPlaceholderText(QString::number(c->quality()));
     _quality->setCurrentIndex(c->qualityIndex());
     _originalNote->setVisible(params.limitsOriginals && c->isOriginal());
     _sizeControls->setVisible(params.sizeAlwaysShown || !c->isOriginal());

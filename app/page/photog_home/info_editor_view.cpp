@@ -135,6 +135,12 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     _save->setObjectName(QStringLiteral("infoSave"));
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
     if (!_inDialog) {
+        // The button keeps its room while it is hidden: its coming with the
+        // first edit and its going after the save do not move the form
+        // under the pointer.
+        QSizePolicy kept = _save->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        _save->setSizePolicy(kept);
         topBar->addWidget(_save);
         outer->addLayout(topBar);
     }
@@ -461,6 +467,10 @@ void InfoEditorView::_refresh()
     const bool located = c->location.has_value();
     _positionState->setVisible(located);
     _positionLink->setText(located ? QStringLiteral("点击修改定位") : QStringLiteral("点击获取定位"));
+    // A saved form's button goes without handing the focus on to a field,
+    // which would scroll the form to it.
+    if (!c->isChanged() && _save->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     _save->setVisible(c->isChanged());
     if (_saveBar)
         _saveBar->setVisible(c->isChanged());

@@ -16,6 +16,7 @@
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/my_floating_dialog.h"
 #include "widget/my_title_bar.h"
+#include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -28,6 +29,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -180,22 +183,23 @@ void PhotogCard::paintEvent(QPaintEvent *)
         box(_controller->codeArrived() ? _wx : QImage(), QStringLiteral("扫码加微信"));
     box(mini.isNull() ? QImage() : mini.toImage(), QStringLiteral("扫码看详情"));
     bottom = boxTop - 27;
-    const QString place = record->cityNew ? record->province.value_or(QString()) + *record->cityNew
-                          : record->city  ? record->province.value_or(QString()) + *record->city
-                                          : QString();
-    const bool phone = record->contactNum && !record->contactNum->isEmpty() && record->showContactNum >= 1;
-    p.setFont(Theme::font(12));
-    if (!place.isEmpty() || phone) {
-        const QFontMetrics fm = p.fontMetrics();
-        const QString placeText = place.isEmpty() ? QString() : QStringLiteral("\u2316 ") + place;
-        const QString phoneText = phone ? QStringLiteral("\u260E ") + *record->contactNum : QString();
-        const int w = fm.horizontalAdvance(placeText) + (phone && !place.isEmpty() ? 25 : 0) + fm.horizontalAdvance(phoneText);
-        int rx = (width() - w) / 2;
+    const SignRow signs = signRow();
+    if (!signs.isEmpty()) {
+        p.setFont(Theme::font(12));
         p.setPen(Qt::white);
-        p.drawText(QRect(rx, bottom - 18, width(), 18), Qt::AlignLeft | Qt::AlignVCenter, placeText);
-        rx += fm.horizontalAdvance(placeText) + (place.isEmpty() ? 0 : 25);
-        if (phone)
-            p.drawText(QRect(rx, bottom - 18, width(), 18), Qt::AlignLeft | Qt::AlignVCenter, phoneText);
+        // The signs at the card's capture ratio at least (3): painted into
+        // the capture, the painter's device need not tell its ratio.
+        const qreal ratio = std::max<qreal>(3.0, devicePixelRatioF());
+        if (!signs.place.isEmpty()) {
+            p.drawPixmap(signs.placeIcon.topLeft(),
+                         IconFont::pixmap(IconNames::location, signs.placeIcon.width(), QStringLiteral("#FFFFFF"), ratio));
+            p.drawText(signs.placeText, Qt::AlignLeft | Qt::AlignVCenter, signs.place);
+        }
+        if (!signs.phone.isEmpty()) {
+            p.drawPixmap(signs.phoneIcon.topLeft(),
+                         IconFont::pixmap(IconNames::dianhua, signs.phoneIcon.width(), QStringLiteral("#FFFFFF"), ratio));
+            p.drawText(signs.phoneText, Qt::AlignLeft | Qt::AlignVCenter, signs.phone);
+        }
         bottom -= 18 + 20;
     }
     if (record->intro && !record->intro->isEmpty()) {
@@ -219,6 +223,42 @@ void PhotogCard::paintEvent(QPaintEvent *)
     p.setFont(name);
     p.setPen(Qt::white);
     p.drawText(QRect(0, bottom - 40, width(), 40), Qt::AlignCenter, record->nickname);
+}
+
+PhotogCard::SignRow PhotogCard::signRow() const
+{
+    SignRow row;
+    const Photog *record = cardRecord();
+    if (!record)
+        return row;
+    row.place = record->cityNew ? record->province.value_or(QString()) + *record->cityNew
+                : record->city  ? record->province.value_or(QString()) + *record->city
+                                : QString();
+    if (record->contactNum && !record->contactNum->isEmpty() && record->showContactNum >= 1)
+        row.phone = *record->contactNum;
+    if (row.isEmpty())
+        return row;
+    // The row stands 27 above the code boxes, 18 high; the whole row centred.
+    const int top = height() - 20 - 90 - 10 - 16 - 27 - 18;
+    constexpr int kLine = 18;
+    constexpr int kPin = 10;
+    constexpr int kHandset = 14;
+    constexpr int kGap = 4;
+    const QFontMetrics fm(Theme::font(12));
+    const int placeWidth = row.place.isEmpty() ? 0 : kPin + kGap + fm.horizontalAdvance(row.place);
+    const int phoneWidth = row.phone.isEmpty() ? 0 : kHandset + kGap + fm.horizontalAdvance(row.phone);
+    const int between = placeWidth > 0 && phoneWidth > 0 ? 25 : 0;
+    int x = (width() - (placeWidth + between + phoneWidth)) / 2;
+    if (placeWidth > 0) {
+        row.placeIcon = QRect(x, top + (kLine - kPin) / 2, kPin, kPin);
+        row.placeText = QRect(x + kPin + kGap, top, placeWidth - kPin - kGap, kLine);
+        x += placeWidth + between;
+    }
+    if (phoneWidth > 0) {
+        row.phoneIcon = QRect(x, top + (kLine - kHandset) / 2, kHandset, kHandset);
+        row.phoneText = QRect(x + kHandset + kGap, top, phoneWidth - kHandset - kGap, kLine);
+    }
+    return row;
 }
 
 // --- the dialog ------------------------------------------------------------------
@@ -358,7 +398,17 @@ PhotogInfoCardController *PhotogInfoCardDialog::controller() const
 
 DialogHandle PhotogInfoCardDialog::open(QWidget *context)
 {
-    return ViewUtil::showMyDialog(context, new MyFloatingDialog(new PhotogInfoCardDialog));
+    auto *card = new PhotogInfoCardDialog;
+    // The row scrolls when the window is lower than the dialog, so its
+    // buttons and settings stay reachable.
+    const QWidget *window = context ? context->window() : nullptr;
+    const int room = window ? std::clamp(window->height() - 60, 300, card->height()) : card->height();
+    QScrollArea *scroll = plainScrollArea(card);
+    scroll->setObjectName(QStringLiteral("photogCardScroll"));
+    scroll->viewport()->setAutoFillBackground(false);
+    const int bar = room < card->height() ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+    scroll->setFixedSize(card->width() + bar, room);
+    return ViewUtil::showMyDialog(context, new MyFloatingDialog(scroll));
 }
 
 QImage PhotogInfoCardDialog::capture() const

@@ -4,6 +4,8 @@
 #include "widget/dialog_handle.h"
 
 #include <QImage>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -33,6 +35,21 @@ public:
 
     // A network picture's bytes as an image within the pixel budget.
     static QImage boundedImage(const QByteArray &bytes, QSize *refusedSize = nullptr);
+
+    // The row of place and phone: where each sign (the icon set's
+    // "location", 10, and "dianhua", 14) and its text go; a part the record
+    // does not show is empty.
+    struct SignRow
+    {
+        QRect placeIcon;
+        QRect placeText;
+        QRect phoneIcon;
+        QRect phoneText;
+        QString place;
+        QString phone;
+        bool isEmpty() const { return place.isEmpty() && phone.isEmpty(); }
+    };
+    SignRow signRow() const;
 
 signals:
     void readyChanged();

@@ -12,6 +12,7 @@
 #include "utils/setting_text.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/rebuild_keeper.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -219,6 +220,10 @@ DialogHandle ProjectOrderListDialog::open(QWidget *context, qint64 projectId, co
 
 void ProjectOrderListDialog::_rebuild()
 {
+    // A refund or a withdrawal redraws the rows: the list stays where it
+    // was scrolled, with the focus on the row's button where it was.
+    QScrollArea *area = RebuildKeeper::areaOf(_rows->parentWidget());
+    const RebuildKeeper keep(area, _rowWidgets, this);
     for (QWidget *row : std::as_const(_rowWidgets)) {
         row->hide();
         row->deleteLater();
@@ -229,6 +234,7 @@ void ProjectOrderListDialog::_rebuild()
         _rows->insertWidget(_rows->count() - 1, row);
         _rowWidgets.append(row);
     }
+    keep.restore(area, _rowWidgets);
 }
 
 QWidget *ProjectOrderListDialog::_row(int i)

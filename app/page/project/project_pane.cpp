@@ -1,5 +1,6 @@
 #include "page/project/project_pane.h"
 
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/project/project_cover_cache.h"
@@ -307,6 +308,11 @@ void ProjectPane::refresh()
 
 void ProjectPane::startCreation()
 {
+    // Refused before the form, so no typed title is lost to the refusal.
+    if (!_controller->hasPermission(PermissionKeys::manageProject)) {
+        DashboardController::refuse();
+        return;
+    }
     ProjectCreateOptions options;
     options.type = _controller->projectType();
     options.tagId = _controller->tagId();

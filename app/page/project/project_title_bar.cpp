@@ -173,9 +173,9 @@ void TitleBar::_update()
         static_cast<QHBoxLayout *>(layout())->insertWidget(layout()->indexOf(_fastBadge) + 1, _tags);
     }
     const bool member = project.type == 1 && project.projectGroup.has_value();
-    // A button reads "&" as the mark of a shortcut key: a title's own is doubled.
-    static_cast<QPushButton *>(_title)->setText(
-        titleText(project.title, member ? project.projectGroup->title : QString()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    // Button texts are shown as they stand (no shortcut marks): a title's
+    // "&" is its own.
+    static_cast<QPushButton *>(_title)->setText(titleText(project.title, member ? project.projectGroup->title : QString()));
     _fastBadge->setVisible(project.type == 3);
     _localSelect->setVisible(project.type != 3);
     _showsOpen = controller->isDrawerOpen();

@@ -213,6 +213,9 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     _qualityBox->setFixedHeight(34);
     for (const auto &[label, value] : splitPageQualities())
         _qualityBox->addItem(label, value);
+    // A quality in use that is none of the entries (85 at the start, or one
+    // another screen stored) is shown as its figure until one is chosen.
+    _qualityBox->setPlaceholderText(QString::number(_quality));
     _qualityBox->setCurrentIndex(-1);
     for (int i = 0; i < splitPageQualities().size(); ++i)
         if (splitPageQualities()[i].second == _quality)

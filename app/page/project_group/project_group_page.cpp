@@ -394,13 +394,23 @@ void ProjectGroupPage::_raiseBottom()
         host->raise();
 }
 
-bool ProjectGroupPage::_mayCreate()
+bool ProjectGroupPage::_may(PermissionKey key)
 {
-    if (_controller && _controller->hasPermission(PermissionKeys::manageDraft))
+    if (_controller && _controller->hasPermission(key))
         return true;
     ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), QStringLiteral("您没有该操作的权限，请联系管理员"),
                           InfoBarSeverity::error);
     return false;
+}
+
+bool ProjectGroupPage::_mayCreate()
+{
+    return _may(PermissionKeys::manageDraft);
+}
+
+bool ProjectGroupPage::_mayUploadFinals()
+{
+    return _may(PermissionKeys::manageFinal);
 }
 
 void ProjectGroupPage::showUploadMenu(const QPoint &at)
@@ -465,6 +475,8 @@ void ProjectGroupPage::choosePhotos()
 
 void ProjectGroupPage::createDirectly()
 {
+    if (!_mayCreate())
+        return;
     ProjectCreateOptions options;
     options.type = 1;
     options.projectGroup = _controller->projectGroup();
@@ -505,6 +517,9 @@ void ProjectGroupPage::_openSplitter(const GroupPhotoCollection &photos)
 void ProjectGroupPage::runBottomTool(int kind)
 {
     if (!_controller)
+        return;
+    // The finals' right is asked before anything is read or chosen.
+    if (kind != 1 && !_mayUploadFinals())
         return;
     const DialogHandle loading = ViewUtil::showLoading();
     QPointer<ProjectGroupPage> self = this;
@@ -592,11 +607,8 @@ void ProjectGroupPage::showUploadingDialog(const QStringList &files)
 {
     if (files.isEmpty() || !_controller)
         return;
-    if (!_controller->hasPermission(PermissionKeys::manageFinal)) {
-        ViewUtil::showInfoBar(this, QStringLiteral("抱歉："), QStringLiteral("您没有该操作的权限，请联系管理员"),
-                              InfoBarSeverity::error);
+    if (!_mayUploadFinals())
         return;
-    }
     const DialogHandle loading = ViewUtil::showLoading();
     QPointer<ProjectGroupPage> self = this;
     const ProjectGroup group = _controller->projectGroup();

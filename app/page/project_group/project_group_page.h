@@ -89,7 +89,11 @@ private:
     void _placeBottom();
     void _raiseBottom();
     void _openSplitter(const GroupPhotoCollection &photos);
+    // The right, or the refusal shown on the page.
+    bool _may(PermissionKey key);
     bool _mayCreate();
+    // The right to upload finals, asked before the files are chosen.
+    bool _mayUploadFinals();
     void _finalUploadSource();
 
     ProjectGroup _group;

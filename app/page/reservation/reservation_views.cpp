@@ -15,6 +15,7 @@
 #include "service/reservation_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
+#include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/picker/my_date_picker.h"
@@ -875,14 +876,30 @@ void ReservationDetailDialog::_rebuild()
         _column->addWidget(resvText(QStringLiteral("预约套系："), 13, kResvDim));
         auto *card = new ScheduleRow([this] { openCombo(); },
                                        QStringLiteral("QFrame#scheduleRow { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
-        auto *inner = new QVBoxLayout(card);
-        inner->setContentsMargins(12, 10, 12, 10);
+        auto *face = new QHBoxLayout(card);
+        face->setContentsMargins(10, 10, 12, 10);
+        face->setSpacing(12);
+        // The package's cover (the first of its pictures), 80 by 80, cropped.
+        CachedImageOptions image;
+        image.url = CommonUtil::scaleImage(r.combo->cover.section(QLatin1Char(','), 0, 0), 300);
+        image.width = 80;
+        image.height = 80;
+        image.fit = BoxFit::cover;
+        image.radius = 4;
+        auto *cover = new CustomCachedNetworkImage(image);
+        cover->setObjectName(QStringLiteral("reservationComboCover"));
+        cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+        face->addWidget(cover, 0, Qt::AlignTop);
+        auto *inner = new QVBoxLayout;
+        inner->setSpacing(4);
         auto *title = resvText(r.combo->title, 14);
         title->setWordWrap(true);
         inner->addWidget(title);
         if (r.comboSku)
             inner->addWidget(resvText(r.skuDetails(), 12, kResvDim));
+        inner->addStretch(1);
         inner->addWidget(resvText(priceText(r), 14, "#00E64B"));
+        face->addLayout(inner, 1);
         _column->addWidget(card);
     }
     resvLabelRow(_column, QStringLiteral("付款情况："), resvPayLabel(r));

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,12 +110,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         const bool inside = rect().contains(e->position().toPoint());
-        if (e->button() == Qt::RightButton && inside && _onMenu)
-            _onMenu(mapTo(window(), e->position().toPoint()));
-        else if (e->button() == Qt::LeftButton && _pressed && inside && _onPressed)
+        if (e->button() == Qt::LeftButton && _pressed && inside && _onPressed)
             _onPressed();
         _pressed = false;
         e->accept();
+    }
+
+    // The right button (or the menu key) asks for the menu through the
+    // system's own request, which comes on the press or on the release as
+    // the platform has it.
+    void contextMenuEvent(QContextMenuEvent *e) override
+    {
+        e->accept();
+        if (_onMenu)
+            _onMenu(e->reason() == QContextMenuEvent::Mouse ? mapTo(window(), e->pos())
+                                                            : _more->mapTo(window(), QPoint(-50, 30)));
     }
 
     void paintEvent(QPaintEvent *) override

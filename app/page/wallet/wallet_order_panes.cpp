@@ -17,6 +17,7 @@
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
+#include "widget/rebuild_keeper.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -293,6 +294,10 @@ bool WalletOrderPane::showsFailed() const
 void WalletOrderPane::redraw()
 {
     _ring->setVisible(_loading);
+    // The list stays where it was scrolled, and the focus on the row's
+    // button where it was (an order refunded or withdrawn is redrawn).
+    QScrollArea *area = RebuildKeeper::areaOf(this);
+    const RebuildKeeper keep(area, _rowWidgets, this);
     for (QWidget *w : std::as_const(_rowWidgets)) {
         w->hide();
         w->deleteLater();
@@ -307,6 +312,7 @@ void WalletOrderPane::redraw()
         _rows->addWidget(w);
         _rowWidgets.append(w);
     }
+    keep.restore(area, _rowWidgets);
     _pre->setEnabled(_pageNum > 1);
     _next->setEnabled(_pageNum != _pageCount && _pageNum < _pageCount);
     _footer->setText(footerText());

@@ -90,12 +90,21 @@ CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent
     _saveTimer.setSingleShot(true);
     _saveTimer.setInterval(500);
     connect(&_saveTimer, &QTimer::timeout, this, &CustomCacheManager::_saveInBackground);
-    _load();
+    // A full folder holds a thousand files to look at: read in the files'
+    // thread, before any file is written there, while the window paints.
+    _loading = QtConcurrent::run(&_files, &CustomCacheManager::_read, _folder, _config.maxEntries);
+    auto *watcher = new QFutureWatcher<Loaded>(this);
+    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        _ensureLoaded();
+    });
+    watcher->setFuture(_loading);
 }
 
 CustomCacheManager::~CustomCacheManager()
 {
     _files.waitForDone();
+    _ensureLoaded();
     if (_saveTimer.isActive() || _saveAgain)
         flush();
     _saving.waitForFinished();
@@ -125,22 +134,30 @@ qint64 CustomCacheManager::_nowMs() const
     return (_config.now ? _config.now() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch();
 }
 
+int CustomCacheManager::entryCount() const
+{
+    _ensureLoaded();
+    return int(_entries.size());
+}
+
 bool CustomCacheManager::containsFresh(const QString &url) const
 {
+    _ensureLoaded();
     const auto it = _entries.constFind(_keyOf(url));
     return it != _entries.constEnd() && _nowMs() - it->fetched < _config.staleAfterSeconds * 1000
            && QFileInfo::exists(filePathFor(url));
 }
 
-void CustomCacheManager::_load()
+CustomCacheManager::Loaded CustomCacheManager::_read(const QString &folder, int maxEntries)
 {
-    QFile index(QDir(_folder).filePath(kIndexName));
+    QFile index(QDir(folder).filePath(kIndexName));
     QJsonObject entries;
     if (index.open(QIODevice::ReadOnly))
         entries = QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("entries")).toObject();
     // The index is only a record of the files; a file it lacks counts as
     // fetched when it was written.
-    const QDir dir(_folder);
+    Entries found;
+    const QDir dir(folder);
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
         const QString key = file.fileName();
         if (key == kIndexName || key.size() != 64)
@@ -154,13 +171,54 @@ void CustomCacheManager::_load()
         entry.fetched = JsonReader::wholeNumber(stored.value(QStringLiteral("fetched")).toDouble(double(written))).value_or(written);
         entry.used = JsonReader::wholeNumber(stored.value(QStringLiteral("used")).toDouble(double(entry.fetched)))
                          .value_or(entry.fetched);
-        _entries.insert(key, entry);
+        found.insert(key, entry);
     }
     // At start, before any picture is asked for.
+    const QStringList excess = _leastUsed(found, int(found.size()) - maxEntries);
+    for (const QString &key : excess)
+        found.remove(key);
+    _remove(folder, excess);
+    return {std::move(found), !excess.isEmpty()};
+}
+
+void CustomCacheManager::_ensureLoaded() const
+{
+    if (_loaded)
+        return;
+    // Only ever on the UI thread, as every other call.
+    auto *self = const_cast<CustomCacheManager *>(this);
+    self->_adopt(self->_loading.result());
+}
+
+void CustomCacheManager::_adopt(Loaded loaded)
+{
+    _loaded = true;
+    // The pictures fetched while the folder was read join the index.
+    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
+        loaded.entries.insert(it.key(), it.value());
+    _entries = std::move(loaded.entries);
     const QStringList excess = _takeExcess(0);
-    _remove(_folder, excess);
     if (!excess.isEmpty())
+        _files.start([folder = _folder, excess] { _remove(folder, excess); });
+    if (loaded.trimmed || !excess.isEmpty())
         _scheduleSave();
+    // The look-ups asked meanwhile, in their order, on the next turn (this
+    // may be inside a caller's own look-up).
+    if (_asked.empty())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, asked = std::exchange(_asked, {})]() mutable {
+            for (Asked &a : asked) {
+                // An asker gone meanwhile is not answered; its picture is
+                // still looked at (fetched again when stale), as it would have been.
+                if (a.hasContext && !a.context)
+                    getFile(a.url, this, [](const CachedFile &) {});
+                else
+                    getFile(a.url, a.context, std::move(a.done));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entries)
@@ -180,6 +238,7 @@ void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entri
 
 void CustomCacheManager::flush()
 {
+    _ensureLoaded();
     _saveTimer.stop();
     _saveAgain = false;
     // A write under way finishes first, so the newer index is the one left.
@@ -189,6 +248,8 @@ void CustomCacheManager::flush()
 
 void CustomCacheManager::_saveInBackground()
 {
+    // Never an index of only this run's pictures over the one being read.
+    _ensureLoaded();
     // The write syncs the file to the disk, which on a busy disk takes far
     // longer than a frame: it runs in a worker on a copy of the entries.
     if (_saving.isRunning()) {
@@ -215,6 +276,7 @@ void CustomCacheManager::_scheduleSave()
 void CustomCacheManager::clear()
 {
     _files.waitForDone();
+    _ensureLoaded();
     _remove(_folder, _entries.keys());
     _entries.clear();
     flush();
@@ -232,8 +294,19 @@ void CustomCacheManager::getFile(const QString &url, QObject *context, Done done
         QTimer::singleShot(0, context ? context : this, [done = std::move(done), failed] { done(failed); });
         return;
     }
+    // Until the folder's index is read, a picture that is not on the disk is
+    // fetched at once; one that is there waits for the index, which tells
+    // whether it is still fresh.
+    const bool known = _loaded || QFileInfo::exists(filePathFor(url));
+    if (!_loaded && known) {
+        if (!_loading.isFinished() || !_asked.empty()) {
+            _asked.push_back(Asked{url, context, context != nullptr, std::move(done)});
+            return;
+        }
+        _ensureLoaded();
+    }
     const QString key = _keyOf(url);
-    if (containsFresh(url)) {
+    if (known && containsFresh(url)) {
         _entries[key].used = _nowMs();
         _scheduleSave();
         CachedFile hit;
@@ -353,21 +426,26 @@ void CustomCacheManager::_deliver(const QString &url, const CachedFile &file)
     }
 }
 
-QStringList CustomCacheManager::_takeExcess(int room)
+QStringList CustomCacheManager::_leastUsed(const Entries &entries, int count)
 {
-    const int excess = int(_entries.size()) + room - _config.maxEntries;
-    if (excess <= 0)
+    if (count <= 0)
         return {};
     std::vector<std::pair<qint64, QString>> byUse;
-    byUse.reserve(_entries.size());
-    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
+    byUse.reserve(entries.size());
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
         byUse.emplace_back(it->used, it.key());
     std::sort(byUse.begin(), byUse.end());
     QStringList keys;
-    for (int i = 0; i < std::min(excess, int(byUse.size())); ++i) {
+    for (int i = 0; i < std::min(count, int(byUse.size())); ++i)
         keys << byUse[std::size_t(i)].second;
-        _entries.remove(byUse[std::size_t(i)].second);
-    }
+    return keys;
+}
+
+QStringList CustomCacheManager::_takeExcess(int room)
+{
+    const QStringList keys = _leastUsed(_entries, int(_entries.size()) + room - _config.maxEntries);
+    for (const QString &key : keys)
+        _entries.remove(key);
     return keys;
 }
 

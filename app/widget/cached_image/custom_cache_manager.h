@@ -67,7 +67,7 @@ public:
     QString folder() const { return _folder; }
     QString filePathFor(const QString &url) const;
     bool containsFresh(const QString &url) const;
-    int entryCount() const { return int(_entries.size()); }
+    int entryCount() const;
     int activeDownloads() const { return _active; }
     int peakDownloads() const { return _peak; }
     int queuedDownloads() const { return int(_queue.size()); }
@@ -89,13 +89,33 @@ private:
     };
 
     using Entries = QHash<QString, Entry>;
+    // A look-up asked for before the index was read, answered once it is.
+    struct Asked
+    {
+        QString url;
+        QPointer<QObject> context;
+        bool hasContext;
+        Done done;
+    };
     static QString _keyOf(const QString &url);
+    struct Loaded
+    {
+        Entries entries;
+        bool trimmed = false; // files beyond the limit were removed
+    };
+    // The folder's files and their index as the disk holds them, the least
+    // recently used beyond the limit removed (any thread).
+    static Loaded _read(const QString &folder, int maxEntries);
+    // The read index taken in: waited for if it is still being read.
+    void _ensureLoaded() const;
+    void _adopt(Loaded loaded);
+    // The keys of the `count` least recently used entries.
+    static QStringList _leastUsed(const Entries &entries, int count);
     // The index of these entries written to the folder's index file (any thread).
     static void _writeIndex(const QString &folder, const Entries &entries);
     // The delayed save: the index written in a worker, one write at a time.
     void _saveInBackground();
     qint64 _nowMs() const;
-    void _load();
     void _scheduleSave();
     void _startQueued();
     void _start(const QString &url);
@@ -112,6 +132,11 @@ private:
     QString _folder;
     QNetworkAccessManager *_network;
     Entries _entries; // by key
+    // The index is read in the files' thread at start, off the first
+    // screen's way; the look-ups asked meanwhile wait for it.
+    QFuture<Loaded> _loading;
+    bool _loaded = false;
+    std::vector<Asked> _asked;
     QHash<QString, std::vector<Waiter>> _waiting; // by address
     std::deque<QString> _queue;
     int _active = 0;

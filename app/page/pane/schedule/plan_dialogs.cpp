@@ -456,6 +456,11 @@ PlanEditDialog::PlanEditDialog(Opening opening, QWidget *parent) : QWidget(paren
         _remark->setPlainText(_controller->remark().value_or(QString()));
         _price->setText(planDlgMoneyText(_controller->price()));
         _payAmount->setText(planDlgMoneyText(_controller->payAmount()));
+        // A message shown under a field that has just been filled (a
+        // customer picked) is checked again; the others stay as they are.
+        for (const auto &[box, error] : {std::pair{_name, _nameError}, std::pair{_mobile, _mobileError}})
+            if (!error->isHidden() && !box->text().trimmed().isEmpty())
+                error->hide();
     });
     _refresh();
     QTimer::singleShot(100, this, [this] {
@@ -523,7 +528,9 @@ void PlanEditDialog::_build()
     nameRow->addWidget(_name);
     auto *search = new QPushButton(QStringLiteral("搜索"));
     search->setObjectName(QStringLiteral("customerSearchButton"));
-    search->setFixedSize(44, 32);
+    // As wide as its text with the style's padding needs, 44 at least.
+    search->setFixedHeight(32);
+    search->setMinimumWidth(44);
     connect(search, &QPushButton::clicked, this, &PlanEditDialog::pickCustomer);
     nameRow->addWidget(search);
     nameColumn->addLayout(nameRow);

@@ -79,6 +79,12 @@ void planListRefuse()
 DialogHandle planListShow(QWidget *context, QWidget *body, const QString &title, int width, int height,
                           const char *name, bool titleBar = true)
 {
+    // Within the window with the frame's shadow: a list taller than the
+    // window would lose its last rows under the window's edge.
+    if (const QWidget *window = context ? context->window() : nullptr) {
+        width = std::clamp(window->width() - 80, 400, width);
+        height = std::clamp(window->height() - 60, 360, height);
+    }
     CommonDialogOptions options;
     options.title = title;
     options.maxWidth = width;

@@ -116,15 +116,19 @@ QWidget *setOpenTypeRow(qint64 openType, QWidget *owner, std::function<void(int)
 
 DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int width, int height, const char *name)
 {
+    // Within the window, with its shadow and a margin.
+    const QWidget *window = context ? context->window() : nullptr;
+    if (window)
+        height = std::clamp(window->height() - 100, 360, height);
     CommonDialogOptions options;
     options.title = title;
     options.maxWidth = width;
     options.maxHeight = height;
     options.showCloseButton = true;
     options.expandBody = true;
-    // The form arrives with the answer: the body keeps its room meanwhile,
-    // and a long list of slots scrolls instead of squeezing its rows.
-    body->setMinimumHeight(height - 50);
+    // The form arrives with the answer: the scroll area keeps its room
+    // meanwhile. The form takes the height its rows need, so a long list of
+    // slots scrolls instead of squeezing its rows over each other.
     QScrollArea *scroll = plainScrollArea(body);
     scroll->setFixedSize(width, height - 50);
     auto *dialog = new CommonDialog(scroll, options);
@@ -348,7 +352,6 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent) : QWidget(parent)
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 20);
     _column->setSpacing(14);
-    setMinimumHeight(80);
     ScheduleService().getGlobalSetting(this, [this](std::optional<ScheduleSetting> setting, const CallStatus &) {
         _setting = std::move(setting);
         _rebuild();
@@ -500,7 +503,6 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &day, QWidget
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(30, 16, 30, 20);
     _column->setSpacing(14);
-    setMinimumHeight(80);
     ScheduleService().getDaySetting(_time, this, [this](std::optional<ScheduleDay> own, const CallStatus &) {
         const auto keep = [this](ScheduleDay day) {
             _setting = day;

@@ -104,7 +104,11 @@ const QString filterRadioStyle = QStringLiteral(
 
 FilterDialogBase::FilterDialogBase(QWidget *parent) : MyFloatingDialog(new QWidget, false, parent) {}
 
-FilterDialogBase::~FilterDialogBase() = default;
+FilterDialogBase::~FilterDialogBase()
+{
+    // The question is about this dialog: it goes with it.
+    _closeQuestion.close();
+}
 
 void FilterDialogBase::build(FilterBaseController *controller, Features features)
 {
@@ -412,6 +416,9 @@ void FilterDialogBase::refresh()
         return;
     const FilterBaseController &c = *_c;
     const bool idle = c.status() == FilterBaseController::idle;
+    // A finished run has nothing left to warn about.
+    if (c.status() != FilterBaseController::running)
+        _closeQuestion.close();
     _work->setCurrentIndex(showsPanes() ? 1 : 0);
     _namesHeader->setText(QStringLiteral("待分片文件名(%1)").arg(c.nameList().size()));
     _namesBody->setCurrentIndex(isLoadingNames() ? 0 : 1);
@@ -513,7 +520,8 @@ void FilterDialogBase::requestClose()
         if (self)
             self->closeDialog();
     };
-    ViewUtil::showConfirmDialog(this, QStringLiteral("确定关闭吗？"), options);
+    _closeQuestion.close();
+    _closeQuestion = ViewUtil::showConfirmDialog(this, QStringLiteral("确定关闭吗？"), options);
 }
 
 void FilterDialogBase::showUnmatched()

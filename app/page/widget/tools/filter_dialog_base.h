@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widget/dialog_handle.h"
 #include "widget/my_floating_dialog.h"
 
 #include <QPointer>
@@ -41,8 +42,10 @@ public:
     QLabel *namesHeader() const { return _namesHeader; }
     QLabel *matchHeader() const { return _matchHeader; }
     QPushButton *unmatchedFooter() const { return _footer; }
-    // The close button: asks first while a run is going on.
+    // The close button: asks first while a run is going on; the question
+    // goes by itself when the run ends meanwhile.
     void requestClose();
+    QWidget *closeQuestion() const { return _closeQuestion.dialog(); }
     // The unmatched names' dialog with its "导出TXT".
     void showUnmatched();
 
@@ -109,6 +112,8 @@ private:
     QPushButton *_viewLink = nullptr;
     QStringList _shownNames;
     QStringList _shownMatches;
+    // "确定关闭吗？" while it is open.
+    DialogHandle _closeQuestion;
 };
 
 } // namespace vantrel

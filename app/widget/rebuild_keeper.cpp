@@ -1,0 +1,146 @@
+#include "widget/rebuild_keeper.h"
+
+#include "platform/overlay_host.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace vantrel {
+
+namespace {
+
+// How long a rebuilt content is given to lay itself out.
+constexpr int kRebuildSettleMs = 400;
+// While a position is being brought back, the area holds it here: a rebuild
+// meanwhile keeps that position, not the one the content was short of.
+constexpr char kRebuildWanted[] = "rebuildKeeperWanted";
+constexpr char kRebuildWatch[] = "rebuildKeeperWatch";
+
+// A widget its owner hid on purpose (a new one that was never shown yet is
+// not): the focus does not go there.
+bool rebuildKeeperHidden(const QWidget *widget, const QWidget *part)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return true;
+        if (w == part)
+            break;
+    }
+    return false;
+}
+
+// Brings the position back as the new content lays itself out (rows added
+// to a shown list show a moment later, and the content is briefly short of
+// them), then shows the focused field; ends when the content is tall
+// enough, with the content, on the user's first scroll, or after the first
+// moments.
+void rebuildKeeperReturn(QScrollArea *area, int wanted, QWidget *focused)
+{
+    QWidget *content = area->widget();
+    QScrollBar *bar = area->verticalScrollBar();
+    if (!content || wanted <= 0)
+        return;
+    bar->setValue(std::min(wanted, bar->maximum()));
+    for (QObject *older : content->findChildren<QObject *>(QLatin1String(kRebuildWatch), Qt::FindDirectChildrenOnly))
+        delete older;
+    auto *watch = new QObject(content);
+    watch->setObjectName(QLatin1String(kRebuildWatch));
+    area->setProperty(kRebuildWanted, wanted);
+    QObject::connect(watch, &QObject::destroyed, area, [area] { area->setProperty(kRebuildWanted, QVariant()); });
+    QPointer<QWidget> field(focused);
+    QPointer<QScrollArea> guardArea(area);
+    const auto show = [field, guardArea] {
+        if (field && guardArea && guardArea->widget() && guardArea->widget()->isAncestorOf(field))
+            guardArea->ensureWidgetVisible(field, 0, 24);
+    };
+    QObject::connect(bar, &QAbstractSlider::rangeChanged, watch, [bar, wanted, show](int, int max) {
+        bar->setValue(std::min(wanted, max));
+        if (max >= wanted)
+            show();
+    });
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, watch, [watch] { watch->deleteLater(); });
+    QTimer::singleShot(kRebuildSettleMs, watch, [watch, bar, wanted, show] {
+        if (bar->maximum() >= wanted)
+            show();
+        watch->deleteLater();
+    });
+}
+
+} // namespace
+
+RebuildKeeper::RebuildKeeper(QScrollArea *area, const QList<QWidget *> &oldParts, QWidget *stay) : _stay(stay)
+{
+    if (area) {
+        const QVariant pending = area->property(kRebuildWanted);
+        _value = pending.isValid() ? pending.toInt() : area->verticalScrollBar()->value();
+    }
+    const auto partOf = [&oldParts](const QWidget *widget) {
+        for (int i = 0; widget && i < oldParts.size(); ++i)
+            if (oldParts.at(i) && (oldParts.at(i) == widget || oldParts.at(i)->isAncestorOf(widget)))
+                return i;
+        return -1;
+    };
+    QWidget *focus = QApplication::focusWidget();
+    _part = partOf(focus);
+    if (_part < 0) {
+        // A dialog over the page (a loading sign) holds the focus: the
+        // field it goes back to is the one to keep.
+        OverlayHost *host = focus ? OverlayHost::of(focus) : nullptr;
+        if (host && (_part = partOf(host->focusAfterDialogs())) >= 0) {
+            focus = host->focusAfterDialogs();
+            _host = host;
+        }
+    }
+    if (_part < 0)
+        return;
+    QWidget *part = oldParts.at(_part);
+    _name = focus->objectName();
+    _nth = focus == part ? -1 : int(part->findChildren<QWidget *>(_name).indexOf(focus));
+    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        _cursor = edit->cursorPosition();
+    if (_host)
+        _host->setFocusAfterDialogs(_stay);
+    else if (_stay)
+        _stay->setFocus(Qt::OtherFocusReason);
+}
+
+QScrollArea *RebuildKeeper::areaOf(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            return area;
+    return nullptr;
+}
+
+void RebuildKeeper::restore(QScrollArea *area, const QList<QWidget *> &newParts) const
+{
+    QWidget *target = nullptr;
+    if (_part >= 0 && _part < newParts.size() && newParts.at(_part)) {
+        QWidget *part = newParts.at(_part);
+        target = _nth < 0 ? part : part->findChildren<QWidget *>(_name).value(_nth);
+        if (target && (_nth >= 0 && _name.isEmpty()))
+            target = nullptr;
+        if (target && (!target->isEnabled() || rebuildKeeperHidden(target, part)))
+            target = nullptr;
+    }
+    // The focus comes back only from where it was parked: a click elsewhere
+    // meanwhile wins.
+    const bool parked = _part >= 0
+                        && (_host ? _host->count() > 0 && _host->focusAfterDialogs() == _stay
+                                  : !_stay || QApplication::focusWidget() == _stay);
+    if (target && parked) {
+        if (auto *edit = qobject_cast<QLineEdit *>(target); edit && _cursor >= 0)
+            edit->setCursorPosition(_cursor);
+        if (_host)
+            _host->setFocusAfterDialogs(target);
+        else
+            target->setFocus(Qt::OtherFocusReason);
+    }
+    if (area)
+        rebuildKeeperReturn(area, _value, target && parked ? target : nullptr);
+}
+
+} // namespace vantrel
