@@ -6,7 +6,6 @@
 #include "widget/info_bar.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +90,7 @@ bool BatchToolFixture::waitFor(const std::function<bool()> &done, int timeoutMs)
 QStringList BatchToolFixture::infoBars() const
 {
     QStringList texts;
-    for (const InfoBar *bar : test::seenInfoBars(host->infoBarLayer()))
+    for (const InfoBar *bar : host->infoBarLayer()->findChildren<InfoBar *>())
         texts << bar->title() + bar->content();
     return texts;
 }

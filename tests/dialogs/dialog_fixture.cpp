@@ -2,7 +2,6 @@
 
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,7 +54,7 @@ void DialogFixture::settle(int rounds)
 QStringList DialogFixture::infoBarTitles() const
 {
     QStringList titles;
-    for (const InfoBar *bar : test::seenInfoBars(host->infoBarLayer()))
+    for (const InfoBar *bar : host->infoBarLayer()->findChildren<InfoBar *>())
         titles.append(bar->title());
     return titles;
 }

@@ -10,7 +10,6 @@
 
 #include "account_store.h"
 #include "sign_in_codes.h"
-#include "support/shown_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,7 +126,7 @@ QStringList LoginFixture::infoBars() const
 {
     QStringList texts;
     if (OverlayHost *overlay = host())
-        for (InfoBar *bar : test::seenInfoBars(overlay->infoBarLayer()))
+        for (InfoBar *bar : overlay->infoBarLayer()->findChildren<InfoBar *>())
             texts.append(bar->title() + QLatin1Char('|') + bar->content());
     return texts;
 }

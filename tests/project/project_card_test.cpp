@@ -23,7 +23,6 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -354,7 +353,7 @@ protected:
     QStringList takeInfoBars()
     {
         QStringList out;
-        for (InfoBar *bar : test::seenInfoBars(page.get())) {
+        for (InfoBar *bar : page->findChildren<InfoBar *>()) {
             if (bar->property("taken").toBool())
                 continue;
             out << bar->title() + QLatin1Char('|') + bar->content();

@@ -16,7 +16,6 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,7 +156,7 @@ protected:
     QStringList takeInfoBars()
     {
         QStringList out;
-        for (InfoBar *bar : test::seenInfoBars(page.get())) {
+        for (InfoBar *bar : page->findChildren<InfoBar *>()) {
             if (bar->property("taken").toBool())
                 continue;
             out << bar->title() + QLatin1Char('|') + bar->content();

@@ -27,7 +27,6 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
-#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -111,7 +110,7 @@ protected:
     int untakenBars()
     {
         int count = 0;
-        for (InfoBar *bar : test::seenInfoBars(page.get()))
+        for (InfoBar *bar : page->findChildren<InfoBar *>())
             count += bar->property("taken").toBool() ? 0 : 1;
         return count;
     }
@@ -119,7 +118,7 @@ protected:
     QStringList takeBars()
     {
         QStringList out;
-        for (InfoBar *bar : test::seenInfoBars(page.get())) {
+        for (InfoBar *bar : page->findChildren<InfoBar *>()) {
             if (bar->property("taken").toBool())
                 continue;
             out.append(bar->title() + QLatin1Char('|') + bar->content());

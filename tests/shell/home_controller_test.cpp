@@ -7,7 +7,6 @@
 #include "service/api_session.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
-#include "support/shown_bars.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -29,7 +28,7 @@ protected:
     {
         QStringList texts;
         if (OverlayHost *host = page ? OverlayHost::of(page) : nullptr)
-            for (InfoBar *bar : test::seenInfoBars(host->infoBarLayer()))
+            for (InfoBar *bar : host->infoBarLayer()->findChildren<InfoBar *>())
                 texts.append(bar->title() + QLatin1Char('|') + bar->content());
         return texts;
     }

@@ -391,8 +391,7 @@ TEST_F(UploadViewsTest, OverlayCountsFliesInAndOpensOneDialog)
 
     // Two quick taps open one dialog; closing it lets the next tap open it again.
     OverlayHost *host = OverlayHost::of(page.get());
-    // The tab is what the user sees and clicks.
-    const QPoint centre = overlay->tabRect().center();
+    const QPoint centre = overlay->boxRect().center();
     QTest::mouseClick(overlay, Qt::LeftButton, {}, centre);
     QTest::mouseClick(overlay, Qt::LeftButton, {}, centre);
     EXPECT_EQ(host->count(), 1);

@@ -1,7 +1,6 @@
 #include "controller/home/home_controller.h"
 
 #include "controller/home/ws_message_util.h"
-#include "controller/login/login_controller.h"
 #include "controller/main/main_controller.h"
 #include "model/json.h"
 #include "model/json_reader.h"
@@ -103,11 +102,11 @@ void HomeController::onInit()
 {
     if (_context)
         ViewUtil::setGlobalContext(_context);
-    connect(&ApiSession::shared(), &ApiSession::signOutRequested, this, [this] { logout(); });
+    connect(&ApiSession::shared(), &ApiSession::signOutRequested, this, &HomeController::logout);
 
     EventBus &events = bus();
     const auto readAccount = [this](const QVariant &) {
-        _readAccount([this](std::optional<Photog> account, const CallStatus &) {
+        _readAccount([this](std::optional<Photog> account) {
             // A failed read keeps the account shown so far.
             if (!account)
                 return;
@@ -120,7 +119,7 @@ void HomeController::onInit()
     _listeners.push_back(events.on(
         Events::storageUpdated,
         [this](const QVariant &) {
-            _readAccount([this](std::optional<Photog> account, const CallStatus &) {
+            _readAccount([this](std::optional<Photog> account) {
                 if (account)
                     _setStorage(*account);
             });
@@ -189,22 +188,10 @@ void HomeController::initDrawerOpen()
     emit changed();
 }
 
-namespace {
-
-// Why the first account read signed the user out, in the user's words.
-QString signOutReason(const CallStatus &status)
+void HomeController::_readAccount(std::function<void(std::optional<Photog>)> then)
 {
-    const QString why = status.malformed || status.message.isEmpty() ? QStringLiteral("账号信息无法读取")
-                                                                      : status.message;
-    return QStringLiteral("读取账号信息失败（%1），请重新登录").arg(why);
-}
-
-} // namespace
-
-void HomeController::_readAccount(std::function<void(std::optional<Photog>, const CallStatus &)> then)
-{
-    PhotogService().getInfo(this, [then = std::move(then)](std::optional<Photog> account, const CallStatus &status) {
-        then(std::move(account), status);
+    PhotogService().getInfo(this, [then = std::move(then)](std::optional<Photog> account, const CallStatus &) {
+        then(std::move(account));
     });
 }
 
@@ -217,11 +204,11 @@ void HomeController::_setStorage(const Photog &account)
 
 void HomeController::loadPhotog(std::function<void(bool ok)> done)
 {
-    _readAccount([this, done = std::move(done)](std::optional<Photog> account, const CallStatus &status) {
+    _readAccount([this, done = std::move(done)](std::optional<Photog> account) {
         if (!account) {
             // The first read failed: the stored sign-in is no longer good.
             if (!_photog)
-                logout(signOutReason(status));
+                logout();
             if (done)
                 done(false);
             return;
@@ -307,12 +294,8 @@ void HomeController::toWallet()
     changeIndex(position);
 }
 
-void HomeController::logout(const QString &reason)
+void HomeController::logout()
 {
-    // A sign-out under way (the backend's own code for an ended session)
-    // still tells the reason found meanwhile.
-    if (_logoutReason.isEmpty())
-        _logoutReason = reason;
     if (_loggingOut)
         return;
     _loggingOut = true;
@@ -322,9 +305,6 @@ void HomeController::logout(const QString &reason)
         if (pageShown) {
             if (Router *router = Router::shared())
                 router->clearAndReplace(QStringLiteral("login"));
-            if (!_logoutReason.isEmpty())
-                if (LoginController *login = LoginController::find())
-                    login->showSignOutReason(_logoutReason);
         }
         // Deletes this controller: nothing may touch it afterwards.
         Registry::shared().remove<HomeController>();

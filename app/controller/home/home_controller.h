@@ -6,7 +6,6 @@
 #include "model/photog_mp.h"
 #include "model/version.h"
 #include "platform/controller.h"
-#include "service/call_status.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -88,8 +87,8 @@ public:
     // navigation has one.
     void toWallet();
     // Closes the link, removes the stored account, shows the login page
-    // alone and removes this controller. A reason is told on the login page.
-    void logout(const QString &reason = {});
+    // alone and removes this controller.
+    void logout();
 
     // The live link to the backend: "connect" once open, "ping" every 2 s,
     // a new link 2 s after a failure unless it was closed here.
@@ -113,7 +112,7 @@ signals:
     void uploadOverlayDue();
 
 private:
-    void _readAccount(std::function<void(std::optional<Photog>, const CallStatus &)> then);
+    void _readAccount(std::function<void(std::optional<Photog>)> then);
     void _setStorage(const Photog &account);
     void _readVersion(std::function<void()> then);
     void _onWsFrame(const QString &text);
@@ -137,7 +136,6 @@ private:
     QTimer _versionTimer;
     bool _uploadOverlayScheduled = false;
     bool _loggingOut = false;
-    QString _logoutReason;
 
     QWebSocket *_ws = nullptr;
     QTimer _pingTimer;

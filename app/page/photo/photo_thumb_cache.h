@@ -1,7 +1,5 @@
 #pragma once
 
-#include "widget/cached_image/fetch_failures.h"
-
 #include <QCache>
 #include <QHash>
 #include <QObject>
@@ -87,7 +85,7 @@ private:
     QCache<Key, QPixmap> _pixmaps;
     QHash<QString, int> _latestPixels; // url -> side of the last thumbnail held
     QSet<Key> _pending;                // asked for and not yet answered
-    FetchFailures<Key> _failed;        // asked again once a while has passed
+    QSet<Key> _failed;
     std::deque<Request> _queue;
     int _running = 0;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "widget/cached_image/fetch_failures.h"
-
 #include <QCache>
 #include <QObject>
 #include <QPixmap>
@@ -46,7 +44,7 @@ private:
     CustomCacheManager *_files;
     QCache<QString, QPixmap> _pixmaps; // by address and size
     QSet<QString> _pending;
-    FetchFailures<QString> _failed; // asked again once a while has passed
+    QSet<QString> _failed;
 };
 
 } // namespace vantrel
