@@ -20,12 +20,12 @@ TEST(ElidedTitleButton, FitsTheRoomItsRowLeaves)
         const char *name;
         QString title;
         bool cut;
-        QString shown; // the text a button holds (its "&" doubled); empty: checked by fit
+        QString shown; // the text the button holds and shows; empty: checked by fit
     };
     const QString hint = QStringLiteral("编辑项目名称");
     const QList<Case> cases = {
         {"short", QStringLiteral("毕业季"), false, QStringLiteral("毕业季")},
-        {"ampersand", QStringLiteral("A&B"), false, QStringLiteral("A&&B")},
+        {"ampersand", QStringLiteral("A&B"), false, QStringLiteral("A&B")},
         {"long", QStringLiteral("二〇二六届市第一实验中学高三年级全体毕业生毕业照与班级合影及个人写真拍摄项目"), true, {}},
     };
     for (const Case &c : cases) {
