@@ -92,6 +92,19 @@ protected:
         message->confirm();
     }
 
+    // The role keeps "viewRole" alone, and the signed-in account's keys are
+    // read again: a member who managed the team through it no longer does.
+    void keepOnlyViewRole(qint64 rid, const QString &title)
+    {
+        ASSERT_EQ(postForm(QStringLiteral("/role/update"),
+                           {{"rid", QString::number(rid)}, {"title", title},
+                            {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
+                           &mainSession())
+                      .code(),
+                  "0000");
+        loadPermissions();
+    }
+
     Lease<RoleController> _roles;
 };
 
@@ -355,13 +368,7 @@ TEST_F(TeamEditorTest, ChangingRolesNeedsManageStaff)
     signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911113333", QStringLiteral("主管甲"), {managing})));
     EditRoleDialog *editor = openEditor(QStringLiteral("摄影师"));
     ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(postForm(QStringLiteral("/role/update"),
-                       {{"rid", QString::number(managing)}, {"title", "主管"},
-                        {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
-                       &mainSession())
-                  .code(),
-              "0000");
-    loadPermissions();
+    keepOnlyViewRole(managing, QStringLiteral("主管"));
     takeBars();
     requestLog().clear();
     editor->save();
@@ -542,13 +549,7 @@ TEST_F(TeamScreensTest, AssignmentOfANewNumberGoesThroughTips)
         auto *tips = topBody<TipsDialog>();
         ASSERT_NE(tips, nullptr);
         if (!c.manage) {
-            ASSERT_EQ(postForm(QStringLiteral("/role/update"),
-                               {{"rid", QString::number(managing)}, {"title", "管人角色0"},
-                                {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
-                               &mainSession())
-                          .code(),
-                      "0000");
-            loadPermissions();
+            keepOnlyViewRole(managing, QStringLiteral("管人角色0"));
         }
         tips->complete();
         settle();
@@ -618,13 +619,7 @@ TEST_F(TeamScreensTest, AddingAMemberToARoleNeedsManageStaff)
     auto *assign = topBody<AssignRoleDialog>();
     ASSERT_NE(assign, nullptr);
     ASSERT_TRUE(waitFor([&] { return !assign->offered().isEmpty(); }));
-    ASSERT_EQ(postForm(QStringLiteral("/role/update"),
-                       {{"rid", QString::number(managing)}, {"title", "主管"},
-                        {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
-                       &mainSession())
-                  .code(),
-              "0000");
-    loadPermissions();
+    keepOnlyViewRole(managing, QStringLiteral("主管"));
     takeBars();
     requestLog().clear();
     assign->box()->setText(QStringLiteral("13900000016"));
