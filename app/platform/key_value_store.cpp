@@ -48,7 +48,14 @@ Json salvage(const QByteArray &content, int *droppedLines)
             continue;
         if (line.endsWith(','))
             line.chop(1);
-        Json one = Json::parse("{" + line.toStdString() + "}", nullptr, false);
+        // The line within braces, appended in place (GCC's -O3 misreads a
+        // prepended brace as a copy of impossible length).
+        std::string entry;
+        entry.reserve(size_t(line.size()) + 2);
+        entry += '{';
+        entry.append(line.constData(), size_t(line.size()));
+        entry += '}';
+        Json one = Json::parse(entry, nullptr, false);
         if (one.is_discarded() || !one.is_object() || one.size() != 1) {
             ++dropped;
             continue;

@@ -132,8 +132,18 @@ InfoBar::InfoBar(const QString &title, const QString &content, InfoBarSeverity s
         show();
         _relayout(layer);
     }
-    if (milliseconds > 0)
-        QTimer::singleShot(milliseconds, this, &InfoBar::dismiss);
+    // A bar without a shown window to be painted in counts from now. (Its
+    // layer may show only on the next turn.)
+    if (!window()->isVisible())
+        _startCountdown();
+}
+
+void InfoBar::_startCountdown()
+{
+    if (_counting || _duration <= 0)
+        return;
+    _counting = true;
+    QTimer::singleShot(_duration, this, &InfoBar::dismiss);
 }
 
 QString InfoBar::title() const { return _title->text(); }
@@ -183,6 +193,7 @@ bool InfoBar::eventFilter(QObject *watched, QEvent *event)
 
 void InfoBar::paintEvent(QPaintEvent *)
 {
+    _startCountdown();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

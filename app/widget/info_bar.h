@@ -11,7 +11,9 @@ enum class InfoBarSeverity { info, success, warning, error };
 
 // A short notice over a page: the severity's icon, the title, the content
 // and a cross that removes it at once; otherwise it goes by itself when its
-// time runs out. It sits at an alignment of its layer in -1..1 coordinates
+// time runs out. The time counts from the bar's first paint: a window busy
+// when the bar was raised (a long rebuild right after it) still shows it for
+// its whole time instead of letting it go unseen. It sits at an alignment of its layer in -1..1 coordinates
 // ((0, 0.7): centred, low in the page); bars at one place stack upwards.
 class InfoBar : public QWidget
 {
@@ -38,6 +40,7 @@ protected:
 
 private:
     static void _relayout(QWidget *layer);
+    void _startCountdown();
 
     InfoBarSeverity _severity;
     int _duration;
@@ -46,6 +49,7 @@ private:
     QLabel *_content;
     QWidget *_close;
     bool _dismissed = false;
+    bool _counting = false;
     quint64 _sequence = 0;
 };
 

@@ -1,55 +1,67 @@
 #include "widget/typing_limit.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace vantrel {
 
 namespace {
 
-// Holds typing and pasting to the limit; what the owner sets is not
-// touched (a validator would see it too, and cut or refuse it).
-class TypingLimitFilter : public QObject
+// Takes the characters of the pattern and holds what the person inserts to
+// the limit, however it comes in: typed, pasted by a key, through the
+// context menu or with the middle button, dropped, or committed by an input
+// method. Each of these is a change the box can undo and has nothing to
+// redo, while the owner's setText leaves no undo step and an undo or redo
+// only returns to a text the box had: those are taken as they are.
+class TypingLimitValidator : public QValidator
 {
 public:
-    TypingLimitFilter(int maxTyped, QLineEdit *edit) : QObject(edit), _maxTyped(maxTyped), _edit(edit) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    TypingLimitValidator(const QRegularExpression &pattern, int maxTyped, QLineEdit *edit)
+        : QValidator(edit),
+          _pattern(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions()),
+          _maxTyped(maxTyped),
+          _edit(edit),
+          _held(edit->text())
     {
-        if (watched != _edit || (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod))
-            return false;
-        const qsizetype kept = _edit->text().size() - _edit->selectedText().size();
-        if (event->type() == QEvent::InputMethod) {
-            // What an input method (pinyin) commits is held to the room left.
-            auto *input = static_cast<QInputMethodEvent *>(event);
-            const qsizetype room = qMax<qsizetype>(0, _maxTyped - kept);
-            if (input->commitString().size() > room)
-                input->setCommitString(input->commitString().left(room), input->replacementStart(),
-                                       input->replacementLength());
-            return false;
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { _held = text; });
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (!_pattern.match(input).hasMatch())
+            return Invalid;
+        if (input.size() <= _maxTyped || input.size() <= _held.size() || !_edit->isUndoAvailable()
+            || _edit->isRedoAvailable())
+            return Acceptable;
+        // The insertion ends at the cursor, and what follows it was there before.
+        qsizetype tail = input.size() - qBound(0, pos, int(input.size()));
+        if (tail > _held.size() || !_held.endsWith(QStringView(input).right(tail))) {
+            tail = 0;
+            while (tail < _held.size() && input.at(input.size() - 1 - tail) == _held.at(_held.size() - 1 - tail))
+                ++tail;
         }
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            const QString pasted = QApplication::clipboard()->text();
-            if (kept + pasted.size() <= _maxTyped)
-                return false;
-            _edit->insert(pasted.left(qMax<qsizetype>(0, _maxTyped - kept)));
-            return true;
-        }
-        const QString typed = key->text();
-        if (typed.isEmpty() || !typed.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        return kept + typed.size() > _maxTyped;
+        const qsizetype end = input.size() - tail;
+        qsizetype start = 0;
+        while (start < qMin(end, _held.size() - tail) && input.at(start) == _held.at(start))
+            ++start;
+        const qsizetype room = qMax<qsizetype>(0, _maxTyped - (start + tail));
+        if (end - start <= room)
+            return Acceptable;
+        // No room at all: as a typed key, the insertion is refused and the
+        // box goes back to what it showed, its selection too. The box
+        // undoes a refused change only while its text was acceptable.
+        if (room == 0 && _pattern.match(_held).hasMatch())
+            return Invalid;
+        input.remove(start + room, end - start - room);
+        pos = int(start + room);
+        return Acceptable;
     }
 
 private:
+    QRegularExpression _pattern;
     int _maxTyped;
     QLineEdit *_edit;
+    QString _held; // the text before the change being checked
 };
 
 } // namespace
@@ -58,8 +70,7 @@ void TypingLimit::apply(QLineEdit *edit, const QRegularExpression &pattern, int 
 {
     // QLineEdit's own length cuts what the owner sets as well.
     edit->setMaxLength(32767);
-    edit->setValidator(new QRegularExpressionValidator(pattern, edit));
-    edit->installEventFilter(new TypingLimitFilter(maxTyped, edit));
+    edit->setValidator(new TypingLimitValidator(pattern, maxTyped, edit));
 }
 
 QRegularExpression TypingLimit::amount()

@@ -1,11 +1,12 @@
 #include "ftp_client.h"
 
+#include "ftp/ftp_session.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,24 @@ bool FtpTestClient::waitClosed(int timeoutMs)
     return waitUntil([this] { return control->state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
 }
 
-bool FtpTestClient::silent(int ms)
+bool FtpTestClient::sendRead(const QByteArray &bytes, const FtpServer &server)
 {
-    QTest::qWait(ms);
-    return buffer.isEmpty();
+    FtpSession *session = ftpSessionFrom(server, control->localPort());
+    QTcpSocket *peer = nullptr;
+    if (session)
+        for (QTcpSocket *socket : session->findChildren<QTcpSocket *>())
+            if (socket->peerPort() == control->localPort())
+                peer = socket;
+    if (!peer)
+        return false;
+    // Connected after the session's own handler, so this runs once it has
+    // taken the bytes.
+    bool read = false;
+    const QMetaObject::Connection seen = QObject::connect(peer, &QTcpSocket::readyRead, peer, [&read] { read = true; });
+    send(bytes);
+    const bool done = waitUntil([&read] { return read; });
+    QObject::disconnect(seen);
+    return done;
 }
 
 std::unique_ptr<QTcpSocket> FtpTestClient::passive(bool extended)
@@ -147,7 +162,7 @@ FtpTestReceiver::FtpTestReceiver(FtpLimits limits, int port)
 FtpTestReceiver::~FtpTestReceiver()
 {
     server.reset();
-    QTest::qWait(1);
+    handlePosted(); // the sessions' sockets go with deferred deletions
 }
 
 QStringList FtpTestReceiver::filesEverywhere() const
@@ -158,6 +173,15 @@ QStringList FtpTestReceiver::filesEverywhere() const
         files << QDir(dir.path()).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+FtpSession *ftpSessionFrom(const FtpServer &server, quint16 clientPort)
+{
+    for (FtpSession *session : server.sessions())
+        for (QTcpSocket *socket : session->findChildren<QTcpSocket *>())
+            if (socket->peerPort() == clientPort)
+                return session;
+    return nullptr;
 }
 
 QByteArray ftpTestJpeg(int width, int height)

@@ -30,8 +30,10 @@ public:
     // Whether the receiver closed the control connection within the time.
     [[nodiscard]] bool waitClosed(int timeoutMs = kWaitMs);
     bool isConnected() const { return control->state() == QAbstractSocket::ConnectedState; }
-    // Nothing more arrived within the time.
-    bool silent(int ms);
+    // Sends the bytes and waits until the receiver's session has read them,
+    // so that what follows reaches it in a read of its own (a line in two
+    // packets). False when the session is not found or never read.
+    [[nodiscard]] bool sendRead(const QByteArray &bytes, const FtpServer &server);
 
     // PASV (or EPSV) and a data connection to the announced port.
     std::unique_ptr<QTcpSocket> passive(bool extended = false);
@@ -65,6 +67,11 @@ public:
     QStringList events; // "login 127.0.0.1", "stored <path>", ...
     QStringList log;
 };
+
+// The receiver's open session of the control connection from the client's
+// port (control->localPort(), taken before the client goes); null when it
+// has ended.
+FtpSession *ftpSessionFrom(const FtpServer &server, quint16 clientPort);
 
 QByteArray ftpTestJpeg(int width = 64, int height = 48);
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -95,7 +94,8 @@ TEST(FtpSession, CameraStoresListsRetrievesAndTidiesUp)
 
     EXPECT_EQ(camera.command("QUIT"), "221 Service closing control connection");
     EXPECT_TRUE(camera.waitClosed());
-    test::letTimersPass(20);
+    ASSERT_TRUE(waitUntil([&] { return receiver.events.contains("disconnect 127.0.0.1"); }))
+        << "the end of the session was not reported";
     // One login and one end per connection; no temporary file is left.
     EXPECT_EQ(receiver.events.count("login 127.0.0.1"), 1);
     EXPECT_EQ(receiver.events.count("disconnect 127.0.0.1"), 1);
@@ -164,12 +164,13 @@ TEST(FtpSession, LinesGetTheirReplies)
     for (const Row &row : signedIn)
         EXPECT_EQ(client.command(row.line), row.reply) << row.line;
 
-    // A command in two packets is handled once, when its line is complete.
-    client.send("NO");
-    EXPECT_TRUE(client.silent(50));
+    // A command in two packets is handled once, when its line is complete:
+    // an answer to the first part would come before the NOOP's, a second
+    // answer to the line before the next command's.
+    ASSERT_TRUE(client.sendRead("NO", *receiver.server)) << "the receiver never read the first part";
     client.send("OP\r\n");
     EXPECT_EQ(client.reply(), "200 NOOP command successful");
-    EXPECT_TRUE(client.silent(50));
+    EXPECT_EQ(client.command("SYST"), "215 UNIX Type: L8");
     // A name with two spaces keeps them.
     EXPECT_EQ(client.command("MKD a  b"), "257 \"a  b\" created");
     EXPECT_TRUE(QFileInfo(receiver.save() + "/a  b").isDir());
@@ -189,9 +190,10 @@ TEST(FtpSession, WrongPasswordsAreSlowedCappedAndNeverShown)
     EXPECT_GE(clock.elapsed(), 200);
     client.command("USER qd");
     // The next line waits for the late answer, then is answered after it.
+    clock.restart();
     client.send("pAsS wrong-secret-1\r\nNOOP\r\n");
-    EXPECT_TRUE(client.silent(100));
     EXPECT_EQ(client.reply(), "530 Not logged in");
+    EXPECT_GE(clock.elapsed(), 200) << "a wrong password is answered late";
     EXPECT_EQ(client.reply(), "200 NOOP command successful");
     // The password split over two packets.
     client.send("PASS wrong-");
@@ -341,10 +343,12 @@ TEST(FtpSession, ConnectionLimitsAndLongLines)
     FtpTestClient overall(receiver.port(), "127.0.0.3");
     EXPECT_EQ(overall.reply(), "421 Too many connections");
     // An ended session makes room.
+    const quint16 firstPort = first->control->localPort();
     first->command("QUIT");
     ASSERT_TRUE(first->waitClosed());
     first.reset();
-    test::letTimersPass(20);
+    ASSERT_TRUE(waitUntil([&] { return !ftpSessionFrom(*receiver.server, firstPort); }))
+        << "the receiver still counts the session that quit";
     FtpTestClient again(receiver.port());
     EXPECT_EQ(again.reply(), "220 Welcome to the FTP server");
 
@@ -401,15 +405,22 @@ TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
         EXPECT_EQ(killed.command("STOR killed.jpg"), "150 Opening data connection");
         data->write(ftpTestJpeg().left(100));
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }));
+        const quint16 killedPort = killed.control->localPort();
         killed.control->abort();
         data->abort();
-        test::letTimersPass(150);
+        ASSERT_TRUE(waitUntil([&] { return !ftpSessionFrom(*receiver.server, killedPort); }))
+            << "the session of the killed client did not end";
     }
-    // Stopping the receiver during an upload.
+    // Stopping the receiver during an upload, once its first bytes are in
+    // the hidden file.
     std::unique_ptr<QTcpSocket> data = client.passive();
     EXPECT_EQ(client.command("STOR stopped.jpg"), "150 Opening data connection");
     data->write(ftpTestJpeg().left(100));
-    test::letTimersPass(30);
+    ASSERT_TRUE(waitUntil([&] {
+        const QFileInfoList parts = QDir(receiver.save()).entryInfoList({QStringLiteral(".stopped.jpg.part-*")},
+                                                                        QDir::Files | QDir::Hidden);
+        return !parts.isEmpty() && parts.first().size() == 100;
+    })) << "the upload never reached its file";
     receiver.server->stop();
     EXPECT_TRUE(client.waitClosed());
     EXPECT_EQ(receiver.filesEverywhere(), QStringList());

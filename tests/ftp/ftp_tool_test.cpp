@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ protected:
             bus().off(id);
         ViewUtil::setGlobalContext(nullptr);
         page.reset();
-        QTest::qWait(1);
+        handlePosted();
         PlatformServices::setShared(nullptr);
         CredentialStore::setShared(nullptr);
         KeyValueStore::setShared(nullptr);
@@ -106,7 +107,7 @@ protected:
 
     void shot(const QString &name)
     {
-        test::letTimersPass(50);
+        handlePosted(); // the layout and the polish of what just changed
         const QString folder = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots");
         QDir().mkpath(folder);
         QImage image(page->size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -150,10 +151,12 @@ TEST_F(FtpToolFixture, CamerasAreCountedAndFilesAnnounced)
     second.login();
     EXPECT_EQ(c->connectedCameras(), (QMap<QString, int>{{"127.0.0.1", 2}}));
     // A session that never signed in does not lower the count.
+    const quint16 anonymousPort = anonymous.control->localPort();
     anonymous.command("QUIT");
     ASSERT_TRUE(anonymous.waitClosed());
-    test::letTimersPass(20);
-    EXPECT_EQ(c->connectedCameras().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !ftpSessionFrom(*c->ftpServer(), anonymousPort); }))
+        << "the receiver did not end the session that quit";
+    EXPECT_EQ(c->connectedCameras(), (QMap<QString, int>{{"127.0.0.1", 2}}));
 
     const QByteArray jpeg = ftpTestJpeg();
     EXPECT_EQ(first->upload("DCIM/IMG_0001.JPG", jpeg), "226 Transfer complete");
@@ -164,10 +167,9 @@ TEST_F(FtpToolFixture, CamerasAreCountedAndFilesAnnounced)
     EXPECT_TRUE(waitUntil([&] { return c->connectedCameras() == QMap<QString, int>{{"127.0.0.1", 1}}; }))
         << "the camera that left is still counted";
 
-    // The folder stays while running.
-    fileDialogs->addFolderAnswer(dir.path() + "/elsewhere");
+    // The folder stays while running: the picker is not even asked.
     c->selectDirectory();
-    test::letTimersPass(10);
+    EXPECT_EQ(fileDialogs->openFolderTitles(), QStringList());
     EXPECT_EQ(c->saveDirectory(), save);
     EXPECT_TRUE(infoBars().contains("请停止FTP服务后，再更改保存位置"));
 
@@ -206,7 +208,8 @@ TEST_F(FtpToolFixture, StartNeedsAFolderAndAFreePort)
     EXPECT_TRUE(vantrel::test::waitUntil([c] { return c->saveDirectory() == "/FTP"; }, 1000));
     fileDialogs->addFolderAnswer({});
     c->selectDirectory();
-    test::letTimersPass(10);
+    handlePosted(); // the picker answers on the next turn
+    EXPECT_EQ(fileDialogs->openFolderTitles().size(), 2);
     EXPECT_EQ(c->saveDirectory(), "/FTP");
 }
 
@@ -218,7 +221,6 @@ TEST_F(FtpToolFixture, LoginSettingsAreKeptAndUsed)
     EXPECT_FALSE(c->setLogin(0, "cam", "pw"));
     EXPECT_FALSE(c->setLogin(freePort, "", "pw"));
     ASSERT_TRUE(c->setLogin(freePort, "cam", "s3cret"));
-    test::letTimersPass(10);
     EXPECT_EQ(store->value(StoredKeys::ftpUsername), "cam");
     EXPECT_EQ(credentials.values().value("ftpPassword"), "s3cret");
     EXPECT_FALSE(store->keys().join(' ').contains("assword"));
@@ -269,8 +271,9 @@ TEST_F(FtpToolFixture, DialogShowsBothStates)
     shot("ftp_dialog_running");
 
     // Closing the dialog keeps the receiver; a new dialog shows the same.
+    const QPointer<FtpDialog> closing(dialog);
     dialog->close();
-    test::letTimersPass(20);
+    ASSERT_TRUE(waitUntil([&] { return !closing || !closing->isVisible(); })) << "the dialog stayed";
     EXPECT_TRUE(c->isRunning());
     auto *again = new FtpDialog;
     ViewUtil::showMyDialog(page.get(), again);

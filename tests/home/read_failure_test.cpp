@@ -21,6 +21,7 @@
 #include "widget/info_bar.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+#include "support/painted_bars.h"
 #include "support/wait.h"
 
 #include <QLabel>
@@ -47,14 +48,18 @@ bool readsOnScreen(const QWidget *widget)
     return top->rect().contains(middle);
 }
 
-// The texts of the error bars a person can see under `root`; each counted once.
+// The texts of the bars a person has seen under `root` since the last look,
+// "title|content", each counted once: those painted there, although a
+// loaded machine may look only after their time ran out, and the error bars
+// on the screen now.
 QStringList readsSeenBars(QWidget *root)
 {
-    QStringList out;
+    QStringList out = takePaintedBars(root);
     for (InfoBar *bar : root->findChildren<InfoBar *>()) {
-        if (bar->property("readsSeen").toBool() || !readsOnScreen(bar))
+        if (bar->property("taken").toBool() || bar->property("readsSeen").toBool() || !readsOnScreen(bar))
             continue;
         bar->setProperty("readsSeen", true);
+        markBarTaken(bar);
         if (bar->severity() == InfoBarSeverity::error)
             out << bar->title() + QLatin1Char('|') + bar->content();
     }

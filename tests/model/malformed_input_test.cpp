@@ -96,7 +96,7 @@ TEST_P(EveryReader, SurvivesMangledAnswerTexts)
                 break;
             }
             if (mangled.empty())
-                mangled = "{";
+                mangled.push_back('{');
         }
         const Json parsed = Json::parse(mangled, nullptr, false);
         if (!parsed.is_discarded()) {

@@ -174,12 +174,17 @@ TEST(ScheduleDay, WrittenAndReadBackIsEqual)
     EXPECT_EQ(back, day);
     EXPECT_EQ(qHash(back), qHash(day));
 
+    ASSERT_EQ(back.openTimes.value_or(QList<OpenTime>()).size(), 2);
     ScheduleDay edited = back;
-    (*edited.openTimes)[1].planLimit = 5;
+    QList<OpenTime> limits = back.openTimes.value_or(QList<OpenTime>());
+    limits[1].planLimit = 5;
+    edited.openTimes = limits;
     EXPECT_NE(edited, day);
 
     ScheduleDay swapped = back;
-    std::swap((*swapped.openTimes)[0], (*swapped.openTimes)[1]);
+    QList<OpenTime> order = back.openTimes.value_or(QList<OpenTime>());
+    std::swap(order[0], order[1]);
+    swapped.openTimes = order;
     EXPECT_NE(swapped, day);
 }
 

@@ -54,7 +54,7 @@ protected:
         ViewUtil::setGlobalContext(nullptr);
         Registry::shared().remove<SelectController>();
         Registry::shared().remove<FtpToolController>();
-        QTest::qWait(20);
+        test::handlePosted(); // the receiver's sessions go with deferred deletions
         AppSettings::shared().resetToDefaults();
         ServiceFixture::TearDown();
     }

@@ -15,7 +15,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -235,6 +238,146 @@ TEST_F(ControlGuardsTest, AmountBoxesShowTheWholeAmountAndLimitOnlyTyping)
     edit->setFocus();
     QTest::keySequence(edit, QKeySequence::Paste);
     EXPECT_EQ(edit->text(), QStringLiteral("98765")) << "a paste is cut to the limit";
+}
+
+// The ways a person puts text into a box, each as the box meets it.
+enum class LimitWay { typed, pasteKeys, contextMenu, dropped, middleButton, inputMethod };
+
+const char *limitWayName(LimitWay way)
+{
+    switch (way) {
+    case LimitWay::typed: return "typed";
+    case LimitWay::pasteKeys: return "pasted with the keys";
+    case LimitWay::contextMenu: return "pasted from the context menu";
+    case LimitWay::dropped: return "dropped";
+    case LimitWay::middleButton: return "pasted with the middle button";
+    case LimitWay::inputMethod: return "committed by an input method";
+    }
+    return "";
+}
+
+// A point of the box where a click or drop puts the cursor before `index`.
+QPoint limitPointBefore(QLineEdit *edit, int index)
+{
+    for (int x = 0; x < edit->width(); ++x)
+        if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == index)
+            return QPoint(x, edit->height() / 2);
+    ADD_FAILURE() << "no point of the box before character " << index;
+    return {};
+}
+
+// Puts `text` into the box at `at` (over the selection from `at` of
+// `selected` characters, for the ways that replace one) as a person would.
+void limitInsert(QLineEdit *edit, LimitWay way, int at, int selected, const QString &text)
+{
+    edit->setFocus();
+    edit->setSelection(at, selected);
+    if (selected == 0)
+        edit->setCursorPosition(at);
+    switch (way) {
+    case LimitWay::typed:
+        QTest::keyClicks(edit, text);
+        break;
+    case LimitWay::pasteKeys:
+        QApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        break;
+    case LimitWay::contextMenu: {
+        QApplication::clipboard()->setText(text);
+        const QPoint point = limitPointBefore(edit, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, edit->mapToGlobal(point));
+        QApplication::sendEvent(edit, &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "no context menu";
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        ASSERT_TRUE(paste && paste->isEnabled()) << "no paste in the context menu";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        break;
+    }
+    case LimitWay::dropped: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint point = limitPointBefore(edit, at);
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        break;
+    }
+    case LimitWay::middleButton: {
+        QApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(edit, Qt::MiddleButton, {}, limitPointBefore(edit, at));
+        break;
+    }
+    case LimitWay::inputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(edit, &event);
+        break;
+    }
+    }
+}
+
+TEST_F(ControlGuardsTest, EveryWayInIsHeldToTheLimitAsTyping)
+{
+    const struct
+    {
+        const char *what;
+        QString shown; // set by the owner
+        int at, selected;
+        QString put;
+        QString held; // what the box shows and holds afterwards
+        int cursor;   // -1: where the way leaves it
+    } cases[] = {
+        {"fits", QStringLiteral("12"), 2, 0, QStringLiteral("34"), QStringLiteral("1234"), 4},
+        {"cut at the limit in the middle", QStringLiteral("12"), 1, 0, QStringLiteral("3456"),
+         QStringLiteral("13452"), 4},
+        {"a full box takes nothing", QStringLiteral("12345"), 2, 0, QStringLiteral("6"), QStringLiteral("12345"), 2},
+        {"an amount longer than the limit takes nothing", QStringLiteral("1250.5"), 6, 0, QStringLiteral("9"),
+         QStringLiteral("1250.5"), 6},
+        {"over a selection", QStringLiteral("12345"), 1, 2, QStringLiteral("678"), QStringLiteral("16745"), 3},
+    };
+    const bool selection = QApplication::clipboard()->supportsSelection();
+    for (const LimitWay way : {LimitWay::typed, LimitWay::pasteKeys, LimitWay::contextMenu, LimitWay::dropped,
+                               LimitWay::middleButton, LimitWay::inputMethod}) {
+        // The middle button pastes only where the system keeps a selection
+        // (X11): QT_QPA_PLATFORM=xcb runs these rows, offscreen has none.
+        if (way == LimitWay::middleButton && !selection)
+            continue;
+        // A drop or a click places the cursor and replaces no selection.
+        const bool atPoint = way == LimitWay::dropped || way == LimitWay::middleButton;
+        for (const auto &c : cases) {
+            if (atPoint && c.selected > 0)
+                continue;
+            SCOPED_TRACE(std::string(limitWayName(way)) + ": " + c.what);
+            auto *edit = new QLineEdit(page.get());
+            edit->setGeometry(100, 100, 300, 32);
+            TypingLimit::apply(edit, TypingLimit::amount(), 5);
+            edit->setText(c.shown);
+            edit->show();
+            QStringList edited;
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [&edited](const QString &t) { edited << t; });
+            limitInsert(edit, way, c.at, c.selected, c.put);
+            settle();
+            EXPECT_EQ(edit->text().toStdString(), c.held.toStdString());
+            EXPECT_EQ(edit->displayText().toStdString(), c.held.toStdString());
+            if (c.held == c.shown) {
+                EXPECT_TRUE(edited.isEmpty()) << "the box told of a change it did not take: "
+                                              << edited.join(QLatin1Char('|')).toStdString();
+            } else if (!edited.isEmpty()) {
+                EXPECT_EQ(edited.last().toStdString(), c.held.toStdString()) << "the box told a text it does not show";
+            }
+            if (!atPoint) {
+                EXPECT_EQ(edit->cursorPosition(), c.cursor);
+            }
+            delete edit;
+        }
+    }
 }
 
 TEST_F(ControlGuardsTest, NameBoxesSendWhatTheyShow)

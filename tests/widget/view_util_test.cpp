@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 
 namespace vantrel {
 namespace {
@@ -32,6 +33,33 @@ TEST_F(ViewUtilTest, GlobalInfoBarShowsTitleAndEmptyContentLowInThePageForTwoSec
     shown.start();
     EXPECT_TRUE(test::waitUntil([&] { return !bar; }, 6000));
     EXPECT_GE(shown.elapsed(), 1800); // the bar's clock started a moment earlier
+}
+
+TEST_F(ViewUtilTest, AnInfoBarRaisedBeforeABusySpellIsShownItsWholeTimeAfterIt)
+{
+    auto *bar = new InfoBar(QStringLiteral("失败："), QStringLiteral("系统繁忙"), InfoBarSeverity::error, 200,
+                            QPointF(0, 0.7), host->infoBarLayer());
+    QPointer<InfoBar> alive(bar);
+    QElapsedTimer sincePaint;
+    struct PaintSeen : QObject
+    {
+        QElapsedTimer *clock = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !clock->isValid())
+                clock->start();
+            return false;
+        }
+    } seen;
+    seen.clock = &sincePaint;
+    bar->installEventFilter(&seen);
+    // The window is busy past the bar's time right after raising it (a
+    // page rebuilt after a failed read): nothing is painted meanwhile.
+    QThread::msleep(500);
+    ASSERT_TRUE(test::waitUntil([&] { return sincePaint.isValid() || !alive; }));
+    ASSERT_TRUE(sincePaint.isValid()) << "the bar went without ever being painted";
+    ASSERT_TRUE(test::waitUntil([&] { return !alive; })) << "the bar stays";
+    EXPECT_GE(sincePaint.elapsed(), 200) << "the bar went before its time on the screen";
 }
 
 TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)

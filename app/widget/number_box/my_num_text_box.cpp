@@ -1,7 +1,8 @@
 #include "widget/number_box/my_num_text_box.h"
 
+#include "widget/typing_limit.h"
+
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace vantrel {
 
@@ -16,8 +17,7 @@ MyNumTextBox::MyNumTextBox(int value, OnChanged onChanged, int min, int max, QWi
     edit->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(edit);
     const int digits = int(QString::number(qMax(qAbs(max), qAbs(min))).size());
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), edit));
+    TypingLimit::apply(edit, TypingLimit::digits(), digits);
     connect(edit, &QLineEdit::textEdited, this, &MyNumTextBox::_typed);
     connect(edit, &QLineEdit::editingFinished, this, &MyNumTextBox::_typingDone);
 }
