@@ -380,6 +380,12 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
             _scheduleInfoBarUpdate();
         }
     } else if (watched->parent() == _infoBarLayer) {
+        // A bar is seen as soon as it is shown; its mask follows.
+        if (type == QEvent::ShowToParent && _infoBarLayer->isHidden()) {
+            _infoBarLayer->setMask(static_cast<QWidget *>(watched)->geometry());
+            _infoBarLayer->show();
+            _infoBarLayer->raise();
+        }
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent
             || type == QEvent::HideToParent)
             _scheduleInfoBarUpdate();

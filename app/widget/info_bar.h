@@ -12,7 +12,8 @@ enum class InfoBarSeverity { info, success, warning, error };
 // A short notice over a page: the severity's icon, the title, the content
 // and a cross that removes it at once; otherwise it goes by itself when its
 // time runs out. It sits at an alignment of its layer in -1..1 coordinates
-// ((0, 0.7): centred, low in the page); bars at one place stack upwards.
+// ((0, 0.7): centred, low in the page); bars at one place stack upwards,
+// and the oldest give way where the stack would rise above the layer.
 class InfoBar : public QWidget
 {
     Q_OBJECT

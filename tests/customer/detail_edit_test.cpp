@@ -169,6 +169,8 @@ protected:
         settleRequests();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
+        // Global notices go on this page: shown, as the user would see them.
+        page->show();
         ViewUtil::setGlobalContext(page.get());
     }
     void TearDown() override
@@ -423,6 +425,7 @@ TEST_F(DetailFlow, TheConsumptionFormOutlivesEscButNotCancelAndRefusalsKeepIt)
         EXPECT_EQ(dialog.titleBox()->text(), QStringLiteral("写真"));
         EXPECT_EQ(dialog.amountBox()->text(), QStringLiteral("0.29"));
         dialog.resize(520, 360);
+        dialog.show();
         saveShot(&dialog, shotPath(QStringLiteral("consume_dialog")));
         requestLog().clear();
         dialog.save();
@@ -491,6 +494,8 @@ TEST_F(DetailFlow, EachPageOwnsItsControllerAndDeletesReachTheOpeningList)
     requestLog().clear();
     auto first = std::make_unique<CustomerDetailPane>(QString(), all.at(1));
     CustomerDetailPane second({}, all.at(2));
+    second.resize(1318, 720);
+    second.show();
     ASSERT_TRUE(waitFor([&] { return loaded(*first) && loaded(second); }, 20000));
     settleRequests(200);
     EXPECT_NE(first->controller(), second.controller());

@@ -235,7 +235,6 @@ std::function<void(QWidget *, const Customer &)> &CustomerDetailPane::planListSc
 
 CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *parent) : QWidget(parent)
 {
-    setProperty(ViewUtil::kOverHomeProperty, true);
     _summary = Registry::shared().findOrLease(_summaryLease, {});
     _edit = Registry::shared().findOrLease(_editLease, {});
     _lease = Registry::shared().leaseTagged<CustomerDetailController>(CustomerDetailController::nextLeaseTag(),
@@ -774,9 +773,10 @@ void CustomerDetailPane::deleteNow()
         if (!self || !self->_controller)
             return;
         if (result.code == QStringLiteral("0000") && result.data.value_or(false)) {
-            ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
             self->_controller->removeFromList();
+            // Told on the page the user comes back to.
             self->_closePage();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("成功"), {}, InfoBarSeverity::success);
         } else {
             ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
         }
