@@ -23,11 +23,13 @@
 #include "widget/picker/picker_field.h"
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -231,6 +233,33 @@ protected:
     Lease<CustomerEditController> editLease;
     std::unique_ptr<QWidget> page;
 };
+
+// Footprints that cannot be read say so with their bar and a retry, never
+// "暂无足迹"; the retry shows them.
+TEST_F(DetailFlow, FootprintsThatCannotBeReadSaySoAndRetry)
+{
+    const Customer customer = regular();
+    faults().add(QStringLiteral("/customer/user/footprint/list"),
+                 Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")));
+    CustomerDetailPane pane({}, customer);
+    pane.resize(1318, 720);
+    pane.show();
+    ASSERT_TRUE(waitFor([&pane] { return loaded(pane); }, 20000));
+    QApplication::processEvents();
+    auto *failed = pane.findChild<ReadFailedView *>(QStringLiteral("footprintFailed"));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->isVisibleTo(&pane));
+    EXPECT_EQ(failed->reason(), QStringLiteral("服务繁忙"));
+    for (const QLabel *label : pane.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text() == QStringLiteral("暂无足迹") && label->isVisibleTo(&pane));
+    EXPECT_TRUE(bars(&pane).contains(QStringLiteral("失败：|服务繁忙")));
+    failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    CustomerDetailController *detail = pane.controller();
+    ASSERT_TRUE(waitFor([detail] { return !detail->footprintLoading() && !detail->footprintList().isEmpty(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(detail->footprintFailed());
+    EXPECT_EQ(pane.findChild<ReadFailedView *>(QStringLiteral("footprintFailed")), nullptr);
+}
 
 TEST_F(DetailFlow, ReadsTheCustomerItsPlansAndBothListsTwentyAPage)
 {

@@ -187,6 +187,23 @@ QScrollArea *detailCardScroll(QWidget *host)
     return scroll;
 }
 
+// The failed state of one of the detail's lists, in its place in the rows;
+// its retry reads the list again while the controller lives.
+void detailAddFailed(QVBoxLayout *rows, QWidget *host, const QString &name, const CallStatus &status,
+                     QPointer<CustomerDetailController> controller, void (CustomerDetailController::*reload)())
+{
+    auto *failed = new ReadFailedView(
+        [controller, reload] {
+            if (controller)
+                (controller.data()->*reload)();
+        },
+        host, true);
+    failed->setObjectName(name);
+    failed->setStatus(status);
+    failed->setMinimumHeight(80);
+    rows->addWidget(failed);
+}
+
 // Empties a layout (its widgets go too).
 void detailClear(QVBoxLayout *layout)
 {
@@ -530,17 +547,8 @@ void CustomerDetailPane::_buildConsumeList()
     detailClear(_consumeRows);
     const auto &list = _controller->consumeList();
     if (_controller->consumeFailed()) {
-        QPointer<CustomerDetailController> controller = _controller;
-        auto *failed = new ReadFailedView(
-            [controller] {
-                if (controller)
-                    controller->loadConsumeList();
-            },
-            _consumeHost, true);
-        failed->setObjectName(QStringLiteral("consumeFailed"));
-        failed->setStatus(_controller->consumeStatus());
-        failed->setMinimumHeight(80);
-        _consumeRows->addWidget(failed);
+        detailAddFailed(_consumeRows, _consumeHost, QStringLiteral("consumeFailed"), _controller->consumeStatus(),
+                        _controller, &CustomerDetailController::loadConsumeList);
     } else if (list && list->isEmpty()) {
         auto *empty = CustomerWidgets::label(QStringLiteral("暂无付费记录"), _consumeHost, Theme::secondaryText());
         empty->setAlignment(Qt::AlignCenter);
@@ -601,7 +609,10 @@ void CustomerDetailPane::_buildFootprints()
     detailClear(_footprintRows);
     const auto status = _controller->footprintStatus();
     const QList<UserFootprint> &list = _controller->footprintList();
-    if (status == CustomerDetailController::FootprintStatus::empty) {
+    if (_controller->footprintFailed()) {
+        detailAddFailed(_footprintRows, _footprintHost, QStringLiteral("footprintFailed"), _controller->footprintCall(),
+                        _controller, &CustomerDetailController::loadUserFootPrintList);
+    } else if (status == CustomerDetailController::FootprintStatus::empty) {
         auto *empty = CustomerWidgets::label(QStringLiteral("暂无足迹"), _footprintHost, Theme::secondaryText());
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);
