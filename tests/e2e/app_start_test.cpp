@@ -748,8 +748,11 @@ TEST_F(AppStartTest, AGroupOpensFromItsCardInTheGroupList)
                             20000));
         EXPECT_EQ(page->controller()->projectGroup().title, title);
         EXPECT_TRUE(test::seenByUser(page->cards().first()));
+        // The task centre comes a moment after the home page is ready; a
+        // quick click may open the group before it.
+        ASSERT_TRUE(waitFor([&] { return page->findChild<UploadOverlay *>() != nullptr; }))
+            << "the task centre is on the group page";
         UploadOverlay *taskCentre = page->findChild<UploadOverlay *>();
-        ASSERT_TRUE(taskCentre) << "the task centre is on the group page";
         EXPECT_TRUE(test::seenByUser(taskCentre));
         const QString notice = QStringLiteral("已刷新");
         ViewUtil::showGlobalInfoBar(notice, {}, InfoBarSeverity::success);
