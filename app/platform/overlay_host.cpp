@@ -175,26 +175,27 @@ bool OverlayHost::close(int handle, const QVariant &result)
     if (it == _dialogs.end())
         return false;
     Open closing = std::move(*it);
-    const auto above = _dialogs.erase(it);
+    _dialogs.erase(it);
     if (closing.dialog)
         closing.dialog->removeEventFilter(this);
-    // A dialog opened over this one (a loading sign) gives the focus back
-    // where this one would have: the field it took the focus from goes.
+    // The dialogs left that had no field to go back to, or one in the
+    // dialog that closes, go back where this one would have: a loading sign
+    // opened over a dialog outlives it, and one opened when nothing had the
+    // focus gives it back to the field a later one was opened from.
     const auto within = [](const QWidget *layer, const QWidget *widget) {
         return layer && widget && (layer == widget || layer->isAncestorOf(widget));
     };
-    if (above != _dialogs.end() && (!above->previousFocus || within(closing.barrier, above->previousFocus)))
-        above->previousFocus = closing.previousFocus;
+    for (Open &open : _dialogs)
+        if (!open.previousFocus || within(closing.barrier, open.previousFocus))
+            open.previousFocus = closing.previousFocus;
     // The focus goes back before the barrier hides: a hidden barrier with
-    // the focus would hand it on to the next field of the page, and a
-    // scroll area there would scroll to that field. With no field to go
-    // back to, the page itself holds it.
+    // the focus would hand it on to the next field of the page (a scroll
+    // area there would scroll to it), or to another dialog. With no field to
+    // go back to, the page itself holds it.
     if (_dialogs.empty()) {
-        QWidget *back = closing.previousFocus ? closing.previousFocus.data() : parentWidget();
-        if (back && within(closing.barrier, QApplication::focusWidget()))
+        QWidget *back = _focusBack(closing);
+        if (back && (within(closing.barrier, QApplication::focusWidget()) || closing.previousFocus == back))
             back->setFocus(Qt::OtherFocusReason);
-        else if (closing.previousFocus)
-            closing.previousFocus->setFocus(Qt::OtherFocusReason);
     } else if (_dialogs.back().barrier && !within(_dialogs.back().barrier, QApplication::focusWidget())) {
         _dialogs.back().barrier->setFocus(Qt::OtherFocusReason);
     }
@@ -244,13 +245,37 @@ QWidget *OverlayHost::dialog(int handle) const
 
 QWidget *OverlayHost::focusAfterDialogs() const
 {
-    return _dialogs.empty() ? nullptr : _dialogs.front().previousFocus.data();
+    // The lowest dialog that had a field of the page: the others give the
+    // focus back to it, or inherit its field as they close.
+    for (const Open &open : _dialogs)
+        if (open.previousFocus && !isAncestorOf(open.previousFocus))
+            return open.previousFocus;
+    return nullptr;
 }
 
-void OverlayHost::setFocusAfterDialogs(QWidget *widget)
+void OverlayHost::replaceFocusTarget(const QWidget *old, QWidget *replacement)
 {
-    if (!_dialogs.empty())
-        _dialogs.front().previousFocus = widget;
+    if (!old)
+        return;
+    for (Open &open : _dialogs)
+        if (open.previousFocus == old)
+            open.previousFocus = replacement;
+}
+
+QWidget *OverlayHost::_focusBack(const Open &closing) const
+{
+    QWidget *field = closing.previousFocus;
+    // A field that went, was hid or switched off meanwhile (its form was
+    // built anew without telling) cannot take it: the closed dialog would
+    // keep it, and the keyboard would go nowhere.
+    bool usable = field && field->isEnabled() && !isAncestorOf(field);
+    for (const QWidget *w = field; usable && w; w = w->parentWidget()) {
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            usable = false;
+        if (w->isWindow())
+            break;
+    }
+    return usable ? field : parentWidget();
 }
 
 const OverlayHost::Open *OverlayHost::_findContaining(const QWidget *widget) const
@@ -380,6 +405,12 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
             _scheduleInfoBarUpdate();
         }
     } else if (watched->parent() == _infoBarLayer) {
+        // A bar is seen as soon as it is shown; its mask follows.
+        if (type == QEvent::ShowToParent && _infoBarLayer->isHidden()) {
+            _infoBarLayer->setMask(static_cast<QWidget *>(watched)->geometry());
+            _infoBarLayer->show();
+            _infoBarLayer->raise();
+        }
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent
             || type == QEvent::HideToParent)
             _scheduleInfoBarUpdate();

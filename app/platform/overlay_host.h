@@ -51,11 +51,12 @@ public:
     // 0 when none is open.
     int topmost() const;
     QWidget *dialog(int handle) const;
-    // The widget of the page that takes the focus back when the last open
-    // dialog closes (nullptr when none is open); a page that rebuilds its
-    // form under a dialog hands it the rebuilt field.
+    // The widget of the page that takes the focus back when the open
+    // dialogs have closed (nullptr when none is open or none had it).
     QWidget *focusAfterDialogs() const;
-    void setFocusAfterDialogs(QWidget *widget);
+    // A page that rebuilds its form under open dialogs hands them the field
+    // that took the place of `old`: the focus goes back there instead.
+    void replaceFocusTarget(const QWidget *old, QWidget *replacement);
     // What the dialog's barrier paints over what lies below it: its colour
     // less the shade of the barriers under it (transparent when those are
     // as dark); invalid when the handle is not open.
@@ -87,6 +88,9 @@ private:
     void _updateInfoBarLayer();
     bool _escape();
     const Open *_findContaining(const QWidget *widget) const;
+    // Where the focus goes when the dialog `closing` has closed and no other
+    // is open: its field when that can take it, else the page.
+    QWidget *_focusBack(const Open &closing) const;
 
     QPointer<QWidget> _page;
     QWidget *_infoBarLayer = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/app_settings.h"
 #include "service/api_session.h"
+#include "service/call_wait.h"
 #include "service/form_encoder.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,10 @@ public:
     {
         if (!_params.is_object())
             _params = Json::object();
+        // A loading dialog opened for this call may stop waiting for it.
+        _wait = CallWait::taking();
+        if (_wait > 0)
+            CallWait::add(_wait, this, [this] { _stopWaiting(); });
         // The whole request, not only a silence, is bounded.
         _timer.setSingleShot(true);
         connect(&_timer, &QTimer::timeout, this, [this] {
@@ -106,7 +111,12 @@ public:
         });
     }
 
-    ~PendingCall() override { _dropReply(); }
+    ~PendingCall() override
+    {
+        if (_wait > 0)
+            CallWait::remove(_wait, this);
+        _dropReply();
+    }
 
     void start()
     {
@@ -116,8 +126,23 @@ public:
     }
 
 private:
+    // The user stopped waiting: the call ends now, and its answer, should it
+    // come, is dropped with the request.
+    void _stopWaiting()
+    {
+        _wait = 0;
+        _timer.stop();
+        _dropReply();
+        Json stopped = Json::object();
+        stopped["code"] = CallWait::stoppedCode().toStdString();
+        stopped["message"] = CallWait::stoppedMessage().toStdString();
+        _finish(stopped);
+    }
+
     void _send()
     {
+        if (_ended)
+            return;
         QString base = AppSettings::shared().apiBaseUrl();
         while (base.endsWith(QLatin1Char('/')))
             base.chop(1);
@@ -220,6 +245,13 @@ private:
     {
         // The callback may destroy the context and with it this object: touch
         // nothing after it.
+        if (_ended)
+            return;
+        _ended = true;
+        if (_wait > 0) {
+            CallWait::remove(_wait, this);
+            _wait = 0;
+        }
         BaseService::SharedCallback callback = std::move(_callback);
         const QString path = _path;
         const bool large = _large;
@@ -260,6 +292,8 @@ private:
     QTimer _timer{this};
     bool _timedOut = false;
     bool _large = false;
+    int _wait = 0;
+    bool _ended = false;
 };
 
 void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vantrel {
 
 namespace {
@@ -117,14 +119,17 @@ void ContainerWithMore::mousePressEvent(QMouseEvent *event)
 void ContainerWithMore::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool inside = rect().contains(event->position().toPoint());
+    const bool pressed = std::exchange(_pressed, false);
+    event->accept();
     if (event->button() == Qt::RightButton && inside) {
         if (!_options.noMenu)
             openMenuAt(mapTo(window(), event->position().toPoint()));
-    } else if (event->button() == Qt::LeftButton && _pressed && inside && _options.onPressed) {
-        _options.onPressed();
+    } else if (event->button() == Qt::LeftButton && pressed && inside && _options.onPressed) {
+        // Last: what it opens may take this card away (a page pushed over
+        // the list, the list rebuilt), so nothing of it is touched after.
+        const std::function<void()> onPressed = _options.onPressed;
+        onPressed();
     }
-    _pressed = false;
-    event->accept();
 }
 
 void ContainerWithMore::paintEvent(QPaintEvent *)

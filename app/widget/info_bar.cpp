@@ -3,6 +3,7 @@
 #include "widget/theme.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kBarIconSize = 16;
 constexpr int kStackGap = 8;
+constexpr int kBarContentWidth = 520;
 
 QColor backgroundOf(InfoBarSeverity severity)
 {
@@ -107,7 +109,9 @@ InfoBar::InfoBar(const QString &title, const QString &content, InfoBarSeverity s
     _content = new QLabel(content, this);
     _content->setFont(Theme::font(14));
     _content->setWordWrap(true);
-    _content->setMaximumWidth(520);
+    _content->setMaximumWidth(kBarContentWidth);
+    // A short text stays on one line; a long one wraps at the full width.
+    _content->setMinimumWidth(std::min(_content->fontMetrics().horizontalAdvance(content) + 1, kBarContentWidth));
     _content->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
     row->addWidget(_title, 0, Qt::AlignTop);
     row->addWidget(_content, 1, Qt::AlignTop);
@@ -171,16 +175,37 @@ void InfoBar::_relayout(QWidget *layer)
             bars << bar;
     }
     std::sort(bars.begin(), bars.end(), [](const InfoBar *a, const InfoBar *b) { return a->_sequence < b->_sequence; });
-    QHash<QString, int> rise;
-    for (InfoBar *bar : bars) {
-        const QSize size = bar->sizeHint().boundedTo(layer->size() - QSize(32, 0));
-        const QString key = QStringLiteral("%1,%2").arg(bar->_alignment.x()).arg(bar->_alignment.y());
-        const qreal fx = (1 + bar->_alignment.x()) / 2;
-        const qreal fy = (1 + bar->_alignment.y()) / 2;
-        const int x = int((layer->width() - size.width()) * fx);
-        const int y = int((layer->height() - size.height()) * fy) - rise.value(key);
-        rise[key] += size.height() + kStackGap;
-        bar->setGeometry(QRect(QPoint(x, y), size));
+    QHash<QString, QList<InfoBar *>> stacks;
+    for (InfoBar *bar : bars)
+        stacks[QStringLiteral("%1,%2").arg(bar->_alignment.x()).arg(bar->_alignment.y())] << bar;
+    const QSize room = layer->size() - QSize(32, 0);
+    for (QList<InfoBar *> &stack : stacks) {
+        // A stack that would rise above the top of the page drops its oldest
+        // bars: the latest notice is always seen whole.
+        const auto topOfNewest = [&] {
+            int rise = 0;
+            for (int i = 0; i + 1 < stack.size(); ++i)
+                rise += stack[i]->sizeHint().boundedTo(room).height() + kStackGap;
+            const InfoBar *newest = stack.last();
+            const int height = newest->sizeHint().boundedTo(room).height();
+            return int((layer->height() - height) * (1 + newest->_alignment.y()) / 2) - rise;
+        };
+        while (stack.size() > 1 && topOfNewest() < 0) {
+            InfoBar *oldest = stack.takeFirst();
+            oldest->_dismissed = true;
+            oldest->hide();
+            oldest->deleteLater();
+        }
+        int rise = 0;
+        for (InfoBar *bar : stack) {
+            const QSize size = bar->sizeHint().boundedTo(room);
+            const qreal fx = (1 + bar->_alignment.x()) / 2;
+            const qreal fy = (1 + bar->_alignment.y()) / 2;
+            const int x = int((layer->width() - size.width()) * fx);
+            const int y = int((layer->height() - size.height()) * fy) - rise;
+            rise += size.height() + kStackGap;
+            bar->setGeometry(QRect(QPoint(x, y), size));
+        }
     }
 }
 

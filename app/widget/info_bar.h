@@ -13,8 +13,10 @@ enum class InfoBarSeverity { info, success, warning, error };
 // and a cross that removes it at once; otherwise it goes by itself when its
 // time runs out. The time counts from the bar's first paint: a window busy
 // when the bar was raised (a long rebuild right after it) still shows it for
-// its whole time instead of letting it go unseen. It sits at an alignment of its layer in -1..1 coordinates
-// ((0, 0.7): centred, low in the page); bars at one place stack upwards.
+// its whole time instead of letting it go unseen. It sits at an alignment of
+// its layer in -1..1 coordinates ((0, 0.7): centred, low in the page); bars
+// at one place stack upwards, and the oldest give way where the stack would
+// rise above the layer.
 class InfoBar : public QWidget
 {
     Q_OBJECT

@@ -119,9 +119,12 @@ RebuildKeeper::RebuildKeeper(QScrollArea *area, const QList<QWidget *> &oldParts
     _part = partOf(focus);
     if (_part < 0) {
         // A dialog over the page (a loading sign) holds the focus: the
-        // field it goes back to is the one to keep.
+        // field the dialogs give it back to is the one to keep. The host
+        // knows that field; it learns the new one on restore.
         OverlayHost *host = focus ? OverlayHost::of(focus) : nullptr;
-        if (host && (_part = partOf(host->focusAfterDialogs())) >= 0) {
+        if (!host && !oldParts.isEmpty())
+            host = OverlayHost::of(oldParts.constFirst());
+        if (host && host->count() > 0 && (_part = partOf(host->focusAfterDialogs())) >= 0) {
             focus = host->focusAfterDialogs();
             _host = host;
         }
@@ -134,7 +137,7 @@ RebuildKeeper::RebuildKeeper(QScrollArea *area, const QList<QWidget *> &oldParts
     if (auto *edit = qobject_cast<QLineEdit *>(focus))
         _cursor = edit->cursorPosition();
     if (_host)
-        _host->setFocusAfterDialogs(_stay);
+        _host->replaceFocusTarget(focus, _stay);
     else if (_stay)
         _stay->setFocus(Qt::OtherFocusReason);
 }
@@ -159,15 +162,15 @@ void RebuildKeeper::restore(QScrollArea *area, const QList<QWidget *> &newParts)
             target = nullptr;
     }
     // The focus comes back only from where it was parked: a click elsewhere
-    // meanwhile wins.
-    const bool parked = _part >= 0
-                        && (_host ? _host->count() > 0 && _host->focusAfterDialogs() == _stay
-                                  : !_stay || QApplication::focusWidget() == _stay);
+    // meanwhile wins. Under the dialogs, those that were to give it back to
+    // `stay` give it to the new field; if they closed since, `stay` has it.
+    const bool underDialogs = _host && _host->count() > 0;
+    const bool parked = _part >= 0 && (underDialogs || !_stay || QApplication::focusWidget() == _stay);
     if (target && parked) {
         if (auto *edit = qobject_cast<QLineEdit *>(target); edit && _cursor >= 0)
             edit->setCursorPosition(_cursor);
-        if (_host)
-            _host->setFocusAfterDialogs(target);
+        if (underDialogs)
+            _host->replaceFocusTarget(_stay, target);
         else
             target->setFocus(Qt::OtherFocusReason);
     }

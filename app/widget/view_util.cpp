@@ -1,13 +1,18 @@
 #include "widget/view_util.h"
 
 #include "platform/router.h"
+#include "service/call_wait.h"
 #include "widget/loading_dialog.h"
 #include "widget/message_dialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
+#include <memory>
 
 namespace vantrel {
 
@@ -72,20 +77,18 @@ void ViewUtil::setGlobalContext(QWidget *page) { globalPage() = page; }
 
 QWidget *ViewUtil::globalContext()
 {
-    if (globalPage()) {
-        // A full-window tool page pushed over the home page takes its
-        // notices and loading dialogs, which would stand hidden otherwise.
-        if (Router *router = Router::shared()) {
-            QWidget *page = router->currentPage();
-            if (page && page != globalPage() && page->property(kOverHomeProperty).toBool())
-                return page;
-        }
-        return globalPage();
-    }
+    // The page on top of the router is the one the user sees; its host puts
+    // bars above its open dialogs and a loading dialog above the latest one.
+    // The registered page stands in where no router shows a page of its
+    // window (a screen on its own).
+    QWidget *registered = globalPage();
     if (Router *router = Router::shared()) {
-        if (QWidget *page = router->currentPage())
+        QWidget *page = router->currentPage();
+        if (page && (!registered || registered->window() == page->window()))
             return page;
     }
+    if (registered)
+        return registered;
     return QApplication::activeWindow();
 }
 
@@ -93,18 +96,63 @@ OverlayHost *ViewUtil::hostFor(QWidget *context)
 {
     if (!context)
         return nullptr;
+    // The window itself stands for the page it shows.
+    if (context->isWindow())
+        if (Router *router = Router::shared())
+            if (QWidget *page = router->currentPage(); page && page->window() == context)
+                context = page;
     if (OverlayHost *host = OverlayHost::of(context))
         return host;
     return OverlayHost::install(context->window());
 }
 
+namespace {
+
+constexpr int kGlobalBarMs = 2000;
+// A bar handed to another page stays at least this long.
+constexpr int kHandedBarMinMs = 800;
+
+InfoBar *raiseGlobalBar(const QString &title, const QString &content, InfoBarSeverity severity, QPointF alignment,
+                        int milliseconds);
+
+// A global notice stays with the page the user sees: when another page comes
+// on top (the page that raised it closed, or opened the next one), the rest
+// of its time runs there.
+void followTopPage(InfoBar *bar, int milliseconds)
+{
+    Router *router = Router::shared();
+    if (!router)
+        return;
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(router, &Router::currentChanged, bar, [bar, since, milliseconds] {
+        QWidget *top = ViewUtil::globalContext();
+        OverlayHost *host = top ? ViewUtil::hostFor(top) : nullptr;
+        if (!host || host->infoBarLayer() == bar->parentWidget() || bar->isHidden())
+            return;
+        const int left = std::max(kHandedBarMinMs, milliseconds - int(since->elapsed()));
+        raiseGlobalBar(bar->title(), bar->content(), bar->severity(), bar->alignment(), left);
+        bar->dismiss();
+    });
+}
+
+InfoBar *raiseGlobalBar(const QString &title, const QString &content, InfoBarSeverity severity, QPointF alignment,
+                        int milliseconds)
+{
+    OverlayHost *host = ViewUtil::hostFor(ViewUtil::globalContext());
+    if (!host)
+        return nullptr;
+    auto *bar = new InfoBar(title, content, severity, milliseconds, alignment, host->infoBarLayer());
+    followTopPage(bar, milliseconds);
+    return bar;
+}
+
+} // namespace
+
 InfoBar *ViewUtil::showGlobalInfoBar(const QString &title, const QString &content, InfoBarSeverity severity,
                                      QPointF alignment)
 {
-    OverlayHost *host = hostFor(globalContext());
-    if (!host)
-        return nullptr;
-    return new InfoBar(title, content, severity, 2000, alignment, host->infoBarLayer());
+    return raiseGlobalBar(title, content, severity, alignment, kGlobalBarMs);
 }
 
 InfoBar *ViewUtil::showInfoBar(QWidget *context, const QString &title, const QString &content,
@@ -116,17 +164,38 @@ InfoBar *ViewUtil::showInfoBar(QWidget *context, const QString &title, const QSt
     return new InfoBar(title, content, severity, seconds * 1000, QPointF(0, 0.7), host->infoBarLayer());
 }
 
-DialogHandle ViewUtil::showLoading(const QString &msg)
+namespace {
+
+// The loading dialog waits for the calls started right after it opens; a
+// few seconds on it offers to stop waiting, which ends those calls as
+// stopped and closes it.
+DialogHandle openLoading(QWidget *context, const QString &msg)
 {
-    QWidget *context = globalContext();
     if (!context)
         return {};
-    return showMyDialog(context, new LoadingDialog(msg));
+    auto *dialog = new LoadingDialog(msg);
+    const int wait = CallWait::open();
+    MyDialogOptions options;
+    options.onClosed = [wait](const QVariant &) { CallWait::close(wait); };
+    const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(options));
+    if (!handle) {
+        CallWait::close(wait);
+        return handle;
+    }
+    dialog->offerStop([handle, wait] {
+        CallWait::stop(wait);
+        handle.close();
+    });
+    return handle;
 }
+
+} // namespace
+
+DialogHandle ViewUtil::showLoading(const QString &msg) { return openLoading(globalContext(), msg); }
 
 void ViewUtil::hideLoading(const DialogHandle &handle) { handle.close(); }
 
-DialogHandle ViewUtil::showLoadingDialog(QWidget *context) { return showMyDialog(context, new LoadingDialog); }
+DialogHandle ViewUtil::showLoadingDialog(QWidget *context) { return openLoading(context, {}); }
 
 void ViewUtil::hideLoadingDialog(const DialogHandle &handle) { handle.close(); }
 

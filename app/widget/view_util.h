@@ -52,15 +52,11 @@ struct MyDialogOptions
 // The feedback every screen shows the same way: info bars, the loading
 // dialog, the confirmation and alert dialogs, and showMyDialog, which opens
 // any dialog in the page's overlay. The global forms show on the global
-// context: the home page once the shell sets it, else the current page of
-// the router, else the active window.
+// context: the router's page on top, else the page set as the global
+// context, else the active window.
 class ViewUtil
 {
 public:
-    // A page pushed over the home page with this property true is the
-    // global context while it is on top.
-    static constexpr const char *kOverHomeProperty = "globalContextOverHome";
-
     static void setGlobalContext(QWidget *page);
     static QWidget *globalContext();
 
@@ -71,7 +67,9 @@ public:
                                 InfoBarSeverity severity = InfoBarSeverity::error, int seconds = 2);
 
     // The loading dialog on the global context; hideLoading closes the one
-    // that handle stands for, and nothing else.
+    // that handle stands for, and nothing else. After a few seconds it offers
+    // "停止等待": the calls started right after it opened then end at once
+    // as stopped (service/call_wait.h) and it closes.
     static DialogHandle showLoading(const QString &msg = {});
     static void hideLoading(const DialogHandle &handle);
     static DialogHandle showLoadingDialog(QWidget *context);
@@ -87,7 +85,8 @@ public:
     // Opens the dialog (taken over) in the overlay of the context's page.
     static DialogHandle showMyDialog(QWidget *context, QWidget *dialog, MyDialogOptions options = {});
 
-    // The overlay host of the context's page, made on its window when none.
+    // The overlay host of the context's page, made on its window when none;
+    // for the router's window, the host of the page on top.
     static OverlayHost *hostFor(QWidget *context);
 };
 

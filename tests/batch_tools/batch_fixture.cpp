@@ -6,6 +6,7 @@
 #include "widget/info_bar.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,7 +91,7 @@ bool BatchToolFixture::waitFor(const std::function<bool()> &done, int timeoutMs)
 QStringList BatchToolFixture::infoBars() const
 {
     QStringList texts;
-    for (const InfoBar *bar : host->infoBarLayer()->findChildren<InfoBar *>())
+    for (const InfoBar *bar : test::seenInfoBars(host->infoBarLayer()))
         texts << bar->title() + bar->content();
     return texts;
 }

@@ -40,6 +40,8 @@ protected:
         signInAsMain();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
+        // Global notices go on this page: shown, as the user would see them.
+        page->show();
         ViewUtil::setGlobalContext(page.get());
     }
 

@@ -23,11 +23,13 @@
 #include "widget/picker/picker_field.h"
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -169,6 +171,8 @@ protected:
         settleRequests();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
+        // Global notices go on this page: shown, as the user would see them.
+        page->show();
         ViewUtil::setGlobalContext(page.get());
     }
     void TearDown() override
@@ -229,6 +233,33 @@ protected:
     Lease<CustomerEditController> editLease;
     std::unique_ptr<QWidget> page;
 };
+
+// Footprints that cannot be read say so with their bar and a retry, never
+// "暂无足迹"; the retry shows them.
+TEST_F(DetailFlow, FootprintsThatCannotBeReadSaySoAndRetry)
+{
+    const Customer customer = regular();
+    faults().add(QStringLiteral("/customer/user/footprint/list"),
+                 Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")));
+    CustomerDetailPane pane({}, customer);
+    pane.resize(1318, 720);
+    pane.show();
+    ASSERT_TRUE(waitFor([&pane] { return loaded(pane); }, 20000));
+    QApplication::processEvents();
+    auto *failed = pane.findChild<ReadFailedView *>(QStringLiteral("footprintFailed"));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->isVisibleTo(&pane));
+    EXPECT_EQ(failed->reason(), QStringLiteral("服务繁忙"));
+    for (const QLabel *label : pane.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text() == QStringLiteral("暂无足迹") && label->isVisibleTo(&pane));
+    EXPECT_TRUE(bars(&pane).contains(QStringLiteral("失败：|服务繁忙")));
+    failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    CustomerDetailController *detail = pane.controller();
+    ASSERT_TRUE(waitFor([detail] { return !detail->footprintLoading() && !detail->footprintList().isEmpty(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(detail->footprintFailed());
+    EXPECT_EQ(pane.findChild<ReadFailedView *>(QStringLiteral("footprintFailed")), nullptr);
+}
 
 TEST_F(DetailFlow, ReadsTheCustomerItsPlansAndBothListsTwentyAPage)
 {
@@ -423,6 +454,7 @@ TEST_F(DetailFlow, TheConsumptionFormOutlivesEscButNotCancelAndRefusalsKeepIt)
         EXPECT_EQ(dialog.titleBox()->text(), QStringLiteral("写真"));
         EXPECT_EQ(dialog.amountBox()->text(), QStringLiteral("0.29"));
         dialog.resize(520, 360);
+        dialog.show();
         saveShot(&dialog, shotPath(QStringLiteral("consume_dialog")));
         requestLog().clear();
         dialog.save();
@@ -491,6 +523,8 @@ TEST_F(DetailFlow, EachPageOwnsItsControllerAndDeletesReachTheOpeningList)
     requestLog().clear();
     auto first = std::make_unique<CustomerDetailPane>(QString(), all.at(1));
     CustomerDetailPane second({}, all.at(2));
+    second.resize(1318, 720);
+    second.show();
     ASSERT_TRUE(waitFor([&] { return loaded(*first) && loaded(second); }, 20000));
     settleRequests(200);
     EXPECT_NE(first->controller(), second.controller());

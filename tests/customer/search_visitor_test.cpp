@@ -49,6 +49,8 @@ protected:
         settleRequests();
         page = std::make_unique<QWidget>();
         page->resize(1318, 720);
+        // Global notices go on this page: shown, as the user would see them.
+        page->show();
         ViewUtil::setGlobalContext(page.get());
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,7 +55,7 @@ void DialogFixture::settle(int rounds)
 QStringList DialogFixture::infoBarTitles() const
 {
     QStringList titles;
-    for (const InfoBar *bar : host->infoBarLayer()->findChildren<InfoBar *>())
+    for (const InfoBar *bar : test::seenInfoBars(host->infoBarLayer()))
         titles.append(bar->title());
     return titles;
 }

@@ -28,6 +28,34 @@
 #include "platform/window_control.h"
 #include "platform/window_size_limits.h"
 #include "model/photog.h"
+#include "model/customer.h"
+#include "model/photo_draft.h"
+#include "model/photo_port.h"
+#include "model/project.h"
+#include "model/project_group.h"
+#include "page/auth/auth_page.h"
+#include "page/combo/combo_page.h"
+#include "page/combo/showcase_gallery_page.h"
+#include "page/customer/customer_detail_pane.h"
+#include "page/customer/customer_search_pane.h"
+#include "page/onsite/project_local_play_page.h"
+#include "page/onsite/project_local_select_page.h"
+#include "page/photo/photo_gallery_page.h"
+#include "page/portfolio/portfolio_page.h"
+#include "page/project/project_page.h"
+#include "page/project/project_title_bar.h"
+#include "page/project_group/photo_splitter_page.h"
+#include "page/project/project_item.h"
+#include "page/project_group/group_title_bar.h"
+#include "page/project_group/project_group_item.h"
+#include "page/project_group/project_group_page.h"
+#include "page/upload/upload_overlay.h"
+#include "widget/container_with_more.h"
+#include "widget/home_btn.h"
+#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/photo_splitter_tool_page.h"
+#include "page/tools/pick/select_page.h"
+#include "widget/view_util.h"
 #include "page/login/login_form.h"
 #include "page/login/login_page.h"
 #include "page/pane/helper/helper_controller.h"
@@ -44,6 +72,7 @@
 #include "platform/overlay_host.h"
 
 #include "build_config.h"
+#include "support/shown_bars.h"
 #include "support/standin_fixture.h"
 
 #include "account_store.h"
@@ -55,6 +84,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -126,10 +156,12 @@ protected:
 
     // Signs in on the login page with the number's code, as the user does,
     // and waits for the home page. A number's first sign-in makes its studio.
-    void signInWithCode(const QString &number)
+    void signInWithCode(const QString &number, bool asStaff = false)
     {
         ASSERT_TRUE(waitFor([] { return LoginController::find() != nullptr; }));
         LoginController *login = LoginController::find();
+        if (asStaff)
+            login->changeLoginType(LoginController::staffAccount);
         login->setAgreed(true);
         login->setMobileNum(number);
         login->getValidateCode();
@@ -337,10 +369,7 @@ TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
         EXPECT_FALSE(*answered);
         QList<InfoBar *> shown;
         ASSERT_TRUE(waitFor([&] {
-            shown.clear();
-            for (InfoBar *bar : window->findChildren<InfoBar *>())
-                if (bar->isVisible())
-                    shown << bar;
+            shown = test::seenInfoBars(window);
             return !shown.isEmpty();
         }));
         ASSERT_EQ(shown.size(), 1);
@@ -520,6 +549,226 @@ TEST_F(AppStartTest, FullScreenFlagFollowsTheWindow)
     ASSERT_TRUE(waitFor([&] { return main->isFullScreen(); }));
     windowControl()->setFullScreen(false);
     ASSERT_TRUE(waitFor([&] { return !main->isFullScreen(); }));
+}
+
+// Every page the router can push shows the global notices and the loading
+// dialog raised while it is on top on itself, where the user looks, and
+// not on the home page beneath it.
+TEST_F(AppStartTest, GlobalNoticesAndLoadingShowOnEveryPushedPage)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    signInNow();
+    Router *router = Router::shared();
+    ASSERT_TRUE(router->replace(QStringLiteral("home")));
+    ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
+
+    const standin::HttpAnswer created =
+        postJson(QStringLiteral("/project/create"), {{"title", "走廊婚纱"}}, &mainSession());
+    ASSERT_EQ(created.code(), QStringLiteral("0000"));
+    const qint64 projectId = created.json()["data"].value("id", qint64(0));
+    const standin::HttpAnswer info = get(QStringLiteral("/project/info?id=%1").arg(projectId), &mainSession());
+    ASSERT_EQ(info.code(), QStringLiteral("0000"));
+    const Project project = Project::fromJson(info.json()["data"]);
+    const standin::HttpAnswer groupMade =
+        postJson(QStringLiteral("/project/group/create"), {{"title", "毕业季"}}, &mainSession());
+    ASSERT_EQ(groupMade.code(), QStringLiteral("0000"));
+    ProjectGroup group;
+    group.id = groupMade.json()["data"].value("id", qint64(0));
+    group.title = QStringLiteral("毕业季");
+
+    PhotoDraft draft;
+    draft.id = 1;
+    draft.projectId = project.id;
+    draft.url = QStringLiteral("photo/draft/1.jpg");
+    PhotoGalleryArgs viewer;
+    viewer.projectId = project.id;
+    viewer.photos = {makePhotoRecord(draft)};
+    viewer.totalCount = 1;
+    ShowcaseGalleryArgs samples;
+    PhotoPort sample;
+    sample.id = 1;
+    sample.url = QStringLiteral("photo/port/1.jpg");
+    samples.photos = {sample};
+    samples.total = 1;
+    Customer customer;
+    customer.id = 1;
+    customer.nickname = QStringLiteral("王女士");
+
+    struct Case
+    {
+        const char *name;
+        QString route;
+        std::function<bool()> open;
+    };
+    const QList<Case> cases = {
+        {"project page", ProjectPage::routeName(), [&] { return ProjectPage::open(project); }},
+        {"photo viewer", PhotoGalleryPage::routeName(), [&] { return PhotoGalleryPage::open(viewer); }},
+        {"on-site picking", ProjectLocalSelectPage::routeName(), [&] { return ProjectLocalSelectPage::open(project); }},
+        {"on-site slideshow", ProjectLocalPlayPage::routeName(), [&] { return ProjectLocalPlayPage::open(project); }},
+        {"group page", ProjectGroupPage::routeName(), [&] { return ProjectGroupPage::open(group); }},
+        {"package editor", ComboPage::routeName(), [] { return ComboPage::open(Combo()); }},
+        {"portfolio editor", PortfolioPage::routeName(), [] { return PortfolioPage::open(Portfolio()); }},
+        {"merchant application", AuthPage::routeName(), [] { return AuthPage::open(); }},
+        {"splitter tool", PhotoSplitterToolPage::routeName(),
+         [&] { return router->push(PhotoSplitterToolPage::routeName()); }},
+        {"group splitter", PhotoSplitterPage::routeName(),
+         [&] { return PhotoSplitterPage::open(group, _dir.path(), {}); }},
+        {"pick tool", SelectPage::routeName(), [&] { return router->push(SelectPage::routeName()); }},
+        {"delete tool", DeleteToolPage::routeName(), [&] { return router->push(DeleteToolPage::routeName()); }},
+        {"customer search", CustomerSearchPane::routeName(), [] { return CustomerSearchPane::open({}); }},
+        {"customer detail", CustomerDetailPane::routeName(), [&] { return CustomerDetailPane::open({}, customer); }},
+        {"showcase samples", ShowcaseGalleryPage::routeName(), [&] { return ShowcaseGalleryPage::open(samples); }},
+    };
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/pushed"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.open());
+        ASSERT_TRUE(waitFor([&] { return router->currentName() == c.route; }));
+        QPointer<QWidget> page = router->currentPage();
+        const QString text = QStringLiteral("已保存 ") + QString::fromLatin1(c.name);
+        ViewUtil::showGlobalInfoBar(text, {}, InfoBarSeverity::success);
+        const DialogHandle loading = ViewUtil::showLoading(QStringLiteral("正在保存"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(router->currentName(), c.route) << "the page stays on top";
+        ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(text + QLatin1Char('|')); }))
+            << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+        for (InfoBar *bar : test::seenInfoBars(window))
+            if (bar->title() == text) {
+                EXPECT_TRUE(page->isAncestorOf(bar));
+            }
+        EXPECT_EQ(test::seenLoadingDialogs(page), 1);
+        EXPECT_EQ(test::seenLoadingDialogs(window), 1);
+        window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/pushed/%1.png").arg(c.route));
+        ViewUtil::hideLoading(loading);
+        for (InfoBar *bar : window->findChildren<InfoBar *>())
+            bar->dismiss();
+        while (router->depth() > 1)
+            router->pop();
+        ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The member who may only look at projects presses "本地选片" on a project:
+// the refusal shows on the project page, not on the home page beneath it.
+TEST_F(AppStartTest, AViewOnlyMemberSeesTheRefusalOnTheProjectPage)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    const standin::HttpAnswer created =
+        postJson(QStringLiteral("/project/create"), {{"title", "走廊婚纱"}}, &mainSession());
+    ASSERT_EQ(created.code(), QStringLiteral("0000"));
+    const qint64 projectId = created.json()["data"].value("id", qint64(0));
+    const standin::HttpAnswer info = get(QStringLiteral("/project/info?id=%1").arg(projectId), &mainSession());
+    ASSERT_EQ(info.code(), QStringLiteral("0000"));
+    const Project project = Project::fromJson(info.json()["data"]);
+
+    signInWithCode(QString::fromLatin1(standin::DemoData::viewerMobile), true);
+    ASSERT_TRUE(ProjectPage::open(project));
+    Router *router = Router::shared();
+    ASSERT_TRUE(waitFor([&] { return router->currentName() == ProjectPage::routeName(); }));
+    auto *page = qobject_cast<ProjectPage *>(router->currentPage());
+    ASSERT_TRUE(page);
+    settleRequests();
+    page->titleBar()->localSelectButton()->click();
+    const QString refusal = QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员");
+    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(refusal); }))
+        << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+    for (InfoBar *bar : test::seenInfoBars(window))
+        EXPECT_TRUE(page->isAncestorOf(bar)) << bar->title().toStdString();
+    EXPECT_EQ(router->currentPage(), page) << "nothing opened";
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+    window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/view_only_local_select_refused.png"));
+}
+
+// The first read of the account after start-up fails: the user is signed
+// out and the login page says why (the account could not be read), where a
+// wrong code would have said something else.
+TEST_F(AppStartTest, AFailedFirstAccountReadSignsOutAndTheLoginPageSaysWhy)
+{
+    faults().add(QStringLiteral("/photog/info"), Fault::notJson());
+    storeAccountBeforeStart();
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    Router *router = Router::shared();
+    ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("login"); }, 20000));
+    // The service answers an unreadable body as the backend's "busy".
+    const QString shown = QStringLiteral("已退出登录|读取账号信息失败（系统繁忙），请重新登录");
+    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(shown); }))
+        << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+    for (InfoBar *bar : test::seenInfoBars(window))
+        EXPECT_TRUE(router->currentPage()->isAncestorOf(bar));
+    EXPECT_TRUE(KeyValueStore::shared()->value(StoredKeys::photog).is_null()) << "the stored account is gone";
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+    window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/signed_out_reason.png"));
+}
+
+// The owner opens a group from "团体选片" as the user does, by a click on
+// its card: the group page comes on top with its members, the task centre
+// and a global notice on it, and the home button brings the list back; a
+// second visit goes the same way.
+TEST_F(AppStartTest, AGroupOpensFromItsCardInTheGroupList)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    signInWithCode(QString::fromLatin1(standin::DemoData::studioMobile));
+    Router *router = Router::shared();
+    HomeController *home = HomeController::find();
+    ASSERT_TRUE(home);
+    const int groups = int(MainController::find()->menuLabels().indexOf(QStringLiteral("团体选片")));
+    ASSERT_GE(groups, 0);
+    home->changeIndex(groups);
+    // The first group with members, scrolled into view as the user would.
+    const auto groupCard = [&]() -> ProjectGroupItem * {
+        for (ProjectGroupItem *item : router->currentPage()->findChildren<ProjectGroupItem *>()) {
+            if (item->group().projectCount < 1 || !item->isVisible())
+                continue;
+            for (QWidget *up = item->parentWidget(); up; up = up->parentWidget())
+                if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                    scroll->ensureWidgetVisible(item, 0, 0);
+                    break;
+                }
+            return test::seenByUser(item->container()) ? item : nullptr;
+        }
+        return nullptr;
+    };
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit == 0 ? "first visit" : "second visit");
+        ASSERT_TRUE(waitFor([&] { return groupCard() != nullptr; }, 20000));
+        ProjectGroupItem *card = groupCard();
+        const QString title = card->group().title;
+        QWidget *face = card->container();
+        QTest::mouseClick(face, Qt::LeftButton, {}, face->rect().center());
+        ASSERT_TRUE(waitFor([&] { return router->currentName() == ProjectGroupPage::routeName(); }));
+        auto *page = qobject_cast<ProjectGroupPage *>(router->currentPage());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return page->content() == ProjectGroupPage::Content::grid && !page->cards().isEmpty(); },
+                            20000));
+        EXPECT_EQ(page->controller()->projectGroup().title, title);
+        EXPECT_TRUE(test::seenByUser(page->cards().first()));
+        // The task centre comes a moment after the home page is ready; a
+        // quick click may open the group before it.
+        ASSERT_TRUE(waitFor([&] { return page->findChild<UploadOverlay *>() != nullptr; }))
+            << "the task centre is on the group page";
+        UploadOverlay *taskCentre = page->findChild<UploadOverlay *>();
+        EXPECT_TRUE(test::seenByUser(taskCentre));
+        const QString notice = QStringLiteral("已刷新");
+        ViewUtil::showGlobalInfoBar(notice, {}, InfoBarSeverity::success);
+        ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(page).contains(notice + QLatin1Char('|')); }));
+        QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+        window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/group_page_from_list_%1.png").arg(visit));
+
+        auto *back = page->titleBar()->findChild<HomeBtn *>();
+        ASSERT_TRUE(back);
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UploadOverlay *homeTaskCentre = router->currentPage()->findChild<UploadOverlay *>();
+        ASSERT_TRUE(homeTaskCentre) << "the task centre came back to the home page";
+        EXPECT_TRUE(test::seenByUser(homeTaskCentre));
+    }
 }
 
 } // namespace

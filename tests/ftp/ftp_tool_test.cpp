@@ -18,6 +18,7 @@
 #include "widget/info_bar.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ protected:
     QStringList infoBars() const
     {
         QStringList titles;
-        for (const InfoBar *bar : host->infoBarLayer()->findChildren<InfoBar *>())
+        for (const InfoBar *bar : test::seenInfoBars(host->infoBarLayer()))
             titles << bar->title();
         return titles;
     }

@@ -10,6 +10,7 @@
 
 #include "account_store.h"
 #include "sign_in_codes.h"
+#include "support/shown_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,7 +127,7 @@ QStringList LoginFixture::infoBars() const
 {
     QStringList texts;
     if (OverlayHost *overlay = host())
-        for (InfoBar *bar : overlay->infoBarLayer()->findChildren<InfoBar *>())
+        for (InfoBar *bar : test::seenInfoBars(overlay->infoBarLayer()))
             texts.append(bar->title() + QLatin1Char('|') + bar->content());
     return texts;
 }

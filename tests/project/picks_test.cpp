@@ -7,6 +7,7 @@
 #include "page/photo/user_photos_dialog.h"
 #include "platform/platform_services.h"
 #include "support/fake_file_dialogs.h"
+#include "support/shown_bars.h"
 #include "utils/xlsx/xlsx_reader.h"
 #include "utils/xlsx/xlsx_writer.h"
 
@@ -339,7 +340,11 @@ TEST_F(PicksTabTest, OneCustomersPicksAreReadPageByPageAndAllShown)
     EXPECT_EQ(UserPhotosDialog::title(customer), QStringLiteral("「许小姐」选择的照片"));
     settlePictures();
     savePng(window.get(), QStringLiteral("user_photos_dialog"));
-    OverlayHost::of(window.get())->close(OverlayHost::of(window.get())->topmost());
+    // The dialog is closed where the user has it: on the page on top.
+    EXPECT_TRUE(test::seenByUser(dialog));
+    OverlayHost *host = OverlayHost::of(dialog);
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->closeDialog(dialog));
 
     // A customer of the project who picked nothing.
     customer.user.id = 30599;

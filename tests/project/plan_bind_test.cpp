@@ -8,7 +8,9 @@
 #include "page/project/project_orders_dialog.h"
 #include "page/project/project_plan_dialogs.h"
 #include "utils/clock.h"
+#include "support/shown_bars.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -101,18 +103,70 @@ TEST_F(PlanBindTest, LogPagesByOffsetAndAsksAgainAtTheEnd)
               QStringLiteral("2024-05-01 09:05"));
 }
 
-TEST_F(PlanBindTest, ShortOrEmptyLogAsksOnce)
+// A log that cannot be read says so with its bar and a retry, never "暂无日志";
+// the retry reads it, and a next page that fails keeps the entries shown.
+TEST_F(PlanBindTest, AFailedLogReadSaysSoAndKeepsWhatIsShown)
 {
     const Project fresh = makeProject(Kind::standard);
     ProjectPage *page = openAllowedPage(fresh);
+    takeInfoBars();
     faults().add(QStringLiteral("/project/logs"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("忙")));
     ProjectLogDialog::open(page, fresh.id);
     ProjectLogDialog *log = shown<ProjectLogDialog>();
     ASSERT_TRUE(log);
     ASSERT_TRUE(waitFor([&] { return !log->isLoading(); }));
     settle();
-    EXPECT_TRUE(log->emptyText()->isVisible()) << "a failed read shows 暂无日志";
+    EXPECT_TRUE(waitFor([&] { return test::seenByUser(log->failedView()); }));
+    EXPECT_EQ(log->failedView()->reason(), QStringLiteral("忙"));
+    EXPECT_FALSE(log->emptyText()->isVisible()) << "a failed read is not an empty log";
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("失败：|忙")});
     EXPECT_EQ(offsetsAsked(), QList<qint64>{0});
+
+    log->failedView()->findChild<QAbstractButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([&] { return !log->isLoading(); }));
+    settle();
+    EXPECT_FALSE(log->failedView()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return test::seenByUser(log->list()); })) << "the retry shows the history";
+    EXPECT_FALSE(log->entries().isEmpty());
+    EXPECT_EQ(offsetsAsked(), (QList<qint64>{0, 0}));
+    ASSERT_TRUE(OverlayHost::of(log)->closeDialog(log));
+    settle();
+
+    const Project picked = pickedProject();
+    ProjectLogDialog::open(openAllowedPage(picked), picked.id);
+    log = shown<ProjectLogDialog>();
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(waitFor([&] { return !log->isLoading(); }));
+    ASSERT_EQ(log->entries().size(), 50);
+    takeInfoBars();
+    faults().add(QStringLiteral("/project/logs"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("忙")));
+    log->loadMore();
+    ASSERT_TRUE(waitFor([&] { return !log->isLoadingMore(); }));
+    EXPECT_EQ(log->entries().size(), 50) << "the entries shown stay";
+    EXPECT_TRUE(test::seenByUser(log->list()));
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("失败：|忙")});
+    log->loadMore();
+    ASSERT_TRUE(waitFor([&] { return !log->isLoadingMore(); }));
+    EXPECT_EQ(log->entries().size(), 100) << "the next try reads the page";
+}
+
+// Orders that cannot be read say so with their bar and a retry, never
+// "暂无相关订单"; the retry shows them.
+TEST_F(PlanBindTest, OrdersThatCannotBeReadSaySoAndRetry)
+{
+    faults().add(QStringLiteral("/project/order/list/pid"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("忙")));
+    ProjectOrderListDialog *orders = openOrders();
+    ASSERT_TRUE(orders);
+    settle();
+    EXPECT_TRUE(waitFor([&] { return test::seenByUser(orders->failedView()); }));
+    EXPECT_EQ(orders->failedView()->reason(), QStringLiteral("忙"));
+    EXPECT_FALSE(orders->emptyText()->isVisible()) << "a failed read is not an empty list";
+    EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("失败：|忙")));
+    orders->failedView()->findChild<QAbstractButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([&] { return !orders->orders().isEmpty(); }));
+    settle();
+    EXPECT_FALSE(orders->failedView()->isVisible());
+    EXPECT_FALSE(orders->emptyText()->isVisible());
 }
 
 TEST_F(PlanBindTest, DayIsAskedByItsLocalMidnight)

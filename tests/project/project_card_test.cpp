@@ -23,6 +23,7 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -353,7 +354,7 @@ protected:
     QStringList takeInfoBars()
     {
         QStringList out;
-        for (InfoBar *bar : page->findChildren<InfoBar *>()) {
+        for (InfoBar *bar : test::seenInfoBars(page.get())) {
             if (bar->property("taken").toBool())
                 continue;
             out << bar->title() + QLatin1Char('|') + bar->content();

@@ -27,6 +27,7 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -110,7 +111,7 @@ protected:
     int untakenBars()
     {
         int count = 0;
-        for (InfoBar *bar : page->findChildren<InfoBar *>())
+        for (InfoBar *bar : test::seenInfoBars(page.get()))
             count += bar->property("taken").toBool() ? 0 : 1;
         return count;
     }
@@ -118,7 +119,7 @@ protected:
     QStringList takeBars()
     {
         QStringList out;
-        for (InfoBar *bar : page->findChildren<InfoBar *>()) {
+        for (InfoBar *bar : test::seenInfoBars(page.get())) {
             if (bar->property("taken").toBool())
                 continue;
             out.append(bar->title() + QLatin1Char('|') + bar->content());

@@ -7,6 +7,7 @@
 #include "service/api_session.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -28,7 +29,7 @@ protected:
     {
         QStringList texts;
         if (OverlayHost *host = page ? OverlayHost::of(page) : nullptr)
-            for (InfoBar *bar : host->infoBarLayer()->findChildren<InfoBar *>())
+            for (InfoBar *bar : test::seenInfoBars(host->infoBarLayer()))
                 texts.append(bar->title() + QLatin1Char('|') + bar->content());
         return texts;
     }

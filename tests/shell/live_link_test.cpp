@@ -8,6 +8,7 @@
 #include "main/events.h"
 #include "service/photo_draft_service.h"
 #include "widget/info_bar.h"
+#include "support/shown_bars.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -34,7 +35,7 @@ protected:
     QList<InfoBar *> bars() const
     {
         OverlayHost *host = page ? OverlayHost::of(page) : nullptr;
-        return host ? host->infoBarLayer()->findChildren<InfoBar *>() : QList<InfoBar *>();
+        return host ? test::seenInfoBars(host->infoBarLayer()) : QList<InfoBar *>();
     }
 
     // A project of the demo studio made by the session; answers its id.

@@ -6,6 +6,7 @@
 #include "platform/key_value_store.h"
 #include "support/memory_credential_store.h"
 #include "support/painted_bars.h"
+#include "support/shown_bars.h"
 #include "service/api_session.h"
 #include "service/base_service.h"
 #include "service/error_bar.h"
@@ -112,9 +113,10 @@ QByteArray ServiceFixture::wire(const LoggedRequest &request)
 
 QStringList ServiceFixture::takeInfoBars(QWidget *root)
 {
-    // A bar that was painted and has run out since still counts.
+    // A bar that was painted and has run out since still counts; of the
+    // living ones, only what a person can see.
     QStringList out = test::takePaintedBars(root);
-    for (InfoBar *bar : root->findChildren<InfoBar *>()) {
+    for (InfoBar *bar : test::seenInfoBars(root)) {
         if (bar->property("taken").toBool())
             continue;
         out.append(bar->title() + QLatin1Char('|') + bar->content());

@@ -19,6 +19,7 @@
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,8 @@ void viewerPress(QWidget *page, int key)
 QStringList viewerInfoBars(QWidget *root)
 {
     QStringList titles;
-    for (InfoBar *bar : root->window()->findChildren<InfoBar *>())
-        if (bar->isVisible())
-            titles << bar->title();
+    for (InfoBar *bar : test::seenInfoBars(root->window()))
+        titles << bar->title();
     return titles;
 }
 

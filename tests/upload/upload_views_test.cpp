@@ -391,7 +391,8 @@ TEST_F(UploadViewsTest, OverlayCountsFliesInAndOpensOneDialog)
 
     // Two quick taps open one dialog; closing it lets the next tap open it again.
     OverlayHost *host = OverlayHost::of(page.get());
-    const QPoint centre = overlay->boxRect().center();
+    // The tab is what the user sees and clicks.
+    const QPoint centre = overlay->tabRect().center();
     QTest::mouseClick(overlay, Qt::LeftButton, {}, centre);
     QTest::mouseClick(overlay, Qt::LeftButton, {}, centre);
     EXPECT_EQ(host->count(), 1);

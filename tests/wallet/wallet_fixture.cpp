@@ -71,7 +71,8 @@ HomeController *WalletScreenFixture::openHome(const DemoSession &session)
 
 QWidget *WalletScreenFixture::topDialog() const
 {
-    OverlayHost *host = OverlayHost::of(page);
+    // Dialogs open over the page in view.
+    OverlayHost *host = OverlayHost::of(router && router->currentPage() ? router->currentPage() : page.data());
     return host && host->topmost() > 0 ? host->dialog(host->topmost()) : nullptr;
 }
 

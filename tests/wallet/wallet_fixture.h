@@ -33,7 +33,7 @@ protected:
     // Signs in and registers a home controller that has read the account.
     HomeController *openHome(const DemoSession &session);
     int requestsTo(const QString &path) { return int(requestLog().forPath(path).size()); }
-    // The topmost dialog of the page's overlay, or nullptr.
+    // The topmost dialog over the page in view (the router's), or nullptr.
     QWidget *topDialog() const;
     // Renders the window to build/shots/wallet at 1318 x 720 and, unless
     // `bothSizes` is false, 1920 x 1080.

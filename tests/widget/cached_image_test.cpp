@@ -1,5 +1,9 @@
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/cached_image/fetch_failures.h"
+
+#include "page/photo/photo_thumb_cache.h"
+#include "page/project/project_cover_cache.h"
 
 #include "constants/my_strings.h"
 #include "platform/app_settings.h"
@@ -12,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -415,6 +422,62 @@ TEST_F(CachedImageCdnTest, TheIndexKeepsFetchTimesAcrossARestart)
     now = now.addDays(-2);
     EXPECT_TRUE(reopened.containsFresh(first));
     EXPECT_TRUE(reopened.containsFresh(second));
+}
+
+
+// A picture that failed (the CDN had it not, or the backend was away) is
+// asked for again when a view shows it next, by the view itself and by the
+// grids' caches; until then nobody asks for it at every paint.
+TEST_F(CachedImageCdnTest, AFailedPictureIsAskedForAgainWhenShownNext)
+{
+    CustomCacheManager files(config());
+    PhotoThumbCache thumbs(&files);
+    ProjectCoverCache covers(&files);
+    struct Case
+    {
+        const char *key;
+        // Asks for the picture as a view that shows it does; true once held.
+        std::function<bool(const QString &url)> show;
+    };
+    std::unique_ptr<CustomCachedNetworkImage> view;
+    const QList<Case> cases = {
+        {"photo/view-64x48-1.png",
+         [&](const QString &url) {
+             if (!view) {
+                 CachedImageOptions options;
+                 options.url = url;
+                 options.width = 64;
+                 options.height = 48;
+                 view = std::make_unique<CustomCachedNetworkImage>(options, nullptr, &files);
+             }
+             view->hide();
+             view->show();
+             return view->isLoaded();
+         }},
+        {"photo/thumb-64x48-1.png", [&](const QString &url) { return !thumbs.thumbnail(url, 40, 40).isNull(); }},
+        {"cover/cover-64x48-1.png",
+         [&](const QString &url) { return !covers.picture(url, QSize(40, 30), 0).isNull(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        const QString url = cdnUrl(key);
+        setFetchAskAgainMs(60000);
+        EXPECT_FALSE(c.show(url));
+        ASSERT_TRUE(test::waitUntil([&] { return cdnRequestsFor(key) == 1; }, 10000));
+        settleRequests(100);
+        // The failure is fresh: shown again, it is not asked for at once.
+        EXPECT_FALSE(c.show(url));
+        settleRequests(100);
+        EXPECT_EQ(cdnRequestsFor(key), 1);
+
+        // The picture is there now and the failure is old.
+        putPicture(key);
+        setFetchAskAgainMs(0);
+        ASSERT_TRUE(test::waitUntil([&] { return c.show(url); }, 10000));
+        EXPECT_EQ(cdnRequestsFor(key), 2);
+    }
+    setFetchAskAgainMs(3000);
 }
 
 // Customers' pictures are this user's alone: the folder 0700, its files 0600,

@@ -81,6 +81,27 @@ TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)
     EXPECT_TRUE(second);
 }
 
+// Refusals raised faster than they go (a save pressed again and again)
+// never pile up above the page: the oldest give way and the latest is
+// always seen whole, above those still shown.
+TEST_F(ViewUtilTest, ManyBarsAtOnePlaceKeepTheLatestInsideThePage)
+{
+    QList<QPointer<InfoBar>> bars;
+    for (int i = 0; i < 30; ++i) {
+        bars << ViewUtil::showGlobalInfoBar({}, QStringLiteral("第%1条：背景音乐已开启，但未选择任何歌曲").arg(i));
+        ASSERT_TRUE(bars.last());
+        const QRect latest = bars.last()->geometry();
+        EXPECT_TRUE(page->rect().contains(latest)) << i;
+        for (int j = 0; j < i; ++j)
+            if (bars[j] && bars[j]->isVisible()) {
+                EXPECT_TRUE(page->rect().contains(bars[j]->geometry())) << j << " after " << i;
+                EXPECT_LT(latest.bottom(), bars[j]->geometry().top()) << j << " after " << i;
+            }
+    }
+    EXPECT_FALSE(bars.first() && bars.first()->isVisible()) << "the oldest gave way";
+    test::saveShot(page.get(), QStringLiteral("info_bars_full_stack"));
+}
+
 TEST_F(ViewUtilTest, EnterConfirmsOnceAndCloses)
 {
     int confirmed = 0, cancelled = 0, finished = 0;

@@ -146,9 +146,19 @@ void CustomerDetailController::loadUserFootPrintList()
     const quint64 generation = ++_footprintGeneration;
     const qint64 offset = _footprintOffset;
     CustomerService().getCustomerUserFootprintList(
-        *_srcCustomer.id, offset, this, [this, generation, offset](QList<UserFootprint> page, const CallStatus &) {
+        *_srcCustomer.id, offset, this, [this, generation, offset](QList<UserFootprint> page, const CallStatus &status) {
             if (generation != _footprintGeneration)
                 return;
+            _footprintCall = status;
+            if (!status.ok()) {
+                // The footprints shown stay; the error bar tells, and with
+                // none shown the pane offers another try.
+                ReadFailedView::showErrorBar(status);
+                _footprintLoading = false;
+                _footprintStatus = _footprintList.isEmpty() ? FootprintStatus::empty : FootprintStatus::success;
+                emit changed(footprintName());
+                return;
+            }
             if (offset < 1)
                 _footprintList = page;
             else

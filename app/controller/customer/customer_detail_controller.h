@@ -64,6 +64,9 @@ public:
     bool footprintHasMore() const { return _footprintHasMore; }
     bool footprintLoading() const { return _footprintLoading; }
     FootprintStatus footprintStatus() const { return _footprintStatus; }
+    // A read of the footprints failed with nothing of them shown.
+    bool footprintFailed() const { return !_footprintCall.ok() && _footprintList.isEmpty(); }
+    const CallStatus &footprintCall() const { return _footprintCall; }
     qint64 total() const { return _total; }
     qint64 totalToday() const { return _totalToday; }
     // Whether the plan card shows (and the counts are read).
@@ -118,6 +121,7 @@ private:
     bool _footprintHasMore = false;
     bool _footprintLoading = false;
     FootprintStatus _footprintStatus = FootprintStatus::loading;
+    CallStatus _footprintCall{QStringLiteral("0000"), {}, false};
     qint64 _total = 0;
     qint64 _totalToday = 0;
     // A read answered after a newer one of its kind was started is dropped.

@@ -1,6 +1,7 @@
 #include "controller/home/home_controller.h"
 
 #include "controller/home/ws_message_util.h"
+#include "controller/login/login_controller.h"
 #include "controller/main/main_controller.h"
 #include "model/json.h"
 #include "model/json_reader.h"
@@ -102,11 +103,11 @@ void HomeController::onInit()
 {
     if (_context)
         ViewUtil::setGlobalContext(_context);
-    connect(&ApiSession::shared(), &ApiSession::signOutRequested, this, &HomeController::logout);
+    connect(&ApiSession::shared(), &ApiSession::signOutRequested, this, [this] { logout(); });
 
     EventBus &events = bus();
     const auto readAccount = [this](const QVariant &) {
-        _readAccount([this](std::optional<Photog> account) {
+        _readAccount([this](std::optional<Photog> account, const CallStatus &) {
             // A failed read keeps the account shown so far.
             if (!account)
                 return;
@@ -119,7 +120,7 @@ void HomeController::onInit()
     _listeners.push_back(events.on(
         Events::storageUpdated,
         [this](const QVariant &) {
-            _readAccount([this](std::optional<Photog> account) {
+            _readAccount([this](std::optional<Photog> account, const CallStatus &) {
                 if (account)
                     _setStorage(*account);
             });
@@ -188,10 +189,22 @@ void HomeController::initDrawerOpen()
     emit changed();
 }
 
-void HomeController::_readAccount(std::function<void(std::optional<Photog>)> then)
+namespace {
+
+// Why the first account read signed the user out, in the user's words.
+QString signOutReason(const CallStatus &status)
 {
-    PhotogService().getInfo(this, [then = std::move(then)](std::optional<Photog> account, const CallStatus &) {
-        then(std::move(account));
+    const QString why = status.malformed || status.message.isEmpty() ? QStringLiteral("账号信息无法读取")
+                                                                      : status.message;
+    return QStringLiteral("读取账号信息失败（%1），请重新登录").arg(why);
+}
+
+} // namespace
+
+void HomeController::_readAccount(std::function<void(std::optional<Photog>, const CallStatus &)> then)
+{
+    PhotogService().getInfo(this, [then = std::move(then)](std::optional<Photog> account, const CallStatus &status) {
+        then(std::move(account), status);
     });
 }
 
@@ -204,11 +217,11 @@ void HomeController::_setStorage(const Photog &account)
 
 void HomeController::loadPhotog(std::function<void(bool ok)> done)
 {
-    _readAccount([this, done = std::move(done)](std::optional<Photog> account) {
+    _readAccount([this, done = std::move(done)](std::optional<Photog> account, const CallStatus &status) {
         if (!account) {
             // The first read failed: the stored sign-in is no longer good.
             if (!_photog)
-                logout();
+                logout(signOutReason(status));
             if (done)
                 done(false);
             return;
@@ -294,8 +307,12 @@ void HomeController::toWallet()
     changeIndex(position);
 }
 
-void HomeController::logout()
+void HomeController::logout(const QString &reason)
 {
+    // A sign-out under way (the backend's own code for an ended session)
+    // still tells the reason found meanwhile.
+    if (_logoutReason.isEmpty())
+        _logoutReason = reason;
     if (_loggingOut)
         return;
     _loggingOut = true;
@@ -305,6 +322,9 @@ void HomeController::logout()
         if (pageShown) {
             if (Router *router = Router::shared())
                 router->clearAndReplace(QStringLiteral("login"));
+            if (!_logoutReason.isEmpty())
+                if (LoginController *login = LoginController::find())
+                    login->showSignOutReason(_logoutReason);
         }
         // Deletes this controller: nothing may touch it afterwards.
         Registry::shared().remove<HomeController>();

@@ -6,6 +6,7 @@
 #include "model/photog_mp.h"
 #include "model/version.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -87,8 +88,8 @@ public:
     // navigation has one.
     void toWallet();
     // Closes the link, removes the stored account, shows the login page
-    // alone and removes this controller.
-    void logout();
+    // alone and removes this controller. A reason is told on the login page.
+    void logout(const QString &reason = {});
 
     // The live link to the backend: "connect" once open, "ping" every 2 s,
     // a new link 2 s after a failure unless it was closed here.
@@ -112,7 +113,7 @@ signals:
     void uploadOverlayDue();
 
 private:
-    void _readAccount(std::function<void(std::optional<Photog>)> then);
+    void _readAccount(std::function<void(std::optional<Photog>, const CallStatus &)> then);
     void _setStorage(const Photog &account);
     void _readVersion(std::function<void()> then);
     void _onWsFrame(const QString &text);
@@ -136,6 +137,7 @@ private:
     QTimer _versionTimer;
     bool _uploadOverlayScheduled = false;
     bool _loggingOut = false;
+    QString _logoutReason;
 
     QWebSocket *_ws = nullptr;
     QTimer _pingTimer;

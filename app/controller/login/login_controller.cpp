@@ -327,6 +327,12 @@ void LoginController::showNoPermissionTips()
     ViewUtil::showInfoBar(_context, QStringLiteral("权限发生变更，请重新登录"), {}, InfoBarSeverity::warning, 5);
 }
 
+void LoginController::showSignOutReason(const QString &reason)
+{
+    if (_context)
+        ViewUtil::showInfoBar(_context, QStringLiteral("已退出登录"), reason, InfoBarSeverity::warning, 0);
+}
+
 void LoginController::_warn(const QString &content)
 {
     if (_isShown())

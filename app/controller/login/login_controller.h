@@ -89,6 +89,9 @@ public:
     void loadPrefixList();
     // The warning after a sign-out caused by changed permissions.
     void showNoPermissionTips();
+    // Why the application signed the user out (a failed read of the account,
+    // not a wrong code); the warning stays until the user signs in or closes it.
+    void showSignOutReason(const QString &reason);
 
     // How long one countdown step takes (1 s; tests shorten it).
     void setCountdownTickInterval(int milliseconds) { _countdownTimer.setInterval(milliseconds); }

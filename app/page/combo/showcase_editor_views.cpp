@@ -5,6 +5,7 @@
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_phone_view.h"
 #include "page/project/project_cover_cache.h"
+#include "page/upload/upload_overlay.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
 #include "platform/platform_services.h"
@@ -73,7 +74,6 @@ bool showcaseHeldControl(Qt::KeyboardModifiers modifiers)
 ShowcaseEditorPage::ShowcaseEditorPage(const ShowcaseEditorKind &kind, QWidget *parent) : QWidget(parent), _kind(kind)
 {
     setObjectName(kind.name + QStringLiteral("Page"));
-    setProperty(ViewUtil::kOverHomeProperty, true);
     setAutoFillBackground(true);
 }
 
@@ -126,6 +126,7 @@ void ShowcaseEditorPage::_build(ShowcaseEditorController *editor, const QString 
     (new QVBoxLayout(ringBox))->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
     _body->addWidget(ringBox);
     _body->addWidget(pane);
+    UploadOverlay::reserveRoom(_body);
     column->addWidget(_body, 1);
 
     connect(_editor, &ShowcaseEditorController::changed, this, &ShowcaseEditorPage::_sync);

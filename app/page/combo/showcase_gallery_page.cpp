@@ -163,7 +163,6 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     : PhotoViewerBase(QStringLiteral("showcaseGalleryPage"), Theme::pageBackground(), parent), _args(std::move(args)),
       _photos(_args.photos)
 {
-    setProperty(ViewUtil::kOverHomeProperty, true);
     _current = std::clamp(_args.start, 0, std::max(0, int(_photos.size()) - 1));
 
     auto *row = new QHBoxLayout(this);

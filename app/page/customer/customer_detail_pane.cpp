@@ -187,6 +187,23 @@ QScrollArea *detailCardScroll(QWidget *host)
     return scroll;
 }
 
+// The failed state of one of the detail's lists, in its place in the rows;
+// its retry reads the list again while the controller lives.
+void detailAddFailed(QVBoxLayout *rows, QWidget *host, const QString &name, const CallStatus &status,
+                     QPointer<CustomerDetailController> controller, void (CustomerDetailController::*reload)())
+{
+    auto *failed = new ReadFailedView(
+        [controller, reload] {
+            if (controller)
+                (controller.data()->*reload)();
+        },
+        host, true);
+    failed->setObjectName(name);
+    failed->setStatus(status);
+    failed->setMinimumHeight(80);
+    rows->addWidget(failed);
+}
+
 // Empties a layout (its widgets go too).
 void detailClear(QVBoxLayout *layout)
 {
@@ -235,7 +252,6 @@ std::function<void(QWidget *, const Customer &)> &CustomerDetailPane::planListSc
 
 CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *parent) : QWidget(parent)
 {
-    setProperty(ViewUtil::kOverHomeProperty, true);
     _summary = Registry::shared().findOrLease(_summaryLease, {});
     _edit = Registry::shared().findOrLease(_editLease, {});
     _lease = Registry::shared().leaseTagged<CustomerDetailController>(CustomerDetailController::nextLeaseTag(),
@@ -531,17 +547,8 @@ void CustomerDetailPane::_buildConsumeList()
     detailClear(_consumeRows);
     const auto &list = _controller->consumeList();
     if (_controller->consumeFailed()) {
-        QPointer<CustomerDetailController> controller = _controller;
-        auto *failed = new ReadFailedView(
-            [controller] {
-                if (controller)
-                    controller->loadConsumeList();
-            },
-            _consumeHost, true);
-        failed->setObjectName(QStringLiteral("consumeFailed"));
-        failed->setStatus(_controller->consumeStatus());
-        failed->setMinimumHeight(80);
-        _consumeRows->addWidget(failed);
+        detailAddFailed(_consumeRows, _consumeHost, QStringLiteral("consumeFailed"), _controller->consumeStatus(),
+                        _controller, &CustomerDetailController::loadConsumeList);
     } else if (list && list->isEmpty()) {
         auto *empty = CustomerWidgets::label(QStringLiteral("暂无付费记录"), _consumeHost, Theme::secondaryText());
         empty->setAlignment(Qt::AlignCenter);
@@ -602,7 +609,10 @@ void CustomerDetailPane::_buildFootprints()
     detailClear(_footprintRows);
     const auto status = _controller->footprintStatus();
     const QList<UserFootprint> &list = _controller->footprintList();
-    if (status == CustomerDetailController::FootprintStatus::empty) {
+    if (_controller->footprintFailed()) {
+        detailAddFailed(_footprintRows, _footprintHost, QStringLiteral("footprintFailed"), _controller->footprintCall(),
+                        _controller, &CustomerDetailController::loadUserFootPrintList);
+    } else if (status == CustomerDetailController::FootprintStatus::empty) {
         auto *empty = CustomerWidgets::label(QStringLiteral("暂无足迹"), _footprintHost, Theme::secondaryText());
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);
@@ -774,9 +784,10 @@ void CustomerDetailPane::deleteNow()
         if (!self || !self->_controller)
             return;
         if (result.code == QStringLiteral("0000") && result.data.value_or(false)) {
-            ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
             self->_controller->removeFromList();
+            // Told on the page the user comes back to.
             self->_closePage();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("成功"), {}, InfoBarSeverity::success);
         } else {
             ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
         }

@@ -5,6 +5,10 @@
 #include "controller/tools/pick/select_controller.h"
 
 #include "page/upload/upload_overlay.h"
+#include "page/combo/combo_page.h"
+#include "page/portfolio/portfolio_page.h"
+#include "page/project/project_page.h"
+#include "page/project_group/project_group_page.h"
 
 #include "controller/upload/upload_controller.h"
 
@@ -82,7 +86,8 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     _titleBar = new HomeTitleBar(this);
     column->addWidget(_titleBar);
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
+    // The task centre's strip at the right edge stays free.
+    row->setContentsMargins(0, 0, UploadOverlay::kGutter, 0);
     row->setSpacing(0);
     _pane = new MyNavigationPane(this);
     row->addWidget(_pane);
@@ -120,6 +125,9 @@ HomePage::~HomePage()
             if (owner == &row)
                 lease.release();
     _uploadLease.release();
+    // The task centre goes with the page, also from a page over it.
+    if (_uploadOverlay && _uploadOverlay->parentWidget() != this)
+        delete _uploadOverlay.data();
     // The FTP receiver goes with the page: nothing listens after sign-out.
     Registry::shared().remove<FtpToolController>();
     // The pick tool's state lives as long as the home page: nothing of it
@@ -318,6 +326,29 @@ void HomePage::_showUploadOverlay()
     _uploadOverlay = overlay;
     overlay->show();
     overlay->raise();
+    if (Router *router = Router::shared())
+        connect(router, &Router::currentChanged, this, &HomePage::_placeUploadOverlay, Qt::UniqueConnection);
+    _placeUploadOverlay();
+}
+
+void HomePage::_placeUploadOverlay()
+{
+    auto *overlay = qobject_cast<UploadOverlay *>(_uploadOverlay.data());
+    if (!overlay)
+        return;
+    // The pages where photos are put in, each with the room for the tab.
+    static const QStringList uploadPages = {QStringLiteral("home"), ProjectPage::routeName(),
+                                            ProjectGroupPage::routeName(), ComboPage::routeName(),
+                                            PortfolioPage::routeName()};
+    Router *router = Router::shared();
+    QWidget *top = router ? router->currentPage() : nullptr;
+    const bool onTop = top && uploadPages.contains(router->currentName());
+    // Back on this page when the page on top has none: a page that leaves
+    // does not take it along.
+    overlay->moveTo(onTop ? top : this);
+    overlay->setVisible(onTop || !top || top == this);
+    if (overlay->isVisible())
+        overlay->raise();
 }
 
 void HomePage::_openMobileQr()

@@ -58,6 +58,8 @@ private:
     void _openMobileQr();
     void _installMenuBar();
     void _showUploadOverlay();
+    // Puts the task centre on the page on top when photos are put in there.
+    void _placeUploadOverlay();
 
     // The controllers of the panes shown so far, with their row; they go
     // in the table's order when the page closes, then the upload queue.

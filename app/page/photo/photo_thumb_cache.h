@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widget/cached_image/fetch_failures.h"
+
 #include <QCache>
 #include <QHash>
 #include <QObject>
@@ -85,7 +87,7 @@ private:
     QCache<Key, QPixmap> _pixmaps;
     QHash<QString, int> _latestPixels; // url -> side of the last thumbnail held
     QSet<Key> _pending;                // asked for and not yet answered
-    QSet<Key> _failed;
+    FetchFailures<Key> _failed;        // asked again once a while has passed
     std::deque<Request> _queue;
     int _running = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widget/cached_image/fetch_failures.h"
+
 #include <QCache>
 #include <QObject>
 #include <QPixmap>
@@ -44,7 +46,7 @@ private:
     CustomCacheManager *_files;
     QCache<QString, QPixmap> _pixmaps; // by address and size
     QSet<QString> _pending;
-    QSet<QString> _failed;
+    FetchFailures<QString> _failed; // asked again once a while has passed
 };
 
 } // namespace vantrel

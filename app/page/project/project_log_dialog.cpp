@@ -5,6 +5,7 @@
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -124,11 +125,31 @@ ProjectLogDialog::ProjectLogDialog(qint64 projectId, QWidget *parent) : QWidget(
     _scroll->setWidget(content);
     _scroll->hide();
     column->addWidget(_scroll, 1);
+    _failed = new ReadFailedView([this] { _loadFirst(); });
+    _failed->setText(QStringLiteral("日志加载失败"));
+    _failed->hide();
+    column->addWidget(_failed, 1);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProjectLogDialog::_onScrolled);
+    _loadFirst();
+}
 
-    ProjectService().getLogList(_projectId, 0, this, [this](QList<ProjectLog> page, const CallStatus &) {
+void ProjectLogDialog::_loadFirst()
+{
+    _loading = true;
+    _ring->show();
+    _failed->hide();
+    _empty->hide();
+    ProjectService().getLogList(_projectId, 0, this, [this](QList<ProjectLog> page, const CallStatus &status) {
         _loading = false;
         _ring->hide();
+        if (!status.ok()) {
+            // A failed read is not "no history": it says so and offers another try.
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+            _failed->show();
+            _scroll->hide();
+            return;
+        }
         _entries.clear();
         _append(page, 0);
         _empty->setVisible(_entries.isEmpty());
@@ -163,8 +184,11 @@ void ProjectLogDialog::loadMore()
         return;
     _loadingMore = true;
     const int from = int(_entries.size());
-    ProjectService().getLogList(_projectId, from, this, [this](QList<ProjectLog> page, const CallStatus &) {
+    ProjectService().getLogList(_projectId, from, this, [this](QList<ProjectLog> page, const CallStatus &status) {
         _loadingMore = false;
+        // The entries shown stay; the next scroll to the end asks again.
+        if (!status.ok())
+            return ReadFailedView::showErrorBar(status);
         _append(page, int(_entries.size()));
     });
 }

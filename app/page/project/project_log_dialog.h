@@ -12,10 +12,14 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 // "项目日志": the project's history as a timeline, 50 entries a page. A
 // scroll to the end (not the start) asks for the next page from the number
 // of entries held, one request at a time; there is no end test, so the end
-// asks again and an empty page adds nothing.
+// asks again and an empty page adds nothing. A first page that cannot be
+// read shows the failed state with a retry; a next page that cannot be
+// read says so and keeps the entries shown.
 class ProjectLogDialog : public QWidget
 {
     Q_OBJECT
@@ -35,10 +39,13 @@ public:
     bool isLoadingMore() const { return _loadingMore; }
     QScrollArea *list() const { return _scroll; }
     QLabel *emptyText() const { return _empty; }
+    // Shown in place of the list when its first page could not be read.
+    ReadFailedView *failedView() const { return _failed; }
     // What reaching the end of the list does.
     void loadMore();
 
 private:
+    void _loadFirst();
     void _onScrolled(int value);
     void _append(const QList<ProjectLog> &page, int from);
 
@@ -49,6 +56,7 @@ private:
     QScrollArea *_scroll;
     QWidget *_ring;
     QLabel *_empty;
+    ReadFailedView *_failed;
     QVBoxLayout *_rows;
 };
 

@@ -12,6 +12,7 @@
 #include "utils/setting_text.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/rebuild_keeper.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -168,6 +169,10 @@ void ProjectOrderListDialog::_build()
     table->addWidget(scroll, 1);
     _table->hide();
     column->addWidget(_table, 1);
+    _failed = new ReadFailedView([this] { _load(); });
+    _failed->setText(QStringLiteral("订单加载失败"));
+    _failed->hide();
+    column->addWidget(_failed, 1);
 
     connect(&OrderMoneyActions::shared(), &OrderMoneyActions::busyChanged, this, [this](const QString &key) {
         for (const ProjectOrder &order : std::as_const(_orders))
@@ -187,11 +192,29 @@ bool ProjectOrderListDialog::isBusy(int row) const
 void ProjectOrderListDialog::_load()
 {
     const int generation = ++_generation;
-    auto answer = [this, generation](QList<ProjectOrder> orders, const CallStatus &) {
+    if (!_loaded) {
+        _ring->show();
+        _failed->hide();
+    }
+    auto answer = [this, generation](QList<ProjectOrder> orders, const CallStatus &status) {
         if (generation != _generation)
             return;
         _loading = false;
         _ring->hide();
+        if (!status.ok()) {
+            // A failed read is not "no orders": the bar says why, the orders
+            // read before stay, and with none the failed state offers a retry.
+            ReadFailedView::showErrorBar(status);
+            if (!_loaded) {
+                _failed->setStatus(status);
+                _failed->show();
+                _empty->hide();
+                _table->hide();
+            }
+            return;
+        }
+        _loaded = true;
+        _failed->hide();
         _orders = std::move(orders);
         _empty->setVisible(_orders.isEmpty());
         _table->setVisible(!_orders.isEmpty());

@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 // The orders of one project, titled with the project: scene, pay way,
 // time, state and amount, with refunds and withdrawals. Money moves once a
 // press: a row's buttons stay disabled until its answer, and the row
@@ -42,6 +44,8 @@ public:
     // A money write of the row's order is on its way (from here or elsewhere).
     bool isBusy(int row) const;
     QLabel *emptyText() const { return _empty; }
+    // Shown in place of the table when the orders could not be read.
+    ReadFailedView *failedView() const { return _failed; }
     QAbstractButton *refundButton(int row) const;
     QAbstractButton *withdrawButton(int row) const;
     // The texts of a row's cells, left to right.
@@ -74,10 +78,12 @@ private:
     qint64 _groupId = 0; // above 0: the orders of the group's members
     QList<ProjectOrder> _orders;
     bool _loading = true;
+    bool _loaded = false; // a read has answered the orders
     int _generation = 0;
     QLabel *_empty = nullptr;
     QWidget *_ring = nullptr;
     QWidget *_table = nullptr;
+    ReadFailedView *_failed = nullptr;
     QVBoxLayout *_rows = nullptr;
     QList<QWidget *> _rowWidgets;
     DialogHandle _wallet;

@@ -8,6 +8,7 @@
 #include "page/project/project_drawer.h"
 #include "page/project/project_title_bar.h"
 #include "page/setting/setting_pane.h"
+#include "page/upload/upload_overlay.h"
 #include "page/widget/pane/my_navigation_pane.h"
 #include "page/widget/pane/my_pane_item_blank.h"
 #include "page/widget/pane/my_pane_item_group.h"
@@ -198,7 +199,8 @@ ProjectPage::ProjectPage(const Project &project, QWidget *parent) : QWidget(pare
     _titleBar = new TitleBar(project.id, this);
     column->addWidget(_titleBar);
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
+    // The task centre's strip at the right edge stays free.
+    row->setContentsMargins(0, 0, UploadOverlay::kGutter, 0);
     row->setSpacing(0);
     _pane = new MyNavigationPane(this);
     row->addWidget(_pane);

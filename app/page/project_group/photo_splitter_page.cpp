@@ -122,13 +122,14 @@ void PhotoSplitterPage::create(int quality, int size)
         ViewUtil::hideLoading(loading);
         if (!self)
             return;
+        // The page closes first: its notices go on the page shown then.
+        if (outcome.created && self->controller()->model()->photos.isEmpty() && self->isVisible())
+            self->closePage();
         if (!outcome.message.isEmpty())
             ViewUtil::showGlobalInfoBar(outcome.message);
         if (!outcome.unreadable.isEmpty())
             ViewUtil::showGlobalInfoBar(QStringLiteral("%1张照片已无法读取，未上传").arg(outcome.unreadable.size()), {},
                                         InfoBarSeverity::warning);
-        if (outcome.created && self->controller()->model()->photos.isEmpty() && self->isVisible())
-            self->closePage();
     });
 }
 

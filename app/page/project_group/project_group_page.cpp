@@ -11,6 +11,7 @@
 #include "page/project_group/group_filter_dialog.h"
 #include "page/project_group/group_setting_dialog.h"
 #include "page/project_group/group_title_bar.h"
+#include "page/upload/upload_overlay.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_drop_target.h"
 #include "page/project_group/photo_splitter_page.h"
@@ -68,9 +69,6 @@ QPushButton *groupCreateTile(const QString &text, QSize size, QWidget *parent)
 ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) : QWidget(parent), _group(group)
 {
     setObjectName(QStringLiteral("projectGroupPage"));
-    // Full-window over the home page: the global notices (refusals among
-    // them) and loading dialogs go on this page, not behind it.
-    setProperty(ViewUtil::kOverHomeProperty, true);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#projectGroupPage { background: %1; }").arg(Theme::pageBackground().name()));
     _lease = Registry::shared().leaseTagged<ProjectGroupDetailController>(
@@ -110,6 +108,7 @@ ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) :
     inner->addWidget(_scroll);
     bodyColumn->addWidget(inner, 1);
     _stack->addWidget(body);
+    UploadOverlay::reserveRoom(_stack);
     column->addWidget(_stack, 1);
 
     _bottom = new QWidget(this);

@@ -952,7 +952,6 @@ void SplitterView::switchMode(int mode)
 void SplitterView::preparePage(QWidget *page, const QString &objectName)
 {
     page->setObjectName(objectName);
-    page->setProperty(ViewUtil::kOverHomeProperty, true);
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(QStringLiteral("#%1 { background: #101012; }").arg(objectName));
 }

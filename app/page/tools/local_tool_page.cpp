@@ -85,7 +85,6 @@ LocalToolPage::LocalToolPage(LocalPhotoController *controller, const QString &ti
                              LocalPhotoGrid::Options gridOptions, QWidget *parent)
     : QWidget(parent), _controller(controller), _title(title), _gridOptions(std::move(gridOptions))
 {
-    setProperty(ViewUtil::kOverHomeProperty, true);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("vantrel--LocalToolPage { background: #101012; }"));
     setAutoFillBackground(true);

@@ -86,6 +86,28 @@ void UploadOverlay::rebuild()
     update();
 }
 
+void UploadOverlay::reserveRoom(QWidget *body)
+{
+    if (!body)
+        return;
+    QMargins margins = body->contentsMargins();
+    margins.setRight(margins.right() + kGutter);
+    body->setContentsMargins(margins);
+}
+
+void UploadOverlay::moveTo(QWidget *page)
+{
+    if (!page || page == parentWidget())
+        return;
+    if (QWidget *old = parentWidget())
+        old->removeEventFilter(this);
+    setParent(page);
+    page->installEventFilter(this);
+    _followParent();
+    show();
+    raise();
+}
+
 void UploadOverlay::_followParent()
 {
     if (!parentWidget())
@@ -108,6 +130,12 @@ bool UploadOverlay::eventFilter(QObject *watched, QEvent *event)
 QRect UploadOverlay::boxRect() const
 {
     return {width() - 2 - kBoxWidth, height() - _bottom - kBoxHeight, kBoxWidth, kBoxHeight};
+}
+
+QRect UploadOverlay::tabRect() const
+{
+    const QRect box = boxRect();
+    return {box.right() + 1 - 40, box.top() + 6, 40, 100};
 }
 
 QRect UploadOverlay::badgeRect(const QPoint &topLeft, int count)
@@ -136,7 +164,13 @@ bool UploadOverlay::showsErrorMark() const
 
 void UploadOverlay::_updateMask()
 {
-    QRegion region(boxRect().adjusted(0, 0, 2, 0)); // the error mark reaches 1 beyond the box
+    // What is drawn takes the pointer, not the empty rest of the box: the
+    // tab, its count badge and the error mark (1 beyond the box).
+    const QRect box = boxRect();
+    QRegion region(tabRect());
+    region += tabBadgeRect();
+    if (showsErrorMark())
+        region += QRect(box.right() + 2 - kErrorMarkSize, box.top(), kErrorMarkSize, kErrorMarkSize);
     if (_isFlying)
         region += badgeRect(_flyPoint.toPoint(), _count);
     setMask(region);
@@ -178,7 +212,7 @@ void UploadOverlay::tap()
 
 void UploadOverlay::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !boxRect().contains(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton || !mask().contains(event->position().toPoint())) {
         event->ignore();
         return;
     }
@@ -224,7 +258,7 @@ void UploadOverlay::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect box = boxRect();
-    const QRect tab(box.right() + 1 - 40, box.top() + 6, 40, 100);
+    const QRect tab = tabRect();
     painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
     painter.setBrush(QColor(0x2A, 0x2A, 0x2E));
     painter.drawRoundedRect(QRectF(tab).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);

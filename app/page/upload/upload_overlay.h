@@ -10,10 +10,12 @@ namespace vantrel {
 
 class UploadController;
 
-// The task-centre button over the home page that opens the upload dialog.
+// The task-centre button that opens the upload dialog, over the page on
+// which uploads start or run (the home page moves it to the page on top).
 // It covers its parent and follows its size, but takes the pointer only
 // over its tab (and the flying badge): everything else of the page stays
-// reachable. It shows the queue's count of waiting and running items, a
+// reachable. Each page it goes on keeps a strip of kGutter free at its right
+// edge below its title bar (reserveRoom), so the tab covers no content. It shows the queue's count of waiting and running items, a
 // red mark while any item has failed, a badge that flies in when photos
 // are handed to the queue, and can be slid up and down the right edge.
 class UploadOverlay : public QWidget
@@ -23,6 +25,11 @@ public:
     static constexpr int kBoxWidth = 80;
     static constexpr int kBoxHeight = 106;
     static constexpr int kFlyMs = 300;
+    // The tab (40), its 2 from the window's edge, and 2 of air.
+    static constexpr int kGutter = 44;
+
+    // Keeps the strip of the tab free at the right edge of the page's body.
+    static void reserveRoom(QWidget *body);
 
     explicit UploadOverlay(QWidget *parent = nullptr);
     ~UploadOverlay() override;
@@ -45,6 +52,10 @@ public:
     void dragBy(int dy);
     // Opens the upload dialog unless it is open.
     void tap();
+    // Moves the overlay onto the page (it follows that page's size).
+    void moveTo(QWidget *page);
+    // The tab as drawn, in this widget's coordinates.
+    QRect tabRect() const;
     // Reads the queue again (its changed() does this).
     void rebuild();
 

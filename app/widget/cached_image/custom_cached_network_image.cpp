@@ -2,6 +2,7 @@
 
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cache_manager.h"
+#include "widget/cached_image/fetch_failures.h"
 
 #include <QCache>
 #include <QFile>
@@ -111,12 +112,27 @@ void CustomCachedNetworkImage::resizeEvent(QResizeEvent *event)
         _placeholder->setGeometry(rect());
 }
 
+void CustomCachedNetworkImage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _askAgainIfFailed();
+}
+
+void CustomCachedNetworkImage::_askAgainIfFailed()
+{
+    if (_loading || _error.isEmpty() || !_failedAt.isValid()
+        || _failedAt.elapsed() < fetchAskAgainMs())
+        return;
+    _load();
+}
+
 void CustomCachedNetworkImage::_load()
 {
     if (const QImage *decoded = decodedCache().object(_address)) {
         _show(*decoded);
         return;
     }
+    _loading = true;
     _cache->getFile(_address, this, [this](const CachedFile &file) {
         if (!file.ok()) {
             _fail(file.error);
@@ -145,6 +161,7 @@ void CustomCachedNetworkImage::_decode(const QString &path, const QByteArray &by
 
 void CustomCachedNetworkImage::_show(const QImage &image)
 {
+    _loading = false;
     _image = image;
     _error.clear();
     update();
@@ -167,14 +184,18 @@ void CustomCachedNetworkImage::_show(const QImage &image)
 
 void CustomCachedNetworkImage::_fail(const QString &error)
 {
+    _loading = false;
+    _failedAt.start();
     _error = error;
     emit failed(error);
 }
 
 void CustomCachedNetworkImage::paintEvent(QPaintEvent *)
 {
-    if (_image.isNull())
+    if (_image.isNull()) {
+        _askAgainIfFailed();
         return;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
@@ -59,12 +60,16 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _load();
     void _decode(const QString &path, const QByteArray &bytes);
     void _show(const QImage &image);
     void _fail(const QString &error);
+    // A failed picture is asked for again when it is shown next, once the
+    // failure is a little old.
+    void _askAgainIfFailed();
 
     CachedImageOptions _options;
     QString _address;
@@ -73,6 +78,8 @@ private:
     QString _error;
     QPointer<QWidget> _placeholder;
     QFutureWatcher<QImage> *_watcher = nullptr;
+    bool _loading = false;
+    QElapsedTimer _failedAt;
 };
 
 } // namespace vantrel
