@@ -82,7 +82,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     _titleBar = new HomeTitleBar(this);
     column->addWidget(_titleBar);
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 0, kTaskTabRoom, 0);
     row->setSpacing(0);
     _pane = new MyNavigationPane(this);
     row->addWidget(_pane);
@@ -307,6 +307,16 @@ void HomePage::switchSidebar()
         if (generation == _expandGeneration && _controller && _controller->isDrawerOpen())
             _controller->setDrawerExpanded(true);
     });
+}
+
+int HomePage::paneWindowWidth(const QWidget *pane)
+{
+    if (!pane)
+        return 0;
+    for (const QWidget *w = pane->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const HomePage *>(w))
+            return pane->window()->width() - kTaskTabRoom;
+    return pane->window()->width();
 }
 
 void HomePage::_showUploadOverlay()
