@@ -305,7 +305,8 @@ QWidget *DashboardPane::_tools()
     tiles->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
+    // Seven tiles stand whole in the smallest window's column.
+    row->setSpacing(14);
     const auto push = [](const QString &route) {
         return [route] {
             if (Router *router = Router::shared())

@@ -131,8 +131,6 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *topBar = new QHBoxLayout;
-    topBar->addStretch();
     _save = infoFilled(QStringLiteral("保存"));
     _save->setObjectName(QStringLiteral("infoSave"));
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
@@ -143,6 +141,8 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
         QSizePolicy kept = _save->sizePolicy();
         kept.setRetainSizeWhenHidden(true);
         _save->setSizePolicy(kept);
+        auto *topBar = new QHBoxLayout;
+        topBar->addStretch();
         topBar->addWidget(_save);
         outer->addLayout(topBar);
     }
