@@ -86,7 +86,8 @@ DashboardPane::DashboardPane(QWidget *parent)
     content->setObjectName(QStringLiteral("dashboardContent"));
     content->setStyleSheet(QStringLiteral("#dashboardContent { background: %1; }").arg(Theme::pageBackground().name()));
     auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(kPaneMargin, 0, 0, 0);
+    // The day column and its scroll bar keep off the window's edge.
+    row->setContentsMargins(kPaneMargin, 0, 20, 0);
     row->setSpacing(kPaneGap);
     _main = new QWidget;
     _mainLayout = new QVBoxLayout(_main);
@@ -306,7 +307,7 @@ QWidget *DashboardPane::_tools()
     auto *row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
     // Seven tiles stand whole in the smallest window's column.
-    row->setSpacing(14);
+    row->setSpacing(10);
     const auto push = [](const QString &route) {
         return [route] {
             if (Router *router = Router::shared())
