@@ -1,8 +1,9 @@
 // Throughput of the FTP receiver: curl stores files over loopback, first
 // one client, then four at once; prints MB/s and the longest stall of the
-// receiver's event loop. Then a burst of small photos over one session (one
-// curl call storing them one after the other, as a camera sends its JPEG
-// previews), in files per second. With vsftpd installed (/usr/sbin/vsftpd)
+// receiver's event loop. Then a burst of small photos over one session (a
+// client of the bench's own storing them one after the other, as a camera
+// sends its JPEG previews), in files per second, from the first file's
+// command to the last file's "226". With vsftpd installed (/usr/sbin/vsftpd)
 // the same runs go into it too (started unprivileged on a free loopback port
 // with a configuration of its own), and the last two lines give our figures
 // over its: "ftp small files vs vsftpd" (files per second) and "ftp vs
@@ -31,6 +32,10 @@
 
 #include <cstdio>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -135,27 +140,154 @@ FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const QString &
     return run;
 }
 
-// Stores every file over one session: one curl call, the files one after
-// the other on its one control connection. Answers the seconds taken, or a
-// negative figure when not every file arrived whole.
-double ftpBenchBurst(const QStringList &files, const QString &url, const QString &login, const QString &target)
+// A client of the bench's own for the bursts, the same for both receivers:
+// plain blocking sockets, one control connection, for each file EPSV, a data
+// connection, STOR, the bytes, the close and the wait for the "226". (curl
+// waits on a timer of its own when the reply to EPSV comes quickly, which
+// would be most of a burst's time.) Both its sockets send at once, as
+// curl's do.
+class FtpBenchClient
+{
+public:
+    ~FtpBenchClient()
+    {
+        if (_control >= 0)
+            ::close(_control);
+    }
+
+    // Connects and signs in; false, with the reason, when that fails.
+    bool open(quint16 port, const QByteArray &user, const QByteArray &password, QByteArray *why)
+    {
+        _control = connectTo(port);
+        if (_control < 0)
+            return failed(why, "no connection");
+        if (!reply().startsWith("220"))
+            return failed(why, "no greeting");
+        const QByteArray named = command("USER " + user);
+        if (!named.startsWith("331") && !named.startsWith("230"))
+            return failed(why, "USER: " + named);
+        if (named.startsWith("331") && !command("PASS " + password).startsWith("230"))
+            return failed(why, "PASS refused");
+        if (!command("TYPE I").startsWith("200"))
+            return failed(why, "TYPE I refused");
+        return true;
+    }
+
+    // Stores the bytes under the name; false, with the reason, when the
+    // receiver did not answer "226".
+    bool store(const QByteArray &name, const QByteArray &bytes, QByteArray *why)
+    {
+        const QByteArray passive = command("EPSV");
+        const qsizetype open = passive.indexOf("(|||");
+        if (!passive.startsWith("229") || open < 0)
+            return failed(why, "EPSV: " + passive);
+        const int data = connectTo(quint16(passive.mid(open + 4).split('|').value(0).toInt()));
+        if (data < 0)
+            return failed(why, "no data connection");
+        const QByteArray opened = command("STOR " + name);
+        bool sent = opened.startsWith("150") || opened.startsWith("125");
+        for (qsizetype at = 0; sent && at < bytes.size();) {
+            const auto n = ::send(data, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+            sent = n > 0 || (n < 0 && errno == EINTR);
+            at += qMax<qsizetype>(n, 0);
+        }
+        ::close(data);
+        if (!sent)
+            return failed(why, "STOR: " + opened);
+        const QByteArray done = reply();
+        return done.startsWith("226") || failed(why, "after the upload: " + done);
+    }
+
+    void quit() { command("QUIT"); }
+
+private:
+    static bool failed(QByteArray *why, const QByteArray &reason)
+    {
+        if (why)
+            *why = reason;
+        return false;
+    }
+
+    static int connectTo(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+
+    QByteArray command(const QByteArray &line)
+    {
+        const QByteArray sent = line + "\r\n";
+        if (::send(_control, sent.constData(), size_t(sent.size()), MSG_NOSIGNAL) != sent.size())
+            return {};
+        return reply();
+    }
+
+    // The next reply, its last line: "DDD text" ends a reply, "DDD-" lines
+    // come before it.
+    QByteArray reply()
+    {
+        for (;;) {
+            const qsizetype end = _read.indexOf("\r\n");
+            if (end >= 0) {
+                const QByteArray line = _read.left(end);
+                _read.remove(0, end + 2);
+                if (line.size() >= 4 && line.at(3) == ' ')
+                    return line;
+                continue;
+            }
+            char chunk[4096];
+            const auto n = ::recv(_control, chunk, sizeof chunk, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return {};
+            _read.append(chunk, n);
+        }
+    }
+
+    int _control = -1;
+    QByteArray _read;
+};
+
+// Stores every file over one session of the bench's client, into the
+// receiver's folder "up", the files one after the other. Answers the seconds
+// from the first file's EPSV to the last one's "226", or a negative figure when not every
+// file arrived whole.
+double ftpBenchBurst(const QStringList &files, quint16 port, const QByteArray &user, const QByteArray &password,
+                     const QString &target)
 {
     ::sync();
-    QStringList args{QStringLiteral("-sS"), QStringLiteral("--user"), login};
+    QList<QByteArray> contents;
     qint64 sent = 0;
-    for (int i = 0; i < files.size(); ++i) {
-        args << QStringLiteral("-T") << files.at(i) << url + QStringLiteral("s%1.jpg").arg(i);
-        sent += QFileInfo(files.at(i)).size();
+    for (const QString &path : files) {
+        QFile file(path);
+        contents << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        sent += contents.back().size();
     }
-    QElapsedTimer wall;
-    wall.start();
-    // Started from a thread of its own, as the big files' clients are, so
-    // the start does not hold up the receiver's loop.
-    QThread *sender = QThread::create([&args] {
-        QProcess curl;
-        curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        curl.start(QStringLiteral("curl"), args);
-        curl.waitForFinished(-1);
+    double seconds = -1;
+    QByteArray why;
+    // Its own thread: the receiver's loop (this thread's) answers it.
+    QThread *sender = QThread::create([&] {
+        FtpBenchClient client;
+        if (!client.open(port, user, password, &why))
+            return;
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; i < files.size(); ++i)
+            if (!client.store("up/s" + QByteArray::number(i) + ".jpg", contents.at(i), &why))
+                return;
+        seconds = wall.nsecsElapsed() / 1e9;
+        client.quit();
     });
     QEventLoop loop;
     QObject::connect(sender, &QThread::finished, &loop, &QEventLoop::quit);
@@ -163,14 +295,16 @@ double ftpBenchBurst(const QStringList &files, const QString &url, const QString
     loop.exec();
     sender->wait();
     delete sender;
-    const double seconds = wall.nsecsElapsed() / 1e9;
+    if (!why.isEmpty())
+        std::fprintf(stderr, "burst: %s\n", why.constData());
     qint64 stored = 0;
-    const QFileInfoList entries = QDir(target).entryInfoList(QDir::Files);
-    for (const QFileInfo &info : entries) {
+    int count = 0;
+    for (const QFileInfo &info : QDir(target).entryInfoList(QDir::Files)) {
         stored += info.size();
+        ++count;
         QFile::remove(info.absoluteFilePath());
     }
-    return entries.size() == files.size() && stored == sent ? seconds : -1;
+    return count == files.size() && stored == sent ? seconds : -1;
 }
 
 std::unique_ptr<FtpServer> ftpBenchServer(const QString &dir, int port)
@@ -331,7 +465,7 @@ int main(int argc, char **argv)
     int theirFiles = 0;
     bool burstsWhole = true;
     for (int b = 0; b < bursts && !smallFiles.isEmpty(); ++b) {
-        const double mine = ftpBenchBurst(smallFiles, url, QStringLiteral("qd:2958"), ours + QStringLiteral("/up"));
+        const double mine = ftpBenchBurst(smallFiles, server->serverPort(), "qd", "2958", ours + QStringLiteral("/up"));
         burstsWhole = burstsWhole && mine >= 0;
         if (mine >= 0) {
             oursSeconds += mine;
@@ -339,7 +473,7 @@ int main(int argc, char **argv)
         }
         if (!answering)
             continue;
-        const double other = ftpBenchBurst(smallFiles, theirUrl, QStringLiteral("anonymous:"), theirs + QStringLiteral("/up"));
+        const double other = ftpBenchBurst(smallFiles, quint16(port), "anonymous", "", theirs + QStringLiteral("/up"));
         burstsWhole = burstsWhole && other >= 0;
         if (other >= 0) {
             theirSeconds += other;

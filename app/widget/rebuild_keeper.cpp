@@ -8,12 +8,17 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 namespace vantrel {
 
 namespace {
 
-// How long a rebuilt content is given to lay itself out.
+// How long a rebuilt content is given to lay itself out once its parts
+// have shown, and how many such spells it may wait for them to show.
 constexpr int kRebuildSettleMs = 400;
+constexpr int kRebuildSettleRounds = 25;
 // While a position is being brought back, the area holds it here: a rebuild
 // meanwhile keeps that position, not the one the content was short of.
 constexpr char kRebuildWanted[] = "rebuildKeeperWanted";
@@ -32,12 +37,40 @@ bool rebuildKeeperHidden(const QWidget *widget, const QWidget *part)
     return false;
 }
 
+// Rows added to a shown list are shown on a later turn of the event loop
+// (until then they are hidden without having been hidden on purpose); a
+// loaded machine can let any time pass before that turn.
+bool rebuildKeeperShowing(const QList<QPointer<QWidget>> &parts)
+{
+    return std::any_of(parts.begin(), parts.end(), [](const QPointer<QWidget> &part) {
+        return part && part->isHidden() && !part->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    });
+}
+
+// Ends the return once the new content has been shown and laid out: a quiet
+// spell after the last of its parts showed, or the longest wait for parts
+// that never show (their page is hidden).
+void rebuildKeeperSettle(QObject *watch, QScrollBar *bar, int wanted, const std::function<void()> &show,
+                         const QList<QPointer<QWidget>> &parts, int roundsLeft, bool shown)
+{
+    QTimer::singleShot(kRebuildSettleMs, watch, [=] {
+        const bool showing = rebuildKeeperShowing(parts);
+        if (roundsLeft > 0 && (showing || !shown)) {
+            rebuildKeeperSettle(watch, bar, wanted, show, parts, roundsLeft - 1, !showing);
+            return;
+        }
+        if (bar->maximum() >= wanted)
+            show();
+        watch->deleteLater();
+    });
+}
+
 // Brings the position back as the new content lays itself out (rows added
 // to a shown list show a moment later, and the content is briefly short of
 // them), then shows the focused field; ends when the content is tall
-// enough, with the content, on the user's first scroll, or after the first
-// moments.
-void rebuildKeeperReturn(QScrollArea *area, int wanted, QWidget *focused)
+// enough, with the content, on the user's first scroll, or once the new
+// parts have shown and laid themselves out.
+void rebuildKeeperReturn(QScrollArea *area, int wanted, QWidget *focused, const QList<QWidget *> &newParts)
 {
     QWidget *content = area->widget();
     QScrollBar *bar = area->verticalScrollBar();
@@ -52,7 +85,7 @@ void rebuildKeeperReturn(QScrollArea *area, int wanted, QWidget *focused)
     QObject::connect(watch, &QObject::destroyed, area, [area] { area->setProperty(kRebuildWanted, QVariant()); });
     QPointer<QWidget> field(focused);
     QPointer<QScrollArea> guardArea(area);
-    const auto show = [field, guardArea] {
+    const std::function<void()> show = [field, guardArea] {
         if (field && guardArea && guardArea->widget() && guardArea->widget()->isAncestorOf(field))
             guardArea->ensureWidgetVisible(field, 0, 24);
     };
@@ -62,11 +95,10 @@ void rebuildKeeperReturn(QScrollArea *area, int wanted, QWidget *focused)
             show();
     });
     QObject::connect(bar, &QAbstractSlider::actionTriggered, watch, [watch] { watch->deleteLater(); });
-    QTimer::singleShot(kRebuildSettleMs, watch, [watch, bar, wanted, show] {
-        if (bar->maximum() >= wanted)
-            show();
-        watch->deleteLater();
-    });
+    QList<QPointer<QWidget>> parts;
+    for (QWidget *part : newParts)
+        parts.append(part);
+    rebuildKeeperSettle(watch, bar, wanted, show, parts, kRebuildSettleRounds, false);
 }
 
 } // namespace
@@ -140,7 +172,7 @@ void RebuildKeeper::restore(QScrollArea *area, const QList<QWidget *> &newParts)
             target->setFocus(Qt::OtherFocusReason);
     }
     if (area)
-        rebuildKeeperReturn(area, _value, target && parked ? target : nullptr);
+        rebuildKeeperReturn(area, _value, target && parked ? target : nullptr, newParts);
 }
 
 } // namespace vantrel

@@ -10,6 +10,7 @@
 #include "page/combo/combo_pane.h"
 #include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
+#include "page/dashboard/recent_project_tile.h"
 #include "page/dialog/version_dialog.h"
 #include "page/fast_project/fast_project_pane.h"
 #include "page/project/project_pane.h"
@@ -330,6 +331,96 @@ TEST_F(HomePageTest, TheControllersNoticesOpenTheVersionDialogAndTheTaskTab)
     ASSERT_NE(qobject_cast<UploadOverlay *>(page->uploadOverlay()), nullptr);
     EXPECT_EQ(page->uploadOverlay()->parentWidget(), page);
     EXPECT_EQ(page->findChildren<UploadOverlay *>().size(), 1);
+}
+
+// Counts the widgets placed into the watched one: the parts a build made.
+class DashboardPartsCounter : public QObject
+{
+public:
+    int added = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++added;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(HomePageTest, TheDashboardBuildsItsPartsOncePerTurnAndOnlyForWhatItShows)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    auto *pane = qobject_cast<DashboardPane *>(page->currentPane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(waitUntil([pane] { return pane->findChild<RecentProjectTile *>() != nullptr; }));
+    settleRequests();
+    settle();
+    const auto toolsStrip = [pane]() -> QWidget * {
+        for (QLabel *label : pane->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("本地小工具") && label->isVisible())
+                return label->parentWidget();
+        return nullptr;
+    };
+    ASSERT_NE(toolsStrip(), nullptr);
+    QWidget *column = toolsStrip()->parentWidget();
+    DashboardPartsCounter counter;
+    column->installEventFilter(&counter);
+    const auto partsBuiltBy = [&](const std::function<void()> &change) {
+        counter.added = 0;
+        change();
+        settle();
+        return counter.added;
+    };
+
+    // A change of the dashboard's data builds its parts again; three in one
+    // turn (reads answered together) build them once.
+    DashboardController *dashboard = pane->controller();
+    const int once = partsBuiltBy([&] { emit dashboard->changed(); });
+    EXPECT_GT(once, 0);
+    EXPECT_EQ(partsBuiltBy([&] {
+                  emit dashboard->changed();
+                  emit home()->changed();
+                  emit dashboard->changed();
+              }),
+              once);
+
+    // The home page's data beyond the verification status (the account, the
+    // counts of the navigation) is not on the dashboard: its parts stay.
+    const QPointer<QWidget> tools = toolsStrip();
+    bool counted = false;
+    const QMetaObject::Connection answer = QObject::connect(home(), &HomeController::changed, [&] { counted = true; });
+    EXPECT_EQ(partsBuiltBy([&] {
+                  emit home()->changed();
+                  counted = false;
+                  home()->loadProjectCount();
+                  counted = waitUntil([&] { return counted; });
+              }),
+              0);
+    QObject::disconnect(answer);
+    EXPECT_TRUE(counted);
+    EXPECT_TRUE(tools && tools->isVisible());
+
+    // A verification under review brings the banner, saying what it is.
+    faults().add(QStringLiteral("/auth/info"),
+                 standin::Fault::successWith(R"({"id": "A-1", "status": 2,
+                     "wxInfo": {"applyment_state": "NEED_SIGN", "sign_url": "https://pay/sign"}})"));
+    home()->loadAuthStatus();
+    ASSERT_TRUE(waitUntil([pane] {
+        auto *banner = pane->findChild<QWidget *>(QStringLiteral("merchantBanner"));
+        return banner && banner->isVisible();
+    }));
+    ASSERT_TRUE(home()->authApplyment());
+    QStringList said;
+    for (QLabel *label : pane->findChild<QWidget *>(QStringLiteral("merchantBanner"))->findChildren<QLabel *>())
+        said << label->text();
+    EXPECT_TRUE(said.contains(home()->authApplyment()->statusTips())) << said.join(u'|').toStdString();
+    auto *button = pane->findChild<QPushButton *>(QStringLiteral("merchantButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), home()->authApplyment()->statusButton());
+    column->removeEventFilter(&counter);
 }
 
 TEST_F(HomePageTest, ScreensAtBothSizes)

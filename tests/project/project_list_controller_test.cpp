@@ -110,6 +110,9 @@ protected:
     template <class C> void start(C &controller)
     {
         controller.onInit();
+        // The first page's answer, then what follows from it: a quiet spell
+        // alone can pass while the request is still on its way.
+        ASSERT_TRUE(waitFor([&] { return !controller.isLoading(); }));
         settle();
         ASSERT_FALSE(controller.isLoading());
     }
@@ -293,6 +296,16 @@ TEST_F(PlistControllerFixture, ConditionTextsFollowTheFiltersAndTheAppliedKeywor
     chosen.id = tag;
     controller.selectTag(chosen);
     controller.applyKeyword(QStringLiteral("婚礼"));
+    // The keyword comes last, so the search that carries it carries every
+    // filter; a quiet spell alone can pass while it is still on its way.
+    const auto lastWith = [this](const QString &path, const QString &key, const QString &value) {
+        const QList<LoggedRequest> sent = requestLog().forPath(path);
+        return !sent.isEmpty() && plistQueryValue(sent.last(), key) == value;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return lastWith(QStringLiteral("/project/list/search"), QStringLiteral("keyword"), QStringLiteral("婚礼"))
+               && lastWith(QStringLiteral("/project/names"), QStringLiteral("authorStatus"), QStringLiteral("1"));
+    }));
     settle();
     EXPECT_EQ(controller.getSearchConditionHasNames(),
               (QStringList{"待选片", "我创建的", "# 婚纱", "婚礼"}));

@@ -99,11 +99,16 @@ DashboardPane::DashboardPane(QWidget *parent)
     _scroll->setWidget(content);
 
     if (_controller)
-        connect(_controller, &DashboardController::changed, this, &DashboardPane::_rebuild);
+        connect(_controller, &DashboardController::changed, this, [this] { _rebuildSoon(true); });
     if (MainController *main = MainController::find())
-        connect(main, &MainController::changed, this, &DashboardPane::_rebuild);
+        connect(main, &MainController::changed, this, [this] { _rebuildSoon(true); });
     if (HomeController *home = HomeController::find())
-        connect(home, &HomeController::changed, this, &DashboardPane::_rebuildMain);
+        connect(home, &HomeController::changed, this, [this] {
+            // Of the home page's data the main column shows only the
+            // merchant verification banner.
+            if (_bannerText() != _bannerShown)
+                _rebuildSoon(false);
+        });
     _rebuildMain();
     _applyWidths();
 }
@@ -124,10 +129,28 @@ int DashboardPane::recentColumns(int windowWidth)
     return windowWidth > 1400 ? 4 : 3;
 }
 
-void DashboardPane::_rebuild()
+void DashboardPane::_rebuildSoon(bool withDay)
 {
-    _rebuildMain();
-    _day->rebuild();
+    // The reads of a start or a refresh answer in bursts (several in one
+    // turn of the event loop, each with its change): the parts are built
+    // once for all of them, when the loop comes back to this pane.
+    _mainDue = true;
+    _dayDue = _dayDue || withDay;
+    if (_rebuildQueued)
+        return;
+    _rebuildQueued = true;
+    QMetaObject::invokeMethod(this, &DashboardPane::_rebuildDueParts, Qt::QueuedConnection);
+}
+
+void DashboardPane::_rebuildDueParts()
+{
+    _rebuildQueued = false;
+    if (_mainDue)
+        _rebuildMain();
+    if (_dayDue) {
+        _dayDue = false;
+        _day->rebuild();
+    }
 }
 
 void DashboardPane::_holdPaint()
@@ -143,6 +166,9 @@ void DashboardPane::_holdPaint()
 
 void DashboardPane::_rebuildMain()
 {
+    // A rebuild that was due is done now.
+    _mainDue = false;
+    _bannerShown = _bannerText();
     _holdPaint();
     DashboardViews::clearLayout(_mainLayout);
     _recentGrid = nullptr;
@@ -175,14 +201,27 @@ void DashboardPane::_rebuildMain()
     DashboardViews::showLaidOut(_mainLayout);
 }
 
-QWidget *DashboardPane::_merchantBanner()
+const AuthApplyment *DashboardPane::_bannerApplyment()
 {
     HomeController *home = HomeController::find();
     if (!home || !home->authApplyment())
         return nullptr;
     const AuthApplyment &apply = *home->authApplyment();
-    if (apply.status == 3 || apply.status == -3)
+    return apply.status == 3 || apply.status == -3 ? nullptr : &apply;
+}
+
+QString DashboardPane::_bannerText()
+{
+    const AuthApplyment *apply = _bannerApplyment();
+    return apply ? apply->statusTips() + QLatin1Char('\n') + apply->statusButton() : QString();
+}
+
+QWidget *DashboardPane::_merchantBanner()
+{
+    const AuthApplyment *shown = _bannerApplyment();
+    if (!shown)
         return nullptr;
+    const AuthApplyment &apply = *shown;
     auto *strip = new QWidget;
     strip->setObjectName(QStringLiteral("merchantBanner"));
     strip->setFixedHeight(50);

@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class AuthApplyment;
 class DayColumn;
 class Flyout;
 
@@ -46,10 +47,17 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void _rebuild();
+    // Builds the main column, and the day column too when `withDay`, once
+    // the event loop has delivered what else changed in the same turn.
+    void _rebuildSoon(bool withDay);
+    void _rebuildDueParts();
     void _rebuildMain();
     void _holdPaint();
     void _applyWidths();
+    // The verification the banner tells of, nothing when there is no banner;
+    // and what the banner says of it.
+    static const AuthApplyment *_bannerApplyment();
+    static QString _bannerText();
     QWidget *_merchantBanner();
     QWidget *_createBanner();
     QWidget *_tools();
@@ -68,6 +76,10 @@ private:
     QWidget *_recentGrid = nullptr;
     int _recentColumnCount = 0;
     QPointer<Flyout> _menu;
+    QString _bannerShown; // _bannerText() when the main column was built
+    bool _rebuildQueued = false;
+    bool _mainDue = false;
+    bool _dayDue = false;
 };
 
 } // namespace vantrel
