@@ -79,15 +79,15 @@ DashboardPane::DashboardPane(QWidget *parent)
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The day column and the scroll bar keep off the window's edge.
+    outer->setContentsMargins(0, 0, 20, 0);
     outer->addWidget(_scroll);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("dashboardContent"));
     content->setStyleSheet(QStringLiteral("#dashboardContent { background: %1; }").arg(Theme::pageBackground().name()));
     auto *row = new QHBoxLayout(content);
-    // The day column and its scroll bar keep off the window's edge.
-    row->setContentsMargins(kPaneMargin, 0, 20, 0);
+    row->setContentsMargins(kPaneMargin, 0, 0, 0);
     row->setSpacing(kPaneGap);
     _main = new QWidget;
     _mainLayout = new QVBoxLayout(_main);
