@@ -158,17 +158,21 @@ struct ProjectSeeder
             QString error;
             if (bytes.isEmpty() || !context.objects.put(key, bytes, &error))
                 return false;
-            const bool isPicked = kind == ProjectRecords::Draft && i < picked;
+            // The first draft is a must-pick, and a must-pick is picked from
+            // the moment it is marked, as the lock route does.
+            const bool mustPick = kind == ProjectRecords::Draft && i == 0;
+            const bool byCustomer = kind == ProjectRecords::Draft && i < picked;
+            const bool isPicked = byCustomer || mustPick;
             if (!db.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size,"
                                           " exif, score, shooting_time, upload_time, status, lock_status, is_recommend,"
                                           " tags, select_user_id, select_time)"
                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {gid, pid, kind, key, QStringLiteral("IMG_%1.JPG").arg(1000 + i), bytes.size(), exif, i % 6,
                             now - 3 * 86400000LL + i * 60000, now - 86400000LL + i * 1000, isPicked ? 1 : 0,
-                            kind == ProjectRecords::Draft && i == 0 ? 1 : 0,
+                            mustPick ? 1 : 0,
                             kind == ProjectRecords::Draft && i == 1 ? 1 : 0,
-                            isPicked && i % 2 ? QVariant(QStringLiteral("精修,放大")) : QVariant(),
-                            isPicked ? QVariant(30001) : QVariant(), isPicked ? QVariant(now - 3600000) : QVariant()}))
+                            byCustomer && i % 2 ? QVariant(QStringLiteral("精修,放大")) : QVariant(),
+                            byCustomer ? QVariant(30001) : QVariant(), byCustomer ? QVariant(now - 3600000) : QVariant()}))
                 return false;
         }
         if (kind == ProjectRecords::Draft && count > 0) {

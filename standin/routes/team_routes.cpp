@@ -366,6 +366,7 @@ void installStaff(RouteTable &routes, StandInContext &context)
         },
         kManageStaff);
 
+    // A member added to a role gains its keys: a team management write.
     routes.addSigned(
         "POST", QStringLiteral("/staff/role/add"),
         [&context, &db](const RouteRequest &request) {
@@ -385,7 +386,7 @@ void installStaff(RouteTable &routes, StandInContext &context)
             announceChangedKeys(context, gid, before);
             return RouteReply::success(true);
         },
-        kViewRole);
+        kManageStaff);
 
     routes.addSigned("POST", QStringLiteral("/staff/info/update"), [&context, &db](const RouteRequest &request) {
         if (!request.session->isStaff())

@@ -183,6 +183,30 @@ TEST_F(ScheduleLayoutTest, ReservationListReachesItsLastRow)
     }
 }
 
+// The "预约管理" pane gives its list all the room below its tools: no empty
+// band under the rows where the empty-list line would stand.
+TEST_F(ScheduleLayoutTest, ReservationPaneListFillsTheRoomBelowItsTools)
+{
+    grant({PermissionKeys::viewReservation});
+    for (const QSize size : kScheduleWindows) {
+        SCOPED_TRACE(size.width());
+        page->resize(size);
+        auto *pane = new ReservationPane(page.get());
+        pane->resize(size);
+        pane->show();
+        auto *view = pane->findChild<ReservationListView *>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitFor([view] { return !view->isLoading(); }));
+        ASSERT_FALSE(view->reservations().isEmpty());
+        test::handlePosted();
+        auto *scroll = view->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(scroll->isVisible());
+        EXPECT_EQ(scroll->mapTo(pane, QPoint(0, scroll->height())).y(), pane->height());
+        delete pane;
+    }
+}
+
 // "创建计划": "搜索" shows both its characters and "备注" stands at its box.
 TEST_F(ScheduleLayoutTest, CreatePlanShowsTheSearchButtonAndTheRemarkLabelByItsBox)
 {

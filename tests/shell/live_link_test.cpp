@@ -296,6 +296,31 @@ TEST_F(LiveLinkTest, ACustomerWhoSubmitsOnTheWebPageIsAnnouncedAndThePicksAreRea
     EXPECT_EQ(QString::number((*picks.value)[1].id), ids[2]);
 }
 
+// The person in charge who has a project open over the home page is told on
+// that page: the home page's bars stand hidden under it.
+TEST_F(LiveLinkTest, ProjectNoticeShowsOnThePageTheUserSees)
+{
+    signInAsMain();
+    const qint64 pid = createProject(mainSession(), QStringLiteral("婚纱照"));
+    router->addRoute(QStringLiteral("over"), QStringLiteral("/over"), [](const QVariantMap &) { return new QWidget; });
+    HomeController *home = openHome();
+    ASSERT_TRUE(waitForLink(home));
+    ASSERT_TRUE(router->push(QStringLiteral("over")));
+    QWidget *over = router->currentPage();
+    ASSERT_NE(over, page.data());
+    const auto barsOn = [](QWidget *widget) {
+        OverlayHost *host = OverlayHost::of(widget);
+        return host ? host->infoBarLayer()->findChildren<InfoBar *>() : QList<InfoBar *>();
+    };
+
+    standIn().live().push(Json{{"type", 1}, {"action", 1}, {"targetId", QString::number(pid).toStdString()}});
+    ASSERT_TRUE(waitFor([&] { return !barsOn(over).isEmpty() && barsOn(over).first()->isVisibleTo(over->window()); }));
+    InfoBar *bar = barsOn(over).first();
+    EXPECT_EQ(bar->title(), QStringLiteral("客户已提交选片"));
+    EXPECT_EQ(bar->content(), QStringLiteral("项目：婚纱照"));
+    EXPECT_TRUE(barsOn(page).isEmpty());
+}
+
 TEST_F(LiveLinkTest, StaffSeesTheNoticeOfOwnProjectsOnly)
 {
     signInAsStaff();

@@ -196,6 +196,24 @@ TEST_F(WebPickTest, PicksFollowTheProjectsRules)
     EXPECT_EQ(tiles(page(pid, "&view=picked")).size(), 3);
 }
 
+// A must-pick is picked from the moment it is marked: the demo's projects of
+// every status hold none left unpicked, so the customer of the one waiting
+// for its picks opens a page that counts it and cannot submit without it.
+TEST_F(WebPickTest, TheDemoStudiosMustPicksArePickedFromTheStart)
+{
+    const auto unpicked = standIn().database().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE kind = 1 AND lock_status = 1 AND status <> 1"
+                       " AND project_id IN (SELECT id FROM projects WHERE title IN (?, ?, ?, ?, ?, ?))"),
+        {QStringLiteral("张先生 & 李小姐 婚纱照"), QStringLiteral("王女士 亲子写真"), QStringLiteral("陈同学 个人写真"),
+         QStringLiteral("赵家 全家福"), QStringLiteral("刘先生 商务形象照"), QStringLiteral("周小姐 闺蜜照")});
+    ASSERT_TRUE(unpicked);
+    EXPECT_EQ(unpicked->toLongLong(), 0);
+    const auto waiting = standIn().database().scalar(
+        QStringLiteral("SELECT id FROM projects WHERE title = ? AND status = 2"), {QStringLiteral("王女士 亲子写真")});
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(page(waiting->toLongLong()).contains(QStringLiteral("已选 <b id=\"picked\">1</b> 张")));
+}
+
 TEST_F(WebPickTest, TheSubmissionMovesTheProjectAndTheStudioReadsThePicks)
 {
     const qint64 pid = project(30, Json{{"basicServiceNum", "25"}, {"tagsCheck", 0}});

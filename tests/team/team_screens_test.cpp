@@ -92,6 +92,19 @@ protected:
         message->confirm();
     }
 
+    // The role keeps "viewRole" alone, and the signed-in account's keys are
+    // read again: a member who managed the team through it no longer does.
+    void keepOnlyViewRole(qint64 rid, const QString &title)
+    {
+        ASSERT_EQ(postForm(QStringLiteral("/role/update"),
+                           {{"rid", QString::number(rid)}, {"title", title},
+                            {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
+                           &mainSession())
+                      .code(),
+                  "0000");
+        loadPermissions();
+    }
+
     Lease<RoleController> _roles;
 };
 
@@ -355,13 +368,7 @@ TEST_F(TeamEditorTest, ChangingRolesNeedsManageStaff)
     signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911113333", QStringLiteral("主管甲"), {managing})));
     EditRoleDialog *editor = openEditor(QStringLiteral("摄影师"));
     ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(postForm(QStringLiteral("/role/update"),
-                       {{"rid", QString::number(managing)}, {"title", "主管"},
-                        {"permissionIds", QString::number(permissionId(QStringLiteral("viewRole")))}},
-                       &mainSession())
-                  .code(),
-              "0000");
-    loadPermissions();
+    keepOnlyViewRole(managing, QStringLiteral("主管"));
     takeBars();
     requestLog().clear();
     editor->save();
@@ -506,7 +513,8 @@ TEST_F(TeamScreensTest, AssignmentAddsTheMemberTyped)
 
 TEST_F(TeamScreensTest, AssignmentOfANewNumberGoesThroughTips)
 {
-    // Signed in as the 店长 first, who may manage staff; then as one who may not.
+    // Signed in as the 店长, who may manage staff; then the TipsDialog's own
+    // check is met by one whose "manageStaff" went while the tips were open.
     struct Case
     {
         const char *what;
@@ -515,13 +523,15 @@ TEST_F(TeamScreensTest, AssignmentOfANewNumberGoesThroughTips)
     };
     for (const Case c : {Case{"with manageStaff", true, "13712345678"}, Case{"without", false, "13712345679"}}) {
         SCOPED_TRACE(c.what);
+        const qint64 managing =
+            *standIn().accounts().addRole(mainSession().gid, QStringLiteral("管人角色%1").arg(c.manage),
+                                          {"viewRole", "manageStaff"});
         if (c.manage) {
             signInWith(memberSession(QStringLiteral("13900000003")));
         } else {
-            const qint64 rid = *standIn().accounts().addRole(mainSession().gid, QStringLiteral("只看角色"), {"viewRole"});
             signInWith(openSession(mainSession().gid,
                                    *standIn().accounts().addStaff(mainSession().gid, "86", "13911113333",
-                                                                  QStringLiteral("访客"), {rid})));
+                                                                  QStringLiteral("访客"), {managing})));
         }
         Role service;
         service.id = roleId(QStringLiteral("客服"));
@@ -538,6 +548,9 @@ TEST_F(TeamScreensTest, AssignmentOfANewNumberGoesThroughTips)
         assign->submit();
         auto *tips = topBody<TipsDialog>();
         ASSERT_NE(tips, nullptr);
+        if (!c.manage) {
+            keepOnlyViewRole(managing, QStringLiteral("管人角色0"));
+        }
         tips->complete();
         settle();
         if (!c.manage) {
@@ -564,6 +577,57 @@ TEST_F(TeamScreensTest, AssignmentOfANewNumberGoesThroughTips)
         EXPECT_FALSE(bars.contains(QStringLiteral("添加成功|")));
         EXPECT_NE(memberId(QStringLiteral("13712345678")), 0);
     }
+}
+
+// A member added to a role gains its keys: one who may only look at roles is
+// refused before the assignment opens, from the role's card and from its list
+// of members, and an assignment opened while the member still managed the
+// team refuses once that key is gone.
+TEST_F(TeamScreensTest, AddingAMemberToARoleNeedsManageStaff)
+{
+    const qint64 gid = mainSession().gid;
+    const qint64 viewer = *standIn().accounts().addRole(gid, QStringLiteral("查看者"), {"viewRole"});
+    signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911112222", QStringLiteral("路人"), {viewer})));
+    auto *pane = new RolePane(page);
+    pane->resize(page->size());
+    pane->show();
+    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
+    takeBars();
+    Role service;
+    service.id = roleId(QStringLiteral("客服"));
+    service.title = QStringLiteral("客服");
+    const std::function<void()> ways[] = {
+        [&] { clickButton(pane, QStringLiteral("添加成员")); },
+        [&] {
+            RoleStaffListDialog::open(pane, service);
+            auto *list = topBody<StaffListDialog>();
+            ASSERT_NE(list, nullptr);
+            list->act();
+        },
+    };
+    for (const auto &way : ways) {
+        way();
+        settle();
+        EXPECT_EQ(topBody<AssignRoleDialog>(), nullptr);
+        EXPECT_EQ(host()->count(), 0);
+        EXPECT_EQ(takeBars(), QStringList{"失败：|无「管理成员」权限"});
+    }
+
+    const qint64 managing = *standIn().accounts().addRole(gid, QStringLiteral("主管"), {"viewRole", "manageStaff"});
+    signInWith(openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911113333", QStringLiteral("主管甲"), {managing})));
+    AssignRoleDialog::open(page, service);
+    auto *assign = topBody<AssignRoleDialog>();
+    ASSERT_NE(assign, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !assign->offered().isEmpty(); }));
+    keepOnlyViewRole(managing, QStringLiteral("主管"));
+    takeBars();
+    requestLog().clear();
+    assign->box()->setText(QStringLiteral("13900000016"));
+    assign->submit();
+    settle();
+    EXPECT_EQ(takeBars(), QStringList{"失败：|无「管理成员」权限"});
+    EXPECT_EQ(topBody<AssignRoleDialog>(), assign);
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/staff/role/add")).isEmpty());
 }
 
 TEST_F(TeamScreensTest, MemberFormSendsWhatWasChosen)

@@ -166,8 +166,9 @@ TEST_F(TeamStandInTest, NoKeyIsHandedOutByOneWhoLacksIt)
               "0000");
 }
 
-// Viewing roles needs "viewRole"; creating, changing and deleting them
-// needs "manageStaff", which the main account holds with every other key.
+// Viewing roles needs "viewRole"; creating, changing and deleting them, and
+// adding a member to one, need "manageStaff", which the main account holds
+// with every other key.
 TEST_F(TeamStandInTest, RoleWritesNeedManageStaff)
 {
     const qint64 gid = mainSession().gid;
@@ -176,12 +177,17 @@ TEST_F(TeamStandInTest, RoleWritesNeedManageStaff)
         openSession(gid, *standIn().accounts().addStaff(gid, "86", "13911112222", QStringLiteral("路人"), {viewer}));
     const qint64 photographer = roleId(QStringLiteral("摄影师"));
     const qint64 unused = *standIn().accounts().addRole(gid, QStringLiteral("空角色"), {"viewRole"});
+    // A role of only the caller's own key: what refuses adding a member to it
+    // is the missing "manageStaff", not a key handed out.
+    const qint64 listening = *standIn().accounts().addRole(gid, QStringLiteral("旁听"), {"viewRole"});
     const QString viewRole = QString::number(permissionId(QStringLiteral("viewRole")));
     const QList<TeamWrite> cases = {
         {"a permission taken from a role", "/role/update",
          {{"rid", QString::number(photographer)}, {"title", "摄影师"}, {"permissionIds", viewRole}}},
         {"a role of the caller's own keys", "/role/create", {{"title", "旁观"}, {"permissionIds", viewRole}}},
         {"a role without members deleted", "/role/delete", {{"rid", QString::number(unused)}}},
+        {"a member added to a role", "/staff/role/add",
+         {{"rid", QString::number(listening)}, {"sid", QString::number(memberId(QStringLiteral("13900000004")))}}},
     };
     EXPECT_EQ(get(QStringLiteral("/role/list"), &looker).code(), "0000");
     EXPECT_EQ(get(QStringLiteral("/role/permissions?rid=%1").arg(photographer), &looker).code(), "0000");

@@ -6,6 +6,7 @@
 #include "model/photog.h"
 #include "model/ws_message.h"
 #include "platform/overlay_host.h"
+#include "platform/router.h"
 #include "service/project_service.h"
 #include "utils/common_util.h"
 #include "widget/info_bar.h"
@@ -138,7 +139,13 @@ void WsMessageUtil::_projectNotice(QWidget *context, qint64 projectId, const QSt
 
 InfoBar *WsMessageUtil::showInfoBar(QWidget *context, const QString &content, const QString &title)
 {
-    OverlayHost *host = ViewUtil::hostFor(context);
+    // The notice goes to the page the user sees: a project or tool page opened
+    // over the home page would cover the home page's own bars.
+    QWidget *seen = context;
+    if (Router *router = Router::shared())
+        if (QWidget *top = router->currentPage(); top && context && top->window() == context->window())
+            seen = top;
+    OverlayHost *host = ViewUtil::hostFor(seen);
     if (!host)
         return nullptr;
     return new InfoBar(title, content, InfoBarSeverity::success, 10000, QPointF(1, 1), host->infoBarLayer());

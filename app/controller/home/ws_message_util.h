@@ -18,7 +18,8 @@ public:
     // `context` is the home page; the events go out even without it.
     static void handle(QWidget *context, const WsMessage &message);
     // A success notice at the bottom right of the page for 10 s, with a
-    // close button.
+    // close button: on the page on top of the router when that page is in
+    // the context's window, else on the context.
     static InfoBar *showInfoBar(QWidget *context, const QString &content, const QString &title);
 
 private:

@@ -274,15 +274,20 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
     // reload keeps the rows where they are instead of laying the pane out
     // around the ring.
     _ring = new ProgressRing(36, this);
+    // The empty-list line and the failed read share the list's room; their
+    // area is shown only when one of them is, so rows get all the room.
+    _emptyArea = new QWidget;
+    auto *center = new QHBoxLayout(_emptyArea);
+    center->setContentsMargins(0, 0, 0, 0);
     _empty = resvText({}, 14, kResvDim);
-    auto *center = new QHBoxLayout;
     center->addStretch();
     center->addWidget(_empty);
     _failed = new ReadFailedView([this] { loadData(); }, this);
     _failed->hide();
     center->addWidget(_failed);
     center->addStretch();
-    column->addLayout(center, 1);
+    _emptyArea->hide();
+    column->addWidget(_emptyArea, 1);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value > 0 && value >= _scroll->verticalScrollBar()->maximum())
             loadMore();
@@ -639,6 +644,7 @@ void ReservationListView::_rebuild()
     _empty->setVisible(!emptyText().isEmpty());
     _failed->setStatus(_loadStatus);
     _failed->setVisible(showsFailed());
+    _emptyArea->setVisible(_empty->isVisibleTo(_emptyArea) || _failed->isVisibleTo(_emptyArea));
     if (_modeButton)
         _modeButton->setText(_viewMode == 1 ? QStringLiteral("☰ 列表") : QStringLiteral("▦ 平铺"));
     const int scrolled = _scroll->verticalScrollBar()->value();

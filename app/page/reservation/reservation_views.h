@@ -111,6 +111,7 @@ private:
     QPushButton *_modeButton = nullptr;
     QLayout *_toolRow = nullptr;
     QScrollArea *_scroll = nullptr;
+    QWidget *_emptyArea = nullptr;
     QLabel *_empty = nullptr;
     QWidget *_ring = nullptr;
     ReadFailedView *_failed = nullptr;

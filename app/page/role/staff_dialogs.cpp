@@ -143,6 +143,11 @@ AssignRoleDialog::AssignRoleDialog(Role role, QWidget *parent)
 
 DialogHandle AssignRoleDialog::open(QWidget *context, const Role &role)
 {
+    // A member added to a role gains its keys: only who manages the team adds one.
+    if (!TeamWidgets::mayManageStaff()) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), TeamWidgets::noManageStaffText());
+        return {};
+    }
     auto *body = new AssignRoleDialog(role);
     body->_context = context;
     CommonDialogOptions options;
@@ -192,6 +197,11 @@ void AssignRoleDialog::submit()
 {
     if (_adding)
         return;
+    // The keys may have changed while the dialog was open.
+    if (!TeamWidgets::mayManageStaff()) {
+        ViewUtil::showInfoBar(this, QStringLiteral("失败："), TeamWidgets::noManageStaffText());
+        return;
+    }
     const QString typed = _box->text();
     const AssignChoice choice = TeamRules::decideAssign(_members, typed, _chosen);
     if (choice.step == AssignChoice::Step::invalidNumber) {

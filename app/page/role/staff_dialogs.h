@@ -24,7 +24,9 @@ class FlowLayout;
 class MyDropDownButton;
 
 // "添加成员到<role>": the member is picked among the suggestions or typed
-// as a number; a mainland number of no member leads to creating one.
+// as a number; a mainland number of no member leads to creating one. Adding
+// a member to a role needs "manageStaff": without it `open` refuses with
+// "无「管理成员」权限" and opens nothing, and `submit` refuses the same way.
 class AssignRoleDialog : public QWidget
 {
     Q_OBJECT
