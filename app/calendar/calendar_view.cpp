@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace vantrel {
 
 void CalendarDayDelegate::paintWeekBar(QPainter &painter, const QRect &bar) const
@@ -34,8 +36,13 @@ CalendarView::CalendarView(CalendarController *controller, CalendarDayDelegate *
         setFixedHeight(_delegate->weekBarHeight() + _areaHeight);
         update();
     });
+    // The cells are as wide as the item size while the host has the room,
+    // narrower (never below the least width) where it has not: the whole
+    // week stays in sight beside what the host shows next to it.
     const int size = _controller->calendarConfiguration().itemSize;
-    setFixedWidth(size * 7);
+    setMinimumWidth(std::min(size, kLeastCellWidth) * 7);
+    setMaximumWidth(size * 7);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(_controller, &CalendarController::monthChanged, this, [this] { _showMonth(true); });
     connect(_controller, &CalendarController::redraw, this, qOverload<>(&QWidget::update));
     connect(&CacheData::getInstance(), &CacheData::gridReady, this, [this](int year, int month) {
@@ -53,7 +60,13 @@ QStringList CalendarView::weekLabels()
 
 QSize CalendarView::sizeHint() const
 {
-    return {width(), _delegate->weekBarHeight() + _areaHeight};
+    return {_controller->calendarConfiguration().itemSize * 7, _delegate->weekBarHeight() + _areaHeight};
+}
+
+int CalendarView::cellWidth() const
+{
+    const int size = _controller->calendarConfiguration().itemSize;
+    return std::clamp(width() / 7, std::min(size, kLeastCellWidth), size);
 }
 
 void CalendarView::_showMonth(bool animate)
@@ -96,17 +109,19 @@ QRect CalendarView::cellRect(int index) const
 {
     const CalendarConfiguration &config = _controller->calendarConfiguration();
     const int size = config.itemSize;
-    return QRect((index % 7) * size, _delegate->weekBarHeight() + (index / 7) * (size + config.verticalSpacing), size,
-                 size);
+    const int across = cellWidth();
+    return QRect((index % 7) * across, _delegate->weekBarHeight() + (index / 7) * (size + config.verticalSpacing),
+                 across, size);
 }
 
 int CalendarView::indexAt(const QPoint &pos) const
 {
     const int size = _controller->calendarConfiguration().itemSize;
+    const int across = cellWidth();
     const int y = pos.y() - _delegate->weekBarHeight();
-    if (pos.x() < 0 || y < 0 || y >= _areaHeight || pos.x() >= size * 7)
+    if (pos.x() < 0 || y < 0 || y >= _areaHeight || pos.x() >= across * 7)
         return -1;
-    const int index = (y / size) * 7 + pos.x() / size;
+    const int index = (y / size) * 7 + pos.x() / across;
     return index < _days.size() ? index : -1;
 }
 
@@ -128,7 +143,7 @@ void CalendarView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRect bar(0, 0, width(), _delegate->weekBarHeight());
+    const QRect bar(0, 0, cellWidth() * 7, _delegate->weekBarHeight());
     if (event->rect().intersects(bar))
         _delegate->paintWeekBar(painter, bar);
     painter.setClipRect(QRect(0, bar.bottom() + 1, width(), _areaHeight));

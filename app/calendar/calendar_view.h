@@ -55,6 +55,12 @@ public:
     // Repaints one day's cell only.
     void updateDay(const DateModel &day);
 
+    // The cells' width: the item size, or less while the calendar is
+    // narrower than seven of them (kLeastCellWidth at the least); their
+    // height is always the item size.
+    int cellWidth() const;
+    static constexpr int kLeastCellWidth = 96;
+
     QSize sizeHint() const override;
 
 protected:

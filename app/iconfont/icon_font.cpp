@@ -175,9 +175,13 @@ void paintPart(QString &element, const QString &part, const QString &colour)
 
 QByteArray IconFont::svgFor(IconNames name, const QString &color)
 {
-    const QString svg = QString::fromUtf8(templateOf(name));
     // An icon in its own colours is drawn as it is, whatever colour is asked.
-    const QString tint = showsOwnColours(name) ? QString() : color;
+    return tintedSvg(name, showsOwnColours(name) ? QString() : color);
+}
+
+QByteArray IconFont::tintedSvg(IconNames name, const QString &tint)
+{
+    const QString svg = QString::fromUtf8(templateOf(name));
     static const QRegularExpression pathRe(QStringLiteral(R"re(<path\b[^>]*>)re"));
     QString out;
     out.reserve(svg.size() + 64);
@@ -205,8 +209,20 @@ QByteArray IconFont::svgFor(IconNames name, const QString &color)
 
 QPixmap IconFont::pixmap(IconNames name, qreal size, const QString &color, qreal devicePixelRatio)
 {
+    return renderedPixmap(name, size, showsOwnColours(name) ? QString() : color, devicePixelRatio);
+}
+
+QIcon IconFont::flatIcon(IconNames name, qreal size, const QString &color)
+{
+    QIcon result;
+    result.addPixmap(renderedPixmap(name, size, color, 1.0));
+    result.addPixmap(renderedPixmap(name, size, color, 2.0));
+    return result;
+}
+
+QPixmap IconFont::renderedPixmap(IconNames name, qreal size, const QString &tint, qreal devicePixelRatio)
+{
     static QCache<QString, QPixmap> cache(400);
-    const QString tint = showsOwnColours(name) ? QString() : color;
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(name)).arg(size).arg(tint).arg(devicePixelRatio);
     if (const QPixmap *cached = cache.object(key))
         return *cached;
@@ -214,7 +230,7 @@ QPixmap IconFont::pixmap(IconNames name, qreal size, const QString &color, qreal
     const int side = qMax(1, int(std::ceil(size * devicePixelRatio)));
     QPixmap pm(side, side);
     pm.fill(Qt::transparent);
-    QSvgRenderer renderer(svgFor(name, tint));
+    QSvgRenderer renderer(tintedSvg(name, tint));
     if (renderer.isValid()) {
         const QRectF box = renderer.viewBoxF();
         QPainter painter(&pm);

@@ -90,11 +90,20 @@ public:
     // The rendered picture of size x size logical pixels at the ratio.
     static QPixmap pixmap(IconNames name, qreal size, const QString &color = {}, qreal devicePixelRatio = 1.0);
     static QIcon icon(IconNames name, qreal size, const QString &color = {});
+    // The icon flat in the one colour, also one that is otherwise always
+    // shown in its own colours: a mark standing on a ground of its own hue
+    // (the WeChat mark on an accent button) would not show in them.
+    static QIcon flatIcon(IconNames name, qreal size, const QString &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The SVG text and the picture with every paint in the tint (none: in
+    // the paths' own colours).
+    static QByteArray tintedSvg(IconNames name, const QString &tint);
+    static QPixmap renderedPixmap(IconNames name, qreal size, const QString &tint, qreal devicePixelRatio);
+
     IconNames _name;
     qreal _size;
     QString _color;

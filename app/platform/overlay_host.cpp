@@ -291,22 +291,22 @@ const OverlayHost::Open *OverlayHost::_findContaining(const QWidget *widget) con
 
 void OverlayHost::_updateShades()
 {
-    // Stacked barriers darken the page once: each one adds only what its
-    // own shade has beyond the darkest below it.
-    qreal below = 0;
-    for (const Open &open : _dialogs) {
-        auto *barrier = static_cast<Barrier *>(open.barrier.data());
+    // What lies under a set of barriers is shaded as by the darkest of them,
+    // never by their sum: the page under every open dialog is darkened once,
+    // and a dialog under another one lies in the shade of the barriers above
+    // it (a full barrier over it: that barrier's; a menu's light one: only
+    // that). From the top down, each barrier paints what the darkness under
+    // it still lacks.
+    qreal reached = 0;
+    qreal wanted = 0;
+    for (auto it = _dialogs.rbegin(); it != _dialogs.rend(); ++it) {
+        auto *barrier = static_cast<Barrier *>(it->barrier.data());
         if (!barrier)
             continue;
-        const QColor colour = barrier->colour();
-        const qreal wanted = colour.alphaF();
-        QColor shade = colour;
-        if (wanted <= below) {
-            shade.setAlpha(0);
-        } else {
-            shade.setAlphaF(float(1 - (1 - wanted) / (1 - below)));
-            below = wanted;
-        }
+        QColor shade = barrier->colour();
+        wanted = std::max(wanted, qreal(shade.alphaF()));
+        shade.setAlphaF(float(wanted > reached ? 1 - (1 - wanted) / (1 - reached) : 0));
+        reached = wanted;
         barrier->setShade(shade);
     }
 }

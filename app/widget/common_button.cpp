@@ -24,6 +24,9 @@ CommonButton::CommonButton(const QString &label, QWidget *icon, std::function<vo
     : QPushButton(parent), _icon(icon)
 {
     setFixedHeight(int(std::round(height)));
+    // Its natural width: the stretch that places the label inside would
+    // otherwise make the button take every free pixel of its row.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setToolTip(tooltip.isEmpty() ? label : tooltip);
     setText(label);

@@ -6,6 +6,7 @@
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -67,6 +68,26 @@ DialogHandle WelcomeTips::open(QWidget *context, const WelcomeTipsContent &conte
     route.barrierDismissible = true;
     const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(route));
     QObject::connect(ok, &QPushButton::clicked, body, [handle] { handle.close(); });
+    // The welcome belongs to the pane that opened it: choosing another pane
+    // (or a page pushed over the home page) closes it.
+    struct CloseWithPane : QObject
+    {
+        CloseWithPane(QWidget *pane, DialogHandle handle, QObject *owner) : QObject(owner), handle(handle)
+        {
+            pane->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            // A window that is minimised hides its widgets spontaneously:
+            // the pane is still the one chosen.
+            if (event->type() == QEvent::Hide && !event->spontaneous())
+                QTimer::singleShot(0, this, [this] { handle.close(); });
+            return false;
+        }
+        DialogHandle handle;
+    };
+    if (context && handle)
+        new CloseWithPane(context, handle, body);
     return handle;
 }
 

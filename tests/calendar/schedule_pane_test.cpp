@@ -2,6 +2,7 @@
 // with its day cells, the month picker, the plan editor with its pickers,
 // the plan card and the plan detail.
 
+#include "support/layout_checks.h"
 #include "support/service_fixture.h"
 #include "demo_data.h"
 
@@ -17,6 +18,7 @@
 #include "page/pane/schedule/plan_dialogs.h"
 #include "page/pane/schedule/plan_pickers.h"
 #include "page/pane/schedule/schedule_day_views.h"
+#include "page/home/home_page.h"
 #include "page/pane/schedule/schedule_pane.h"
 #include "page/widget/custom/my_schedule_date_picker.h"
 #include "platform/overlay_host.h"
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -487,6 +490,41 @@ TEST_F(ScheduleTest, PanelWidthFollowsTheWindowAndShots)
         for (PlanDetailItem *card : cards->findChildren<PlanDetailItem *>())
             EXPECT_LE(card->geometry().right(), cards->width() - 1) << size.width();
         saveShot(pane, scheduleShot(QStringLiteral("schedule_pane_%1.png")).arg(size.width()));
+        delete pane;
+    }
+}
+
+TEST_F(ScheduleTest, TheWholeWeekAndTheDayPanelShowInThePanesRoom)
+{
+    start();
+    // The room the home page gives its panes: the window less the
+    // navigation (235) and the task centre's tab.
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        page->resize(size);
+        auto *pane = new SchedulePane(page.get());
+        pane->resize(size.width() - 235 - HomePage::kTaskTabRoom, size.height() - 76);
+        pane->show();
+        ASSERT_TRUE(waitFor([&] { return !pane->calendarView()->days().isEmpty(); }));
+        QApplication::processEvents();
+        // Across, both stand whole in the pane (it scrolls only downwards).
+        for (QWidget *part : {static_cast<QWidget *>(pane->dayPanel()), static_cast<QWidget *>(pane->calendarView())}) {
+            const QRect at = test::rectIn(part, pane);
+            EXPECT_TRUE(at.left() >= 0 && at.right() < pane->width())
+                << part->metaObject()->className() << " from " << at.left() << " to " << at.right() << " in "
+                << pane->width();
+        }
+        CalendarView *calendar = pane->calendarView();
+        EXPECT_LE(calendar->cellRect(6).right(), calendar->width() - 1) << "Sunday in the calendar";
+        EXPECT_LE(calendar->cellWidth(), 130);
+        EXPECT_EQ(calendar->cellRect(0).height(), 130) << "cells keep their height";
+        // A press on Sunday's cell lands on Sunday.
+        EXPECT_EQ(calendar->indexAt(calendar->cellRect(13).center()), 13);
+        for (QScrollBar *bar : pane->findChildren<QScrollBar *>()) {
+            if (bar->orientation() == Qt::Horizontal) {
+                EXPECT_FALSE(bar->isVisible()) << "nothing to scroll sideways";
+            }
+        }
         delete pane;
     }
 }

@@ -220,6 +220,32 @@ TEST_F(CustomerLayout, DetailShowsEveryCustomField)
     }
 }
 
+// The header's buttons keep their natural width beside the title: each no
+// wider than its label asks, side by side at the right.
+TEST_F(CustomerLayout, DetailHeaderButtonsKeepTheirNaturalWidth)
+{
+    ASSERT_FALSE(listLease->customers().isEmpty());
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(size.width());
+        CustomerDetailPane pane({}, listLease->customers().first());
+        pane.resize(size);
+        pane.show();
+        QApplication::processEvents();
+        QList<const QWidget *> shown;
+        for (const char *label : {"编辑", "合并", "删除", "刷新", "添加记录"}) {
+            const QString text = QString::fromUtf8(label);
+            QPushButton *button = nullptr;
+            for (QPushButton *b : pane.findChildren<QPushButton *>())
+                if (b->text() == text && b->isVisible())
+                    button = b;
+            ASSERT_NE(button, nullptr) << label;
+            EXPECT_EQ(button->width(), button->sizeHint().width()) << label << " stretched or squeezed";
+            shown << button;
+        }
+        EXPECT_EQ(overlapping(shown, &pane), "");
+    }
+}
+
 // Before any search the table shows its column titles, each whole and side
 // by side across the table.
 TEST_F(CustomerLayout, SearchTableShowsItsTitlesBeforeTheFirstSearch)

@@ -12,9 +12,11 @@
 #include "platform/qt_clipboard.h"
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
+#include "support/layout_checks.h"
 #include "support/fake_file_dialogs.h"
 #include "utils/clock.h"
 #include "support/memory_credential_store.h"
+#include "widget/dialog_panel.h"
 #include "widget/info_bar.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -255,6 +257,15 @@ TEST_F(FtpToolFixture, DialogShowsBothStates)
     FtpToolController *c = FtpToolController::findOrPut();
     EXPECT_EQ(dialog->mainButton()->text(), "启动FTP");
     EXPECT_EQ(dialog->statusLabel()->text(), "点击启动FTP服务，即可开始连接相机");
+    // The dialog ends under its status line (its bottom margin and the
+    // room of the hidden lockout line), without an empty band below.
+    const auto bandUnderStatus = [dialog] {
+        QWidget *panel = dialog->panel();
+        return panel->height() - 1 - rectIn(dialog->statusLabel(), panel).bottom();
+    };
+    test::handlePosted();
+    EXPECT_LE(bandUnderStatus(), 40);
+    EXPECT_LE(dialog->panel()->height(), 600);
     shot("ftp_dialog_stopped");
 
     fileDialogs->addFolderAnswer(dir.path() + "/shoot/FTP");
@@ -269,6 +280,9 @@ TEST_F(FtpToolFixture, DialogShowsBothStates)
     EXPECT_EQ(dialog->mainButton()->text(), "停止FTP");
     EXPECT_TRUE(dialog->statusLabel()->text().contains(">1</span> 台相机"));
     EXPECT_FALSE(dialog->findChild<QLineEdit *>("ftpPortEdit")->isEnabled());
+    test::handlePosted();
+    EXPECT_LE(bandUnderStatus(), 40);
+    EXPECT_LE(dialog->panel()->height(), 600);
     shot("ftp_dialog_running");
 
     // Closing the dialog keeps the receiver; a new dialog shows the same.

@@ -86,19 +86,37 @@ TEST_F(OverlayHostTest, StackedDialogsDarkenThePageOnce)
     const auto seenAt = [&](QPoint at) { return page.grab().toImage().pixelColor(at); };
     const QPoint beside(700, 50); // outside both dialogs
 
-    const int first = host->open(makeDialog(QStringLiteral("a")));
+    QWidget *lower = makeDialog(QStringLiteral("a"));
+    lower->resize(400, 300);
+    lower->setAutoFillBackground(true);
+    lower->setPalette(palette);
+    const int first = host->open(lower);
     const QColor once = seenAt(beside);
-    // A second dialog over the same barrier colour adds no shade, and the
-    // window keeps the darkness of one dialog.
+    const QPoint onLower = lower->geometry().topLeft() + QPoint(10, 10); // beside the upper dialogs
+    EXPECT_EQ(seenAt(onLower), QColor(Qt::white)) << "the top dialog is not shaded";
+    // A second dialog over the same barrier colour: the window keeps the
+    // darkness of one dialog, and the dialog below lies in that shade
+    // instead of showing as if it were part of the one on top.
     const int second = host->open(makeDialog(QStringLiteral("b")));
-    EXPECT_EQ(host->barrierShade(second).alpha(), 0);
+    EXPECT_EQ(host->barrierShade(first).alpha(), 0);
+    EXPECT_EQ(host->barrierShade(second), vantrel::Theme::barrier());
     EXPECT_EQ(seenAt(beside), once);
-    // A lighter barrier over a darker one adds nothing either; a darker one
-    // over a lighter one adds only the difference.
+    EXPECT_EQ(seenAt(onLower), once) << "the lower dialog is shaded like the page";
+    // A menu's light barrier over them shades only the dialog under it by
+    // its own colour; the page stays as dark as one dialog made it.
     OverlayOptions light;
     light.barrierColor = QColor(0, 0, 0, 26);
-    const int third = host->open(makeDialog(QStringLiteral("c")), light);
-    EXPECT_EQ(host->barrierShade(third).alpha(), 0);
+    host->close(second);
+    host->open(makeDialog(QStringLiteral("c")), light);
+    EXPECT_NEAR(seenAt(onLower).red(), 229, 2) << "under a menu, not blacked out";
+    EXPECT_NEAR(seenAt(beside).red(), once.red(), 1);
+    // A clear barrier shades nothing.
+    OverlayOptions clear;
+    clear.barrierColor = QColor(0, 0, 0, 0);
+    host->closeAll();
+    host->open(makeDialog(QStringLiteral("under")));
+    const int menu = host->open(makeDialog(QStringLiteral("m")), clear);
+    EXPECT_EQ(host->barrierShade(menu).alpha(), 0);
     EXPECT_EQ(seenAt(beside), once);
     host->closeAll();
 

@@ -4,6 +4,7 @@
 // every screen (build/shots/).
 
 #include "support/fake_file_dialogs.h"
+#include "support/layout_checks.h"
 #include "support/service_fixture.h"
 #include "support/xlsx_read_back.h"
 
@@ -14,6 +15,7 @@
 #include "page/project_group/project_group_item.h"
 #include "page/project_group/project_group_pane.h"
 #include "page/project_group/project_group_page.h"
+#include "page/project_group/project_group_tag_item.h"
 #include "platform/overlay_host.h"
 #include "platform/router.h"
 #include "platform/stored_keys.h"
@@ -21,6 +23,7 @@
 #include "routes/project_records.h"
 #include "service/project_group_export_data.h"
 #include "utils/xlsx/xlsx_writer.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -30,6 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSvgRenderer>
+#include <QSvgWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -335,6 +340,23 @@ protected:
         saveShot(page.get(), kGroupShots + QLatin1Char('/') + name);
     }
 
+    // The demo's graduation group on a page of its own, its members shown.
+    ProjectGroupPage *openDemoGroup()
+    {
+        const auto row = standIn().database().scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                                                     {QStringLiteral("华章中学 2026届毕业照")});
+        EXPECT_TRUE(row);
+        ProjectGroup group;
+        group.id = row ? row->toLongLong() : 0;
+        group.title = QStringLiteral("华章中学 2026届毕业照");
+        auto *groupPage = new ProjectGroupPage(group, page.get());
+        groupPage->setGeometry(0, 0, page->width(), page->height());
+        groupPage->show();
+        EXPECT_TRUE(waitFor([groupPage] { return groupPage->content() == ProjectGroupPage::Content::grid; }, 8000));
+        settleRequests(300, 8000);
+        return groupPage;
+    }
+
     std::unique_ptr<QWidget> page;
 };
 
@@ -400,18 +422,9 @@ TEST_F(GroupScreenFixture, CardRenameFiltersAndSendsAsTyped)
 TEST_F(GroupScreenFixture, GroupPageAndItsDialogs)
 {
     open(1318, 720);
-    auto &db = standIn().database();
-    const auto row = db.scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
-                               {QStringLiteral("华章中学 2026届毕业照")});
-    ASSERT_TRUE(row);
-    ProjectGroup group;
-    group.id = row->toLongLong();
-    group.title = QStringLiteral("华章中学 2026届毕业照");
-    auto *groupPage = new ProjectGroupPage(group, page.get());
-    groupPage->setGeometry(0, 0, 1318, 720);
-    groupPage->show();
-    ASSERT_TRUE(waitFor([groupPage] { return groupPage->content() == ProjectGroupPage::Content::grid; }, 8000));
-    settleRequests(300, 8000);
+    ProjectGroupPage *groupPage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(groupPage = openDemoGroup());
+    const ProjectGroup group = groupPage->controller()->projectGroup();
     EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))),
               groupPage->controller());
     EXPECT_EQ(groupPage->cards().size(), 5);
@@ -496,13 +509,70 @@ TEST_F(GroupScreenFixture, TipsOnceAndOnlyWhileShown)
     pane->show();
     EXPECT_TRUE(store().value(StoredKeys::hasShowGroupTips).get<bool>()) << "written at once";
     ASSERT_TRUE(waitFor([this] { return page->findChild<QWidget *>(QStringLiteral("groupTipsDialog")) != nullptr; }, 2000));
+    auto *dialog = page->findChild<QWidget *>(QStringLiteral("groupTipsDialog"));
+    // Its picture is drawn from the pane's own illustration, inside the frame.
+    auto *picture = dialog->findChild<QSvgWidget *>(QStringLiteral("groupTipsPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->renderer()->isValid()) << "the illustration was found and read";
+    EXPECT_EQ(test::outside(picture, dialog), "");
+    EXPECT_TRUE(page->rect().contains(test::rectIn(dialog, page.get()))) << "the whole welcome in the window";
     shot(QStringLiteral("group-tips.png"));
+    // It belongs to its pane: another pane chosen (this one hidden) closes it.
+    pane->hide();
+    ASSERT_TRUE(waitFor([this] { return page->findChildren<QWidget *>(QStringLiteral("groupTipsDialog")).isEmpty(); }))
+        << "the welcome stayed over another pane";
     delete pane;
     auto *again = new ProjectGroupPane(page.get());
-    again->hide();
+    again->show();
     test::letTimersPass(500);
-    EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("groupTipsDialog")).size(), 1) << "not a second time";
+    EXPECT_TRUE(page->findChildren<QWidget *>(QStringLiteral("groupTipsDialog")).isEmpty()) << "not a second time";
     delete again;
+}
+
+TEST_F(GroupScreenFixture, TitleBarShowsItsMarkAndReadableRemoveButtons)
+{
+    open(1318, 720);
+    ProjectGroupPage *groupPage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(groupPage = openDemoGroup());
+    GroupTitleBar *bar = groupPage->titleBar();
+
+    // The WeChat mark on the accent button stands out from the button.
+    auto *send = bar->findChild<QPushButton *>(QStringLiteral("groupSendButton"));
+    ASSERT_NE(send, nullptr);
+    const QImage mark = send->icon().pixmap(send->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor ground = Theme::accent();
+    int seen = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            const int contrast = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                                 + std::abs(c.blue() - ground.blue());
+            seen += c.alpha() > 200 && contrast > 200;
+        }
+    EXPECT_GT(seen, 20) << "the mark is drawn in a colour that shows on the accent";
+
+    // Each attached tag's remove button is whole, at its chip's top right
+    // corner, and shows a light cross on its disc.
+    const QList<TagRemoveButton *> removers = bar->findChildren<TagRemoveButton *>();
+    ASSERT_FALSE(removers.isEmpty()) << "the demo group has a tag attached";
+    for (TagRemoveButton *remove : removers) {
+        EXPECT_EQ(test::outside(remove, bar), "");
+        auto *chip = remove->parentWidget()->findChild<ProjectGroupTagItem *>();
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(test::outside(chip, bar), "");
+        const QRect chipAt = test::rectIn(chip, bar);
+        const QRect removeAt = test::rectIn(remove, bar);
+        EXPECT_TRUE(removeAt.intersects(chipAt) && removeAt.center().x() > chipAt.right() - 10
+                    && removeAt.center().y() < chipAt.top() + 4)
+            << "on the chip's top right corner";
+        const QImage drawn = remove->grab().toImage();
+        const QColor middle = drawn.pixelColor(drawn.rect().center());
+        EXPECT_GT(middle.lightness(), 200) << "the cross crosses the middle";
+        const QColor disc = drawn.pixelColor(3, drawn.height() / 2);
+        EXPECT_LT(disc.lightness(), 150) << "on a darker disc";
+    }
+    shot(QStringLiteral("group-title-bar.png"));
+    delete groupPage;
 }
 
 } // namespace

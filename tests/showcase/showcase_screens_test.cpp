@@ -1,6 +1,7 @@
 // The showcase's screens on the in-process stand-in: the pane, the profile,
 // the partial saves of the home page record, paging and the screenshots.
 
+#include "support/layout_checks.h"
 #include "support/service_fixture.h"
 
 #include "controller/home/home_controller.h"
@@ -27,8 +28,11 @@
 #include "qiniu/base/storage/storage.h"
 #include "support/fake_file_dialogs.h"
 #include "utils/image/qr_matrix.h"
+#include "widget/common_dialog.h"
 #include "widget/crop/crop_editor_view.h"
+#include "widget/dialog_panel.h"
 #include "widget/crop/crop_image_dialog.h"
+#include "widget/my_floating_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -41,6 +45,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -668,6 +674,66 @@ TEST_F(ShowcaseScreens, Screenshots)
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
         image.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase/card-capture.png"));
     }
+}
+
+// In the smallest window the edit-profile dialog and the business card
+// stand whole in the window: the form scrolls under "取消" and "保存", and
+// the card's close button keeps its corner while the card scrolls.
+TEST_F(ShowcaseScreens, ProfileAndCardDialogsKeepTheirButtonsInTheWindow)
+{
+    QWidget *window = page->window();
+    ASSERT_EQ(window->size(), QSize(1318, 720));
+    InfoEditorView::openDialog(page);
+    settleRequests(150);
+    const auto placed = [this] {
+        auto *frame = qobject_cast<MyFloatingDialog *>(topDialog());
+        return frame && frame->isPlaced() && frame->isVisible();
+    };
+    ASSERT_TRUE(waitFor(placed));
+    QWidget *editor = topDialog();
+    // The buttons come with the first edit.
+    auto *name = editor->findChild<QLineEdit *>(QStringLiteral("infoName"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("a"));
+    test::handlePosted();
+    // The form stands whole in the dialog's panel, which the window holds
+    // with its shadow: nothing of it is cut at the window's edge.
+    auto *frame = qobject_cast<CommonDialog *>(editor);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(test::outside(editor->findChild<InfoEditorView *>(), frame->panel()), "");
+    EXPECT_TRUE(page->rect().contains(test::rectIn(frame->panel(), page)));
+    for (const char *label : {"取消", "保存"}) {
+        QPushButton *button = nullptr;
+        for (QPushButton *b : editor->findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(label))
+                button = b;
+        ASSERT_NE(button, nullptr) << label;
+        EXPECT_EQ(test::outside(button, page), "") << label;
+    }
+    if (OverlayHost *host = OverlayHost::of(page))
+        host->closeDialog(topDialog());
+
+    PhotogInfoCardDialog::open(page);
+    settleRequests(150);
+    ASSERT_TRUE(waitFor(placed));
+    auto *card = page->findChild<PhotogInfoCardDialog *>();
+    ASSERT_NE(card, nullptr);
+    QPushButton *close = card->closeButton();
+    ASSERT_NE(close, nullptr);
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("photogCardScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(page->rect().contains(test::rectIn(scroll, page))) << "the card dialog within the window";
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the card is taller than the window leaves";
+    const QRect before = test::rectIn(close, page);
+    EXPECT_EQ(test::outside(close, page), "");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(test::rectIn(close, page), before) << "the close button scrolled away";
+    EXPECT_EQ(test::outside(close, page), "");
+    EXPECT_LT(test::rectIn(close, page).right(), test::rectIn(scroll->verticalScrollBar(), page).left())
+        << "beside the scroll bar, not under it";
+    close->click();
+    EXPECT_TRUE(waitFor([&] { return page->findChild<PhotogInfoCardDialog *>() == nullptr; })) << "it closes the card";
 }
 
 // The card's place and phone signs are the icon set's "location" and

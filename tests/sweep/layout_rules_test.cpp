@@ -6,6 +6,9 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "demo_data.h"
 #include "database.h"
+#include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "page/home/home_navigation.h"
 #include "page/home/home_page.h"
 #include "page/pane/schedule/plan_list_dialogs.h"
 #include "page/pane/schedule/schedule_setting_dialogs.h"
@@ -16,6 +19,7 @@
 #include "page/project_group/group_project_search_dialog.h"
 #include "page/reservation/reservation_views.h"
 #include "page/role/staff_info_dialog.h"
+#include "page/upload/upload_overlay.h"
 #include "platform/overlay_host.h"
 #include "widget/view_util.h"
 
@@ -87,6 +91,50 @@ TEST_F(LayoutRules, EveryDialogFrameHasOneCloseControlAndFitsTheWindow)
         EXPECT_TRUE(topPage()->rect().contains(panel))
             << row.name << ": " << panel.width() << 'x' << panel.height() << " at " << panel.x() << ',' << panel.y();
         closeDialogs();
+    }
+}
+
+// The task centre's tab floats at the window's right edge over every pane:
+// no control of a pane (a card, a scroll bar, a column) lies under it. And a
+// pane's welcome goes when another pane is chosen.
+TEST_F(LayoutRules, PanesStayClearOfTheTaskTabAndWelcomesGoWithTheirPane)
+{
+    startSignedIn(Account::owner, QStringLiteral("92rules"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return home()->uploadOverlay() != nullptr; })) << "the task tab never came";
+    auto *overlay = static_cast<UploadOverlay *>(home()->uploadOverlay());
+    const QRect box = overlay->boxRect();
+    const QRect tab(overlay->mapTo(window(), QPoint(box.right() + 1 - 40, box.top() + 6)), QSize(40, 100));
+
+    MainController *main = MainController::find();
+    ASSERT_NE(main, nullptr);
+    const QStringList labels = main->menuLabels();
+    ASSERT_TRUE(showPane(QStringLiteral("团体选片")));
+    ASSERT_TRUE(waitFor([&] { return topDialog() && topDialog()->objectName() == QStringLiteral("groupTipsDialog"); }))
+        << "the group welcome did not open";
+    // Chosen another way than through the barrier (the window menu, a key).
+    HomeController::find()->changeIndex(int(labels.indexOf(QStringLiteral("标准选片"))));
+    EXPECT_TRUE(waitFor([&] { return topDialog() == nullptr; })) << "the welcome stayed over another pane";
+
+    for (const QString &label : labels) {
+        if (HomeNavigation::isGroupHeader(label))
+            continue;
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(showPane(label));
+        closeDialogs();
+        settleScreen();
+        QWidget *pane = home()->currentPane();
+        ASSERT_NE(pane, nullptr);
+        for (QWidget *w : pane->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+                continue;
+            const QRect seen = w->visibleRegion().boundingRect();
+            if (seen.isEmpty())
+                continue;
+            const QRect at(w->mapTo(window(), seen.topLeft()), seen.size());
+            EXPECT_FALSE(at.intersects(tab)) << w->metaObject()->className() << " '"
+                                             << w->objectName().toStdString() << "' under the task tab";
+        }
     }
 }
 

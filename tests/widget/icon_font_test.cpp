@@ -201,6 +201,36 @@ TEST(IconFontTest, IconsInTheirOwnColoursIgnoreATint)
     EXPECT_EQ(qGreen(photo.pixel(6, 20)), 0xC2);
 }
 
+TEST(IconFontTest, AFlatIconPaintsAMarkOfItsOwnColoursInTheOneColour)
+{
+    // The WeChat mark is green; on an accent button it must be drawn flat
+    // in the button's text colour to be seen at all.
+    const QImage own = render(IconNames::weixin, 32, QStringLiteral("#000000"));
+    const QImage flat = IconFont::flatIcon(IconNames::weixin, 32, QStringLiteral("#000000"))
+                            .pixmap(32, 32)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(flat.size(), own.size());
+    int drawn = 0;
+    int otherOutline = 0;
+    int notBlack = 0;
+    int ownNotGreen = 0;
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width(); ++x) {
+            const QRgb pixel = flat.pixel(x, y);
+            otherOutline += (qAlpha(pixel) > 0) != (qAlpha(own.pixel(x, y)) > 0);
+            if (qAlpha(pixel) < 200)
+                continue;
+            ++drawn;
+            notBlack += qGreen(pixel) >= 40;
+            ownNotGreen += qGreen(own.pixel(x, y)) <= 150;
+        }
+    EXPECT_EQ(otherOutline, 0) << "the same outline";
+    EXPECT_EQ(notBlack, 0) << "the flat mark is black";
+    EXPECT_EQ(ownNotGreen, 0) << "the plain picture keeps its green";
+    EXPECT_GT(drawn, 100);
+}
+
 TEST(IconFontTest, ATintPaintsOnlyWhatThePathPaints)
 {
     static const QRegularExpression pathRe(QStringLiteral("<path\\b[^>]*>"));

@@ -85,7 +85,8 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     const auto named = [&name](const char *part) { return name + QLatin1String(part); };
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 20, 0, 0);
+    // The right margin keeps the grid's scroll bar off the window's edge.
+    column->setContentsMargins(0, 20, 20, 0);
     column->setSpacing(14);
 
     auto *toolbar = new QHBoxLayout;

@@ -79,7 +79,8 @@ DashboardPane::DashboardPane(QWidget *parent)
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The day column and the scroll bar keep off the window's edge.
+    outer->setContentsMargins(0, 0, 20, 0);
     outer->addWidget(_scroll);
 
     auto *content = new QWidget;
@@ -344,7 +345,8 @@ QWidget *DashboardPane::_tools()
     tiles->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
+    // Seven tiles stand whole in the smallest window's column.
+    row->setSpacing(10);
     const auto push = [](const QString &route) {
         return [route] {
             if (Router *router = Router::shared())

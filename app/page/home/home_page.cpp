@@ -86,8 +86,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     _titleBar = new HomeTitleBar(this);
     column->addWidget(_titleBar);
     auto *row = new QHBoxLayout;
-    // The task centre's strip at the right edge stays free.
-    row->setContentsMargins(0, 0, UploadOverlay::kGutter, 0);
+    row->setContentsMargins(0, 0, kTaskTabRoom, 0);
     row->setSpacing(0);
     _pane = new MyNavigationPane(this);
     row->addWidget(_pane);
@@ -315,6 +314,16 @@ void HomePage::switchSidebar()
         if (generation == _expandGeneration && _controller && _controller->isDrawerOpen())
             _controller->setDrawerExpanded(true);
     });
+}
+
+int HomePage::paneWindowWidth(const QWidget *pane)
+{
+    if (!pane)
+        return 0;
+    for (const QWidget *w = pane->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const HomePage *>(w))
+            return pane->window()->width() - kTaskTabRoom;
+    return pane->window()->width();
 }
 
 void HomePage::_showUploadOverlay()

@@ -44,6 +44,14 @@ public:
     // The task centre's tab, once it was shown.
     QWidget *uploadOverlay() const { return _uploadOverlay; }
 
+    // The room kept free beside the panes at the window's right edge, where
+    // the task centre's tab floats (40 wide, 2 from the edge): nothing of a
+    // pane lies under it with the 20 pixels every pane keeps to its right.
+    static constexpr int kTaskTabRoom = 24;
+    // The window width that a pane's layout rules are to count with: the
+    // window's, less the task tab's room when the pane is on the home page.
+    static int paneWindowWidth(const QWidget *pane);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

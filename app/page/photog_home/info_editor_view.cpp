@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
@@ -129,8 +131,6 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *topBar = new QHBoxLayout;
-    topBar->addStretch();
     _save = infoFilled(QStringLiteral("保存"));
     _save->setObjectName(QStringLiteral("infoSave"));
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
@@ -141,6 +141,8 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
         QSizePolicy kept = _save->sizePolicy();
         kept.setRetainSizeWhenHidden(true);
         _save->setSizePolicy(kept);
+        auto *topBar = new QHBoxLayout;
+        topBar->addStretch();
         topBar->addWidget(_save);
         outer->addLayout(topBar);
     }
@@ -323,7 +325,12 @@ DialogHandle InfoEditorView::openDialog(QWidget *context)
     options.maxHeight = 700;
     options.title = QStringLiteral("编辑资料");
     auto *view = new InfoEditorView(true);
-    view->setFixedSize(620, 650);
+    // The form scrolls when the window is lower than the dialog; its
+    // "取消" and "保存" stay in sight under it.
+    constexpr int kTitleStrip = 44;
+    const QWidget *window = context ? context->window() : nullptr;
+    const int height = window ? std::clamp(window->height() - 60 - kTitleStrip, 360, 650) : 650;
+    view->setFixedSize(620, height);
     return ViewUtil::showMyDialog(context, new CommonDialog(view, options));
 }
 

@@ -303,9 +303,12 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(30, 10, 20, 40);
     column->setSpacing(18);
+    // The close button's room in the column; the button itself stands over
+    // the whole dialog (see open()), so it stays put when the dialog scrolls.
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
-    auto *close = new QPushButton;
+    closeRow->addItem(new QSpacerItem(30, 30, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    auto *close = new QPushButton(this);
     close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
     close->setObjectName(QStringLiteral("cardClose"));
     close->setFixedSize(30, 30);
@@ -318,7 +321,8 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
                 return;
             }
     });
-    closeRow->addWidget(close);
+    close->move(width() - 20 - close->width(), 10);
+    _close = close;
     column->addLayout(closeRow);
     auto *title = cardText(QStringLiteral("自定义设置"), 22);
     column->addWidget(title);
@@ -408,7 +412,16 @@ DialogHandle PhotogInfoCardDialog::open(QWidget *context)
     scroll->viewport()->setAutoFillBackground(false);
     const int bar = room < card->height() ? scroll->verticalScrollBar()->sizeHint().width() : 0;
     scroll->setFixedSize(card->width() + bar, room);
-    return ViewUtil::showMyDialog(context, new MyFloatingDialog(scroll));
+    auto *frame = new QWidget;
+    frame->setObjectName(QStringLiteral("photogCardFrame"));
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll);
+    // The close button keeps its corner whatever the scroll shows.
+    card->_close->setParent(frame);
+    card->_close->move(card->width() - 20 - card->_close->width(), 10);
+    card->_close->raise();
+    return ViewUtil::showMyDialog(context, new MyFloatingDialog(frame));
 }
 
 QImage PhotogInfoCardDialog::capture() const

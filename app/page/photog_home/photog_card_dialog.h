@@ -82,6 +82,7 @@ public:
     PhotogCard *card() const { return _card; }
     QPushButton *copyButton() const { return _copy; }
     QPushButton *downloadButton() const { return _download; }
+    QPushButton *closeButton() const { return _close; }
 
     // The card as PNG bytes at max(3, the screen's ratio).
     QImage capture() const;
@@ -97,6 +98,7 @@ private:
     PhotogCard *_card = nullptr;
     QPushButton *_copy = nullptr;
     QPushButton *_download = nullptr;
+    QPushButton *_close = nullptr;
     ToggleSwitch *_phone = nullptr;
     QLabel *_phoneText = nullptr;
     ToggleSwitch *_wx = nullptr;

@@ -754,18 +754,12 @@ void ProjectCreateDialog::_redrawTags()
         auto *item = new ProjectGroupTagItem(chip, holder);
         item->move(0, 2);
         item->resize(item->sizeHint());
-        auto *remove = new QPushButton(holder);
+        auto *remove = new TagRemoveButton(holder);
         remove->setObjectName(QStringLiteral("removeTag"));
-        remove->setIcon(IconFont::icon(IconNames::guanbi, 7, QStringLiteral("#FFFFFF")));
-        remove->setFixedSize(14, 14);
-        remove->setFocusPolicy(Qt::NoFocus);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setStyleSheet(QStringLiteral("QPushButton { background: #55555A; border-radius: 7px; padding: 0; }"
-                                             "QPushButton:hover { background: %1; }").arg(Theme::error().name()));
-        remove->move(item->width() - 8, 0);
-        holder->setFixedSize(item->width() + 6, item->height() + 2);
+        remove->move(item->width() + 7 - TagRemoveButton::kSide, 0);
+        holder->setFixedSize(item->width() + 7, item->height() + 2);
         holder->setContentsMargins(0, 0, 0, 0);
-        connect(remove, &QPushButton::clicked, this, [self, id] {
+        connect(remove, &QAbstractButton::clicked, this, [self, id] {
             if (self)
                 self->removeTag(id);
         });

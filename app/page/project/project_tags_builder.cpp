@@ -36,30 +36,6 @@ ProjectGroupTagItem *tagsChip(const ProjectGroupTag &tag, bool light, std::funct
     return new ProjectGroupTagItem(std::move(options));
 }
 
-// An attached chip with its small round remove button at the top right.
-QWidget *tagsAttachedChip(const ProjectGroupTag &tag, std::function<void()> onRemove)
-{
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("attachedTag"));
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 6, 6, 0);
-    ProjectGroupTagItem *chip = tagsChip(tag, true, {});
-    layout->addWidget(chip);
-    auto *remove = new QToolButton(holder);
-    remove->setObjectName(QStringLiteral("removeTag"));
-    remove->setText(QStringLiteral("×"));
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->setFixedSize(14, 14);
-    remove->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 7px; background: #555;"
-                                         " color: white; font-size: 11px; padding: 0; }"
-                                         " QToolButton:hover { background: %1; color: black; }")
-                              .arg(Theme::accent().name()));
-    remove->move(chip->sizeHint().width() - 8, 0);
-    remove->raise();
-    QObject::connect(remove, &QToolButton::clicked, holder, std::move(onRemove));
-    return holder;
-}
-
 } // namespace
 
 int TagsBuilder::rowWidthCap(int titleBarWidth)
@@ -238,12 +214,12 @@ void TagsBuilder::_rebuildChips()
     const QList<ProjectGroupTag> tags = _controller ? _controller->project().groupTags : QList<ProjectGroupTag>();
     int width = 0;
     for (int i = 0; i < tags.size(); ++i) {
-        QWidget *chip = tagsAttachedChip(tags[i], [this, tag = tags[i]] { detach(tag); });
+        QWidget *chip = ProjectGroupTagItem::attached(tags[i], [this, tag = tags[i]] { detach(tag); });
         width += chip->sizeHint().width() + _chips->spacing();
         _chips->insertWidget(i, chip);
     }
     _row->setVisible(!tags.isEmpty());
-    _row->setFixedSize(qMin(width, rowCap()), 36);
+    _row->setFixedSize(qMin(width, rowCap()), 42);
     _rebuildPicker();
 }
 

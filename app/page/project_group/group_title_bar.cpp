@@ -68,11 +68,11 @@ GroupTagsBuilder::GroupTagsBuilder(ProjectGroupDetailController *controller, QWi
     _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _strip->setWidgetResizable(true);
-    _strip->setFixedHeight(34);
+    _strip->setFixedHeight(42);
     _strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *chips = new QWidget;
     _chips = new QHBoxLayout(chips);
-    _chips->setContentsMargins(0, 4, 0, 0);
+    _chips->setContentsMargins(0, 0, 0, 0);
     _chips->setSpacing(10);
     _strip->setWidget(chips);
     row->addWidget(_strip);
@@ -177,28 +177,9 @@ void GroupTagsBuilder::_rebuildStrip()
     _strip->setVisible(!tags.isEmpty());
     int width = 0;
     for (const ProjectGroupTag &tag : tags) {
-        auto *holder = new QWidget;
-        auto *stack = new QHBoxLayout(holder);
-        stack->setContentsMargins(0, 0, 8, 0);
-        ProjectGroupTagItem::Options options;
-        options.light = true;
-        options.tag = tag;
-        auto *chip = new ProjectGroupTagItem(options, holder);
-        chip->setObjectName(QStringLiteral("groupAttachedTag"));
-        stack->addWidget(chip);
-        auto *remove = new QToolButton(holder);
-        remove->setObjectName(QStringLiteral("groupTagRemove"));
-        remove->setText(QStringLiteral("×"));
-        remove->setFixedSize(15, 15);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,60); color: white; border: none;"
-                                             " border-radius: 7px; font-size: 10px; }"
-                                             "QToolButton:hover { background: rgba(255,255,255,120); }"));
-        remove->move(chip->sizeHint().width() - 8, 0);
-        remove->raise();
-        connect(remove, &QToolButton::clicked, this, [this, tag] { askUnselect(tag); });
+        QWidget *holder = ProjectGroupTagItem::attached(tag, [this, tag] { askUnselect(tag); });
         _chips->addWidget(holder);
-        width += chip->sizeHint().width() + 18;
+        width += holder->sizeHint().width() + 10;
     }
     _chips->addStretch(1);
     _strip->setFixedWidth(std::min(width, cap));
@@ -388,7 +369,7 @@ GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *
     connect(assist, &QPushButton::clicked, this, &GroupTitleBar::assistNaming);
     row->addWidget(assist);
     row->addSpacing(10);
-    auto *send = new QPushButton(IconFont::icon(IconNames::weixin, 14, QStringLiteral("#000000")),
+    auto *send = new QPushButton(IconFont::flatIcon(IconNames::weixin, 16, QStringLiteral("#000000")),
                                  QStringLiteral("发给客人选片"), this);
     send->setObjectName(QStringLiteral("groupSendButton"));
     send->setFixedSize(138, 30);

@@ -3,6 +3,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
+#include "page/home/home_page.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_list_controls.h"
 #include "page/project_group/group_project_search_dialog.h"
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QSvgWidget>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -244,7 +246,7 @@ void ProjectGroupPane::_syncTags()
 void ProjectGroupPane::_syncList()
 {
     const ProjectGroupController &c = *_controller;
-    const int windowWidth = window()->width();
+    const int windowWidth = HomePage::paneWindowWidth(this);
     const int columns = getCrossCount(windowWidth);
     const int width = cardWidth(windowWidth);
     QString signature = QStringLiteral("%1:%2:%3").arg(columns).arg(width).arg(c.hasMore());
@@ -373,10 +375,15 @@ void ProjectGroupPane::showGroupTipsDialog()
     content.objectName = QStringLiteral("groupTips");
     content.heading = QStringLiteral("欢迎使用团体选片~");
     content.line = QStringLiteral("各选各的，各付各的，多人相册独立选片");
-    content.picture = new IconFont(IconNames::xuanzeduozhang, 96, Theme::accent().name());
+    auto *picture = new QSvgWidget(QStringLiteral(":/assets/svg/group_tips.svg"));
+    picture->setObjectName(QStringLiteral("groupTipsPicture"));
+    picture->setFixedSize(360, 300);
+    content.picture = picture;
     content.fitBefore = QStringLiteral("适合");
     content.highlight = QStringLiteral("毕业季");
     content.fitAfter = QStringLiteral("等团体拍摄场景，各自独立选片");
+    content.width = 440;
+    content.maxHeight = 640;
     WelcomeTips::open(this, content);
 }
 

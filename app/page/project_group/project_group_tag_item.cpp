@@ -2,6 +2,7 @@
 
 #include "widget/theme.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +13,8 @@ namespace {
 constexpr int kHeight = 28;
 constexpr int kTagItemPadding = 12;
 constexpr int kFontSize = 12;
+// How far the remove button stands out beside and above its chip.
+constexpr int kRemoveOverhang = 7;
 
 } // namespace
 
@@ -23,6 +26,66 @@ ProjectGroupTagItem::ProjectGroupTagItem(Options options, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setFont(Theme::font(kFontSize));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QWidget *ProjectGroupTagItem::attached(const ProjectGroupTag &tag, std::function<void()> onRemove, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("attachedTag"));
+    auto *layout = new QHBoxLayout(holder);
+    // As much room below as above: the chip stays level with chips beside
+    // the holder.
+    layout->setContentsMargins(0, kRemoveOverhang, kRemoveOverhang, kRemoveOverhang);
+    Options options;
+    options.light = true;
+    options.tag = tag;
+    auto *chip = new ProjectGroupTagItem(std::move(options), holder);
+    layout->addWidget(chip);
+    auto *remove = new TagRemoveButton(holder);
+    remove->setObjectName(QStringLiteral("removeTag"));
+    remove->move(chip->sizeHint().width() + kRemoveOverhang - TagRemoveButton::kSide, 0);
+    remove->raise();
+    if (onRemove)
+        QObject::connect(remove, &QAbstractButton::clicked, holder, std::move(onRemove));
+    return holder;
+}
+
+TagRemoveButton::TagRemoveButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setFixedSize(kSide, kSide);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    setToolTip(QStringLiteral("移除"));
+}
+
+void TagRemoveButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(underMouse() ? QColor(0x8E, 0x8E, 0x93) : QColor(0x5A, 0x5A, 0x5F));
+    painter.drawEllipse(disc);
+    QPen cross(Qt::white, 1.5);
+    cross.setCapStyle(Qt::RoundCap);
+    painter.setPen(cross);
+    const QPointF c = disc.center();
+    const qreal arm = kSide * 0.2;
+    painter.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
+    painter.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
+}
+
+void TagRemoveButton::enterEvent(QEnterEvent *event)
+{
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TagRemoveButton::leaveEvent(QEvent *event)
+{
+    update();
+    QAbstractButton::leaveEvent(event);
 }
 
 QString ProjectGroupTagItem::text() const

@@ -2,6 +2,7 @@
 
 #include "model/project_group_tag.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
 
@@ -30,6 +31,10 @@ public:
 
     explicit ProjectGroupTagItem(Options options, QWidget *parent = nullptr);
 
+    // A bright chip of an attached tag with its remove button on its top
+    // right corner, in a holder that has room for the button's overhang.
+    static QWidget *attached(const ProjectGroupTag &tag, std::function<void()> onRemove, QWidget *parent = nullptr);
+
     const ProjectGroupTag &tag() const { return _options.tag; }
     bool isSelected() const { return _options.selected; }
     // What the chip reads.
@@ -49,6 +54,24 @@ protected:
 private:
     Options _options;
     bool _hovered = false;
+};
+
+// The small round button that removes a chip: a 15-pixel disc with a
+// painted cross (no glyph of a font), brighter while the pointer is over it.
+class TagRemoveButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int kSide = 15;
+
+    explicit TagRemoveButton(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {kSide, kSide}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 };
 
 } // namespace vantrel

@@ -723,7 +723,8 @@ void ReservationListView::resizeEvent(QResizeEvent *event)
 ReservationPane::ReservationPane(QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The list's scroll bar keeps off the window's edge.
+    column->setContentsMargins(0, 0, 20, 0);
     _view = new ReservationListView(std::nullopt, true);
     column->addWidget(_view);
 }

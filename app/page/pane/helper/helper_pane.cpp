@@ -33,7 +33,8 @@ HelperPane::HelperPane(QWidget *parent) : QWidget(parent)
     _controller = Registry::shared().findOrLease(_lease, {});
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 24, 0, 0);
+    // The right margin keeps the list's scroll bar off the window's edge.
+    column->setContentsMargins(0, 24, 20, 0);
     column->setSpacing(20);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(30, 0, 30, 0);

@@ -306,7 +306,8 @@ bool ScheduleDayDelegate::pressDay(const DateModel &day, const QPoint &at, QMous
     // Days of the neighbouring months ignore the pointer.
     if (!_controller || !_controller->isShownMonth(day))
         return true;
-    const QSize cell(_controller->calendarController() ? 130 : 130, 130);
+    const int index = _view ? _view->days().indexOf(day) : -1;
+    const QSize cell = index >= 0 ? _view->cellRect(index).size() : QSize(130, 130);
     if (event->button() == Qt::RightButton) {
         _controller->selectDay(day);
         _menu = _actions.openMenu(day, event->scenePosition().toPoint());
@@ -316,7 +317,7 @@ bool ScheduleDayDelegate::pressDay(const DateModel &day, const QPoint &at, QMous
         return true;
     if (menuButtonRect(cell).contains(at)) {
         if (_view) {
-            const QPoint below = _view->mapTo(_view->window(), _view->cellRect(_view->days().indexOf(day)).topLeft()
+            const QPoint below = _view->mapTo(_view->window(), _view->cellRect(index).topLeft()
                                                                  + menuButtonRect(cell).bottomLeft());
             _menu = _actions.openMenu(day, below);
         }

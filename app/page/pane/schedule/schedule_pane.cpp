@@ -9,6 +9,7 @@
 #include "page/pane/schedule/schedule_openers.h"
 #include "page/widget/custom/my_schedule_date_picker.h"
 #include "utils/clock.h"
+#include "widget/flow_layout.h"
 #include "widget/progress_ring.h"
 #include "widget/view_util.h"
 
@@ -188,9 +189,10 @@ QWidget *SchedulePane::_buildStrip()
 {
     auto *strip = new QWidget;
     strip->setObjectName(QStringLiteral("stateStrip"));
-    auto *row = new QHBoxLayout(strip);
+    // The states wrap onto a second line where the calendar beside the day
+    // panel is narrower than all of them.
+    auto *row = new FlowLayout(14, 6, strip);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
     const auto states = stateStrip();
     for (int i = 0; i < states.size(); ++i) {
         auto *button = new QPushButton(QStringLiteral("■ ") + states.at(i).first);
@@ -209,7 +211,6 @@ QWidget *SchedulePane::_buildStrip()
         connect(button, &QPushButton::clicked, this, [this, i, name] { ScheduleOpeners::shared().statusPlans(this, i, name); });
         row->addWidget(button);
     }
-    row->addStretch();
     return strip;
 }
 

@@ -95,7 +95,9 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     : CommonDialog(body, ftpDialogOptions(), parent), _controller(FtpToolController::findOrPut())
 {
     setObjectName(QStringLiteral("ftpDialog"));
-    body->setFixedSize(500, 600 - 40);
+    // As tall as what it shows (600 with the title strip at the most): no
+    // empty band under the status line.
+    body->setFixedWidth(500);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(70, 24, 70, 24);
     column->setSpacing(0);
@@ -236,7 +238,6 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _lockout->setWordWrap(true);
     _lockout->setTextFormat(Qt::PlainText);
     column->addWidget(_lockout);
-    column->addStretch(1);
 
     if (_controller)
         connect(_controller, &FtpToolController::changed, this, &FtpDialog::_refresh);
