@@ -2,6 +2,7 @@
 
 #include "demo_data.h"
 #include "page/project/project_drawer.h"
+#include "page/project/project_title_bar.h"
 #include "utils/common_util.h"
 #include "widget/flyout/menu_flyout.h"
 
@@ -330,5 +331,43 @@ TEST_F(DrawerSeededTest, ScreenshotsAtStatusesOneThreeAndSix)
     }
 }
 
+// The title bar's refresh says "已刷新" only when the project and its
+// pickers were read; a failed read shows its error bar instead and keeps the
+// pickers shown.
+TEST_F(DrawerSeededTest, ARefreshThatFailsKeepsThePickersAndIsNotCalledRefreshed)
+{
+    ProjectPage *page = openPage(seeded("陈同学"));
+    ProjectDetailController *controller = page->controller();
+    ASSERT_EQ(controller->selectUsers().size(), 3);
+    const struct
+    {
+        const char *name;
+        const char *failing; // nullptr: every read answers
+    } cases[] = {
+        {"the project's read fails", "/project/info"},
+        {"the pickers' read fails", "/project/users"},
+        {"both are read", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failing)
+            faults().add(QString::fromLatin1(c.failing), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("读取失败")));
+        // Error bars reach the fixture's list; the others the page.
+        const qsizetype errorsBefore = bars.size();
+        QStringList shown;
+        page->titleBar()->refresh();
+        ASSERT_TRUE(waitFor([&] {
+            shown += takeInfoBars();
+            return !topDialog(page) && (c.failing ? bars.size() > errorsBefore : shown.contains(QStringLiteral("已刷新|")));
+        })) << shown.join(QLatin1Char(',')).toStdString();
+        shown += takeInfoBars();
+        EXPECT_EQ(shown.contains(QStringLiteral("已刷新|")), !c.failing) << shown.join(QLatin1Char(',')).toStdString();
+        if (c.failing) {
+            EXPECT_EQ(bars.value(errorsBefore).content, QStringLiteral("读取失败"));
+        }
+        EXPECT_EQ(controller->selectUsers().size(), 3);
+        EXPECT_EQ(controller->project().status, 3);
+    }
+}
 } // namespace
 } // namespace vantrel::standin

@@ -245,9 +245,14 @@ TEST_F(ProjectDetailControllerTest, RefreshReadsAllUnderTheLoadingDialogThenAnno
     DetailEventRecorder refreshed(Events::refreshProject);
     requestLog().clear();
     bool done = false;
-    page->controller()->refreshData([&] { done = true; });
+    bool read = false;
+    page->controller()->refreshData([&](bool ok) {
+        done = true;
+        read = ok;
+    });
     EXPECT_TRUE(topDialog(page)) << "the loading dialog shows over the page";
     ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(read);
     EXPECT_FALSE(topDialog(page));
     EXPECT_EQ(refreshed.seen, QVariantList{project.id});
     EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 1);

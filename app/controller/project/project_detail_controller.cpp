@@ -4,6 +4,7 @@
 #include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
+#include "service/error_bar.h"
 #include "service/photo_draft_service.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
@@ -118,9 +119,11 @@ void ProjectDetailController::loadProject(Finished done)
     // answers are kept.
     const quint64 generation = ++_projectGeneration;
     const qint64 id = _project.id;
-    ProjectService().getInfo(id, this, [this, generation, id, done](std::optional<Project> project, const CallStatus &) {
+    ProjectService().getInfo(id, this, [this, generation, id, done](std::optional<Project> project, const CallStatus &status) {
         if (generation != _projectGeneration)
             return detailFinish(done);
+        _projectReadOk = project.has_value();
+        _projectReadMessage = status.message;
         if (project)
             _project = std::move(*project);
         // The bound plan is schedule data: a member who may not view the
@@ -144,8 +147,13 @@ void ProjectDetailController::loadProject(Finished done)
 void ProjectDetailController::loadSelectUsers(Finished done)
 {
     const quint64 generation = ++_usersGeneration;
-    ProjectService().getSelectUsers(_project.id, this, [this, generation, done](QList<UserProject> users, const CallStatus &) {
+    ProjectService().getSelectUsers(_project.id, this, [this, generation, done](QList<UserProject> users, const CallStatus &status) {
+        // A failed read keeps the people shown.
         if (generation == _usersGeneration) {
+            _usersReadOk = status.ok() && !status.malformed;
+            _usersReadMessage = status.message;
+        }
+        if (generation == _usersGeneration && _usersReadOk) {
             _selectUsers = std::move(users);
             emit changed();
         }
@@ -153,7 +161,7 @@ void ProjectDetailController::loadSelectUsers(Finished done)
     });
 }
 
-void ProjectDetailController::refreshData(Finished done)
+void ProjectDetailController::refreshData(Answer done)
 {
     const DialogHandle loading = _context ? ViewUtil::showLoadingDialog(_context) : DialogHandle();
     loadProject([this, loading, done] {
@@ -161,7 +169,13 @@ void ProjectDetailController::refreshData(Finished done)
             bus().emitEvent(Events::refreshProject, _project.id);
             if (_context)
                 ViewUtil::hideLoadingDialog(loading);
-            detailFinish(done);
+            // The project's read is quiet when the page opens; a refresh
+            // the user asked for says why it failed.
+            if (!_projectReadOk)
+                ErrorBar::standard().show(_projectReadMessage);
+            else if (!_usersReadOk)
+                ErrorBar::standard().show(_usersReadMessage);
+            detailAnswer(done, _projectReadOk && _usersReadOk);
         });
     });
 }
@@ -315,7 +329,7 @@ void ProjectDetailController::checkAll(Finished done)
         if (!ok)
             return detailFinish(done);
         ViewUtil::showGlobalInfoBar(QStringLiteral("已勾选所有照片"), {}, InfoBarSeverity::success);
-        refreshData(done);
+        refreshData([done](bool) { detailFinish(done); });
     });
 }
 

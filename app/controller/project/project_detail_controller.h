@@ -60,8 +60,9 @@ public:
     // controller is gone). An answer overtaken by a newer read is dropped.
     void loadProject(Finished done = {});
     void loadSelectUsers(Finished done = {});
-    // Both reads under the page's loading dialog, then "refreshProject".
-    void refreshData(Finished done = {});
+    // Both reads under the page's loading dialog, then "refreshProject";
+    // `done` hears whether both were read (a failed one keeps what is shown).
+    void refreshData(Answer done = {});
 
     // Selects the entry; with a tab, "projectSettingTabChanged" follows
     // 300 ms later (not once this controller is gone).
@@ -163,6 +164,11 @@ private:
     bool _isSettingChanged = false;
     quint64 _projectGeneration = 0;
     quint64 _usersGeneration = 0;
+    // Whether the latest read of each answered.
+    bool _projectReadOk = true;
+    bool _usersReadOk = true;
+    QString _projectReadMessage;
+    QString _usersReadMessage;
     quint64 _drawerGeneration = 0;
     EventBus::ListenerId _projectSettingUpdatedCallback = 0;
     EventBus::ListenerId _projectUpdatedCallback = 0;

@@ -55,7 +55,7 @@ void ProjectDetailController::fastRemove(const QList<int> &stars, Finished done)
             ViewUtil::showGlobalInfoBar(QStringLiteral("删除失败："), result.message);
             return detailOpsFinish(done);
         }
-        refreshData([this, done] {
+        refreshData([this, done](bool) {
             bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
             bus().emitEvent(Events::storageUpdated);
             detailOpsFinish(done);
@@ -71,7 +71,7 @@ void ProjectDetailController::fastRecommend(const QList<int> &stars, Finished do
         if (!ok)
             return detailOpsFinish(done);
         ViewUtil::showGlobalInfoBar(QStringLiteral("已推荐"), {}, InfoBarSeverity::success);
-        refreshData(done);
+        refreshData([done](bool) { detailOpsFinish(done); });
     });
 }
 

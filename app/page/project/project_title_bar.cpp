@@ -286,8 +286,11 @@ void TitleBar::rename()
 void TitleBar::refresh()
 {
     if (ProjectDetailController *controller = _controller())
-        controller->refreshData(
-            [] { ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success); });
+        // A failed read has shown its error bar; it is not "refreshed".
+        controller->refreshData([](bool ok) {
+            if (ok)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
+        });
 }
 
 void TitleBar::openLocalSelect()
