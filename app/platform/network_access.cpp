@@ -125,6 +125,11 @@ QNetworkAccessManager *networkAccess()
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        // The manager ends its network thread while the application still
+        // exists: as the application's child it would go only after it, and
+        // a last event of that thread then found no application (a crash
+        // on quitting).
+        qAddPostRoutine([] { delete manager.data(); });
     }
     return manager;
 }
