@@ -108,6 +108,17 @@ protected:
 
     QString storePath() const { return _dir.filePath(QStringLiteral("app/store.json")); }
 
+    // A project the studio made through the backend, as the backend reads it back.
+    void createProject(const QString &title, Project *project)
+    {
+        const standin::HttpAnswer created = postJson(QStringLiteral("/project/create"), {{"title", title.toStdString()}}, &mainSession());
+        ASSERT_EQ(created.code(), QStringLiteral("0000"));
+        const qint64 projectId = created.json()["data"].value("id", qint64(0));
+        const standin::HttpAnswer info = get(QStringLiteral("/project/info?id=%1").arg(projectId), &mainSession());
+        ASSERT_EQ(info.code(), QStringLiteral("0000"));
+        *project = Project::fromJson(info.json()["data"]);
+    }
+
     void registerServices()
     {
         services.registerFileDrops(std::make_unique<QtFileDrops>());
@@ -563,13 +574,8 @@ TEST_F(AppStartTest, GlobalNoticesAndLoadingShowOnEveryPushedPage)
     ASSERT_TRUE(router->replace(QStringLiteral("home")));
     ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
 
-    const standin::HttpAnswer created =
-        postJson(QStringLiteral("/project/create"), {{"title", "走廊婚纱"}}, &mainSession());
-    ASSERT_EQ(created.code(), QStringLiteral("0000"));
-    const qint64 projectId = created.json()["data"].value("id", qint64(0));
-    const standin::HttpAnswer info = get(QStringLiteral("/project/info?id=%1").arg(projectId), &mainSession());
-    ASSERT_EQ(info.code(), QStringLiteral("0000"));
-    const Project project = Project::fromJson(info.json()["data"]);
+    Project project;
+    ASSERT_NO_FATAL_FAILURE(createProject(QStringLiteral("走廊婚纱"), &project));
     const standin::HttpAnswer groupMade =
         postJson(QStringLiteral("/project/group/create"), {{"title", "毕业季"}}, &mainSession());
     ASSERT_EQ(groupMade.code(), QStringLiteral("0000"));
@@ -657,13 +663,8 @@ TEST_F(AppStartTest, AViewOnlyMemberSeesTheRefusalOnTheProjectPage)
 {
     registerServices();
     ASSERT_TRUE(startApplication(window, &services));
-    const standin::HttpAnswer created =
-        postJson(QStringLiteral("/project/create"), {{"title", "走廊婚纱"}}, &mainSession());
-    ASSERT_EQ(created.code(), QStringLiteral("0000"));
-    const qint64 projectId = created.json()["data"].value("id", qint64(0));
-    const standin::HttpAnswer info = get(QStringLiteral("/project/info?id=%1").arg(projectId), &mainSession());
-    ASSERT_EQ(info.code(), QStringLiteral("0000"));
-    const Project project = Project::fromJson(info.json()["data"]);
+    Project project;
+    ASSERT_NO_FATAL_FAILURE(createProject(QStringLiteral("走廊婚纱"), &project));
 
     signInWithCode(QString::fromLatin1(standin::DemoData::viewerMobile), true);
     ASSERT_TRUE(ProjectPage::open(project));
