@@ -15,14 +15,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,11 +103,23 @@ QString ftpPartName(const QString &fileName, quint64 random)
 // connections; the writer reads the data until its end, a time-out without
 // data, an error or the session's call-off, and tells the session (queued)
 // how it ended. Whatever does not end in the rename leaves no file.
+//
+// At the end of the data the writer answers "226" itself, on the control
+// connection, and renames the file once the client has shown it is alive:
+// a client that was killed mid-upload closes its data and control
+// connections at once, and its system refuses (resets) the "226" that
+// arrives at the closed control connection, or it has closed that
+// connection before the reply came; a living client acknowledges the reply
+// and then sends its next command or closes in order. Neither depends on how
+// far apart the two ends arrive. When neither sign has come within
+// `graceMs` of the reply, nothing says the client was killed and the file is
+// stored, as when the control connection is simply quiet.
 struct FtpStoreWriter
 {
     enum class Outcome {
         Running, Stored, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced,
-        Cancelled
+        Cancelled,
+        LostAfterReply // the rename failed after "226" had gone out
     };
 
     QString argument; // the client's path, for the replies
@@ -121,6 +138,22 @@ struct FtpStoreWriter
     int error = 0;       // errno of a failed write
     bool created = false; // the temporary file exists
 
+    // The control connection's replies: the session's go through its socket,
+    // the writer's "226" straight to the connection; the lock keeps them in
+    // order. While a reply of the session's waits in its socket (a client
+    // that does not read), the writer leaves the "226" to the session.
+    std::mutex replies;
+    bool sessionReplyWaiting = false;   // under `replies`
+    std::atomic<bool> answered{false};  // the writer sent the "226"
+    std::atomic<bool> clientSpoke{false}; // the session read a line after it
+
+    // Wakes the writer to look at the control connection again.
+    void nudge()
+    {
+        const quint64 one = 1;
+        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+    }
+
     ~FtpStoreWriter()
     {
         if (wake >= 0)
@@ -133,8 +166,7 @@ struct FtpStoreWriter
         if (!started || outcome != Outcome::Running)
             return;
         cancelled = true;
-        const quint64 one = 1;
-        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+        nudge();
         finished.acquire();
     }
 
@@ -253,6 +285,81 @@ private:
         return !cancelled && fds[0].revents == 0;
     }
 
+    // Sends the "226" on the control connection, unless a reply of the
+    // session's still waits to go out; true once it has gone whole.
+    bool answer()
+    {
+        static constexpr char done[] = "226 Transfer complete\r\n";
+        const std::lock_guard lock(replies);
+        pollfd out{control, POLLOUT, 0};
+        if (sessionReplyWaiting || ::poll(&out, 1, 0) != 1 || (out.revents & POLLOUT) == 0)
+            return false;
+        // Set first: the client's next line may come before send() returns.
+        answered = true;
+        qsizetype at = 0;
+        const qsizetype size = qsizetype(sizeof done - 1);
+        while (at < size) {
+            const auto n = ::send(control, done + at, size_t(size - at), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && at > 0 && ::poll(&out, 1, 1000) == 1)
+                continue;
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        // Part of a reply out is a reply the session cannot complete.
+        answered = at > 0;
+        return at == size;
+    }
+
+    // What the control connection says of the client after the "226".
+    enum class Fate { Unknown, Alive, Gone };
+    Fate fate() const
+    {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(control, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+            return Fate::Gone;
+        // Reset: the client's system refused the reply, its end was closed.
+        if (info.tcpi_state == TCP_CLOSE)
+            return Fate::Gone;
+        int unacknowledged = 0;
+        int unread = 0;
+        if (::ioctl(control, TIOCOUTQ, &unacknowledged) != 0 || ::ioctl(control, FIONREAD, &unread) != 0)
+            return Fate::Gone;
+        const bool acknowledged = unacknowledged == 0;
+        const bool closed = info.tcpi_state != TCP_ESTABLISHED;
+        // Closed before the reply reached it: the client did not wait for it.
+        if (closed && !acknowledged)
+            return Fate::Gone;
+        if (acknowledged && (closed || unread > 0 || clientSpoke))
+            return Fate::Alive;
+        return Fate::Unknown;
+    }
+
+    // Waits after the "226" for the client's fate, at most `graceMs`.
+    bool clientAlive()
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(graceMs);
+        for (;;) {
+            const Fate now = fate();
+            if (now != Fate::Unknown)
+                return now == Fate::Alive;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (cancelled || left <= 0)
+                return true;
+            // The next line, an orderly close or a reset wakes the poll; a
+            // line the session has read first comes with a nudge.
+            pollfd fds[2] = {{wake, POLLIN, 0}, {control, short(clientSpoke ? POLLRDHUP : POLLIN | POLLRDHUP), 0}};
+            if (::poll(fds, 2, int(left)) > 0 && (fds[0].revents & POLLIN) != 0) {
+                quint64 count = 0;
+                [[maybe_unused]] const auto n = ::read(wake, &count, sizeof count);
+            }
+        }
+    }
+
     Outcome receive(int &file)
     {
         const QFileInfo info(target);
@@ -321,17 +428,25 @@ private:
             error = errno;
             return Outcome::WriteFailed;
         }
-        // A client that was killed mid-upload closes its data and control
-        // connections at once: what arrived is then no finished file. The
-        // end of its control connection is mostly here already; a short
-        // wait lets one that comes a moment later be seen too.
         ::close(std::exchange(socket, -1));
-        bool ready = false;
-        if (ftpPeerClosed(control) || !wait(graceMs, ready) || ftpPeerClosed(control))
+        // A client whose control connection has ended already was killed.
+        if (ftpPeerClosed(control))
             return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
+        if (QFileInfo(target).isDir())
+            return Outcome::NotReplaced;
+        if (answer()) {
+            if (!clientAlive())
+                return Outcome::ClientGone;
+        } else {
+            bool ready = false;
+            if (answered || !wait(graceMs, ready) || ftpPeerClosed(control))
+                return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
+        }
         std::error_code failed;
         std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), failed);
-        return failed ? Outcome::NotReplaced : Outcome::Stored;
+        if (failed)
+            error = failed.value();
+        return !failed ? Outcome::Stored : answered ? Outcome::LostAfterReply : Outcome::NotReplaced;
     }
 };
 
@@ -387,7 +502,21 @@ void FtpSession::sendResponse(const QString &reply)
     _server->_logger.logResponse(reply);
     if (_closed || _controlSocket->state() != QAbstractSocket::ConnectedState)
         return;
+    // Out at once, so that the writer's "226" never passes a reply that
+    // is still in the socket; one the connection cannot take yet leaves
+    // the "226" of a running upload to this session.
+    std::unique_lock<std::mutex> lock;
+    if (_store)
+        lock = std::unique_lock(_store->replies);
     _controlSocket->write(reply.toUtf8() + "\r\n");
+    _controlSocket->flush();
+    if (_store)
+        _store->sessionReplyWaiting = _store->sessionReplyWaiting || _controlSocket->bytesToWrite() > 0;
+}
+
+bool FtpSession::_awaitingClient() const
+{
+    return _store && _store->answered;
 }
 
 void FtpSession::_touch() { _idleTimer->start(); }
@@ -397,13 +526,20 @@ void FtpSession::_onReadyRead()
     if (_closed)
         return;
     _receiveBuffer.append(_controlSocket->readAll());
+    // The line after a "226" the writer sent shows the client alive; it is
+    // handled once the upload's file is in place.
+    if (_awaitingClient()) {
+        _store->clientSpoke = true;
+        _store->nudge();
+        return;
+    }
     _processLines();
 }
 
 void FtpSession::_processLines()
 {
     const int maxLine = _server->limits().maxLineBytes;
-    while (!_paused && !_closed) {
+    while (!_paused && !_closed && !_awaitingClient()) {
         const qsizetype end = _receiveBuffer.indexOf('\n');
         if ((end < 0 && _receiveBuffer.size() > maxLine) || end >= maxLine) {
             _receiveBuffer.clear();
@@ -774,6 +910,8 @@ void FtpSession::storeFile(const QString &argument)
         job->wake = ::eventfd(0, EFD_CLOEXEC);
         job->control = ::fcntl(int(_controlSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
         job->head = _dataSocket->readAll();
+        _controlSocket->flush();
+        job->sessionReplyWaiting = _controlSocket->bytesToWrite() > 0;
         const bool open = _dataSocket->state() == QAbstractSocket::ConnectedState;
         if (open)
             job->socket = ::fcntl(int(_dataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
@@ -812,37 +950,49 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
     const Outcome outcome = job->outcome;
     const QString argument = job->argument;
     const QString stored = job->target;
+    const bool answered = job->answered;
+    const int error = job->error;
     _touch();
     _endTransfer();
+    if (answered)
+        _server->_logger.logResponse(QStringLiteral("226 Transfer complete"));
     switch (outcome) {
     case Outcome::Stored:
-        sendResponse(QStringLiteral("226 Transfer complete"));
+        if (!answered)
+            sendResponse(QStringLiteral("226 Transfer complete"));
         if (_server->_callbacks.onFileStored)
             _server->_callbacks.onFileStored(stored);
-        return;
+        break;
+    case Outcome::LostAfterReply:
+        _server->_logger.generalLog(QStringLiteral("Error storing received file ") + stored + QStringLiteral(": ")
+                                    + QString::fromLocal8Bit(std::strerror(error)));
+        break;
     case Outcome::NoFolder:
         sendResponse(QStringLiteral("550 Error creating file or directory: Directory could not be created: ") + argument);
-        return;
+        break;
     case Outcome::NotOpened:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be opened: ") + argument);
-        return;
+        break;
     case Outcome::NameTooLong:
         sendResponse(ftpNameTooLong(argument));
-        return;
+        break;
     case Outcome::NotReplaced:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));
-        return;
+        break;
     case Outcome::ClientGone:
         closeConnection();
         return;
     case Outcome::WriteFailed:
         _server->_logger.generalLog(QStringLiteral("Error writing received file: ")
-                                    + QString::fromLocal8Bit(std::strerror(job->error)));
+                                    + QString::fromLocal8Bit(std::strerror(error)));
         [[fallthrough]];
     default:
         sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
-        return;
+        break;
     }
+    // The lines that came while the client's fate was open.
+    if (!_closed)
+        _processLines();
 }
 
 void FtpSession::_abortStore()
@@ -852,6 +1002,8 @@ void FtpSession::_abortStore()
     QString stored;
     if (std::shared_ptr<FtpStoreWriter> job = std::exchange(_store, {})) {
         job->cancel();
+        if (job->answered)
+            _server->_logger.logResponse(QStringLiteral("226 Transfer complete"));
         if (job->outcome == FtpStoreWriter::Outcome::Stored)
             stored = job->target;
     }

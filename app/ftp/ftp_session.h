@@ -76,6 +76,9 @@ private:
     void _endTransfer();
     void _sendNextChunk();
     void _storeWritten(FtpStoreWriter *job);
+    // Whether the writer sent an upload's "226" and the session has not
+    // yet taken the upload's outcome: the lines after it wait for that.
+    bool _awaitingClient() const;
     void _abortStore();
     void _dataTimedOut();
     void _touch();
