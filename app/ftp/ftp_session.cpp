@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QStringDecoder>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -68,6 +70,42 @@ bool ftpNamesFit(const QString &folder, const QString &local)
     const QStringList names = QDir(folder).relativeFilePath(local).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     return std::all_of(names.cbegin(), names.cend(),
                        [](const QString &name) { return QFile::encodeName(name).size() <= ftpNameMax; });
+}
+
+// What the system has counted of a TCP connection: its state, and the
+// bytes the peer has acknowledged (-1 when the system does not count them).
+// The system's record goes on past the C library's copy of it with the
+// pacing rates and then the acknowledged bytes.
+struct FtpTcpRecord
+{
+    int state = 0;
+    qint64 acknowledged = -1;
+};
+
+bool ftpTcpRecord(int socket, FtpTcpRecord &record)
+{
+    struct
+    {
+        tcp_info base;
+        quint64 pacingRate, maxPacingRate, bytesAcked;
+    } info{};
+    static_assert(offsetof(decltype(info), bytesAcked) == 120);
+    socklen_t length = sizeof info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    record.state = info.base.tcpi_state;
+    record.acknowledged = length >= sizeof info ? qint64(info.bytesAcked) : -1;
+    return true;
+}
+
+// Whether a command line is one that may run while an answered upload
+// waits for its client's fate: it neither reads nor changes the file tree
+// nor starts a transfer.
+bool ftpGoesOnBesideAnUpload(const QByteArray &line)
+{
+    const QByteArray verb = line.trimmed().split(' ').value(0).toUpper();
+    return verb == "EPSV" || verb == "PASV" || verb == "PORT" || verb == "NOOP" || verb == "TYPE" || verb == "SYST"
+           || verb == "FEAT" || verb == "PWD";
 }
 
 QString ftpNameTooLong(const QString &argument)
@@ -146,6 +184,7 @@ struct FtpStoreWriter
     bool sessionReplyWaiting = false;   // under `replies`
     std::atomic<bool> answered{false};  // the writer sent the "226"
     std::atomic<bool> clientSpoke{false}; // the session read a line after it
+    qint64 replyAcknowledgedAt = -1;      // the acknowledged bytes that include the "226"
 
     // Wakes the writer to look at the control connection again.
     void nudge()
@@ -310,6 +349,13 @@ private:
         }
         // Part of a reply out is a reply the session cannot complete.
         answered = at > 0;
+        // Where the acknowledgements stand once the reply is acknowledged
+        // (what was out before it counted first: never too early).
+        int outstanding = 0;
+        FtpTcpRecord record;
+        if (at == size && ::ioctl(control, TIOCOUTQ, &outstanding) == 0 && ftpTcpRecord(control, record)
+            && record.acknowledged >= 0)
+            replyAcknowledgedAt = record.acknowledged + outstanding;
         return at == size;
     }
 
@@ -317,19 +363,21 @@ private:
     enum class Fate { Unknown, Alive, Gone };
     Fate fate() const
     {
-        tcp_info info{};
-        socklen_t length = sizeof info;
-        if (::getsockopt(control, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        FtpTcpRecord record;
+        if (!ftpTcpRecord(control, record))
             return Fate::Gone;
         // Reset: the client's system refused the reply, its end was closed.
-        if (info.tcpi_state == TCP_CLOSE)
+        if (record.state == TCP_CLOSE)
             return Fate::Gone;
         int unacknowledged = 0;
         int unread = 0;
         if (::ioctl(control, TIOCOUTQ, &unacknowledged) != 0 || ::ioctl(control, FIONREAD, &unread) != 0)
             return Fate::Gone;
-        const bool acknowledged = unacknowledged == 0;
-        const bool closed = info.tcpi_state != TCP_ESTABLISHED;
+        // The replies the session sent after the "226" need not be
+        // acknowledged yet, only the "226".
+        const bool acknowledged = unacknowledged == 0
+                                  || (replyAcknowledgedAt >= 0 && record.acknowledged >= replyAcknowledgedAt);
+        const bool closed = record.state != TCP_ESTABLISHED;
         // Closed before the reply reached it: the client did not wait for it.
         if (closed && !acknowledged)
             return Fate::Gone;
@@ -428,13 +476,15 @@ private:
             error = errno;
             return Outcome::WriteFailed;
         }
-        ::close(std::exchange(socket, -1));
         // A client whose control connection has ended already was killed.
         if (ftpPeerClosed(control))
             return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
         if (QFileInfo(target).isDir())
             return Outcome::NotReplaced;
-        if (answer()) {
+        // The data connection closes after the reply, out of its way.
+        const bool replied = answer();
+        ::close(std::exchange(socket, -1));
+        if (replied) {
             if (!clientAlive())
                 return Outcome::ClientGone;
         } else {
@@ -509,7 +559,8 @@ void FtpSession::sendResponse(const QString &reply)
     if (_store)
         lock = std::unique_lock(_store->replies);
     _controlSocket->write(reply.toUtf8() + "\r\n");
-    _controlSocket->flush();
+    if (!_holdReplies)
+        _controlSocket->flush();
     if (_store)
         _store->sessionReplyWaiting = _store->sessionReplyWaiting || _controlSocket->bytesToWrite() > 0;
 }
@@ -519,6 +570,8 @@ bool FtpSession::_awaitingClient() const
     return _store && _store->answered;
 }
 
+bool FtpSession::_transferRunning() const { return _transferInProgress && !_awaitingClient(); }
+
 void FtpSession::_touch() { _idleTimer->start(); }
 
 void FtpSession::_onReadyRead()
@@ -526,12 +579,10 @@ void FtpSession::_onReadyRead()
     if (_closed)
         return;
     _receiveBuffer.append(_controlSocket->readAll());
-    // The line after a "226" the writer sent shows the client alive; it is
-    // handled once the upload's file is in place.
+    // The line after a "226" the writer sent shows the client alive.
     if (_awaitingClient()) {
         _store->clientSpoke = true;
         _store->nudge();
-        return;
     }
     _processLines();
 }
@@ -539,7 +590,7 @@ void FtpSession::_onReadyRead()
 void FtpSession::_processLines()
 {
     const int maxLine = _server->limits().maxLineBytes;
-    while (!_paused && !_closed && !_awaitingClient()) {
+    while (!_paused && !_closed) {
         const qsizetype end = _receiveBuffer.indexOf('\n');
         if ((end < 0 && _receiveBuffer.size() > maxLine) || end >= maxLine) {
             _receiveBuffer.clear();
@@ -548,6 +599,11 @@ void FtpSession::_processLines()
             return;
         }
         if (end < 0)
+            return;
+        // While an upload waits for its client's fate only the commands
+        // that neither touch the files nor start a transfer go on (the
+        // next upload's EPSV); the rest wait for the file to be in place.
+        if (_awaitingClient() && !ftpGoesOnBesideAnUpload(_receiveBuffer.left(end)))
             return;
         const QByteArray bytes = _receiveBuffer.left(end + 1);
         _receiveBuffer.remove(0, end + 1);
@@ -647,11 +703,13 @@ void FtpSession::_closeDataSocket(bool graceful)
 
 bool FtpSession::_openListener()
 {
-    if (_transferInProgress || _waitingTransfer)
+    if (_transferRunning() || _waitingTransfer)
         return false;
     _closeListener();
     _closeDataSocket(false);
     auto *listener = new QTcpServer(this);
+    // A data connection comes straight from the camera: no proxy to look up.
+    listener->setProxy(QNetworkProxy::NoProxy);
     if (!listener->listen(QHostAddress::AnyIPv4, 0)) {
         _server->_logger.generalLog(QStringLiteral("Error entering passive mode: ") + listener->errorString());
         delete listener;
@@ -734,7 +792,7 @@ void FtpSession::enterActiveMode(const QString &argument)
     // Data goes only to the control connection's peer, never to a system port.
     if (host != _remoteAddress || port < 1024)
         return refuse(QStringLiteral("address not allowed"));
-    if (_transferInProgress || _waitingTransfer)
+    if (_transferRunning() || _waitingTransfer)
         return refuse(QStringLiteral("a transfer is running"));
     _closeListener();
     _closeDataSocket(false);
@@ -768,8 +826,14 @@ void FtpSession::_withDataConnection(std::function<void()> transfer)
             sendResponse(QStringLiteral("425 Can't open data connection"));
             return;
         }
+        // The "150" goes out once the transfer is under way (see storeFile)
+        // or after it, on the next send.
+        _holdReplies = true;
         sendResponse(QStringLiteral("150 Opening data connection"));
+        _holdReplies = false;
         transfer();
+        if (!_closed)
+            _controlSocket->flush();
     };
     if (_passiveListener && !_dataSocket) {
         _waitingTransfer = std::move(start);
@@ -910,8 +974,6 @@ void FtpSession::storeFile(const QString &argument)
         job->wake = ::eventfd(0, EFD_CLOEXEC);
         job->control = ::fcntl(int(_controlSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
         job->head = _dataSocket->readAll();
-        _controlSocket->flush();
-        job->sessionReplyWaiting = _controlSocket->bytesToWrite() > 0;
         const bool open = _dataSocket->state() == QAbstractSocket::ConnectedState;
         if (open)
             job->socket = ::fcntl(int(_dataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
@@ -932,6 +994,9 @@ void FtpSession::storeFile(const QString &argument)
         // The receiver outlives every writer (its pool waits for them), so
         // the writer reports to it; the session may be gone by then.
         job->started = true;
+        // The writer starts while the "150" is still on its way out: it
+        // sends no "226" before the lock lets it, after the "150".
+        std::unique_lock replies(job->replies);
         _server->_writers.start([job, server = _server, session = QPointer<FtpSession>(this)] {
             job->outcome = job->run();
             if (job->outcome != FtpStoreWriter::Outcome::Cancelled)
@@ -939,6 +1004,8 @@ void FtpSession::storeFile(const QString &argument)
                     server, [job, session] { if (session) session->_storeWritten(job.get()); }, Qt::QueuedConnection);
             job->finished.release();
         });
+        _controlSocket->flush();
+        job->sessionReplyWaiting = _controlSocket->bytesToWrite() > 0;
     });
 }
 

@@ -636,6 +636,23 @@ TEST(FtpSession, TheClientsFateAfterTheReplyDecidesTheFile)
     }
     // Only the file of the client that lived, and no hidden file.
     EXPECT_EQ(receiver.filesEverywhere(), QStringList({"shoot/FTP/hungup.jpg"}));
+
+    // A client that goes on at once: its next passive mode is answered,
+    // and a command on the file finds it in place.
+    FtpTestClient camera(receiver.port());
+    camera.reply();
+    camera.login();
+    std::unique_ptr<QTcpSocket> data = camera.passive();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(camera.command("STOR next.jpg"), "150 Opening data connection");
+    data->write(jpeg);
+    ASSERT_TRUE(waitUntil([&] { return data->bytesToWrite() == 0; }));
+    data->disconnectFromHost();
+    EXPECT_EQ(camera.reply(), "226 Transfer complete");
+    camera.send("EPSV\r\nSIZE next.jpg\r\n");
+    EXPECT_TRUE(camera.reply().startsWith("229 Entering Extended Passive Mode"));
+    EXPECT_EQ(camera.reply(), "213 " + QString::number(jpeg.size()));
+    EXPECT_EQ(ftpSessionRead(receiver.save() + "/next.jpg"), jpeg);
 }
 
 } // namespace vantrel::test
