@@ -157,7 +157,7 @@ struct FtpStoreWriter
     enum class Outcome {
         Running, Stored, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced,
         Cancelled,
-        LostAfterReply // the rename failed after "226" had gone out
+        LostAfterReply // the rename failed after "226" had gone out; the file keeps its hidden name
     };
 
     QString argument; // the client's path, for the replies
@@ -216,7 +216,9 @@ struct FtpStoreWriter
         for (int *fd : {&file, &socket, &control})
             if (*fd >= 0)
                 ::close(std::exchange(*fd, -1));
-        if (outcome != Outcome::Stored && created)
+        // A whole upload the client was told of but that could not take its
+        // name stays under its hidden one rather than being lost.
+        if (outcome != Outcome::Stored && outcome != Outcome::LostAfterReply && created)
             QFile::remove(part);
         return outcome;
     }
@@ -1019,6 +1021,7 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
     const QString stored = job->target;
     const bool answered = job->answered;
     const int error = job->error;
+    const QString part = job->part;
     _touch();
     _endTransfer();
     if (answered)
@@ -1031,7 +1034,8 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
             _server->_callbacks.onFileStored(stored);
         break;
     case Outcome::LostAfterReply:
-        _server->_logger.generalLog(QStringLiteral("Error storing received file ") + stored + QStringLiteral(": ")
+        _server->_logger.generalLog(QStringLiteral("Error storing received file ") + stored + QStringLiteral(" (kept as ")
+                                    + part + QStringLiteral("): ")
                                     + QString::fromLocal8Bit(std::strerror(error)));
         break;
     case Outcome::NoFolder:
