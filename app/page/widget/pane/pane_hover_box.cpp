@@ -84,7 +84,14 @@ void PaneHoverBox::hideEvent(QHideEvent *event)
 void PaneHoverBox::showEvent(QShowEvent *event)
 {
     QAbstractButton::showEvent(event);
-    const bool under = rect().contains(mapFromGlobal(QCursor::pos()));
+    followPointer();
+}
+
+void PaneHoverBox::followPointer(const QWidget *clip)
+{
+    const QPoint pointer = QCursor::pos();
+    const bool under = isVisible() && rect().contains(mapFromGlobal(pointer))
+                       && (!clip || clip->rect().contains(clip->mapFromGlobal(pointer)));
     if (_hovered != under) {
         _hovered = under;
         update();
