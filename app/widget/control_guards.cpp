@@ -8,7 +8,10 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 // Qt's switch for the mnemonics that button and label texts grab as
 // shortcuts (on by default outside macOS).
@@ -99,7 +102,40 @@ protected:
     }
 };
 
-// Draws every item text without mnemonic processing: "&" stays "&".
+// The dialogs Qt builds itself (the folder and file choosers) write their
+// own texts with mnemonics ("&Choose", "File &name:"): there an "&" marks
+// the key and is not shown. Set while a widget of one of them is painted.
+bool gPaintingQtDialog = false;
+
+bool isInQtMadeDialog(const QWidget *widget)
+{
+    const QWidget *top = widget ? widget->window() : nullptr;
+    return top && (top->inherits("QFileDialog") || top->inherits("QMessageBox") || top->inherits("QInputDialog")
+                   || top->inherits("QColorDialog") || top->inherits("QFontDialog"));
+}
+
+// Notes, before each widget paints, whether its texts are Qt's own.
+class PaintOrigin : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            gPaintingQtDialog = isInQtMadeDialog(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+int literalFlags(int flags)
+{
+    return gPaintingQtDialog ? flags : flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+}
+
+// Draws every item text without mnemonic processing: "&" stays "&" (but in
+// the dialogs Qt builds itself).
 class LiteralTextStyle : public QProxyStyle
 {
 public:
@@ -108,15 +144,39 @@ public:
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
                       const QString &text, QPalette::ColorRole textRole) const override
     {
-        QProxyStyle::drawItemText(painter, rect, flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic), palette,
-                                  enabled, text, textRole);
+        QProxyStyle::drawItemText(painter, rect, literalFlags(flags), palette, enabled, text, textRole);
     }
 
     QRect itemTextRect(const QFontMetrics &metrics, const QRect &rect, int flags, bool enabled,
                        const QString &text) const override
     {
-        return QProxyStyle::itemTextRect(metrics, rect, flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic),
-                                         enabled, text);
+        return QProxyStyle::itemTextRect(metrics, rect, literalFlags(flags), enabled, text);
+    }
+
+    // A push or tool button measures its text without the "&" it takes for
+    // a mnemonic; drawn as it stands, the text needs that "&" too. (Check
+    // and radio boxes measure through itemTextRect; a push button the style
+    // sheet draws is measured by the sheet.)
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize out = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (isInQtMadeDialog(widget))
+            return out;
+        QString text;
+        if (type == CT_PushButton) {
+            if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option))
+                text = button->text;
+        } else if (type == CT_ToolButton) {
+            if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option))
+                text = button->text;
+        }
+        if (option && text.contains(QLatin1Char('&'))) {
+            const QFontMetrics &metrics = option->fontMetrics;
+            out.rwidth() += std::max(0, metrics.horizontalAdvance(text)
+                                            - metrics.size(Qt::TextShowMnemonic, text).width());
+        }
+        return out;
     }
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
@@ -143,6 +203,7 @@ void ControlGuards::install(QApplication *app)
     if (!guard) {
         guard = new WheelGuard(app);
         app->installEventFilter(guard);
+        app->installEventFilter(new PaintOrigin(app));
         // The widgets made before the guard came are held to it too.
         for (QWidget *widget : QApplication::allWidgets())
             WheelGuard::holdToTheFocus(widget);
