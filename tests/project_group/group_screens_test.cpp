@@ -544,9 +544,8 @@ TEST_F(GroupScreenFixture, TipsCloseWithReturnAndLeaveTheNextClickToThePage)
     QObject::connect(beside, &QPushButton::clicked, beside, [&clicks] { ++clicks; });
     ASSERT_TRUE(waitFor([this] { return page->findChild<QWidget *>(QStringLiteral("groupTipsDialog")) != nullptr; }, 2000));
     QWidget *focused = QApplication::focusWidget();
-    ASSERT_TRUE(focused && page->findChild<QWidget *>(QStringLiteral("groupTipsDialog"))->isAncestorOf(focused)
-                || focused == page->findChild<QWidget *>(QStringLiteral("groupTipsDialog")))
-        << "the welcome has not the focus";
+    QWidget *tips = page->findChild<QWidget *>(QStringLiteral("groupTipsDialog"));
+    ASSERT_TRUE(focused && (focused == tips || tips->isAncestorOf(focused))) << "the welcome has not the focus";
     QTest::keyClick(focused, Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return page->findChildren<QWidget *>(QStringLiteral("groupTipsDialog")).isEmpty(); }))
         << "Return left the welcome open";
