@@ -10,6 +10,7 @@
 #include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/pane/schedule/plan_list_dialogs.h"
+#include "page/pane/schedule/plan_pickers.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "page/portfolio/portfolio_pane.h"
 #include "page/project/project_pane.h"
@@ -156,6 +157,14 @@ QList<PaneCase> paneCases()
              return !list->isLoading() && !list->plans().isEmpty() && !list->showsFailed();
          },
          [](QWidget *p) { readsPane<PlanListBody>(p)->loadData(); }},
+        // The customers a new plan is picked for.
+        {"customers to plan for", QStringLiteral("/customer/search"), R"([{"id": "x"}])",
+         [](QWidget *page) { return new CustomerSearchDialog(page); }, QStringLiteral("暂无已登记客户~"),
+         [](QWidget *p) {
+             auto *dialog = readsPane<CustomerSearchDialog>(p);
+             return !dialog->isLoading() && !dialog->customers().isEmpty();
+         },
+         [](QWidget *p) { readsPane<CustomerSearchDialog>(p)->loadData(); }},
         {"roles", QStringLiteral("/role/list"), notAList, [](QWidget *page) { return new RolePane(page); }, QString(),
          [](QWidget *p) {
              auto *pane = readsPane<RolePane>(p);
