@@ -1,14 +1,18 @@
 #include "widget/control_guards.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -59,6 +63,38 @@ bool passControlKeyOn(QObject *watched, QKeyEvent *key)
     return true;
 }
 
+// A wheel scrolls the rows of a list under a pointer that stays where it
+// is; the window system reports no move, so the rows keep the hover look
+// (and the state) of where the pointer was. Once the scroll is done, the
+// widgets of the scrolled view hear that the pointer left them or came in,
+// as a move of the pointer would have told them.
+void followPointerAfterScroll(QWidget *viewport)
+{
+    const QPoint global = QCursor::pos();
+    const QPoint local = viewport->mapFromGlobal(global);
+    QWidget *under = viewport->rect().contains(local) ? viewport->childAt(local) : nullptr;
+    QList<QWidget *> entered; // outermost first
+    for (QWidget *w = under; w && w != viewport; w = w->parentWidget())
+        entered.prepend(w);
+    for (QWidget *w : viewport->findChildren<QWidget *>()) {
+        if (!w->testAttribute(Qt::WA_UnderMouse) || entered.contains(w))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+        w->update();
+    }
+    for (QWidget *w : std::as_const(entered)) {
+        if (w->testAttribute(Qt::WA_UnderMouse))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, true);
+        const QPointF at = w->mapFromGlobal(QPointF(global));
+        QEnterEvent enter(at, at, QPointF(global));
+        QCoreApplication::sendEvent(w, &enter);
+        w->update();
+    }
+}
+
 class WheelGuard : public QObject
 {
 public:
@@ -82,6 +118,7 @@ protected:
             return passControlKeyOn(watched, static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::Wheel || !watched->isWidgetType())
             return false;
+        _followPointerLater(static_cast<QWidget *>(watched));
         QWidget *control = wheelEditedControl(watched);
         if (!control || isScrollBarOfItsArea(control) || control->hasFocus())
             return false;
@@ -99,6 +136,21 @@ protected:
                 break;
         }
         return true;
+    }
+
+private:
+    // After the wheel has scrolled the view that holds `widget`.
+    static void _followPointerLater(QWidget *widget)
+    {
+        QAbstractScrollArea *area = nullptr;
+        for (QWidget *w = widget; w && !area; w = w->parentWidget())
+            area = qobject_cast<QAbstractScrollArea *>(w);
+        if (!area)
+            return;
+        QTimer::singleShot(0, area, [viewport = QPointer<QWidget>(area->viewport())] {
+            if (viewport && viewport->isVisible())
+                followPointerAfterScroll(viewport);
+        });
     }
 };
 

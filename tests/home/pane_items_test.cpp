@@ -9,6 +9,7 @@
 #include "page/widget/pane/my_pane_item_separator.h"
 #include "page/widget/pane/pane_entry.h"
 #include "page/widget/pane/pane_hover_box.h"
+#include "widget/control_guards.h"
 
 #include "support/pointer.h"
 
@@ -127,7 +128,10 @@ TEST(PaneItems, HoverFollowsTheRowUnderAStillPointerAfterAWheel)
     std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
     PaneHoverBox *first = rows.first();
     const QPoint at = first->mapToGlobal(first->rect().center());
+    // The shared control rules follow the pointer after a scroll.
+    ControlGuards::install(qApp);
     QCursor::setPos(at);
+    first->setAttribute(Qt::WA_UnderMouse);
     test::hover(first, true);
     ASSERT_TRUE(first->isHovered());
 
@@ -135,6 +139,7 @@ TEST(PaneItems, HoverFollowsTheRowUnderAStillPointerAfterAWheel)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &wheel);
     ASSERT_GT(area->verticalScrollBar()->value(), 0);
+    QApplication::processEvents();
     EXPECT_FALSE(first->isHovered()) << "the row scrolled away keeps its hover look";
     for (PaneHoverBox *row : rows) {
         const bool under = row->rect().contains(row->mapFromGlobal(at));

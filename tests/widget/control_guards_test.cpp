@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeySequence>
@@ -222,6 +224,42 @@ TEST_F(ControlGuardsTest, TheWheelScrollsTheFormOverUnfocusedFieldsAndEditsTheFo
         slider->setValue(50);
         scroll->verticalScrollBar()->setValue(250);
     }
+}
+
+// A wheel scrolls rows under a still pointer: the row the pointer was over
+// is left (its hover look goes) and the row now under it is entered.
+TEST_F(ControlGuardsTest, AfterAWheelTheRowUnderTheStillPointerIsTheHoveredOne)
+{
+    auto *area = new QScrollArea(page.get());
+    area->setGeometry(100, 100, 300, 300);
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setSpacing(0);
+    QList<QPushButton *> rows;
+    for (int i = 0; i < 30; ++i) {
+        rows << new QPushButton(QStringLiteral("第%1行").arg(i));
+        rows.last()->setFixedHeight(40);
+        column->addWidget(rows.last());
+    }
+    area->setWidget(list);
+    area->setWidgetResizable(true);
+    area->show();
+    settle();
+    QPushButton *first = rows.first();
+    const QPoint at = first->mapToGlobal(first->rect().center());
+    QCursor::setPos(at);
+    first->setAttribute(Qt::WA_UnderMouse); // as the window system's enter leaves it
+    ASSERT_TRUE(first->underMouse());
+    QWheelEvent wheel(area->viewport()->mapFromGlobal(QPointF(at)), QPointF(at), QPoint(), QPoint(0, -120 * 2),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    ASSERT_GT(area->verticalScrollBar()->value(), 0);
+    settle();
+    for (QPushButton *row : rows) {
+        const bool under = row->rect().contains(row->mapFromGlobal(at));
+        EXPECT_EQ(row->underMouse(), under) << row->text().toStdString();
+    }
+    delete area;
 }
 
 TEST_F(ControlGuardsTest, TypedDigitsReachTheNumberBox)

@@ -2,7 +2,6 @@
 
 #include "widget/theme.h"
 #include "page/widget/pane/pane_entry.h"
-#include "page/widget/pane/pane_hover_box.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -27,13 +26,6 @@ MyNavigationPane::MyNavigationPane(QWidget *parent) : QWidget(parent)
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(_scroll, 1);
-    // A wheel moves the rows under a still pointer: the hover look follows
-    // what is under it now.
-    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (QWidget *content = _scroll->widget())
-            for (PaneHoverBox *box : content->findChildren<PaneHoverBox *>())
-                box->followPointer(_scroll->viewport());
-    });
     _footerBox = new QWidget(this);
     auto *footerLayout = new QVBoxLayout(_footerBox);
     footerLayout->setContentsMargins(0, 0, 0, 0);

@@ -84,14 +84,7 @@ void PaneHoverBox::hideEvent(QHideEvent *event)
 void PaneHoverBox::showEvent(QShowEvent *event)
 {
     QAbstractButton::showEvent(event);
-    followPointer();
-}
-
-void PaneHoverBox::followPointer(const QWidget *clip)
-{
-    const QPoint pointer = QCursor::pos();
-    const bool under = isVisible() && rect().contains(mapFromGlobal(pointer))
-                       && (!clip || clip->rect().contains(clip->mapFromGlobal(pointer)));
+    const bool under = rect().contains(mapFromGlobal(QCursor::pos()));
     if (_hovered != under) {
         _hovered = under;
         update();

@@ -27,10 +27,6 @@ public:
     void setMarkedSelected(bool selected);
     bool isMarkedSelected() const { return _markedSelected; }
     bool isHovered() const { return _hovered; }
-    // Looks again whether the pointer is over the box, inside `clip` (the
-    // scrolled view it is seen through): rows moved under a still pointer
-    // hear no enter or leave.
-    void followPointer(const QWidget *clip = nullptr);
     // What the background shows now: marked selected, it looks hovered.
     QColor background() const;
     // Whether the item's texts are drawn lit (selected, hovered or pressed).
