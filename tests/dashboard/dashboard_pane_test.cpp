@@ -14,6 +14,7 @@
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/recent_project_tile.h"
 #include "page/project/project_create_dialog.h"
+#include "page/widget/tools/compress_tool_dialog.h"
 #include "page/project/project_list_dialog.h"
 #include "controller/project/project_list_controller.h"
 #include "platform/app_settings.h"
@@ -557,6 +558,35 @@ TEST_F(DashboardPaneTest, PartsAreNeverDrawnOverEachOtherWhileTheyLoad)
     page->removeEventFilter(&probe);
     EXPECT_GT(probe.frames, 0);
     EXPECT_TRUE(probe.overlap.isEmpty()) << probe.overlap.toStdString();
+}
+
+TEST_F(DashboardPaneTest, AToolPressedWhileTheDashboardRefreshesStillOpens)
+{
+    page->resize(1318, 720);
+    page->show();
+    DashboardController *controller = registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    const auto tile = [pane]() -> PressableCard * {
+        for (auto *card : pane->findChildren<PressableCard *>(QStringLiteral("toolTile")))
+            if (card->property("toolLabel").toString() == QStringLiteral("批量压缩") && card->isVisible())
+                return card;
+        return nullptr;
+    };
+    QPointer<PressableCard> pressed = tile();
+    ASSERT_NE(pressed, nullptr);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(44, 44));
+    // The answers of a refresh rebuild the column under the pointer.
+    bool refreshed = false;
+    controller->refreshData([&] { refreshed = true; });
+    ASSERT_TRUE(waitFor([&] { return refreshed; }));
+    settleLoads();
+    ASSERT_NE(pressed, nullptr) << "the tile under the pointer went with the rebuild";
+    EXPECT_EQ(tile(), pressed.data());
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(44, 44));
+    EXPECT_TRUE(waitFor([&] { return page->findChild<CompressToolDialog *>() != nullptr; }));
 }
 
 TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)
