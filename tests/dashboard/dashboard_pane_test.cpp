@@ -201,6 +201,17 @@ protected:
     }
     Lease<DashboardController> _registered;
 
+    // A pane over the whole page, the page shown at the smallest window; the
+    // pane itself is shown by the caller.
+    DashboardPane *paneInShownPage()
+    {
+        page->resize(1318, 720);
+        page->show();
+        auto *pane = new DashboardPane(page.get());
+        pane->resize(page->size());
+        return pane;
+    }
+
     // A controller for cards alone: not started, so it reads nothing.
     DashboardController *cardController(const Granted &granted = allPermissions())
     {
@@ -538,11 +549,8 @@ private:
 
 TEST_F(DashboardPaneTest, PartsAreNeverDrawnOverEachOtherWhileTheyLoad)
 {
-    page->resize(1318, 720);
-    page->show();
     DashboardController *controller = registerController();
-    auto *pane = new DashboardPane(page.get());
-    pane->resize(page->size());
+    DashboardPane *pane = paneInShownPage();
     DashboardPaintProbe probe(pane, {QStringLiteral("本地小工具"), QStringLiteral("项目概览"), QStringLiteral("最近项目"),
                                      QStringLiteral("今天"), DayColumn::dateText(controller->currentDay()),
                                      DayColumn::lunarText(controller->currentDay())});
@@ -562,11 +570,8 @@ TEST_F(DashboardPaneTest, PartsAreNeverDrawnOverEachOtherWhileTheyLoad)
 
 TEST_F(DashboardPaneTest, AToolPressedWhileTheDashboardRefreshesStillOpens)
 {
-    page->resize(1318, 720);
-    page->show();
     DashboardController *controller = registerController();
-    auto *pane = new DashboardPane(page.get());
-    pane->resize(page->size());
+    DashboardPane *pane = paneInShownPage();
     pane->show();
     settleLoads();
     const auto tile = [pane]() -> PressableCard * {
