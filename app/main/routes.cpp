@@ -28,11 +28,11 @@ namespace vantrel {
 void Routes::install(Router *router)
 {
     router->addRoute(QStringLiteral("splash"), QStringLiteral("/"),
-                     [](const QVariantMap &) { return new SplashPage; });
+                     [](const QVariantMap &, QWidget *parent) { return new SplashPage(parent); });
     router->addRoute(QStringLiteral("home"), QStringLiteral("/home"),
-                     [](const QVariantMap &) { return new HomePage; });
+                     [](const QVariantMap &, QWidget *parent) { return new HomePage(parent); });
     router->addRoute(QStringLiteral("login"), QStringLiteral("/login"),
-                     [](const QVariantMap &) { return new LoginPage; });
+                     [](const QVariantMap &, QWidget *parent) { return new LoginPage(parent); });
     router->addRoute(AuthPage::routeName(), QStringLiteral("/auth"), [](const QVariantMap &) { return new AuthPage; });
     router->addRoute(ProjectPage::routeName(), QStringLiteral("/project"), [](const QVariantMap &arguments) {
         return new ProjectPage(arguments.value(ProjectPage::projectArgument()).value<Project>());

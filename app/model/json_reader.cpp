@@ -2,6 +2,7 @@
 
 #include "model/decimal_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -76,6 +77,10 @@ std::optional<Json> flatTextObject(std::string_view text)
         ++at;
     } else {
         auto &entries = *object.get_ptr<Json::object_t *>();
+        // Room for every entry at once: an entry's key is const, so a
+        // growing list copies the entries it holds instead of moving them.
+        // There is at most one entry more than there are commas.
+        entries.reserve(size_t(std::count(text.begin(), text.end(), ',')) + 1);
         for (;;) {
             std::string_view key;
             std::string_view value;

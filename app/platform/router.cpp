@@ -27,6 +27,14 @@ void Router::setShared(Router *router) { g_shared = router; }
 
 void Router::addRoute(const QString &name, const QString &path, PageFactory factory)
 {
+    ChildPageFactory apart;
+    if (factory)
+        apart = [factory = std::move(factory)](const QVariantMap &arguments, QWidget *) { return factory(arguments); };
+    addRoute(name, path, std::move(apart));
+}
+
+void Router::addRoute(const QString &name, const QString &path, ChildPageFactory factory)
+{
     for (auto &route : _routes) {
         if (route->name == name || route->path == path) {
             route->name = name;
@@ -80,7 +88,7 @@ const Router::Route *Router::_routeAfterRedirects(const QString &target) const
 
 QWidget *Router::_build(const Route &route, const QVariantMap &arguments)
 {
-    QWidget *page = route.factory ? route.factory(arguments) : nullptr;
+    QWidget *page = route.factory ? route.factory(arguments, _stack) : nullptr;
     if (!page) {
         qDebug().noquote() << "router: route" << route.name << "built no page";
         return nullptr;

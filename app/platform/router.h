@@ -25,6 +25,10 @@ class Router : public QObject
     Q_OBJECT
 public:
     using PageFactory = std::function<QWidget *(const QVariantMap &arguments)>;
+    // Builds the page as a child of `parent` (the stack): a page built in
+    // place is styled once, where a page built apart and then put in the
+    // stack has every one of its widgets styled again.
+    using ChildPageFactory = std::function<QWidget *(const QVariantMap &arguments, QWidget *parent)>;
     // Given the target path, answers another path to go to instead, or nothing.
     using RedirectGuard = std::function<std::optional<QString>(const QString &path)>;
 
@@ -37,6 +41,7 @@ public:
 
     // Registers (or replaces) the route. name: "home", path: "/home".
     void addRoute(const QString &name, const QString &path, PageFactory factory);
+    void addRoute(const QString &name, const QString &path, ChildPageFactory factory);
     bool hasRoute(const QString &nameOrPath) const;
     void setRedirectGuard(RedirectGuard guard);
 
@@ -67,7 +72,7 @@ private:
     {
         QString name;
         QString path;
-        PageFactory factory;
+        ChildPageFactory factory;
     };
     struct Page
     {

@@ -14,6 +14,7 @@
 #include "page/dashboard/pressable_card.h"
 #include "page/dashboard/recent_project_tile.h"
 #include "page/project/project_create_dialog.h"
+#include "page/widget/tools/compress_tool_dialog.h"
 #include "page/project/project_list_dialog.h"
 #include "controller/project/project_list_controller.h"
 #include "platform/app_settings.h"
@@ -199,6 +200,17 @@ protected:
         return _registered.get();
     }
     Lease<DashboardController> _registered;
+
+    // A pane over the whole page, the page shown at the smallest window; the
+    // pane itself is shown by the caller.
+    DashboardPane *paneInShownPage()
+    {
+        page->resize(1318, 720);
+        page->show();
+        auto *pane = new DashboardPane(page.get());
+        pane->resize(page->size());
+        return pane;
+    }
 
     // A controller for cards alone: not started, so it reads nothing.
     DashboardController *cardController(const Granted &granted = allPermissions())
@@ -537,11 +549,8 @@ private:
 
 TEST_F(DashboardPaneTest, PartsAreNeverDrawnOverEachOtherWhileTheyLoad)
 {
-    page->resize(1318, 720);
-    page->show();
     DashboardController *controller = registerController();
-    auto *pane = new DashboardPane(page.get());
-    pane->resize(page->size());
+    DashboardPane *pane = paneInShownPage();
     DashboardPaintProbe probe(pane, {QStringLiteral("本地小工具"), QStringLiteral("项目概览"), QStringLiteral("最近项目"),
                                      QStringLiteral("今天"), DayColumn::dateText(controller->currentDay()),
                                      DayColumn::lunarText(controller->currentDay())});
@@ -631,6 +640,32 @@ TEST_F(DashboardPaneTest, ARefreshThatFailsKeepsTheCardsAndIsNotCalledRefreshed)
         EXPECT_EQ(shownCards(), before);
         EXPECT_EQ(controller->planList().size(), planCount);
     }
+}
+
+TEST_F(DashboardPaneTest, AToolPressedWhileTheDashboardRefreshesStillOpens)
+{
+    DashboardController *controller = registerController();
+    DashboardPane *pane = paneInShownPage();
+    pane->show();
+    settleLoads();
+    const auto tile = [pane]() -> PressableCard * {
+        for (auto *card : pane->findChildren<PressableCard *>(QStringLiteral("toolTile")))
+            if (card->property("toolLabel").toString() == QStringLiteral("批量压缩") && card->isVisible())
+                return card;
+        return nullptr;
+    };
+    QPointer<PressableCard> pressed = tile();
+    ASSERT_NE(pressed, nullptr);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(44, 44));
+    // The answers of a refresh rebuild the column under the pointer.
+    bool refreshed = false;
+    controller->refreshData([&](bool) { refreshed = true; });
+    ASSERT_TRUE(waitFor([&] { return refreshed; }));
+    settleLoads();
+    ASSERT_NE(pressed, nullptr) << "the tile under the pointer went with the rebuild";
+    EXPECT_EQ(tile(), pressed.data());
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(44, 44));
+    EXPECT_TRUE(waitFor([&] { return page->findChild<CompressToolDialog *>() != nullptr; }));
 }
 
 TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)

@@ -146,4 +146,60 @@ TEST_F(RouterTest, EveryPageGetsItsOwnOverlayHost)
     EXPECT_EQ(vantrel::OverlayHost::of(home)->parentWidget(), home);
 }
 
+// Counts the style changes a widget is told of.
+class StyleChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(RouterTest, APageBuiltInPlaceIsStyledOnceInTheStack)
+{
+    // Under a style sheet every widget a page brings is styled again when
+    // the page is put in the stack from outside; one built there is not.
+    stack.setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    StyleChanges changes;
+    QWidget *parentSeen = nullptr;
+    router.addRoute(QStringLiteral("inPlace"), QStringLiteral("/inPlace"),
+                    [&](const QVariantMap &, QWidget *parent) {
+                        parentSeen = parent;
+                        auto *page = new QWidget(parent);
+                        page->setObjectName(QStringLiteral("inPlace"));
+                        auto *label = new QLabel(QStringLiteral("text"), page);
+                        label->installEventFilter(&changes);
+                        return page;
+                    });
+    stack.show();
+    ASSERT_TRUE(router.push(QStringLiteral("home")));
+    ASSERT_TRUE(router.push(QStringLiteral("inPlace")));
+    EXPECT_EQ(parentSeen, &stack);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("home"), QStringLiteral("inPlace")}));
+    EXPECT_EQ(router.currentPage()->objectName(), QStringLiteral("inPlace"));
+    EXPECT_TRUE(router.currentPage()->isVisible());
+    EXPECT_EQ(changes.count, 0);
+
+    // It leaves the stack like any other page.
+    ASSERT_TRUE(router.pop());
+    flushDeletes();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("home")});
+}
+
+TEST_F(RouterTest, APageThatIsNotBuiltInPlaceLeavesTheStackAlone)
+{
+    router.addRoute(QStringLiteral("broken"), QStringLiteral("/broken"),
+                    [](const QVariantMap &, QWidget *) -> QWidget * { return nullptr; });
+    ASSERT_TRUE(router.push(QStringLiteral("home")));
+    EXPECT_FALSE(router.push(QStringLiteral("broken")));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("home")});
+    EXPECT_EQ(router.currentName(), QStringLiteral("home"));
+}
+
 } // namespace

@@ -170,17 +170,23 @@ void DashboardPane::_rebuildMain()
     _mainDue = false;
     _bannerShown = _bannerText();
     _holdPaint();
+    if (_toolStrip)
+        _mainLayout->removeWidget(_toolStrip);
     DashboardViews::clearLayout(_mainLayout);
     _recentGrid = nullptr;
-    if (!_controller)
+    if (!_controller) {
+        delete _toolStrip;
         return;
+    }
     if (QWidget *banner = _merchantBanner()) {
         _mainLayout->addWidget(banner);
     }
     _mainLayout->addSpacing(30);
     _mainLayout->addWidget(_createBanner());
     _mainLayout->addSpacing(30);
-    _mainLayout->addWidget(_tools());
+    if (!_toolStrip)
+        _toolStrip = _tools();
+    _mainLayout->addWidget(_toolStrip);
     _mainLayout->addSpacing(30);
     _mainLayout->addWidget(_overviewRow());
     _mainLayout->addSpacing(30);

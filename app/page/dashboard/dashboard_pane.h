@@ -74,6 +74,9 @@ private:
     QVBoxLayout *_mainLayout;
     DayColumn *_day;
     QWidget *_recentGrid = nullptr;
+    // The tool strip holds no data: built once, kept through the rebuilds
+    // of the column (with its scroll position).
+    QPointer<QWidget> _toolStrip;
     int _recentColumnCount = 0;
     QPointer<Flyout> _menu;
     QString _bannerShown; // _bannerText() when the main column was built

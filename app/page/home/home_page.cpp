@@ -249,7 +249,7 @@ QWidget *HomePage::_makePane(const QString &label)
     // The pane's controllers first: the pane finds them registered.
     for (const HomePane::ControllerMaker make : row->controllers)
         _paneLeases.emplace_back(row, make(Registry::shared()));
-    return row->makePane();
+    return row->makePane(_body);
 }
 
 QWidget *HomePage::_accountCard(bool)

@@ -35,43 +35,50 @@ namespace {
 
 using Kind = HomePane::Kind;
 
+// A row's factory: the pane built in the body that shows it.
+template <typename T>
+QWidget *paneBuiltIn(QWidget *parent)
+{
+    return new T(parent);
+}
+
 std::vector<HomePane> makeRows()
 {
     std::vector<HomePane> rows;
     rows.push_back({QStringLiteral("dashboard"), Kind::entry, QStringLiteral("\u2302"),
-                    [] { return new DashboardPane; }, {&HomePane::lease<DashboardController>}});
+                    &paneBuiltIn<DashboardPane>, {&HomePane::lease<DashboardController>}});
     rows.push_back({QStringLiteral("online"), Kind::group, QStringLiteral("\u25A3"), {}, {}});
-    rows.push_back({QStringLiteral("projects"), Kind::child, {}, [] { return new ProjectPane; },
+    rows.push_back({QStringLiteral("projects"), Kind::child, {}, &paneBuiltIn<ProjectPane>,
                     {&HomePane::lease<ProjectController>}});
-    rows.push_back({QStringLiteral("fastProjects"), Kind::child, {}, [] { return new FastProjectPane; },
+    rows.push_back({QStringLiteral("fastProjects"), Kind::child, {}, &paneBuiltIn<FastProjectPane>,
                     {&HomePane::lease<FastProjectController>}});
-    rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, [] { return new ProjectGroupPane; },
+    rows.push_back({QStringLiteral("groupProjects"), Kind::child, {}, &paneBuiltIn<ProjectGroupPane>,
                     {&HomePane::lease<ProjectGroupController>}});
     rows.push_back({QStringLiteral("showcase"), Kind::group, QStringLiteral("\u25EB"), {}, {}});
-    rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, [] { return new PhotogPane; },
+    rows.push_back({QStringLiteral("photogHome"), Kind::child, {}, &paneBuiltIn<PhotogPane>,
                     {&HomePane::lease<PhotogHomeController>}});
-    rows.push_back({QStringLiteral("combos"), Kind::child, {}, [] { return new ComboPane; },
+    rows.push_back({QStringLiteral("combos"), Kind::child, {}, &paneBuiltIn<ComboPane>,
                     {&HomePane::lease<ComboController>}});
-    rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, [] { return new PortfolioPane; }, {}});
-    rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), [] { return new WalletPane; },
+    rows.push_back({QStringLiteral("portfolios"), Kind::child, {}, &paneBuiltIn<PortfolioPane>, {}});
+    rows.push_back({QStringLiteral("wallet"), Kind::entry, QStringLiteral("\u00A5"), &paneBuiltIn<WalletPane>,
                     {&HomePane::lease<WalletController>}});
     rows.push_back({QStringLiteral("schedule"), Kind::entry, QStringLiteral("\u25A6"),
-                    [] { return new SchedulePane; }, {&HomePane::lease<ScheduleController>}});
+                    &paneBuiltIn<SchedulePane>, {&HomePane::lease<ScheduleController>}});
     rows.push_back({QStringLiteral("reservations"), Kind::entry, QStringLiteral("\u25F7"),
-                    [] { return new ReservationPane; }, {}});
+                    &paneBuiltIn<ReservationPane>, {}});
     rows.push_back({QStringLiteral("team"), Kind::group, QStringLiteral("\u263A"), {}, {}});
-    rows.push_back({QStringLiteral("roles"), Kind::child, {}, [] { return new RolePane; },
+    rows.push_back({QStringLiteral("roles"), Kind::child, {}, &paneBuiltIn<RolePane>,
                     {&HomePane::lease<RoleController>}});
     rows.push_back({QStringLiteral("customers"), Kind::entry, QStringLiteral("\u260F"),
-                    [] { return new CustomerPane; },
+                    &paneBuiltIn<CustomerPane>,
                     {&HomePane::lease<CustomerSummaryController>, &HomePane::lease<CustomerController>,
                      &HomePane::lease<CustomerEditController>}});
     rows.push_back({QStringLiteral("storage"), Kind::footer, QStringLiteral("\u2601"),
-                    [] { return new StoragePane; }, {}});
-    rows.push_back({QStringLiteral("recycle"), Kind::footer, QStringLiteral("\u267B"), [] { return new RecyclePane; },
+                    &paneBuiltIn<StoragePane>, {}});
+    rows.push_back({QStringLiteral("recycle"), Kind::footer, QStringLiteral("\u267B"), &paneBuiltIn<RecyclePane>,
                     {&HomePane::lease<RecycleController>}});
     rows.push_back({QStringLiteral("tutorial"), Kind::footer, QStringLiteral("\u24D8"),
-                    [] { return new HelperPane; }, {&HomePane::lease<HelperController>}});
+                    &paneBuiltIn<HelperPane>, {&HomePane::lease<HelperController>}});
     return rows;
 }
 

@@ -27,7 +27,8 @@ struct HomePane
         child,  // listed under the header of its menu group
         footer, // an entry of the footer
     };
-    using Factory = std::function<QWidget *()>;
+    // Builds the pane as a child of `parent` (the home page's body).
+    using Factory = std::function<QWidget *(QWidget *parent)>;
     // Registers one controller of the pane for the home page to hold.
     using ControllerMaker = ControllerLease (*)(Registry &registry);
 
