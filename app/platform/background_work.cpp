@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 #ifdef Q_OS_LINUX
@@ -16,6 +17,20 @@ namespace vantrel {
 namespace {
 
 QThreadPool *backgroundShared = nullptr;
+QThreadPool *fileShared = nullptr;
+
+// Ends a shared pool with the application, as its global pool ends: no work
+// outlives it.
+template <QThreadPool **shared>
+void finishWithTheApplication()
+{
+    qAddPostRoutine([] {
+        QThreadPool *pool = std::exchange(*shared, nullptr);
+        pool->clear();
+        pool->waitForDone();
+        delete pool;
+    });
+}
 
 } // namespace
 
@@ -24,15 +39,20 @@ QThreadPool *BackgroundWork::pool()
     if (!backgroundShared) {
         backgroundShared = new QThreadPool;
         backgroundShared->setMaxThreadCount(QThread::idealThreadCount());
-        // Finished with the application, as its global pool is: no work outlives it.
-        qAddPostRoutine([] {
-            QThreadPool *pool = std::exchange(backgroundShared, nullptr);
-            pool->clear();
-            pool->waitForDone();
-            delete pool;
-        });
+        finishWithTheApplication<&backgroundShared>();
     }
     return backgroundShared;
+}
+
+QThreadPool *BackgroundWork::filePool()
+{
+    if (!fileShared) {
+        fileShared = new QThreadPool;
+        // Mostly waiting on disks: a few runs at once even on one processor.
+        fileShared->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+        finishWithTheApplication<&fileShared>();
+    }
+    return fileShared;
 }
 
 void BackgroundWork::lowerThisThread()

@@ -38,6 +38,19 @@ public:
             return work();
         });
     }
+
+    // File work that may wait long on a slow disk or share (copies and moves,
+    // folder scans, sheets and cards written out) runs on threads of its own.
+    // Qt's painting and image scaling hand slices to the global pool and wait
+    // for them: a copy held there would stop the window from painting, for the
+    // whole run on a machine with one processor.
+    static QThreadPool *filePool();
+
+    template <typename Work>
+    static auto runFiles(Work work)
+    {
+        return QtConcurrent::run(filePool(), std::move(work));
+    }
 };
 
 } // namespace vantrel

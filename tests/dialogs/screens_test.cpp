@@ -11,6 +11,7 @@
 #include "page/dialog/setting_dialog.h"
 #include "page/dialog/version_dialog.h"
 #include "support/layout_checks.h"
+#include "widget/my_title_bar.h"
 #include "widget/view_util.h"
 
 #include <QAbstractScrollArea>
@@ -73,11 +74,13 @@ TEST_F(ScreensTest, VersionAndMessageDialogs)
 {
     auto *current = new VersionDialog;
     const DialogHandle version = ViewUtil::showMyDialog(page.get(), current);
-    // The version dialog narrows its title strip to 40 while the title bar
-    // in it keeps 44: the close button sits 2 lower than the title and the
-    // bar's last 4 rows are cut.
-    check(current, QStringLiteral("version-current"),
-          "vantrel::MyTitleBar at (0,0 300x44) outside QWidget (300x40)");
+    check(current, QStringLiteral("version-current"));
+    // Its header is 40 high: the close circle is in the middle of it, level
+    // with the title.
+    const QWidget *header = current->titleBar()->parentWidget();
+    const QWidget *closeCircle = current->titleBar()->closeButton();
+    EXPECT_EQ(header->height(), 40);
+    EXPECT_EQ(closeCircle->mapTo(header, closeCircle->rect().center()).y(), header->rect().center().y());
     version.close();
 
     auto *messages = new MsgSettingDialog;

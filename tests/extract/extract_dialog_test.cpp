@@ -26,8 +26,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <cerrno>
@@ -323,6 +325,41 @@ TEST_F(ExtractDialogFixture, TheCloseQuestionGoesWhenTheRunEnds)
         // The run ends (and tells the backend) also without its dialog.
         ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/project/filter/do")).size() == (closeTheDialog ? 2 : 1); }, 8000));
     }
+}
+
+// Qt's painting hands slices to the shared pool and waits for them; on one
+// processor that pool has one thread. A run held on a slow disk must leave it
+// free, or the window stops painting until the run ends.
+TEST_F(ExtractDialogFixture, AHeldRunLeavesTheWindowPaintingOnOneProcessor)
+{
+    QThreadPool *shared = QThreadPool::globalInstance();
+    const int threads = shared->maxThreadCount();
+    shared->setMaxThreadCount(1);
+    const auto restore = qScopeGuard([shared, threads] { shared->setMaxThreadCount(threads); });
+    const qint64 pid = projectId("陈同学 个人写真");
+    ASSERT_GT(pid, 0);
+    DialogHandle handle;
+    FilterToolDialog *dialog = openTool(page.get(), pid, {"IMG_1000.JPG", "IMG_1001.JPG"}, &handle);
+    QPointer<FilterToolController> c = dialog->controller();
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+    ExdHoldingLayer layer;
+    layer.holdAt = QStringLiteral("IMG_1001.CR2");
+    c->setFileLayer(&layer);
+    requestLog().clear();
+    dialog->startButton()->click();
+    ASSERT_TRUE(layer.reached.tryAcquire(1, 5000));
+    auto letGo = qScopeGuard([&layer] { layer.go.release(); });
+    ASSERT_EQ(shared->activeThreadCount(), 0) << "the held copy keeps the shared pool's only thread";
+    ASSERT_TRUE(waitFor([dialog] { return dialog->bottomState() == QStringLiteral("running"); }, 2000));
+    EXPECT_FALSE(page->grab().isNull()) << "the window paints while the copy is held";
+    letGo.dismiss();
+    layer.go.release();
+    ASSERT_TRUE(waitFor([dialog] { return dialog->bottomState() == QStringLiteral("done"); }, 8000));
+    EXPECT_EQ(dialog->progressLabel()->text(), QStringLiteral("正在分片...(%1/%1)").arg(c->total()));
+    ASSERT_TRUE(waitFor([this] { return !lastRequest(QStringLiteral("/project/filter/do")).path.isEmpty(); }, 8000));
+    handle.close();
+    ASSERT_TRUE(waitFor([c] { return c.isNull(); }, 8000));
 }
 
 TEST_F(ExtractDialogFixture, ToolShowsARefusedDoFilter)

@@ -67,20 +67,44 @@ QList<QPair<int, int>> runsAlongDiagonal(const QImage &image)
     return runs;
 }
 
-QImage hatch(int side)
+QImage hatch(QSize box)
 {
-    QImage image = canvas(side, side);
+    QImage image = canvas(box.width(), box.height());
     QPainter painter(&image);
     painter.setClipRect(image.rect());
     DisableBgPainter::paint(painter, image.size());
     return image;
 }
 
+// The widest run of bare pixels along any row, from either edge or between
+// two strokes.
+int widestBareRow(const QImage &image)
+{
+    int widest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int bare = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            bare = painted(image, x, y) ? 0 : bare + 1;
+            widest = qMax(widest, bare);
+        }
+    }
+    return widest;
+}
+
+int strongestAlpha(const QImage &image)
+{
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            strongest = qMax(strongest, qAlpha(image.pixel(x, y)));
+    return strongest;
+}
+
 TEST(DisableBgPainterTest, HatchCoversTheBoxWithEvenStrokes)
 {
     for (const int side : {40, 100, 130}) {
         SCOPED_TRACE(side);
-        const QImage image = hatch(side);
+        const QImage image = hatch(QSize(side, side));
         const auto runs = runsAlongDiagonal(image);
         // Strokes 30 apart across a 45° hatch meet the diagonal every 15.
         ASSERT_GE(runs.size(), side / 15 - 1);
@@ -94,11 +118,20 @@ TEST(DisableBgPainterTest, HatchCoversTheBoxWithEvenStrokes)
         // White at 10 % where a stroke lies, the same wherever strokes meet
         // the edges; the main one crosses the centre.
         EXPECT_NEAR(qAlpha(image.pixel(side / 2, side / 2)), 26, 2);
-        int strongest = 0;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                strongest = qMax(strongest, qAlpha(image.pixel(x, y)));
-        EXPECT_LE(strongest, 28);
+        EXPECT_LE(strongestAlpha(image), 28);
+    }
+}
+
+TEST(DisableBgPainterTest, HatchReachesEveryCornerOfWideAndTallBoxes)
+{
+    for (const QSize box : {QSize(130, 80), QSize(200, 130), QSize(80, 130), QSize(100, 100)}) {
+        SCOPED_TRACE(testing::Message() << box.width() << "x" << box.height());
+        const QImage image = hatch(box);
+        // Strokes 30 apart along a row, each at least 10 across it: no gap
+        // wider than 20 anywhere, the corners included.
+        EXPECT_LE(widestBareRow(image), 22);
+        // The added strokes lie beside the others, never over them.
+        EXPECT_LE(strongestAlpha(image), 28);
     }
 }
 

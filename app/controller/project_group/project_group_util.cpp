@@ -1,6 +1,7 @@
 #include "controller/project_group/project_group_util.h"
 
 #include "model/project_order.h"
+#include "platform/background_work.h"
 #include "service/project_group_export_data.h"
 #include "utils/common_util.h"
 #include "utils/xlsx/xlsx_writer.h"
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringTokenizer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -218,7 +218,7 @@ void ProjectGroupUtil::exportExcel(const QString &studioNickname, const ProjectG
                                    const QString &path, QObject *context, std::function<void(const QString &)> done)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([studioNickname, data, path, guard, done = std::move(done)] {
+    BackgroundWork::filePool()->start([studioNickname, data, path, guard, done = std::move(done)] {
         const XlsxWriter::Outcome outcome = XlsxWriter::write({buildSheet(studioNickname, data)}, path);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -1,6 +1,7 @@
 #include "controller/tools/filter_base_controller.h"
 
 #include "model/json_reader.h"
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_opener.h"
 #include "platform/key_value_store.h"
@@ -186,7 +187,7 @@ void FilterBaseController::match()
         _unmatchedText = _unmatched.join(QLatin1Char('\n'));
         emit changed();
     });
-    watcher->setFuture(QtConcurrent::run([options] { return PickExtraction::scan(options); }));
+    watcher->setFuture(BackgroundWork::runFiles([options] { return PickExtraction::scan(options); }));
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #include "controller/tools/local_photo_controller.h"
 
+#include "platform/background_work.h"
 #include "utils/image/exif_util.h"
 #include "widget/view_util.h"
 
@@ -140,7 +141,7 @@ void LocalPhotoController::loadPhotos(const QString &folder, const QStringList &
         }
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::mapped(files, readPhotoFile));
+    watcher->setFuture(QtConcurrent::mapped(BackgroundWork::filePool(), files, readPhotoFile));
 }
 
 void LocalPhotoController::cancelImport()
@@ -286,7 +287,7 @@ void LocalPhotoController::_read(const QString &path)
         watcher->deleteLater();
         _onRead(read, generation);
     });
-    watcher->setFuture(QtConcurrent::run(readPhotoFile, path));
+    watcher->setFuture(BackgroundWork::runFiles([path] { return readPhotoFile(path); }));
 }
 
 void LocalPhotoController::_onRead(const FileRead &read, quint64 generation)

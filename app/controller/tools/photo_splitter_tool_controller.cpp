@@ -1,6 +1,7 @@
 #include "controller/tools/photo_splitter_tool_controller.h"
 
 #include "controller/splitter/splitter_model.h"
+#include "platform/background_work.h"
 #include "utils/file/safe_file_writer.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ void PhotoSplitterToolController::collectAsync(const QStringList &paths, bool fo
         watcher->deleteLater();
         done(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([paths, folderChosen] { return collect(paths, folderChosen); }));
+    watcher->setFuture(BackgroundWork::runFiles([paths, folderChosen] { return collect(paths, folderChosen); }));
 }
 
 QString PhotoSplitterToolController::folderFor(const QString &destination, const QString &groupName)
@@ -134,7 +135,7 @@ void PhotoSplitterToolController::_copyNext()
         emit saveProgress(_saveDone, _saveTotal);
         _copyNext();
     });
-    watcher->setFuture(QtConcurrent::run([job] {
+    watcher->setFuture(BackgroundWork::runFiles([job] {
         if (job.folder.isEmpty())
             return SafeFileWriter::Outcome{SafeFileWriter::Result::failed, {}, QStringLiteral("无法创建文件夹")};
         // Every photo of a group is a copy of its own, even one whose bytes are already there.

@@ -7,6 +7,8 @@
 #include "platform/key_value_store.h"
 #include "widget/dialog_panel.h"
 #include "widget/my_title_bar.h"
+#include "widget/window_buttons/mac_buttons.h"
+#include "widget/window_buttons/window_buttons.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +21,7 @@ namespace vantrel {
 namespace {
 
 constexpr int kWidth = 300;
+constexpr int kHeaderHeight = 40;
 
 CommonDialogOptions versionDialogOptions()
 {
@@ -61,8 +64,14 @@ VersionDialog::VersionDialog(QWidget *body, QWidget *parent, const Body *)
     : CommonDialog(body, versionDialogOptions(), parent)
 {
     panel()->setRadius(12);
-    if (titleBar())
-        titleBar()->parentWidget()->setFixedHeight(40);
+    if (MyTitleBar *bar = titleBar()) {
+        // A header lower than a dialog's usual 44: the bar and its buttons' row
+        // take the header's height, so the close circle sits level with the title.
+        for (QWidget *part : {bar->parentWidget(), static_cast<QWidget *>(bar), static_cast<QWidget *>(bar->macButtons()),
+                              static_cast<QWidget *>(bar->windowButtons())})
+            if (part)
+                part->setFixedHeight(kHeaderHeight);
+    }
     body->setFixedWidth(kWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(30, 30, 30, 30);

@@ -5,6 +5,7 @@
 #include "controller/project_group/project_group_detail_controller.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/qr_dialog.h"
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
@@ -344,7 +345,7 @@ void GroupQrcodeMultipleDialog::saveAllTo(const QString &folder)
             why << QStringLiteral("%1张写入失败").arg(failedWrites);
         ViewUtil::showGlobalInfoBar(QStringLiteral("部分未保存"), why.join(QStringLiteral("，")), InfoBarSeverity::warning);
     });
-    watcher->setFuture(QtConcurrent::run(groupQrWrite, cards));
+    watcher->setFuture(BackgroundWork::runFiles([cards] { return groupQrWrite(cards); }));
 }
 
 // ---- assist naming ---------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "utils/file/pick_extraction.h"
 
+#include "platform/background_work.h"
 #include "utils/file/file_failure.h"
 #include "utils/file/safe_file_writer.h"
 #include "utils/file/file_names.h"
@@ -453,7 +454,7 @@ ExtractionRun *ExtractionRun::start(ExtractionPlan plan, FileLayer *layer)
     FileLayer *use = layer ? layer : &FileLayer::system();
     const std::shared_ptr<Shared> shared = run->_shared;
     const int total = run->_total;
-    shared->future = QtConcurrent::run([shared, plan = std::move(plan), use, run, total] {
+    shared->future = BackgroundWork::runFiles([shared, plan = std::move(plan), use, run, total] {
         return PickExtraction::run(plan, *use, shared->cancel, [run, total](int done) {
             QMetaObject::invokeMethod(run, [run, done, total] { emit run->progress(done, total); }, Qt::QueuedConnection);
         });

@@ -1,5 +1,6 @@
 #include "utils/xlsx/xlsx_writer.h"
 
+#include "platform/background_work.h"
 #include "utils/file/file_failure.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QStringEncoder>
 #include <QTemporaryFile>
-#include <QThreadPool>
 
 #include <xlsxwriter.h>
 
@@ -215,7 +215,7 @@ void XlsxWriter::writeAsync(QList<XlsxSheet> sheets, const QString &path, QObjec
 void XlsxWriter::runAsync(std::function<Outcome()> work, QObject *context, std::function<void(Outcome)> done)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([work = std::move(work), guard, done = std::move(done)] {
+    BackgroundWork::filePool()->start([work = std::move(work), guard, done = std::move(done)] {
         Outcome outcome = work();
         // The context is looked at on the application's thread only.
         QMetaObject::invokeMethod(
