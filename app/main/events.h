@@ -34,6 +34,8 @@ struct Events
     static constexpr EventName reservationHandled{"reservationHandled"};
     static constexpr EventName photogUpdated{"photogUpdated"};
     static constexpr EventName staffRoleUpdated{"staffRoleUpdated"};
+    // A staff member's permissions were read anew (the menus follow).
+    static constexpr EventName permissionsRead{"permissionsRead"};
     static constexpr EventName authUpdated{"authUpdated"};
     static constexpr EventName storageUpdated{"storageUpdated"};
     static constexpr EventName storagePackUpdated{"storagePackUpdated"};

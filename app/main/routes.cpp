@@ -21,7 +21,7 @@
 #include "page/project_group/photo_splitter_page.h"
 #include "page/tools/photo_splitter_tool_page.h"
 #include "platform/router.h"
-#include "utils/common_util.h"
+#include "service/api_session.h"
 
 namespace vantrel {
 
@@ -105,7 +105,7 @@ void Routes::install(Router *router)
 std::optional<QString> Routes::redirect(const QString &path)
 {
     const QString login = QStringLiteral("/login");
-    if (path == login || CommonUtil::getLocalPhotog())
+    if (path == login || ApiSession::shared().account())
         return std::nullopt;
     return login;
 }

@@ -1,6 +1,7 @@
 #include "controller/photo/photo_gallery_controller.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/photo/final_trailer_controller.h"
 #include "controller/photo/photo_tab_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
@@ -61,8 +62,9 @@ void galleryReloadTab(PhotoViewerKind kind, qint64 projectId)
             drafts->recountFolders();
         tab = drafts;
     } else {
-        tab = qobject_cast<PhotoTabController *>(Registry::shared().findByClassName(
-            kind == PhotoViewerKind::trailers ? "TrailerController" : "FinalController", tag));
+        tab = kind == PhotoViewerKind::trailers
+                  ? static_cast<PhotoTabController *>(Registry::shared().find<TrailerController>(tag))
+                  : static_cast<PhotoTabController *>(Registry::shared().find<FinalController>(tag));
     }
     if (!tab)
         return;

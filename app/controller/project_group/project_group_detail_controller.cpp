@@ -7,6 +7,7 @@
 #include "model/project_group_tag_event_type.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
+#include "service/api_session.h"
 #include "service/project_ext_service.h"
 #include "service/project_group_service.h"
 #include "service/project_group_tag_service.h"
@@ -414,7 +415,7 @@ void ProjectGroupDetailController::exportExcel(std::function<void(const QString 
             QString nickname;
             if (const HomeController *home = HomeController::find(); home && home->photog())
                 nickname = home->photog()->nickname;
-            else if (const auto photog = CommonUtil::getLocalPhotog())
+            else if (const auto photog = ApiSession::shared().account())
                 nickname = photog->nickname;
             dialogs->saveLocation(options, this, [this, data = *data, nickname, answer](const QString &path) {
                 if (path.isEmpty())

@@ -70,7 +70,7 @@ public:
     // Moves the member locally at once and asks the backend; a refusal
     // puts the old order back.
     void reorder(int from, int to);
-    Q_INVOKABLE void reorderToTop(qint64 projectId);
+    void reorderToTop(qint64 projectId);
 
     qint64 getPhotoCount() const;
     QStringList getSearchConditionHasNames() const;

@@ -15,6 +15,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "model/json_reader.h"
+#include "service/api_session.h"
 #include "widget/theme.h"
 #include "page/combo/showcase_setting_dialog.h"
 #include "page/dialog/setting_dialog.h"
@@ -35,7 +36,6 @@
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "platform/router.h"
-#include "utils/common_util.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
@@ -278,7 +278,7 @@ void HomePage::showUserMenu(QWidget *target)
 {
     if (_userMenu && _userMenu->isOpen())
         return;
-    const std::shared_ptr<Photog> stored = CommonUtil::getLocalPhotog();
+    const std::shared_ptr<Photog> stored = ApiSession::shared().account();
     UserMenu::Actions actions;
     actions.editProfile = [this] { InfoEditorView::openDialog(this); };
     actions.merchantVerification = [] { AuthPage::open(); };

@@ -154,7 +154,7 @@ WaitSelectPane::WaitSelectPane(qint64 pid, QWidget *parent) : QWidget(parent), _
     connect(_grid, &PhotoGridView::addRequested, this, &WaitSelectPane::showUploadMenu);
     connect(_grid, &PhotoGridView::deleteRequested, this, [this] {
         if (_controller)
-            _controller->deletePhotos(this);
+            ViewUtil::ask(this, _controller->deleteQuestion());
     });
     connect(_grid, &PhotoGridView::spaceRequested, this, [this] {
         if (!_controller)
@@ -457,7 +457,7 @@ void WaitSelectPane::showRightClickMenu(int index, const QPoint &globalPos)
                                                 if (c)
                                                     locked ? c->unLockPhotos() : c->lockPhotos();
                                             }),
-                      MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) c->deletePhotos(self); })},
+                      MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) ViewUtil::ask(self, c->deleteQuestion()); })},
                      options);
 }
 

@@ -3,13 +3,13 @@
 #include "constants/my_strings.h"
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
-#include "controller/project/project_group_pages.h"
+#include "controller/project_group/project_group_detail_controller.h"
 #include "main/event_bus.h"
 #include "main/events.h"
 #include "page/project/project_page.h"
 #include "platform/registry.h"
+#include "service/api_session.h"
 #include "service/project_service.h"
-#include "utils/common_util.h"
 #include "widget/flyout/flyout.h"
 #include "widget/view_util.h"
 #include "widget/dropped_chars.h"
@@ -22,6 +22,13 @@
 namespace vantrel {
 
 namespace {
+
+// The page controller of a group while that group's page is open; nullptr
+// otherwise.
+ProjectGroupDetailController *groupPageOf(qint64 groupId)
+{
+    return Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(groupId)));
+}
 
 QVariant idArgument(qint64 id)
 {
@@ -49,7 +56,7 @@ std::optional<Photog> ProjectCardActions::signedInAccount()
 {
     if (auto *home = Registry::shared().find<HomeController>(); home && home->photog())
         return *home->photog();
-    if (const auto local = CommonUtil::getLocalPhotog())
+    if (const auto local = ApiSession::shared().account())
         return *local;
     return std::nullopt;
 }
@@ -78,7 +85,7 @@ QList<MenuFlyoutItem> ProjectCardActions::menuItems(const Project &project)
     }
     items << MenuFlyoutItem::entry(QStringLiteral("重命名"), [this, project] { rename(project); })
           << MenuFlyoutItem::entry(QStringLiteral("复制"), [this, project] { copy(project); });
-    if (project.groupId && ProjectGroupPages::isOpen(*project.groupId))
+    if (project.groupId && groupPageOf(*project.groupId))
         items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [this, project] { pinToTop(project); });
     items << MenuFlyoutItem::separator()
           << MenuFlyoutItem::entry(QStringLiteral("删除"), [this, project] { remove(project); });
@@ -180,7 +187,8 @@ void ProjectCardActions::pinToTop(const Project &project)
 {
     if (!project.groupId || !_mayManage())
         return;
-    ProjectGroupPages::reorderToTop(*project.groupId, project.id);
+    if (ProjectGroupDetailController *page = groupPageOf(*project.groupId))
+        page->reorderToTop(project.id);
 }
 
 void ProjectCardActions::remove(const Project &project)

@@ -5,6 +5,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "model/photog.h"
+#include "service/api_session.h"
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/flyout/menu_flyout.h"
@@ -251,7 +252,7 @@ void ProjectDrawer::rebuild()
         avatar = p.staff->avatar;
     } else {
         const HomeController *home = HomeController::find();
-        std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : CommonUtil::getLocalPhotog();
+        std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : ApiSession::shared().account();
         if (account) {
             nickname = account->nickname;
             mobile = account->mobileNum;

@@ -4,10 +4,10 @@
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
 #include "controller/role/team_rules.h"
+#include "service/api_session.h"
 #include "service/login_service.h"
 #include "service/role_service.h"
 #include "service/staff_service.h"
-#include "utils/common_util.h"
 #include "widget/avatar/avatar_initials.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
@@ -89,7 +89,7 @@ QWidget *staffFormRow(const QString &label, QLayout *field)
 // The signed-in account's calling code, or "86".
 QString staffAccountPrefix()
 {
-    const auto account = CommonUtil::getLocalPhotog();
+    const auto account = ApiSession::shared().account();
     return account && account->mobileNumPrefix && !account->mobileNumPrefix->isEmpty() ? *account->mobileNumPrefix
                                                                                          : QStringLiteral("86");
 }

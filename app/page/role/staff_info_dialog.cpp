@@ -9,6 +9,7 @@
 #include "platform/platform_services.h"
 #include "qiniu/storage/qn_storage.h"
 #include <QCoreApplication>
+#include "service/api_session.h"
 #include "service/qiniu_service.h"
 #include "service/staff_service.h"
 #include "utils/clock.h"
@@ -39,7 +40,7 @@ std::shared_ptr<Photog> staffInfoAccount()
 {
     if (HomeController *home = HomeController::find(); home && home->photog())
         return home->photog();
-    return CommonUtil::getLocalPhotog();
+    return ApiSession::shared().account();
 }
 
 // The round avatar button with its camera layer.

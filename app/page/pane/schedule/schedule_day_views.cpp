@@ -2,11 +2,12 @@
 
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_controller.h"
+#include "controller/schedule/schedule_util.h"
 #include "page/dashboard/dashboard_views.h"
 #include "page/pane/schedule/plan_detail_item.h"
 #include "page/pane/schedule/plan_dialogs.h"
+#include "page/pane/schedule/schedule_setting_dialogs.h"
 #include "widget/flow_layout.h"
-#include "page/pane/schedule/schedule_openers.h"
 #include "utils/clock.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
@@ -30,6 +31,16 @@
 #include <tuple>
 
 namespace vantrel {
+
+void exportSchedulePlans(QWidget *context, const QList<Plan> &plans, const QString &fileName)
+{
+    ScheduleUtil::exportPlanExcel(fileName, plans, context, [](bool written, const QString &error) {
+        if (written)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已导出"), {}, InfoBarSeverity::success);
+        else if (!error.isEmpty())
+            ViewUtil::showGlobalInfoBar(QStringLiteral("导出失败："), error, InfoBarSeverity::error);
+    });
+}
 
 namespace {
 
@@ -116,7 +127,7 @@ QList<MenuFlyoutItem> ScheduleDayActions::menuItems(const DateModel &day) const
         });
     items << MenuFlyoutItem::entry(own ? QStringLiteral("修改本日设置") : QStringLiteral("本日设置"), [context, day] {
         if (context)
-            ScheduleOpeners::shared().daySetting(context, day);
+            ScheduleDaySettingDialog::open(context, day);
     });
     if (own)
         items << MenuFlyoutItem::entry(QStringLiteral("删除本日设置（跟随全局）"), [controller, day] {
@@ -404,7 +415,7 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     settings->setCursor(Qt::PointingHandCursor);
     connect(settings, &QPushButton::clicked, this, [this] {
         if (_controller)
-            ScheduleOpeners::shared().daySetting(this, _controller->current());
+            ScheduleDaySettingDialog::open(this, _controller->current());
     });
     buttons->addWidget(settings);
     _add = new QPushButton(QStringLiteral("+ 添加计划"));
@@ -502,8 +513,8 @@ void CurrentDayPanel::rebuild()
                 return;
             if (!_controller->hasPermission(PermissionKeys::exportExcel))
                 return void(ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText()));
-            ScheduleOpeners::shared().exportPlans(this, _controller->plansOf(_controller->current()),
-                                                  _controller->dayExportFileName(Clock::now().toMSecsSinceEpoch()));
+            exportSchedulePlans(this, _controller->plansOf(_controller->current()),
+                                _controller->dayExportFileName(Clock::now().toMSecsSinceEpoch()));
         });
         rowLayout->addWidget(excel);
     }

@@ -20,6 +20,10 @@ class FlowLayout;
 struct MenuFlyoutItem;
 class ScheduleController;
 
+// Writes the plans to a spreadsheet saved under the suggested name, and
+// says "已导出" (or why not) on the page.
+void exportSchedulePlans(QWidget *context, const QList<Plan> &plans, const QString &fileName);
+
 // What the schedule's day cells and day panel start: refusals, plan
 // creation and the day's menu. The pane gives the context the info bars
 // and dialogs open on.

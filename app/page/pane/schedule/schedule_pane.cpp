@@ -6,7 +6,9 @@
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_controller.h"
 #include "page/pane/schedule/schedule_day_views.h"
-#include "page/pane/schedule/schedule_openers.h"
+#include "page/pane/schedule/plan_list_dialogs.h"
+#include "page/pane/schedule/schedule_setting_dialogs.h"
+#include "page/reservation/reservation_views.h"
 #include "page/widget/custom/my_schedule_date_picker.h"
 #include "utils/clock.h"
 #include "widget/flow_layout.h"
@@ -158,14 +160,14 @@ QWidget *SchedulePane::_buildHeader()
     });
     row->addWidget(_filter);
     auto *search = paneHeaderButton(QStringLiteral("⌕ 搜索"), QStringLiteral("searchButton"));
-    connect(search, &QPushButton::clicked, this, [this] { ScheduleOpeners::shared().searchPlans(this); });
+    connect(search, &QPushButton::clicked, this, [this] { SearchPlanListDialog::open(this); });
     row->addWidget(search);
     row->addStretch();
     auto *refreshButton = paneHeaderButton(QStringLiteral("⟳ 刷新"), QStringLiteral("refreshButton"));
     connect(refreshButton, &QPushButton::clicked, this, &SchedulePane::refresh);
     row->addWidget(refreshButton);
     _pendingButton = paneHeaderButton(QStringLiteral("待定档期"), QStringLiteral("pendingButton"));
-    connect(_pendingButton, &QPushButton::clicked, this, [this] { ScheduleOpeners::shared().pendingPlans(this); });
+    connect(_pendingButton, &QPushButton::clicked, this, [this] { PendingPlanListDialog::open(this); });
     _pendingDot = new QLabel(_pendingButton);
     _pendingDot->setFixedSize(8, 8);
     _pendingDot->setStyleSheet(QStringLiteral("background: #FF3B30; border-radius: 4px;"));
@@ -180,7 +182,7 @@ QWidget *SchedulePane::_buildHeader()
     connect(excel, &QPushButton::clicked, this, &SchedulePane::exportMonth);
     row->addWidget(excel);
     auto *settings = paneHeaderButton(QStringLiteral("档期设置"), QStringLiteral("scheduleSettingButton"));
-    connect(settings, &QPushButton::clicked, this, [this] { ScheduleOpeners::shared().scheduleSetting(this); });
+    connect(settings, &QPushButton::clicked, this, [this] { ScheduleSettingDialog::open(this); });
     row->addWidget(settings);
     return header;
 }
@@ -208,7 +210,7 @@ QWidget *SchedulePane::_buildStrip()
             return QIcon(square);
         }());
         const QString name = states.at(i).first;
-        connect(button, &QPushButton::clicked, this, [this, i, name] { ScheduleOpeners::shared().statusPlans(this, i, name); });
+        connect(button, &QPushButton::clicked, this, [this, i, name] { StatusPlanListDialog::open(this, i, name); });
         row->addWidget(button);
     }
     return strip;
@@ -265,15 +267,14 @@ void SchedulePane::openReservations()
 {
     if (!_controller || !_controller->hasPermission(PermissionKeys::viewReservation))
         return paneRefuseGlobally();
-    ScheduleOpeners::shared().reservations(this);
+    ReservationListDialog::open(this);
 }
 
 void SchedulePane::exportMonth()
 {
     if (!_controller || !_controller->hasPermission(PermissionKeys::exportExcel))
         return paneRefuseGlobally();
-    ScheduleOpeners::shared().exportPlans(this, _controller->monthPlans(),
-                                          _controller->exportFileName(Clock::now().toMSecsSinceEpoch()));
+    exportSchedulePlans(this, _controller->monthPlans(), _controller->exportFileName(Clock::now().toMSecsSinceEpoch()));
 }
 
 } // namespace vantrel
