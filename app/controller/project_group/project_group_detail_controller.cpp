@@ -406,7 +406,7 @@ void ProjectGroupDetailController::exportExcel(std::function<void(const QString 
             ViewUtil::hideLoading(loading);
             if (!data || data->projectList.isEmpty())
                 return answer({});
-            FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+            FileDialogs *dialogs = platform::fileDialogs();
             if (!dialogs)
                 return answer({});
             SaveLocationOptions options;

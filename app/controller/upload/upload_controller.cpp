@@ -309,7 +309,7 @@ QString UploadController::errorListText() const
 
 void UploadController::exportErrorTxt(std::function<void(bool written)> done)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs) {
         if (done)
             done(false);

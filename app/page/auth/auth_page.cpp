@@ -612,7 +612,7 @@ void AuthPage::pickImage(int kind)
 {
     if (!_controller || !_controller->isDraft())
         return;
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     OpenFilesOptions options;

@@ -421,7 +421,7 @@ QWidget *ComboSettingsView::_settingCard()
     custom->setObjectName(QStringLiteral("comboCustomMark"));
     custom->setCursor(Qt::PointingHandCursor);
     connect(custom, &QPushButton::clicked, this, [this] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!dialogs)
             return;
         OpenFilesOptions options;

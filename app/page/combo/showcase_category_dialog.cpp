@@ -164,7 +164,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == _square && event->type() == QEvent::MouseButtonRelease) {
-            FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+            FileDialogs *dialogs = platform::fileDialogs();
             if (!dialogs)
                 return true;
             OpenFilesOptions options;

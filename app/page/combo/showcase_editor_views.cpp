@@ -490,7 +490,7 @@ void ShowcasePhoneView::openAddMenu(QWidget *view, const QPoint &globalPos, cons
     QPointer<QWidget> self = view;
     QList<MenuFlyoutItem> items;
     items << MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [self, chosen] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!self || !dialogs)
             return;
         dialogs->openFolder(QStringLiteral("选择文件夹"), {}, self, [self, chosen](const QString &folder) {
@@ -511,7 +511,7 @@ void ShowcasePhoneView::openAddMenu(QWidget *view, const QPoint &globalPos, cons
         });
     });
     items << MenuFlyoutItem::entry(QStringLiteral("选择照片"), [self, chosen, filterName] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!self || !dialogs)
             return;
         OpenFilesOptions options;

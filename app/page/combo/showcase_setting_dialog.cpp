@@ -141,7 +141,7 @@ void ShowcaseSettingDialog::_build()
                 c->values().watermarkOpacity = opacity;
         };
         setup.custom = [this] {
-            FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+            FileDialogs *dialogs = platform::fileDialogs();
             if (!dialogs)
                 return;
             OpenFilesOptions options;

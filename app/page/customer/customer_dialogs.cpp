@@ -140,9 +140,9 @@ QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
         copy->setToolTip(QStringLiteral("复制"));
         copy->setStyleSheet(QStringLiteral("QPushButton { border: none; color: rgba(255,255,255,0.7); }"));
         QObject::connect(copy, &QPushButton::clicked, cell, [cell, phone] {
-            PlatformServices *services = PlatformServices::shared();
-            if (services && services->clipboard())
-                services->clipboard()->setText(phone);
+            Clipboard *clipboardService = platform::clipboard();
+            if (clipboardService)
+                clipboardService->setText(phone);
             else
                 QGuiApplication::clipboard()->setText(phone);
             ViewUtil::showInfoBar(cell, QStringLiteral("已复制"), {}, InfoBarSeverity::success);

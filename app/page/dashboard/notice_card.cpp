@@ -31,9 +31,9 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
     options.radius = 10;
     if (opensUrl(notice)) {
         options.onPressed = [url = *notice.url] {
-            PlatformServices *services = PlatformServices::shared();
-            if (services && services->urlOpener())
-                services->urlOpener()->openUrl(QUrl(url));
+            UrlOpener *opener = platform::urlOpener();
+            if (opener)
+                opener->openUrl(QUrl(url));
         };
     }
     _card = new PressableCard(options);

@@ -44,7 +44,7 @@ bool VersionCheck::hasUpdate()
 bool VersionCheck::openDownload(const QString &address)
 {
     const QUrl url(address.trimmed());
-    UrlOpener *opener = PlatformServices::shared() ? PlatformServices::shared()->urlOpener() : nullptr;
+    UrlOpener *opener = platform::urlOpener();
     if (!UrlOpener::isOpenable(url) || !opener || !opener->openUrl(url)) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("无法打开下载地址"),
                               QStringLiteral("请前往官网下载最新版本"), InfoBarSeverity::error);

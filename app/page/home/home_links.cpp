@@ -31,8 +31,7 @@ void HomeLinks::resetToDefaults()
 
 void HomeLinks::open(const QString &url)
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (UrlOpener *opener = services ? services->urlOpener() : nullptr)
+    if (UrlOpener *opener = platform::urlOpener())
         opener->openUrl(QUrl(url));
 }
 

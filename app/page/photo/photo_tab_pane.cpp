@@ -308,7 +308,7 @@ void PhotoTabPane::scanFolder(QWidget *pane, const QString &path, const QString 
 
 void PhotoTabPane::_chooseFolder()
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &path) {
@@ -323,7 +323,7 @@ void PhotoTabPane::_chooseFolder()
 
 void PhotoTabPane::chooseImageFiles(QWidget *pane, std::function<void(const QStringList &)> chosen)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     OpenFilesOptions options;

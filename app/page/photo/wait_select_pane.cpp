@@ -374,7 +374,7 @@ void WaitSelectPane::showUploadMenu(const QPoint &globalPos)
 
 void WaitSelectPane::chooseFolder()
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &path) {

@@ -436,7 +436,7 @@ void PhotogInfoCardDialog::copyCard()
     QByteArray png;
     QBuffer buffer(&png);
     const QImage image = capture();
-    Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+    Clipboard *clipboard = platform::clipboard();
     if (image.isNull() || !clipboard || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")
         || !clipboard->setPng(png)) {
         ViewUtil::showInfoBar(this, QStringLiteral("复制失败"));
@@ -449,7 +449,7 @@ void PhotogInfoCardDialog::downloadCard()
 {
     if (!_card->isReady())
         return;
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     SaveLocationOptions options;

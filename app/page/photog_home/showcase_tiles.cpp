@@ -34,13 +34,13 @@ constexpr const char *kTileMime = "application/x-vantrel-showcase-tile";
 
 void showcasePickPicture(QObject *context, const QString &group, std::function<void(const QString &)> picked)
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
     OpenFilesOptions options;
     options.filters = {FileFilter{group, {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
     options.multiple = false;
-    services->fileDialogs()->openFiles(options, context, [picked](const QStringList &paths) {
+    dialogs->openFiles(options, context, [picked](const QStringList &paths) {
         if (!paths.isEmpty())
             picked(paths.first());
     });

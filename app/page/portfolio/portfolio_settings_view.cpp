@@ -205,7 +205,7 @@ QWidget *PortfolioSettingsView::_settingCard()
         }
     };
     setup.custom = [this] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!dialogs)
             return;
         OpenFilesOptions options;

@@ -729,7 +729,7 @@ void QrDialog::copy()
 
 void QrDialog::copyLink()
 {
-    Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+    Clipboard *clipboard = platform::clipboard();
     if (!clipboard)
         return;
     clipboard->setText(linkText(_title, _link, _password));

@@ -66,9 +66,9 @@ QSet<qint64> &resvBusy()
 
 void resvCopy(const QString &text)
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (services && services->clipboard())
-        services->clipboard()->setText(text);
+    Clipboard *clipboardService = platform::clipboard();
+    if (clipboardService)
+        clipboardService->setText(text);
     else
         QGuiApplication::clipboard()->setText(text);
 }

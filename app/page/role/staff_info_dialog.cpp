@@ -167,14 +167,14 @@ void StaffInfoDialog::_rebuild()
 
 void StaffInfoDialog::pickAvatar()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
     OpenFilesOptions options;
     options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
     options.multiple = false;
     // The context is this dialog: a file chosen after it closed is dropped.
-    services->fileDialogs()->openFiles(options, this, [this](const QStringList &paths) {
+    dialogs->openFiles(options, this, [this](const QStringList &paths) {
         if (paths.isEmpty() || !_handle.isOpen())
             return;
         const auto account = staffInfoAccount();

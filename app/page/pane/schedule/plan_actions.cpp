@@ -92,9 +92,9 @@ void PlanActions::openDetail() const
 void PlanActions::copyInfo() const
 {
     const QString text = _copyText ? _copyText(_plan) : ScheduleUtil::copyPlanText(_plan);
-    PlatformServices *services = PlatformServices::shared();
-    if (services && services->clipboard())
-        services->clipboard()->setText(text);
+    Clipboard *clipboardService = platform::clipboard();
+    if (clipboardService)
+        clipboardService->setText(text);
     else
         QGuiApplication::clipboard()->setText(text);
     ViewUtil::showInfoBar(_card, QStringLiteral("已复制"), {}, InfoBarSeverity::success);

@@ -73,8 +73,8 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     _folder->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left;"
                                           " padding: 0 10px; color: rgba(255,255,255,0.5); font-size: 12px; }"));
     connect(_folder, &QPushButton::clicked, this, [this] {
-        if (controller()->folderPath() && PlatformServices::shared() && PlatformServices::shared()->fileOpener())
-            PlatformServices::shared()->fileOpener()->openPath(*controller()->folderPath());
+        if (controller()->folderPath() && platform::fileOpener())
+            platform::fileOpener()->openPath(*controller()->folderPath());
     });
     inner->addWidget(_folder, 1);
     auto *again = new QPushButton;

@@ -173,8 +173,8 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     connect(_source, &QPushButton::clicked, this, [this] {
         SelectController *c = controller();
         if (c->sourceType() == SelectController::sourceFolder && c->folderPath()) {
-            if (PlatformServices::shared() && PlatformServices::shared()->fileOpener())
-                PlatformServices::shared()->fileOpener()->openPath(*c->folderPath());
+            if (platform::fileOpener())
+                platform::fileOpener()->openPath(*c->folderPath());
         } else if (c->sourceType() == SelectController::sourceFtp) {
             _openFtpDialog();
         }

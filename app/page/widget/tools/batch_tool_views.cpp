@@ -174,7 +174,7 @@ void openImportMenu(QWidget *owner, const QPoint &globalPos, const QString &file
     PhotoTabPane::openUploadMenu(
         owner, globalPos,
         [self, found] {
-            FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+            FileDialogs *dialogs = platform::fileDialogs();
             if (!self || !dialogs)
                 return;
             dialogs->openFolder(QStringLiteral("选择文件夹"), {}, self, [self, found](const QString &path) {
@@ -320,8 +320,8 @@ void closeOrConfirm(QWidget *body, bool ask, const QString &title, const QString
 
 void openFolder(const QString &path)
 {
-    if (PlatformServices *services = PlatformServices::shared(); services && services->fileOpener())
-        services->fileOpener()->openPath(path);
+    if (auto *service = platform::fileOpener())
+        service->openPath(path);
 }
 
 } // namespace BatchToolViews

@@ -555,14 +555,14 @@ void FilterDialogBase::showUnmatched()
     ViewUtil::showMyDialog(this, dialog);
     QPointer<FilterDialogBase> self = this;
     connect(save, &QPushButton::clicked, box, [self, box] {
-        PlatformServices *services = PlatformServices::shared();
-        if (!self || !services || !services->fileDialogs())
+        FileDialogs *dialogs = platform::fileDialogs();
+        if (!self || !dialogs)
             return;
         SaveLocationOptions save;
         save.title = QStringLiteral("导出TXT");
         save.suggestedName = QStringLiteral("部分未匹配_%1.txt").arg(QDateTime::currentMSecsSinceEpoch());
         save.filters = {{QStringLiteral("txt"), {QStringLiteral("txt")}}};
-        services->fileDialogs()->saveLocation(save, self, [self](const QString &path) {
+        dialogs->saveLocation(save, self, [self](const QString &path) {
             if (path.isEmpty() || !self || !self->filterController())
                 return;
             const FileFailure failure = self->filterController()->exportUnmatched(path);

@@ -164,9 +164,9 @@ QWidget *FilterToolDialog::makeImportScreen()
     QLabel *textNote = filterToolNote(QStringLiteral("* TXT中若包含多个文件名，需以逗号或回车分隔。"
                                                      "<a href=\"example\" style=\"color:#00E64B;\">示例.txt</a>"));
     connect(textNote, &QLabel::linkActivated, this, [] {
-        PlatformServices *services = PlatformServices::shared();
-        if (services && services->urlOpener())
-            services->urlOpener()->openUrl(QUrl(MyStrings::filterExampleTxt()));
+        UrlOpener *opener = platform::urlOpener();
+        if (opener)
+            opener->openUrl(QUrl(MyStrings::filterExampleTxt()));
     });
     left->addWidget(textNote, 0, Qt::AlignHCenter);
     left->addStretch(1);
@@ -202,14 +202,14 @@ QWidget *FilterToolDialog::makeImportScreen()
 
 void FilterToolDialog::toImportText()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
     OpenFilesOptions options;
     options.title = QStringLiteral("选择TXT");
     options.filters = {{QStringLiteral("txt"), {QStringLiteral("txt")}}};
     options.multiple = false;
-    services->fileDialogs()->openFiles(options, this, [this](const QStringList &paths) {
+    dialogs->openFiles(options, this, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             controller()->importTxt(paths.first());
     });
@@ -217,10 +217,10 @@ void FilterToolDialog::toImportText()
 
 void FilterToolDialog::toImportFolder()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
-    services->fileDialogs()->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &folder) {
+    dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &folder) {
         if (folder.isEmpty())
             return;
         auto loading = std::make_shared<DialogHandle>(
@@ -238,14 +238,14 @@ void FilterToolDialog::toImportFolder()
 
 void FilterToolDialog::toImportPhotos()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
     OpenFilesOptions options;
     options.title = QStringLiteral("选择照片");
     options.filters = {{QStringLiteral("JPEGs"), QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}
                                                      + filterToolRawFilter().split(QLatin1Char(' '))}};
-    services->fileDialogs()->openFiles(options, this, [this](const QStringList &paths) {
+    dialogs->openFiles(options, this, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             controller()->importFiles(paths);
     });

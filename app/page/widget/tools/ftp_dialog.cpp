@@ -152,8 +152,8 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _openFolder = ftpLink(QStringLiteral("查看文件夹"), this, [this] {
         if (!_controller || _controller->saveDirectory().isEmpty())
             return;
-        if (PlatformServices *services = PlatformServices::shared(); services && services->fileOpener())
-            services->fileOpener()->openPath(_controller->saveDirectory());
+        if (auto *service = platform::fileOpener())
+            service->openPath(_controller->saveDirectory());
     });
     folderHeader->addWidget(_openFolder);
     column->addLayout(folderHeader);

@@ -191,7 +191,7 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
                                              " border-radius: 6px; font-size: 12px; }"
                                              "QPushButton:hover { background: #454545; }"));
     connect(_addPhotos, &QPushButton::clicked, this, [this] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!dialogs || !controller())
             return;
         OpenFilesOptions options;
