@@ -13,6 +13,7 @@
 #include "utils/clock.h"
 #include "utils/common_util.h"
 #include "utils/file_util.h"
+#include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
@@ -729,14 +730,8 @@ void ShowcaseSettingsView::_syncTags()
     ShowcaseEditorController *c = editor();
     if (!c || !_tags)
         return;
-    while (QLayoutItem *item = _tags->takeAt(0)) {
-        // Later: the box may be the one whose click got here.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Later: the box may be the one whose click got here.
+    clearLayout(_tags, WidgetLifetime::endsLater);
     const QList<ShowcaseEditorController::Choice> tags = c->tagChoices();
     for (const ShowcaseEditorController::Choice &tag : tags) {
         auto *box = new QCheckBox(tag.title);

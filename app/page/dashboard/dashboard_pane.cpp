@@ -13,6 +13,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "iconfont/icon_font.h"
+#include "widget/clear_layout.h"
 #include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "page/dashboard/day_column.h"
@@ -170,7 +171,7 @@ void DashboardPane::_rebuildMain()
     _mainDue = false;
     _bannerShown = _bannerText();
     _holdPaint();
-    DashboardViews::clearLayout(_mainLayout);
+    clearLayout(_mainLayout, WidgetLifetime::endsLater);
     _recentGrid = nullptr;
     if (!_controller)
         return;

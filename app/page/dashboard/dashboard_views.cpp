@@ -15,19 +15,6 @@ QLabel *DashboardViews::label(const QString &text, const QString &style)
     return label;
 }
 
-void DashboardViews::clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
 namespace {
 
 void dashboardShowItems(QLayout *layout)

@@ -13,9 +13,6 @@ class DashboardViews
 public:
     // A label with its style sheet.
     static QLabel *label(const QString &text, const QString &style);
-    // Removes every item of the layout, its widgets hidden at once and
-    // deleted later.
-    static void clearLayout(QLayout *layout);
     // Shows the widgets just added to the layout (unless hidden on purpose)
     // and places them now: no frame draws a new widget at its first
     // position, over its neighbours, before the layout ran.

@@ -2,6 +2,7 @@
 
 #include "calendar/utils/lunar_util.h"
 #include "controller/dashboard/dashboard_controller.h"
+#include "widget/clear_layout.h"
 #include "widget/theme.h"
 #include "page/dashboard/dashboard_views.h"
 #include "widget/flow_layout.h"
@@ -49,7 +50,7 @@ QString DayColumn::countText(qsizetype plans)
 
 void DayColumn::rebuild()
 {
-    DashboardViews::clearLayout(_layout);
+    clearLayout(_layout, WidgetLifetime::endsLater);
     _noticeBox = nullptr;
     if (!_controller)
         return;

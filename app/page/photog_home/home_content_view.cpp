@@ -16,6 +16,7 @@
 #include "service/photog_home_service.h"
 #include "utils/clock.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/flyout/menu_flyout.h"
@@ -749,10 +750,7 @@ void SwiperEditDialog::save()
 void SwiperEditDialog::_refresh()
 {
     QLayout *host = _coverHost->layout();
-    while (QLayoutItem *item = host->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(host, WidgetLifetime::endsNow);
     if (_cover.isEmpty() && !_swiper) {
         host->addWidget(new ShowcaseAddTile(QStringLiteral("上传封面图"), QSize(250, 150), [this] { pickCover(); }));
     } else {

@@ -8,6 +8,7 @@
 #include "service/api_session.h"
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
+#include "widget/clear_layout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
@@ -56,11 +57,7 @@ QWidget *drawerSeparator()
 QVBoxLayout *drawerReset(QWidget *box)
 {
     auto *column = static_cast<QVBoxLayout *>(box->layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            delete w;
-        delete item;
-    }
+    clearLayout(column, WidgetLifetime::endsNow);
     return column;
 }
 

@@ -16,6 +16,7 @@
 #include "utils/clock.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/picker/my_date_picker.h"
@@ -872,18 +873,7 @@ void ReservationDetailDialog::openPlan()
 
 void ReservationDetailDialog::_rebuild()
 {
-    while (QLayoutItem *item = _column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        else if (QLayout *l = item->layout()) {
-            while (QLayoutItem *inner = l->takeAt(0)) {
-                if (QWidget *w = inner->widget())
-                    w->deleteLater();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    clearLayout(_column, WidgetLifetime::endsLater);
     const Reservation &r = _reservation;
     auto *head = new QHBoxLayout;
     head->addWidget(resvText(r.name, 22));

@@ -9,6 +9,7 @@
 #include "service/role_service.h"
 #include "service/staff_service.h"
 #include "widget/avatar/avatar_initials.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
@@ -448,10 +449,7 @@ void StaffEditDialog::_loadRoles()
 
 void StaffEditDialog::_showRoles()
 {
-    while (QLayoutItem *item = _rolesFlow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rolesFlow, WidgetLifetime::endsNow);
     for (const Role &role : std::as_const(_roles)) {
         auto *box = new QCheckBox(role.title);
         box->setChecked(std::any_of(_chosen.cbegin(), _chosen.cend(), [&](const Role &r) { return r.id == role.id; }));

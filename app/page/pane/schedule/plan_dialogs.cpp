@@ -12,6 +12,7 @@
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/picker/my_date_picker.h"
@@ -213,7 +214,7 @@ QStringList PlanDetailDialog::rows() const
 
 void PlanDetailDialog::_rebuild()
 {
-    DashboardViews::clearLayout(_column);
+    clearLayout(_column, WidgetLifetime::endsLater);
     const Plan &p = _plan;
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
@@ -672,7 +673,7 @@ void PlanEditDialog::_refresh()
     const QString key = keyParts.join(QLatin1Char(','));
     if (key != _shownTimeKey) {
         _shownTimeKey = key;
-        DashboardViews::clearLayout(_timeRow->layout());
+        clearLayout(_timeRow->layout(), WidgetLifetime::endsLater);
         _slotBox = nullptr;
         _pendingBox = nullptr;
         auto *row = static_cast<QHBoxLayout *>(_timeRow->layout());
@@ -730,7 +731,7 @@ void PlanEditDialog::_refresh()
         row->addStretch();
     }
 
-    DashboardViews::clearLayout(_comboRow->layout());
+    clearLayout(_comboRow->layout(), WidgetLifetime::endsLater);
     auto *comboLayout = static_cast<QHBoxLayout *>(_comboRow->layout());
     if (const auto &combo = c.combo()) {
         const qint64 id = combo->id;
@@ -753,7 +754,7 @@ void PlanEditDialog::_refresh()
     _payStatus->setCurrentIndex(int(qBound<qint64>(qint64(0), c.payStatus(), qint64(2))));
     _payAmountRow->setVisible(c.payStatus() >= 1);
 
-    DashboardViews::clearLayout(_peopleRow->layout());
+    clearLayout(_peopleRow->layout(), WidgetLifetime::endsLater);
     auto *people = static_cast<QVBoxLayout *>(_peopleRow->layout());
     auto *headLine = new QHBoxLayout;
     headLine->addWidget(planDlgRowLabel(QStringLiteral("负责人"), false));
@@ -942,7 +943,7 @@ void SelectParticipantDialog::toggle(int row)
 
 void SelectParticipantDialog::_rebuild()
 {
-    DashboardViews::clearLayout(_rows);
+    clearLayout(_rows, WidgetLifetime::endsLater);
     if (_offered.isEmpty()) {
         _rows->addWidget(planDlgText(QStringLiteral("暂无成员可选"), planDlgGrey), 0, Qt::AlignCenter);
         _rows->addStretch();

@@ -9,6 +9,7 @@
 #include "service/portfolio_service.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
 #include "widget/progress_ring.h"
@@ -170,7 +171,7 @@ void ShowcaseSelectDialog::choose(qint64 id)
 
 void ShowcaseSelectDialog::_rebuild()
 {
-    DashboardViews::clearLayout(_grid);
+    clearLayout(_grid, WidgetLifetime::endsLater);
     if (_loading) {
         _grid->addWidget(new ProgressRing, 0, 0, 1, 2, Qt::AlignCenter);
         return;
@@ -442,7 +443,7 @@ QString CustomerSearchDialog::footerText() const
 
 void CustomerSearchDialog::_rebuild()
 {
-    DashboardViews::clearLayout(_rows);
+    clearLayout(_rows, WidgetLifetime::endsLater);
     _footer.clear();
     if (_loading) {
         _rows->addWidget(new ProgressRing, 0, Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "page/pane/schedule/plan_detail_item.h"
 #include "page/pane/schedule/plan_dialogs.h"
 #include "page/pane/schedule/schedule_setting_dialogs.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "utils/clock.h"
 #include "widget/flyout/flyout.h"
@@ -476,7 +477,7 @@ void CurrentDayPanel::rebuild()
     _shownDay = day;
     _shownPlans = plans;
     setProperty("shownKey", key);
-    DashboardViews::clearLayout(_listLayout);
+    clearLayout(_listLayout, WidgetLifetime::endsLater);
     if (!open) {
         auto *closed = new QLabel(QStringLiteral("本日未开放档期"));
         closed->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 13px;"));

@@ -1,5 +1,6 @@
 #include "page/pane/schedule/schedule_setting_dialogs.h"
 
+#include "widget/clear_layout.h"
 #include "widget/plain_scroll_area.h"
 
 #include "controller/schedule/schedule_rules.h"
@@ -134,17 +135,6 @@ DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int 
     auto *dialog = new CommonDialog(scroll, options);
     dialog->setObjectName(QString::fromLatin1(name));
     return ViewUtil::showMyDialog(context, dialog);
-}
-
-void setClearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        if (QLayout *child = item->layout())
-            setClearLayout(child);
-        delete item;
-    }
 }
 
 // The save both dialogs share: the loading dialog over the dialog, then
@@ -324,7 +314,7 @@ void OpenTimeListEditor::openEdit(int index)
 
 void OpenTimeListEditor::_rebuild()
 {
-    setClearLayout(_rows);
+    clearLayout(_rows, WidgetLifetime::endsLater);
     if (!*_times)
         return;
     for (int i = 0; i < (*_times)->size(); ++i) {
@@ -426,7 +416,7 @@ void ScheduleSettingDialog::save()
 
 void ScheduleSettingDialog::_rebuild()
 {
-    setClearLayout(_column);
+    clearLayout(_column, WidgetLifetime::endsLater);
     _slotEditor = nullptr;
     if (!_setting)
         return;
@@ -576,7 +566,7 @@ void ScheduleDaySettingDialog::save()
 
 void ScheduleDaySettingDialog::_rebuild()
 {
-    setClearLayout(_column);
+    clearLayout(_column, WidgetLifetime::endsLater);
     _slotEditor = nullptr;
     if (!_setting)
         return;

@@ -3,6 +3,7 @@
 #include "page/dialog/toggle_switch.h"
 #include "page/setting/tag_input.h"
 #include "page/tools/local_tool_page.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
@@ -127,10 +128,7 @@ void LocalSelectSettingDialog::_show()
 {
     _remark->setOn(_setting.remarkSwitchOn());
     _tags->setOn(_setting.tagsSwitchOn());
-    while (QLayoutItem *item = _chipLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_chipLayout, WidgetLifetime::endsNow);
     for (const QString &tag : _setting.tagList()) {
         auto *chip = new QWidget;
         chip->setObjectName(QStringLiteral("tagChip"));
