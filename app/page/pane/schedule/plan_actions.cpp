@@ -3,8 +3,6 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_util.h"
-#include "main/event_bus.h"
-#include "main/events.h"
 #include "model/plan_enums.h"
 #include "page/dashboard/pressable_card.h"
 #include "page/pane/schedule/plan_dialogs.h"
@@ -14,7 +12,6 @@
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "service/project_service.h"
-#include "service/schedule_service.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/view_util.h"
 
@@ -27,8 +24,8 @@ namespace vantrel {
 
 PlanActions::PlanActions(QWidget *card, const Plan &plan, QObject *context, PermissionTest allowed,
                          CreateProject create, std::function<QString(const Plan &)> copyText)
-    : _card(card), _plan(plan), _context(context), _allowed(std::move(allowed)), _create(std::move(create)),
-      _copyText(std::move(copyText))
+    : _card(card), _plan(plan), _context(context), _writes(card, context, std::move(allowed)),
+      _create(std::move(create)), _copyText(std::move(copyText))
 {
 }
 
@@ -75,14 +72,6 @@ void PlanActions::_refuse(const QString &content) const
     ViewUtil::showInfoBar(_card, {}, content);
 }
 
-bool PlanActions::_mayChange() const
-{
-    if (_allowed && _allowed(PermissionKeys::managePlan))
-        return true;
-    ViewUtil::showInfoBar(_card, QStringLiteral("抱歉："), MainController::noRightText());
-    return false;
-}
-
 void PlanActions::openDetail() const
 {
     if (_card)
@@ -102,7 +91,7 @@ void PlanActions::copyInfo() const
 
 void PlanActions::edit() const
 {
-    if (!_mayChange() || !_card)
+    if (!_writes.mayChange() || !_card)
         return;
     PlanEditDialog::Opening opening;
     opening.id = _plan.id;
@@ -111,7 +100,7 @@ void PlanActions::edit() const
 
 void PlanActions::chooseStatus(int status) const
 {
-    if (!_mayChange())
+    if (!_writes.mayChange())
         return;
     if (_plan.project) {
         if (status == 0)
@@ -133,37 +122,12 @@ void PlanActions::choosePayStatus(int status) const
 
 void PlanActions::changeStatus(int status, std::function<void(bool)> done) const
 {
-    _change(false, status, std::move(done));
+    _writes.changeStatus(_plan.id, false, status, std::move(done));
 }
 
 void PlanActions::changePayStatus(int status, std::function<void(bool)> done) const
 {
-    _change(true, status, std::move(done));
-}
-
-void PlanActions::_change(bool payment, int status, std::function<void(bool)> done) const
-{
-    if (!_mayChange() || !_context) {
-        if (done)
-            done(false);
-        return;
-    }
-    const DialogHandle loading = ViewUtil::showLoading();
-    // The context outlives the card (a reload replaces the cards), so the
-    // answer always arrives and the loading dialog always closes.
-    auto answered = [loading, done](bool ok, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (ok) {
-            bus().emitEvent(Events::planUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("变更成功"), {}, InfoBarSeverity::success);
-        }
-        if (done)
-            done(ok);
-    };
-    if (payment)
-        ScheduleService().changePlanPayStatus(_plan.id, status, _context, answered);
-    else
-        ScheduleService().changePlanStatus(_plan.id, status, _context, answered);
+    _writes.changeStatus(_plan.id, true, status, std::move(done));
 }
 
 void PlanActions::_shotDialog() const
@@ -183,7 +147,7 @@ void PlanActions::_shotDialog() const
         if (!card)
             return;
         // Creating the project needs its own right: asked before the state moves.
-        if (!copy._allowed || !copy._allowed(PermissionKeys::manageProject))
+        if (!copy._writes.mayCreateProject())
             return copy._refuse(MainController::noRightText());
         copy.changeStatus(1, [copy, card](bool ok) {
             if (ok && card)
@@ -197,7 +161,7 @@ void PlanActions::createProject() const
 {
     if (!_card)
         return;
-    if (!_allowed || !_allowed(PermissionKeys::manageProject))
+    if (!_writes.mayCreateProject())
         return void(ViewUtil::showInfoBar(_card, QStringLiteral("抱歉："), MainController::noRightText()));
     QPointer<QWidget> card = _card;
     const CreateProject create = _create;
@@ -264,7 +228,7 @@ void PlanActions::openProject() const
 
 void PlanActions::deletePlan() const
 {
-    if (!_mayChange())
+    if (!_writes.mayChange())
         return;
     const bool bound = _plan.project.has_value();
     ConfirmDialogOptions options;
@@ -275,37 +239,15 @@ void PlanActions::deletePlan() const
     QPointer<QWidget> card = _card;
     options.callback = [copy, card] {
         if (card)
-            copy._deleteWith(2);
+            copy._writes.deletePlan(copy._plan, 2);
     };
     if (bound) {
         options.cancelCallback = [copy, card] {
             if (card)
-                copy._deleteWith(1);
+                copy._writes.deletePlan(copy._plan, 1);
         };
     }
     ViewUtil::showConfirmDialog(_card, QStringLiteral("确定删除该计划吗？"), std::move(options));
-}
-
-void PlanActions::_deleteWith(int action) const
-{
-    if (!_context)
-        return;
-    const DialogHandle loading = ViewUtil::showLoading();
-    const std::optional<ProjectSimple> project = _plan.project;
-    ScheduleService().deletePlan(_plan.id, action, _context, [loading, action, project](bool ok, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (!ok)
-            return;
-        bus().emitEvent(Events::planUpdated);
-        if (action == 2 && project) {
-            Project deleted;
-            deleted.id = project->id;
-            deleted.title = project->title;
-            deleted.status = project->status.value_or(0);
-            bus().emitEvent(Events::projectDeleted, QVariant::fromValue(deleted));
-        }
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-    });
 }
 
 } // namespace vantrel

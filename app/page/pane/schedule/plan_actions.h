@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/main/permission_keys.h"
+#include "controller/schedule/plan_writes.h"
 #include "model/plan.h"
 
 #include <QList>
@@ -22,9 +23,9 @@ struct MenuFlyoutItem;
 
 // What every plan card does with its plan: details, copying, editing, state
 // and payment changes, deletion with or without the bound project, opening
-// the project and creating one from the plan. Changes need "managePlan"
-// ("manageProject" for a new project), go through the backend and are
-// announced with "planUpdated"; the card itself never changes its plan.
+// the project and creating one from the plan. The changes are PlanWrites'
+// ("managePlan"; "manageProject" for a new project); the card itself never
+// changes its plan.
 // Info bars and dialogs open on the card; calls run on the caller's
 // context, which outlives the card.
 class PlanActions
@@ -63,16 +64,13 @@ public:
     static QToolButton *menuButton(PressableCard *card, std::function<void(const QPoint &windowPoint)> open);
 
 private:
-    bool _mayChange() const;
     void _refuse(const QString &content) const;
-    void _change(bool payment, int status, std::function<void(bool)> done) const;
     void _shotDialog() const;
-    void _deleteWith(int action) const;
 
     QPointer<QWidget> _card;
     Plan _plan;
     QPointer<QObject> _context;
-    PermissionTest _allowed;
+    PlanWrites _writes;
     CreateProject _create;
     std::function<QString(const Plan &)> _copyText;
 };
