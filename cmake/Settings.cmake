@@ -9,3 +9,11 @@ set(VANTREL_FTP_USERNAME "qd" CACHE STRING "Default user name of the built-in FT
 set(VANTREL_FTP_PASSWORD "2958" CACHE STRING "Default password of the built-in FTP receiver")
 set(VANTREL_STANDIN_PORT "47800" CACHE STRING "Default port of the local stand-in")
 set(VANTREL_BUILD_NUMBER "1" CACHE STRING "Build number shown and sent as the version header")
+
+# The application's identity on a Linux desktop: the name of its desktop
+# entry, its icon in the theme and its AppStream component.
+set(VANTREL_APP_ID "com.vantrel.Vantrel" CACHE STRING "Reverse-DNS application id (desktop entry, icon, metainfo)")
+# The day the version above (project(... VERSION)) was released: the package's
+# change log and the AppStream release carry it.
+set(VANTREL_RELEASE_DATE "2026-12-17" CACHE STRING "Release date of the project version (YYYY-MM-DD)")
+set(VANTREL_PACKAGE_MAINTAINER "Vantrel <support@vantrel.com>" CACHE STRING "Maintainer named in the Debian packages")

@@ -5,7 +5,10 @@
 #include "platform/platform_services.h"
 #include "platform/router.h"
 
+#include "build_config.h"
+
 #include <QApplication>
+#include <QIcon>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 
@@ -59,6 +62,11 @@ int main(int argc, char **argv)
     sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication::setApplicationVersion(QString::fromUtf8(vantrel::build::kVersionName));
+    // The desktop groups the window under the menu entry of this name and
+    // shows the entry's icon for it; the window carries the same icon itself.
+    QApplication::setDesktopFileName(QString::fromUtf8(vantrel::build::kAppId));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/vantrel.svg")));
     QApplication::setQuitOnLastWindowClosed(true);
     quitOnTerminationSignals(app);
 

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "database.h"
 #include "demo_data.h"
+#include "staff_key.h"
 #include "stand_in_context.h"
 
 #include <QCryptographicHash>
@@ -29,27 +30,27 @@ struct CataloguedPermission
 // Every permission key a role can hold, grouped as the navigation groups
 // that show them. The position in this list (from 1) is the permission id.
 constexpr CataloguedPermission catalogue[] = {
-    {1, "在线选片", "查看项目列表", "查看标准、极速和团体选片的项目列表", "viewProjects"},
-    {1, "在线选片", "查看项目", "打开项目并查看其中的照片", "viewProject"},
-    {1, "在线选片", "管理项目", "创建、修改、删除项目与项目设置", "manageProject"},
-    {1, "在线选片", "管理底片", "上传和删除项目的底片", "manageDraft"},
-    {1, "在线选片", "管理精修", "上传和删除项目的精修片与花絮", "manageFinal"},
-    {1, "在线选片", "分片", "按客户选片提取原片", "filterPhoto"},
-    {1, "在线选片", "修改项目状态", "发送、交片等项目状态操作", "submitStatus"},
-    {2, "橱窗管理", "橱窗装修", "查看和修改小程序主页", "viewShowcase"},
-    {2, "橱窗管理", "查看套系", "查看套系列表与详情", "viewCombo"},
-    {2, "橱窗管理", "管理套系", "创建、修改、删除套系", "manageCombo"},
-    {2, "橱窗管理", "查看作品", "查看作品列表与详情", "viewPortfolio"},
-    {2, "橱窗管理", "管理作品", "创建、修改、删除作品", "managePortfolio"},
-    {3, "我的收入", "查看收入", "查看钱包、订单与收入明细", "viewWallet"},
-    {3, "我的收入", "管理收入", "退款、提现与绑定提现账户", "manageWallet"},
-    {4, "档期管理", "查看档期", "查看日历与拍摄计划", "viewSchedule"},
-    {4, "档期管理", "管理拍摄计划", "创建、修改、删除拍摄计划与档期设置", "managePlan"},
-    {7, "客资管理", "导出表格", "导出客户、计划、预约等表格", "exportExcel"},
-    {5, "预约管理", "查看预约", "查看和处理客户的预约", "viewReservation"},
-    {6, "团队管理", "查看权限", "查看角色与权限", "viewRole"},
-    {6, "团队管理", "管理员工", "添加、修改、删除员工与角色", "manageStaff"},
-    {7, "客资管理", "查看客资", "查看和管理客户资料", "viewCustomer"},
+    {1, "在线选片", "查看项目列表", "查看标准、极速和团体选片的项目列表", StaffKey::viewProjects},
+    {1, "在线选片", "查看项目", "打开项目并查看其中的照片", StaffKey::viewProject},
+    {1, "在线选片", "管理项目", "创建、修改、删除项目与项目设置", StaffKey::manageProject},
+    {1, "在线选片", "管理底片", "上传和删除项目的底片", StaffKey::manageDraft},
+    {1, "在线选片", "管理精修", "上传和删除项目的精修片与花絮", StaffKey::manageFinal},
+    {1, "在线选片", "分片", "按客户选片提取原片", StaffKey::filterPhoto},
+    {1, "在线选片", "修改项目状态", "发送、交片等项目状态操作", StaffKey::submitStatus},
+    {2, "橱窗管理", "橱窗装修", "查看和修改小程序主页", StaffKey::viewShowcase},
+    {2, "橱窗管理", "查看套系", "查看套系列表与详情", StaffKey::viewCombo},
+    {2, "橱窗管理", "管理套系", "创建、修改、删除套系", StaffKey::manageCombo},
+    {2, "橱窗管理", "查看作品", "查看作品列表与详情", StaffKey::viewPortfolio},
+    {2, "橱窗管理", "管理作品", "创建、修改、删除作品", StaffKey::managePortfolio},
+    {3, "我的收入", "查看收入", "查看钱包、订单与收入明细", StaffKey::viewWallet},
+    {3, "我的收入", "管理收入", "退款、提现与绑定提现账户", StaffKey::manageWallet},
+    {4, "档期管理", "查看档期", "查看日历与拍摄计划", StaffKey::viewSchedule},
+    {4, "档期管理", "管理拍摄计划", "创建、修改、删除拍摄计划与档期设置", StaffKey::managePlan},
+    {7, "客资管理", "导出表格", "导出客户、计划、预约等表格", StaffKey::exportExcel},
+    {5, "预约管理", "查看预约", "查看和处理客户的预约", StaffKey::viewReservation},
+    {6, "团队管理", "查看权限", "查看角色与权限", StaffKey::viewRole},
+    {6, "团队管理", "管理员工", "添加、修改、删除员工与角色", StaffKey::manageStaff},
+    {7, "客资管理", "查看客资", "查看和管理客户资料", StaffKey::viewCustomer},
 };
 
 // A column of a table and the key and kind it has in the record.
@@ -194,11 +195,15 @@ bool seedDemo(StandInContext &context)
                           {CdnPictures::defaultAvatarKey(3), *gid});
     const auto photographer = accounts.addRole(
         *gid, QString::fromUtf8(DemoData::staffRole),
-        {"viewProjects", "viewProject", "manageProject", "manageDraft", "manageFinal", "filterPhoto",
-         "submitStatus", "viewSchedule", "managePlan", "viewCustomer"});
+        {StaffKey::viewProjects, StaffKey::viewProject, StaffKey::manageProject, StaffKey::manageDraft,
+         StaffKey::manageFinal, StaffKey::filterPhoto, StaffKey::submitStatus, StaffKey::viewSchedule,
+         StaffKey::managePlan, StaffKey::viewCustomer});
     const auto desk = accounts.addRole(*gid, QStringLiteral("前台"),
-                                       {"viewReservation", "viewSchedule", "viewCustomer", "exportExcel"});
-    const auto viewer = accounts.addRole(*gid, QString::fromUtf8(DemoData::viewerRole), {"viewProjects", "viewProject", "viewShowcase", "viewCombo", "viewPortfolio"});
+                                       {StaffKey::viewReservation, StaffKey::viewSchedule,
+                                        StaffKey::viewCustomer, StaffKey::exportExcel});
+    const auto viewer = accounts.addRole(*gid, QString::fromUtf8(DemoData::viewerRole),
+                                         {StaffKey::viewProjects, StaffKey::viewProject, StaffKey::viewShowcase,
+                                          StaffKey::viewCombo, StaffKey::viewPortfolio});
     if (!photographer || !desk || !viewer)
         return false;
     return accounts

@@ -7,10 +7,9 @@ void RouteTable::addPublic(const QByteArray &verb, const QString &path, RouteHan
     add({verb, path, false, Route::Access::Public, {}, std::move(handler)});
 }
 
-void RouteTable::addSigned(const QByteArray &verb, const QString &path, RouteHandler handler,
-                           const QString &permission)
+void RouteTable::addSigned(const QByteArray &verb, const QString &path, const char *permission, RouteHandler handler)
 {
-    add({verb, path, false, Route::Access::Signed, permission, std::move(handler)});
+    add({verb, path, false, Route::Access::Signed, QString::fromLatin1(permission), std::move(handler)});
 }
 
 void RouteTable::addPublicPrefix(const QByteArray &verb, const QString &prefix, RouteHandler handler)

@@ -3,21 +3,23 @@
 // The stand-in's routes: verb + path -> handler.
 //
 // Each area of the backend has one route module in standin/routes/, a class
-// with `static void install(RouteTable &, StandInContext &)` (see
-// login_routes.cpp), and, when it keeps data, a SchemaModule with its
-// tables and demo rows. Both are listed once, in StandInModules
-// (stand_in_modules.cpp); a later subsystem adds its module there.
+// with `static void install(RouteTable &, StandInContext &)` that hands a
+// table of named handlers to RouteModule (routes/route_module.h), and, when
+// it keeps data, a SchemaModule with its tables and demo rows. Both are
+// listed once, in StandInModules (stand_in_modules.cpp); a later subsystem
+// adds its module there.
 //
 // A route is either public (sign-in, cloud storage) or signed: a signed
 // route is reached only with the "gid", "sid" and "sessiontoken" headers of
-// an open session (else the envelope code "0001"), and when it names a
-// permission key, a staff session must hold that key (else "9992"); the
-// main account holds every key. The server checks both before the handler
-// runs, so handlers only do their own work. Handlers answer a RouteReply;
-// an exception they throw becomes a 500 answer.
+// an open session (else the envelope code "0001"), and a staff session must
+// hold the permission key the route names (else "9992"; StaffKey::signedIn
+// names none); the main account holds every key. The server checks both
+// before the handler runs, so handlers only do their own work. Handlers
+// answer a RouteReply; an exception they throw becomes a 500 answer.
 
 #include "route_reply.h"
 #include "route_request.h"
+#include "staff_key.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,8 +47,8 @@ class RouteTable
 {
 public:
     void addPublic(const QByteArray &verb, const QString &path, RouteHandler handler);
-    void addSigned(const QByteArray &verb, const QString &path, RouteHandler handler,
-                   const QString &permission = {});
+    // The permission is a key of `StaffKey` (staff_key.h).
+    void addSigned(const QByteArray &verb, const QString &path, const char *permission, RouteHandler handler);
     // Every path below the prefix, e.g. "/cdn/" for stored objects.
     void addPublicPrefix(const QByteArray &verb, const QString &prefix, RouteHandler handler);
 

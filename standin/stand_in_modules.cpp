@@ -23,7 +23,7 @@
 #include "routes/showcase_schema.h"
 #include "routes/small_routes.h"
 #include "routes/team_routes.h"
-#include "routes/wallet_routes.h"
+#include "routes/wallet_ledger.h"
 #include "routes/web_pick_routes.h"
 
 namespace vantrel::standin {
@@ -45,7 +45,7 @@ QList<SchemaModule> StandInModules::schemas()
         CustomerRecords::schema(),
         ScheduleRecords::schema(),
         // After the projects and reservations whose payments it books.
-        WalletRoutes::schema(),
+        WalletLedger::schema(),
     };
 }
 

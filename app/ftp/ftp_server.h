@@ -35,7 +35,7 @@ struct FtpLimits
     int failedLoginsPerAddress = 10;    // within lockoutWindowMs lock the address out
     qint64 lockoutWindowMs = 10 * 60 * 1000;
     qint64 lockoutMs = 10 * 60 * 1000;
-    int storeGraceMs = 5;               // a finished upload waits this long for its client's fate
+    int storeGraceMs = 5;               // after an upload's 226, the longest wait for a sign of its client's fate
 };
 
 // The FTP receiver of the cameras: a listener on every IPv4 address of the

@@ -9,20 +9,27 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QStringDecoder>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,6 +72,42 @@ bool ftpNamesFit(const QString &folder, const QString &local)
                        [](const QString &name) { return QFile::encodeName(name).size() <= ftpNameMax; });
 }
 
+// What the system has counted of a TCP connection: its state, and the
+// bytes the peer has acknowledged (-1 when the system does not count them).
+// The system's record goes on past the C library's copy of it with the
+// pacing rates and then the acknowledged bytes.
+struct FtpTcpRecord
+{
+    int state = 0;
+    qint64 acknowledged = -1;
+};
+
+bool ftpTcpRecord(int socket, FtpTcpRecord &record)
+{
+    struct
+    {
+        tcp_info base;
+        quint64 pacingRate, maxPacingRate, bytesAcked;
+    } info{};
+    static_assert(offsetof(decltype(info), bytesAcked) == 120);
+    socklen_t length = sizeof info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    record.state = info.base.tcpi_state;
+    record.acknowledged = length >= sizeof info ? qint64(info.bytesAcked) : -1;
+    return true;
+}
+
+// Whether a command line is one that may run while an answered upload
+// waits for its client's fate: it neither reads nor changes the file tree
+// nor starts a transfer.
+bool ftpGoesOnBesideAnUpload(const QByteArray &line)
+{
+    const QByteArray verb = line.trimmed().split(' ').value(0).toUpper();
+    return verb == "EPSV" || verb == "PASV" || verb == "PORT" || verb == "NOOP" || verb == "TYPE" || verb == "SYST"
+           || verb == "FEAT" || verb == "PWD";
+}
+
 QString ftpNameTooLong(const QString &argument)
 {
     return QStringLiteral("553 File name not allowed: too long for the file system: ") + argument;
@@ -98,11 +141,23 @@ QString ftpPartName(const QString &fileName, quint64 random)
 // connections; the writer reads the data until its end, a time-out without
 // data, an error or the session's call-off, and tells the session (queued)
 // how it ended. Whatever does not end in the rename leaves no file.
+//
+// At the end of the data the writer answers "226" itself, on the control
+// connection, and renames the file once the client has shown it is alive:
+// a client that was killed mid-upload closes its data and control
+// connections at once, and its system refuses (resets) the "226" that
+// arrives at the closed control connection, or it has closed that
+// connection before the reply came; a living client acknowledges the reply
+// and then sends its next command or closes in order. Neither depends on how
+// far apart the two ends arrive. When neither sign has come within
+// `graceMs` of the reply, nothing says the client was killed and the file is
+// stored, as when the control connection is simply quiet.
 struct FtpStoreWriter
 {
     enum class Outcome {
         Running, Stored, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced,
-        Cancelled
+        Cancelled,
+        LostAfterReply // the rename failed after "226" had gone out; the file keeps its hidden name
     };
 
     QString argument; // the client's path, for the replies
@@ -121,6 +176,23 @@ struct FtpStoreWriter
     int error = 0;       // errno of a failed write
     bool created = false; // the temporary file exists
 
+    // The control connection's replies: the session's go through its socket,
+    // the writer's "226" straight to the connection; the lock keeps them in
+    // order. While a reply of the session's waits in its socket (a client
+    // that does not read), the writer leaves the "226" to the session.
+    std::mutex replies;
+    bool sessionReplyWaiting = false;   // under `replies`
+    std::atomic<bool> answered{false};  // the writer sent the "226"
+    std::atomic<bool> clientSpoke{false}; // the session read a line after it
+    qint64 replyAcknowledgedAt = -1;      // the acknowledged bytes that include the "226"
+
+    // Wakes the writer to look at the control connection again.
+    void nudge()
+    {
+        const quint64 one = 1;
+        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+    }
+
     ~FtpStoreWriter()
     {
         if (wake >= 0)
@@ -133,8 +205,7 @@ struct FtpStoreWriter
         if (!started || outcome != Outcome::Running)
             return;
         cancelled = true;
-        const quint64 one = 1;
-        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+        nudge();
         finished.acquire();
     }
 
@@ -145,7 +216,9 @@ struct FtpStoreWriter
         for (int *fd : {&file, &socket, &control})
             if (*fd >= 0)
                 ::close(std::exchange(*fd, -1));
-        if (outcome != Outcome::Stored && created)
+        // A whole upload the client was told of but that could not take its
+        // name stays under its hidden one rather than being lost.
+        if (outcome != Outcome::Stored && outcome != Outcome::LostAfterReply && created)
             QFile::remove(part);
         return outcome;
     }
@@ -253,6 +326,90 @@ private:
         return !cancelled && fds[0].revents == 0;
     }
 
+    // Sends the "226" on the control connection, unless a reply of the
+    // session's still waits to go out; true once it has gone whole.
+    bool answer()
+    {
+        static constexpr char done[] = "226 Transfer complete\r\n";
+        const std::lock_guard lock(replies);
+        pollfd out{control, POLLOUT, 0};
+        if (sessionReplyWaiting || ::poll(&out, 1, 0) != 1 || (out.revents & POLLOUT) == 0)
+            return false;
+        // Set first: the client's next line may come before send() returns.
+        answered = true;
+        qsizetype at = 0;
+        const qsizetype size = qsizetype(sizeof done - 1);
+        while (at < size) {
+            const auto n = ::send(control, done + at, size_t(size - at), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && at > 0 && ::poll(&out, 1, 1000) == 1)
+                continue;
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        // Part of a reply out is a reply the session cannot complete.
+        answered = at > 0;
+        // Where the acknowledgements stand once the reply is acknowledged
+        // (what was out before it counted first: never too early).
+        int outstanding = 0;
+        FtpTcpRecord record;
+        if (at == size && ::ioctl(control, TIOCOUTQ, &outstanding) == 0 && ftpTcpRecord(control, record)
+            && record.acknowledged >= 0)
+            replyAcknowledgedAt = record.acknowledged + outstanding;
+        return at == size;
+    }
+
+    // What the control connection says of the client after the "226".
+    enum class Fate { Unknown, Alive, Gone };
+    Fate fate() const
+    {
+        FtpTcpRecord record;
+        if (!ftpTcpRecord(control, record))
+            return Fate::Gone;
+        // Reset: the client's system refused the reply, its end was closed.
+        if (record.state == TCP_CLOSE)
+            return Fate::Gone;
+        int unacknowledged = 0;
+        int unread = 0;
+        if (::ioctl(control, TIOCOUTQ, &unacknowledged) != 0 || ::ioctl(control, FIONREAD, &unread) != 0)
+            return Fate::Gone;
+        // The replies the session sent after the "226" need not be
+        // acknowledged yet, only the "226".
+        const bool acknowledged = unacknowledged == 0
+                                  || (replyAcknowledgedAt >= 0 && record.acknowledged >= replyAcknowledgedAt);
+        const bool closed = record.state != TCP_ESTABLISHED;
+        // Closed before the reply reached it: the client did not wait for it.
+        if (closed && !acknowledged)
+            return Fate::Gone;
+        if (acknowledged && (closed || unread > 0 || clientSpoke))
+            return Fate::Alive;
+        return Fate::Unknown;
+    }
+
+    // Waits after the "226" for the client's fate, at most `graceMs`.
+    bool clientAlive()
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(graceMs);
+        for (;;) {
+            const Fate now = fate();
+            if (now != Fate::Unknown)
+                return now == Fate::Alive;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (cancelled || left <= 0)
+                return true;
+            // The next line, an orderly close or a reset wakes the poll; a
+            // line the session has read first comes with a nudge.
+            pollfd fds[2] = {{wake, POLLIN, 0}, {control, short(clientSpoke ? POLLRDHUP : POLLIN | POLLRDHUP), 0}};
+            if (::poll(fds, 2, int(left)) > 0 && (fds[0].revents & POLLIN) != 0) {
+                quint64 count = 0;
+                [[maybe_unused]] const auto n = ::read(wake, &count, sizeof count);
+            }
+        }
+    }
+
     Outcome receive(int &file)
     {
         const QFileInfo info(target);
@@ -321,17 +478,27 @@ private:
             error = errno;
             return Outcome::WriteFailed;
         }
-        // A client that was killed mid-upload closes its data and control
-        // connections at once: what arrived is then no finished file. The
-        // end of its control connection is mostly here already; a short
-        // wait lets one that comes a moment later be seen too.
-        ::close(std::exchange(socket, -1));
-        bool ready = false;
-        if (ftpPeerClosed(control) || !wait(graceMs, ready) || ftpPeerClosed(control))
+        // A client whose control connection has ended already was killed.
+        if (ftpPeerClosed(control))
             return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
+        if (QFileInfo(target).isDir())
+            return Outcome::NotReplaced;
+        // The data connection closes after the reply, out of its way.
+        const bool replied = answer();
+        ::close(std::exchange(socket, -1));
+        if (replied) {
+            if (!clientAlive())
+                return Outcome::ClientGone;
+        } else {
+            bool ready = false;
+            if (answered || !wait(graceMs, ready) || ftpPeerClosed(control))
+                return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
+        }
         std::error_code failed;
         std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), failed);
-        return failed ? Outcome::NotReplaced : Outcome::Stored;
+        if (failed)
+            error = failed.value();
+        return !failed ? Outcome::Stored : answered ? Outcome::LostAfterReply : Outcome::NotReplaced;
     }
 };
 
@@ -387,8 +554,25 @@ void FtpSession::sendResponse(const QString &reply)
     _server->_logger.logResponse(reply);
     if (_closed || _controlSocket->state() != QAbstractSocket::ConnectedState)
         return;
+    // Out at once, so that the writer's "226" never passes a reply that
+    // is still in the socket; one the connection cannot take yet leaves
+    // the "226" of a running upload to this session.
+    std::unique_lock<std::mutex> lock;
+    if (_store)
+        lock = std::unique_lock(_store->replies);
     _controlSocket->write(reply.toUtf8() + "\r\n");
+    if (!_holdReplies)
+        _controlSocket->flush();
+    if (_store)
+        _store->sessionReplyWaiting = _store->sessionReplyWaiting || _controlSocket->bytesToWrite() > 0;
 }
+
+bool FtpSession::_awaitingClient() const
+{
+    return _store && _store->answered;
+}
+
+bool FtpSession::_transferRunning() const { return _transferInProgress && !_awaitingClient(); }
 
 void FtpSession::_touch() { _idleTimer->start(); }
 
@@ -397,6 +581,11 @@ void FtpSession::_onReadyRead()
     if (_closed)
         return;
     _receiveBuffer.append(_controlSocket->readAll());
+    // The line after a "226" the writer sent shows the client alive.
+    if (_awaitingClient()) {
+        _store->clientSpoke = true;
+        _store->nudge();
+    }
     _processLines();
 }
 
@@ -412,6 +601,11 @@ void FtpSession::_processLines()
             return;
         }
         if (end < 0)
+            return;
+        // While an upload waits for its client's fate only the commands
+        // that neither touch the files nor start a transfer go on (the
+        // next upload's EPSV); the rest wait for the file to be in place.
+        if (_awaitingClient() && !ftpGoesOnBesideAnUpload(_receiveBuffer.left(end)))
             return;
         const QByteArray bytes = _receiveBuffer.left(end + 1);
         _receiveBuffer.remove(0, end + 1);
@@ -511,11 +705,13 @@ void FtpSession::_closeDataSocket(bool graceful)
 
 bool FtpSession::_openListener()
 {
-    if (_transferInProgress || _waitingTransfer)
+    if (_transferRunning() || _waitingTransfer)
         return false;
     _closeListener();
     _closeDataSocket(false);
     auto *listener = new QTcpServer(this);
+    // A data connection comes straight from the camera: no proxy to look up.
+    listener->setProxy(QNetworkProxy::NoProxy);
     if (!listener->listen(QHostAddress::AnyIPv4, 0)) {
         _server->_logger.generalLog(QStringLiteral("Error entering passive mode: ") + listener->errorString());
         delete listener;
@@ -598,7 +794,7 @@ void FtpSession::enterActiveMode(const QString &argument)
     // Data goes only to the control connection's peer, never to a system port.
     if (host != _remoteAddress || port < 1024)
         return refuse(QStringLiteral("address not allowed"));
-    if (_transferInProgress || _waitingTransfer)
+    if (_transferRunning() || _waitingTransfer)
         return refuse(QStringLiteral("a transfer is running"));
     _closeListener();
     _closeDataSocket(false);
@@ -632,8 +828,14 @@ void FtpSession::_withDataConnection(std::function<void()> transfer)
             sendResponse(QStringLiteral("425 Can't open data connection"));
             return;
         }
+        // The "150" goes out once the transfer is under way (see storeFile)
+        // or after it, on the next send.
+        _holdReplies = true;
         sendResponse(QStringLiteral("150 Opening data connection"));
+        _holdReplies = false;
         transfer();
+        if (!_closed)
+            _controlSocket->flush();
     };
     if (_passiveListener && !_dataSocket) {
         _waitingTransfer = std::move(start);
@@ -794,6 +996,9 @@ void FtpSession::storeFile(const QString &argument)
         // The receiver outlives every writer (its pool waits for them), so
         // the writer reports to it; the session may be gone by then.
         job->started = true;
+        // The writer starts while the "150" is still on its way out: it
+        // sends no "226" before the lock lets it, after the "150".
+        std::unique_lock replies(job->replies);
         _server->_writers.start([job, server = _server, session = QPointer<FtpSession>(this)] {
             job->outcome = job->run();
             if (job->outcome != FtpStoreWriter::Outcome::Cancelled)
@@ -801,6 +1006,8 @@ void FtpSession::storeFile(const QString &argument)
                     server, [job, session] { if (session) session->_storeWritten(job.get()); }, Qt::QueuedConnection);
             job->finished.release();
         });
+        _controlSocket->flush();
+        job->sessionReplyWaiting = _controlSocket->bytesToWrite() > 0;
     });
 }
 
@@ -812,37 +1019,51 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
     const Outcome outcome = job->outcome;
     const QString argument = job->argument;
     const QString stored = job->target;
+    const bool answered = job->answered;
+    const int error = job->error;
+    const QString part = job->part;
     _touch();
     _endTransfer();
+    if (answered)
+        _server->_logger.logResponse(QStringLiteral("226 Transfer complete"));
     switch (outcome) {
     case Outcome::Stored:
-        sendResponse(QStringLiteral("226 Transfer complete"));
+        if (!answered)
+            sendResponse(QStringLiteral("226 Transfer complete"));
         if (_server->_callbacks.onFileStored)
             _server->_callbacks.onFileStored(stored);
-        return;
+        break;
+    case Outcome::LostAfterReply:
+        _server->_logger.generalLog(QStringLiteral("Error storing received file ") + stored + QStringLiteral(" (kept as ")
+                                    + part + QStringLiteral("): ")
+                                    + QString::fromLocal8Bit(std::strerror(error)));
+        break;
     case Outcome::NoFolder:
         sendResponse(QStringLiteral("550 Error creating file or directory: Directory could not be created: ") + argument);
-        return;
+        break;
     case Outcome::NotOpened:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be opened: ") + argument);
-        return;
+        break;
     case Outcome::NameTooLong:
         sendResponse(ftpNameTooLong(argument));
-        return;
+        break;
     case Outcome::NotReplaced:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));
-        return;
+        break;
     case Outcome::ClientGone:
         closeConnection();
         return;
     case Outcome::WriteFailed:
         _server->_logger.generalLog(QStringLiteral("Error writing received file: ")
-                                    + QString::fromLocal8Bit(std::strerror(job->error)));
+                                    + QString::fromLocal8Bit(std::strerror(error)));
         [[fallthrough]];
     default:
         sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
-        return;
+        break;
     }
+    // The lines that came while the client's fate was open.
+    if (!_closed)
+        _processLines();
 }
 
 void FtpSession::_abortStore()
@@ -852,6 +1073,8 @@ void FtpSession::_abortStore()
     QString stored;
     if (std::shared_ptr<FtpStoreWriter> job = std::exchange(_store, {})) {
         job->cancel();
+        if (job->answered)
+            _server->_logger.logResponse(QStringLiteral("226 Transfer complete"));
         if (job->outcome == FtpStoreWriter::Outcome::Stored)
             stored = job->target;
     }

@@ -76,6 +76,11 @@ private:
     void _endTransfer();
     void _sendNextChunk();
     void _storeWritten(FtpStoreWriter *job);
+    // Whether the writer sent an upload's "226" and the session has not
+    // yet taken the upload's outcome: most lines after it wait for that.
+    bool _awaitingClient() const;
+    // A transfer whose data still runs (not one only waiting for its client).
+    bool _transferRunning() const;
     void _abortStore();
     void _dataTimedOut();
     void _touch();
@@ -99,6 +104,7 @@ private:
     int _failedLogins = 0;
     bool _paused = false; // a wrong password's delayed answer holds the next lines
     bool _closed = false;
+    bool _holdReplies = false; // a reply waits in the socket for the next flush
     QString _remoteAddress;
     QByteArray _receiveBuffer;
 

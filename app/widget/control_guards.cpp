@@ -1,14 +1,21 @@
 #include "widget/control_guards.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 // Qt's switch for the mnemonics that button and label texts grab as
 // shortcuts (on by default outside macOS).
@@ -56,6 +63,38 @@ bool passControlKeyOn(QObject *watched, QKeyEvent *key)
     return true;
 }
 
+// A wheel scrolls the rows of a list under a pointer that stays where it
+// is; the window system reports no move, so the rows keep the hover look
+// (and the state) of where the pointer was. Once the scroll is done, the
+// widgets of the scrolled view hear that the pointer left them or came in,
+// as a move of the pointer would have told them.
+void followPointerAfterScroll(QWidget *viewport)
+{
+    const QPoint global = QCursor::pos();
+    const QPoint local = viewport->mapFromGlobal(global);
+    QWidget *under = viewport->rect().contains(local) ? viewport->childAt(local) : nullptr;
+    QList<QWidget *> entered; // outermost first
+    for (QWidget *w = under; w && w != viewport; w = w->parentWidget())
+        entered.prepend(w);
+    for (QWidget *w : viewport->findChildren<QWidget *>()) {
+        if (!w->testAttribute(Qt::WA_UnderMouse) || entered.contains(w))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+        w->update();
+    }
+    for (QWidget *w : std::as_const(entered)) {
+        if (w->testAttribute(Qt::WA_UnderMouse))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, true);
+        const QPointF at = w->mapFromGlobal(QPointF(global));
+        QEnterEvent enter(at, at, QPointF(global));
+        QCoreApplication::sendEvent(w, &enter);
+        w->update();
+    }
+}
+
 class WheelGuard : public QObject
 {
 public:
@@ -79,6 +118,7 @@ protected:
             return passControlKeyOn(watched, static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::Wheel || !watched->isWidgetType())
             return false;
+        _followPointerLater(static_cast<QWidget *>(watched));
         QWidget *control = wheelEditedControl(watched);
         if (!control || isScrollBarOfItsArea(control) || control->hasFocus())
             return false;
@@ -97,9 +137,57 @@ protected:
         }
         return true;
     }
+
+private:
+    // After the wheel has scrolled the view that holds `widget`.
+    static void _followPointerLater(QWidget *widget)
+    {
+        QAbstractScrollArea *area = nullptr;
+        for (QWidget *w = widget; w && !area; w = w->parentWidget())
+            area = qobject_cast<QAbstractScrollArea *>(w);
+        if (!area)
+            return;
+        QTimer::singleShot(0, area, [viewport = QPointer<QWidget>(area->viewport())] {
+            if (viewport && viewport->isVisible())
+                followPointerAfterScroll(viewport);
+        });
+    }
 };
 
-// Draws every item text without mnemonic processing: "&" stays "&".
+// The dialogs Qt builds itself (the folder and file choosers) write their
+// own texts with mnemonics ("&Choose", "File &name:"): there an "&" marks
+// the key and is not shown. Set while a widget of one of them is painted.
+bool gPaintingQtDialog = false;
+
+bool isInQtMadeDialog(const QWidget *widget)
+{
+    const QWidget *top = widget ? widget->window() : nullptr;
+    return top && (top->inherits("QFileDialog") || top->inherits("QMessageBox") || top->inherits("QInputDialog")
+                   || top->inherits("QColorDialog") || top->inherits("QFontDialog"));
+}
+
+// Notes, before each widget paints, whether its texts are Qt's own.
+class PaintOrigin : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            gPaintingQtDialog = isInQtMadeDialog(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+int literalFlags(int flags)
+{
+    return gPaintingQtDialog ? flags : flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+}
+
+// Draws every item text without mnemonic processing: "&" stays "&" (but in
+// the dialogs Qt builds itself).
 class LiteralTextStyle : public QProxyStyle
 {
 public:
@@ -108,15 +196,39 @@ public:
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
                       const QString &text, QPalette::ColorRole textRole) const override
     {
-        QProxyStyle::drawItemText(painter, rect, flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic), palette,
-                                  enabled, text, textRole);
+        QProxyStyle::drawItemText(painter, rect, literalFlags(flags), palette, enabled, text, textRole);
     }
 
     QRect itemTextRect(const QFontMetrics &metrics, const QRect &rect, int flags, bool enabled,
                        const QString &text) const override
     {
-        return QProxyStyle::itemTextRect(metrics, rect, flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic),
-                                         enabled, text);
+        return QProxyStyle::itemTextRect(metrics, rect, literalFlags(flags), enabled, text);
+    }
+
+    // A push or tool button measures its text without the "&" it takes for
+    // a mnemonic; drawn as it stands, the text needs that "&" too. (Check
+    // and radio boxes measure through itemTextRect; a push button the style
+    // sheet draws is measured by the sheet.)
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize out = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (isInQtMadeDialog(widget))
+            return out;
+        QString text;
+        if (type == CT_PushButton) {
+            if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option))
+                text = button->text;
+        } else if (type == CT_ToolButton) {
+            if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option))
+                text = button->text;
+        }
+        if (option && text.contains(QLatin1Char('&'))) {
+            const QFontMetrics &metrics = option->fontMetrics;
+            out.rwidth() += std::max(0, metrics.horizontalAdvance(text)
+                                            - metrics.size(Qt::TextShowMnemonic, text).width());
+        }
+        return out;
     }
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
@@ -143,6 +255,7 @@ void ControlGuards::install(QApplication *app)
     if (!guard) {
         guard = new WheelGuard(app);
         app->installEventFilter(guard);
+        app->installEventFilter(new PaintOrigin(app));
         // The widgets made before the guard came are held to it too.
         for (QWidget *widget : QApplication::allWidgets())
             WheelGuard::holdToTheFocus(widget);

@@ -3,6 +3,7 @@
 #include "widget/theme.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace vantrel {
 
@@ -105,13 +107,20 @@ InfoBar::InfoBar(const QString &title, const QString &content, InfoBarSeverity s
     QFont titleFont = Theme::font(14);
     titleFont.setWeight(QFont::DemiBold);
     _title->setFont(titleFont);
+    // The title wraps too when the layer is too narrow for it (a backend's
+    // long message given as the title).
+    _title->setWordWrap(true);
+    _titleWidth = std::min(QFontMetrics(titleFont).horizontalAdvance(title) + 1, kBarContentWidth);
+    _title->setMinimumWidth(_titleWidth);
     _title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
     _content = new QLabel(content, this);
     _content->setFont(Theme::font(14));
     _content->setWordWrap(true);
     _content->setMaximumWidth(kBarContentWidth);
     // A short text stays on one line; a long one wraps at the full width.
-    _content->setMinimumWidth(std::min(_content->fontMetrics().horizontalAdvance(content) + 1, kBarContentWidth));
+    // (A layer narrower than that lets it wrap sooner: see sizeWithin.)
+    _contentWidth = std::min(_content->fontMetrics().horizontalAdvance(content) + 1, kBarContentWidth);
+    _content->setMinimumWidth(_contentWidth);
     _content->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
     row->addWidget(_title, 0, Qt::AlignTop);
     row->addWidget(_content, 1, Qt::AlignTop);
@@ -150,6 +159,30 @@ void InfoBar::_startCountdown()
     QTimer::singleShot(_duration, this, &InfoBar::dismiss);
 }
 
+QSize InfoBar::sizeWithin(int width)
+{
+    // Each text on one line (or at its widest wrap) first; where the layer
+    // is narrower, the content and then the title give up the difference
+    // and wrap onto more lines, and the bar grows as tall as they are.
+    _title->setMinimumWidth(_titleWidth);
+    _content->setMinimumWidth(_contentWidth);
+    layout()->invalidate();
+    const QSize natural = sizeHint().expandedTo(minimumSizeHint());
+    const int shown = std::min(natural.width(), std::max(width, 0));
+    int excess = natural.width() - shown;
+    for (auto [label, full] : {std::pair{_content, _contentWidth}, std::pair{_title, _titleWidth}}) {
+        if (excess <= 0 || !label->isVisibleTo(this))
+            continue;
+        const int given = std::min(excess, full - 1);
+        label->setMinimumWidth(full - given);
+        excess -= given;
+    }
+    layout()->invalidate();
+    layout()->activate();
+    const int height = hasHeightForWidth() ? heightForWidth(shown) : sizeHint().height();
+    return {shown, std::max(height, minimumSizeHint().height())};
+}
+
 QString InfoBar::title() const { return _title->text(); }
 QString InfoBar::content() const { return _content->text(); }
 
@@ -178,16 +211,16 @@ void InfoBar::_relayout(QWidget *layer)
     QHash<QString, QList<InfoBar *>> stacks;
     for (InfoBar *bar : bars)
         stacks[QStringLiteral("%1,%2").arg(bar->_alignment.x()).arg(bar->_alignment.y())] << bar;
-    const QSize room = layer->size() - QSize(32, 0);
+    const int room = layer->width() - 32;
     for (QList<InfoBar *> &stack : stacks) {
         // A stack that would rise above the top of the page drops its oldest
         // bars: the latest notice is always seen whole.
         const auto topOfNewest = [&] {
             int rise = 0;
             for (int i = 0; i + 1 < stack.size(); ++i)
-                rise += stack[i]->sizeHint().boundedTo(room).height() + kStackGap;
-            const InfoBar *newest = stack.last();
-            const int height = newest->sizeHint().boundedTo(room).height();
+                rise += stack[i]->sizeWithin(room).height() + kStackGap;
+            InfoBar *newest = stack.last();
+            const int height = newest->sizeWithin(room).height();
             return int((layer->height() - height) * (1 + newest->_alignment.y()) / 2) - rise;
         };
         while (stack.size() > 1 && topOfNewest() < 0) {
@@ -198,7 +231,7 @@ void InfoBar::_relayout(QWidget *layer)
         }
         int rise = 0;
         for (InfoBar *bar : stack) {
-            const QSize size = bar->sizeHint().boundedTo(room);
+            const QSize size = bar->sizeWithin(room);
             const qreal fx = (1 + bar->_alignment.x()) / 2;
             const qreal fy = (1 + bar->_alignment.y()) / 2;
             const int x = int((layer->width() - size.width()) * fx);

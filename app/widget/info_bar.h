@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QSize>
 #include <QWidget>
 
 class QLabel;
@@ -42,13 +43,18 @@ protected:
 
 private:
     static void _relayout(QWidget *layer);
+    // The bar's size in a layer's room `width` wide: never wider, and as
+    // tall as its wrapped lines are.
+    QSize sizeWithin(int width);
     void _startCountdown();
 
     InfoBarSeverity _severity;
     int _duration;
     QPointF _alignment;
     QLabel *_title;
+    int _titleWidth = 0;
     QLabel *_content;
+    int _contentWidth = 0;
     QWidget *_close;
     bool _dismissed = false;
     bool _counting = false;

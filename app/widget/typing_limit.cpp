@@ -1,6 +1,9 @@
 #include "widget/typing_limit.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QValidator>
 
 namespace vantrel {
@@ -24,6 +27,7 @@ public:
           _held(edit->text())
     {
         connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { _held = text; });
+        edit->installEventFilter(this);
     }
 
     State validate(QString &input, int &pos) const override
@@ -57,7 +61,67 @@ public:
         return Acceptable;
     }
 
+protected:
+    // A drag that would bring in more than the box takes: had it moved the
+    // text, the characters the box did not take would be gone from where
+    // they came from. Such a drag copies (its source keeps the text), and one
+    // of which nothing fits is refused.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != _edit || _resending || _edit->isReadOnly()
+            || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
+            return false;
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (!drag->mimeData() || !drag->mimeData()->hasText())
+            return false;
+        const QString text = drag->mimeData()->text();
+        const qsizetype taken = _fitting(text, _edit->cursorPositionAt(drag->position().toPoint()));
+        if (taken == 0) {
+            drag->ignore();
+            return true;
+        }
+        if (taken == text.size() || drag->dropAction() != Qt::MoveAction || !(drag->possibleActions() & Qt::CopyAction))
+            return false;
+        // The same drag offering a copy only, for the box to handle as its own.
+        const Qt::DropActions copyOnly = drag->possibleActions() & ~Qt::DropActions(Qt::MoveAction);
+        bool accepted = false;
+        Qt::DropAction action = Qt::IgnoreAction;
+        _resending = true;
+        if (type == QEvent::Drop) {
+            QDropEvent copy(drag->position(), copyOnly, drag->mimeData(), drag->buttons(), drag->modifiers());
+            QCoreApplication::sendEvent(_edit, &copy);
+            accepted = copy.isAccepted();
+            action = copy.dropAction();
+        } else {
+            QDragMoveEvent copy(drag->position().toPoint(), copyOnly, drag->mimeData(), drag->buttons(), drag->modifiers(),
+                                type);
+            QCoreApplication::sendEvent(_edit, &copy);
+            accepted = copy.isAccepted();
+            action = copy.dropAction();
+        }
+        _resending = false;
+        drag->setDropAction(action);
+        drag->setAccepted(accepted);
+        return true;
+    }
+
 private:
+    // How many characters of `text` a drop before `at` puts in the box, as
+    // `validate` would let them in.
+    qsizetype _fitting(const QString &text, int at) const
+    {
+        const QString held = _edit->text();
+        at = qBound(0, at, int(held.size()));
+        const QString result = held.left(at) + text + held.mid(at);
+        if (!_pattern.match(result).hasMatch())
+            return 0;
+        if (result.size() <= _maxTyped)
+            return text.size();
+        return qBound<qsizetype>(0, _maxTyped - held.size(), text.size());
+    }
+
+    bool _resending = false;
     QRegularExpression _pattern;
     int _maxTyped;
     QLineEdit *_edit;

@@ -7,6 +7,7 @@
 #include "widget/view_util.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -88,6 +89,28 @@ DialogHandle WelcomeTips::open(QWidget *context, const WelcomeTipsContent &conte
     };
     if (context && handle)
         new CloseWithPane(context, handle, body);
+    // Its one button is the answer to Return and Enter, as in an alert.
+    struct CloseOnReturn : QObject
+    {
+        CloseOnReturn(QWidget *dialog, DialogHandle handle) : QObject(dialog), handle(handle)
+        {
+            dialog->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+                return false;
+            if (!key->isAutoRepeat())
+                handle.close();
+            return true;
+        }
+        DialogHandle handle;
+    };
+    if (handle)
+        new CloseOnReturn(dialog, handle);
     return handle;
 }
 

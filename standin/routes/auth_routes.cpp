@@ -7,6 +7,7 @@
 #include "object_store.h"
 #include "route_table.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "stand_in_context.h"
 
 #include <QImage>
@@ -312,50 +313,52 @@ bool authReadable(StandInContext &context, const RouteRequest &request)
     return !image.loadFromData(*bytes) || image.width() >= 600;
 }
 
-void installRoutes(RouteTable &routes, StandInContext &context)
+// The main account's own business: staff sessions are turned away.
+RouteModule::Handler mainOnly(RouteReply (*handler)(StandInContext &, const RouteRequest &))
 {
-    routes.addSigned("GET", QStringLiteral("/auth/info"), [&context](const RouteRequest &request) {
-        const auto current = latest(context.database, request.session->gid);
-        if (current)
-            authAdvance(context, current->id);
-        return RouteReply::success(current ? application(context.database, current->id) : Json(nullptr));
-    });
-
-    const auto mainOnly = [&context](RouteReply (*handler)(StandInContext &, const RouteRequest &)) {
-        return [&context, handler](const RouteRequest &request) {
-            if (auto refusal = H::mainAccountOnly(request))
-                return *refusal;
-            return handler(context, request);
-        };
+    return [handler](StandInContext &context, const RouteRequest &request) {
+        if (auto refusal = H::mainAccountOnly(request))
+            return *refusal;
+        return handler(context, request);
     };
-    routes.addSigned("POST", QStringLiteral("/auth/save"), mainOnly(&save));
-    routes.addSigned("POST", QStringLiteral("/auth/submit"), mainOnly(&submit));
-    routes.addSigned("POST", QStringLiteral("/auth/new"), mainOnly(&newApply));
+}
 
-    routes.addSigned("GET", QStringLiteral("/auth/ocr/card"), mainOnly([](StandInContext &c, const RouteRequest &r) {
-                         if (auto refusal = storedImage(c, r))
-                             return *refusal;
-                         if (!authReadable(c, r))
-                             return RouteReply::success(Json::object());
-                         return RouteReply::success(Json{{"idno", "310101199001011234"},
-                                                         {"name", "王小明"},
-                                                         {"address", "上海市黄浦区南京东路100号"},
-                                                         {"validthru", "20200101-20400101"}});
-                     }));
-    routes.addSigned("GET", QStringLiteral("/auth/ocr/license"), mainOnly([](StandInContext &c, const RouteRequest &r) {
-                         if (auto refusal = storedImage(c, r))
-                             return *refusal;
-                         if (!authReadable(c, r))
-                             return RouteReply::success(Json{{"has_head", false}});
-                         const auto value = [](const char *text) { return Json{{"value", text}}; };
-                         return RouteReply::success(Json{{"has_head", true},
-                                                         {"credit_code", value("91310101MA1FL0000X")},
-                                                         {"name", value("上海光影摄影工作室")},
-                                                         {"address", value("上海市黄浦区南京东路100号")},
-                                                         {"operation_term", value("2020年01月01日 至 2040年01月01日")},
-                                                         {"found_date", value("2020年01月01日")},
-                                                         {"legal_representative", value("王小明")}});
-                     }));
+// The recognised text of an identity card picture.
+RouteReply ocrCard(StandInContext &c, const RouteRequest &r)
+{
+    if (auto refusal = storedImage(c, r))
+        return *refusal;
+    if (!authReadable(c, r))
+        return RouteReply::success(Json::object());
+    return RouteReply::success(Json{{"idno", "310101199001011234"},
+                                    {"name", "王小明"},
+                                    {"address", "上海市黄浦区南京东路100号"},
+                                    {"validthru", "20200101-20400101"}});
+}
+
+// The recognised text of a business licence picture.
+RouteReply ocrLicense(StandInContext &c, const RouteRequest &r)
+{
+    if (auto refusal = storedImage(c, r))
+        return *refusal;
+    if (!authReadable(c, r))
+        return RouteReply::success(Json{{"has_head", false}});
+    const auto value = [](const char *text) { return Json{{"value", text}}; };
+    return RouteReply::success(Json{{"has_head", true},
+                                    {"credit_code", value("91310101MA1FL0000X")},
+                                    {"name", value("上海光影摄影工作室")},
+                                    {"address", value("上海市黄浦区南京东路100号")},
+                                    {"operation_term", value("2020年01月01日 至 2040年01月01日")},
+                                    {"found_date", value("2020年01月01日")},
+                                    {"legal_representative", value("王小明")}});
+}
+
+RouteReply authInfo(StandInContext &context, const RouteRequest &request)
+{
+    const auto current = latest(context.database, request.session->gid);
+    if (current)
+        authAdvance(context, current->id);
+    return RouteReply::success(current ? application(context.database, current->id) : Json(nullptr));
 }
 
 bool seedAuthRecords(StandInContext &context)
@@ -394,7 +397,14 @@ bool AuthRoutes::setState(StandInContext &context, qint64 gid, qint64 status, co
 
 void AuthRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    installRoutes(routes, context);
+    RouteModule::install(routes, context, {
+        {"GET", "/auth/info", StaffKey::signedIn, authInfo},
+        {"POST", "/auth/save", StaffKey::signedIn, mainOnly(&save)},
+        {"POST", "/auth/submit", StaffKey::signedIn, mainOnly(&submit)},
+        {"POST", "/auth/new", StaffKey::signedIn, mainOnly(&newApply)},
+        {"GET", "/auth/ocr/card", StaffKey::signedIn, mainOnly(&ocrCard)},
+        {"GET", "/auth/ocr/license", StaffKey::signedIn, mainOnly(&ocrLicense)},
+    });
 }
 
 SchemaModule AuthRoutes::schema()

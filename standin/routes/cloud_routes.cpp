@@ -4,6 +4,7 @@
 #include "cdn/image_view.h"
 #include "routes/customer_template.h"
 #include "routes/project_setting_routes.h"
+#include "routes/route_module.h"
 #include "clock.h"
 #include "cloud_settings.h"
 #include "multipart_form.h"
@@ -151,6 +152,25 @@ RouteReply serve(StandInContext &context, const RouteRequest &request)
     return RouteReply::bytes(200, contentTypeOf(key), *bytes);
 }
 
+// The upload hosts of the bucket, as the storage's region query answers.
+RouteReply regionQuery(StandInContext &context, const RouteRequest &request)
+{
+    if (request.text(QStringLiteral("ak")) != context.uploadTokens.accessKey()
+        || request.text(QStringLiteral("bucket")) != context.cloud.bucket)
+        return storageError(631, "no such bucket");
+    Json domains = Json::array();
+    for (const QString &domain : std::as_const(context.cloud.uploadDomains))
+        domains.push_back(domain.toStdString());
+    return RouteReply::json(
+        200, {{"hosts", Json::array({{{"region", "z0"}, {"ttl", 86400}, {"up", {{"domains", domains}}}}})}});
+}
+
+RouteReply qiniuToken(StandInContext &context, const RouteRequest &)
+{
+    const qint64 deadline = context.clock.nowSeconds() + context.cloud.tokenLifetimeSeconds;
+    return RouteReply::success(context.uploadTokens.issue(context.cloud.bucket, deadline).toStdString());
+}
+
 } // namespace
 
 QByteArray CloudRoutes::contentHash(const QByteArray &bytes)
@@ -161,27 +181,14 @@ QByteArray CloudRoutes::contentHash(const QByteArray &bytes)
 
 void CloudRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    routes.addSigned("GET", QStringLiteral("/qiniu/token"), [&context](const RouteRequest &) {
-        const qint64 deadline = context.clock.nowSeconds() + context.cloud.tokenLifetimeSeconds;
-        return RouteReply::success(context.uploadTokens.issue(context.cloud.bucket, deadline).toStdString());
+    // Every stored object below the CDN's prefix.
+    routes.addPublicPrefix("GET", context.cloud.cdnPrefix, RouteModule::bound(context, serve));
+    RouteModule::installPublic(routes, context, {
+        {"GET", context.cloud.regionQueryPath, regionQuery},
+        {"POST", context.cloud.uploadPath, upload},
     });
-
-    routes.addPublic("GET", context.cloud.regionQueryPath, [&context](const RouteRequest &request) {
-        if (request.text(QStringLiteral("ak")) != context.uploadTokens.accessKey()
-            || request.text(QStringLiteral("bucket")) != context.cloud.bucket)
-            return storageError(631, "no such bucket");
-        Json domains = Json::array();
-        for (const QString &domain : std::as_const(context.cloud.uploadDomains))
-            domains.push_back(domain.toStdString());
-        return RouteReply::json(
-            200, {{"hosts", Json::array({{{"region", "z0"}, {"ttl", 86400}, {"up", {{"domains", domains}}}}})}});
-    });
-
-    routes.addPublic("POST", context.cloud.uploadPath,
-                     [&context](const RouteRequest &request) { return upload(context, request); });
-
-    routes.addPublicPrefix("GET", context.cloud.cdnPrefix, [&context](const RouteRequest &request) {
-        return serve(context, request);
+    RouteModule::install(routes, context, {
+        {"GET", "/qiniu/token", StaffKey::signedIn, qiniuToken},
     });
 }
 

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "route_table.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "routes/row_order.h"
 #include "routes/showcase_kind.h"
 #include "routes/showcase_records.h"
@@ -17,7 +18,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Kind = RouteHelpers::Kind;
 
-constexpr const char *kShowcaseKey = "viewShowcase";
 constexpr const char *kStudioScope = "gid = ?";
 constexpr qsizetype kMaxTabs = 4;
 constexpr qint64 kMaxSwipers = 8;
@@ -301,24 +301,27 @@ RouteReply saveMember(StandInContext &context, const RouteRequest &request)
                  : RouteHelpers::refused(QStringLiteral("保存失败"));
 }
 
-// The remove and reorder paths of banners and members.
-void installOrdered(RouteTable &routes, StandInContext &context, const QString &root, const char *table,
-                    const QString &missing)
+// The remove and reorder of banners and members.
+RouteModule::Handler orderedRemove(const char *table, const QString &missing)
 {
-    routes.addSigned("POST", root + QStringLiteral("/remove"), [&context, table, missing](const RouteRequest &request) {
+    return [table, missing](StandInContext &context, const RouteRequest &request) {
         const qint64 id = RouteHelpers::integer(request, "id").value_or(0);
         const qint64 gid = request.session->gid;
         if (!recordsOf(context, request).owns(table, nullptr, gid, id))
             return RouteHelpers::refused(missing);
         context.database.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(table)), {id});
         return RouteReply::success(true);
-    }, QLatin1String(kShowcaseKey));
-    routes.addSigned("POST", root + QStringLiteral("/reorder"), [&context, table, missing](const RouteRequest &request) {
+    };
+}
+
+RouteModule::Handler orderedReorder(const char *table, const QString &missing)
+{
+    return [table, missing](StandInContext &context, const RouteRequest &request) {
         const bool moved = RowOrder::move(context.database, table, kStudioScope, {request.session->gid},
                                           RouteHelpers::integer(request, "oldId").value_or(0),
                                           RouteHelpers::integer(request, "newId").value_or(0));
         return moved ? RouteReply::success(true) : RouteHelpers::refused(missing);
-    }, QLatin1String(kShowcaseKey));
+    };
 }
 
 // --- message reminders ---------------------------------------------------------
@@ -332,109 +335,134 @@ RouteReply switchMessages(StandInContext &context, const RouteRequest &request, 
     return RouteReply::success(true);
 }
 
+RouteReply photogHomeInfo(StandInContext &context, const RouteRequest &request)
+{
+    return RouteReply::success(homePage(context.database, recordsOf(context, request), request.session->gid));
+}
+
+RouteReply homeSwiperList(StandInContext &context, const RouteRequest &request)
+{
+    const ShowcaseRecords records = recordsOf(context, request);
+    const qint64 gid = request.session->gid;
+    QSqlQuery query = context.database.exec(
+        QStringLiteral("SELECT id FROM home_swipers WHERE gid = ? ORDER BY order_num, id"), {gid});
+    QList<qint64> ids;
+    while (query.next())
+        ids << query.value(0).toLongLong();
+    Json list = Json::array();
+    for (qint64 id : ids)
+        list.push_back(swiper(context.database, records, gid, id));
+    return RouteReply::success(list);
+}
+
+RouteReply homeMemberList(StandInContext &context, const RouteRequest &request)
+{
+    const ShowcaseRecords records = recordsOf(context, request);
+    Json list = RouteHelpers::selectList(context.database,
+                                         QStringLiteral("SELECT %1 FROM home_members WHERE gid = ?"
+                                                        " ORDER BY order_num, id")
+                                             .arg(RouteHelpers::select(kMemberColumns)),
+                                         {request.session->gid}, kMemberColumns);
+    for (Json &item : list)
+        item = withUrl(records, item, {"cover"});
+    return RouteReply::success(list);
+}
+
+RouteReply homeTempCatList(StandInContext &context, const RouteRequest &)
+{
+    return RouteReply::success(RouteHelpers::selectList(
+        context.database,
+        QStringLiteral("SELECT %1 FROM home_template_categories ORDER BY order_num, id")
+            .arg(RouteHelpers::select(kTemplateCategoryColumns)),
+        {}, kTemplateCategoryColumns));
+}
+
+RouteReply homeTempList(StandInContext &context, const RouteRequest &request)
+{
+    const ShowcaseRecords records = recordsOf(context, request);
+    const qint64 cid = RouteHelpers::integer(request, "cid").value_or(0);
+    const Json category = RouteHelpers::selectOne(
+        context.database,
+        QStringLiteral("SELECT %1 FROM home_template_categories WHERE id = ?").arg(RouteHelpers::select(kTemplateCategoryColumns)),
+        {cid}, kTemplateCategoryColumns);
+    Json list = RouteHelpers::selectList(context.database,
+                                         // "cid" 0 is "全部": every category.
+                                         QStringLiteral("SELECT %1 FROM home_templates t WHERE t.cat_id = ? OR ? = 0"
+                                                        " ORDER BY t.order_index, t.id")
+                                             .arg(RouteHelpers::select(kTemplateColumns)),
+                                         {cid, cid}, kTemplateColumns);
+    for (Json &item : list) {
+        item.erase("catId");
+        item = withUrl(records, item, {"cover"});
+        if (!category.is_discarded())
+            item["cat"] = category;
+    }
+    return RouteReply::success(list);
+}
+
+RouteReply homeCaseList(StandInContext &context, const RouteRequest &request)
+{
+    const ShowcaseRecords records = recordsOf(context, request);
+    Json list = RouteHelpers::selectList(context.database,
+                                         QStringLiteral("SELECT %1 FROM home_cases ORDER BY order_num, id")
+                                             .arg(RouteHelpers::select(kCaseColumns)),
+                                         {}, kCaseColumns);
+    for (Json &item : list)
+        item = withUrl(records, item, {"cover", "code"});
+    return RouteReply::success(list);
+}
+
+RouteReply mpInfo(StandInContext &context, const RouteRequest &request)
+{
+    QSqlQuery query = context.database.exec(
+        QStringLiteral("SELECT gid, open_id, msg_open FROM mp_bindings WHERE gid = ?"), {request.session->gid});
+    // A studio that has not bound the official account has no binding.
+    if (!query.next())
+        return RouteReply::success();
+    return RouteReply::success({{"photogId", query.value(0).toLongLong()},
+                                {"openId", query.value(1).toString().toStdString()},
+                                {"msgOpen", query.value(2).toLongLong()}});
+}
+
+RouteReply mpQrBind(StandInContext &, const RouteRequest &request)
+{
+    return RouteReply::success(
+        QStringLiteral("http://127.0.0.1/mp/bind?gid=%1").arg(request.session->gid).toStdString());
+}
+
+RouteReply mpMsgOpen(StandInContext &context, const RouteRequest &request)
+{
+    return switchMessages(context, request, 1);
+}
+
+RouteReply mpMsgClose(StandInContext &context, const RouteRequest &request)
+{
+    return switchMessages(context, request, 0);
+}
+
 } // namespace
 
 void HomeRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    const QString showcase = QLatin1String(kShowcaseKey);
-    routes.addSigned("GET", QStringLiteral("/photog/home/info"), [&context](const RouteRequest &request) {
-        return RouteReply::success(homePage(context.database, recordsOf(context, request), request.session->gid));
-    }, showcase);
-    routes.addSigned("POST", QStringLiteral("/photog/home/save"), [&context](const RouteRequest &request) {
-        return saveHome(context, request);
-    }, showcase);
-
-    routes.addSigned("GET", QStringLiteral("/home/swiper/list"), [&context](const RouteRequest &request) {
-        const ShowcaseRecords records = recordsOf(context, request);
-        const qint64 gid = request.session->gid;
-        QSqlQuery query = context.database.exec(
-            QStringLiteral("SELECT id FROM home_swipers WHERE gid = ? ORDER BY order_num, id"), {gid});
-        QList<qint64> ids;
-        while (query.next())
-            ids << query.value(0).toLongLong();
-        Json list = Json::array();
-        for (qint64 id : ids)
-            list.push_back(swiper(context.database, records, gid, id));
-        return RouteReply::success(list);
-    }, showcase);
-    routes.addSigned("POST", QStringLiteral("/home/swiper/save"), [&context](const RouteRequest &request) {
-        return saveSwiper(context, request);
-    }, showcase);
-    installOrdered(routes, context, QStringLiteral("/home/swiper"), "home_swipers", QStringLiteral("轮播图不存在"));
-
-    routes.addSigned("GET", QStringLiteral("/home/member/list"), [&context](const RouteRequest &request) {
-        const ShowcaseRecords records = recordsOf(context, request);
-        Json list = RouteHelpers::selectList(context.database,
-                                             QStringLiteral("SELECT %1 FROM home_members WHERE gid = ?"
-                                                            " ORDER BY order_num, id")
-                                                 .arg(RouteHelpers::select(kMemberColumns)),
-                                             {request.session->gid}, kMemberColumns);
-        for (Json &item : list)
-            item = withUrl(records, item, {"cover"});
-        return RouteReply::success(list);
-    }, showcase);
-    routes.addSigned("POST", QStringLiteral("/home/member/save"), [&context](const RouteRequest &request) {
-        return saveMember(context, request);
-    }, showcase);
-    installOrdered(routes, context, QStringLiteral("/home/member"), "home_members", QStringLiteral("成员不存在"));
-
-    routes.addSigned("GET", QStringLiteral("/home/temp/cat/list"), [&context](const RouteRequest &) {
-        return RouteReply::success(RouteHelpers::selectList(
-            context.database,
-            QStringLiteral("SELECT %1 FROM home_template_categories ORDER BY order_num, id")
-                .arg(RouteHelpers::select(kTemplateCategoryColumns)),
-            {}, kTemplateCategoryColumns));
-    }, showcase);
-    routes.addSigned("GET", QStringLiteral("/home/temp/list"), [&context](const RouteRequest &request) {
-        const ShowcaseRecords records = recordsOf(context, request);
-        const qint64 cid = RouteHelpers::integer(request, "cid").value_or(0);
-        const Json category = RouteHelpers::selectOne(
-            context.database,
-            QStringLiteral("SELECT %1 FROM home_template_categories WHERE id = ?").arg(RouteHelpers::select(kTemplateCategoryColumns)),
-            {cid}, kTemplateCategoryColumns);
-        Json list = RouteHelpers::selectList(context.database,
-                                             // "cid" 0 is "全部": every category.
-                                             QStringLiteral("SELECT %1 FROM home_templates t WHERE t.cat_id = ? OR ? = 0"
-                                                            " ORDER BY t.order_index, t.id")
-                                                 .arg(RouteHelpers::select(kTemplateColumns)),
-                                             {cid, cid}, kTemplateColumns);
-        for (Json &item : list) {
-            item.erase("catId");
-            item = withUrl(records, item, {"cover"});
-            if (!category.is_discarded())
-                item["cat"] = category;
-        }
-        return RouteReply::success(list);
-    }, showcase);
-    routes.addSigned("GET", QStringLiteral("/home/case/list"), [&context](const RouteRequest &request) {
-        const ShowcaseRecords records = recordsOf(context, request);
-        Json list = RouteHelpers::selectList(context.database,
-                                             QStringLiteral("SELECT %1 FROM home_cases ORDER BY order_num, id")
-                                                 .arg(RouteHelpers::select(kCaseColumns)),
-                                             {}, kCaseColumns);
-        for (Json &item : list)
-            item = withUrl(records, item, {"cover", "code"});
-        return RouteReply::success(list);
-    }, showcase);
-
-    routes.addSigned("GET", QStringLiteral("/mp/info"), [&context](const RouteRequest &request) {
-        QSqlQuery query = context.database.exec(
-            QStringLiteral("SELECT gid, open_id, msg_open FROM mp_bindings WHERE gid = ?"), {request.session->gid});
-        // A studio that has not bound the official account has no binding.
-        if (!query.next())
-            return RouteReply::success();
-        return RouteReply::success({{"photogId", query.value(0).toLongLong()},
-                                    {"openId", query.value(1).toString().toStdString()},
-                                    {"msgOpen", query.value(2).toLongLong()}});
+    RouteModule::install(routes, context, {
+        {"GET", "/photog/home/info", StaffKey::viewShowcase, photogHomeInfo},
+        {"POST", "/photog/home/save", StaffKey::viewShowcase, saveHome},
+        {"GET", "/home/swiper/list", StaffKey::viewShowcase, homeSwiperList},
+        {"POST", "/home/swiper/save", StaffKey::viewShowcase, saveSwiper},
+        {"POST", "/home/swiper/remove", StaffKey::viewShowcase, orderedRemove("home_swipers", "轮播图不存在")},
+        {"POST", "/home/swiper/reorder", StaffKey::viewShowcase, orderedReorder("home_swipers", "轮播图不存在")},
+        {"GET", "/home/member/list", StaffKey::viewShowcase, homeMemberList},
+        {"POST", "/home/member/save", StaffKey::viewShowcase, saveMember},
+        {"POST", "/home/member/remove", StaffKey::viewShowcase, orderedRemove("home_members", "成员不存在")},
+        {"POST", "/home/member/reorder", StaffKey::viewShowcase, orderedReorder("home_members", "成员不存在")},
+        {"GET", "/home/temp/cat/list", StaffKey::viewShowcase, homeTempCatList},
+        {"GET", "/home/temp/list", StaffKey::viewShowcase, homeTempList},
+        {"GET", "/home/case/list", StaffKey::viewShowcase, homeCaseList},
+        {"GET", "/mp/info", StaffKey::signedIn, mpInfo},
+        {"GET", "/mp/qr/bind", StaffKey::signedIn, mpQrBind},
+        {"GET", "/mp/msg/open", StaffKey::signedIn, mpMsgOpen},
+        {"GET", "/mp/msg/close", StaffKey::signedIn, mpMsgClose},
     });
-    routes.addSigned("GET", QStringLiteral("/mp/qr/bind"), [](const RouteRequest &request) {
-        return RouteReply::success(
-            QStringLiteral("http://127.0.0.1/mp/bind?gid=%1").arg(request.session->gid).toStdString());
-    });
-    routes.addSigned("GET", QStringLiteral("/mp/msg/open"),
-                     [&context](const RouteRequest &request) { return switchMessages(context, request, 1); });
-    routes.addSigned("GET", QStringLiteral("/mp/msg/close"),
-                     [&context](const RouteRequest &request) { return switchMessages(context, request, 0); });
 }
 
 } // namespace vantrel::standin

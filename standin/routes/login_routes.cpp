@@ -3,6 +3,7 @@
 #include "account_store.h"
 #include "api_code.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "route_table.h"
 #include "sign_in_codes.h"
 #include "stand_in_context.h"
@@ -86,9 +87,9 @@ RouteReply openSession(StandInContext &context, const RouteRequest &request, Cod
     return RouteReply::success(account);
 }
 
-RouteHandler requestCode(StandInContext &context, CodeKind kind)
+RouteModule::Handler requestCode(CodeKind kind)
 {
-    return [&context, kind](const RouteRequest &request) {
+    return [kind](StandInContext &context, const RouteRequest &request) {
         RouteReply refusal;
         const auto caller = readCaller(request, &refusal);
         if (!caller)
@@ -98,70 +99,84 @@ RouteHandler requestCode(StandInContext &context, CodeKind kind)
     };
 }
 
+// The main account needs no registration: the first sign-in of a number
+// creates its studio.
+RouteReply loginCode(StandInContext &context, const RouteRequest &request)
+{
+    RouteReply refusal;
+    const auto caller = readSignIn(context, CodeKind::MainAccount, request, &refusal);
+    if (!caller)
+        return refusal;
+    auto gid = context.accounts.findStudio(caller->prefix, caller->mobileNum);
+    if (!gid)
+        gid = context.accounts.createStudio(caller->prefix, caller->mobileNum,
+                                            QStringLiteral("影楼%1").arg(caller->mobileNum.right(4)));
+    if (!gid)
+        return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
+    return openSession(context, request, CodeKind::MainAccount, *caller, {*gid, 0});
+}
+
+RouteReply loginList(StandInContext &context, const RouteRequest &request)
+{
+    RouteReply refusal;
+    const auto caller = readSignIn(context, CodeKind::Staff, request, &refusal);
+    if (!caller)
+        return refusal;
+    Json studios = Json::array();
+    // Avatars as addresses, as the sign-in answers them.
+    for (qint64 gid : context.accounts.studiosOfStaff(caller->prefix, caller->mobileNum)) {
+        Json studio = context.accounts.studioChoice(gid);
+        RouteHelpers::toObjectUrl(studio, "avatar", request, context.cloud);
+        studios.push_back(std::move(studio));
+    }
+    return RouteReply::success(studios);
+}
+
+RouteReply staffCode(StandInContext &context, const RouteRequest &request)
+{
+    RouteReply refusal;
+    const auto caller = readSignIn(context, CodeKind::Staff, request, &refusal);
+    if (!caller)
+        return refusal;
+    bool numeric = false;
+    const qint64 gid = request.text(QStringLiteral("gid")).toLongLong(&numeric);
+    const auto sid = numeric ? context.accounts.findStaff(gid, caller->prefix, caller->mobileNum) : std::nullopt;
+    if (!sid)
+        return RouteReply::failure(ApiCode::noAccount, QStringLiteral("账号不存在"));
+    return openSession(context, request, CodeKind::Staff, *caller, {gid, *sid});
+}
+
+RouteReply prefixList(StandInContext &, const RouteRequest &)
+{
+    return RouteReply::success(Json::array({
+        {{"prefix", "86"}, {"name", "中国大陆"}},
+        {{"prefix", "852"}, {"name", "中国香港"}},
+        {{"prefix", "853"}, {"name", "中国澳门"}},
+        {{"prefix", "886"}, {"name", "中国台湾"}},
+        {{"prefix", "65"}, {"name", "新加坡"}},
+        {{"prefix", "60"}, {"name", "马来西亚"}},
+    }));
+}
+
+RouteReply loginPermissions(StandInContext &context, const RouteRequest &request)
+{
+    return RouteReply::success(context.accounts.permissions(*request.session));
+}
+
 } // namespace
 
 void LoginRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    routes.addPublic("POST", QStringLiteral("/login/code/get"), requestCode(context, CodeKind::MainAccount));
-    routes.addPublic("POST", QStringLiteral("/login/staff/code/get"), requestCode(context, CodeKind::Staff));
-
-    // The main account needs no registration: the first sign-in of a number
-    // creates its studio.
-    routes.addPublic("POST", QStringLiteral("/login/code"), [&context](const RouteRequest &request) {
-        RouteReply refusal;
-        const auto caller = readSignIn(context, CodeKind::MainAccount, request, &refusal);
-        if (!caller)
-            return refusal;
-        auto gid = context.accounts.findStudio(caller->prefix, caller->mobileNum);
-        if (!gid)
-            gid = context.accounts.createStudio(caller->prefix, caller->mobileNum,
-                                                QStringLiteral("影楼%1").arg(caller->mobileNum.right(4)));
-        if (!gid)
-            return RouteReply::failure(ApiCode::busy, QStringLiteral("系统繁忙"));
-        return openSession(context, request, CodeKind::MainAccount, *caller, {*gid, 0});
+    RouteModule::installPublic(routes, context, {
+        {"POST", "/login/code/get", requestCode(CodeKind::MainAccount)},
+        {"POST", "/login/staff/code/get", requestCode(CodeKind::Staff)},
+        {"POST", "/login/code", loginCode},
+        {"POST", "/login/list", loginList},
+        {"POST", "/login/staff/code", staffCode},
+        {"GET", "/login/prefix/list", prefixList},
     });
-
-    routes.addPublic("POST", QStringLiteral("/login/list"), [&context](const RouteRequest &request) {
-        RouteReply refusal;
-        const auto caller = readSignIn(context, CodeKind::Staff, request, &refusal);
-        if (!caller)
-            return refusal;
-        Json studios = Json::array();
-        // Avatars as addresses, as the sign-in answers them.
-        for (qint64 gid : context.accounts.studiosOfStaff(caller->prefix, caller->mobileNum)) {
-            Json studio = context.accounts.studioChoice(gid);
-            RouteHelpers::toObjectUrl(studio, "avatar", request, context.cloud);
-            studios.push_back(std::move(studio));
-        }
-        return RouteReply::success(studios);
-    });
-
-    routes.addPublic("POST", QStringLiteral("/login/staff/code"), [&context](const RouteRequest &request) {
-        RouteReply refusal;
-        const auto caller = readSignIn(context, CodeKind::Staff, request, &refusal);
-        if (!caller)
-            return refusal;
-        bool numeric = false;
-        const qint64 gid = request.text(QStringLiteral("gid")).toLongLong(&numeric);
-        const auto sid = numeric ? context.accounts.findStaff(gid, caller->prefix, caller->mobileNum) : std::nullopt;
-        if (!sid)
-            return RouteReply::failure(ApiCode::noAccount, QStringLiteral("账号不存在"));
-        return openSession(context, request, CodeKind::Staff, *caller, {gid, *sid});
-    });
-
-    routes.addPublic("GET", QStringLiteral("/login/prefix/list"), [](const RouteRequest &) {
-        return RouteReply::success(Json::array({
-            {{"prefix", "86"}, {"name", "中国大陆"}},
-            {{"prefix", "852"}, {"name", "中国香港"}},
-            {{"prefix", "853"}, {"name", "中国澳门"}},
-            {{"prefix", "886"}, {"name", "中国台湾"}},
-            {{"prefix", "65"}, {"name", "新加坡"}},
-            {{"prefix", "60"}, {"name", "马来西亚"}},
-        }));
-    });
-
-    routes.addSigned("GET", QStringLiteral("/login/permissions"), [&context](const RouteRequest &request) {
-        return RouteReply::success(context.accounts.permissions(*request.session));
+    RouteModule::install(routes, context, {
+        {"GET", "/login/permissions", StaffKey::signedIn, loginPermissions},
     });
 }
 

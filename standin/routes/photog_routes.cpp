@@ -5,6 +5,7 @@
 #include "database.h"
 #include "route_table.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "stand_in_context.h"
 
 #include <QCryptographicHash>
@@ -117,58 +118,63 @@ RouteReply location(const RouteRequest &request)
     return RouteReply::success(list);
 }
 
+// The home page reads the account right after sign-in and signs out when
+// that fails, so this one belongs with the sign-in.
+RouteReply photogInfo(StandInContext &context, const RouteRequest &request)
+{
+    Json account = context.accounts.photog(*request.session);
+    RouteHelpers::toObjectUrl(account, "avatar", request, context.cloud);
+    return RouteReply::success(account);
+}
+
+RouteReply photogLocation(StandInContext &, const RouteRequest &request)
+{
+    return location(request);
+}
+
+RouteReply photogMiniCode(StandInContext &, const RouteRequest &request)
+{
+    const qint64 width = qBound(qint64(100), H::integer(request, "width").value_or(430), qint64(1280));
+    return RouteReply::success(
+        H::miniCode(QStringLiteral("home"), QStringLiteral("gid=%1").arg(request.session->gid), int(width))
+            .toStdString());
+}
+
+RouteReply photogAccountBindCode(StandInContext &context, const RouteRequest &request)
+{
+    return RouteReply::success(
+        H::miniCode(QStringLiteral("account/bind"),
+                    QStringLiteral("gid=%1&t=%2").arg(request.session->gid).arg(context.clock.nowMs()), 240)
+            .toStdString());
+}
+
+RouteReply photogAccountBindAlipay(StandInContext &context, const RouteRequest &request)
+{
+    const QString account = H::text(request, "account").value_or(QString()).trimmed();
+    const QString name = H::text(request, "name").value_or(QString()).trimmed();
+    if (account.isEmpty() || name.isEmpty())
+        return H::refused(QStringLiteral("请填写支付宝账号和姓名"));
+    if (!context.database
+             .exec(QStringLiteral("UPDATE wallets SET account_alipay = ?, name_alipay = ? WHERE photog_id = ?"),
+                   {account, name, request.session->gid})
+             .isActive())
+        return H::busy();
+    return RouteReply::success(true);
+}
+
 } // namespace
 
 void PhotogRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    // The home page reads the account right after sign-in and signs out when
-    // that fails, so this one belongs with the sign-in.
-    routes.addSigned("GET", QStringLiteral("/photog/info"), [&context](const RouteRequest &request) {
-        Json account = context.accounts.photog(*request.session);
-        RouteHelpers::toObjectUrl(account, "avatar", request, context.cloud);
-        return RouteReply::success(account);
+    RouteModule::install(routes, context, {
+        {"GET", "/photog/info", StaffKey::signedIn, photogInfo},
+        // The profile and the business card are edited on the showcase pane.
+        {"POST", "/photog/info/update", StaffKey::viewShowcase, updateInfo},
+        {"GET", "/photog/location", StaffKey::signedIn, photogLocation},
+        {"POST", "/photog/mini/code", StaffKey::signedIn, photogMiniCode},
+        {"GET", "/photog/account/bind/code", StaffKey::manageWallet, photogAccountBindCode},
+        {"POST", "/photog/account/bind/alipay", StaffKey::manageWallet, photogAccountBindAlipay},
     });
-
-    // The profile and the business card are edited on the showcase pane.
-    routes.addSigned(
-        "POST", QStringLiteral("/photog/info/update"),
-        [&context](const RouteRequest &request) { return updateInfo(context, request); },
-        QStringLiteral("viewShowcase"));
-
-    routes.addSigned("GET", QStringLiteral("/photog/location"), [](const RouteRequest &request) { return location(request); });
-
-    routes.addSigned("POST", QStringLiteral("/photog/mini/code"), [](const RouteRequest &request) {
-        const qint64 width = qBound(qint64(100), H::integer(request, "width").value_or(430), qint64(1280));
-        return RouteReply::success(
-            H::miniCode(QStringLiteral("home"), QStringLiteral("gid=%1").arg(request.session->gid), int(width))
-                .toStdString());
-    });
-
-    routes.addSigned(
-        "GET", QStringLiteral("/photog/account/bind/code"),
-        [&context](const RouteRequest &request) {
-            return RouteReply::success(
-                H::miniCode(QStringLiteral("account/bind"),
-                            QStringLiteral("gid=%1&t=%2").arg(request.session->gid).arg(context.clock.nowMs()), 240)
-                    .toStdString());
-        },
-        QStringLiteral("manageWallet"));
-
-    routes.addSigned(
-        "POST", QStringLiteral("/photog/account/bind/alipay"),
-        [&context](const RouteRequest &request) {
-            const QString account = H::text(request, "account").value_or(QString()).trimmed();
-            const QString name = H::text(request, "name").value_or(QString()).trimmed();
-            if (account.isEmpty() || name.isEmpty())
-                return H::refused(QStringLiteral("请填写支付宝账号和姓名"));
-            if (!context.database
-                     .exec(QStringLiteral("UPDATE wallets SET account_alipay = ?, name_alipay = ? WHERE photog_id = ?"),
-                           {account, name, request.session->gid})
-                     .isActive())
-                return H::busy();
-            return RouteReply::success(true);
-        },
-        QStringLiteral("manageWallet"));
 }
 
 } // namespace vantrel::standin

@@ -1,25 +1,24 @@
 #include "routes/project_route_kit.h"
 
+#include "route_table.h"
+#include "routes/route_module.h"
 #include "routes/route_helpers.h"
 
 namespace vantrel::standin {
 
-void ProjectRouteKit::add(const QByteArray &verb, const QString &path, const QString &permission, Handler handler)
+void ProjectRouteKit::install(RouteTable &routes, StandInContext &context, std::initializer_list<Signed> table)
 {
-    StandInContext &context = _context;
-    _routes.addSigned(verb, path,
-                      [&context, handler = std::move(handler)](const RouteRequest &request) {
-                          ProjectRecords records(context, request);
-                          return handler(records, request);
-                      },
-                      permission);
+    for (const Signed &row : table)
+        routes.addSigned(row.verb, row.path, row.permission,
+                         RouteModule::bound(context, [handler = row.handler](StandInContext &c, const RouteRequest &q) {
+                             ProjectRecords records(c, q);
+                             return handler(records, q);
+                         }));
 }
 
 QString ProjectRouteKit::page(const RouteRequest &request, QVariantList &values)
 {
-    const RouteHelpers::Page page = RouteHelpers::offsetPage(request, 20, 100000);
-    values << page.limit << page.offset;
-    return QStringLiteral(" LIMIT ? OFFSET ?");
+    return RouteHelpers::offsetPage(request, 20, 100000).sql(values);
 }
 
 } // namespace vantrel::standin

@@ -2,53 +2,42 @@
 
 #include "route_reply.h"
 #include "route_request.h"
-#include "route_table.h"
 #include "routes/project_records.h"
+#include "staff_key.h"
 
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 namespace vantrel::standin {
 
+class RouteTable;
 struct StandInContext;
 
-// What the project areas' route modules share: signed routes whose
-// handlers work on the studio's project records, and the usual answers.
+// The project areas' form of RouteModule's table: each handler works on
+// the studio's project records of the request's session.
+//
+//   ProjectRouteKit::install(routes, context, {
+//       {"GET", "/project/info", StaffKey::viewProject, info},
+//   });
 class ProjectRouteKit
 {
 public:
     using Json = ProjectRecords::Json;
     using Handler = std::function<RouteReply(ProjectRecords &, const RouteRequest &)>;
 
-    ProjectRouteKit(RouteTable &routes, StandInContext &context) : _routes(routes), _context(context) {}
+    struct Signed
+    {
+        const char *verb;
+        QString path;
+        const char *permission;
+        Handler handler;
+    };
+    static void install(RouteTable &routes, StandInContext &context, std::initializer_list<Signed> table);
 
-    void get(const QString &path, const QString &permission, Handler handler) { add("GET", path, permission, std::move(handler)); }
-    void post(const QString &path, const QString &permission, Handler handler) { add("POST", path, permission, std::move(handler)); }
-    void remove(const QString &path, const QString &permission, Handler handler) { add("DELETE", path, permission, std::move(handler)); }
-
-    // A slice of rows: "offset" and "limit" of the request (default 0 and 20).
+    // A project list's page: "offset" and "limit" (default 0 and 20).
     static QString page(const RouteRequest &request, QVariantList &values);
-
-private:
-    void add(const QByteArray &verb, const QString &path, const QString &permission, Handler handler);
-
-    RouteTable &_routes;
-    StandInContext &_context;
-};
-
-// The permission keys of the projects area.
-struct ProjectPermission
-{
-    static QString viewList() { return QStringLiteral("viewProjects"); }
-    static QString view() { return QStringLiteral("viewProject"); }
-    static QString manage() { return QStringLiteral("manageProject"); }
-    static QString drafts() { return QStringLiteral("manageDraft"); }
-    static QString finals() { return QStringLiteral("manageFinal"); }
-    static QString filter() { return QStringLiteral("filterPhoto"); }
-    static QString status() { return QStringLiteral("submitStatus"); }
-    static QString viewWallet() { return QStringLiteral("viewWallet"); }
-    static QString manageWallet() { return QStringLiteral("manageWallet"); }
 };
 
 } // namespace vantrel::standin

@@ -17,7 +17,6 @@ namespace vantrel::standin {
 namespace {
 
 using Json = ProjectRecords::Json;
-using Permission = ProjectPermission;
 
 // The web picking page a code leads to, on this stand-in.
 QString webPickLink(const RouteRequest &request, qint64 id)
@@ -143,347 +142,453 @@ qint64 newProject(ProjectRecords &r, const Json &body, qint64 type, const QStrin
     return *id;
 }
 
+RouteReply projectInfo(ProjectRecords &r, const RouteRequest &q)
+{
+    return RouteHelpers::recordOr(r.project(RouteHelpers::integerOr(q, "id", 0)));
+}
+
+RouteReply projectListSearch(ProjectRecords &r, const RouteRequest &q)
+{
+    QVariantList values;
+    QString where = filtered(r, q, values) + QStringLiteral(" AND type = ?");
+    values << RouteHelpers::integerOr(q, "type", 1);
+    if (const QString keyword = q.text(QStringLiteral("keyword")); !keyword.isEmpty() && keyword != "null") {
+        where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
+        values << RouteHelpers::likeContains(keyword);
+    }
+    if (const qint64 tag = RouteHelpers::integerOr(q, "tagId", 0); tag > 0) {
+        where += QStringLiteral(" AND id IN (SELECT pid FROM project_tag_maps WHERE tag_id = ?)");
+        values << tag;
+    }
+    // Fast projects come by their last update, the standard ones by creation.
+    const NewestBy order = RouteHelpers::integerOr(q, "type", 1) == 3 ? NewestBy::lastUpdateTime : NewestBy::createTime;
+    return RouteReply::success(projects(r, where, values, q, order));
+}
+
+RouteReply projectNames(ProjectRecords &r, const RouteRequest &q)
+{
+    QVariantList values{r.gid()};
+    const QString where = filtered(r, q, values);
+    values << RouteHelpers::integerOr(q, "type", 1);
+    Json names = Json::array();
+    auto rows = r.exec(QStringLiteral("SELECT title FROM projects WHERE gid = ? AND ") + where
+                           + QStringLiteral(" AND type = ? ORDER BY id"),
+                       values);
+    while (rows.next())
+        names.push_back(rows.value(0).toString().toStdString());
+    return RouteReply::success(names);
+}
+
+RouteReply projectListIgnore(ProjectRecords &r, const RouteRequest &q)
+{
+    QVariantList values;
+    QString where = filtered(r, q, values);
+    where.replace(QStringLiteral(" AND group_id IS NULL"), QString());
+    return RouteReply::success(projects(r, where, values, q));
+}
+
+RouteReply projectListRecent(ProjectRecords &r, const RouteRequest &)
+{
+    return RouteReply::success(r.list(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_removed = 0"
+                                                     " AND group_id IS NULL ORDER BY last_update_time DESC, id DESC"
+                                                     " LIMIT 10"),
+                                      {r.gid()}, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
+}
+
+RouteReply projectListRemoved(ProjectRecords &r, const RouteRequest &q)
+{
+    return RouteReply::success(projects(r, QStringLiteral("status_removed = 1"), {}, q, NewestBy::lastUpdateTime));
+}
+
+RouteReply projectLockedLast(ProjectRecords &r, const RouteRequest &)
+{
+    QSqlQuery row = r.exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_locked > 0"
+                                          " AND lock_ignored = 0 AND status_removed = 0"
+                                          " ORDER BY last_update_time DESC LIMIT 1"),
+                           {r.gid()});
+    return RouteReply::success(row.next() ? r.project(row.value(0).toLongLong()).value_or(Json(nullptr))
+                                          : Json(nullptr));
+}
+
+RouteReply projectCount(ProjectRecords &r, const RouteRequest &)
+{
+    return RouteReply::success(
+        r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE gid = ? AND status_removed = 0"), {r.gid()}));
+}
+
+RouteReply projectCountStatus(ProjectRecords &r, const RouteRequest &)
+{
+    Json counts = Json::array();
+    for (qint64 status = 1; status <= 6; ++status)
+        counts.push_back({{"status", status},
+                          {"total", r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE gid = ?"
+                                                           " AND status_removed = 0 AND status = ?"),
+                                            {r.gid(), status})}});
+    return RouteReply::success(counts);
+}
+
+RouteReply projectUsers(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 pid = RouteHelpers::integerOr(q, "id", 0);
+    return RouteReply::success(r.list(QStringLiteral("SELECT user_id FROM project_customers WHERE project_id = ?"
+                                                     " AND gid = ? ORDER BY is_chief DESC, user_id"),
+                                      {pid, r.gid()},
+                                      [&](const QVariant &uid) { return r.customer(pid, uid.toLongLong()); }));
+}
+
+RouteReply projectLogs(ProjectRecords &r, const RouteRequest &q)
+{
+    QVariantList values{RouteHelpers::integerOr(q, "id", 0), r.gid()};
+    const QString sql = QStringLiteral("SELECT id FROM project_logs WHERE project_id = ? AND gid = ?"
+                                       " ORDER BY create_time DESC, id DESC")
+                        + ProjectRouteKit::page(q, values);
+    return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.log(id.toLongLong()); }));
+}
+
+RouteReply projectCreate(ProjectRecords &r, const RouteRequest &q)
+{
+    const Json &body = q.json;
+    if (!body.is_object() || !body.value("title", Json()).is_string()
+        || body["title"].get<std::string>().empty())
+        return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
+    const auto group = body.value("groupId", Json(nullptr));
+    std::optional<qint64> groupId;
+    if (group.is_number_integer()) {
+        if (!r.group(group.get<qint64>()))
+            return RouteHelpers::notFound();
+        groupId = group.get<qint64>();
+    }
+    const qint64 type = body.value("type", Json(1)).is_number_integer() ? body.value("type", 1LL) : 1;
+    if (type != 1 && type != 3)
+        return RouteHelpers::refused(QStringLiteral("项目类型不正确"));
+    const qint64 id = newProject(r, body, type, QString::fromStdString(body["title"].get<std::string>()), groupId);
+    if (id == 0)
+        return RouteHelpers::refused(QStringLiteral("创建失败"));
+    if (!groupId && body.value("tagIds", Json()).is_array())
+        for (const Json &tag : body["tagIds"])
+            if (tag.is_number_integer() && r.tag(tag.get<qint64>()))
+                r.exec(QStringLiteral("INSERT OR IGNORE INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
+                       {tag.get<qint64>(), id});
+    return RouteHelpers::recordOr(r.project(id));
+}
+
+RouteReply projectCopy(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+    const QString title = q.text(QStringLiteral("title"));
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
+    auto source = r.exec(QStringLiteral("SELECT type, settings FROM projects WHERE id = ? AND gid = ?"),
+                         {pid, r.gid()});
+    if (!source.next())
+        return RouteHelpers::notFound();
+    const auto staff = r.staffId();
+    const auto id = r.insert(QStringLiteral("INSERT INTO projects (gid, type, title, settings, staff_id,"
+                                            " create_time, last_update_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {r.gid(), source.value(0), title,
+                              ProjectSettingRoutes::withoutPaid(source.value(1).toString()),
+                              staff ? QVariant(*staff) : QVariant(), r.now(), r.now()});
+    if (!id)
+        return RouteHelpers::refused(QStringLiteral("复制失败"));
+    r.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) SELECT tag_id, ? FROM project_tag_maps"
+                          " WHERE pid = ?"),
+           {*id, pid});
+    r.addLog(*id, QStringLiteral("复制项目"), title);
+    return RouteHelpers::recordOr(r.project(*id));
+}
+
+RouteReply projectRename(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+    const QString title = q.text(QStringLiteral("title"));
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
+    return setAndAnswer(r, id, QStringLiteral("title = ?"), {title});
+}
+
+RouteReply projectSettingSave(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 id = q.json.is_object() && q.json.value("id", Json()).is_number_integer() ? q.json["id"].get<qint64>() : 0;
+    auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ? AND gid = ?"), {id, r.gid()});
+    if (!row.next())
+        return RouteHelpers::notFound();
+    Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
+    if (!settings.is_object())
+        settings = ProjectRecords::defaultSettings();
+    ProjectRecords::applySettingSave(settings, q.json);
+    r.addLog(id, QStringLiteral("修改设置"), QStringLiteral("项目设置已保存"));
+    return setAndAnswer(r, id, QStringLiteral("settings = ?"), {QString::fromStdString(settings.dump())});
+}
+
+RouteReply projectStatusSubmit(ProjectRecords &r, const RouteRequest &q)
+{
+    // The customer's submission: picking (or not yet sent) moves to picked.
+    return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {1, 2}, 3, QStringLiteral("提交选片"));
+}
+
+RouteReply projectStatusReset(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+    // The flags come as 1/0 or as "true"/"false".
+    const auto flag = [&q](const char *key) {
+        const QString text = q.text(QString::fromLatin1(key));
+        return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    };
+    const qint64 picks = r.count(QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE project_id = ?"
+                                                " AND kind = 1 AND status = 1"),
+                                 {pid});
+    const QString statusIs = QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status ");
+    const bool movable = r.count(statusIs + QStringLiteral("BETWEEN 3 AND 6"), {pid, r.gid()}) > 0;
+    const RouteReply moved = moveStatus(r, pid, {3, 4, 5, 6}, 2, QStringLiteral("重新选片"));
+    if (!movable || r.count(statusIs + QStringLiteral("= 2"), {pid, r.gid()}) == 0)
+        return moved;
+    if (flag("lock") && flag("holdOn"))
+        r.exec(QStringLiteral("UPDATE project_photos SET lock_status = 1 WHERE project_id = ? AND kind = 1"
+                              " AND status = 1"),
+               {pid});
+    if (!flag("holdOn"))
+        r.exec(QStringLiteral("UPDATE project_photos SET status = 0, lock_status = 0, select_user_id = NULL,"
+                              " select_time = NULL WHERE project_id = ? AND kind = 1"),
+               {pid});
+    // Photos picked beyond the free count become free ones.
+    auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ?"), {pid});
+    if (row.next()) {
+        Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
+        if (settings.is_object()) {
+            const Json free = settings.value("basicServiceNum", Json(nullptr));
+            const qint64 now = free.is_number_integer() ? free.get<qint64>() : 0;
+            if (picks > now) {
+                settings["basicServiceNum"] = picks;
+                r.exec(QStringLiteral("UPDATE projects SET settings = ? WHERE id = ?"),
+                       {QString::fromStdString(settings.dump()), pid});
+            }
+        }
+    }
+    return moved;
+}
+
+RouteReply projectStatusFinalSubmit(ProjectRecords &r, const RouteRequest &q)
+{
+    return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {3, 4, 5}, 6, QStringLiteral("交付精修"));
+}
+
+RouteReply projectStatusFinalReset(ProjectRecords &r, const RouteRequest &q)
+{
+    return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {6}, 5, QStringLiteral("撤回交片"));
+}
+
+RouteReply projectTrailerAdd(ProjectRecords &r, const RouteRequest &q)
+{
+    return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("has_trailer = 1"), {});
+}
+
+RouteReply projectTrailerStatusSet(ProjectRecords &r, const RouteRequest &q)
+{
+    return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("trailer_save = ?"),
+                      {RouteHelpers::integerOr(q, "saveStatus", 0) ? 1 : 0});
+}
+
+RouteReply projectCoverSet(ProjectRecords &r, const RouteRequest &q)
+{
+    return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("cover = ?"),
+                      {r.keyOfUrl(q.text(QStringLiteral("cover")))});
+}
+
+RouteReply projectRecommendTop(ProjectRecords &r, const RouteRequest &q)
+{
+    return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("recommend_top = ?"),
+                      {RouteHelpers::integerOr(q, "topStatus", 0) ? 1 : 0});
+}
+
+RouteReply projectReorder(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 orderType = RouteHelpers::integerOr(q, "orderType", 0);
+    if (orderType < 1 || orderType > 3)
+        return RouteHelpers::refused(QStringLiteral("排序方式不正确"));
+    // "force" draws a new random order.
+    if (orderType == 3 && RouteHelpers::integerOr(q, "force", 0) == 1)
+        DraftSeed::reshuffle(r, RouteHelpers::integerOr(q, "pid", 0));
+    return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("order_type = ?"), {orderType});
+}
+
+RouteReply projectUnlock(ProjectRecords &r, const RouteRequest &q)
+{
+    return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_locked = 0, lock_ignored = 0"), {});
+}
+
+RouteReply projectLockedIgnore(ProjectRecords &r, const RouteRequest &q)
+{
+    return update(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("lock_ignored = 1"), {})
+               ? RouteReply::success()
+               : RouteHelpers::notFound();
+}
+
+RouteReply projectRemove(ProjectRecords &r, const RouteRequest &q)
+{
+    return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 1"));
+}
+
+RouteReply projectRemoveUndo(ProjectRecords &r, const RouteRequest &q)
+{
+    return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 0"));
+}
+
+RouteReply projectRemoveForever(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+    if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status_removed = 1"),
+                {id, r.gid()})
+        == 0)
+        return RouteHelpers::refused(QStringLiteral("只能彻底删除回收站中的项目"));
+    for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
+        r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id = ?").arg(QLatin1String(table)), {id});
+    r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE pid = ?"), {id});
+    r.exec(QStringLiteral("DELETE FROM projects WHERE id = ?"), {id});
+    return RouteReply::success(true);
+}
+
+RouteReply projectRemoveAllForever(ProjectRecords &r, const RouteRequest &)
+{
+    const QString removed = QStringLiteral("(SELECT id FROM projects WHERE gid = ? AND status_removed = 1)");
+    for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
+        r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id IN ").arg(QLatin1String(table)) + removed, {r.gid()});
+    r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE pid IN ") + removed, {r.gid()});
+    r.exec(QStringLiteral("DELETE FROM projects WHERE gid = ? AND status_removed = 1"), {r.gid()});
+    return RouteReply::success(true);
+}
+
+// One binding between a project and a plan, kept on both sides.
+RouteReply projectPlanBind(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+    const qint64 planId = RouteHelpers::integerOr(q, "planId", 0);
+    if (!owns(r, id))
+        return RouteHelpers::notFound();
+    auto plan = r.exec(QStringLiteral("SELECT status, project_id FROM plans WHERE id = ? AND gid = ?"), {planId, r.gid()});
+    if (!plan.next())
+        return RouteHelpers::notFound();
+    if (!plan.value(1).isNull() && plan.value(1).toLongLong() != id)
+        return RouteHelpers::refused(QStringLiteral("该计划已有关联的项目"));
+    if (plan.value(0).toLongLong() == 2)
+        return RouteHelpers::refused(QStringLiteral("该计划已结束"));
+    r.exec(QStringLiteral("UPDATE plans SET project_id = NULL WHERE project_id = ?"), {id});
+    r.exec(QStringLiteral("UPDATE plans SET project_id = ? WHERE id = ?"), {id, planId});
+    r.addLog(id, QStringLiteral("绑定档期"), QStringLiteral("项目已绑定档期计划"));
+    return setColumns(r, id, QStringLiteral("plan_id = ?"), {planId});
+}
+
+RouteReply projectPlanBindUndo(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+    const qint64 planId = RouteHelpers::integerOr(q, "planId", 0);
+    if (r.count(QStringLiteral("SELECT COUNT(*) FROM plans WHERE id = ? AND project_id = ? AND gid = ?"),
+                {planId, id, r.gid()})
+        == 0)
+        return RouteHelpers::refused(QStringLiteral("项目未绑定该计划"));
+    r.exec(QStringLiteral("UPDATE plans SET project_id = NULL WHERE id = ?"), {planId});
+    r.addLog(id, QStringLiteral("解绑档期"), QStringLiteral("项目已解除档期计划"));
+    return setColumns(r, id, QStringLiteral("plan_id = NULL"), {});
+}
+
+RouteReply projectChiefSet(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+    const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
+    if (!r.customer(pid, uid))
+        return RouteHelpers::notFound();
+    r.exec(QStringLiteral("UPDATE project_customers SET is_chief = (user_id = ?) WHERE project_id = ?"), {uid, pid});
+    return RouteReply::success(true);
+}
+
+RouteReply projectUserRemove(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
+    const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
+    if (!r.customer(pid, uid))
+        return RouteHelpers::notFound();
+    r.exec(QStringLiteral("DELETE FROM project_customers WHERE project_id = ? AND user_id = ?"), {pid, uid});
+    return RouteReply::success(true);
+}
+
+// The picking codes: "mp" the web page of the project, "mini" a QR code
+// of it. The free count is stored when given; the first request sends
+// a waiting project to the customer (status 1 to 2, with a log entry).
+RouteReply projectQrCodeV2(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+    const std::optional<Json> project = r.project(id);
+    if (!project)
+        return RouteHelpers::notFound();
+    if (q.value(QStringLiteral("basicServiceNum"))) {
+        const qint64 count = RouteHelpers::integerOr(q, "basicServiceNum", -1);
+        if (count < 0)
+            return RouteHelpers::refused(QStringLiteral("参数错误"));
+        QSqlQuery stored = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ?"), {id});
+        Json settings = stored.next() ? Json::parse(stored.value(0).toString().toStdString(), nullptr, false) : Json();
+        if (!settings.is_object())
+            settings = ProjectRecords::defaultSettings();
+        settings["basicServiceNum"] = count;
+        update(r, id, QStringLiteral("settings = ?"), {QString::fromStdString(settings.dump())});
+    }
+    if ((*project)["status"] == 1) {
+        update(r, id, QStringLiteral("status = 2"), {});
+        r.addLog(id, QStringLiteral("发送选片"), QStringLiteral("项目已发送给客户选片"));
+    }
+    const qint64 width = std::clamp<qint64>(RouteHelpers::integerOr(q, "width", 430), 100, 1280);
+    const QString link = webPickLink(q, id);
+    return RouteReply::success(Json{{"mini", RouteHelpers::qrCode(link, int(width)).toStdString()}, {"mp", link.toStdString()}});
+}
+
+RouteReply projectFilterDo(ProjectRecords &r, const RouteRequest &q)
+{
+    const qint64 id = RouteHelpers::integerOr(q, "id", 0);
+    if (!update(r, id, QStringLiteral("filtered = 1, status = MAX(status, 4)"), {}))
+        return RouteHelpers::notFound();
+    r.addLog(id, QStringLiteral("分片"), QStringLiteral("已按客户选片提取原片"));
+    return RouteReply::success();
+}
+
 } // namespace
 
 void ProjectRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    ProjectRouteKit kit(routes, context);
-
-    kit.get(QStringLiteral("/project/info"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        return RouteHelpers::recordOr(r.project(RouteHelpers::integerOr(q, "id", 0)));
-    });
-    kit.get(QStringLiteral("/project/list/search"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values;
-        QString where = filtered(r, q, values) + QStringLiteral(" AND type = ?");
-        values << RouteHelpers::integerOr(q, "type", 1);
-        if (const QString keyword = q.text(QStringLiteral("keyword")); !keyword.isEmpty() && keyword != "null") {
-            where += QStringLiteral(" AND title LIKE ? ESCAPE '\\'");
-            values << RouteHelpers::likeContains(keyword);
-        }
-        if (const qint64 tag = RouteHelpers::integerOr(q, "tagId", 0); tag > 0) {
-            where += QStringLiteral(" AND id IN (SELECT pid FROM project_tag_maps WHERE tag_id = ?)");
-            values << tag;
-        }
-        // Fast projects come by their last update, the standard ones by creation.
-        const NewestBy order = RouteHelpers::integerOr(q, "type", 1) == 3 ? NewestBy::lastUpdateTime : NewestBy::createTime;
-        return RouteReply::success(projects(r, where, values, q, order));
-    });
-    kit.get(QStringLiteral("/project/names"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values{r.gid()};
-        const QString where = filtered(r, q, values);
-        values << RouteHelpers::integerOr(q, "type", 1);
-        Json names = Json::array();
-        auto rows = r.exec(QStringLiteral("SELECT title FROM projects WHERE gid = ? AND ") + where
-                               + QStringLiteral(" AND type = ? ORDER BY id"),
-                           values);
-        while (rows.next())
-            names.push_back(rows.value(0).toString().toStdString());
-        return RouteReply::success(names);
-    });
-    kit.get(QStringLiteral("/project/list/ignore"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values;
-        QString where = filtered(r, q, values);
-        where.replace(QStringLiteral(" AND group_id IS NULL"), QString());
-        return RouteReply::success(projects(r, where, values, q));
-    });
-    kit.get(QStringLiteral("/project/list/recent"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &) {
-        return RouteReply::success(r.list(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_removed = 0"
-                                                         " AND group_id IS NULL ORDER BY last_update_time DESC, id DESC"
-                                                         " LIMIT 10"),
-                                          {r.gid()}, [&r](const QVariant &id) { return r.project(id.toLongLong()); }));
-    });
-    kit.get(QStringLiteral("/project/list/removed"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &q) {
-        return RouteReply::success(projects(r, QStringLiteral("status_removed = 1"), {}, q, NewestBy::lastUpdateTime));
-    });
-    kit.get(QStringLiteral("/project/locked/last"), Permission::view(), [](ProjectRecords &r, const RouteRequest &) {
-        QSqlQuery row = r.exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? AND status_locked > 0"
-                                              " AND lock_ignored = 0 AND status_removed = 0"
-                                              " ORDER BY last_update_time DESC LIMIT 1"),
-                               {r.gid()});
-        return RouteReply::success(row.next() ? r.project(row.value(0).toLongLong()).value_or(Json(nullptr))
-                                              : Json(nullptr));
-    });
-    kit.get(QStringLiteral("/project/count"), QString(), [](ProjectRecords &r, const RouteRequest &) {
-        return RouteReply::success(
-            r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE gid = ? AND status_removed = 0"), {r.gid()}));
-    });
-    kit.get(QStringLiteral("/project/count/status"), Permission::viewList(), [](ProjectRecords &r, const RouteRequest &) {
-        Json counts = Json::array();
-        for (qint64 status = 1; status <= 6; ++status)
-            counts.push_back({{"status", status},
-                              {"total", r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE gid = ?"
-                                                               " AND status_removed = 0 AND status = ?"),
-                                                {r.gid(), status})}});
-        return RouteReply::success(counts);
-    });
-    kit.get(QStringLiteral("/project/users"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = RouteHelpers::integerOr(q, "id", 0);
-        return RouteReply::success(r.list(QStringLiteral("SELECT user_id FROM project_customers WHERE project_id = ?"
-                                                         " AND gid = ? ORDER BY is_chief DESC, user_id"),
-                                          {pid, r.gid()},
-                                          [&](const QVariant &uid) { return r.customer(pid, uid.toLongLong()); }));
-    });
-    kit.get(QStringLiteral("/project/logs"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        QVariantList values{RouteHelpers::integerOr(q, "id", 0), r.gid()};
-        const QString sql = QStringLiteral("SELECT id FROM project_logs WHERE project_id = ? AND gid = ?"
-                                           " ORDER BY create_time DESC, id DESC")
-                            + ProjectRouteKit::page(q, values);
-        return RouteReply::success(r.list(sql, values, [&r](const QVariant &id) { return r.log(id.toLongLong()); }));
-    });
-
-    kit.post(QStringLiteral("/project/create"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const Json &body = q.json;
-        if (!body.is_object() || !body.value("title", Json()).is_string()
-            || body["title"].get<std::string>().empty())
-            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
-        const auto group = body.value("groupId", Json(nullptr));
-        std::optional<qint64> groupId;
-        if (group.is_number_integer()) {
-            if (!r.group(group.get<qint64>()))
-                return RouteHelpers::notFound();
-            groupId = group.get<qint64>();
-        }
-        const qint64 type = body.value("type", Json(1)).is_number_integer() ? body.value("type", 1LL) : 1;
-        if (type != 1 && type != 3)
-            return RouteHelpers::refused(QStringLiteral("项目类型不正确"));
-        const qint64 id = newProject(r, body, type, QString::fromStdString(body["title"].get<std::string>()), groupId);
-        if (id == 0)
-            return RouteHelpers::refused(QStringLiteral("创建失败"));
-        if (!groupId && body.value("tagIds", Json()).is_array())
-            for (const Json &tag : body["tagIds"])
-                if (tag.is_number_integer() && r.tag(tag.get<qint64>()))
-                    r.exec(QStringLiteral("INSERT OR IGNORE INTO project_tag_maps (tag_id, pid) VALUES (?, ?)"),
-                           {tag.get<qint64>(), id});
-        return RouteHelpers::recordOr(r.project(id));
-    });
-    kit.post(QStringLiteral("/project/copy"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
-        const QString title = q.text(QStringLiteral("title"));
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
-        auto source = r.exec(QStringLiteral("SELECT type, settings FROM projects WHERE id = ? AND gid = ?"),
-                             {pid, r.gid()});
-        if (!source.next())
-            return RouteHelpers::notFound();
-        const auto staff = r.staffId();
-        const auto id = r.insert(QStringLiteral("INSERT INTO projects (gid, type, title, settings, staff_id,"
-                                                " create_time, last_update_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                 {r.gid(), source.value(0), title,
-                                  ProjectSettingRoutes::withoutPaid(source.value(1).toString()),
-                                  staff ? QVariant(*staff) : QVariant(), r.now(), r.now()});
-        if (!id)
-            return RouteHelpers::refused(QStringLiteral("复制失败"));
-        r.exec(QStringLiteral("INSERT INTO project_tag_maps (tag_id, pid) SELECT tag_id, ? FROM project_tag_maps"
-                              " WHERE pid = ?"),
-               {*id, pid});
-        r.addLog(*id, QStringLiteral("复制项目"), title);
-        return RouteHelpers::recordOr(r.project(*id));
-    });
-    kit.post(QStringLiteral("/project/rename"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
-        const QString title = q.text(QStringLiteral("title"));
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
-        return setAndAnswer(r, id, QStringLiteral("title = ?"), {title});
-    });
-    kit.post(QStringLiteral("/project/setting/save"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = q.json.is_object() && q.json.value("id", Json()).is_number_integer() ? q.json["id"].get<qint64>() : 0;
-        auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ? AND gid = ?"), {id, r.gid()});
-        if (!row.next())
-            return RouteHelpers::notFound();
-        Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
-        if (!settings.is_object())
-            settings = ProjectRecords::defaultSettings();
-        ProjectRecords::applySettingSave(settings, q.json);
-        r.addLog(id, QStringLiteral("修改设置"), QStringLiteral("项目设置已保存"));
-        return setAndAnswer(r, id, QStringLiteral("settings = ?"), {QString::fromStdString(settings.dump())});
-    });
-
-    kit.post(QStringLiteral("/project/status/submit"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
-        // The customer's submission: picking (or not yet sent) moves to picked.
-        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {1, 2}, 3, QStringLiteral("提交选片"));
-    });
-    kit.post(QStringLiteral("/project/status/reset"), Permission::status(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
-        // The flags come as 1/0 or as "true"/"false".
-        const auto flag = [&q](const char *key) {
-            const QString text = q.text(QString::fromLatin1(key));
-            return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        };
-        const qint64 picks = r.count(QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE project_id = ?"
-                                                    " AND kind = 1 AND status = 1"),
-                                     {pid});
-        const QString statusIs = QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status ");
-        const bool movable = r.count(statusIs + QStringLiteral("BETWEEN 3 AND 6"), {pid, r.gid()}) > 0;
-        const RouteReply moved = moveStatus(r, pid, {3, 4, 5, 6}, 2, QStringLiteral("重新选片"));
-        if (!movable || r.count(statusIs + QStringLiteral("= 2"), {pid, r.gid()}) == 0)
-            return moved;
-        if (flag("lock") && flag("holdOn"))
-            r.exec(QStringLiteral("UPDATE project_photos SET lock_status = 1 WHERE project_id = ? AND kind = 1"
-                                  " AND status = 1"),
-                   {pid});
-        if (!flag("holdOn"))
-            r.exec(QStringLiteral("UPDATE project_photos SET status = 0, lock_status = 0, select_user_id = NULL,"
-                                  " select_time = NULL WHERE project_id = ? AND kind = 1"),
-                   {pid});
-        // Photos picked beyond the free count become free ones.
-        auto row = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ?"), {pid});
-        if (row.next()) {
-            Json settings = Json::parse(row.value(0).toString().toStdString(), nullptr, false);
-            if (settings.is_object()) {
-                const Json free = settings.value("basicServiceNum", Json(nullptr));
-                const qint64 now = free.is_number_integer() ? free.get<qint64>() : 0;
-                if (picks > now) {
-                    settings["basicServiceNum"] = picks;
-                    r.exec(QStringLiteral("UPDATE projects SET settings = ? WHERE id = ?"),
-                           {QString::fromStdString(settings.dump()), pid});
-                }
-            }
-        }
-        return moved;
-    });
-    kit.post(QStringLiteral("/project/status/final/submit"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
-        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {3, 4, 5}, 6, QStringLiteral("交付精修"));
-    });
-    kit.post(QStringLiteral("/project/status/final/reset"), Permission::finals(), [](ProjectRecords &r, const RouteRequest &q) {
-        return moveStatus(r, RouteHelpers::integerOr(q, "pid", 0), {6}, 5, QStringLiteral("撤回交片"));
-    });
-    kit.post(QStringLiteral("/project/trailer/add"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("has_trailer = 1"), {});
-    });
-    kit.post(QStringLiteral("/project/trailer/status/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("trailer_save = ?"),
-                          {RouteHelpers::integerOr(q, "saveStatus", 0) ? 1 : 0});
-    });
-    kit.post(QStringLiteral("/project/cover/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("cover = ?"),
-                          {r.keyOfUrl(q.text(QStringLiteral("cover")))});
-    });
-    kit.post(QStringLiteral("/project/recommend/top"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("recommend_top = ?"),
-                          {RouteHelpers::integerOr(q, "topStatus", 0) ? 1 : 0});
-    });
-    kit.post(QStringLiteral("/project/reorder"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 orderType = RouteHelpers::integerOr(q, "orderType", 0);
-        if (orderType < 1 || orderType > 3)
-            return RouteHelpers::refused(QStringLiteral("排序方式不正确"));
-        // "force" draws a new random order.
-        if (orderType == 3 && RouteHelpers::integerOr(q, "force", 0) == 1)
-            DraftSeed::reshuffle(r, RouteHelpers::integerOr(q, "pid", 0));
-        return setColumns(r, RouteHelpers::integerOr(q, "pid", 0), QStringLiteral("order_type = ?"), {orderType});
-    });
-    kit.post(QStringLiteral("/project/unlock"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setColumns(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_locked = 0, lock_ignored = 0"), {});
-    });
-    kit.post(QStringLiteral("/project/locked/ignore"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        return update(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("lock_ignored = 1"), {})
-                   ? RouteReply::success()
-                   : RouteHelpers::notFound();
-    });
-    kit.post(QStringLiteral("/project/remove"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 1"));
-    });
-    kit.post(QStringLiteral("/project/remove/undo"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        return setAndAnswer(r, RouteHelpers::integerOr(q, "id", 0), QStringLiteral("status_removed = 0"));
-    });
-    kit.post(QStringLiteral("/project/remove/forever"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
-        if (r.count(QStringLiteral("SELECT COUNT(*) FROM projects WHERE id = ? AND gid = ? AND status_removed = 1"),
-                    {id, r.gid()})
-            == 0)
-            return RouteHelpers::refused(QStringLiteral("只能彻底删除回收站中的项目"));
-        for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
-            r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id = ?").arg(QLatin1String(table)), {id});
-        r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE pid = ?"), {id});
-        r.exec(QStringLiteral("DELETE FROM projects WHERE id = ?"), {id});
-        return RouteReply::success(true);
-    });
-    kit.post(QStringLiteral("/project/remove/all/forever"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &) {
-        const QString removed = QStringLiteral("(SELECT id FROM projects WHERE gid = ? AND status_removed = 1)");
-        for (const char *table : {"project_photos", "project_draft_folders", "project_logs", "project_customers"})
-            r.exec(QStringLiteral("DELETE FROM %1 WHERE project_id IN ").arg(QLatin1String(table)) + removed, {r.gid()});
-        r.exec(QStringLiteral("DELETE FROM project_tag_maps WHERE pid IN ") + removed, {r.gid()});
-        r.exec(QStringLiteral("DELETE FROM projects WHERE gid = ? AND status_removed = 1"), {r.gid()});
-        return RouteReply::success(true);
-    });
-    // One binding between a project and a plan, kept on both sides.
-    kit.post(QStringLiteral("/project/plan/bind"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
-        const qint64 planId = RouteHelpers::integerOr(q, "planId", 0);
-        if (!owns(r, id))
-            return RouteHelpers::notFound();
-        auto plan = r.exec(QStringLiteral("SELECT status, project_id FROM plans WHERE id = ? AND gid = ?"), {planId, r.gid()});
-        if (!plan.next())
-            return RouteHelpers::notFound();
-        if (!plan.value(1).isNull() && plan.value(1).toLongLong() != id)
-            return RouteHelpers::refused(QStringLiteral("该计划已有关联的项目"));
-        if (plan.value(0).toLongLong() == 2)
-            return RouteHelpers::refused(QStringLiteral("该计划已结束"));
-        r.exec(QStringLiteral("UPDATE plans SET project_id = NULL WHERE project_id = ?"), {id});
-        r.exec(QStringLiteral("UPDATE plans SET project_id = ? WHERE id = ?"), {id, planId});
-        r.addLog(id, QStringLiteral("绑定档期"), QStringLiteral("项目已绑定档期计划"));
-        return setColumns(r, id, QStringLiteral("plan_id = ?"), {planId});
-    });
-    kit.post(QStringLiteral("/project/plan/bind/undo"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
-        const qint64 planId = RouteHelpers::integerOr(q, "planId", 0);
-        if (r.count(QStringLiteral("SELECT COUNT(*) FROM plans WHERE id = ? AND project_id = ? AND gid = ?"),
-                    {planId, id, r.gid()})
-            == 0)
-            return RouteHelpers::refused(QStringLiteral("项目未绑定该计划"));
-        r.exec(QStringLiteral("UPDATE plans SET project_id = NULL WHERE id = ?"), {planId});
-        r.addLog(id, QStringLiteral("解绑档期"), QStringLiteral("项目已解除档期计划"));
-        return setColumns(r, id, QStringLiteral("plan_id = NULL"), {});
-    });
-    kit.post(QStringLiteral("/project/chief/set"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
-        const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
-        if (!r.customer(pid, uid))
-            return RouteHelpers::notFound();
-        r.exec(QStringLiteral("UPDATE project_customers SET is_chief = (user_id = ?) WHERE project_id = ?"), {uid, pid});
-        return RouteReply::success(true);
-    });
-    kit.post(QStringLiteral("/project/user/remove"), Permission::manage(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 pid = RouteHelpers::integerOr(q, "pid", 0);
-        const qint64 uid = RouteHelpers::integerOr(q, "uid", 0);
-        if (!r.customer(pid, uid))
-            return RouteHelpers::notFound();
-        r.exec(QStringLiteral("DELETE FROM project_customers WHERE project_id = ? AND user_id = ?"), {pid, uid});
-        return RouteReply::success(true);
-    });
-    // The picking codes: "mp" the web page of the project, "mini" a QR code
-    // of it. The free count is stored when given; the first request sends
-    // a waiting project to the customer (status 1 to 2, with a log entry).
-    kit.post(QStringLiteral("/project/qr/code/v2"), Permission::view(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
-        const std::optional<Json> project = r.project(id);
-        if (!project)
-            return RouteHelpers::notFound();
-        if (q.value(QStringLiteral("basicServiceNum"))) {
-            const qint64 count = RouteHelpers::integerOr(q, "basicServiceNum", -1);
-            if (count < 0)
-                return RouteHelpers::refused(QStringLiteral("参数错误"));
-            QSqlQuery stored = r.exec(QStringLiteral("SELECT settings FROM projects WHERE id = ?"), {id});
-            Json settings = stored.next() ? Json::parse(stored.value(0).toString().toStdString(), nullptr, false) : Json();
-            if (!settings.is_object())
-                settings = ProjectRecords::defaultSettings();
-            settings["basicServiceNum"] = count;
-            update(r, id, QStringLiteral("settings = ?"), {QString::fromStdString(settings.dump())});
-        }
-        if ((*project)["status"] == 1) {
-            update(r, id, QStringLiteral("status = 2"), {});
-            r.addLog(id, QStringLiteral("发送选片"), QStringLiteral("项目已发送给客户选片"));
-        }
-        const qint64 width = std::clamp<qint64>(RouteHelpers::integerOr(q, "width", 430), 100, 1280);
-        const QString link = webPickLink(q, id);
-        return RouteReply::success(Json{{"mini", RouteHelpers::qrCode(link, int(width)).toStdString()}, {"mp", link.toStdString()}});
-    });
-    kit.post(QStringLiteral("/project/filter/do"), Permission::filter(), [](ProjectRecords &r, const RouteRequest &q) {
-        const qint64 id = RouteHelpers::integerOr(q, "id", 0);
-        if (!update(r, id, QStringLiteral("filtered = 1, status = MAX(status, 4)"), {}))
-            return RouteHelpers::notFound();
-        r.addLog(id, QStringLiteral("分片"), QStringLiteral("已按客户选片提取原片"));
-        return RouteReply::success();
+    ProjectRouteKit::install(routes, context, {
+        {"GET", "/project/info", StaffKey::viewProject, projectInfo},
+        {"GET", "/project/list/search", StaffKey::viewProjects, projectListSearch},
+        {"GET", "/project/names", StaffKey::viewProjects, projectNames},
+        {"GET", "/project/list/ignore", StaffKey::viewProjects, projectListIgnore},
+        {"GET", "/project/list/recent", StaffKey::viewProjects, projectListRecent},
+        {"GET", "/project/list/removed", StaffKey::viewProjects, projectListRemoved},
+        {"GET", "/project/locked/last", StaffKey::viewProject, projectLockedLast},
+        {"GET", "/project/count", StaffKey::signedIn, projectCount},
+        {"GET", "/project/count/status", StaffKey::viewProjects, projectCountStatus},
+        {"GET", "/project/users", StaffKey::viewProject, projectUsers},
+        {"GET", "/project/logs", StaffKey::viewProject, projectLogs},
+        {"POST", "/project/create", StaffKey::manageProject, projectCreate},
+        {"POST", "/project/copy", StaffKey::manageProject, projectCopy},
+        {"POST", "/project/rename", StaffKey::manageProject, projectRename},
+        {"POST", "/project/setting/save", StaffKey::manageProject, projectSettingSave},
+        {"POST", "/project/status/submit", StaffKey::submitStatus, projectStatusSubmit},
+        {"POST", "/project/status/reset", StaffKey::submitStatus, projectStatusReset},
+        {"POST", "/project/status/final/submit", StaffKey::manageFinal, projectStatusFinalSubmit},
+        {"POST", "/project/status/final/reset", StaffKey::manageFinal, projectStatusFinalReset},
+        {"POST", "/project/trailer/add", StaffKey::manageProject, projectTrailerAdd},
+        {"POST", "/project/trailer/status/set", StaffKey::manageProject, projectTrailerStatusSet},
+        {"POST", "/project/cover/set", StaffKey::manageProject, projectCoverSet},
+        {"POST", "/project/recommend/top", StaffKey::manageProject, projectRecommendTop},
+        {"POST", "/project/reorder", StaffKey::manageProject, projectReorder},
+        {"POST", "/project/unlock", StaffKey::manageProject, projectUnlock},
+        {"POST", "/project/locked/ignore", StaffKey::viewProject, projectLockedIgnore},
+        {"POST", "/project/remove", StaffKey::manageProject, projectRemove},
+        {"POST", "/project/remove/undo", StaffKey::manageProject, projectRemoveUndo},
+        {"POST", "/project/remove/forever", StaffKey::manageProject, projectRemoveForever},
+        {"POST", "/project/remove/all/forever", StaffKey::manageProject, projectRemoveAllForever},
+        {"POST", "/project/plan/bind", StaffKey::manageProject, projectPlanBind},
+        {"POST", "/project/plan/bind/undo", StaffKey::manageProject, projectPlanBindUndo},
+        {"POST", "/project/chief/set", StaffKey::manageProject, projectChiefSet},
+        {"POST", "/project/user/remove", StaffKey::manageProject, projectUserRemove},
+        {"POST", "/project/qr/code/v2", StaffKey::viewProject, projectQrCodeV2},
+        {"POST", "/project/filter/do", StaffKey::filterPhoto, projectFilterDo},
     });
 }
 

@@ -87,12 +87,31 @@ RouteHelpers::Page RouteHelpers::offsetPage(const RouteRequest &request, qint64 
     return page;
 }
 
-RouteHelpers::Page RouteHelpers::numberedPage(const RouteRequest &request, QAnyStringView numberKey,
-                                              QAnyStringView sizeKey, qint64 defaultSize)
+RouteHelpers::Page RouteHelpers::numberedPage(const RouteRequest &request, QAnyStringView sizeKey,
+                                              qint64 defaultSize, qint64 maxSize)
 {
-    const qint64 number = qMax<qint64>(1, integer(request, numberKey).value_or(1));
-    const qint64 size = qBound<qint64>(0, integer(request, sizeKey).value_or(defaultSize), kMaxLimit);
+    const qint64 number = qMax<qint64>(1, integer(request, "pageNum").value_or(1));
+    const qint64 size = qBound<qint64>(1, integer(request, sizeKey).value_or(defaultSize), maxSize);
     return {(number - 1) * size, size};
+}
+
+QString RouteHelpers::Page::sql(QVariantList &values) const
+{
+    values << limit << offset;
+    return QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
+RouteHelpers::Json RouteHelpers::Page::slice(const Json &rows) const
+{
+    Json part = Json::array();
+    for (qint64 i = offset; i < qint64(rows.size()) && i < offset + limit; ++i)
+        part.push_back(rows[size_t(i)]);
+    return part;
+}
+
+qint64 RouteHelpers::Page::pagesOf(qint64 total) const
+{
+    return limit > 0 ? (total + limit - 1) / limit : 0;
 }
 
 RouteHandler RouteHelpers::guarded(Handler handler)
@@ -164,6 +183,15 @@ RouteHelpers::Page RouteHelpers::checkedPage(const RouteRequest &request, qint64
     if (page.limit < 1 || page.limit > 1000)
         throw badValue("limit");
     return page;
+}
+
+RouteHelpers::Page RouteHelpers::checkedNumberedPage(const RouteRequest &request, QAnyStringView sizeKey, qint64 maxSize)
+{
+    const qint64 number = required(request, "pageNum");
+    const qint64 size = required(request, sizeKey);
+    if (number < 1 || size < 1 || size > maxSize)
+        throw badValue("pageNum");
+    return {(number - 1) * size, size};
 }
 
 const RouteHelpers::Json &RouteHelpers::body(const RouteRequest &request)

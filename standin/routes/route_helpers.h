@@ -14,10 +14,10 @@
 //   const auto rid = RouteHelpers::integer(request, "rid");
 //   if (!rid)
 //       return RouteHelpers::refused("角色不存在");
-//   const auto page = RouteHelpers::offsetPage(request);
-//   Json list = RouteHelpers::selectList(db, "SELECT id, title FROM roles WHERE gid = ?"
-//                                        " ORDER BY id LIMIT ? OFFSET ?",
-//                                        {gid, page.limit, page.offset}, kRoleColumns);
+//   QVariantList values{gid};
+//   const QString sql = "SELECT id, title FROM roles WHERE gid = ? ORDER BY id"
+//                       + RouteHelpers::offsetPage(request).sql(values);
+//   Json list = RouteHelpers::selectList(db, sql, values, kRoleColumns);
 //
 // Every statement takes its values bound; table and column names come from
 // the modules' own constants, never from a request.
@@ -63,16 +63,30 @@ public:
     // is not a decimal (an empty text gives an empty list).
     static std::optional<QList<qint64>> ids(const RouteRequest &request, QAnyStringView key);
 
+    // --- paging ---------------------------------------------------------------
+    // The one way a list is cut into pages: read a Page from the request
+    // with one of the readers below, then let it bind the statement's
+    // "LIMIT ? OFFSET ?" (or cut rows already in hand).
     struct Page
     {
         qint64 offset = 0;
         qint64 limit = 20;
+
+        // " LIMIT ? OFFSET ?", the end of a statement; the two values are
+        // appended to the statement's values.
+        QString sql(QVariantList &values) const;
+        // The page's part of rows already in hand.
+        nlohmann::ordered_json slice(const nlohmann::ordered_json &rows) const;
+        // How many pages of this size hold `total` rows; the numbered lists
+        // answer that as their "total".
+        qint64 pagesOf(qint64 total) const;
     };
     // "offset" and "limit" (or the given default); limits above the maximum are cut.
     static Page offsetPage(const RouteRequest &request, qint64 defaultLimit = 20, qint64 maxLimit = 500);
-    // A page number from 1 and a page size, as an offset and a limit.
-    static Page numberedPage(const RouteRequest &request, QAnyStringView numberKey = "pageNum",
-                             QAnyStringView sizeKey = "pageSize", qint64 defaultSize = 20);
+    // A page number "pageNum" from 1 (1 when absent) and a page size of 1 to
+    // `maxSize` (the default when absent), as an offset and a limit.
+    static Page numberedPage(const RouteRequest &request, QAnyStringView sizeKey = "pageSize", qint64 defaultSize = 20,
+                             qint64 maxSize = 500);
 
     // --- checked parameters (ParamError) -------------------------------------
     using Handler = std::function<RouteReply(const RouteRequest &)>;
@@ -89,6 +103,8 @@ public:
     static QList<qint64> idList(const RouteRequest &request, QAnyStringView key);
     // "offset" (0 or more) and "limit" (1 to 1000).
     static Page checkedPage(const RouteRequest &request, qint64 defaultLimit = 20);
+    // "pageNum" (1 or more) and the page size (1 to `maxSize`), both required.
+    static Page checkedNumberedPage(const RouteRequest &request, QAnyStringView sizeKey, qint64 maxSize);
     // JSON body members. Null counts as not given.
     static const Json &body(const RouteRequest &request);
     static std::optional<qint64> jsonInteger(const Json &object, const char *key);

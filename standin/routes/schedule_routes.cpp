@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "database.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "routes/schedule_records.h"
 #include "stand_in_context.h"
 
@@ -18,9 +19,11 @@ using Json = nlohmann::ordered_json;
 using P = RouteHelpers;
 using R = ScheduleRecords;
 
-const QString kViewSchedule = QStringLiteral("viewSchedule");
-const QString kManage = QStringLiteral("managePlan");
+// The orders of plan lists: by time, plans without one first; the latest
+// first; the newest first.
 const QString kByTime = QStringLiteral("p.time IS NULL, p.time, p.id");
+const QString kByTimeDesc = QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC");
+const QString kNewest = QStringLiteral("p.create_time DESC, p.id DESC");
 
 // Blank text is stored as NULL.
 QVariant optionalText(const std::optional<QString> &value)
@@ -184,16 +187,15 @@ RouteReply savePlan(const Database &db, const Clock &clock, const CloudSettings 
 // A plan list whose condition the handler builds.
 using PlanQuery = std::function<QString(const RouteRequest &, QVariantList &)>;
 
-RouteHandler planList(const Database &db, const CloudSettings &cloud, PlanQuery query, qint64 defaultLimit = 1000,
-                      const QString &order = kByTime)
+RouteModule::Handler planList(PlanQuery query, qint64 defaultLimit = 1000, const QString &order = kByTime)
 {
-    return P::guarded([&db, &cloud, query = std::move(query), defaultLimit, order](const RouteRequest &r) {
+    return [query = std::move(query), defaultLimit, order](StandInContext &context, const RouteRequest &r) {
         QVariantList values;
         const QString condition = query(r, values);
         const auto page = P::checkedPage(r, defaultLimit);
-        return RouteReply::success(R::plans(db, r.session->gid, P::objectUrl(r, cloud, QString()), condition, values,
-                                            order, page.offset, page.limit));
-    });
+        return RouteReply::success(R::plans(context.database, r.session->gid, P::objectUrl(r, context.cloud, QString()),
+                                            condition, values, order, page.offset, page.limit));
+    };
 }
 
 QString dayCondition(const RouteRequest &r, QVariantList &values)
@@ -220,205 +222,243 @@ QString searchCondition(const RouteRequest &r, QVariantList &values)
     return condition;
 }
 
-void installPlans(RouteTable &routes, StandInContext &context)
+// The plans of the month that "startTime" opens.
+QString monthCondition(const RouteRequest &r, QVariantList &values)
+{
+    const qint64 month = P::required(r, QStringLiteral("startTime"));
+    values << month << R::nextMonth(month);
+    return QStringLiteral("p.time >= ? AND p.time < ? AND ")
+           + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
+}
+
+QString customerCondition(const RouteRequest &r, QVariantList &values)
+{
+    values << P::required(r, QStringLiteral("customerId"));
+    return QStringLiteral("p.customer_id = ?");
+}
+
+// Plans without a time yet.
+QString pendingCondition(const RouteRequest &r, QVariantList &values)
+{
+    return QStringLiteral("p.time IS NULL AND ") + searchCondition(r, values);
+}
+
+// The status strip's stages: 0 and 1 are the states of plans without a
+// project, 2 to 7 the project's state (0 to 5) of a bound plan.
+QString stageCondition(const RouteRequest &r, QVariantList &values)
+{
+    const qint64 stage = P::oneOf(r, QStringLiteral("status"), {0, 1, 2, 3, 4, 5, 6, 7});
+    QString condition;
+    if (stage <= 1) {
+        values << stage;
+        condition = QStringLiteral("p.project_id IS NULL AND p.status = ? AND ");
+    } else {
+        values << stage - 1;
+        condition = QStringLiteral("p.project_id IN (SELECT id FROM projects WHERE gid = p.gid AND status = ?) AND ");
+    }
+    return condition + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
+}
+
+// A change of one of the plan's two states ("status", "pay_status") to 0, 1 or 2.
+RouteModule::Handler stateChange(const char *column)
+{
+    return [column](StandInContext &context, const RouteRequest &r) {
+        const Database &db = context.database;
+        const qint64 id = P::required(r, QStringLiteral("id"));
+        const qint64 status = P::oneOf(r, QStringLiteral("status"), {0, 1, 2});
+        if (!planExists(db, r.session->gid, id))
+            return P::notFound(QStringLiteral("计划"));
+        db.exec(QStringLiteral("UPDATE plans SET %1 = ? WHERE gid = ? AND id = ?").arg(QLatin1String(column)),
+                {status, r.session->gid, id});
+        return RouteReply::success(true);
+    };
+}
+
+RouteReply planInfo(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    const CloudSettings &cloud = context.cloud;
+    const Json plan =
+        R::plan(db, r.session->gid, P::objectUrl(r, cloud, QString()), P::required(r, QStringLiteral("id")));
+    return plan.is_null() ? P::notFound(QStringLiteral("计划")) : RouteReply::success(plan);
+}
+
+// A project without a plan is answered without data.
+RouteReply planInfoProject(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    const CloudSettings &cloud = context.cloud;
+    const Json list = R::plans(db, r.session->gid, P::objectUrl(r, cloud, QString()),
+                               QStringLiteral("p.project_id = ?"),
+                               {P::required(r, QStringLiteral("projectId"))}, QStringLiteral("p.id"), 0, 1);
+    return RouteReply::success(list.empty() ? Json(nullptr) : list.front());
+}
+
+RouteReply planCountCustomer(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    Clock &clock = context.clock;
+    const qint64 customerId = P::required(r, QStringLiteral("customerId"));
+    const qint64 today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().startOfDay().toMSecsSinceEpoch();
+    const auto count = [&](const QString &extra, QVariantList values) {
+        values.prepend(customerId);
+        values.prepend(r.session->gid);
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE gid = ? AND customer_id = ?") + extra, values)
+            .value_or(0)
+            .toLongLong();
+    };
+    return RouteReply::success(
+        {{"total", count({}, {})},
+         {"totalToday", count(QStringLiteral(" AND time >= ? AND time < ?"), {today, R::nextDay(today)})}});
+}
+
+RouteReply planCountPending(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    return RouteReply::success(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE gid = ? AND time IS NULL"), {r.session->gid})
+            .value_or(0)
+            .toLongLong());
+}
+
+RouteReply planSave(StandInContext &context, const RouteRequest &r)
 {
     Database &db = context.database;
     Clock &clock = context.clock;
     const CloudSettings &cloud = context.cloud;
-
-    routes.addSigned("GET", QStringLiteral("/plan/info"), P::guarded([&db, &cloud](const RouteRequest &r) {
-        const Json plan =
-            R::plan(db, r.session->gid, P::objectUrl(r, cloud, QString()), P::required(r, QStringLiteral("id")));
-        return plan.is_null() ? P::notFound(QStringLiteral("计划")) : RouteReply::success(plan);
-    }), kViewSchedule);
-
-    // A project without a plan is answered without data.
-    routes.addSigned("GET", QStringLiteral("/plan/info/project"), P::guarded([&db, &cloud](const RouteRequest &r) {
-        const Json list = R::plans(db, r.session->gid, P::objectUrl(r, cloud, QString()),
-                                   QStringLiteral("p.project_id = ?"),
-                                   {P::required(r, QStringLiteral("projectId"))}, QStringLiteral("p.id"), 0, 1);
-        return RouteReply::success(list.empty() ? Json(nullptr) : list.front());
-    }), kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/list"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
-        const qint64 month = P::required(r, QStringLiteral("startTime"));
-        values << month << R::nextMonth(month);
-        return QStringLiteral("p.time >= ? AND p.time < ? AND ")
-               + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
-    }), kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/list/day"), planList(db, cloud, dayCondition), kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/list/customer"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
-        values << P::required(r, QStringLiteral("customerId"));
-        return QStringLiteral("p.customer_id = ?");
-    }, 1000, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/list/search"), planList(db, cloud, searchCondition, 20,
-                                                                          QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")),
-                     kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/list/pending"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
-        return QStringLiteral("p.time IS NULL AND ") + searchCondition(r, values);
-    }, 1000, QStringLiteral("p.create_time DESC, p.id DESC")), kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/list/status"), planList(db, cloud, [](const RouteRequest &r, QVariantList &values) {
-        // The status strip's stages: 0 and 1 are the states of plans without
-        // a project, 2 to 7 the project's state (0 to 5) of a bound plan.
-        const qint64 stage = P::oneOf(r, QStringLiteral("status"), {0, 1, 2, 3, 4, 5, 6, 7});
-        QString condition;
-        if (stage <= 1) {
-            values << stage;
-            condition = QStringLiteral("p.project_id IS NULL AND p.status = ? AND ");
-        } else {
-            values << stage - 1;
-            condition = QStringLiteral("p.project_id IN (SELECT id FROM projects WHERE gid = p.gid AND status = ?) AND ");
-        }
-        return condition + R::optionCondition(P::checkedIntegerOr(r, QStringLiteral("optionStatus"), 0), *r.session, values);
-    }, 100, QStringLiteral("p.time IS NULL, p.time DESC, p.id DESC")), kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/count/customer"), P::guarded([&db, &clock](const RouteRequest &r) {
-        const qint64 customerId = P::required(r, QStringLiteral("customerId"));
-        const qint64 today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().startOfDay().toMSecsSinceEpoch();
-        const auto count = [&](const QString &extra, QVariantList values) {
-            values.prepend(customerId);
-            values.prepend(r.session->gid);
-            return db.scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE gid = ? AND customer_id = ?") + extra, values)
-                .value_or(0)
-                .toLongLong();
-        };
-        return RouteReply::success(
-            {{"total", count({}, {})},
-             {"totalToday", count(QStringLiteral(" AND time >= ? AND time < ?"), {today, R::nextDay(today)})}});
-    }), kViewSchedule);
-
-    routes.addSigned("GET", QStringLiteral("/plan/count/pending"), P::guarded([&db](const RouteRequest &r) {
-        return RouteReply::success(
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE gid = ? AND time IS NULL"), {r.session->gid})
-                .value_or(0)
-                .toLongLong());
-    }), kViewSchedule);
-
-    routes.addSigned("POST", QStringLiteral("/plan/save"), P::guarded([&db, &clock, &cloud](const RouteRequest &r) {
-        return savePlan(db, clock, cloud, r);
-    }), kManage);
-
-    // Action 2 also deletes the bound picking project; the projects live in
-    // their own area, so here the binding goes with the plan.
-    routes.addSigned("POST", QStringLiteral("/plan/delete"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 id = P::required(r, QStringLiteral("id"));
-        P::oneOf(r, QStringLiteral("action"), {1, 2});
-        if (!planExists(db, r.session->gid, id))
-            return P::notFound(QStringLiteral("计划"));
-        db.exec(QStringLiteral("UPDATE reservations SET plan_id = NULL WHERE gid = ? AND plan_id = ?"), {r.session->gid, id});
-        db.exec(QStringLiteral("DELETE FROM plans WHERE gid = ? AND id = ?"), {r.session->gid, id});
-        return RouteReply::success(true);
-    }), kManage);
-
-    const auto change = [&db](const char *column) {
-        return P::guarded([&db, column](const RouteRequest &r) {
-            const qint64 id = P::required(r, QStringLiteral("id"));
-            const qint64 status = P::oneOf(r, QStringLiteral("status"), {0, 1, 2});
-            if (!planExists(db, r.session->gid, id))
-                return P::notFound(QStringLiteral("计划"));
-            db.exec(QStringLiteral("UPDATE plans SET %1 = ? WHERE gid = ? AND id = ?").arg(QLatin1String(column)),
-                    {status, r.session->gid, id});
-            return RouteReply::success(true);
-        });
-    };
-    routes.addSigned("POST", QStringLiteral("/plan/status/change"), change("status"), kManage);
-    routes.addSigned("POST", QStringLiteral("/plan/status/pay/change"), change("pay_status"), kManage);
+    return savePlan(db, clock, cloud, r);
 }
 
-void installSchedule(RouteTable &routes, StandInContext &context)
+// Action 2 also deletes the bound picking project; the projects live in
+// their own area, so here the binding goes with the plan.
+RouteReply planDelete(StandInContext &context, const RouteRequest &r)
 {
     Database &db = context.database;
+    const qint64 id = P::required(r, QStringLiteral("id"));
+    P::oneOf(r, QStringLiteral("action"), {1, 2});
+    if (!planExists(db, r.session->gid, id))
+        return P::notFound(QStringLiteral("计划"));
+    db.exec(QStringLiteral("UPDATE reservations SET plan_id = NULL WHERE gid = ? AND plan_id = ?"), {r.session->gid, id});
+    db.exec(QStringLiteral("DELETE FROM plans WHERE gid = ? AND id = ?"), {r.session->gid, id});
+    return RouteReply::success(true);
+}
 
-    // The booking setting and the day overrides are read by every member's
-    // workbench calendar (open and closed days), so they need no permission.
-    routes.addSigned("GET", QStringLiteral("/schedule/setting/info"), P::guarded([&db](const RouteRequest &r) {
-        return RouteReply::success(R::setting(db, r.session->gid));
-    }));
+// The booking setting and the day overrides are read by every member's
+// workbench calendar (open and closed days), so they need no permission.
+RouteReply scheduleSettingInfo(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    return RouteReply::success(R::setting(db, r.session->gid));
+}
 
-    routes.addSigned("POST", QStringLiteral("/schedule/setting/save/v2"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 reservable = P::oneOf(r, QStringLiteral("reservable"), {0, 1});
-        const qint64 openType = P::oneOf(r, QStringLiteral("openType"), {1, 2});
-        const QString openDays = P::text(r, QStringLiteral("openDays")).value_or(QString()).trimmed();
-        static const QRegularExpression daysPattern(QStringLiteral("^([0-6](,[0-6])*)?$"));
-        if (!daysPattern.match(openDays).hasMatch())
-            throw ParamError(QStringLiteral("参数错误：openDays"));
-        const auto remind = P::checkedInteger(r, QStringLiteral("remindTime"));
-        if (remind && *remind < 0)
-            throw ParamError(QStringLiteral("参数错误：remindTime"));
-        const QVariant slotList = readSlots(r);
-        db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_settings (gid, reservable, plan_limit, open_days,"
-                               " open_type, remind_time, open_times) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {r.session->gid, reservable, planLimitOf(r), openDays, openType, P::orNull(remind), slotList});
-        return RouteReply::success(R::setting(db, r.session->gid));
-    }), kManage);
+RouteReply scheduleSettingSaveV2(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    const qint64 reservable = P::oneOf(r, QStringLiteral("reservable"), {0, 1});
+    const qint64 openType = P::oneOf(r, QStringLiteral("openType"), {1, 2});
+    const QString openDays = P::text(r, QStringLiteral("openDays")).value_or(QString()).trimmed();
+    static const QRegularExpression daysPattern(QStringLiteral("^([0-6](,[0-6])*)?$"));
+    if (!daysPattern.match(openDays).hasMatch())
+        throw ParamError(QStringLiteral("参数错误：openDays"));
+    const auto remind = P::checkedInteger(r, QStringLiteral("remindTime"));
+    if (remind && *remind < 0)
+        throw ParamError(QStringLiteral("参数错误：remindTime"));
+    const QVariant slotList = readSlots(r);
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_settings (gid, reservable, plan_limit, open_days,"
+                           " open_type, remind_time, open_times) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {r.session->gid, reservable, planLimitOf(r), openDays, openType, P::orNull(remind), slotList});
+    return RouteReply::success(R::setting(db, r.session->gid));
+}
 
-    routes.addSigned("GET", QStringLiteral("/schedule/day/list"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 month = P::required(r, QStringLiteral("startTime"));
-        QSqlQuery q = db.exec(QStringLiteral("SELECT time FROM schedule_days WHERE gid = ? AND time >= ? AND time < ?"
-                                             " ORDER BY time"),
-                              {r.session->gid, month, R::nextMonth(month)});
-        Json days = Json::array();
-        while (q.next())
-            days.push_back(R::day(db, r.session->gid, q.value(0).toLongLong()));
-        return RouteReply::success(days);
-    }));
+RouteReply scheduleDayList(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    const qint64 month = P::required(r, QStringLiteral("startTime"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT time FROM schedule_days WHERE gid = ? AND time >= ? AND time < ?"
+                                         " ORDER BY time"),
+                          {r.session->gid, month, R::nextMonth(month)});
+    Json days = Json::array();
+    while (q.next())
+        days.push_back(R::day(db, r.session->gid, q.value(0).toLongLong()));
+    return RouteReply::success(days);
+}
 
-    routes.addSigned("GET", QStringLiteral("/schedule/day/info"), P::guarded([&db](const RouteRequest &r) {
-        return RouteReply::success(R::day(db, r.session->gid, P::required(r, QStringLiteral("time"))));
-    }), kViewSchedule);
+RouteReply scheduleDayInfo(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    return RouteReply::success(R::day(db, r.session->gid, P::required(r, QStringLiteral("time"))));
+}
 
-    // The day setting dialog sends the whole day; the calendar's day menu
-    // only "isOpen" and "time", which opens or closes the day as the global
-    // setting has it otherwise.
-    routes.addSigned("POST", QStringLiteral("/schedule/day/save/v2"), P::guarded([&db](const RouteRequest &r) {
-        const qint64 gid = r.session->gid;
-        const qint64 time = P::required(r, QStringLiteral("time"));
-        const qint64 isOpen = P::oneOf(r, QStringLiteral("isOpen"), {0, 1});
-        if (QDateTime::fromMSecsSinceEpoch(time).time() != QTime(0, 0))
-            throw ParamError(QStringLiteral("参数错误：time"));
-        if (!r.value(QStringLiteral("openType"))) {
-            const Json existing = R::day(db, gid, time);
-            if (!existing.is_null()) {
-                db.exec(QStringLiteral("UPDATE schedule_days SET is_open = ? WHERE gid = ? AND time = ?"), {isOpen, gid, time});
-            } else {
-                const Json setting = R::setting(db, gid);
-                const Json &slotList = setting["openTimes"];
-                db.exec(QStringLiteral("INSERT INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
-                                       " VALUES (?, ?, ?, ?, ?, ?)"),
-                        {gid, time, setting["planLimit"].get<qint64>(), setting["openType"].get<qint64>(), isOpen,
-                         slotList.is_array() && !slotList.empty() ? QVariant(QString::fromStdString(slotList.dump()))
-                                                            : QVariant(QMetaType(QMetaType::QString))});
-            }
-            return RouteReply::success(R::day(db, gid, time));
+// The day setting dialog sends the whole day; the calendar's day menu
+// only "isOpen" and "time", which opens or closes the day as the global
+// setting has it otherwise.
+RouteReply scheduleDaySaveV2(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    const qint64 gid = r.session->gid;
+    const qint64 time = P::required(r, QStringLiteral("time"));
+    const qint64 isOpen = P::oneOf(r, QStringLiteral("isOpen"), {0, 1});
+    if (QDateTime::fromMSecsSinceEpoch(time).time() != QTime(0, 0))
+        throw ParamError(QStringLiteral("参数错误：time"));
+    if (!r.value(QStringLiteral("openType"))) {
+        const Json existing = R::day(db, gid, time);
+        if (!existing.is_null()) {
+            db.exec(QStringLiteral("UPDATE schedule_days SET is_open = ? WHERE gid = ? AND time = ?"), {isOpen, gid, time});
+        } else {
+            const Json setting = R::setting(db, gid);
+            const Json &slotList = setting["openTimes"];
+            db.exec(QStringLiteral("INSERT INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
+                                   " VALUES (?, ?, ?, ?, ?, ?)"),
+                    {gid, time, setting["planLimit"].get<qint64>(), setting["openType"].get<qint64>(), isOpen,
+                     slotList.is_array() && !slotList.empty() ? QVariant(QString::fromStdString(slotList.dump()))
+                                                        : QVariant(QMetaType(QMetaType::QString))});
         }
-        const qint64 openType = P::oneOf(r, QStringLiteral("openType"), {1, 2});
-        QVariant slotList = readSlots(r);
-        if (!slotList.isNull() && slotList.toString() == QLatin1String("[]"))
-            slotList = QVariant(QMetaType(QMetaType::QString));
-        db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
-                               " VALUES (?, ?, ?, ?, ?, ?)"),
-                {gid, time, planLimitOf(r), openType, isOpen, slotList});
         return RouteReply::success(R::day(db, gid, time));
-    }), kManage);
+    }
+    const qint64 openType = P::oneOf(r, QStringLiteral("openType"), {1, 2});
+    QVariant slotList = readSlots(r);
+    if (!slotList.isNull() && slotList.toString() == QLatin1String("[]"))
+        slotList = QVariant(QMetaType(QMetaType::QString));
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO schedule_days (gid, time, plan_limit, open_type, is_open, open_times)"
+                           " VALUES (?, ?, ?, ?, ?, ?)"),
+            {gid, time, planLimitOf(r), openType, isOpen, slotList});
+    return RouteReply::success(R::day(db, gid, time));
+}
 
-    routes.addSigned("POST", QStringLiteral("/schedule/day/delete"), P::guarded([&db](const RouteRequest &r) {
-        db.exec(QStringLiteral("DELETE FROM schedule_days WHERE gid = ? AND time = ?"),
-                {r.session->gid, P::required(r, QStringLiteral("time"))});
-        return RouteReply::success(true);
-    }), kManage);
+RouteReply scheduleDayDelete(StandInContext &context, const RouteRequest &r)
+{
+    Database &db = context.database;
+    db.exec(QStringLiteral("DELETE FROM schedule_days WHERE gid = ? AND time = ?"),
+            {r.session->gid, P::required(r, QStringLiteral("time"))});
+    return RouteReply::success(true);
 }
 
 } // namespace
 
 void ScheduleRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    installPlans(routes, context);
-    installSchedule(routes, context);
+    RouteModule::install(routes, context, {
+        {"GET", "/plan/info", StaffKey::viewSchedule, planInfo},
+        {"GET", "/plan/info/project", StaffKey::viewSchedule, planInfoProject},
+        {"GET", "/plan/list", StaffKey::viewSchedule, planList(monthCondition)},
+        {"GET", "/plan/list/day", StaffKey::viewSchedule, planList(dayCondition)},
+        {"GET", "/plan/list/customer", StaffKey::viewSchedule, planList(customerCondition, 1000, kByTimeDesc)},
+        {"GET", "/plan/list/search", StaffKey::viewSchedule, planList(searchCondition, 20, kByTimeDesc)},
+        {"GET", "/plan/list/pending", StaffKey::viewSchedule, planList(pendingCondition, 1000, kNewest)},
+        {"GET", "/plan/list/status", StaffKey::viewSchedule, planList(stageCondition, 100, kByTimeDesc)},
+        {"GET", "/plan/count/customer", StaffKey::viewSchedule, planCountCustomer},
+        {"GET", "/plan/count/pending", StaffKey::viewSchedule, planCountPending},
+        {"POST", "/plan/save", StaffKey::managePlan, planSave},
+        {"POST", "/plan/delete", StaffKey::managePlan, planDelete},
+        {"POST", "/plan/status/change", StaffKey::managePlan, stateChange("status")},
+        {"POST", "/plan/status/pay/change", StaffKey::managePlan, stateChange("pay_status")},
+        {"GET", "/schedule/setting/info", StaffKey::signedIn, scheduleSettingInfo},
+        {"POST", "/schedule/setting/save/v2", StaffKey::managePlan, scheduleSettingSaveV2},
+        {"GET", "/schedule/day/list", StaffKey::signedIn, scheduleDayList},
+        {"GET", "/schedule/day/info", StaffKey::viewSchedule, scheduleDayInfo},
+        {"POST", "/schedule/day/save/v2", StaffKey::managePlan, scheduleDaySaveV2},
+        {"POST", "/schedule/day/delete", StaffKey::managePlan, scheduleDayDelete},
+    });
 }
 
 } // namespace vantrel::standin

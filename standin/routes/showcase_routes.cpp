@@ -5,6 +5,7 @@
 #include "database.h"
 #include "route_table.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "routes/row_order.h"
 #include "routes/showcase_kind.h"
 #include "routes/showcase_records.h"
@@ -160,349 +161,408 @@ private:
 
 using Handler = std::function<RouteReply(const Showcase &)>;
 
-void addView(RouteTable &routes, StandInContext &context, const ShowcaseKind &kind, const QByteArray &verb,
-             const QString &path, Handler handler)
+// A route of one kind's table; its handler works on that kind's showcase
+// of the request's studio.
+struct ShowcaseRoute
 {
-    routes.addSigned(verb, path, [&context, &kind, handler](const RouteRequest &request) {
-        return handler(Showcase(context, kind, request));
-    }, QLatin1String(kind.viewKey));
-}
+    const char *verb;
+    QString path;
+    const char *permission; // the kind's viewKey or manageKey
+    Handler handler;
+};
 
-void addManage(RouteTable &routes, StandInContext &context, const ShowcaseKind &kind, const QString &path,
-               Handler handler)
+void installFor(RouteTable &routes, StandInContext &context, const ShowcaseKind &kind,
+                std::initializer_list<ShowcaseRoute> table)
 {
-    routes.addSigned("POST", path, [&context, &kind, handler](const RouteRequest &request) {
-        return handler(Showcase(context, kind, request));
-    }, QLatin1String(kind.manageKey));
+    for (const ShowcaseRoute &row : table)
+        routes.addSigned(row.verb, row.path, row.permission,
+                         RouteModule::bound(context, [&kind, handler = row.handler](StandInContext &c,
+                                                                                     const RouteRequest &request) {
+                             return handler(Showcase(c, kind, request));
+                         }));
 }
 
 // --- items -------------------------------------------------------------------
 
-void installItems(RouteTable &routes, StandInContext &context, const ShowcaseKind &kind)
+RouteReply showcaseItemList(const Showcase &s)
 {
-    addView(routes, context, kind, "GET", kind.path("/list"), [](const Showcase &s) {
-        const auto page = RouteHelpers::offsetPage(s.request());
-        ShowcaseRecords::Filter filter;
-        filter.catId = RouteHelpers::integer(s.request(), "catId").value_or(0);
-        filter.tagId = RouteHelpers::integer(s.request(), "tagId").value_or(0);
-        if (s.showcaseKind().isCombo())
-            filter.status = RouteHelpers::integer(s.request(), "status");
-        filter.offset = page.offset;
-        filter.limit = page.limit;
-        return RouteReply::success(s.records().items(s.showcaseKind(), s.gid(), filter));
-    });
-    addView(routes, context, kind, "GET", kind.path("/count"), [](const Showcase &s) {
-        return RouteReply::success(RouteHelpers::count(
-            s.db(), QStringLiteral("SELECT COUNT(*) FROM showcase_items WHERE gid = ? AND kind = ?"), s.scope()));
-    });
-    addView(routes, context, kind, "GET", kind.path(kind.isCombo() ? "/info" : "/info/v2"), [](const Showcase &s) {
-        const Json item = s.records().item(s.showcaseKind(), s.gid(),
-                                           RouteHelpers::integer(s.request(), "id").value_or(0));
-        return item.is_discarded() ? s.missingItem() : RouteReply::success(item);
-    });
-    addManage(routes, context, kind, kind.path("/create"), [](const Showcase &s) {
-        const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
-        const qint64 catId = RouteHelpers::integer(s.request(), "catId").value_or(0);
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入名称"));
-        if (catId != 0 && !s.ownsCategory(catId))
-            return RouteHelpers::refused(QStringLiteral("分类不存在"));
-        const bool combo = s.showcaseKind().isCombo();
-        const qint64 now = s.context().clock.nowMs();
-        // A new package waits off the shelf until its settings are saved.
-        const QString defaultCover = QLatin1String(kPortfolioDefaultCover);
-        if (!combo && !CdnPictures::declare(s.db(), defaultCover, {PictureKind::Cover, {720, 720}, defaultCover}))
-            return RouteHelpers::refused(QStringLiteral("创建失败"));
-        const auto id = s.db().insert(
-            QStringLiteral("INSERT INTO showcase_items (gid, kind, title, \"desc\", status, order_num, create_time,"
-                           " update_time, cover) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {s.gid(), s.kind(), title, combo ? QVariant(QMetaType(QMetaType::QString)) : trimmedOrNull(s.request(), "desc"),
-             combo ? 0 : 1, RowOrder::last(s.db(), "showcase_items", kItemScope, s.scope()), now, now,
-             combo ? QStringLiteral("") : defaultCover});
-        if (!id)
-            return RouteHelpers::refused(QStringLiteral("创建失败"));
-        if (catId != 0)
-            s.db().exec(QStringLiteral("INSERT INTO showcase_item_categories (item_id, category_id) VALUES (?, ?)"),
-                        {*id, catId});
-        return RouteReply::success(combo ? s.records().simple(s.showcaseKind(), s.gid(), *id)
-                                         : s.records().item(s.showcaseKind(), s.gid(), *id));
-    });
-    addManage(routes, context, kind, kind.path("/update"), [](const Showcase &s) {
-        const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
-        const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
-        if (!s.ownsItem(id))
-            return s.missingItem();
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入名称"));
-        s.db().exec(QStringLiteral("UPDATE showcase_items SET title = ? WHERE id = ?"), {title, id});
-        if (!s.showcaseKind().isCombo())
-            s.db().exec(QStringLiteral("UPDATE showcase_items SET \"desc\" = ? WHERE id = ?"),
-                        {trimmedOrNull(s.request(), "desc"), id});
-        s.touch(id);
-        return RouteReply::success(s.records().item(s.showcaseKind(), s.gid(), id));
-    });
-    addManage(routes, context, kind, kind.path("/reorder"), [](const Showcase &s) {
-        const bool moved = RowOrder::move(s.db(), "showcase_items", kItemScope, s.scope(),
-                                          RouteHelpers::integer(s.request(), "oldId").value_or(0),
-                                          RouteHelpers::integer(s.request(), "newId").value_or(0), true);
-        return moved ? RouteReply::success(true) : s.missingItem();
-    });
-    addManage(routes, context, kind, kind.path("/remove/forever"), [](const Showcase &s) {
-        const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
-        if (!s.ownsItem(id))
-            return s.missingItem();
-        const Database &db = s.db();
-        db.exec(QStringLiteral("DELETE FROM showcase_photos WHERE owner_id = ? AND kind = ?"), {id, s.kind()});
-        db.exec(QStringLiteral("DELETE FROM showcase_item_categories WHERE item_id = ?"), {id});
-        db.exec(QStringLiteral("DELETE FROM showcase_item_tags WHERE item_id = ?"), {id});
-        db.exec(QStringLiteral("DELETE FROM combo_skus WHERE combo_id = ?"), {id});
-        // Banners that opened it open nothing from now on.
-        db.exec(QStringLiteral("UPDATE home_swipers SET target_type = 0, target_id = NULL"
-                               " WHERE gid = ? AND target_id = ? AND target_type = ?"),
-                {s.gid(), id, s.showcaseKind().isCombo() ? 1 : 2});
-        db.exec(QStringLiteral("DELETE FROM showcase_items WHERE id = ?"), {id});
-        return RouteReply::success(true);
-    });
-    addView(routes, context, kind, "GET", kind.path("/global/setting"), [](const Showcase &s) {
-        return RouteReply::success(s.records().setting(s.showcaseKind(), s.gid()));
-    });
-    addManage(routes, context, kind, kind.path("/global/setting/save"), [](const Showcase &s) {
-        s.records().setting(s.showcaseKind(), s.gid()); // makes the row when there is none
-        bool bad = false;
-        const auto capture = optionalInteger(s.request(), "captureCheck", &bad);
-        const auto needPay = optionalInteger(s.request(), "needPay", &bad);
-        const auto payRate = optionalInteger(s.request(), "payRate", &bad);
-        const auto hidden = optionalInteger(s.request(), "hiddenDisplay", &bad);
-        if (bad || (needPay && (*needPay < 1 || *needPay > 3)) || (payRate && (*payRate < 1 || *payRate > 100))
-            || (hidden && *hidden != 1 && *hidden != 2))
-            return badParameter();
-        const QString password = RouteHelpers::text(s.request(), "hiddenPassword").value_or(QString()).trimmed();
-        if (hidden.value_or(1) == 2 && password.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请设置访问密码"));
-        if (auto refused = s.watermark("showcase_settings", "gid = ? AND kind = ?", s.scope()))
-            return *refused;
-        s.db().exec(QStringLiteral("UPDATE showcase_settings SET status_capture = COALESCE(?, status_capture)"
+    const auto page = RouteHelpers::offsetPage(s.request());
+    ShowcaseRecords::Filter filter;
+    filter.catId = RouteHelpers::integer(s.request(), "catId").value_or(0);
+    filter.tagId = RouteHelpers::integer(s.request(), "tagId").value_or(0);
+    if (s.showcaseKind().isCombo())
+        filter.status = RouteHelpers::integer(s.request(), "status");
+    filter.offset = page.offset;
+    filter.limit = page.limit;
+    return RouteReply::success(s.records().items(s.showcaseKind(), s.gid(), filter));
+}
+
+RouteReply showcaseItemCount(const Showcase &s)
+{
+    return RouteReply::success(RouteHelpers::count(
+        s.db(), QStringLiteral("SELECT COUNT(*) FROM showcase_items WHERE gid = ? AND kind = ?"), s.scope()));
+}
+
+RouteReply showcaseItemInfo(const Showcase &s)
+{
+    const Json item = s.records().item(s.showcaseKind(), s.gid(),
+                                       RouteHelpers::integer(s.request(), "id").value_or(0));
+    return item.is_discarded() ? s.missingItem() : RouteReply::success(item);
+}
+
+RouteReply showcaseItemCreate(const Showcase &s)
+{
+    const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
+    const qint64 catId = RouteHelpers::integer(s.request(), "catId").value_or(0);
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入名称"));
+    if (catId != 0 && !s.ownsCategory(catId))
+        return RouteHelpers::refused(QStringLiteral("分类不存在"));
+    const bool combo = s.showcaseKind().isCombo();
+    const qint64 now = s.context().clock.nowMs();
+    // A new package waits off the shelf until its settings are saved.
+    const QString defaultCover = QLatin1String(kPortfolioDefaultCover);
+    if (!combo && !CdnPictures::declare(s.db(), defaultCover, {PictureKind::Cover, {720, 720}, defaultCover}))
+        return RouteHelpers::refused(QStringLiteral("创建失败"));
+    const auto id = s.db().insert(
+        QStringLiteral("INSERT INTO showcase_items (gid, kind, title, \"desc\", status, order_num, create_time,"
+                       " update_time, cover) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {s.gid(), s.kind(), title, combo ? QVariant(QMetaType(QMetaType::QString)) : trimmedOrNull(s.request(), "desc"),
+         combo ? 0 : 1, RowOrder::last(s.db(), "showcase_items", kItemScope, s.scope()), now, now,
+         combo ? QStringLiteral("") : defaultCover});
+    if (!id)
+        return RouteHelpers::refused(QStringLiteral("创建失败"));
+    if (catId != 0)
+        s.db().exec(QStringLiteral("INSERT INTO showcase_item_categories (item_id, category_id) VALUES (?, ?)"),
+                    {*id, catId});
+    return RouteReply::success(combo ? s.records().simple(s.showcaseKind(), s.gid(), *id)
+                                     : s.records().item(s.showcaseKind(), s.gid(), *id));
+}
+
+RouteReply showcaseItemUpdate(const Showcase &s)
+{
+    const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
+    const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
+    if (!s.ownsItem(id))
+        return s.missingItem();
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入名称"));
+    s.db().exec(QStringLiteral("UPDATE showcase_items SET title = ? WHERE id = ?"), {title, id});
+    if (!s.showcaseKind().isCombo())
+        s.db().exec(QStringLiteral("UPDATE showcase_items SET \"desc\" = ? WHERE id = ?"),
+                    {trimmedOrNull(s.request(), "desc"), id});
+    s.touch(id);
+    return RouteReply::success(s.records().item(s.showcaseKind(), s.gid(), id));
+}
+
+RouteReply showcaseItemReorder(const Showcase &s)
+{
+    const bool moved = RowOrder::move(s.db(), "showcase_items", kItemScope, s.scope(),
+                                      RouteHelpers::integer(s.request(), "oldId").value_or(0),
+                                      RouteHelpers::integer(s.request(), "newId").value_or(0), true);
+    return moved ? RouteReply::success(true) : s.missingItem();
+}
+
+RouteReply showcaseItemRemoveForever(const Showcase &s)
+{
+    const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
+    if (!s.ownsItem(id))
+        return s.missingItem();
+    const Database &db = s.db();
+    db.exec(QStringLiteral("DELETE FROM showcase_photos WHERE owner_id = ? AND kind = ?"), {id, s.kind()});
+    db.exec(QStringLiteral("DELETE FROM showcase_item_categories WHERE item_id = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM showcase_item_tags WHERE item_id = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM combo_skus WHERE combo_id = ?"), {id});
+    // Banners that opened it open nothing from now on.
+    db.exec(QStringLiteral("UPDATE home_swipers SET target_type = 0, target_id = NULL"
+                           " WHERE gid = ? AND target_id = ? AND target_type = ?"),
+            {s.gid(), id, s.showcaseKind().isCombo() ? 1 : 2});
+    db.exec(QStringLiteral("DELETE FROM showcase_items WHERE id = ?"), {id});
+    return RouteReply::success(true);
+}
+
+RouteReply showcaseItemGlobalSetting(const Showcase &s)
+{
+    return RouteReply::success(s.records().setting(s.showcaseKind(), s.gid()));
+}
+
+RouteReply showcaseItemGlobalSettingSave(const Showcase &s)
+{
+    s.records().setting(s.showcaseKind(), s.gid()); // makes the row when there is none
+    bool bad = false;
+    const auto capture = optionalInteger(s.request(), "captureCheck", &bad);
+    const auto needPay = optionalInteger(s.request(), "needPay", &bad);
+    const auto payRate = optionalInteger(s.request(), "payRate", &bad);
+    const auto hidden = optionalInteger(s.request(), "hiddenDisplay", &bad);
+    if (bad || (needPay && (*needPay < 1 || *needPay > 3)) || (payRate && (*payRate < 1 || *payRate > 100))
+        || (hidden && *hidden != 1 && *hidden != 2))
+        return badParameter();
+    const QString password = RouteHelpers::text(s.request(), "hiddenPassword").value_or(QString()).trimmed();
+    if (hidden.value_or(1) == 2 && password.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请设置访问密码"));
+    if (auto refused = s.watermark("showcase_settings", "gid = ? AND kind = ?", s.scope()))
+        return *refused;
+    s.db().exec(QStringLiteral("UPDATE showcase_settings SET status_capture = COALESCE(?, status_capture)"
+                               " WHERE gid = ? AND kind = ?"),
+                QVariantList{orNull(capture)} + s.scope());
+    if (s.showcaseKind().isCombo()) {
+        s.db().exec(QStringLiteral("UPDATE showcase_settings SET need_pay = COALESCE(?, need_pay), pay_rate = ?"
                                    " WHERE gid = ? AND kind = ?"),
-                    QVariantList{orNull(capture)} + s.scope());
-        if (s.showcaseKind().isCombo()) {
-            s.db().exec(QStringLiteral("UPDATE showcase_settings SET need_pay = COALESCE(?, need_pay), pay_rate = ?"
-                                       " WHERE gid = ? AND kind = ?"),
-                        QVariantList{orNull(needPay), orNull(needPay.value_or(0) == 2 ? payRate : std::nullopt)}
-                            + s.scope());
-        } else if (hidden) {
-            s.db().exec(QStringLiteral("UPDATE showcase_settings SET hidden_display = ?, hidden_password = ?"
-                                       " WHERE gid = ? AND kind = ?"),
-                        QVariantList{*hidden, *hidden == 2 ? QVariant(password) : QVariant(QMetaType(QMetaType::QString))}
-                            + s.scope());
-        }
-        return RouteReply::success(s.records().setting(s.showcaseKind(), s.gid()));
-    });
-    // The codes are read-only, so viewing is enough.
-    routes.addSigned("POST", kind.path("/mini/code"), [&context, &kind](const RouteRequest &request) {
-        const Showcase s(context, kind, request);
-        const qint64 pid = RouteHelpers::integer(request, "pid").value_or(0);
-        if (!s.ownsItem(pid))
-            return s.missingItem();
-        return RouteReply::success(
-            RouteHelpers::miniCode(QStringLiteral("%1/detail").arg(s.kind()), QStringLiteral("id=%1").arg(pid),
-                                   codeWidth(request))
-                .toStdString());
-    }, QLatin1String(kind.viewKey));
-    routes.addSigned("POST", kind.path("/list/mini/code"), [&context, &kind](const RouteRequest &request) {
-        const Showcase s(context, kind, request);
-        const qint64 tab = RouteHelpers::integer(request, "tab").value_or(0);
-        return RouteReply::success(
-            RouteHelpers::miniCode(QStringLiteral("%1/list").arg(s.kind()),
-                                   QStringLiteral("gid=%1&tab=%2").arg(s.gid()).arg(tab), codeWidth(request))
-                .toStdString());
-    }, QLatin1String(kind.viewKey));
+                    QVariantList{orNull(needPay), orNull(needPay.value_or(0) == 2 ? payRate : std::nullopt)}
+                        + s.scope());
+    } else if (hidden) {
+        s.db().exec(QStringLiteral("UPDATE showcase_settings SET hidden_display = ?, hidden_password = ?"
+                                   " WHERE gid = ? AND kind = ?"),
+                    QVariantList{*hidden, *hidden == 2 ? QVariant(password) : QVariant(QMetaType(QMetaType::QString))}
+                        + s.scope());
+    }
+    return RouteReply::success(s.records().setting(s.showcaseKind(), s.gid()));
+}
+
+// The codes are read-only, so viewing is enough.
+RouteReply showcaseItemMiniCode(const Showcase &s)
+{
+    const RouteRequest &request = s.request();
+    const qint64 pid = RouteHelpers::integer(request, "pid").value_or(0);
+    if (!s.ownsItem(pid))
+        return s.missingItem();
+    return RouteReply::success(
+        RouteHelpers::miniCode(QStringLiteral("%1/detail").arg(s.kind()), QStringLiteral("id=%1").arg(pid),
+                               codeWidth(request))
+            .toStdString());
+}
+
+RouteReply showcaseItemListMiniCode(const Showcase &s)
+{
+    const RouteRequest &request = s.request();
+    const qint64 tab = RouteHelpers::integer(request, "tab").value_or(0);
+    return RouteReply::success(
+        RouteHelpers::miniCode(QStringLiteral("%1/list").arg(s.kind()),
+                               QStringLiteral("gid=%1&tab=%2").arg(s.gid()).arg(tab), codeWidth(request))
+            .toStdString());
 }
 
 // --- categories and tags -----------------------------------------------------
 
-void installCategories(RouteTable &routes, StandInContext &context, const ShowcaseKind &kind)
+RouteReply missingCategory()
 {
-    const auto missing = [] { return RouteHelpers::refused(QStringLiteral("分类不存在")); };
-    addView(routes, context, kind, "GET", kind.path("/category/list"), [](const Showcase &s) {
-        return RouteReply::success(s.records().categories(s.showcaseKind(), s.gid()));
-    });
-    const auto save = [missing](const Showcase &s, std::optional<qint64> id) {
-        const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入分类名称"));
-        const auto cover = RouteHelpers::text(s.request(), "cover");
-        if (id) {
-            if (!s.ownsCategory(*id))
-                return missing();
-            s.db().exec(QStringLiteral("UPDATE showcase_categories SET title = ? WHERE id = ?"), {title, *id});
-            if (cover)
-                s.db().exec(QStringLiteral("UPDATE showcase_categories SET cover = ? WHERE id = ?"),
-                            {s.records().keyOf(*cover), *id});
-        } else {
-            id = s.db().insert(QStringLiteral("INSERT INTO showcase_categories (gid, kind, title, cover, order_num)"
-                                              " VALUES (?, ?, ?, ?, ?)"),
-                               {s.gid(), s.kind(), title,
-                                cover ? QVariant(s.records().keyOf(*cover)) : QVariant(QMetaType(QMetaType::QString)),
-                                RowOrder::last(s.db(), "showcase_categories", kItemScope, s.scope())});
-            if (!id)
-                return RouteHelpers::refused(QStringLiteral("创建失败"));
-        }
-        return RouteReply::success(s.records().category(s.gid(), *id));
-    };
-    addManage(routes, context, kind, kind.path("/category/create"),
-              [save](const Showcase &s) { return save(s, std::nullopt); });
-    addManage(routes, context, kind, kind.path("/category/update"), [save](const Showcase &s) {
-        return save(s, RouteHelpers::integer(s.request(), "id").value_or(0));
-    });
-    addManage(routes, context, kind, kind.path("/category/remove"), [missing](const Showcase &s) {
-        const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
-        if (!s.ownsCategory(id))
-            return missing();
-        const Database &db = s.db();
-        db.exec(QStringLiteral("DELETE FROM showcase_item_tags WHERE tag_id IN"
-                               " (SELECT id FROM showcase_tags WHERE category_id = ?)"),
-                {id});
-        db.exec(QStringLiteral("DELETE FROM showcase_tags WHERE category_id = ?"), {id});
-        db.exec(QStringLiteral("DELETE FROM showcase_item_categories WHERE category_id = ?"), {id});
-        db.exec(QStringLiteral("DELETE FROM showcase_categories WHERE id = ?"), {id});
-        return RouteReply::success(true);
-    });
-    addManage(routes, context, kind, kind.path("/category/reorder"), [missing](const Showcase &s) {
-        const bool moved = RowOrder::move(s.db(), "showcase_categories", kItemScope, s.scope(),
-                                          RouteHelpers::integer(s.request(), "oldId").value_or(0),
-                                          RouteHelpers::integer(s.request(), "newId").value_or(0), true);
-        return moved ? RouteReply::success(true) : missing();
-    });
+    return RouteHelpers::refused(QStringLiteral("分类不存在"));
+}
 
-    const auto missingTag = [] { return RouteHelpers::refused(QStringLiteral("标签不存在")); };
-    addView(routes, context, kind, "GET", kind.path("/tag/list"), [](const Showcase &s) {
-        return RouteReply::success(s.records().tags(s.showcaseKind(), s.gid(), std::nullopt));
-    });
-    addView(routes, context, kind, "GET", kind.path("/tag/list/cat"), [](const Showcase &s) {
-        return RouteReply::success(s.records().tags(
-            s.showcaseKind(), s.gid(), QList<qint64>{RouteHelpers::integer(s.request(), "cid").value_or(0)}));
-    });
-    addView(routes, context, kind, "GET", kind.path("/tag/list/cats"), [](const Showcase &s) {
-        const auto cids = RouteHelpers::ids(s.request(), "cids");
-        return cids ? RouteReply::success(s.records().tags(s.showcaseKind(), s.gid(), *cids)) : badParameter();
-    });
-    addManage(routes, context, kind, kind.path("/tag/create"), [missing](const Showcase &s) {
-        const qint64 cid = RouteHelpers::integer(s.request(), "cid").value_or(0);
-        const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
-        if (!s.ownsCategory(cid))
-            return missing();
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入标签名称"));
-        const auto id = s.db().insert(
-            QStringLiteral("INSERT INTO showcase_tags (gid, kind, category_id, title, order_num) VALUES (?, ?, ?, ?, ?)"),
-            {s.gid(), s.kind(), cid, title,
-             RowOrder::last(s.db(), "showcase_tags", kTagScope, QVariantList{s.gid(), s.kind(), cid})});
-        return id ? RouteReply::success(s.records().tag(s.gid(), *id)) : RouteHelpers::refused(QStringLiteral("创建失败"));
-    });
-    addManage(routes, context, kind, kind.path("/tag/update"), [missingTag](const Showcase &s) {
-        const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
-        const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
-        if (!s.ownsTag(id))
-            return missingTag();
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入标签名称"));
-        s.db().exec(QStringLiteral("UPDATE showcase_tags SET title = ? WHERE id = ?"), {title, id});
-        return RouteReply::success(s.records().tag(s.gid(), id));
-    });
-    addManage(routes, context, kind, kind.path("/tag/remove"), [missingTag](const Showcase &s) {
-        const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
-        if (!s.ownsTag(id))
-            return missingTag();
-        s.db().exec(QStringLiteral("DELETE FROM showcase_item_tags WHERE tag_id = ?"), {id});
-        s.db().exec(QStringLiteral("DELETE FROM showcase_tags WHERE id = ?"), {id});
-        return RouteReply::success(true);
-    });
-    addManage(routes, context, kind, kind.path("/tag/reorder"), [missingTag](const Showcase &s) {
-        // Tags move within their category.
-        const qint64 oldId = RouteHelpers::integer(s.request(), "oldId").value_or(0);
-        const auto category = s.db().scalar(
-            QStringLiteral("SELECT category_id FROM showcase_tags WHERE id = ? AND gid = ? AND kind = ?"),
-            {oldId, s.gid(), s.kind()});
-        const bool moved = category
-            && RowOrder::move(s.db(), "showcase_tags", kTagScope, QVariantList{s.gid(), s.kind(), *category}, oldId,
-                              RouteHelpers::integer(s.request(), "newId").value_or(0), true);
-        return moved ? RouteReply::success(true) : missingTag();
-    });
+RouteReply showcaseCategoryList(const Showcase &s)
+{
+    return RouteReply::success(s.records().categories(s.showcaseKind(), s.gid()));
+}
+
+RouteReply saveCategory(const Showcase &s, std::optional<qint64> id)
+{
+    const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入分类名称"));
+    const auto cover = RouteHelpers::text(s.request(), "cover");
+    if (id) {
+        if (!s.ownsCategory(*id))
+            return missingCategory();
+        s.db().exec(QStringLiteral("UPDATE showcase_categories SET title = ? WHERE id = ?"), {title, *id});
+        if (cover)
+            s.db().exec(QStringLiteral("UPDATE showcase_categories SET cover = ? WHERE id = ?"),
+                        {s.records().keyOf(*cover), *id});
+    } else {
+        id = s.db().insert(QStringLiteral("INSERT INTO showcase_categories (gid, kind, title, cover, order_num)"
+                                          " VALUES (?, ?, ?, ?, ?)"),
+                           {s.gid(), s.kind(), title,
+                            cover ? QVariant(s.records().keyOf(*cover)) : QVariant(QMetaType(QMetaType::QString)),
+                            RowOrder::last(s.db(), "showcase_categories", kItemScope, s.scope())});
+        if (!id)
+            return RouteHelpers::refused(QStringLiteral("创建失败"));
+    }
+    return RouteReply::success(s.records().category(s.gid(), *id));
+}
+
+RouteReply showcaseCategoryCreate(const Showcase &s)
+{
+    return saveCategory(s, std::nullopt);
+}
+
+RouteReply showcaseCategoryUpdate(const Showcase &s)
+{
+    return saveCategory(s, RouteHelpers::integer(s.request(), "id").value_or(0));
+}
+
+RouteReply showcaseCategoryRemove(const Showcase &s)
+{
+    const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
+    if (!s.ownsCategory(id))
+        return missingCategory();
+    const Database &db = s.db();
+    db.exec(QStringLiteral("DELETE FROM showcase_item_tags WHERE tag_id IN"
+                           " (SELECT id FROM showcase_tags WHERE category_id = ?)"),
+            {id});
+    db.exec(QStringLiteral("DELETE FROM showcase_tags WHERE category_id = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM showcase_item_categories WHERE category_id = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM showcase_categories WHERE id = ?"), {id});
+    return RouteReply::success(true);
+}
+
+RouteReply showcaseCategoryReorder(const Showcase &s)
+{
+    const bool moved = RowOrder::move(s.db(), "showcase_categories", kItemScope, s.scope(),
+                                      RouteHelpers::integer(s.request(), "oldId").value_or(0),
+                                      RouteHelpers::integer(s.request(), "newId").value_or(0), true);
+    return moved ? RouteReply::success(true) : missingCategory();
+}
+
+RouteReply missingTag()
+{
+    return RouteHelpers::refused(QStringLiteral("标签不存在"));
+}
+
+RouteReply showcaseTagList(const Showcase &s)
+{
+    return RouteReply::success(s.records().tags(s.showcaseKind(), s.gid(), std::nullopt));
+}
+
+RouteReply showcaseTagListCat(const Showcase &s)
+{
+    return RouteReply::success(s.records().tags(
+        s.showcaseKind(), s.gid(), QList<qint64>{RouteHelpers::integer(s.request(), "cid").value_or(0)}));
+}
+
+RouteReply showcaseTagListCats(const Showcase &s)
+{
+    const auto cids = RouteHelpers::ids(s.request(), "cids");
+    return cids ? RouteReply::success(s.records().tags(s.showcaseKind(), s.gid(), *cids)) : badParameter();
+}
+
+RouteReply showcaseTagCreate(const Showcase &s)
+{
+    const qint64 cid = RouteHelpers::integer(s.request(), "cid").value_or(0);
+    const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
+    if (!s.ownsCategory(cid))
+        return missingCategory();
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入标签名称"));
+    const auto id = s.db().insert(
+        QStringLiteral("INSERT INTO showcase_tags (gid, kind, category_id, title, order_num) VALUES (?, ?, ?, ?, ?)"),
+        {s.gid(), s.kind(), cid, title,
+         RowOrder::last(s.db(), "showcase_tags", kTagScope, QVariantList{s.gid(), s.kind(), cid})});
+    return id ? RouteReply::success(s.records().tag(s.gid(), *id)) : RouteHelpers::refused(QStringLiteral("创建失败"));
+}
+
+RouteReply showcaseTagUpdate(const Showcase &s)
+{
+    const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
+    const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
+    if (!s.ownsTag(id))
+        return missingTag();
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入标签名称"));
+    s.db().exec(QStringLiteral("UPDATE showcase_tags SET title = ? WHERE id = ?"), {title, id});
+    return RouteReply::success(s.records().tag(s.gid(), id));
+}
+
+RouteReply showcaseTagRemove(const Showcase &s)
+{
+    const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
+    if (!s.ownsTag(id))
+        return missingTag();
+    s.db().exec(QStringLiteral("DELETE FROM showcase_item_tags WHERE tag_id = ?"), {id});
+    s.db().exec(QStringLiteral("DELETE FROM showcase_tags WHERE id = ?"), {id});
+    return RouteReply::success(true);
+}
+
+RouteReply showcaseTagReorder(const Showcase &s)
+{
+    // Tags move within their category.
+    const qint64 oldId = RouteHelpers::integer(s.request(), "oldId").value_or(0);
+    const auto category = s.db().scalar(
+        QStringLiteral("SELECT category_id FROM showcase_tags WHERE id = ? AND gid = ? AND kind = ?"),
+        {oldId, s.gid(), s.kind()});
+    const bool moved = category
+        && RowOrder::move(s.db(), "showcase_tags", kTagScope, QVariantList{s.gid(), s.kind(), *category}, oldId,
+                          RouteHelpers::integer(s.request(), "newId").value_or(0), true);
+    return moved ? RouteReply::success(true) : missingTag();
 }
 
 // --- sample photos -----------------------------------------------------------
 
-void installPhotos(RouteTable &routes, StandInContext &context, const ShowcaseKind &kind)
+RouteReply showcasePhotoList(const Showcase &s)
 {
-    addView(routes, context, kind, "GET", kind.photoPath("/list"), [](const Showcase &s) {
-        // The editors list up to 1,000 photos in one read.
-        const auto page = RouteHelpers::offsetPage(s.request(), 20, 1000);
-        return RouteReply::success(s.records().photos(s.showcaseKind(), s.gid(),
-                                                      RouteHelpers::integer(s.request(), "pid").value_or(0),
-                                                      page.offset, page.limit));
-    });
-    addManage(routes, context, kind, kind.photoPath("/create"), [](const Showcase &s) {
-        const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
-        const QString key = RouteHelpers::text(s.request(), "key").value_or(QString());
-        const QString name = RouteHelpers::text(s.request(), "name").value_or(QString());
-        const auto size = RouteHelpers::integer(s.request(), "size");
-        const QString exif = RouteHelpers::text(s.request(), "exif").value_or(QString());
-        if (!s.ownsItem(pid))
-            return s.missingItem();
-        const Json exifJson = Json::parse(exif.toStdString(), nullptr, false);
-        if (key.isEmpty() || name.isEmpty() || !size || *size < 0 || !exifJson.is_object())
-            return badParameter();
-        const QVariantList photoScope{s.gid(), s.kind(), pid};
-        const auto id = s.db().insert(
-            QStringLiteral("INSERT INTO showcase_photos (gid, kind, owner_id, object_key, original_name, size, exif,"
-                           " upload_time, order_num) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {s.gid(), s.kind(), pid, key, name, *size, exif, s.context().clock.nowMs(),
-             RowOrder::last(s.db(), "showcase_photos", kPhotoScope, photoScope)});
-        if (!id)
-            return RouteHelpers::refused(QStringLiteral("保存失败"));
-        // The first photo of an item without a cover (or with a new
-        // portfolio's default one) becomes its cover.
-        s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ? AND (cover = '' OR cover = ?)"),
-                    {key, pid, QString::fromLatin1(kPortfolioDefaultCover)});
-        s.touch(pid);
-        return RouteReply::success(s.records().photo(s.showcaseKind(), s.gid(), *id));
-    });
-    addManage(routes, context, kind, kind.photoPath("/remove"), [](const Showcase &s) {
-        const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
-        const auto ids = RouteHelpers::ids(s.request(), "ids");
-        if (!s.ownsItem(pid))
-            return s.missingItem();
-        if (!ids || ids->isEmpty())
-            return badParameter();
-        for (qint64 id : *ids)
-            s.db().exec(QStringLiteral("DELETE FROM showcase_photos WHERE id = ? AND owner_id = ? AND kind = ?"),
-                        {id, pid, s.kind()});
-        s.touch(pid);
-        return RouteReply::success(true);
-    });
-    addManage(routes, context, kind, kind.photoPath("/reorder"), [](const Showcase &s) {
-        const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
-        const bool moved = RowOrder::move(s.db(), "showcase_photos", kPhotoScope, QVariantList{s.gid(), s.kind(), pid},
-                                          RouteHelpers::integer(s.request(), "oldId").value_or(0),
-                                          RouteHelpers::integer(s.request(), "newId").value_or(0), true);
-        return moved ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("照片不存在"));
-    });
-    addManage(routes, context, kind, kind.photoPath("/reorder/name"), [](const Showcase &s) {
-        const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
-        if (!s.ownsItem(pid))
-            return s.missingItem();
-        QSqlQuery query = s.db().exec(QStringLiteral("SELECT id FROM showcase_photos WHERE owner_id = ? AND kind = ?"
-                                                     " ORDER BY original_name, id"),
-                                      {pid, s.kind()});
-        QList<qint64> ids;
-        while (query.next())
-            ids << query.value(0).toLongLong();
-        // The first name is shown first: it gets the highest number.
-        for (qsizetype i = 0; i < ids.size(); ++i)
-            s.db().exec(QStringLiteral("UPDATE showcase_photos SET order_num = ? WHERE id = ?"),
-                        {ids.size() - i, ids[i]});
-        return RouteReply::success(true);
-    });
+    // The editors list up to 1,000 photos in one read.
+    const auto page = RouteHelpers::offsetPage(s.request(), 20, 1000);
+    return RouteReply::success(s.records().photos(s.showcaseKind(), s.gid(),
+                                                  RouteHelpers::integer(s.request(), "pid").value_or(0),
+                                                  page.offset, page.limit));
+}
+
+RouteReply showcasePhotoCreate(const Showcase &s)
+{
+    const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
+    const QString key = RouteHelpers::text(s.request(), "key").value_or(QString());
+    const QString name = RouteHelpers::text(s.request(), "name").value_or(QString());
+    const auto size = RouteHelpers::integer(s.request(), "size");
+    const QString exif = RouteHelpers::text(s.request(), "exif").value_or(QString());
+    if (!s.ownsItem(pid))
+        return s.missingItem();
+    const Json exifJson = Json::parse(exif.toStdString(), nullptr, false);
+    if (key.isEmpty() || name.isEmpty() || !size || *size < 0 || !exifJson.is_object())
+        return badParameter();
+    const QVariantList photoScope{s.gid(), s.kind(), pid};
+    const auto id = s.db().insert(
+        QStringLiteral("INSERT INTO showcase_photos (gid, kind, owner_id, object_key, original_name, size, exif,"
+                       " upload_time, order_num) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {s.gid(), s.kind(), pid, key, name, *size, exif, s.context().clock.nowMs(),
+         RowOrder::last(s.db(), "showcase_photos", kPhotoScope, photoScope)});
+    if (!id)
+        return RouteHelpers::refused(QStringLiteral("保存失败"));
+    // The first photo of an item without a cover (or with a new
+    // portfolio's default one) becomes its cover.
+    s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ? AND (cover = '' OR cover = ?)"),
+                {key, pid, QString::fromLatin1(kPortfolioDefaultCover)});
+    s.touch(pid);
+    return RouteReply::success(s.records().photo(s.showcaseKind(), s.gid(), *id));
+}
+
+RouteReply showcasePhotoRemove(const Showcase &s)
+{
+    const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
+    const auto ids = RouteHelpers::ids(s.request(), "ids");
+    if (!s.ownsItem(pid))
+        return s.missingItem();
+    if (!ids || ids->isEmpty())
+        return badParameter();
+    for (qint64 id : *ids)
+        s.db().exec(QStringLiteral("DELETE FROM showcase_photos WHERE id = ? AND owner_id = ? AND kind = ?"),
+                    {id, pid, s.kind()});
+    s.touch(pid);
+    return RouteReply::success(true);
+}
+
+RouteReply showcasePhotoReorder(const Showcase &s)
+{
+    const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
+    const bool moved = RowOrder::move(s.db(), "showcase_photos", kPhotoScope, QVariantList{s.gid(), s.kind(), pid},
+                                      RouteHelpers::integer(s.request(), "oldId").value_or(0),
+                                      RouteHelpers::integer(s.request(), "newId").value_or(0), true);
+    return moved ? RouteReply::success(true) : RouteHelpers::refused(QStringLiteral("照片不存在"));
+}
+
+RouteReply showcasePhotoReorderName(const Showcase &s)
+{
+    const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
+    if (!s.ownsItem(pid))
+        return s.missingItem();
+    QSqlQuery query = s.db().exec(QStringLiteral("SELECT id FROM showcase_photos WHERE owner_id = ? AND kind = ?"
+                                                 " ORDER BY original_name, id"),
+                                  {pid, s.kind()});
+    QList<qint64> ids;
+    while (query.next())
+        ids << query.value(0).toLongLong();
+    // The first name is shown first: it gets the highest number.
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        s.db().exec(QStringLiteral("UPDATE showcase_photos SET order_num = ? WHERE id = ?"),
+                    {ids.size() - i, ids[i]});
+    return RouteReply::success(true);
 }
 
 // --- what only packages have -------------------------------------------------
@@ -588,7 +648,7 @@ std::optional<RouteReply> saveSkus(const Showcase &s, qint64 comboId)
     return std::nullopt;
 }
 
-RouteReply saveComboSetting(const Showcase &s)
+RouteReply comboSettingSaveV2(const Showcase &s)
 {
     const RouteRequest &request = s.request();
     const qint64 id = RouteHelpers::integer(request, "id").value_or(0);
@@ -649,7 +709,7 @@ RouteReply saveComboSetting(const Showcase &s)
     return RouteReply::success(s.records().item(s.showcaseKind(), s.gid(), id));
 }
 
-RouteReply savePortfolioSetting(const Showcase &s)
+RouteReply portfolioSettingSaveV2(const Showcase &s)
 {
     const RouteRequest &request = s.request();
     const qint64 id = RouteHelpers::integer(request, "id").value_or(0);
@@ -679,148 +739,199 @@ RouteReply savePortfolioSetting(const Showcase &s)
     return RouteReply::success(s.records().item(s.showcaseKind(), s.gid(), id));
 }
 
-void installComboOnly(RouteTable &routes, StandInContext &context)
+RouteReply comboCoverUpload(const Showcase &s)
 {
-    const ShowcaseKind &kind = ShowcaseKind::combo();
-    addManage(routes, context, kind, QStringLiteral("/combo/setting/save/v2"), saveComboSetting);
-    addManage(routes, context, kind, QStringLiteral("/combo/cover/upload"), [](const Showcase &s) {
-        const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
-        const QString key = RouteHelpers::text(s.request(), "key").value_or(QString());
-        if (!s.ownsItem(pid))
-            return s.missingItem();
-        if (key.isEmpty())
-            return badParameter();
-        s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ?"), {key, pid});
-        s.touch(pid);
-        return RouteReply::success(true);
-    });
-    addView(routes, context, kind, "GET", QStringLiteral("/combo/sku/list"), [](const Showcase &s) {
-        const qint64 cid = RouteHelpers::integer(s.request(), "cid").value_or(0);
-        return s.ownsItem(cid) ? RouteReply::success(s.records().skus(cid)) : s.missingItem();
-    });
-
-    // Option groups: the backend's own (gid 0) and the studio's.
-    const auto missingSpec = [] { return RouteHelpers::refused(QStringLiteral("规格不存在")); };
-    const auto ownsSpec = [](const Showcase &s, qint64 id, bool own) {
-        return RouteHelpers::count(s.db(),
-                                   QStringLiteral("SELECT COUNT(*) FROM combo_specs WHERE id = ? AND gid IN (?, ?)"),
-                                   {id, s.gid(), own ? s.gid() : 0})
-            > 0;
-    };
-    addView(routes, context, kind, "GET", QStringLiteral("/combo/spec/list"), [](const Showcase &s) {
-        return RouteReply::success(s.records().specs(s.gid()));
-    });
-    addManage(routes, context, kind, QStringLiteral("/combo/spec/save"), [missingSpec, ownsSpec](const Showcase &s) {
-        const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
-        const auto id = RouteHelpers::integer(s.request(), "id");
-        if (title.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入规格名称"));
-        const qint64 same = RouteHelpers::count(
-            s.db(), QStringLiteral("SELECT COUNT(*) FROM combo_specs WHERE gid IN (0, ?) AND title = ? AND id != ?"),
-            {s.gid(), title, id.value_or(0)});
-        if (same > 0)
-            return RouteHelpers::refused(QStringLiteral("规格名称已存在"));
-        if (id) {
-            if (!ownsSpec(s, *id, true))
-                return missingSpec();
-            s.db().exec(QStringLiteral("UPDATE combo_specs SET title = ? WHERE id = ?"), {title, *id});
-        } else if (!s.db().insert(QStringLiteral("INSERT INTO combo_specs (gid, title, \"desc\", is_system,"
-                                                 " is_photo_count, is_must, order_num) VALUES (?, ?, '', 0, 0, 0, ?)"),
-                                  {s.gid(), title,
-                                   RowOrder::last(s.db(), "combo_specs", "gid = ?", QVariantList{s.gid()})})) {
-            return RouteHelpers::refused(QStringLiteral("保存失败"));
-        }
-        return RouteReply::success(true);
-    });
-    addManage(routes, context, kind, QStringLiteral("/combo/spec/remove"), [missingSpec, ownsSpec](const Showcase &s) {
-        const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
-        if (!ownsSpec(s, id, false))
-            return missingSpec();
-        if (!ownsSpec(s, id, true))
-            return RouteHelpers::refused(QStringLiteral("系统规格不可删除"));
-        s.db().exec(QStringLiteral("DELETE FROM combo_spec_values WHERE spec_id = ?"), {id});
-        s.db().exec(QStringLiteral("DELETE FROM combo_specs WHERE id = ?"), {id});
-        return RouteReply::success(true);
-    });
-    addManage(routes, context, kind, QStringLiteral("/combo/spec/val/save"), [missingSpec, ownsSpec](const Showcase &s) {
-        const qint64 specId = RouteHelpers::integer(s.request(), "specId").value_or(0);
-        const QString content = RouteHelpers::text(s.request(), "content").value_or(QString()).trimmed();
-        const auto id = RouteHelpers::integer(s.request(), "id");
-        if (!ownsSpec(s, specId, false))
-            return missingSpec();
-        if (content.isEmpty())
-            return RouteHelpers::refused(QStringLiteral("请输入规格值"));
-        const qint64 same = RouteHelpers::count(
-            s.db(),
-            QStringLiteral("SELECT COUNT(*) FROM combo_spec_values WHERE spec_id = ? AND gid IN (0, ?) AND content = ?"
-                           " AND id != ?"),
-            {specId, s.gid(), content, id.value_or(0)});
-        if (same > 0)
-            return RouteHelpers::refused(QStringLiteral("规格值已存在"));
-        std::optional<qint64> saved = id;
-        if (id) {
-            if (RouteHelpers::count(s.db(),
-                                    QStringLiteral("SELECT COUNT(*) FROM combo_spec_values WHERE id = ? AND spec_id = ?"
-                                                   " AND gid = ?"),
-                                    {*id, specId, s.gid()})
-                == 0)
-                return RouteHelpers::refused(QStringLiteral("规格值不存在"));
-            s.db().exec(QStringLiteral("UPDATE combo_spec_values SET content = ? WHERE id = ?"), {content, *id});
-        } else {
-            saved = s.db().insert(QStringLiteral("INSERT INTO combo_spec_values (gid, spec_id, content) VALUES (?, ?, ?)"),
-                                  {s.gid(), specId, content});
-        }
-        return saved ? RouteReply::success(s.records().specValue(*saved))
-                     : RouteHelpers::refused(QStringLiteral("保存失败"));
-    });
-    addManage(routes, context, kind, QStringLiteral("/combo/spec/val/remove"), [missingSpec, ownsSpec](const Showcase &s) {
-        const qint64 specId = RouteHelpers::integer(s.request(), "specId").value_or(0);
-        const QString content = RouteHelpers::text(s.request(), "content").value_or(QString());
-        if (!ownsSpec(s, specId, false))
-            return missingSpec();
-        // Only the studio's own values go; the answer tells whether one did.
-        const qint64 found = RouteHelpers::count(
-            s.db(), QStringLiteral("SELECT COUNT(*) FROM combo_spec_values WHERE spec_id = ? AND gid = ? AND content = ?"),
-            {specId, s.gid(), content});
-        s.db().exec(QStringLiteral("DELETE FROM combo_spec_values WHERE spec_id = ? AND gid = ? AND content = ?"),
-                    {specId, s.gid(), content});
-        return RouteReply::success(found > 0);
-    });
+    const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
+    const QString key = RouteHelpers::text(s.request(), "key").value_or(QString());
+    if (!s.ownsItem(pid))
+        return s.missingItem();
+    if (key.isEmpty())
+        return badParameter();
+    s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ?"), {key, pid});
+    s.touch(pid);
+    return RouteReply::success(true);
 }
 
-void installPortfolioOnly(RouteTable &routes, StandInContext &context)
+RouteReply comboSkuList(const Showcase &s)
 {
-    const ShowcaseKind &kind = ShowcaseKind::portfolio();
-    addManage(routes, context, kind, QStringLiteral("/portfolio/setting/save/v2"), savePortfolioSetting);
-    addManage(routes, context, kind, QStringLiteral("/portfolio/cover/set"), [](const Showcase &s) {
-        const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
-        const QString key = s.records().keyOf(RouteHelpers::text(s.request(), "cover").value_or(QString()));
-        if (!s.ownsItem(pid))
-            return s.missingItem();
-        // The cover is one of the portfolio's own photos.
-        const qint64 photos = RouteHelpers::count(
-            s.db(),
-            QStringLiteral("SELECT COUNT(*) FROM showcase_photos WHERE owner_id = ? AND kind = ? AND object_key = ?"),
-            {pid, s.kind(), key});
-        if (photos == 0)
-            return RouteHelpers::refused(QStringLiteral("请选择作品中的照片"));
-        s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ?"), {key, pid});
-        s.touch(pid);
-        return RouteReply::success(true);
-    });
+    const qint64 cid = RouteHelpers::integer(s.request(), "cid").value_or(0);
+    return s.ownsItem(cid) ? RouteReply::success(s.records().skus(cid)) : s.missingItem();
+}
+
+// Option groups: the backend's own (gid 0) and the studio's.
+RouteReply missingSpec()
+{
+    return RouteHelpers::refused(QStringLiteral("规格不存在"));
+}
+
+bool ownsSpec(const Showcase &s, qint64 id, bool own)
+{
+    return RouteHelpers::count(s.db(),
+                               QStringLiteral("SELECT COUNT(*) FROM combo_specs WHERE id = ? AND gid IN (?, ?)"),
+                               {id, s.gid(), own ? s.gid() : 0})
+        > 0;
+}
+
+RouteReply comboSpecList(const Showcase &s)
+{
+    return RouteReply::success(s.records().specs(s.gid()));
+}
+
+RouteReply comboSpecSave(const Showcase &s)
+{
+    const QString title = RouteHelpers::text(s.request(), "title").value_or(QString()).trimmed();
+    const auto id = RouteHelpers::integer(s.request(), "id");
+    if (title.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入规格名称"));
+    const qint64 same = RouteHelpers::count(
+        s.db(), QStringLiteral("SELECT COUNT(*) FROM combo_specs WHERE gid IN (0, ?) AND title = ? AND id != ?"),
+        {s.gid(), title, id.value_or(0)});
+    if (same > 0)
+        return RouteHelpers::refused(QStringLiteral("规格名称已存在"));
+    if (id) {
+        if (!ownsSpec(s, *id, true))
+            return missingSpec();
+        s.db().exec(QStringLiteral("UPDATE combo_specs SET title = ? WHERE id = ?"), {title, *id});
+    } else if (!s.db().insert(QStringLiteral("INSERT INTO combo_specs (gid, title, \"desc\", is_system,"
+                                             " is_photo_count, is_must, order_num) VALUES (?, ?, '', 0, 0, 0, ?)"),
+                              {s.gid(), title,
+                               RowOrder::last(s.db(), "combo_specs", "gid = ?", QVariantList{s.gid()})})) {
+        return RouteHelpers::refused(QStringLiteral("保存失败"));
+    }
+    return RouteReply::success(true);
+}
+
+RouteReply comboSpecRemove(const Showcase &s)
+{
+    const qint64 id = RouteHelpers::integer(s.request(), "id").value_or(0);
+    if (!ownsSpec(s, id, false))
+        return missingSpec();
+    if (!ownsSpec(s, id, true))
+        return RouteHelpers::refused(QStringLiteral("系统规格不可删除"));
+    s.db().exec(QStringLiteral("DELETE FROM combo_spec_values WHERE spec_id = ?"), {id});
+    s.db().exec(QStringLiteral("DELETE FROM combo_specs WHERE id = ?"), {id});
+    return RouteReply::success(true);
+}
+
+RouteReply comboSpecValSave(const Showcase &s)
+{
+    const qint64 specId = RouteHelpers::integer(s.request(), "specId").value_or(0);
+    const QString content = RouteHelpers::text(s.request(), "content").value_or(QString()).trimmed();
+    const auto id = RouteHelpers::integer(s.request(), "id");
+    if (!ownsSpec(s, specId, false))
+        return missingSpec();
+    if (content.isEmpty())
+        return RouteHelpers::refused(QStringLiteral("请输入规格值"));
+    const qint64 same = RouteHelpers::count(
+        s.db(),
+        QStringLiteral("SELECT COUNT(*) FROM combo_spec_values WHERE spec_id = ? AND gid IN (0, ?) AND content = ?"
+                       " AND id != ?"),
+        {specId, s.gid(), content, id.value_or(0)});
+    if (same > 0)
+        return RouteHelpers::refused(QStringLiteral("规格值已存在"));
+    std::optional<qint64> saved = id;
+    if (id) {
+        if (RouteHelpers::count(s.db(),
+                                QStringLiteral("SELECT COUNT(*) FROM combo_spec_values WHERE id = ? AND spec_id = ?"
+                                               " AND gid = ?"),
+                                {*id, specId, s.gid()})
+            == 0)
+            return RouteHelpers::refused(QStringLiteral("规格值不存在"));
+        s.db().exec(QStringLiteral("UPDATE combo_spec_values SET content = ? WHERE id = ?"), {content, *id});
+    } else {
+        saved = s.db().insert(QStringLiteral("INSERT INTO combo_spec_values (gid, spec_id, content) VALUES (?, ?, ?)"),
+                              {s.gid(), specId, content});
+    }
+    return saved ? RouteReply::success(s.records().specValue(*saved))
+                 : RouteHelpers::refused(QStringLiteral("保存失败"));
+}
+
+RouteReply comboSpecValRemove(const Showcase &s)
+{
+    const qint64 specId = RouteHelpers::integer(s.request(), "specId").value_or(0);
+    const QString content = RouteHelpers::text(s.request(), "content").value_or(QString());
+    if (!ownsSpec(s, specId, false))
+        return missingSpec();
+    // Only the studio's own values go; the answer tells whether one did.
+    const qint64 found = RouteHelpers::count(
+        s.db(), QStringLiteral("SELECT COUNT(*) FROM combo_spec_values WHERE spec_id = ? AND gid = ? AND content = ?"),
+        {specId, s.gid(), content});
+    s.db().exec(QStringLiteral("DELETE FROM combo_spec_values WHERE spec_id = ? AND gid = ? AND content = ?"),
+                {specId, s.gid(), content});
+    return RouteReply::success(found > 0);
+}
+
+RouteReply portfolioCoverSet(const Showcase &s)
+{
+    const qint64 pid = RouteHelpers::integer(s.request(), "pid").value_or(0);
+    const QString key = s.records().keyOf(RouteHelpers::text(s.request(), "cover").value_or(QString()));
+    if (!s.ownsItem(pid))
+        return s.missingItem();
+    // The cover is one of the portfolio's own photos.
+    const qint64 photos = RouteHelpers::count(
+        s.db(),
+        QStringLiteral("SELECT COUNT(*) FROM showcase_photos WHERE owner_id = ? AND kind = ? AND object_key = ?"),
+        {pid, s.kind(), key});
+    if (photos == 0)
+        return RouteHelpers::refused(QStringLiteral("请选择作品中的照片"));
+    s.db().exec(QStringLiteral("UPDATE showcase_items SET cover = ? WHERE id = ?"), {key, pid});
+    s.touch(pid);
+    return RouteReply::success(true);
 }
 
 } // namespace
 
 void ShowcaseRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    for (const ShowcaseKind *kind : {&ShowcaseKind::combo(), &ShowcaseKind::portfolio()}) {
-        installItems(routes, context, *kind);
-        installCategories(routes, context, *kind);
-        installPhotos(routes, context, *kind);
+    for (const ShowcaseKind *each : {&ShowcaseKind::combo(), &ShowcaseKind::portfolio()}) {
+        const ShowcaseKind &kind = *each;
+        installFor(routes, context, kind, {
+            {"GET", kind.path("/list"), kind.viewKey, showcaseItemList},
+            {"GET", kind.path("/count"), kind.viewKey, showcaseItemCount},
+            {"GET", kind.path(kind.isCombo() ? "/info" : "/info/v2"), kind.viewKey, showcaseItemInfo},
+            {"POST", kind.path("/create"), kind.manageKey, showcaseItemCreate},
+            {"POST", kind.path("/update"), kind.manageKey, showcaseItemUpdate},
+            {"POST", kind.path("/reorder"), kind.manageKey, showcaseItemReorder},
+            {"POST", kind.path("/remove/forever"), kind.manageKey, showcaseItemRemoveForever},
+            {"GET", kind.path("/global/setting"), kind.viewKey, showcaseItemGlobalSetting},
+            {"POST", kind.path("/global/setting/save"), kind.manageKey, showcaseItemGlobalSettingSave},
+            {"POST", kind.path("/mini/code"), kind.viewKey, showcaseItemMiniCode},
+            {"POST", kind.path("/list/mini/code"), kind.viewKey, showcaseItemListMiniCode},
+            {"GET", kind.path("/category/list"), kind.viewKey, showcaseCategoryList},
+            {"POST", kind.path("/category/create"), kind.manageKey, showcaseCategoryCreate},
+            {"POST", kind.path("/category/update"), kind.manageKey, showcaseCategoryUpdate},
+            {"POST", kind.path("/category/remove"), kind.manageKey, showcaseCategoryRemove},
+            {"POST", kind.path("/category/reorder"), kind.manageKey, showcaseCategoryReorder},
+            {"GET", kind.path("/tag/list"), kind.viewKey, showcaseTagList},
+            {"GET", kind.path("/tag/list/cat"), kind.viewKey, showcaseTagListCat},
+            {"GET", kind.path("/tag/list/cats"), kind.viewKey, showcaseTagListCats},
+            {"POST", kind.path("/tag/create"), kind.manageKey, showcaseTagCreate},
+            {"POST", kind.path("/tag/update"), kind.manageKey, showcaseTagUpdate},
+            {"POST", kind.path("/tag/remove"), kind.manageKey, showcaseTagRemove},
+            {"POST", kind.path("/tag/reorder"), kind.manageKey, showcaseTagReorder},
+            {"GET", kind.photoPath("/list"), kind.viewKey, showcasePhotoList},
+            {"POST", kind.photoPath("/create"), kind.manageKey, showcasePhotoCreate},
+            {"POST", kind.photoPath("/remove"), kind.manageKey, showcasePhotoRemove},
+            {"POST", kind.photoPath("/reorder"), kind.manageKey, showcasePhotoReorder},
+            {"POST", kind.photoPath("/reorder/name"), kind.manageKey, showcasePhotoReorderName},
+        });
     }
-    installComboOnly(routes, context);
-    installPortfolioOnly(routes, context);
+    const ShowcaseKind &combo = ShowcaseKind::combo();
+    installFor(routes, context, combo, {
+        {"POST", "/combo/setting/save/v2", combo.manageKey, comboSettingSaveV2},
+        {"POST", "/combo/cover/upload", combo.manageKey, comboCoverUpload},
+        {"GET", "/combo/sku/list", combo.viewKey, comboSkuList},
+        {"GET", "/combo/spec/list", combo.viewKey, comboSpecList},
+        {"POST", "/combo/spec/save", combo.manageKey, comboSpecSave},
+        {"POST", "/combo/spec/remove", combo.manageKey, comboSpecRemove},
+        {"POST", "/combo/spec/val/save", combo.manageKey, comboSpecValSave},
+        {"POST", "/combo/spec/val/remove", combo.manageKey, comboSpecValRemove},
+    });
+    const ShowcaseKind &portfolio = ShowcaseKind::portfolio();
+    installFor(routes, context, portfolio, {
+        {"POST", "/portfolio/setting/save/v2", portfolio.manageKey, portfolioSettingSaveV2},
+        {"POST", "/portfolio/cover/set", portfolio.manageKey, portfolioCoverSet},
+    });
 }
 
 } // namespace vantrel::standin

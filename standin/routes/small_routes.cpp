@@ -6,6 +6,7 @@
 #include "demo_data.h"
 #include "route_table.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "stand_in_context.h"
 
 namespace vantrel::standin {
@@ -47,13 +48,11 @@ Json footprints(const StandInContext &context, const RouteRequest &request, cons
                 QVariantList values)
 {
     const Database &db = context.database;
-    const auto page = H::offsetPage(request);
-    values << page.limit << page.offset;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT photog_id, uid, target_type, target, source, source_uid, create_time"
-                                             " FROM footprints WHERE %1 ORDER BY create_time DESC, id DESC"
-                                             " LIMIT ? OFFSET ?")
-                                  .arg(where),
-                              values);
+    const QString sql = QStringLiteral("SELECT photog_id, uid, target_type, target, source, source_uid, create_time"
+                                       " FROM footprints WHERE %1 ORDER BY create_time DESC, id DESC")
+                            .arg(where)
+                        + H::offsetPage(request).sql(values);
+    QSqlQuery query = db.exec(sql, values);
     Json list = Json::array();
     while (query.next()) {
         Json target = query.value(3).isNull() ? Json(nullptr)
@@ -75,12 +74,12 @@ Json footprints(const StandInContext &context, const RouteRequest &request, cons
 
 Json myPacks(const StandInContext &context, const RouteRequest &request)
 {
-    const auto page = H::offsetPage(request, 100);
-    QSqlQuery query = context.database.exec(
+    QVariantList values{request.session->gid};
+    const QString sql =
         QStringLiteral("SELECT m.id, m.start_time, m.end_time, p.id, p.title, p.storage FROM my_storage_packs m"
-                       " JOIN storage_packs p ON p.id = m.pack_id WHERE m.gid = ? ORDER BY m.end_time DESC, m.id"
-                       " LIMIT ? OFFSET ?"),
-        {request.session->gid, page.limit, page.offset});
+                       " JOIN storage_packs p ON p.id = m.pack_id WHERE m.gid = ? ORDER BY m.end_time DESC, m.id")
+        + H::offsetPage(request, 100).sql(values);
+    QSqlQuery query = context.database.exec(sql, values);
     Json list = Json::array();
     while (query.next()) {
         list.push_back({{"id", query.value(0).toLongLong()},
@@ -212,95 +211,121 @@ bool seedSmallRecords(StandInContext &context)
     return ok;
 }
 
+RouteReply noticeLast(StandInContext &context, const RouteRequest &)
+{
+    Database &db = context.database;
+    const Json notice = H::selectOne(
+        db, QStringLiteral("SELECT %1 FROM notices WHERE status = 1 ORDER BY pub_time DESC, id DESC LIMIT 1")
+                .arg(H::select(kNoticeColumns)),
+        {}, kNoticeColumns);
+    return RouteReply::success(notice.is_discarded() ? Json(nullptr) : notice);
+}
+
+RouteReply versionLast(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    QString platform = QString::fromLatin1(request.raw.header("platform"));
+    if (platform.isEmpty())
+        platform = QStringLiteral("mac");
+    const Json version = H::selectOne(
+        db, QStringLiteral("SELECT %1 FROM versions WHERE platform = ? AND active_status = 1 ORDER BY version DESC LIMIT 1")
+                .arg(H::select(kVersionColumns)),
+        {platform}, kVersionColumns);
+    return RouteReply::success(version.is_discarded() ? Json(nullptr) : version);
+}
+
+RouteReply teachingVideoList(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const H::Columns columns = {{"id", "id"}, {"groupTitle", "group_title", K::Text}, {"title", "title", K::Text},
+                                {"cover", "cover", K::Text}, {"url", "url", K::Text}, {"orderNum", "order_num"}};
+    Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM teaching_videos ORDER BY order_num, id").arg(H::select(columns)),
+                              {}, columns);
+    for (Json &video : list) {
+        H::toObjectUrl(video, "cover", request, context.cloud);
+        H::toObjectUrl(video, "url", request, context.cloud);
+    }
+    return RouteReply::success(list);
+}
+
+RouteReply storageListMy(StandInContext &context, const RouteRequest &request)
+{
+    return RouteReply::success(myPacks(context, request));
+}
+
+// Only an expired pack can be removed.
+RouteReply storageMyRemove(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const auto id = H::integer(request, "myPackId");
+    const auto end = id ? db.scalar(QStringLiteral("SELECT end_time FROM my_storage_packs WHERE id = ? AND gid = ?"),
+                                    {*id, request.session->gid})
+                        : std::nullopt;
+    if (!end)
+        return H::refused(QStringLiteral("容量包不存在"));
+    if (end->toLongLong() > context.clock.nowMs())
+        return H::refused(QStringLiteral("容量包未过期，不能移除"));
+    const bool removed = db.exec(QStringLiteral("DELETE FROM my_storage_packs WHERE id = ?"), {*id}).isActive();
+    return RouteReply::success(removed);
+}
+
+RouteReply musicList(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const H::Columns columns = {{"id", "id"}, {"title", "title", K::Text}, {"url", "url", K::Text}, {"time", "time"}};
+    Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM back_music ORDER BY id").arg(H::select(columns)), {},
+                              columns);
+    for (Json &music : list)
+        H::toObjectUrl(music, "url", request, context.cloud);
+    return RouteReply::success(list);
+}
+
+RouteReply footprintList(StandInContext &context, const RouteRequest &request)
+{
+    return RouteReply::success(footprints(context, request, QStringLiteral("photog_id = ?"), {request.session->gid}));
+}
+
+RouteReply footprintListUser(StandInContext &context, const RouteRequest &request)
+{
+    const auto uid = H::integer(request, "uid");
+    if (!uid)
+        return H::refused(QStringLiteral("用户不存在"));
+    return RouteReply::success(
+        footprints(context, request, QStringLiteral("photog_id = ? AND uid = ?"), {request.session->gid, *uid}));
+}
+
+// The latest distinct visitors, newest first.
+RouteReply footprintUsersLast(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    QVariantList values{request.session->gid};
+    const QString sql = QStringLiteral("SELECT uid FROM footprints WHERE photog_id = ? GROUP BY uid"
+                                       " ORDER BY MAX(create_time) DESC")
+                        + H::offsetPage(request, 3).sql(values);
+    QSqlQuery query = db.exec(sql, values);
+    Json list = Json::array();
+    while (query.next()) {
+        const Json visitor = user(db, query.value(0).toLongLong(), request, context);
+        if (!visitor.is_discarded())
+            list.push_back(visitor);
+    }
+    return RouteReply::success(list);
+}
+
 } // namespace
 
 void SmallRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    Database &db = context.database;
-
-    routes.addSigned("GET", QStringLiteral("/notice/last"), [&db](const RouteRequest &) {
-        const Json notice = H::selectOne(
-            db, QStringLiteral("SELECT %1 FROM notices WHERE status = 1 ORDER BY pub_time DESC, id DESC LIMIT 1")
-                    .arg(H::select(kNoticeColumns)),
-            {}, kNoticeColumns);
-        return RouteReply::success(notice.is_discarded() ? Json(nullptr) : notice);
-    });
-
-    routes.addSigned("GET", QStringLiteral("/version/last"), [&db](const RouteRequest &request) {
-        QString platform = QString::fromLatin1(request.raw.header("platform"));
-        if (platform.isEmpty())
-            platform = QStringLiteral("mac");
-        const Json version = H::selectOne(
-            db, QStringLiteral("SELECT %1 FROM versions WHERE platform = ? AND active_status = 1 ORDER BY version DESC LIMIT 1")
-                    .arg(H::select(kVersionColumns)),
-            {platform}, kVersionColumns);
-        return RouteReply::success(version.is_discarded() ? Json(nullptr) : version);
-    });
-
-    routes.addSigned("GET", QStringLiteral("/teaching/video/list"), [&context, &db](const RouteRequest &request) {
-        const H::Columns columns = {{"id", "id"}, {"groupTitle", "group_title", K::Text}, {"title", "title", K::Text},
-                                    {"cover", "cover", K::Text}, {"url", "url", K::Text}, {"orderNum", "order_num"}};
-        Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM teaching_videos ORDER BY order_num, id").arg(H::select(columns)),
-                                  {}, columns);
-        for (Json &video : list) {
-            H::toObjectUrl(video, "cover", request, context.cloud);
-            H::toObjectUrl(video, "url", request, context.cloud);
-        }
-        return RouteReply::success(list);
-    });
-
-    routes.addSigned("GET", QStringLiteral("/storage/list/my"), [&context](const RouteRequest &request) {
-        return RouteReply::success(myPacks(context, request));
-    });
-
-    // Only an expired pack can be removed.
-    routes.addSigned("POST", QStringLiteral("/storage/my/remove"), [&context, &db](const RouteRequest &request) {
-        const auto id = H::integer(request, "myPackId");
-        const auto end = id ? db.scalar(QStringLiteral("SELECT end_time FROM my_storage_packs WHERE id = ? AND gid = ?"),
-                                        {*id, request.session->gid})
-                            : std::nullopt;
-        if (!end)
-            return H::refused(QStringLiteral("容量包不存在"));
-        if (end->toLongLong() > context.clock.nowMs())
-            return H::refused(QStringLiteral("容量包未过期，不能移除"));
-        const bool removed = db.exec(QStringLiteral("DELETE FROM my_storage_packs WHERE id = ?"), {*id}).isActive();
-        return RouteReply::success(removed);
-    });
-
-    routes.addSigned("GET", QStringLiteral("/music/list"), [&context, &db](const RouteRequest &request) {
-        const H::Columns columns = {{"id", "id"}, {"title", "title", K::Text}, {"url", "url", K::Text}, {"time", "time"}};
-        Json list = H::selectList(db, QStringLiteral("SELECT %1 FROM back_music ORDER BY id").arg(H::select(columns)), {},
-                                  columns);
-        for (Json &music : list)
-            H::toObjectUrl(music, "url", request, context.cloud);
-        return RouteReply::success(list);
-    });
-
-    routes.addSigned("GET", QStringLiteral("/footprint/list"), [&context](const RouteRequest &request) {
-        return RouteReply::success(footprints(context, request, QStringLiteral("photog_id = ?"), {request.session->gid}));
-    });
-
-    routes.addSigned("GET", QStringLiteral("/footprint/list/user"), [&context](const RouteRequest &request) {
-        const auto uid = H::integer(request, "uid");
-        if (!uid)
-            return H::refused(QStringLiteral("用户不存在"));
-        return RouteReply::success(
-            footprints(context, request, QStringLiteral("photog_id = ? AND uid = ?"), {request.session->gid, *uid}));
-    });
-
-    // The latest distinct visitors, newest first.
-    routes.addSigned("GET", QStringLiteral("/footprint/users/last"), [&context, &db](const RouteRequest &request) {
-        const auto page = H::offsetPage(request, 3);
-        QSqlQuery query = db.exec(QStringLiteral("SELECT uid FROM footprints WHERE photog_id = ? GROUP BY uid"
-                                                 " ORDER BY MAX(create_time) DESC LIMIT ? OFFSET ?"),
-                                  {request.session->gid, page.limit, page.offset});
-        Json list = Json::array();
-        while (query.next()) {
-            const Json visitor = user(db, query.value(0).toLongLong(), request, context);
-            if (!visitor.is_discarded())
-                list.push_back(visitor);
-        }
-        return RouteReply::success(list);
+    RouteModule::install(routes, context, {
+        {"GET", "/notice/last", StaffKey::signedIn, noticeLast},
+        {"GET", "/version/last", StaffKey::signedIn, versionLast},
+        {"GET", "/teaching/video/list", StaffKey::signedIn, teachingVideoList},
+        {"GET", "/storage/list/my", StaffKey::signedIn, storageListMy},
+        {"POST", "/storage/my/remove", StaffKey::signedIn, storageMyRemove},
+        {"GET", "/music/list", StaffKey::signedIn, musicList},
+        {"GET", "/footprint/list", StaffKey::signedIn, footprintList},
+        {"GET", "/footprint/list/user", StaffKey::signedIn, footprintListUser},
+        {"GET", "/footprint/users/last", StaffKey::signedIn, footprintUsersLast},
     });
 }
 

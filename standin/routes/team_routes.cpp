@@ -8,6 +8,7 @@
 #include "live_channel.h"
 #include "route_table.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "stand_in_context.h"
 
 #include <QHash>
@@ -22,8 +23,6 @@ using Json = nlohmann::ordered_json;
 using H = RouteHelpers;
 using K = RouteHelpers::Kind;
 
-const QString kManageStaff = QStringLiteral("manageStaff");
-const QString kViewRole = QStringLiteral("viewRole");
 
 const H::Columns kRoleColumns = {
     {"id", "r.id"},
@@ -61,7 +60,7 @@ bool staffOfStudio(const Database &db, qint64 gid, qint64 sid)
     return H::count(db, QStringLiteral("SELECT COUNT(*) FROM staff WHERE id = ? AND gid = ?"), {sid, gid}) > 0;
 }
 
-Json staffList(StandInContext &context, const RouteRequest &request, const QString &sql, const QVariantList &values)
+Json staffRecords(StandInContext &context, const RouteRequest &request, const QString &sql, const QVariantList &values)
 {
     Json list = Json::array();
     QSqlQuery query = context.database.exec(sql, values);
@@ -265,270 +264,248 @@ std::optional<RoleForm> readRole(StandInContext &context, const RouteRequest &re
     return form;
 }
 
-void installStaff(RouteTable &routes, StandInContext &context)
+RouteReply staffList(StandInContext &context, const RouteRequest &request)
 {
-    Database &db = context.database;
-
-    routes.addSigned("GET", QStringLiteral("/staff/list"), [&context](const RouteRequest &request) {
-        return RouteReply::success(
-            staffList(context, request, QStringLiteral("SELECT id FROM staff WHERE gid = ? ORDER BY id"),
-                      {request.session->gid}));
-    });
-
-    routes.addSigned(
-        "GET", QStringLiteral("/staff/list/role"),
-        [&context](const RouteRequest &request) {
-            const auto rid = H::integer(request, "rid");
-            if (!rid || !roleOfStudio(context.database, request.session->gid, *rid))
-                return H::refused(QStringLiteral("角色不存在"));
-            return RouteReply::success(staffList(
-                context, request, QStringLiteral("SELECT s.id FROM staff s JOIN staff_roles sr ON sr.sid = s.id"
-                                        " WHERE sr.rid = ? ORDER BY s.id"),
-                {*rid}));
-        },
-        kViewRole);
-
-    routes.addSigned(
-        "POST", QStringLiteral("/staff/create"),
-        [&context, &db](const RouteRequest &request) {
-            RouteReply refusal;
-            const auto form = readMember(context, request, &refusal);
-            if (!form)
-                return refusal;
-            const qint64 gid = request.session->gid;
-            if (context.accounts.findStaff(gid, form->prefix, form->mobileNum))
-                return H::refused(QStringLiteral("该手机号已是团队成员"));
-            if (!mayHandOut(db, *request.session, keysOfRoles(db, form->roleIds)))
-                return handOutRefused();
-            QSqlDatabase handle = db.handle();
-            handle.transaction();
-            const auto sid = context.accounts.addStaff(gid, form->prefix, form->mobileNum, form->name, form->roleIds);
-            if (!sid) {
-                handle.rollback();
-                return H::busy();
-            }
-            handle.commit();
-            return RouteReply::success(context.accounts.staff(*sid));
-        },
-        kManageStaff);
-
-    routes.addSigned(
-        "POST", QStringLiteral("/staff/update"),
-        [&context, &db](const RouteRequest &request) {
-            const qint64 gid = request.session->gid;
-            const auto sid = H::integer(request, "sid");
-            if (!sid || !staffOfStudio(db, gid, *sid))
-                return H::refused(QStringLiteral("成员不存在"));
-            RouteReply refusal;
-            const auto form = readMember(context, request, &refusal);
-            if (!form)
-                return refusal;
-            const auto other = context.accounts.findStaff(gid, form->prefix, form->mobileNum);
-            if (other && *other != *sid)
-                return H::refused(QStringLiteral("该手机号已是团队成员"));
-            // A member holding a key the caller lacks is out of the caller's
-            // reach: a new number would hand over that member's sign-in.
-            const Keys held = keysOfMember(db, *sid);
-            if (!mayHandOut(db, *request.session, held)
-                || !mayHandOut(db, *request.session, keysOfRoles(db, form->roleIds) - held))
-                return handOutRefused();
-            const auto before = keysOfTeam(db, gid);
-            QSqlDatabase handle = db.handle();
-            handle.transaction();
-            const bool ok = db.exec(QStringLiteral("UPDATE staff SET mobile_num = ?, mobile_num_prefix = ?, nickname = ?,"
-                                                   " last_update_time = ? WHERE id = ?"),
-                                    {form->mobileNum, form->prefix, form->name, context.clock.nowMs(), *sid})
-                                .isActive()
-                            && setRoles(db, *sid, form->roleIds);
-            if (!ok) {
-                handle.rollback();
-                return H::busy();
-            }
-            handle.commit();
-            announceChangedKeys(context, gid, before);
-            return RouteReply::success(context.accounts.staff(*sid));
-        },
-        kManageStaff);
-
-    routes.addSigned(
-        "POST", QStringLiteral("/staff/delete"),
-        [&context, &db](const RouteRequest &request) {
-            const qint64 gid = request.session->gid;
-            const auto sid = H::integer(request, "sid");
-            if (!sid || !staffOfStudio(db, gid, *sid))
-                return H::refused(QStringLiteral("成员不存在"));
-            // The member's sessions end with it: they no longer match a member.
-            if (!db.exec(QStringLiteral("DELETE FROM staff WHERE id = ?"), {*sid}).isActive())
-                return H::busy();
-            db.exec(QStringLiteral("DELETE FROM sessions WHERE sid = ?"), {*sid});
-            context.live.pushToMember(liveMessage(98, *sid, "账号已被删除"), gid, *sid, true);
-            return RouteReply::success(true);
-        },
-        kManageStaff);
-
-    // A member added to a role gains its keys: a team management write.
-    routes.addSigned(
-        "POST", QStringLiteral("/staff/role/add"),
-        [&context, &db](const RouteRequest &request) {
-            const qint64 gid = request.session->gid;
-            const auto rid = H::integer(request, "rid");
-            const auto sid = H::integer(request, "sid");
-            if (!rid || !roleOfStudio(db, gid, *rid))
-                return H::refused(QStringLiteral("角色不存在"));
-            if (!sid || !staffOfStudio(db, gid, *sid))
-                return H::refused(QStringLiteral("成员不存在"));
-            if (!mayHandOut(db, *request.session, keysOfRole(db, *rid) - keysOfMember(db, *sid)))
-                return handOutRefused();
-            const auto before = keysOfTeam(db, gid);
-            if (!db.exec(QStringLiteral("INSERT OR IGNORE INTO staff_roles (sid, rid) VALUES (?, ?)"), {*sid, *rid})
-                     .isActive())
-                return H::busy();
-            announceChangedKeys(context, gid, before);
-            return RouteReply::success(true);
-        },
-        kManageStaff);
-
-    routes.addSigned("POST", QStringLiteral("/staff/info/update"), [&context, &db](const RouteRequest &request) {
-        if (!request.session->isStaff())
-            return H::refused(QStringLiteral("仅团队成员可修改"));
-        const auto avatar = H::text(request, "avatar");
-        if (!avatar || avatar->trimmed().isEmpty())
-            return H::refused(QStringLiteral("请上传头像"));
-        if (!db.exec(QStringLiteral("UPDATE staff SET avatar = ?, last_update_time = ? WHERE id = ?"),
-                     {H::objectUrl(request, context.cloud, avatar->trimmed()), context.clock.nowMs(),
-                      request.session->sid})
-                 .isActive())
-            return H::busy();
-        return RouteReply::success(true);
-    });
+    return RouteReply::success(
+        staffRecords(context, request, QStringLiteral("SELECT id FROM staff WHERE gid = ? ORDER BY id"),
+                  {request.session->gid}));
 }
 
-// Reading roles needs "viewRole"; writing them changes every holder's keys
-// and needs "manageStaff".
-void installRoles(RouteTable &routes, StandInContext &context)
+RouteReply staffListRole(StandInContext &context, const RouteRequest &request)
+{
+    const auto rid = H::integer(request, "rid");
+    if (!rid || !roleOfStudio(context.database, request.session->gid, *rid))
+        return H::refused(QStringLiteral("角色不存在"));
+    return RouteReply::success(staffRecords(
+        context, request, QStringLiteral("SELECT s.id FROM staff s JOIN staff_roles sr ON sr.sid = s.id"
+                                         " WHERE sr.rid = ? ORDER BY s.id"),
+        {*rid}));
+}
+
+RouteReply staffCreate(StandInContext &context, const RouteRequest &request)
 {
     Database &db = context.database;
+    RouteReply refusal;
+    const auto form = readMember(context, request, &refusal);
+    if (!form)
+        return refusal;
+    const qint64 gid = request.session->gid;
+    if (context.accounts.findStaff(gid, form->prefix, form->mobileNum))
+        return H::refused(QStringLiteral("该手机号已是团队成员"));
+    if (!mayHandOut(db, *request.session, keysOfRoles(db, form->roleIds)))
+        return handOutRefused();
+    QSqlDatabase handle = db.handle();
+    handle.transaction();
+    const auto sid = context.accounts.addStaff(gid, form->prefix, form->mobileNum, form->name, form->roleIds);
+    if (!sid) {
+        handle.rollback();
+        return H::busy();
+    }
+    handle.commit();
+    return RouteReply::success(context.accounts.staff(*sid));
+}
 
-    routes.addSigned(
-        "GET", QStringLiteral("/role/list"),
-        [&db](const RouteRequest &request) {
-            return RouteReply::success(H::selectList(
-                db, QStringLiteral("SELECT %1 FROM roles r WHERE r.gid = ? ORDER BY r.id").arg(H::select(kRoleColumns)),
-                {request.session->gid}, kRoleColumns));
-        },
-        kViewRole);
+RouteReply staffUpdate(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const qint64 gid = request.session->gid;
+    const auto sid = H::integer(request, "sid");
+    if (!sid || !staffOfStudio(db, gid, *sid))
+        return H::refused(QStringLiteral("成员不存在"));
+    RouteReply refusal;
+    const auto form = readMember(context, request, &refusal);
+    if (!form)
+        return refusal;
+    const auto other = context.accounts.findStaff(gid, form->prefix, form->mobileNum);
+    if (other && *other != *sid)
+        return H::refused(QStringLiteral("该手机号已是团队成员"));
+    // A member holding a key the caller lacks is out of the caller's
+    // reach: a new number would hand over that member's sign-in.
+    const Keys held = keysOfMember(db, *sid);
+    if (!mayHandOut(db, *request.session, held)
+        || !mayHandOut(db, *request.session, keysOfRoles(db, form->roleIds) - held))
+        return handOutRefused();
+    const auto before = keysOfTeam(db, gid);
+    QSqlDatabase handle = db.handle();
+    handle.transaction();
+    const bool ok = db.exec(QStringLiteral("UPDATE staff SET mobile_num = ?, mobile_num_prefix = ?, nickname = ?,"
+                                           " last_update_time = ? WHERE id = ?"),
+                            {form->mobileNum, form->prefix, form->name, context.clock.nowMs(), *sid})
+                        .isActive()
+                    && setRoles(db, *sid, form->roleIds);
+    if (!ok) {
+        handle.rollback();
+        return H::busy();
+    }
+    handle.commit();
+    announceChangedKeys(context, gid, before);
+    return RouteReply::success(context.accounts.staff(*sid));
+}
 
-    routes.addSigned(
-        "GET", QStringLiteral("/role/list/staff"),
-        [&db](const RouteRequest &request) {
-            const auto sid = H::integer(request, "sid");
-            if (!sid || !staffOfStudio(db, request.session->gid, *sid))
-                return H::refused(QStringLiteral("成员不存在"));
-            return RouteReply::success(
-                H::selectList(db,
-                              QStringLiteral("SELECT %1 FROM roles r JOIN staff_roles s ON s.rid = r.id"
-                                             " WHERE s.sid = ? ORDER BY r.id")
-                                  .arg(H::select(kRoleColumns)),
-                              {*sid}, kRoleColumns));
-        },
-        kViewRole);
+RouteReply staffDelete(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const qint64 gid = request.session->gid;
+    const auto sid = H::integer(request, "sid");
+    if (!sid || !staffOfStudio(db, gid, *sid))
+        return H::refused(QStringLiteral("成员不存在"));
+    // The member's sessions end with it: they no longer match a member.
+    if (!db.exec(QStringLiteral("DELETE FROM staff WHERE id = ?"), {*sid}).isActive())
+        return H::busy();
+    db.exec(QStringLiteral("DELETE FROM sessions WHERE sid = ?"), {*sid});
+    context.live.pushToMember(liveMessage(98, *sid, "账号已被删除"), gid, *sid, true);
+    return RouteReply::success(true);
+}
 
-    routes.addSigned(
-        "GET", QStringLiteral("/role/permissions"),
-        [&db](const RouteRequest &request) {
-            const auto rid = H::integer(request, "rid");
-            if (!rid || !roleOfStudio(db, request.session->gid, *rid))
-                return H::refused(QStringLiteral("角色不存在"));
-            return RouteReply::success(
-                H::selectList(db,
-                              QStringLiteral("SELECT %1 FROM permissions p JOIN role_permissions rp ON rp.pid = p.id"
-                                             " WHERE rp.rid = ? ORDER BY p.id")
-                                  .arg(H::select(kPermissionColumns)),
-                              {*rid}, kPermissionColumns));
-        },
-        kViewRole);
+// A member added to a role gains its keys: a team management write.
+RouteReply staffRoleAdd(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const qint64 gid = request.session->gid;
+    const auto rid = H::integer(request, "rid");
+    const auto sid = H::integer(request, "sid");
+    if (!rid || !roleOfStudio(db, gid, *rid))
+        return H::refused(QStringLiteral("角色不存在"));
+    if (!sid || !staffOfStudio(db, gid, *sid))
+        return H::refused(QStringLiteral("成员不存在"));
+    if (!mayHandOut(db, *request.session, keysOfRole(db, *rid) - keysOfMember(db, *sid)))
+        return handOutRefused();
+    const auto before = keysOfTeam(db, gid);
+    if (!db.exec(QStringLiteral("INSERT OR IGNORE INTO staff_roles (sid, rid) VALUES (?, ?)"), {*sid, *rid})
+             .isActive())
+        return H::busy();
+    announceChangedKeys(context, gid, before);
+    return RouteReply::success(true);
+}
 
-    routes.addSigned(
-        "GET", QStringLiteral("/permission/list"),
-        [&db](const RouteRequest &) {
-            return RouteReply::success(H::selectList(
-                db, QStringLiteral("SELECT %1 FROM permissions p ORDER BY p.id").arg(H::select(kPermissionColumns)), {},
-                kPermissionColumns));
-        },
-        kViewRole);
+RouteReply staffInfoUpdate(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    if (!request.session->isStaff())
+        return H::refused(QStringLiteral("仅团队成员可修改"));
+    const auto avatar = H::text(request, "avatar");
+    if (!avatar || avatar->trimmed().isEmpty())
+        return H::refused(QStringLiteral("请上传头像"));
+    if (!db.exec(QStringLiteral("UPDATE staff SET avatar = ?, last_update_time = ? WHERE id = ?"),
+                 {H::objectUrl(request, context.cloud, avatar->trimmed()), context.clock.nowMs(),
+                  request.session->sid})
+             .isActive())
+        return H::busy();
+    return RouteReply::success(true);
+}
 
-    routes.addSigned(
-        "POST", QStringLiteral("/role/create"),
-        [&context, &db](const RouteRequest &request) {
-            RouteReply refusal;
-            const auto form = readRole(context, request, std::nullopt, &refusal);
-            if (!form)
-                return refusal;
-            if (!mayHandOut(db, *request.session, keysOfPermissions(db, form->permissionIds)))
-                return handOutRefused();
-            const qint64 now = context.clock.nowMs();
-            QSqlDatabase handle = db.handle();
-            handle.transaction();
-            const auto rid = db.insert(QStringLiteral("INSERT INTO roles (gid, title, \"desc\", last_update_time,"
-                                                      " create_time) VALUES (?, ?, ?, ?, ?)"),
-                                       {request.session->gid, form->title,
-                                        form->desc ? QVariant(form->desc->trimmed()) : QVariant(), now, now});
-            if (!rid || !setPermissions(db, *rid, form->permissionIds)) {
-                handle.rollback();
-                return H::busy();
-            }
-            handle.commit();
-            return RouteReply::success(roleRecord(db, *rid));
-        },
-        kManageStaff);
+RouteReply roleList(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    return RouteReply::success(H::selectList(
+        db, QStringLiteral("SELECT %1 FROM roles r WHERE r.gid = ? ORDER BY r.id").arg(H::select(kRoleColumns)),
+        {request.session->gid}, kRoleColumns));
+}
 
-    // The update carries the whole role: a description left out is cleared.
-    routes.addSigned(
-        "POST", QStringLiteral("/role/update"),
-        [&context, &db](const RouteRequest &request) {
-            const auto rid = H::integer(request, "rid");
-            if (!rid || !roleOfStudio(db, request.session->gid, *rid))
-                return H::refused(QStringLiteral("角色不存在"));
-            RouteReply refusal;
-            const auto form = readRole(context, request, rid, &refusal);
-            if (!form)
-                return refusal;
-            if (!mayHandOut(db, *request.session, keysOfPermissions(db, form->permissionIds) - keysOfRole(db, *rid)))
-                return handOutRefused();
-            const qint64 gid = request.session->gid;
-            const auto before = keysOfTeam(db, gid);
-            QSqlDatabase handle = db.handle();
-            handle.transaction();
-            const bool ok = db.exec(QStringLiteral("UPDATE roles SET title = ?, \"desc\" = ?, last_update_time = ?"
-                                                   " WHERE id = ?"),
-                                    {form->title, form->desc ? QVariant(form->desc->trimmed()) : QVariant(),
-                                     context.clock.nowMs(), *rid})
-                                .isActive()
-                            && setPermissions(db, *rid, form->permissionIds);
-            if (!ok) {
-                handle.rollback();
-                return H::busy();
-            }
-            handle.commit();
-            announceChangedKeys(context, gid, before);
-            return RouteReply::success(roleRecord(db, *rid));
-        },
-        kManageStaff);
+RouteReply roleListStaff(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const auto sid = H::integer(request, "sid");
+    if (!sid || !staffOfStudio(db, request.session->gid, *sid))
+        return H::refused(QStringLiteral("成员不存在"));
+    return RouteReply::success(
+        H::selectList(db,
+                      QStringLiteral("SELECT %1 FROM roles r JOIN staff_roles s ON s.rid = r.id"
+                                     " WHERE s.sid = ? ORDER BY r.id")
+                          .arg(H::select(kRoleColumns)),
+                      {*sid}, kRoleColumns));
+}
 
-    // A role that members still hold stays: a member keeps at least one role.
-    routes.addSigned(
-        "POST", QStringLiteral("/role/delete"),
-        [&db](const RouteRequest &request) {
-            const auto rid = H::integer(request, "rid");
-            if (!rid || !roleOfStudio(db, request.session->gid, *rid))
-                return H::refused(QStringLiteral("角色不存在"));
-            if (H::count(db, QStringLiteral("SELECT COUNT(*) FROM staff_roles WHERE rid = ?"), {*rid}) > 0)
-                return H::refused(QStringLiteral("该角色下还有成员，请先移除成员"));
-            if (!db.exec(QStringLiteral("DELETE FROM roles WHERE id = ?"), {*rid}).isActive())
-                return H::busy();
-            return RouteReply::success(true);
-        },
-        kManageStaff);
+RouteReply rolePermissions(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const auto rid = H::integer(request, "rid");
+    if (!rid || !roleOfStudio(db, request.session->gid, *rid))
+        return H::refused(QStringLiteral("角色不存在"));
+    return RouteReply::success(
+        H::selectList(db,
+                      QStringLiteral("SELECT %1 FROM permissions p JOIN role_permissions rp ON rp.pid = p.id"
+                                     " WHERE rp.rid = ? ORDER BY p.id")
+                          .arg(H::select(kPermissionColumns)),
+                      {*rid}, kPermissionColumns));
+}
+
+RouteReply permissionList(StandInContext &context, const RouteRequest &)
+{
+    Database &db = context.database;
+    return RouteReply::success(H::selectList(
+        db, QStringLiteral("SELECT %1 FROM permissions p ORDER BY p.id").arg(H::select(kPermissionColumns)), {},
+        kPermissionColumns));
+}
+
+RouteReply roleCreate(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    RouteReply refusal;
+    const auto form = readRole(context, request, std::nullopt, &refusal);
+    if (!form)
+        return refusal;
+    if (!mayHandOut(db, *request.session, keysOfPermissions(db, form->permissionIds)))
+        return handOutRefused();
+    const qint64 now = context.clock.nowMs();
+    QSqlDatabase handle = db.handle();
+    handle.transaction();
+    const auto rid = db.insert(QStringLiteral("INSERT INTO roles (gid, title, \"desc\", last_update_time,"
+                                              " create_time) VALUES (?, ?, ?, ?, ?)"),
+                               {request.session->gid, form->title,
+                                form->desc ? QVariant(form->desc->trimmed()) : QVariant(), now, now});
+    if (!rid || !setPermissions(db, *rid, form->permissionIds)) {
+        handle.rollback();
+        return H::busy();
+    }
+    handle.commit();
+    return RouteReply::success(roleRecord(db, *rid));
+}
+
+// The update carries the whole role: a description left out is cleared.
+RouteReply roleUpdate(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const auto rid = H::integer(request, "rid");
+    if (!rid || !roleOfStudio(db, request.session->gid, *rid))
+        return H::refused(QStringLiteral("角色不存在"));
+    RouteReply refusal;
+    const auto form = readRole(context, request, rid, &refusal);
+    if (!form)
+        return refusal;
+    if (!mayHandOut(db, *request.session, keysOfPermissions(db, form->permissionIds) - keysOfRole(db, *rid)))
+        return handOutRefused();
+    const qint64 gid = request.session->gid;
+    const auto before = keysOfTeam(db, gid);
+    QSqlDatabase handle = db.handle();
+    handle.transaction();
+    const bool ok = db.exec(QStringLiteral("UPDATE roles SET title = ?, \"desc\" = ?, last_update_time = ?"
+                                           " WHERE id = ?"),
+                            {form->title, form->desc ? QVariant(form->desc->trimmed()) : QVariant(),
+                             context.clock.nowMs(), *rid})
+                        .isActive()
+                    && setPermissions(db, *rid, form->permissionIds);
+    if (!ok) {
+        handle.rollback();
+        return H::busy();
+    }
+    handle.commit();
+    announceChangedKeys(context, gid, before);
+    return RouteReply::success(roleRecord(db, *rid));
+}
+
+// A role that members still hold stays: a member keeps at least one role.
+RouteReply roleDelete(StandInContext &context, const RouteRequest &request)
+{
+    Database &db = context.database;
+    const auto rid = H::integer(request, "rid");
+    if (!rid || !roleOfStudio(db, request.session->gid, *rid))
+        return H::refused(QStringLiteral("角色不存在"));
+    if (H::count(db, QStringLiteral("SELECT COUNT(*) FROM staff_roles WHERE rid = ?"), {*rid}) > 0)
+        return H::refused(QStringLiteral("该角色下还有成员，请先移除成员"));
+    if (!db.exec(QStringLiteral("DELETE FROM roles WHERE id = ?"), {*rid}).isActive())
+        return H::busy();
+    return RouteReply::success(true);
 }
 
 bool seedTeam(StandInContext &context)
@@ -546,8 +523,9 @@ bool seedTeam(StandInContext &context)
         return false;
     db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QStringLiteral("拍摄、选片与交片"), photographer});
     db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QStringLiteral("接待客户、处理预约"), desk});
-    const auto retoucher = context.accounts.addRole(
-        gid, QStringLiteral("修图师"), {"viewProjects", "viewProject", "manageFinal", "filterPhoto"});
+    const auto retoucher = context.accounts.addRole(gid, QStringLiteral("修图师"),
+                                                    {StaffKey::viewProjects, StaffKey::viewProject,
+                                                     StaffKey::manageFinal, StaffKey::filterPhoto});
     if (!retoucher)
         return false;
     db.exec(QStringLiteral("UPDATE roles SET \"desc\" = ? WHERE id = ?"), {QStringLiteral("分片与上传精修"), *retoucher});
@@ -559,13 +537,16 @@ bool seedTeam(StandInContext &context)
     };
     // The shop manager runs the team but holds no wallet key.
     const qint64 manager = addRole("店长",
-                                   {"viewProjects", "viewProject", "viewSchedule", "viewReservation", "viewCustomer",
-                                    "viewRole", "manageStaff"},
+                                   {StaffKey::viewProjects, StaffKey::viewProject, StaffKey::viewSchedule,
+                                    StaffKey::viewReservation, StaffKey::viewCustomer, StaffKey::viewRole,
+                                    StaffKey::manageStaff},
                                    "管理团队成员与日常运营");
-    const qint64 service = addRole("客服", {"viewReservation", "viewCustomer", "viewSchedule"},
+    const qint64 service = addRole("客服",
+                                   {StaffKey::viewReservation, StaffKey::viewCustomer, StaffKey::viewSchedule},
                                    "回复客户咨询、跟进预约并整理客户回访记录");
-    const qint64 finance = addRole("财务", {"viewWallet", "manageWallet", "exportExcel"}, "收入对账、退款与提现");
-    const qint64 makeup = addRole("摄像师", {"viewSchedule"}, "");
+    const qint64 finance = addRole("财务", {StaffKey::viewWallet, StaffKey::manageWallet, StaffKey::exportExcel},
+                                   "收入对账、退款与提现");
+    const qint64 makeup = addRole("摄像师", {StaffKey::viewSchedule}, "");
     if (!manager || !service || !finance || !makeup)
         return false;
     db.exec(QStringLiteral("UPDATE roles SET \"desc\" = NULL WHERE id = ?"), {makeup});
@@ -626,8 +607,22 @@ bool seedTeam(StandInContext &context)
 
 void TeamRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    installStaff(routes, context);
-    installRoles(routes, context);
+    RouteModule::install(routes, context, {
+        {"GET", "/staff/list", StaffKey::signedIn, staffList},
+        {"GET", "/staff/list/role", StaffKey::viewRole, staffListRole},
+        {"POST", "/staff/create", StaffKey::manageStaff, staffCreate},
+        {"POST", "/staff/update", StaffKey::manageStaff, staffUpdate},
+        {"POST", "/staff/delete", StaffKey::manageStaff, staffDelete},
+        {"POST", "/staff/role/add", StaffKey::manageStaff, staffRoleAdd},
+        {"POST", "/staff/info/update", StaffKey::signedIn, staffInfoUpdate},
+        {"GET", "/role/list", StaffKey::viewRole, roleList},
+        {"GET", "/role/list/staff", StaffKey::viewRole, roleListStaff},
+        {"GET", "/role/permissions", StaffKey::viewRole, rolePermissions},
+        {"GET", "/permission/list", StaffKey::viewRole, permissionList},
+        {"POST", "/role/create", StaffKey::manageStaff, roleCreate},
+        {"POST", "/role/update", StaffKey::manageStaff, roleUpdate},
+        {"POST", "/role/delete", StaffKey::manageStaff, roleDelete},
+    });
 }
 
 SchemaModule TeamRoutes::schema()

@@ -4,6 +4,7 @@
 #include "routes/draft_seed.h"
 #include "routes/project_records.h"
 #include "routes/route_helpers.h"
+#include "routes/route_module.h"
 #include "routes/web_pick_page.h"
 #include "stand_in_context.h"
 
@@ -282,11 +283,13 @@ RouteReply WebPick::page(const RouteRequest &q)
     const qint64 total = model.pickedOnly ? model.picked : model.drafts;
     model.pages = int(std::max<qint64>(1, (total + webPickPageSize - 1) / webPickPageSize));
     model.page = int(std::clamp<qint64>(RouteHelpers::integerOr(q, "page", 1), 1, model.pages));
+    const RouteHelpers::Page page{qint64(model.page - 1) * webPickPageSize, webPickPageSize};
+    QVariantList values{pid};
     const QString sql = QStringLiteral("SELECT id FROM project_photos WHERE project_id = ? AND kind = 1")
                         + (model.pickedOnly ? QStringLiteral(" AND status = 1") : QString())
                         + QStringLiteral(" ORDER BY ") + DraftSeed::orderBy(*p->records, pid)
-                        + QStringLiteral(" LIMIT ? OFFSET ?");
-    model.photos = p->records->list(sql, {pid, webPickPageSize, qint64(model.page - 1) * webPickPageSize},
+                        + page.sql(values);
+    model.photos = p->records->list(sql, values,
                                     [&p](const QVariant &id) { return p->records->photo(id.toLongLong(), ProjectRecords::Draft); });
     model.tagTally = p->rules.tags ? tagTally(*p->records, pid, p->rules) : Json::array();
     model.closedReason = p->rules.closedReason;
@@ -462,15 +465,17 @@ void WebPickRoutes::install(RouteTable &routes, StandInContext &context)
 {
     const auto pick = std::make_shared<WebPick>(context);
     const auto bind = [pick](RouteReply (WebPick::*method)(const RouteRequest &)) {
-        return [pick, method](const RouteRequest &q) { return ((*pick).*method)(q); };
+        return [pick, method](StandInContext &, const RouteRequest &q) { return ((*pick).*method)(q); };
     };
-    routes.addPublic("GET", QStringLiteral("/mp/pick"), bind(&WebPick::page));
-    routes.addPublic("GET", QStringLiteral("/mp/group"), bind(&WebPick::group));
-    routes.addPublic("POST", QStringLiteral("/mp/api/enter"), bind(&WebPick::enter));
-    routes.addPublic("POST", QStringLiteral("/mp/api/group/enter"), bind(&WebPick::enterGroup));
-    routes.addPublic("POST", QStringLiteral("/mp/api/check"), bind(&WebPick::check));
-    routes.addPublic("POST", QStringLiteral("/mp/api/remark"), bind(&WebPick::remark));
-    routes.addPublic("POST", QStringLiteral("/mp/api/submit"), bind(&WebPick::submit));
+    RouteModule::installPublic(routes, context, {
+        {"GET", "/mp/pick", bind(&WebPick::page)},
+        {"GET", "/mp/group", bind(&WebPick::group)},
+        {"POST", "/mp/api/enter", bind(&WebPick::enter)},
+        {"POST", "/mp/api/group/enter", bind(&WebPick::enterGroup)},
+        {"POST", "/mp/api/check", bind(&WebPick::check)},
+        {"POST", "/mp/api/remark", bind(&WebPick::remark)},
+        {"POST", "/mp/api/submit", bind(&WebPick::submit)},
+    });
 }
 
 } // namespace vantrel::standin

@@ -216,9 +216,12 @@ QList<Plan> schedListPlans(const QString &prefix, int n)
 
 TEST(ScheduleListOrder, OnlyTheNewestReadReachesTheList)
 {
+    // Every read of this test answers; which answer reaches the list is
+    // what is tried.
+    const CallStatus answered{QStringLiteral("0000"), {}};
     SchedListFake list;
     list.loadData();
-    list.reads.takeFirst().done(schedListPlans(QStringLiteral("a"), 3), CallStatus{});
+    list.reads.takeFirst().done(schedListPlans(QStringLiteral("a"), 3), answered);
     ASSERT_EQ(list.plans().size(), 3);
     // A further page is begun, then the filter changes: the page is dropped.
     list.loadMore();
@@ -229,9 +232,9 @@ TEST(ScheduleListOrder, OnlyTheNewestReadReachesTheList)
     const SchedListFake::Read more = list.reads.takeFirst();
     list.loadData();
     const SchedListFake::Read fresh = list.reads.takeFirst();
-    more.done(schedListPlans(QStringLiteral("old"), 2), CallStatus{});
+    more.done(schedListPlans(QStringLiteral("old"), 2), answered);
     EXPECT_TRUE(list.isLoading());
-    fresh.done(schedListPlans(QStringLiteral("b"), 1), CallStatus{});
+    fresh.done(schedListPlans(QStringLiteral("b"), 1), answered);
     ASSERT_EQ(list.plans().size(), 1);
     EXPECT_EQ(list.plans().front().name, QStringLiteral("b0"));
     // Two reloads: the later one wins whichever answers last.
@@ -239,13 +242,13 @@ TEST(ScheduleListOrder, OnlyTheNewestReadReachesTheList)
     list.loadData();
     const SchedListFake::Read first = list.reads.takeFirst();
     const SchedListFake::Read second = list.reads.takeFirst();
-    second.done(schedListPlans(QStringLiteral("new"), 2), CallStatus{});
-    first.done(schedListPlans(QStringLiteral("stale"), 5), CallStatus{});
+    second.done(schedListPlans(QStringLiteral("new"), 2), answered);
+    first.done(schedListPlans(QStringLiteral("stale"), 5), answered);
     EXPECT_EQ(list.plans().size(), 2);
     EXPECT_EQ(list.emptyText(), QString());
     // Cards are built as they scroll in, not all at once.
     list.loadData();
-    list.reads.takeFirst().done(schedListPlans(QStringLiteral("many"), 500), CallStatus{});
+    list.reads.takeFirst().done(schedListPlans(QStringLiteral("many"), 500), answered);
     EXPECT_LT(list.builtCount(), 100);
 }
 

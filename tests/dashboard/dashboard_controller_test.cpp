@@ -158,7 +158,7 @@ TEST_F(DashboardControllerTest, LoadsTheDayAndTheFiguresOfTheDemoStudio)
 {
     auto controller = makeController();
     bool loaded = false;
-    controller->loadData([&] { loaded = true; });
+    controller->loadData([&](bool) { loaded = true; });
     ASSERT_TRUE(waitFor([&] { return loaded; }));
     settleLoads();
     const LoggedRequest plans = lastRequest("/plan/list/day");

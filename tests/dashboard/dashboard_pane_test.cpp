@@ -551,12 +551,86 @@ TEST_F(DashboardPaneTest, PartsAreNeverDrawnOverEachOtherWhileTheyLoad)
     ASSERT_TRUE(waitFor([pane] { return pane->findChild<RecentProjectTile *>() != nullptr; }));
     // A refresh rebuilds every part again as its reads answer.
     bool refreshed = false;
-    controller->refreshData([&] { refreshed = true; });
+    controller->refreshData([&](bool) { refreshed = true; });
     ASSERT_TRUE(waitFor([&] { return refreshed; }));
     settleLoads();
     page->removeEventFilter(&probe);
     EXPECT_GT(probe.frames, 0);
     EXPECT_TRUE(probe.overlap.isEmpty()) << probe.overlap.toStdString();
+}
+
+// "刷新" says "已刷新" only when every read answered; a read that fails
+// shows its error bar once, and every card stays as it was shown.
+TEST_F(DashboardPaneTest, ARefreshThatFailsKeepsTheCardsAndIsNotCalledRefreshed)
+{
+    standIn().database().exec(
+        "INSERT INTO plans (gid, name, mobile, time, price, address, status, pay_status, pay_amount, remark,"
+        " create_time, combo_id, customer_id) VALUES (?, '王小美', '13812345678', ?, 299900, NULL, 0, 0, NULL, NULL, ?,"
+        " NULL, NULL)",
+        {mainSession().gid, QDateTime(QDate::currentDate(), QTime(10, 0)).toMSecsSinceEpoch(),
+         QDateTime::currentMSecsSinceEpoch()});
+    DashboardController *controller = registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    const auto shownCards = [pane] {
+        int plans = 0, tiles = 0, notices = 0, visitors = 0;
+        for (QWidget *w : pane->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(pane))
+                continue;
+            plans += qobject_cast<DashboardPlanItem *>(w) != nullptr;
+            tiles += qobject_cast<RecentProjectTile *>(w) != nullptr;
+            notices += qobject_cast<NoticeCard *>(w) != nullptr;
+            visitors += qobject_cast<FootprintCard *>(w) != nullptr;
+        }
+        return QStringLiteral("plans %1, recent %2, notice %3, visitors %4").arg(plans).arg(tiles).arg(notices).arg(visitors);
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return !pane->findChildren<DashboardPlanItem *>().isEmpty() && pane->findChild<NoticeCard *>() &&
+               pane->findChild<RecentProjectTile *>();
+    }));
+    settleLoads();
+    const QString before = shownCards();
+    const qsizetype planCount = controller->planList().size();
+    takeInfoBars();
+
+    const struct
+    {
+        const char *name;
+        const char *failing; // nullptr: every read answers
+        int times;
+    } cases[] = {
+        // The day's plans are read twice in a refresh.
+        {"the day's plans", "/plan/list/day", 2},
+        {"the recent projects", "/project/list/recent", 1},
+        {"the locked project", "/project/locked/last", 1},
+        {"the notice", "/notice/last", 1},
+        {"the booking rules", "/schedule/setting/info", 1},
+        {"the latest visitors", "/footprint/users/last", 1},
+        // The figures' read shows its own bar: no second one.
+        {"the project figures", "/project/count/status", 1},
+        {"every read answers", nullptr, 0},
+    };
+    const QString failed = QStringLiteral("失败：|读取失败");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failing)
+            faults().add(QString::fromLatin1(c.failing), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("读取失败")),
+                         c.times);
+        QStringList shown;
+        pane->refresh();
+        ASSERT_TRUE(waitFor([&] {
+            shown += takeInfoBars();
+            return shown.contains(failed) || shown.contains(QStringLiteral("已刷新|"));
+        })) << shown.join(u',').toStdString();
+        settleLoads();
+        shown += takeInfoBars();
+        EXPECT_EQ(shown.count(failed), c.failing ? 1 : 0) << shown.join(u',').toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("已刷新|")), !c.failing) << shown.join(u',').toStdString();
+        EXPECT_EQ(shownCards(), before);
+        EXPECT_EQ(controller->planList().size(), planCount);
+    }
 }
 
 TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)

@@ -129,7 +129,10 @@ QString FtpTestClient::upload(const QString &name, const QByteArray &bytes)
     if (!waitUntil([&data] { return data->bytesToWrite() == 0; }))
         return QStringLiteral("the upload of %1 was not sent").arg(name);
     data->disconnectFromHost();
-    return reply();
+    const QString last = reply();
+    if (!goOn())
+        return QStringLiteral("no answer after the upload of %1").arg(name);
+    return last;
 }
 
 FtpLimits FtpTestReceiver::shortLimits()

@@ -40,8 +40,12 @@ public:
     // The command on a fresh passive connection: what came over it, and the
     // replies (150 and the final one).
     QByteArray download(const QString &line, QStringList *replies = nullptr);
-    // STOR of the bytes; answers the final reply.
+    // STOR of the bytes; answers the final reply. Then goes on as a camera
+    // does, with its next command: the receiver places a received file once
+    // the client has shown it is alive after the "226" (goOn).
     QString upload(const QString &name, const QByteArray &bytes);
+    // A NOOP after an upload's reply: by its answer the file is in place.
+    [[nodiscard]] bool goOn() { return command(QStringLiteral("NOOP")) == QLatin1String("200 NOOP command successful"); }
 
     std::unique_ptr<QTcpSocket> control;
     QString from;

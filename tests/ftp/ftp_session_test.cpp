@@ -82,6 +82,7 @@ TEST(FtpSession, CameraStoresListsRetrievesAndTidiesUp)
         ASSERT_TRUE(vantrel::test::waitUntil([&data] { return data->bytesToWrite() == 0; }));
         data->disconnectFromHost();
         EXPECT_EQ(camera.reply(), "226 Transfer complete");
+        EXPECT_TRUE(camera.goOn());
     }
     EXPECT_EQ(ftpSessionRead(receiver.save() + "/DCIM/100/b.jpg"), jpeg);
     EXPECT_TRUE(camera.command("RMD 100").startsWith("550 Failed to delete directory")); // not empty
@@ -451,6 +452,8 @@ TEST(FtpSession, StopEndsEverySessionAndThePortCanBeTakenAgain)
     d1->disconnectFromHost();
     EXPECT_EQ(one.reply(), "226 Transfer complete");
     EXPECT_EQ(two.reply(), "226 Transfer complete");
+    EXPECT_TRUE(one.goOn());
+    EXPECT_TRUE(two.goOn());
     EXPECT_EQ(ftpSessionRead(receiver.save() + "/one.jpg"), big);
     EXPECT_EQ(ftpSessionRead(receiver.save() + "/two.jpg"), big);
 
@@ -560,6 +563,96 @@ TEST(FtpSession, NamesUpToTheFileSystemLimitAreStoredLongerOnesRefused)
     expected.sort();
     EXPECT_EQ(receiver.filesEverywhere(), expected);
     EXPECT_FALSE(QFileInfo::exists(receiver.save() + "/DCIM"));
+}
+
+} // namespace vantrel::test
+
+namespace vantrel::test {
+
+// After an upload's "226" the client's own system tells whether it lived:
+// a killed client's refuses the reply (or had closed before it came), a
+// living one acknowledges it and goes on or hangs up in order. The wait
+// for a quiet client is long here, so that only those signs decide.
+TEST(FtpSession, TheClientsFateAfterTheReplyDecidesTheFile)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.storeGraceMs = 60 * 1000;
+    FtpTestReceiver receiver(limits);
+    const QByteArray jpeg = ftpTestJpeg();
+    enum class End { KilledWithReplyUnread, KilledDataFirst, HangsUpAfterReply };
+    const struct
+    {
+        const char *name;
+        End end;
+        bool stored;
+    } rows[] = {
+        {"killed.jpg", End::KilledWithReplyUnread, false},
+        {"datafirst.jpg", End::KilledDataFirst, false},
+        {"hungup.jpg", End::HangsUpAfterReply, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FtpTestClient client(receiver.port());
+        client.reply();
+        client.login();
+        const quint16 clientPort = client.control->localPort();
+        std::unique_ptr<QTcpSocket> data = client.passive();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(client.command(QStringLiteral("STOR ") + row.name), "150 Opening data connection");
+        // Read one byte at a time: the rest of a reply stays unread in the system.
+        if (row.end == End::KilledWithReplyUnread)
+            client.control->setReadBufferSize(1);
+        data->write(jpeg);
+        ASSERT_TRUE(waitUntil([&] { return data->bytesToWrite() == 0; }));
+        switch (row.end) {
+        case End::KilledWithReplyUnread:
+            data->disconnectFromHost();
+            ASSERT_TRUE(waitUntil([&] {
+                char peek[8];
+                return client.control->bytesAvailable() > 0
+                       || ::recv(int(client.control->socketDescriptor()), peek, sizeof peek, MSG_PEEK | MSG_DONTWAIT) > 0;
+            })) << "no reply came";
+            client.control->abort();
+            break;
+        case End::KilledDataFirst:
+            data->abort();
+            client.control->abort();
+            break;
+        case End::HangsUpAfterReply:
+            data->disconnectFromHost();
+            EXPECT_EQ(client.reply(), "226 Transfer complete");
+            client.control->disconnectFromHost();
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !ftpSessionFrom(*receiver.server, clientPort); }))
+            << "the session did not end";
+        const QString path = receiver.save() + '/' + row.name;
+        if (row.stored) {
+            EXPECT_EQ(ftpSessionRead(path), jpeg);
+            EXPECT_EQ(receiver.events.count("stored " + path), 1) << receiver.events.join('|').toStdString();
+        } else {
+            EXPECT_FALSE(receiver.events.contains("stored " + path)) << receiver.events.join('|').toStdString();
+        }
+    }
+    // Only the file of the client that lived, and no hidden file.
+    EXPECT_EQ(receiver.filesEverywhere(), QStringList({"shoot/FTP/hungup.jpg"}));
+
+    // A client that goes on at once: its next passive mode is answered,
+    // and a command on the file finds it in place.
+    FtpTestClient camera(receiver.port());
+    camera.reply();
+    camera.login();
+    std::unique_ptr<QTcpSocket> data = camera.passive();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(camera.command("STOR next.jpg"), "150 Opening data connection");
+    data->write(jpeg);
+    ASSERT_TRUE(waitUntil([&] { return data->bytesToWrite() == 0; }));
+    data->disconnectFromHost();
+    EXPECT_EQ(camera.reply(), "226 Transfer complete");
+    camera.send("EPSV\r\nSIZE next.jpg\r\n");
+    EXPECT_TRUE(camera.reply().startsWith("229 Entering Extended Passive Mode"));
+    EXPECT_EQ(camera.reply(), "213 " + QString::number(jpeg.size()));
+    EXPECT_EQ(ftpSessionRead(receiver.save() + "/next.jpg"), jpeg);
 }
 
 } // namespace vantrel::test

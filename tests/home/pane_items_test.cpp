@@ -9,10 +9,15 @@
 #include "page/widget/pane/my_pane_item_separator.h"
 #include "page/widget/pane/pane_entry.h"
 #include "page/widget/pane/pane_hover_box.h"
+#include "widget/control_guards.h"
 
 #include "support/pointer.h"
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QWheelEvent>
+
+#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -80,17 +85,23 @@ TEST(PaneItems, OnlySelectableKindsCountForTheSelectedIndex)
     EXPECT_EQ(pane.indexes(), (QList<int>{0, 17}));
 }
 
-// Choosing an entry rebuilds the pane: the list must stay where it was
-// scrolled, or an entry chosen near the end leaves the view.
-TEST(PaneItems, ChoosingAnEntryKeepsTheListScrolled)
+// Thirty entries in a pane 300 high: the list scrolls.
+void showThirtyEntries(MyNavigationPane &pane)
 {
-    MyNavigationPane pane;
     PaneItems body;
     for (int i = 0; i < 30; ++i)
         body.push_back(make<PaneEntry>(QStringLiteral("\u2302"), QStringLiteral("条目%1").arg(i)));
     pane.setItems(body, {});
     pane.resize(pane.width(), 300);
     pane.show();
+}
+
+// Choosing an entry rebuilds the pane: the list must stay where it was
+// scrolled, or an entry chosen near the end leaves the view.
+TEST(PaneItems, ChoosingAnEntryKeepsTheListScrolled)
+{
+    MyNavigationPane pane;
+    showThirtyEntries(pane);
     QApplication::processEvents();
     auto *area = pane.findChild<QScrollArea *>();
     ASSERT_TRUE(area);
@@ -101,6 +112,39 @@ TEST(PaneItems, ChoosingAnEntryKeepsTheListScrolled)
     pane.setSelectedIndex(29);
     QApplication::processEvents();
     EXPECT_EQ(area->verticalScrollBar()->value(), scrolled);
+}
+
+// A wheel over the list moves the rows under a still pointer: the row the
+// pointer was on loses its hover look and the one now under it takes it.
+TEST(PaneItems, HoverFollowsTheRowUnderAStillPointerAfterAWheel)
+{
+    MyNavigationPane pane;
+    showThirtyEntries(pane);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    auto *area = pane.findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QList<PaneHoverBox *> rows = area->widget()->findChildren<PaneHoverBox *>();
+    ASSERT_GE(rows.size(), 30);
+    std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+    PaneHoverBox *first = rows.first();
+    const QPoint at = first->mapToGlobal(first->rect().center());
+    // The shared control rules follow the pointer after a scroll.
+    ControlGuards::install(qApp);
+    QCursor::setPos(at);
+    first->setAttribute(Qt::WA_UnderMouse);
+    test::hover(first, true);
+    ASSERT_TRUE(first->isHovered());
+
+    QWheelEvent wheel(area->viewport()->mapFromGlobal(QPointF(at)), QPointF(at), QPoint(), QPoint(0, -120 * 3),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    ASSERT_GT(area->verticalScrollBar()->value(), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(first->isHovered()) << "the row scrolled away keeps its hover look";
+    for (PaneHoverBox *row : rows) {
+        const bool under = row->rect().contains(row->mapFromGlobal(at));
+        EXPECT_EQ(row->isHovered(), under) << row->y();
+    }
 }
 
 TEST(PaneItems, TextItemCountAndColoursByState)

@@ -9,6 +9,8 @@
 #include "page/combo/combo_pane.h"
 #include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
+#include "page/pane/schedule/plan_list_dialogs.h"
+#include "page/pane/schedule/plan_pickers.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "page/portfolio/portfolio_pane.h"
 #include "page/project/project_pane.h"
@@ -138,6 +140,31 @@ QList<PaneCase> paneCases()
              return !view->isLoading() && view->emptyText().isEmpty() && !view->showsFailed();
          },
          [](QWidget *p) { readsPane<ReservationPane>(p)->view()->loadData(); }},
+        // The schedule's plan lists: one stage of the status strip, and the
+        // plans without a time.
+        {"plans of a stage", QStringLiteral("/plan/list/status"), notAList,
+         [](QWidget *page) { return new StatusPlanListDialog(0, QStringLiteral("待处理"), page); },
+         QStringLiteral("暂无相关计划"),
+         [](QWidget *p) {
+             auto *list = readsPane<PlanListBody>(p);
+             return !list->isLoading() && !list->plans().isEmpty() && !list->showsFailed();
+         },
+         [](QWidget *p) { readsPane<PlanListBody>(p)->loadData(); }},
+        {"pending plans", QStringLiteral("/plan/list/pending"), notAList,
+         [](QWidget *page) { return new PendingPlanListDialog(page); }, QStringLiteral("暂无待定的计划"),
+         [](QWidget *p) {
+             auto *list = readsPane<PlanListBody>(p);
+             return !list->isLoading() && !list->plans().isEmpty() && !list->showsFailed();
+         },
+         [](QWidget *p) { readsPane<PlanListBody>(p)->loadData(); }},
+        // The customers a new plan is picked for.
+        {"customers to plan for", QStringLiteral("/customer/search"), R"([{"id": "x"}])",
+         [](QWidget *page) { return new CustomerSearchDialog(page); }, QStringLiteral("暂无已登记客户~"),
+         [](QWidget *p) {
+             auto *dialog = readsPane<CustomerSearchDialog>(p);
+             return !dialog->isLoading() && !dialog->customers().isEmpty();
+         },
+         [](QWidget *p) { readsPane<CustomerSearchDialog>(p)->loadData(); }},
         {"roles", QStringLiteral("/role/list"), notAList, [](QWidget *page) { return new RolePane(page); }, QString(),
          [](QWidget *p) {
              auto *pane = readsPane<RolePane>(p);

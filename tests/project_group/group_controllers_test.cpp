@@ -404,6 +404,38 @@ TEST_F(GroupPageCtlFixture, ReorderShowsAtOnceAndUndoesARefusal)
     EXPECT_EQ(gctlMemberIds(c->projects()), before) << "the refused move is undone";
 }
 
+// "刷新" says "已刷新" only when the group and its members were read; a
+// failed read shows why and keeps the group and its members as shown.
+TEST_F(GroupPageCtlFixture, ARefreshThatFailsKeepsTheMembersAndIsNotCalledRefreshed)
+{
+    ASSERT_EQ(gctlMemberIds(c->projects()), members);
+    ASSERT_EQ(c->projectGroup().title, QStringLiteral("毕业季"));
+    const struct
+    {
+        const char *name;
+        const char *failing; // nullptr: both are read
+    } cases[] = {
+        {"the group's read fails", "/project/group/info"},
+        {"the members' read fails", "/project/group/project/list"},
+        {"both are read", nullptr},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.failing)
+            faults().add(QString::fromLatin1(row.failing), Fault::httpStatus(503));
+        std::optional<bool> answered;
+        c->refreshData([&answered](bool ok) { answered = ok; });
+        ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+        settle();
+        const QStringList shown = takeInfoBars(page.get());
+        EXPECT_EQ(*answered, !row.failing);
+        EXPECT_EQ(shown.contains(QStringLiteral("已刷新|")), !row.failing) << shown.join(u',').toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("失败：|系统繁忙")), row.failing != nullptr) << shown.join(u',').toStdString();
+        EXPECT_EQ(gctlMemberIds(c->projects()), members);
+        EXPECT_EQ(c->projectGroup().title, QStringLiteral("毕业季"));
+    }
+}
+
 TEST_F(GroupPageCtlFixture, ReorderToTopOnlyMovesLaterMembers)
 {
     c->reorderToTop(members[0]);

@@ -529,6 +529,35 @@ TEST_F(GroupScreenFixture, TipsOnceAndOnlyWhileShown)
     delete again;
 }
 
+// Return answers the welcome's one button; once it is gone nothing of it
+// is left over the window: the next click reaches what lies under it.
+TEST_F(GroupScreenFixture, TipsCloseWithReturnAndLeaveTheNextClickToThePage)
+{
+    open(1318, 720);
+    auto *pane = new ProjectGroupPane(page.get());
+    pane->setGeometry(200, 0, 1118, 720);
+    pane->show();
+    auto *beside = new QPushButton(QStringLiteral("标准选片"), page.get());
+    beside->setGeometry(20, 300, 150, 36);
+    beside->show();
+    int clicks = 0;
+    QObject::connect(beside, &QPushButton::clicked, beside, [&clicks] { ++clicks; });
+    ASSERT_TRUE(waitFor([this] { return page->findChild<QWidget *>(QStringLiteral("groupTipsDialog")) != nullptr; }, 2000));
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *tips = page->findChild<QWidget *>(QStringLiteral("groupTipsDialog"));
+    ASSERT_TRUE(focused && (focused == tips || tips->isAncestorOf(focused))) << "the welcome has not the focus";
+    QTest::keyClick(focused, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return page->findChildren<QWidget *>(QStringLiteral("groupTipsDialog")).isEmpty(); }))
+        << "Return left the welcome open";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPoint at = beside->mapTo(page->window(), beside->rect().center());
+    QWidget *under = page->window()->childAt(at);
+    EXPECT_TRUE(under == beside || beside->isAncestorOf(under)) << (under ? under->metaObject()->className() : "nothing");
+    QTest::mouseClick(page->window()->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks, 1) << "the first click after the welcome went elsewhere";
+    delete pane;
+}
+
 TEST_F(GroupScreenFixture, TitleBarShowsItsMarkAndReadableRemoveButtons)
 {
     open(1318, 720);

@@ -75,8 +75,8 @@ protected:
         standIn().routes().addPublic("GET", "/t/list", [](const RouteRequest &) {
             return RouteReply::json(200, Json::array({{{"code", "0000"}}}));
         });
-        standIn().routes().addSigned("GET", "/t/signed", echo);
-        standIn().routes().addSigned("GET", "/t/locked", echo, "aKeyNoRoleHolds");
+        standIn().routes().addSigned("GET", "/t/signed", StaffKey::signedIn, echo);
+        standIn().routes().addSigned("GET", "/t/locked", "aKeyNoRoleHolds", echo);
         requestLog().clear();
     }
 

@@ -56,6 +56,71 @@ TEST(RouteHelpers, Paging)
     }
 }
 
+// A page binds its slice of a statement, cuts rows in hand the same way,
+// and counts the pages the numbered lists answer as "total".
+TEST(RouteHelpers, PageCutsStatementsAndRowsAlike)
+{
+    Database db;
+    QString error;
+    ASSERT_TRUE(db.open({}, &error)) << error.toStdString();
+    db.exec("CREATE TABLE t (id INTEGER)");
+    Json rows = Json::array();
+    for (int id = 1; id <= 7; ++id) {
+        db.exec("INSERT INTO t VALUES (?)", {id});
+        rows.push_back({{"id", id}});
+    }
+    const struct
+    {
+        RouteHelpers::Page page;
+        std::vector<int> ids;
+        qint64 pages;
+    } cases[] = {
+        {{0, 3}, {1, 2, 3}, 3},
+        {{6, 3}, {7}, 3},
+        {{9, 3}, {}, 3},
+        {{0, 7}, {1, 2, 3, 4, 5, 6, 7}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page.offset);
+        QVariantList values;
+        const QString sql = "SELECT id FROM t ORDER BY id" + c.page.sql(values);
+        const Json fromStore = RouteHelpers::selectList(db, sql, values, {{"id", "id"}});
+        const Json fromHand = c.page.slice(rows);
+        Json expected = Json::array();
+        for (int id : c.ids)
+            expected.push_back({{"id", id}});
+        EXPECT_EQ(fromStore, expected);
+        EXPECT_EQ(fromHand, expected);
+        EXPECT_EQ(c.page.pagesOf(7), c.pages);
+    }
+    EXPECT_EQ((RouteHelpers::Page{0, 20}.pagesOf(0)), 0);
+}
+
+TEST(RouteHelpers, CheckedNumberedPageRefusesWhatItCannotPage)
+{
+    const struct
+    {
+        FormItems form;
+        bool ok;
+    } cases[] = {
+        {{{"pageNum", "2"}, {"size", "10"}}, true},
+        {{{"pageNum", "0"}, {"size", "10"}}, false},
+        {{{"pageNum", "1"}, {"size", "0"}}, false},
+        {{{"pageNum", "1"}, {"size", "100001"}}, false},
+        {{{"size", "10"}}, false},
+    };
+    for (const auto &c : cases) {
+        Params p(c.form);
+        if (c.ok) {
+            const auto page = RouteHelpers::checkedNumberedPage(p.request, "size", 100000);
+            EXPECT_EQ(page.offset, 10);
+            EXPECT_EQ(page.limit, 10);
+        } else {
+            EXPECT_THROW(RouteHelpers::checkedNumberedPage(p.request, "size", 100000), ParamError);
+        }
+    }
+}
+
 TEST(RouteHelpers, RecordsCarryTheKindsTheReadersWant)
 {
     Database db;

@@ -20,15 +20,14 @@ protected:
         StandInFixture::SetUp();
         // Routes as a later subsystem would add them: one without a key,
         // one that needs a key the demo staff member holds, one it lacks.
-        standIn().routes().addSigned("GET", "/test/whoami", [](const RouteRequest &request) {
+        standIn().routes().addSigned("GET", "/test/whoami", StaffKey::signedIn, [](const RouteRequest &request) {
             return RouteReply::success({{"gid", request.session->gid}, {"sid", request.session->sid}});
         });
-        standIn().routes().addSigned(
-            "GET", "/test/projects", [](const RouteRequest &) { return RouteReply::success(); },
-            "viewProjects");
-        standIn().routes().addSigned(
-            "POST", "/test/wallet", [](const RouteRequest &) { return RouteReply::success(); }, "manageWallet");
-        standIn().routes().addSigned("POST", "/test/echo", [](const RouteRequest &request) {
+        standIn().routes().addSigned("GET", "/test/projects", StaffKey::viewProjects,
+                                     [](const RouteRequest &) { return RouteReply::success(); });
+        standIn().routes().addSigned("POST", "/test/wallet", StaffKey::manageWallet,
+                                     [](const RouteRequest &) { return RouteReply::success(); });
+        standIn().routes().addSigned("POST", "/test/echo", StaffKey::signedIn, [](const RouteRequest &request) {
             return RouteReply::success({{"json", request.json}, {"title", request.text("title").toStdString()}});
         });
     }

@@ -19,7 +19,7 @@
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "routes/auth_routes.h"
-#include "routes/wallet_routes.h"
+#include "routes/wallet_ledger.h"
 #include "support/fake_file_dialogs.h"
 #include "utils/xlsx/xlsx_reader.h"
 #include "page/wallet/wallet_dialogs.h"
@@ -139,7 +139,7 @@ protected:
                     return value;
         return QStringLiteral("<absent>");
     }
-    QString ledgerCheck() { return WalletRoutes::check(standIn().database(), mainSession().gid); }
+    QString ledgerCheck() { return WalletLedger::check(standIn().database(), mainSession().gid); }
     qint64 ledgerRows(const QString &key, const QString &kind)
     {
         return standIn()
@@ -265,7 +265,7 @@ TEST_F(WalletFlowTest, WithdrawalPressedTwiceOrFromTwoPlacesIsSentOnce)
     ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
     const int row = rowWhere(list, [&](const ProjectOrder &o) {
         return OrderMoneyActions::canWithdraw(o) && !o.subMchid
-               && WalletRoutes::withdrawBlock(standIn().database(), o.id).isEmpty();
+               && WalletLedger::withdrawBlock(standIn().database(), o.id).isEmpty();
     });
     ASSERT_GE(row, 0);
     const ProjectOrder order = list->orders()[row];
@@ -319,7 +319,7 @@ TEST_F(WalletFlowTest, WithdrawalPressedTwiceOrFromTwoPlacesIsSentOnce)
     EXPECT_EQ(list->button(row, QStringLiteral("withdrawButton"))->text(), QStringLiteral("已提现"));
     EXPECT_EQ(photog.count, 1);
     EXPECT_TRUE(shownBars.contains(QStringLiteral("提现成功|款项将在24小时内到账"))) << shownBars.join(',').toStdString();
-    EXPECT_EQ(ledgerRows(WalletRoutes::projectKey(order.id), QStringLiteral("withdrawal")), 1);
+    EXPECT_EQ(ledgerRows(WalletLedger::projectKey(order.id), QStringLiteral("withdrawal")), 1);
     EXPECT_EQ(ledgerCheck(), QString());
     // The backend pays out once and refunds no paid-out temporary order.
     EXPECT_NE(postForm(QStringLiteral("/project/order/withdraw"), {{QStringLiteral("orderId"), order.id}, {QStringLiteral("payWay"), QStringLiteral("2")}},
@@ -366,7 +366,7 @@ TEST_F(WalletFlowTest, LostAnswerReloadsThePageAndTheSecondPressIsRefused)
     list->refund(list->orders()[row]);
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/order/refund")), 1) << "a refunded order sends nothing more";
-    EXPECT_EQ(ledgerRows(WalletRoutes::projectKey(order.id), QStringLiteral("refund")), 1);
+    EXPECT_EQ(ledgerRows(WalletLedger::projectKey(order.id), QStringLiteral("refund")), 1);
     EXPECT_EQ(ledgerCheck(), QString());
 
     // A 503 after the change: the same.

@@ -14,6 +14,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
+#include <QWheelEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeySequence>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -89,6 +93,43 @@ TEST_F(ControlGuardsTest, TextsOnButtonsShowTheirAmpersandAndGrabNoMnemonic)
     }
     // No "&" of a text becomes an Alt shortcut of its control.
     EXPECT_TRUE(QKeySequence::mnemonic(title).isEmpty());
+}
+
+// A tool button at its own size has room for the "&" it shows; the folder
+// chooser Qt builds keeps its own mnemonics: "&Choose" reads "Choose", whole.
+TEST_F(ControlGuardsTest, ButtonsFitTheirLiteralTextAndQtsChooserReadsItsOwnLabels)
+{
+    const QString title = QStringLiteral("x y+z&w=v 栏%");
+    {
+        // (A push button the style sheet draws is measured by the sheet.)
+        QToolButton button(page.get());
+        button.setText(QString(title).remove(QLatin1Char('&')));
+        const int without = button.sizeHint().width();
+        button.setText(title);
+        EXPECT_GE(button.sizeHint().width() - without, button.fontMetrics().horizontalAdvance(QLatin1Char('&')) - 1);
+    }
+
+    QFileDialog chooser(page.get(), QStringLiteral("选择文件夹"), QDir::tempPath());
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    chooser.show();
+    settle();
+    QPushButton *accept = nullptr;
+    for (QPushButton *button : chooser.findChildren<QPushButton *>())
+        if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Choose"))
+            accept = button;
+    ASSERT_TRUE(accept) << "no Choose button";
+    const QString label = accept->text();
+    QString read = label;
+    read.remove(QLatin1Char('&'));
+    const QFontMetrics metrics(accept->font());
+    const int ink = inkWidth(accept, label);
+    EXPECT_LT(std::abs(ink - metrics.horizontalAdvance(read)), std::abs(ink - metrics.horizontalAdvance(label)))
+        << "the chooser's button shows its \"&\": " << ink;
+    EXPECT_GE(accept->width(), accept->sizeHint().width());
+    EXPECT_GE(accept->width(), metrics.horizontalAdvance(read));
+    test::saveShot(&chooser, QStringLiteral("folder_chooser"));
 }
 
 TEST_F(ControlGuardsTest, ToolRowButtonShowsTheTextItIsGivenThroughAnyPointer)
@@ -185,6 +226,42 @@ TEST_F(ControlGuardsTest, TheWheelScrollsTheFormOverUnfocusedFieldsAndEditsTheFo
     }
 }
 
+// A wheel scrolls rows under a still pointer: the row the pointer was over
+// is left (its hover look goes) and the row now under it is entered.
+TEST_F(ControlGuardsTest, AfterAWheelTheRowUnderTheStillPointerIsTheHoveredOne)
+{
+    auto *area = new QScrollArea(page.get());
+    area->setGeometry(100, 100, 300, 300);
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setSpacing(0);
+    QList<QPushButton *> rows;
+    for (int i = 0; i < 30; ++i) {
+        rows << new QPushButton(QStringLiteral("第%1行").arg(i));
+        rows.last()->setFixedHeight(40);
+        column->addWidget(rows.last());
+    }
+    area->setWidget(list);
+    area->setWidgetResizable(true);
+    area->show();
+    settle();
+    QPushButton *first = rows.first();
+    const QPoint at = first->mapToGlobal(first->rect().center());
+    QCursor::setPos(at);
+    first->setAttribute(Qt::WA_UnderMouse); // as the window system's enter leaves it
+    ASSERT_TRUE(first->underMouse());
+    QWheelEvent wheel(area->viewport()->mapFromGlobal(QPointF(at)), QPointF(at), QPoint(), QPoint(0, -120 * 2),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    ASSERT_GT(area->verticalScrollBar()->value(), 0);
+    settle();
+    for (QPushButton *row : rows) {
+        const bool under = row->rect().contains(row->mapFromGlobal(at));
+        EXPECT_EQ(row->underMouse(), under) << row->text().toStdString();
+    }
+    delete area;
+}
+
 TEST_F(ControlGuardsTest, TypedDigitsReachTheNumberBox)
 {
     std::vector<int> reported;
@@ -241,7 +318,10 @@ TEST_F(ControlGuardsTest, AmountBoxesShowTheWholeAmountAndLimitOnlyTyping)
 }
 
 // The ways a person puts text into a box, each as the box meets it.
-enum class LimitWay { typed, pasteKeys, contextMenu, dropped, middleButton, inputMethod };
+enum class LimitWay { typed, pasteKeys, contextMenu, dropped, movedIn, middleButton, inputMethod };
+
+// What the last drop told its source: a move takes the text away from there.
+Qt::DropAction limitDropAnswer = Qt::IgnoreAction;
 
 const char *limitWayName(LimitWay way)
 {
@@ -250,6 +330,7 @@ const char *limitWayName(LimitWay way)
     case LimitWay::pasteKeys: return "pasted with the keys";
     case LimitWay::contextMenu: return "pasted from the context menu";
     case LimitWay::dropped: return "dropped";
+    case LimitWay::movedIn: return "moved in by a drag";
     case LimitWay::middleButton: return "pasted with the middle button";
     case LimitWay::inputMethod: return "committed by an input method";
     }
@@ -297,16 +378,21 @@ void limitInsert(QLineEdit *edit, LimitWay way, int at, int selected, const QStr
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
         break;
     }
-    case LimitWay::dropped: {
+    case LimitWay::dropped:
+    case LimitWay::movedIn: {
         QMimeData data;
         data.setText(text);
         const QPoint point = limitPointBefore(edit, at);
-        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // A drag that may move the text proposes to move it.
+        const Qt::DropActions actions = way == LimitWay::movedIn ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
+        const Qt::KeyboardModifiers modifiers = way == LimitWay::movedIn ? Qt::ShiftModifier : Qt::NoModifier;
+        QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(edit, &enter);
-        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(point, actions, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(edit, &move);
-        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(edit, &drop);
+        limitDropAnswer = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
         break;
     }
     case LimitWay::middleButton: {
@@ -344,13 +430,13 @@ TEST_F(ControlGuardsTest, EveryWayInIsHeldToTheLimitAsTyping)
     };
     const bool selection = QApplication::clipboard()->supportsSelection();
     for (const LimitWay way : {LimitWay::typed, LimitWay::pasteKeys, LimitWay::contextMenu, LimitWay::dropped,
-                               LimitWay::middleButton, LimitWay::inputMethod}) {
+                               LimitWay::movedIn, LimitWay::middleButton, LimitWay::inputMethod}) {
         // The middle button pastes only where the system keeps a selection
         // (X11): QT_QPA_PLATFORM=xcb runs these rows, offscreen has none.
         if (way == LimitWay::middleButton && !selection)
             continue;
         // A drop or a click places the cursor and replaces no selection.
-        const bool atPoint = way == LimitWay::dropped || way == LimitWay::middleButton;
+        const bool atPoint = way == LimitWay::dropped || way == LimitWay::movedIn || way == LimitWay::middleButton;
         for (const auto &c : cases) {
             if (atPoint && c.selected > 0)
                 continue;
@@ -374,6 +460,14 @@ TEST_F(ControlGuardsTest, EveryWayInIsHeldToTheLimitAsTyping)
             }
             if (!atPoint) {
                 EXPECT_EQ(edit->cursorPosition(), c.cursor);
+            }
+            if (way == LimitWay::movedIn) {
+                // Only a drag the box took whole may take the text from its
+                // source; one cut at the limit copies, one with no room is refused.
+                const qsizetype took = c.held.size() - c.shown.size();
+                const Qt::DropAction expected =
+                    took == 0 ? Qt::IgnoreAction : (took == c.put.size() ? Qt::MoveAction : Qt::CopyAction);
+                EXPECT_EQ(limitDropAnswer, expected);
             }
             delete edit;
         }
@@ -401,3 +495,4 @@ TEST_F(ControlGuardsTest, NameBoxesSendWhatTheyShow)
 
 } // namespace
 } // namespace vantrel
+

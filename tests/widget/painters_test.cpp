@@ -26,44 +26,79 @@ QImage canvas(int w, int h)
     return image;
 }
 
-// Runs of drawn pixels met along the main diagonal, which crosses every
-// hatch stroke at right angles.
-int strokesAlongDiagonal(const QImage &image)
+bool painted(const QImage &image, int x, int y)
 {
-    int runs = 0;
-    bool inside = false;
+    return qAlpha(image.pixel(x, y)) > 8;
+}
+
+// The smallest rectangle that holds every painted pixel.
+QRect paintedBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (painted(image, x, y))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The last painted column of a row; -1 when the row is empty.
+int rightEdge(const QImage &image, int y)
+{
+    for (int x = image.width() - 1; x >= 0; --x)
+        if (painted(image, x, y))
+            return x;
+    return -1;
+}
+
+// Runs of painted pixels met along the main diagonal, which crosses every
+// hatch stroke at right angles: where each starts and ends.
+QList<QPair<int, int>> runsAlongDiagonal(const QImage &image)
+{
+    QList<QPair<int, int>> runs;
     for (int t = 0; t < image.width(); ++t) {
-        const bool drawn = qAlpha(image.pixel(t, t)) > 8;
-        if (drawn && !inside)
-            ++runs;
-        inside = drawn;
+        if (!painted(image, t, t))
+            continue;
+        if (!runs.isEmpty() && runs.last().second == t - 1)
+            runs.last().second = t;
+        else
+            runs.append({t, t});
     }
     return runs;
 }
 
-TEST(DisableBgPainterTest, HatchHasTheDiagonalAndStrokesOnEachSide)
+QImage hatch(int side)
 {
-    const struct { int side; int strokes; } cases[] = {
-        {100, 7}, // d = 141, n = 2: the diagonal and 3 on each side
-        {40, 3},  // d = 56 < 60, n = 0: still one on each side
-        {130, 7}, // d = 183, n = 3: 4 on each side, but the outer ones miss a 130 box's diagonal
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.side);
-        QImage image = canvas(c.side, c.side);
-        {
-            QPainter painter(&image);
-            painter.setClipRect(image.rect());
-            DisableBgPainter::paint(painter, image.size());
+    QImage image = canvas(side, side);
+    QPainter painter(&image);
+    painter.setClipRect(image.rect());
+    DisableBgPainter::paint(painter, image.size());
+    return image;
+}
+
+TEST(DisableBgPainterTest, HatchCoversTheBoxWithEvenStrokes)
+{
+    for (const int side : {40, 100, 130}) {
+        SCOPED_TRACE(side);
+        const QImage image = hatch(side);
+        const auto runs = runsAlongDiagonal(image);
+        // Strokes 30 apart across a 45° hatch meet the diagonal every 15.
+        ASSERT_GE(runs.size(), side / 15 - 1);
+        for (qsizetype i = 1; i < runs.size(); ++i) {
+            EXPECT_NEAR(runs[i].first - runs[i - 1].first, 15, 1) << i;
+            EXPECT_GT(runs[i].first, runs[i - 1].second + 1) << "strokes run together at " << i;
         }
-        const int n = int(std::sqrt(2.0 * c.side * c.side)) / 30 / 2;
-        EXPECT_EQ(DisableBgPainter::lines(image.size()).size(), 1 + 2 * (n + 1));
-        if (c.side != 130) {
-            EXPECT_EQ(strokesAlongDiagonal(image), c.strokes);
-        }
-        // White at 10 % where a stroke lies: the main one crosses the centre.
-        const QRgb centre = image.pixel(c.side / 2, c.side / 2);
-        EXPECT_NEAR(qAlpha(centre), 26, 2);
+        // No bare corner: the strokes reach both ends of the box.
+        EXPECT_LT(runs.first().first, 15);
+        EXPECT_GT(runs.last().second, side - 16);
+        // White at 10 % where a stroke lies, the same wherever strokes meet
+        // the edges; the main one crosses the centre.
+        EXPECT_NEAR(qAlpha(image.pixel(side / 2, side / 2)), 26, 2);
+        int strongest = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                strongest = qMax(strongest, qAlpha(image.pixel(x, y)));
+        EXPECT_LE(strongest, 28);
     }
 }
 
@@ -81,44 +116,84 @@ TEST(PaintersTest, TrianglePointsDownFromTheTopEdge)
 
 TEST(PaintersTest, FastBadgeWidensDownwardsAndGroupBadgeUpwards)
 {
-    const QSizeF size(46, 18);
-    const QPainterPath fast = SlantedRectanglePainterForFast::path(size);
-    EXPECT_TRUE(fast.contains(QPointF(45.5, 13)));  // right edge reaches out below
-    EXPECT_FALSE(fast.contains(QPointF(45.5, 1)));  // and is rounded in at the top
-    EXPECT_TRUE(fast.contains(QPointF(1, 1)));
-    EXPECT_NEAR(fast.boundingRect().width(), 46, 0.01);
-
-    const QPainterPath group = SlantedRectanglePainterForGroup::path(QSizeF(100, 24));
-    EXPECT_TRUE(group.contains(QPointF(99, 0.5)));
-    EXPECT_FALSE(group.contains(QPointF(97, 23)));
-    EXPECT_TRUE(group.contains(QPointF(50, 23)));
-
-    QImage image = canvas(46, 18);
-    QPainter painter(&image);
-    SlantedRectanglePainterForFast::paint(painter, size);
-    painter.end();
-    const QColor left = image.pixelColor(1, 9);
-    const QColor right = image.pixelColor(44, 12);
-    EXPECT_GT(left.green(), right.green()); // 0x00F6C7 towards 0x0087E9
+    QImage fast = canvas(46, 18);
+    {
+        QPainter painter(&fast);
+        SlantedRectanglePainterForFast::paint(painter, fast.size());
+    }
+    EXPECT_EQ(paintedBounds(fast), fast.rect());
+    // The right edge leans out below and is rounded in at the top.
+    EXPECT_FALSE(painted(fast, 45, 0));
+    EXPECT_GE(rightEdge(fast, 13) - rightEdge(fast, 2), 3);
+    for (int y = 0; y < 18; ++y)
+        EXPECT_TRUE(painted(fast, 0, y)) << y;
+    // Green on the left towards blue on the right (0x00F6C7 to 0x0087E9).
+    const QColor left = fast.pixelColor(1, 9);
+    const QColor right = fast.pixelColor(42, 9);
+    EXPECT_GT(left.green(), right.green());
     EXPECT_LT(left.blue(), right.blue());
+
+    QImage group = canvas(100, 24);
+    {
+        QPainter painter(&group);
+        SlantedRectanglePainterForGroup::paint(painter, group.size());
+    }
+    EXPECT_EQ(paintedBounds(group), group.rect());
+    EXPECT_TRUE(painted(group, 99, 0));
+    EXPECT_GE(rightEdge(group, 1) - rightEdge(group, 22), 4);
+    // Black at 70 %.
+    const QColor shade = group.pixelColor(50, 12);
+    EXPECT_EQ(shade.red() + shade.green() + shade.blue(), 0);
+    EXPECT_NEAR(shade.alpha(), 179, 1);
 }
 
 TEST(PaintersTest, OnlyStandardProjectsGetTheGroupBadge)
 {
+    // The group look is a dark shade, the fast look a green-blue gradient.
     for (const auto &[type, group] : {std::pair{1, true}, {2, false}, {3, false}}) {
-        SlantedRectangleContainer badge(46, 18, new QLabel(QStringLiteral("极速")), type);
-        EXPECT_EQ(badge.usesGroupPainter(), group) << type;
+        SCOPED_TRACE(type);
+        SlantedRectangleContainer badge(46, 18, new QLabel, type);
         EXPECT_EQ(badge.size(), QSize(46, 18));
+        QImage image = canvas(46, 18);
+        badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor inside = image.pixelColor(4, 9);
+        EXPECT_GT(inside.alpha(), 150);
+        EXPECT_EQ(inside.green() < 40 && inside.blue() < 40, group) << inside.name(QColor::HexArgb).toStdString();
+        // Only the fast badge leans out at its lower right.
+        EXPECT_EQ(rightEdge(image, 15) > rightEdge(image, 2), !group);
     }
 }
 
-TEST(PaintersTest, TabPillAndClipStrip)
+TEST(PaintersTest, TabPillReachesBeyondTheTabAndTheClipIsTheBottomStrip)
 {
     const QRectF tab(100, 0, 60, 48);
-    EXPECT_EQ(MyRadiusTabIndicator::BonePainter::pillRect(tab), QRectF(88, 9, 84, 28));
-    MyRadiusTabIndicator indicator;
-    EXPECT_EQ(indicator.getClipPath(tab).boundingRect(), QRectF(100, 46, 60, 2));
-    EXPECT_EQ(indicator.createBoxPainter().color.rgba(), 0x1900E64Bu);
+    QImage pill = canvas(260, 48);
+    {
+        QPainter painter(&pill);
+        MyRadiusTabIndicator().paint(painter, tab);
+    }
+    // 12 beyond each side, 9 below the top and 11 above the bottom.
+    const QRect bounds = paintedBounds(pill);
+    EXPECT_NEAR(bounds.left(), 88, 1);
+    EXPECT_NEAR(bounds.right(), 171, 1);
+    EXPECT_NEAR(bounds.top(), 9, 1);
+    EXPECT_NEAR(bounds.bottom(), 36, 1);
+    // Round ends: the box's corners stay bare.
+    EXPECT_FALSE(painted(pill, 88, 9));
+    EXPECT_FALSE(painted(pill, 171, 36));
+    // Accent green at about 10 %.
+    const QColor middle = pill.pixelColor(130, 23);
+    EXPECT_NEAR(middle.alpha(), 0x19, 1);
+    EXPECT_EQ(middle.red(), 0);
+    EXPECT_GT(middle.green(), 200);
+
+    QImage strip = canvas(260, 48);
+    {
+        QPainter painter(&strip);
+        painter.setClipPath(MyRadiusTabIndicator().getClipPath(tab));
+        painter.fillRect(strip.rect(), Qt::white);
+    }
+    EXPECT_EQ(paintedBounds(strip), QRect(100, 46, 60, 2));
 }
 
 TEST(MeasureSizeTest, ReportsOnlyWhenTheSizeChanged)

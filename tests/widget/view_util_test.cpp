@@ -6,6 +6,7 @@
 #include "page_fixture.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -79,6 +80,54 @@ TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)
     settle();
     EXPECT_FALSE(bar);
     EXPECT_TRUE(second);
+}
+
+// A bar never runs out of its layer nor cuts its text: where the layer is
+// narrower than the bar's one line (a narrow dialog or pane), the text wraps
+// and the bar is as tall as its lines.
+TEST_F(ViewUtilTest, AnInfoBarInANarrowLayerWrapsItsTextAndGrowsToFitIt)
+{
+    const struct
+    {
+        const char *name;
+        int layerWidth;
+        const char *title;
+        const char *content;
+    } cases[] = {
+        {"refusal in the page", 1318, "抱歉：", "您没有该操作的权限，请联系管理员"},
+        {"refusal in a dialog", 420, "抱歉：", "您没有该操作的权限，请联系管理员"},
+        {"refusal in a narrow pane", 300, "抱歉：", "您没有该操作的权限，请联系管理员"},
+        {"long reason", 480, "失败：", "文件夹“/home/studio/客户照片/2026/十二月”无法写入，请检查它的权限或换一个文件夹"},
+        {"message as the title", 300, "照片张数已超过100张，请删除部分照片后再添加", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget layer(page.get());
+        layer.setGeometry(0, 0, c.layerWidth, 600);
+        layer.show();
+        auto *bar = new InfoBar(QString::fromUtf8(c.title), QString::fromUtf8(c.content), InfoBarSeverity::error, 0,
+                                QPointF(0, 0.7), &layer);
+        settle();
+        EXPECT_TRUE(layer.rect().contains(bar->geometry()))
+            << bar->geometry().width() << " wide in " << c.layerWidth;
+        for (QLabel *label : bar->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(bar))
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(bar->rect().contains(label->geometry()));
+            // Every line of the text has its room.
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            const QFontMetrics metrics(label->font());
+            EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text().left(1)));
+        }
+        if (c.layerWidth > 1000) {
+            // With room enough, the refusal keeps its one line.
+            const QLabel *content = bar->findChildren<QLabel *>().last();
+            EXPECT_LE(content->height(), QFontMetrics(content->font()).height() + 2);
+        }
+        test::saveShot(&layer, QStringLiteral("info_bar_%1").arg(c.layerWidth));
+        delete bar;
+    }
 }
 
 // Refusals raised faster than they go (a save pressed again and again)

@@ -94,59 +94,109 @@ QString DashboardController::noRightText()
     return MainController::noRightText();
 }
 
-void DashboardController::loadData(Finished done)
+bool DashboardController::LoadRound::took(const CallStatus &status)
+{
+    if (status.ok())
+        return true;
+    if (!failure)
+        failure = status;
+    return false;
+}
+
+void DashboardController::LoadRound::showBar(const CallStatus &status)
+{
+    took(status);
+    if (barShown)
+        return;
+    barShown = true;
+    ReadFailedView::showErrorBar(status);
+}
+
+DashboardController::Finished DashboardController::_answering(const Round &round, Answer done)
+{
+    return [round, done = std::move(done)] {
+        if (done)
+            done(!round->failure);
+    };
+}
+
+void DashboardController::loadData(Answer done)
+{
+    auto round = std::make_shared<LoadRound>();
+    _loadData(round, _answering(round, std::move(done)));
+}
+
+void DashboardController::_loadData(Round round, Finished done)
 {
     // Each read waits for the one before it, as the figures are asked in
     // this order; a read the user may not see is skipped.
-    auto step4 = [this, done] {
-        loadScheduleSetting([this, done] {
-            loadPlans();
-            loadNotice();
-            emit changed();
-            finish(done);
+    auto step4 = [this, round, done] {
+        _loadScheduleSetting(round, [this, round, done] {
+            // The day's plans and the notice come in answers of their own;
+            // the load is finished when they are in.
+            auto pending = std::make_shared<int>(2);
+            const Finished one = [this, pending, done] {
+                if (--*pending == 0) {
+                    emit changed();
+                    finish(done);
+                }
+            };
+            _loadPlans(round, one);
+            _loadNotice(round, one);
         });
     };
-    auto step3 = [this, step4] {
+    auto step3 = [this, round, step4] {
         if (!hasPermission(PermissionKeys::viewShowcase))
             return step4();
-        UserFootprintService().getLastUsers(this, [this, step4](QList<User> users, const CallStatus &) {
-            _lastUsers = std::move(users);
+        UserFootprintService().getLastUsers(this, [this, round, step4](QList<User> users, const CallStatus &status) {
+            if (round->took(status))
+                _lastUsers = std::move(users);
             step4();
         });
     };
-    auto step2 = [this, step3] {
+    auto step2 = [this, round, step3] {
         if (!hasPermission(PermissionKeys::viewReservation))
             return step3();
-        ReservationService().getCountGroup(this, [this, step3](QList<StatusCount> counts, const CallStatus &status) {
-            _takeReservationCounts(std::move(counts), status);
+        ReservationService().getCountGroup(this, [this, round, step3](QList<StatusCount> counts, const CallStatus &status) {
+            _takeReservationCounts(std::move(counts), status, *round);
             step3();
         });
     };
     if (!hasPermission(PermissionKeys::viewSchedule))
         return step2();
-    PlanService().getPlanListByDay(_currentDay.midnightMs(), this, [this, step2](QList<Plan> plans, const CallStatus &) {
-        _planList = std::move(plans);
-        step2();
-    });
+    PlanService().getPlanListByDay(_currentDay.midnightMs(), this,
+                                   [this, round, step2](QList<Plan> plans, const CallStatus &status) {
+                                       if (round->took(status))
+                                           _planList = std::move(plans);
+                                       step2();
+                                   });
 }
 
-void DashboardController::loadProjectList(Finished done)
+void DashboardController::loadProjectList(Answer done)
+{
+    auto round = std::make_shared<LoadRound>();
+    _loadProjectList(round, _answering(round, std::move(done)));
+}
+
+void DashboardController::_loadProjectList(Round round, Finished done)
 {
     if (!hasPermission(PermissionKeys::viewProjects))
         return finish(done);
-    ProjectService().getCountGroupByStatus(this, [this, done](QList<StatusCount> counts, const CallStatus &status) {
+    ProjectService().getCountGroupByStatus(this, [this, round, done](QList<StatusCount> counts, const CallStatus &status) {
         _projectStatus = status;
         // A failed read keeps the figures shown so far; the error bar tells.
         if (!status.ok()) {
-            ReadFailedView::showErrorBar(status);
+            round->showBar(status);
             emit changed();
             return finish(done);
         }
         _projectCounts = std::move(counts);
-        ProjectService().getLastLocked(this, [this, done](std::optional<Project> locked, const CallStatus &) {
-            _lockedProject = std::move(locked);
-            ProjectService().getListByRecent(this, [this, done](QList<Project> recent, const CallStatus &) {
-                _recentProjects = std::move(recent);
+        ProjectService().getLastLocked(this, [this, round, done](std::optional<Project> locked, const CallStatus &status) {
+            if (round->took(status))
+                _lockedProject = std::move(locked);
+            ProjectService().getListByRecent(this, [this, round, done](QList<Project> recent, const CallStatus &status) {
+                if (round->took(status))
+                    _recentProjects = std::move(recent);
                 emit changed();
                 if (_lockedProject)
                     QTimer::singleShot(kShrinkMs, this, [this] { _setLockedScale(1.0); });
@@ -158,23 +208,40 @@ void DashboardController::loadProjectList(Finished done)
 
 void DashboardController::loadPlans(Finished done)
 {
+    _loadPlans(std::make_shared<LoadRound>(), std::move(done));
+}
+
+void DashboardController::_loadPlans(Round round, Finished done)
+{
     if (!hasPermission(PermissionKeys::viewSchedule))
         return finish(done);
-    PlanService().getPlanListByDay(_currentDay.midnightMs(), this, [this, done](QList<Plan> plans, const CallStatus &) {
-        _planList = std::move(plans);
-        _planMap = groupPlans(_planList);
-        emit changed();
-        finish(done);
-    });
+    PlanService().getPlanListByDay(_currentDay.midnightMs(), this,
+                                   [this, round, done](QList<Plan> plans, const CallStatus &status) {
+                                       // A failed read keeps the plans shown.
+                                       if (round->took(status)) {
+                                           _planList = std::move(plans);
+                                           _planMap = groupPlans(_planList);
+                                       }
+                                       emit changed();
+                                       finish(done);
+                                   });
 }
 
 void DashboardController::loadScheduleSetting(Finished done)
 {
-    ScheduleService().getGlobalSetting(this, [this, done](std::optional<ScheduleSetting> setting, const CallStatus &) {
-        _scheduleSetting = std::move(setting);
+    _loadScheduleSetting(std::make_shared<LoadRound>(), std::move(done));
+}
+
+void DashboardController::_loadScheduleSetting(Round round, Finished done)
+{
+    ScheduleService().getGlobalSetting(this, [this, round, done](std::optional<ScheduleSetting> setting,
+                                                                 const CallStatus &status) {
+        if (round->took(status))
+            _scheduleSetting = std::move(setting);
         ScheduleService().getDaySettingList(_currentDay.monthStartMs(), this,
-                                            [this, done](QList<ScheduleDay> days, const CallStatus &) {
-                                                _daySettings = std::move(days);
+                                            [this, round, done](QList<ScheduleDay> days, const CallStatus &status) {
+                                                if (round->took(status))
+                                                    _daySettings = std::move(days);
                                                 emit changed();
                                                 finish(done);
                                             });
@@ -188,19 +255,21 @@ void DashboardController::loadReservation(Finished done)
         return finish(done);
     }
     ReservationService().getCountGroup(this, [this, done](QList<StatusCount> counts, const CallStatus &status) {
-        _takeReservationCounts(std::move(counts), status);
+        LoadRound round;
+        _takeReservationCounts(std::move(counts), status, round);
         emit changed();
         finish(done);
     });
 }
 
-void DashboardController::_takeReservationCounts(QList<StatusCount> counts, const CallStatus &status)
+void DashboardController::_takeReservationCounts(QList<StatusCount> counts, const CallStatus &status,
+                                                 LoadRound &round)
 {
     _reservationStatus = status;
     // A failed read keeps the figures shown so far; the error bar tells,
     // and the card shows it with the bar.
     if (!status.ok()) {
-        ReadFailedView::showErrorBar(status);
+        round.showBar(status);
         emit changed();
         return;
     }
@@ -209,7 +278,17 @@ void DashboardController::_takeReservationCounts(QList<StatusCount> counts, cons
 
 void DashboardController::loadNotice(Finished done)
 {
-    NoticeService().getLastNotice(this, [this, done](std::optional<Notice> notice, const CallStatus &) {
+    _loadNotice(std::make_shared<LoadRound>(), std::move(done));
+}
+
+void DashboardController::_loadNotice(Round round, Finished done)
+{
+    NoticeService().getLastNotice(this, [this, round, done](std::optional<Notice> notice, const CallStatus &status) {
+        // A failed read keeps the notice shown.
+        if (!round->took(status)) {
+            emit changed();
+            return finish(done);
+        }
         const KeyValueStore *store = KeyValueStore::shared();
         const bool stored = store && store->contains(StoredKeys::readNoticeIds);
         if (notice && stored && holdsNoticeId(store->stringValue(StoredKeys::readNoticeIds), notice->id)) {
@@ -224,16 +303,22 @@ void DashboardController::loadNotice(Finished done)
     });
 }
 
-void DashboardController::refreshData(Finished done)
+void DashboardController::refreshData(Answer done)
 {
     _currentDay = DateModel::today();
-    loadData([this, done] {
-        loadProjectList([done] {
+    auto round = std::make_shared<LoadRound>();
+    _loadData(round, [this, round, done] {
+        _loadProjectList(round, [round, done] {
             if (HomeController *home = HomeController::find()) {
                 home->loadPhotog();
                 home->loadAuthStatus();
             }
-            finish(done);
+            // The figures' reads have told of theirs; the others are quiet
+            // until the user asks for a refresh.
+            if (round->failure && !round->barShown)
+                round->showBar(*round->failure);
+            if (done)
+                done(!round->failure);
         });
     });
 }

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vantrel {
@@ -54,6 +55,8 @@ class DashboardController : public Controller
 public:
     using PermissionTest = std::function<bool(PermissionKey key)>;
     using Finished = std::function<void()>;
+    // Hears whether every read of a load answered.
+    using Answer = std::function<void(bool ok)>;
 
     explicit DashboardController(QObject *parent = nullptr);
     ~DashboardController() override;
@@ -74,15 +77,18 @@ public:
     void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
 
     // Loads; `done` runs once the load has finished (never after this
-    // controller is gone).
-    void loadData(Finished done = {});
-    void loadProjectList(Finished done = {});
+    // controller is gone). A read that fails keeps what an earlier read
+    // gave, so the cards shown stay; `loadData` and `loadProjectList` tell
+    // whether all of their reads answered.
+    void loadData(Answer done = {});
+    void loadProjectList(Answer done = {});
     void loadPlans(Finished done = {});
     void loadScheduleSetting(Finished done = {});
     void loadReservation(Finished done = {});
     void loadNotice(Finished done = {});
-    // Moves the day to today and reloads everything.
-    void refreshData(Finished done = {});
+    // Moves the day to today and reloads everything; a read that failed
+    // shows its error bar (once), and `done` hears false.
+    void refreshData(Answer done = {});
 
     bool isOpen(const DateModel &day) const { return isOpen(day, _scheduleSetting, _daySettings); }
     bool isAble(const DateModel &day) const { return isAble(day, _scheduleSetting, _daySettings, _planList.size()); }
@@ -163,7 +169,26 @@ signals:
     void noticeScaleChanged(double scale);
 
 private:
-    void _takeReservationCounts(QList<StatusCount> counts, const CallStatus &status);
+    // What the reads of one load met: the first failure, and whether an
+    // error bar has told of it already.
+    struct LoadRound
+    {
+        std::optional<CallStatus> failure;
+        bool barShown = false;
+        // Whether the read answered; a failure is noted.
+        bool took(const CallStatus &status);
+        // Notes the failure and shows its bar, once per round.
+        void showBar(const CallStatus &status);
+    };
+    using Round = std::shared_ptr<LoadRound>;
+    // Tells `done` whether the round's reads all answered.
+    static Finished _answering(const Round &round, Answer done);
+    void _loadData(Round round, Finished done);
+    void _loadProjectList(Round round, Finished done);
+    void _loadPlans(Round round, Finished done);
+    void _loadScheduleSetting(Round round, Finished done);
+    void _loadNotice(Round round, Finished done);
+    void _takeReservationCounts(QList<StatusCount> counts, const CallStatus &status, LoadRound &round);
     void _setLockedScale(double scale);
     void _setNoticeScale(double scale);
     // Shrinks the locked card, then runs `after` once it is gone.

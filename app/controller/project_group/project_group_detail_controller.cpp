@@ -14,6 +14,7 @@
 #include "service/project_service.h"
 #include "service/result.h"
 #include "utils/common_util.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "utils/file/file_names.h"
 
@@ -82,8 +83,9 @@ void ProjectGroupDetailController::loadProjectGroup(std::function<void()> done)
 {
     const quint64 generation = ++_groupGeneration;
     ProjectGroupService().getInfo(_group.id, this,
-                                  [this, generation, done](std::optional<ProjectGroup> group, const CallStatus &) {
+                                  [this, generation, done](std::optional<ProjectGroup> group, const CallStatus &status) {
                                       if (generation == _groupGeneration) {
+                                          _groupReadStatus = status;
                                           if (group)
                                               _group = std::move(*group);
                                           _isNameCheckEnter = _group.nameCheckEnter > 0;
@@ -119,6 +121,7 @@ void ProjectGroupDetailController::_startProjects(std::function<void()> done)
         [this, generation, done](QList<Project> members, const CallStatus &status) {
             if (generation == _membersGeneration) {
                 _membersInFlight = false;
+                _membersReadStatus = status;
                 // A failed read keeps the members shown.
                 if (status.ok() || _isLoading)
                     _projects = status.ok() ? std::move(members) : QList<Project>();
@@ -147,18 +150,27 @@ void ProjectGroupDetailController::setKeyword(const QString &text)
     emit changed();
 }
 
-void ProjectGroupDetailController::refreshData(std::function<void()> done)
+void ProjectGroupDetailController::refreshData(std::function<void(bool ok)> done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
     QPointer<ProjectGroupDetailController> self = this;
     loadProjectGroup([self, loading, done] {
         if (!self)
             return ViewUtil::hideLoading(loading);
-        self->loadProjects([loading, done] {
+        self->loadProjects([self, loading, done] {
             ViewUtil::hideLoading(loading);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
+            if (!self)
+                return;
+            // Both reads are quiet; the refresh the user asked for says why
+            // one failed, and is not "refreshed".
+            const CallStatus &failed = !self->_groupReadStatus.ok() ? self->_groupReadStatus : self->_membersReadStatus;
+            const bool ok = failed.ok();
+            if (ok)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
+            else
+                ReadFailedView::showErrorBar(failed);
             if (done)
-                done();
+                done(ok);
         });
     });
 }

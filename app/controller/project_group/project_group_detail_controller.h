@@ -5,6 +5,7 @@
 #include "model/project.h"
 #include "model/project_group.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,6 @@
 
 namespace vantrel {
 
-struct CallStatus;
 struct ProjectGroupExportData;
 
 // The photos found for new member projects: where they came from and the
@@ -62,8 +62,10 @@ public:
     void changeStatus(int status);
     // Typing: kept, applied by the next read.
     void setKeyword(const QString &text);
-    // Both reads, then "已刷新".
-    void refreshData(std::function<void()> done = {});
+    // Both reads under the loading sign, then "已刷新"; a read that failed
+    // shows its error bar instead and keeps what is shown. `done` hears
+    // whether both were read.
+    void refreshData(std::function<void(bool ok)> done = {});
 
     // "直接创建": needs "manageDraft".
     void createProject(const QString &title, std::function<void(std::optional<Project>)> done);
@@ -136,6 +138,9 @@ private:
     quint64 _groupGeneration = 0;
     bool _membersInFlight = false;
     bool _membersPending = false;
+    // How the latest read of each ended.
+    CallStatus _groupReadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _membersReadStatus{QStringLiteral("0000"), {}, false};
     QList<EventBus::ListenerId> _listeners;
 };
 

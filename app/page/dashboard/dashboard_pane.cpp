@@ -578,9 +578,12 @@ void DashboardPane::refresh()
     if (!_controller)
         return;
     const DialogHandle loading = ViewUtil::showLoading();
-    _controller->refreshData([loading] {
+    // A read that failed has shown its error bar and kept its cards: the
+    // pane was not refreshed.
+    _controller->refreshData([loading](bool ok) {
         ViewUtil::hideLoading(loading);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
+        if (ok)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已刷新"), {}, InfoBarSeverity::success);
     });
 }
 

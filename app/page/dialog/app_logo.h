@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+class QSvgRenderer;
+
 namespace vantrel {
 
-// The application's logo at a fixed size with rounded corners: the picture
-// ":/assets/icon/logo.png" when it is bundled, else the accent mark.
+// The application's logo at a fixed size with rounded corners: the
+// application icon (assets/icon/vantrel.svg), as the window and the
+// desktop's launcher show it.
 class AppLogo : public QWidget
 {
     Q_OBJECT
@@ -17,6 +20,7 @@ protected:
 
 private:
     qreal _radius;
+    QSvgRenderer *_icon;
 };
 
 } // namespace vantrel

@@ -12,6 +12,7 @@
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "utils/file/file_names.h"
 
@@ -174,6 +175,9 @@ PlanListBody::PlanListBody(QWidget *parent) : QWidget(parent)
     center->addStretch();
     center->addWidget(_ring);
     center->addWidget(_empty);
+    _failed = new ReadFailedView([this] { loadData(); });
+    _failed->hide();
+    center->addWidget(_failed, 1);
     center->addStretch();
     outer->addWidget(idle, 1);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PlanListBody::_scrolled);
@@ -187,12 +191,19 @@ QString PlanListBody::emptyText() const
     return _empty->isVisibleTo(this) ? _empty->text() : QString();
 }
 
+bool PlanListBody::showsFailed() const
+{
+    return _failed->isVisibleTo(this);
+}
+
 void PlanListBody::clear()
 {
     ++_generation;
     _loading = false;
     _loadingMore = false;
+    _loadStatus = {QStringLiteral("0000"), {}, false};
     _plans.clear();
+    _shownFilter = filterKey();
     rebuild();
 }
 
@@ -205,11 +216,19 @@ void PlanListBody::loadData()
     _loading = true;
     _loadingMore = false;
     rebuild();
-    read(0, this, [this, generation](QList<Plan> plans, const CallStatus &) {
+    const QString filter = filterKey();
+    read(0, this, [this, generation, filter](QList<Plan> plans, const CallStatus &status) {
         if (generation != _generation)
             return;
         _loading = false;
-        _plans = std::move(plans);
+        _loadStatus = status;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
+        // A failed read keeps the plans of the same filters.
+        if (status.ok() || _shownFilter != filter) {
+            _plans = status.ok() ? std::move(plans) : QList<Plan>();
+            _shownFilter = filter;
+        }
         rebuild();
     });
 }
@@ -223,10 +242,12 @@ void PlanListBody::loadMore()
         return;
     _loadingMore = true;
     const int generation = _generation;
-    read(_plans.size(), this, [this, generation](QList<Plan> plans, const CallStatus &) {
+    read(_plans.size(), this, [this, generation](QList<Plan> plans, const CallStatus &status) {
         if (generation != _generation)
             return;
         _loadingMore = false;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
         if (plans.isEmpty())
             return;
         _plans.append(plans);
@@ -237,8 +258,11 @@ void PlanListBody::loadMore()
 void PlanListBody::rebuild()
 {
     _ring->setVisible(_loading);
+    const bool failed = !_loading && _plans.isEmpty() && !_loadStatus.ok();
     _empty->setText(emptyWhenNone());
-    _empty->setVisible(!_loading && _plans.isEmpty() && !_empty->text().isEmpty());
+    _empty->setVisible(!_loading && !failed && _plans.isEmpty() && !_empty->text().isEmpty());
+    _failed->setStatus(_loadStatus);
+    _failed->setVisible(failed);
     _content = new QWidget;
     _content->setStyleSheet(QStringLiteral("background: transparent;"));
     _built = 0;

@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 // A flat button of the schedule's lists, the accent one green; disabled
 // ones dimmed.
 QPushButton *scheduleListButton(const QString &text, bool accent, std::function<void()> pressed);
@@ -45,7 +47,9 @@ private:
 // time. Every reload starts a new generation: an answer of an older one
 // (a slow first page, a load-more begun before a filter change) is dropped.
 // "planUpdated" reloads the first page while the list is open. Cards are
-// built as they scroll in.
+// built as they scroll in. A read that fails shows its error bar; a failed
+// reload of the same filters keeps the plans shown, and a list with nothing
+// to show from an earlier read shows the failed state with "重新加载".
 class PlanListBody : public QWidget
 {
     Q_OBJECT
@@ -58,6 +62,8 @@ public:
     QScrollArea *scrollArea() const { return _scroll; }
     // The shown empty text ("" while loading or with plans).
     QString emptyText() const;
+    // The failed state takes the list's place.
+    bool showsFailed() const;
     // The plan widgets built so far.
     int builtCount() const { return _built; }
 
@@ -73,6 +79,9 @@ protected:
     virtual bool paged() const { return true; }
     // Two columns of cards (else one column of table rows).
     virtual bool twoColumns() const { return true; }
+    // What the fetch asks for besides the page: a reload of the same filters
+    // that fails keeps the plans shown.
+    virtual QString filterKey() const { return {}; }
     void clear();
     void rebuild();
     QVBoxLayout *top() const { return _top; }
@@ -92,7 +101,10 @@ private:
     QVBoxLayout *_columns[2] = {nullptr, nullptr};
     int _heights[2] = {0, 0};
     QLabel *_empty = nullptr;
+    ReadFailedView *_failed = nullptr;
     QWidget *_ring = nullptr;
+    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
+    QString _shownFilter;
 };
 
 // "计划列表（…）": the plans of one stage of the status strip as a table,
@@ -117,6 +129,7 @@ protected:
     QString emptyWhenNone() const override { return QStringLiteral("暂无相关计划"); }
     QWidget *buildItem(const Plan &plan) override;
     bool twoColumns() const override { return false; }
+    QString filterKey() const override { return QString::number(_optionStatus); }
 
 private:
     int _status;
@@ -144,6 +157,10 @@ protected:
     Fetch fetch() const override;
     QString emptyWhenNone() const override;
     QWidget *buildItem(const Plan &plan) override;
+    QString filterKey() const override
+    {
+        return QStringLiteral("%1|%2|%3").arg(_optionStatus).arg(_searchType).arg(_keyword);
+    }
 
 private:
     QLineEdit *_box = nullptr;
@@ -177,6 +194,10 @@ protected:
     Fetch fetch() const override;
     QString emptyWhenNone() const override;
     QWidget *buildItem(const Plan &plan) override;
+    QString filterKey() const override
+    {
+        return QStringLiteral("%1|%2|%3").arg(_optionStatus).arg(_searchType).arg(_keyword);
+    }
 
 private:
     void _updateSuggestions();

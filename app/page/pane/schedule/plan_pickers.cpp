@@ -13,6 +13,7 @@
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QComboBox>
@@ -401,12 +402,21 @@ void CustomerSearchDialog::loadData()
     else
         criteria.nickname = _keyword;
     const quint64 generation = ++_generation;
-    CustomerService().searchList(0, criteria, this, [this, generation](CustomerService::SearchPage page, const CallStatus &) {
+    const QString asked = QStringLiteral("%1|%2").arg(_searchType).arg(_keyword);
+    CustomerService().searchList(0, criteria, this, [this, generation, asked](CustomerService::SearchPage page,
+                                                                              const CallStatus &status) {
         if (generation != _generation)
             return;
-        _customers = page.second;
         _loading = false;
-        _hasMore = page.first > _customers.size();
+        _loadStatus = status;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
+        // A failed read keeps the customers found with the same criteria.
+        if (status.ok() || _shownCriteria != asked) {
+            _customers = status.ok() ? page.second : QList<Customer>();
+            _hasMore = status.ok() && page.first > _customers.size();
+            _shownCriteria = asked;
+        }
         _rebuild();
     });
 }
@@ -429,6 +439,8 @@ void CustomerSearchDialog::loadMore()
                                      _loadingMore = false;
                                      if (generation != _generation)
                                          return;
+                                     if (!status.ok())
+                                         ReadFailedView::showErrorBar(status);
                                      _customers << page.second;
                                      // A failed page ends the paging.
                                      _hasMore = status.ok() && page.first > _customers.size();
@@ -448,6 +460,12 @@ void CustomerSearchDialog::_rebuild()
     if (_loading) {
         _rows->addWidget(new ProgressRing, 0, Qt::AlignCenter);
         _rows->addStretch();
+        return;
+    }
+    if (_customers.isEmpty() && !_loadStatus.ok()) {
+        auto *failed = new ReadFailedView([this] { loadData(); });
+        failed->setStatus(_loadStatus);
+        _rows->addWidget(failed, 1);
         return;
     }
     if (_customers.isEmpty()) {

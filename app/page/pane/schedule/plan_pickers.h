@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/call_status.h"
+
 #include "model/combo.h"
 #include "model/combo_category.h"
 #include "model/customer.h"
@@ -150,6 +152,9 @@ private:
     bool _hasMore = true;
     bool _loadingMore = false;
     QList<Customer> _customers;
+    // How the latest first page ended: a failed one shows the failed state.
+    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
+    QString _shownCriteria;
     quint64 _generation = 0;
     QLineEdit *_box = nullptr;
     QComboBox *_typeBox = nullptr;

@@ -1,4 +1,4 @@
-#include "routes/wallet_routes.h"
+#include "routes/wallet_ledger.h"
 
 #include "clock.h"
 #include "database.h"
@@ -131,13 +131,13 @@ bool seedWallet(StandInContext &context)
                                               " pay_time FROM project_orders WHERE gid = ? AND status > 0"),
                                {gid});
     while (orders.next()) {
-        const QString key = WalletRoutes::projectKey(orders.value(0).toString());
+        const QString key = WalletLedger::projectKey(orders.value(0).toString());
         const qint64 amount = orders.value(1).toLongLong();
         const bool own = orders.value(2).toBool();
         const qint64 at = orders.value(6).toLongLong();
-        if (!WalletRoutes::pay(db, gid, key, amount, own, at))
+        if (!WalletLedger::pay(db, gid, key, amount, own, at))
             return false;
-        if (!own && orders.value(4).toLongLong() != 0 && !WalletRoutes::withdraw(db, gid, key, amount, at + kWalletDayMs))
+        if (!own && orders.value(4).toLongLong() != 0 && !WalletLedger::withdraw(db, gid, key, amount, at + kWalletDayMs))
             return false;
         if (!orders.value(5).isNull() && !ledgerRow(db, gid, key, "refund", 0, 0, own ? -orders.value(5).toLongLong() : 0,
                                                     orders.value(5).toLongLong(), at + 2 * kWalletDayMs))
@@ -147,12 +147,12 @@ bool seedWallet(StandInContext &context)
                                                         " WHERE gid = ? AND pay_status IN (1, 2, 3) AND amount > 0"),
                                          {gid});
     while (paidReservations.next()) {
-        const QString key = WalletRoutes::reservationKey(paidReservations.value(0).toLongLong());
+        const QString key = WalletLedger::reservationKey(paidReservations.value(0).toLongLong());
         const qint64 amount = paidReservations.value(1).toLongLong();
         const qint64 at = paidReservations.value(3).toLongLong();
-        if (!WalletRoutes::pay(db, gid, key, amount, true, at))
+        if (!WalletLedger::pay(db, gid, key, amount, true, at))
             return false;
-        if (paidReservations.value(2).toLongLong() == 3 && !WalletRoutes::refund(db, gid, key, amount, true, at + kWalletDayMs))
+        if (paidReservations.value(2).toLongLong() == 3 && !WalletLedger::refund(db, gid, key, amount, true, at + kWalletDayMs))
             return false;
     }
     syncWallet(db, gid);
@@ -161,7 +161,7 @@ bool seedWallet(StandInContext &context)
 
 } // namespace
 
-SchemaModule WalletRoutes::schema()
+SchemaModule WalletLedger::schema()
 {
     SchemaModule module;
     module.name = QStringLiteral("wallet");
@@ -177,17 +177,17 @@ SchemaModule WalletRoutes::schema()
     return module;
 }
 
-QString WalletRoutes::projectKey(const QString &orderId)
+QString WalletLedger::projectKey(const QString &orderId)
 {
     return QStringLiteral("order-") + orderId;
 }
 
-QString WalletRoutes::reservationKey(qint64 id)
+QString WalletLedger::reservationKey(qint64 id)
 {
     return QStringLiteral("reservation-%1").arg(id);
 }
 
-bool WalletRoutes::pay(const Database &db, qint64 gid, const QString &key, qint64 amount, bool own, qint64 at)
+bool WalletLedger::pay(const Database &db, qint64 gid, const QString &key, qint64 amount, bool own, qint64 at)
 {
     if (!ledgerRow(db, gid, key, "payment", amount, 0, 0, 0, at))
         return false;
@@ -198,7 +198,7 @@ bool WalletRoutes::pay(const Database &db, qint64 gid, const QString &key, qint6
     return true;
 }
 
-bool WalletRoutes::withdraw(const Database &db, qint64 gid, const QString &key, qint64 amount, qint64 at)
+bool WalletLedger::withdraw(const Database &db, qint64 gid, const QString &key, qint64 amount, qint64 at)
 {
     const qint64 fee = (amount * walletRate(db, gid) + 500) / 1000;
     if (!ledgerRow(db, gid, key, "withdrawal", 0, fee, amount - fee, 0, at))
@@ -207,7 +207,7 @@ bool WalletRoutes::withdraw(const Database &db, qint64 gid, const QString &key, 
     return true;
 }
 
-bool WalletRoutes::refund(const Database &db, qint64 gid, const QString &key, qint64 amount, bool own, qint64 at)
+bool WalletLedger::refund(const Database &db, qint64 gid, const QString &key, qint64 amount, bool own, qint64 at)
 {
     // An order paid out by the own account takes the payout back first.
     if (!ledgerRow(db, gid, key, "refund", 0, 0, own ? -amount : 0, amount, at))
@@ -216,14 +216,14 @@ bool WalletRoutes::refund(const Database &db, qint64 gid, const QString &key, qi
     return true;
 }
 
-QString WalletRoutes::withdrawBlock(const Database &db, const QString &orderId)
+QString WalletLedger::withdrawBlock(const Database &db, const QString &orderId)
 {
     return db.scalar(QStringLiteral("SELECT reason FROM wallet_withdraw_blocks WHERE order_id = ?"), {orderId})
         .value_or(QVariant())
         .toString();
 }
 
-QString WalletRoutes::check(const Database &db, qint64 gid)
+QString WalletLedger::check(const Database &db, qint64 gid)
 {
     QSqlQuery sums = db.exec(QStringLiteral("SELECT COALESCE(SUM(amount), 0), COALESCE(SUM(payout), 0), COALESCE(SUM(fee), 0),"
                                             " COALESCE(SUM(refund), 0) FROM wallet_ledger WHERE gid = ?"),

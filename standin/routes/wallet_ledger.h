@@ -17,7 +17,7 @@ class Database;
 // (a withdrawal without fee); its refund first takes the payout back.
 // Seeds the demo wallet: 60 project orders over three months and 30
 // reservation payments, with every state of both.
-class WalletRoutes
+class WalletLedger
 {
 public:
     static SchemaModule schema();
