@@ -15,7 +15,7 @@
 #include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
 #include "page/project_group/project_group_page.h"
-#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/delete_tool_page.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/select_page.h"
 #include "page/project_group/photo_splitter_page.h"

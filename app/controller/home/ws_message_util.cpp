@@ -2,7 +2,7 @@
 
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "model/ws_message.h"
 #include "platform/overlay_host.h"

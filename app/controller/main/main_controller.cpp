@@ -1,7 +1,7 @@
 #include "controller/main/main_controller.h"
 
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "model/photog.h"
 #include "platform/registry.h"
 #include "service/api_session.h"

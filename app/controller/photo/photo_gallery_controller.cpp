@@ -5,7 +5,7 @@
 #include "controller/photo/photo_tab_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photo_draft.h"
 #include "model/photo_final.h"
 #include "model/photo_trailer.h"

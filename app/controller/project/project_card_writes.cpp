@@ -1,8 +1,8 @@
 #include "controller/project/project_card_writes.h"
 
 #include "controller/main/main_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "service/project_service.h"
 #include "widget/view_util.h"
 

@@ -1,6 +1,6 @@
 #include "controller/tools/ftp_tool_controller.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/json_reader.h"
 #include "platform/app_settings.h"
 #include "platform/clipboard.h"

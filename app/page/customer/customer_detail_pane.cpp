@@ -1,6 +1,6 @@
 #include "page/customer/customer_detail_pane.h"
 
-#include "page/pane/schedule/plan_list_dialogs.h"
+#include "page/schedule/plan_list_dialogs.h"
 
 #include "controller/customer/customer_util.h"
 #include "page/customer/customer_consume_edit_dialog.h"

@@ -5,7 +5,7 @@
 #include "page/customer/customer_search_pane.h"
 #include "page/customer/customer_table.h"
 #include "page/customer/customer_widgets.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/pressable_card.h"
 #include "platform/router.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/clear_layout.h"

@@ -4,12 +4,12 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "widget/clear_layout.h"
 #include "widget/theme.h"
-#include "page/dashboard/dashboard_views.h"
+#include "widget/dashboard_views.h"
 #include "widget/flow_layout.h"
 #include "page/dashboard/notice_card.h"
 #include "page/dashboard/dashboard_plan_item.h"
 #include "page/dashboard/scale_box.h"
-#include "page/pane/schedule/plan_dialogs.h"
+#include "page/schedule/plan_dialogs.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "iconfont/icon_font.h"
 #include "widget/theme.h"
-#include "page/dashboard/dashboard_views.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/dashboard_views.h"
+#include "widget/pressable_card.h"
 #include "platform/platform_services.h"
 #include "platform/url_opener.h"
 

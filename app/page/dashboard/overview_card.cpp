@@ -3,8 +3,8 @@
 #include "widget/clear_layout.h"
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
-#include "page/dashboard/dashboard_views.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/dashboard_views.h"
+#include "widget/pressable_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

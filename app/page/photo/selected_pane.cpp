@@ -2,7 +2,7 @@
 
 #include "controller/photo/selected_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "page/widget/tools/filter_tool_dialog.h"
+#include "page/tools/filter_tool_dialog.h"
 #include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"

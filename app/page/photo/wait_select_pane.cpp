@@ -9,7 +9,7 @@
 #include "page/photo/photo_grid_view.h"
 #include "page/photo/photo_tab_pane.h"
 #include "page/photo/uploading_dialog.h"
-#include "page/widget/tools/filter_tool_dialog.h"
+#include "page/tools/filter_tool_dialog.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"

@@ -4,7 +4,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/photog_info_card_controller.h"
 #include "page/combo/combo_share_dialogs.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/photog_home/showcase_tiles.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "platform/clipboard.h"

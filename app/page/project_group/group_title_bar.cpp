@@ -5,7 +5,7 @@
 #include "model/project_group_tag_event_type.h"
 #include "page/project_group/group_qr_dialogs.h"
 #include "page/project/project_edit_dialog.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/project/set_basic_num_dialog.h"
 #include "page/project_group/project_group_tag_edit_dialog.h"
 #include "page/project_group/project_group_tag_item.h"

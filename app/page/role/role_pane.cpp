@@ -2,7 +2,7 @@
 
 #include "controller/home/home_controller.h"
 #include "controller/role/role_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/role/edit_role_dialog.h"
 #include "page/role/staff_dialogs.h"
 #include "page/role/staff_list_dialog.h"

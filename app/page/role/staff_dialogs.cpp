@@ -1,6 +1,6 @@
 #include "page/role/staff_dialogs.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
 #include "controller/role/team_rules.h"

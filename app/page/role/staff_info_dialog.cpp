@@ -2,7 +2,7 @@
 
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
 #include "platform/file_dialogs.h"

@@ -1,10 +1,10 @@
 #include "page/setting/base_setting.h"
 
 #include "controller/setting/setting_state_controller.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/setting/photos_pack_dialog.h"
 #include "page/setting/setting_form.h"
-#include "page/widget/custom/project_setting_pack_item.h"
+#include "page/setting/project_setting_pack_item.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/container_with_more.h"

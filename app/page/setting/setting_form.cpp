@@ -6,7 +6,7 @@
 #include <QScrollArea>
 
 #include "iconfont/icon_font.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/setting/base_setting.h"
 #include "page/setting/download_setting.h"
 #include "page/setting/music_setting.h"
