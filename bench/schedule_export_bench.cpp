@@ -6,8 +6,8 @@
 // The last line is "schedule export vs xlsxwriter: R" (ours / theirs).
 
 #include "controller/schedule/schedule_util.h"
-#include "page/pane/schedule/plan_detail_item.h"
-#include "page/pane/schedule/plan_list_dialogs.h"
+#include "page/schedule/plan_detail_item.h"
+#include "page/schedule/plan_list_dialogs.h"
 #include "utils/xlsx/xlsx_writer.h"
 
 #include <QApplication>

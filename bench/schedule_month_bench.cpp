@@ -11,7 +11,7 @@
 #include "calendar/calendar_controller.h"
 #include "calendar/calendar_view.h"
 #include "controller/schedule/schedule_controller.h"
-#include "page/pane/schedule/schedule_pane.h"
+#include "page/schedule/schedule_pane.h"
 #include "platform/registry.h"
 #include "widget/theme.h"
 

@@ -15,13 +15,13 @@
 #include "page/photo/photo_gallery_page.h"
 #include "page/project/project_page.h"
 #include "page/project_group/project_group_page.h"
-#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/delete_tool_page.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/select_page.h"
 #include "page/project_group/photo_splitter_page.h"
 #include "page/tools/photo_splitter_tool_page.h"
 #include "platform/router.h"
-#include "utils/common_util.h"
+#include "service/api_session.h"
 
 namespace vantrel {
 
@@ -105,7 +105,7 @@ void Routes::install(Router *router)
 std::optional<QString> Routes::redirect(const QString &path)
 {
     const QString login = QStringLiteral("/login");
-    if (path == login || CommonUtil::getLocalPhotog())
+    if (path == login || ApiSession::shared().account())
         return std::nullopt;
     return login;
 }

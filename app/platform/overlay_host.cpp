@@ -1,6 +1,5 @@
 #include "platform/overlay_host.h"
 
-#include "widget/theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -138,7 +137,7 @@ int OverlayHost::open(QWidget *dialog, OverlayOptions options)
 {
     if (!dialog)
         return 0;
-    const QColor colour = options.barrierColor.isValid() ? options.barrierColor : Theme::barrier();
+    const QColor colour = options.barrierColor.isValid() ? options.barrierColor : OverlayOptions::defaultBarrier();
     auto *barrier = new Barrier(this, colour);
     barrier->dialog = dialog;
     dialog->setParent(barrier);

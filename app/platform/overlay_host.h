@@ -14,8 +14,9 @@ struct OverlayOptions
 {
     // A click on the barrier or Esc closes the dialog (result: invalid QVariant).
     bool barrierDismissible = true;
-    // Invalid: the theme's barrier (black at 80 %).
+    // Invalid: the default barrier (black at 80 %), which the theme names too.
     QColor barrierColor;
+    static QColor defaultBarrier() { return QColor(0, 0, 0, 204); }
     // Runs once when the dialog closes, with its result.
     std::function<void(const QVariant &result)> onClosed;
 };

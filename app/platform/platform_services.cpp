@@ -82,4 +82,81 @@ QStringList PlatformServices::missing() const
     return names;
 }
 
+
+namespace platform {
+
+FileDrops *fileDrops()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->fileDrops() : nullptr;
+}
+
+DeviceInfo *deviceInfo()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->deviceInfo() : nullptr;
+}
+
+FileDialogs *fileDialogs()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->fileDialogs() : nullptr;
+}
+
+FileOpener *fileOpener()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->fileOpener() : nullptr;
+}
+
+PackageInfo *packageInfo()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->packageInfo() : nullptr;
+}
+
+StandardFolders *standardFolders()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->standardFolders() : nullptr;
+}
+
+ScreenInfo *screenInfo()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->screenInfo() : nullptr;
+}
+
+KeyValueStore *preferenceStore()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->preferenceStore() : nullptr;
+}
+
+Clipboard *clipboard()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->clipboard() : nullptr;
+}
+
+UrlOpener *urlOpener()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->urlOpener() : nullptr;
+}
+
+WindowControl *windowControl()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->windowControl() : nullptr;
+}
+
+WindowSizeLimits *windowSizeLimits()
+{
+    const PlatformServices *services = PlatformServices::shared();
+    return services ? services->windowSizeLimits() : nullptr;
+}
+
+} // namespace platform
+
 } // namespace vantrel

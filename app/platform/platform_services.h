@@ -82,4 +82,21 @@ private:
     QStringList _registered;
 };
 
+// Each service of the shared PlatformServices, or nullptr while there is
+// none: before the runner registers them, or where a test left one out.
+namespace platform {
+FileDrops *fileDrops();
+DeviceInfo *deviceInfo();
+FileDialogs *fileDialogs();
+FileOpener *fileOpener();
+PackageInfo *packageInfo();
+StandardFolders *standardFolders();
+ScreenInfo *screenInfo();
+KeyValueStore *preferenceStore();
+Clipboard *clipboard();
+UrlOpener *urlOpener();
+WindowControl *windowControl();
+WindowSizeLimits *windowSizeLimits();
+} // namespace platform
+
 } // namespace vantrel

@@ -1,6 +1,5 @@
 #include "platform/registry.h"
 
-#include <QByteArray>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
@@ -113,20 +112,6 @@ Controller *Registry::_find(std::type_index type, const QString &tag) const
 {
     for (const Entry &entry : _entries) {
         if (entry.type == type && entry.tag == tag)
-            return entry.controller.get();
-    }
-    return nullptr;
-}
-
-Controller *Registry::findByClassName(const char *className, const QString &tag) const
-{
-    const QByteArray wanted(className);
-    for (const Entry &entry : _entries) {
-        if (entry.tag != tag)
-            continue;
-        const QByteArray name(entry.controller->metaObject()->className());
-        const qsizetype cut = name.lastIndexOf("::");
-        if ((cut < 0 ? name : name.mid(cut + 2)) == wanted)
             return entry.controller.get();
     }
     return nullptr;

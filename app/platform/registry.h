@@ -146,12 +146,6 @@ public:
         return find<T>(tag) != nullptr;
     }
 
-    // The controller under the tag whose class name, without its namespaces,
-    // is className ("SomeController" finds vantrel::SomeController); nullptr
-    // when absent. For a screen that must find a controller of a feature it
-    // cannot include.
-    Controller *findByClassName(const char *className, const QString &tag = {}) const;
-
     // Calls onClose, then deletes the controller. False when absent.
     template <typename T>
     bool remove(const QString &tag = {})

@@ -1,6 +1,5 @@
 #include "utils/common_util.h"
 
-#include "service/api_session.h"
 #include "utils/number_text.h"
 
 #include <QRegularExpression>
@@ -46,11 +45,6 @@ bool hasExtensionIn(const QString &fileName, const QSet<QString> &extensions)
 }
 
 } // namespace
-
-std::shared_ptr<Photog> CommonUtil::getLocalPhotog()
-{
-    return ApiSession::shared().account();
-}
 
 QString CommonUtil::formatPrice(double yuan)
 {

@@ -14,10 +14,6 @@ class Photog;
 class CommonUtil
 {
 public:
-    // The signed-in account with its session token, or none. A stored
-    // account that cannot be read is removed.
-    static std::shared_ptr<Photog> getLocalPhotog();
-
     // Money. Amounts are integer cents; entered yuan become cents by decimal
     // rules, never through a binary floating-point product.
     static QString formatPrice(double yuan);

@@ -97,7 +97,7 @@ void CodeCardExport::save(QWidget *context, const QImage &card, const QString &s
     withPng(context, card, [self, suggestedName, busy, saved](const QByteArray &png) {
         if (busy)
             busy(false);
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!self || !dialogs)
             return;
         if (png.isEmpty()) {
@@ -133,7 +133,7 @@ void CodeCardExport::copy(QWidget *context, const QImage &card, std::function<vo
     withPng(context, card, [self, busy](const QByteArray &png) {
         if (busy)
             busy(false);
-        Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+        Clipboard *clipboard = platform::clipboard();
         if (!self || !clipboard)
             return;
         if (png.isEmpty() || !clipboard->setPng(png)) {

@@ -1,5 +1,6 @@
 #include "widget/tag_remark_fields.h"
 
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 
@@ -61,14 +62,8 @@ TagRemarkFields::TagRemarkFields(const Look &look, const QString &remark, QWidge
 
 void TagRemarkFields::setTags(const QStringList &offered, const QStringList &selected)
 {
-    while (QLayoutItem *item = _chips->takeAt(0)) {
-        // Later: the chip clicked may be the one that asked for this.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // Later: the chip clicked may be the one that asked for this.
+    clearLayout(_chips, WidgetLifetime::endsLater);
     for (const QString &tag : offered) {
         auto *chip = new QPushButton(tag);
         chip->setObjectName(_look.chipName);

@@ -1,5 +1,6 @@
 #include "widget/theme.h"
 
+#include "platform/overlay_host.h"
 #include "widget/control_guards.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ QColor Theme::pageBackground() { return QColor::fromRgba(0xFF101012); }
 QColor Theme::paneBackground() { return QColor::fromRgba(0xFF18181A); }
 QColor Theme::surface() { return QColor::fromRgba(0xFF1E1E21); }
 QColor Theme::surfaceRaised() { return QColor::fromRgba(0xFF2A2A2E); }
-QColor Theme::barrier() { return QColor(0, 0, 0, 204); }
+QColor Theme::barrier() { return OverlayOptions::defaultBarrier(); }
 QColor Theme::text() { return white(1.0); }
 QColor Theme::secondaryText() { return white(0.7); }
 QColor Theme::disabledText() { return white(0.3); }

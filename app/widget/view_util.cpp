@@ -227,6 +227,16 @@ DialogHandle openMessageDialog(QWidget *context, MessageDialog::Options o, bool 
 
 } // namespace
 
+DialogHandle ViewUtil::ask(QWidget *context, std::optional<Confirmation> question)
+{
+    if (!question)
+        return {};
+    ConfirmDialogOptions options;
+    options.content = question->content;
+    options.callback = std::move(question->yes);
+    return showConfirmDialog(context ? context : globalContext(), question->title, std::move(options));
+}
+
 DialogHandle ViewUtil::showConfirmDialog(QWidget *context, const QString &title, ConfirmDialogOptions options)
 {
     MessageDialog::Options o;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widget/confirmation.h"
 #include "widget/dialog_handle.h"
 #include "widget/info_bar.h"
 
@@ -9,6 +10,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -76,6 +78,9 @@ public:
     static void hideLoadingDialog(const DialogHandle &handle);
 
     static DialogHandle showConfirmDialog(QWidget *context, const QString &title, ConfirmDialogOptions options = {});
+    // Asks a controller's question on the context (the global context when
+    // there is none); no question, no dialog.
+    static DialogHandle ask(QWidget *context, std::optional<Confirmation> question);
 
     static DialogHandle showAlertDialog(QWidget *context, const QString &title, AlertDialogOptions options = {});
 

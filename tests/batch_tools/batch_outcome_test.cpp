@@ -5,9 +5,9 @@
 
 #include "controller/tools/compress_tool_controller.h"
 #include "controller/tools/watermark_tool_controller.h"
-#include "page/widget/tools/compress_tool_dialog.h"
-#include "page/widget/tools/watermark_photo_view.h"
-#include "page/widget/tools/watermark_tool_dialog.h"
+#include "page/tools/compress_tool_dialog.h"
+#include "page/tools/watermark_photo_view.h"
+#include "page/tools/watermark_tool_dialog.h"
 #include "utils/file/safe_file_writer.h"
 
 #include <QLabel>

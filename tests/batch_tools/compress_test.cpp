@@ -4,7 +4,7 @@
 #include "batch_fixture.h"
 
 #include "controller/tools/compress_tool_controller.h"
-#include "page/widget/tools/compress_tool_dialog.h"
+#include "page/tools/compress_tool_dialog.h"
 #include "platform/overlay_host.h"
 #include "utils/file/safe_file_writer.h"
 #include "utils/image/exif_util.h"

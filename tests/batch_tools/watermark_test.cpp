@@ -4,8 +4,8 @@
 #include "batch_fixture.h"
 
 #include "controller/tools/watermark_tool_controller.h"
-#include "page/widget/tools/watermark_photo_view.h"
-#include "page/widget/tools/watermark_tool_dialog.h"
+#include "page/tools/watermark_photo_view.h"
+#include "page/tools/watermark_tool_dialog.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "utils/image/exif_util.h"

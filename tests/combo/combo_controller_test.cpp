@@ -7,7 +7,7 @@
 #include "controller/combo/showcase_list_controller.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/combo/showcase_category_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/combo_service.h"

@@ -6,7 +6,7 @@
 
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/combo/showcase_order.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "platform/app_settings.h"
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"

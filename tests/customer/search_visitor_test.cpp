@@ -9,7 +9,7 @@
 #include "page/customer/customer_pane.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/customer/customer_table.h"
-#include "page/widget/pane/my_navigation_pane.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "platform/registry.h"
 #include "widget/common_dialog.h"
 #include "widget/view_util.h"

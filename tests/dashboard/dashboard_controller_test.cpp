@@ -1,7 +1,7 @@
 #include "dashboard_fixture.h"
 
 #include "controller/dashboard/dashboard_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "platform/key_value_store.h"
 
 #include <QDateTime>

@@ -4,13 +4,13 @@
 // dialog idle, running and done (build/shots/).
 
 #include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "model/photo_draft.h"
 #include "model/project.h"
 #include "model/project_group.h"
 #include "page/project_group/group_filter_dialog.h"
-#include "page/widget/tools/filter_tool_dialog.h"
+#include "page/tools/filter_tool_dialog.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"
 #include "platform/stored_keys.h"

@@ -3,8 +3,8 @@
 #include "ftp_client.h"
 
 #include "controller/tools/ftp_tool_controller.h"
-#include "main/event_bus.h"
-#include "page/widget/tools/ftp_dialog.h"
+#include "platform/event_bus.h"
+#include "page/tools/ftp_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"

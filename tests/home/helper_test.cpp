@@ -2,9 +2,9 @@
 // read per home page, and addresses opened only when they are web addresses.
 #include "home_fixture.h"
 
-#include "page/pane/helper/helper_controller.h"
-#include "page/pane/helper/helper_pane.h"
-#include "page/pane/helper/video_tile.h"
+#include "controller/helper/helper_controller.h"
+#include "page/helper/helper_pane.h"
+#include "page/helper/video_tile.h"
 #include "platform/registry.h"
 
 #include <QLabel>

@@ -1,14 +1,14 @@
 // The navigation pane and its item kinds: defaults, which kinds count for
 // the selected index, the count of text items, groups, and presses.
-#include "page/widget/pane/my_navigation_pane.h"
-#include "page/widget/pane/my_pane_item.h"
-#include "page/widget/pane/my_pane_item_action.h"
-#include "page/widget/pane/my_pane_item_blank.h"
-#include "page/widget/pane/my_pane_item_group.h"
-#include "page/widget/pane/my_pane_item_no_icon.h"
-#include "page/widget/pane/my_pane_item_separator.h"
-#include "page/widget/pane/pane_entry.h"
-#include "page/widget/pane/pane_hover_box.h"
+#include "widget/pane/my_navigation_pane.h"
+#include "widget/pane/my_pane_item.h"
+#include "widget/pane/my_pane_item_action.h"
+#include "widget/pane/my_pane_item_blank.h"
+#include "widget/pane/my_pane_item_group.h"
+#include "widget/pane/my_pane_item_no_icon.h"
+#include "widget/pane/my_pane_item_separator.h"
+#include "widget/pane/pane_entry.h"
+#include "widget/pane/pane_hover_box.h"
 #include "widget/control_guards.h"
 
 #include "support/pointer.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "build_config.h"
-#include "page/dialog/app_logo.h"
+#include "page/setting/app_logo.h"
 #include "support/wait.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "platform/registry.h"
 
 #include <QObject>

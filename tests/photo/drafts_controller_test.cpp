@@ -2,8 +2,8 @@
 
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "main/events.h"
-#include "main/event_bus.h"
+#include "platform/events.h"
+#include "platform/event_bus.h"
 #include "platform/registry.h"
 #include "routes/draft_seed.h"
 #include "widget/info_bar.h"

@@ -1,5 +1,5 @@
 #include "controller/photo/photo_tab_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/photo/photo_card_delegate.h"
 #include "page/photo/photo_grid_model.h"
 #include "page/photo/photo_grid_view.h"

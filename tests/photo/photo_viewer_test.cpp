@@ -7,6 +7,7 @@
 #include "demo_data.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/photo/final_trailer_controller.h"
 #include "controller/photo/photo_gallery_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "model/photo_draft.h"
@@ -17,7 +18,6 @@
 #include "page/photo/photo_viewer_details.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
-#include "photo/photo_viewer_doubles.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"

@@ -196,8 +196,8 @@ TEST_F(FinalsTabTest, EmptyStatesAndTheUploadCellFollowTheStatus)
     refused = QStringList{QStringLiteral("manageFinal")};
     EXPECT_FALSE(c->mayUpload(waiting));
     EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
-    c->deletePhotos(waiting);
-    EXPECT_FALSE(topDialog(waiting)); // no question without the permission
+    EXPECT_FALSE(c->deleteQuestion()); // no question without the permission
+    EXPECT_FALSE(topDialog(waiting));
 }
 
 TEST_F(FinalsTabTest, DeletesTheSelectionOnlyWhenTheBackendSaysSo)

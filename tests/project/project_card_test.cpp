@@ -3,13 +3,13 @@
 // the events it announces and the refusals a view-only staff member meets.
 // Pictures of cards go to build/shots/.
 
-#include "project_card_doubles.h"
 #include "support/service_fixture.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/project_group/project_group_detail_controller.h"
 #include "demo_data.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "page/project/project_card_actions.h"
 #include "page/project/project_card_painter.h"
 #include "page/project/project_item.h"
@@ -374,6 +374,38 @@ protected:
 
     QString idText() const { return QString::number(project.id); }
 
+    // The demo store's school group with its page's controller registered, as
+    // while its page is open, its members read.
+    ProjectGroupDetailController *openDemoGroupPage()
+    {
+        const auto row = standIn().database().scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                                                     {QStringLiteral("华章中学 2026届毕业照")});
+        EXPECT_TRUE(row);
+        ProjectGroup group;
+        group.id = row ? row->toLongLong() : 0;
+        auto *controller = Registry::shared().emplaceTagged<ProjectGroupDetailController>(
+            Registry::tagFor(QString::number(group.id)), group);
+        EXPECT_TRUE(waitFor([controller] { return controller->projects().size() >= 2; }, 8000))
+            << "the group's members were never read";
+        settleRequests();
+        return controller;
+    }
+
+    // A member card of the open group: the group's second member.
+    static Project memberOf(const ProjectGroupDetailController *group)
+    {
+        Project p = group->projects().value(1);
+        p.groupId = group->projectGroup().id;
+        p.statusRemoved = 0;
+        return p;
+    }
+
+    static void closeGroupPage(const ProjectGroupDetailController *group)
+    {
+        Registry::shared().remove<ProjectGroupDetailController>(
+            Registry::tagFor(QString::number(group->projectGroup().id)));
+    }
+
     std::unique_ptr<QWidget> page;
     MainController *main = nullptr;
     ProjectCardActions *actions = nullptr;
@@ -396,22 +428,27 @@ TEST_F(ProjectCardFixture, MenuDependsOnTheBinAndTheGroupsOpenPage)
     EXPECT_EQ(cardMenuTexts(actions->menuItems(removed)), QStringList({"恢复", "彻底删除"}));
     EXPECT_EQ(cardMenuTexts(actions->menuItems(member)), standard);
 
-    auto *group = Registry::shared().put(std::make_unique<cardtest::ProjectGroupDetailController>(),
-                                         Registry::tagFor(QStringLiteral("7")));
-    EXPECT_EQ(cardMenuTexts(actions->menuItems(member)), pinned);
+    ProjectGroupDetailController *group = openDemoGroupPage();
+    ASSERT_GE(group->projects().size(), 2);
+    const Project open = memberOf(group);
+    EXPECT_EQ(cardMenuTexts(actions->menuItems(open)), pinned);
     // Another group's page does not count, and a removed member only restores.
-    Project otherMember = member;
-    otherMember.groupId = 8;
+    Project otherMember = open;
+    otherMember.groupId = open.groupId.value_or(0) + 1000;
     EXPECT_EQ(cardMenuTexts(actions->menuItems(otherMember)), standard);
-    Project removedMember = member;
+    Project removedMember = open;
     removedMember.statusRemoved = 1;
     EXPECT_EQ(cardMenuTexts(actions->menuItems(removedMember)), QStringList({"恢复", "彻底删除"}));
 
-    QList<MenuFlyoutItem> items = actions->menuItems(member);
+    // "置顶" moves the member to the top of the open page and asks the backend.
+    requestLog().clear();
+    QList<MenuFlyoutItem> items = actions->menuItems(open);
     items[2].onPressed();
-    EXPECT_EQ(group->pinned, QList<qint64>({member.id}));
-    Registry::shared().remove<cardtest::ProjectGroupDetailController>(Registry::tagFor(QStringLiteral("7")));
-    EXPECT_EQ(cardMenuTexts(actions->menuItems(member)), standard);
+    EXPECT_EQ(group->projects().value(0).id, open.id);
+    settleRequests();
+    EXPECT_EQ(postedPaths(), QStringList{QStringLiteral("/project/ext/reorder")});
+    closeGroupPage(group);
+    EXPECT_EQ(cardMenuTexts(actions->menuItems(open)), standard);
 }
 
 TEST_F(ProjectCardFixture, RenameSendsTheTrimmedNameAndRefusesBlanks)
@@ -576,9 +613,17 @@ TEST_F(ProjectCardFixture, ViewOnlyStaffIsRefusedEveryChangeAndNothingIsSent)
     ASSERT_TRUE(main->hasPermission(PermissionKeys::viewProjects));
     Project removed = project;
     removed.statusRemoved = 1;
-    Project member = cardMember(QStringLiteral("毕业季"));
-    auto *group = Registry::shared().put(std::make_unique<cardtest::ProjectGroupDetailController>(),
-                                         Registry::tagFor(QStringLiteral("7")));
+    ProjectGroupDetailController *group = openDemoGroupPage();
+    ASSERT_GE(group->projects().size(), 2);
+    const Project member = memberOf(group);
+    const auto idsOf = [](const QList<Project> &projects) {
+        QList<qint64> ids;
+        for (const Project &p : projects)
+            ids << p.id;
+        return ids;
+    };
+    const QList<qint64> order = idsOf(group->projects());
+    requestLog().clear();
     struct Row
     {
         const char *name;
@@ -601,9 +646,9 @@ TEST_F(ProjectCardFixture, ViewOnlyStaffIsRefusedEveryChangeAndNothingIsSent)
     }
     test::letTimersPass(100);
     EXPECT_TRUE(requestLog().all().isEmpty());
-    EXPECT_TRUE(group->pinned.isEmpty());
+    EXPECT_EQ(idsOf(group->projects()), order);
     EXPECT_TRUE(events.isEmpty());
-    Registry::shared().remove<cardtest::ProjectGroupDetailController>(Registry::tagFor(QStringLiteral("7")));
+    closeGroupPage(group);
 }
 
 TEST_F(ProjectCardFixture, ViewOnlyStaffIsRefusedByTheStandInToo)

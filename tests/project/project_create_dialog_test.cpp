@@ -3,7 +3,7 @@
 // columns of each test's own. Shots go to build/shots/.
 #include "support/service_fixture.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project_group/project_group_tag_edit_dialog.h"

@@ -8,7 +8,7 @@
 #include "controller/project/project_controller.h"
 #include "controller/project/project_list_controller.h"
 #include "controller/project/recycle_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"

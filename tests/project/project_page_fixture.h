@@ -8,7 +8,7 @@
 #include "support/service_fixture.h"
 
 #include "controller/project/project_detail_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/onsite/project_local_select_page.h"
 #include "page/project/project_page.h"
 #include "platform/overlay_host.h"

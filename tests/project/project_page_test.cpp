@@ -2,7 +2,7 @@
 
 #include "page/project/project_edit_dialog.h"
 #include "page/project/project_title_bar.h"
-#include "page/widget/pane/my_navigation_pane.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "widget/message_dialog.h"
 

@@ -7,8 +7,8 @@
 #include "page/project/set_basic_num_dialog.h"
 #include "platform/platform_services.h"
 #include "platform/qt_clipboard.h"
+#include "service/api_session.h"
 #include "support/fake_file_dialogs.h"
-#include "utils/common_util.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -423,7 +423,7 @@ TEST_F(SendTest, CodeDialogWithAPasswordCopiesThreeLines)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2], QStringLiteral("选片密码：8866"));
     // The band shows only for a studio without WeChat payments.
-    const std::shared_ptr<Photog> account = CommonUtil::getLocalPhotog();
+    const std::shared_ptr<Photog> account = ApiSession::shared().account();
     ASSERT_TRUE(account);
     EXPECT_EQ(bool(qr->band()), !account->wallet.subMchid || account->wallet.subMchid->isEmpty());
 }

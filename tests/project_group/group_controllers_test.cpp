@@ -8,7 +8,7 @@
 #include "controller/project_group/group_tag_controller.h"
 #include "controller/project_group/project_group_controller.h"
 #include "controller/project_group/project_group_detail_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "platform/overlay_host.h"
 #include "routes/project_records.h"

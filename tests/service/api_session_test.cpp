@@ -1,6 +1,5 @@
 #include "service/api_session.h"
 #include "service/base_service.h"
-#include "utils/common_util.h"
 
 #include "model/photog.h"
 #include "platform/key_value_store.h"
@@ -88,8 +87,8 @@ TEST_F(SessionFixture, TokenIsReadOnceNotPerRequest)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(header(BaseService::getHeaders(), "sessiontoken"), "tok-9");
     EXPECT_EQ(credentials->reads, readsAfterLoad);
-    ASSERT_TRUE(CommonUtil::getLocalPhotog());
-    EXPECT_EQ(CommonUtil::getLocalPhotog()->sessionToken, QString("tok-9"));
+    ASSERT_TRUE(ApiSession::shared().account());
+    EXPECT_EQ(ApiSession::shared().account()->sessionToken, QString("tok-9"));
 }
 
 TEST_F(SessionFixture, UnreadableStoredAccountIsRemoved)
@@ -106,7 +105,7 @@ TEST_F(SessionFixture, UnreadableStoredAccountIsRemoved)
     for (const auto &c : cases) {
         leaveStoredAccount(c.stored, "tok-bad");
         waitReady();
-        EXPECT_FALSE(CommonUtil::getLocalPhotog()) << c.name;
+        EXPECT_FALSE(ApiSession::shared().account()) << c.name;
         EXPECT_FALSE(store->contains(StoredKeys::photog)) << c.name;
         QTRY_VERIFY_WITH_TIMEOUT(!credentials->values().contains(ApiSession::tokenKey()), 1000);
         EXPECT_EQ(header(BaseService::getHeaders(), "gid"), "") << c.name;
@@ -139,7 +138,7 @@ TEST_F(SessionFixture, SignInStoresTheTokenOnlyInTheCredentialStore)
     EXPECT_FALSE(onDisk.contains("hunter2"));
     EXPECT_EQ(credentials->values().value(ApiSession::tokenKey()), "secret-token-42");
     EXPECT_EQ(header(BaseService::getHeaders(), "sessiontoken"), "secret-token-42");
-    EXPECT_EQ(CommonUtil::getLocalPhotog(), account) << "the record kept in memory is answered";
+    EXPECT_EQ(ApiSession::shared().account(), account) << "the record kept in memory is answered";
 
     std::optional<bool> removed;
     ApiSession::shared().removeAccount(&context, [&](bool ok) { removed = ok; });

@@ -5,7 +5,7 @@
 #include "controller/setting/project_setting_controller.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_tab_bar.h"
-#include "page/dialog/pre_setting.h"
+#include "page/setting/pre_setting.h"
 #include "page/setting/download_setting.h"
 #include "page/setting/music_setting.h"
 #include "page/setting/project_setting_edit_dialog.h"

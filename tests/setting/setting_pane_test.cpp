@@ -6,7 +6,7 @@
 #include "project/project_page_fixture.h"
 
 #include "controller/setting/project_setting_controller.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/project/project_title_bar.h"
 #include "page/setting/base_setting.h"
 #include "page/setting/photos_pack_dialog.h"

@@ -8,7 +8,7 @@
 #include "controller/setting/project_setting_controller.h"
 #include "fault.h"
 #include "fault_script.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/json.h"
 #include "object_store.h"
 #include "platform/registry.h"

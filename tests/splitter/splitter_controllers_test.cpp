@@ -9,8 +9,8 @@
 #include "controller/splitter/splitter_model.h"
 #include "controller/tools/photo_splitter_tool_controller.h"
 #include "utils/file/safe_file_writer.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "routes/project_records.h"
 
 #include <QCryptographicHash>

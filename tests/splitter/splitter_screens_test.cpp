@@ -8,7 +8,7 @@
 #include "splitter_fixture.h"
 
 #include "controller/splitter/splitter_model.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/project_group/photo_splitter_page.h"
 #include "page/splitter/splitter_dialogs.h"
 #include "page/splitter/splitter_view.h"

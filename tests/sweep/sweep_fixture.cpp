@@ -9,7 +9,7 @@
 #include "page/home/home_page.h"
 #include "page/login/login_form.h"
 #include "page/login/login_page.h"
-#include "page/widget/pane/my_navigation_pane.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
 #include "platform/overlay_host.h"

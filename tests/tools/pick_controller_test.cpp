@@ -5,7 +5,7 @@
 #include "pick_fixture.h"
 
 #include "controller/tools/pick/select_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 
 #include <QDir>
 #include <QFile>

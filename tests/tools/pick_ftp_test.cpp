@@ -7,7 +7,7 @@
 #include "controller/tools/ftp_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
 #include "page/tools/pick/select_page.h"
-#include "page/widget/tools/ftp_dialog.h"
+#include "page/tools/ftp_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/registry.h"
 #include "utils/image/local_thumb_loader.h"

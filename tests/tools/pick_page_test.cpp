@@ -5,9 +5,9 @@
 
 #include "controller/tools/delete_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
-#include "page/dialog/toggle_switch.h"
-#include "page/pane/tools/local_select_setting_dialog.h"
-#include "page/tools/del/delete_tool_page.h"
+#include "widget/toggle_switch.h"
+#include "page/tools/local_select_setting_dialog.h"
+#include "page/tools/delete_tool_page.h"
 #include "page/tools/pick/photo_remark_dialog.h"
 #include "page/tools/pick/select_page.h"
 #include "platform/registry.h"

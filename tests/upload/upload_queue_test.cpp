@@ -6,7 +6,7 @@
 #include "controller/upload/notify_item.h"
 #include "controller/upload/upload_kind.h"
 #include "controller/upload/upload_scheduler.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "support/fake_file_dialogs.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"

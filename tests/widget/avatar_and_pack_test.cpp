@@ -1,4 +1,4 @@
-#include "page/widget/custom/project_setting_pack_item.h"
+#include "page/setting/project_setting_pack_item.h"
 #include "widget/avatar/avatar_initials.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/avatar/staff_avatar.h"

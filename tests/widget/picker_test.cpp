@@ -1,4 +1,4 @@
-#include "page/widget/custom/my_schedule_date_picker.h"
+#include "page/schedule/my_schedule_date_picker.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/picker/my_time_picker.h"
 #include "widget/picker/picker_field.h"

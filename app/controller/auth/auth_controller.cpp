@@ -3,8 +3,8 @@
 #include "utils/city_list.h"
 
 #include "controller/home/home_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/auth_service.h"

@@ -3,7 +3,7 @@
 #include "controller/combo/showcase_access.h"
 #include "controller/combo/showcase_order.h"
 #include "controller/home/home_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/combo_category_service.h"

@@ -2,7 +2,7 @@
 
 #include "controller/combo/showcase_photo_source.h"
 #include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "platform/controller.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "model/combo.h"
 #include "model/combo_simple.h"
 #include "model/portfolio.h"

@@ -158,7 +158,7 @@ QString CustomerUtil::exportFileName(qint64 nowMs)
 void CustomerUtil::exportEnterCustomerExcel(const QList<Customer> &customers, QObject *context,
                                             std::function<void(bool written)> done)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs) {
         if (done)
             done(false);

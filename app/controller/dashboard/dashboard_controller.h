@@ -2,7 +2,7 @@
 
 #include "controller/main/permission_keys.h"
 #include "calendar/model/date_model.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/json.h"
 
 #include <nlohmann/json.hpp>

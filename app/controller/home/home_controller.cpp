@@ -17,7 +17,6 @@
 #include "service/photog_service.h"
 #include "service/project_service.h"
 #include "service/version_service.h"
-#include "utils/common_util.h"
 #include "widget/view_util.h"
 
 #include <QDebug>
@@ -82,7 +81,7 @@ HomeController::HomeController(QWidget *context, int index, QObject *parent)
     });
     connect(&_reconnectTimer, &QTimer::timeout, this, [this] {
         // The sign-in may have ended while the retry waited.
-        if (_isManualClose || !CommonUtil::getLocalPhotog())
+        if (_isManualClose || !ApiSession::shared().account())
             return;
         connectWebSocket();
     });
@@ -131,6 +130,8 @@ void HomeController::onInit()
     _listeners.push_back(events.on(Events::projectDeleted, countAgain, this));
     _listeners.push_back(events.on(Events::projectUnDeleted, countAgain, this));
     _listeners.push_back(events.on(Events::authUpdated, [this](const QVariant &) { loadAuthStatus(); }, this));
+    // New permissions may hide the pane shown: back to the first.
+    _listeners.push_back(events.on(Events::permissionsRead, [this](const QVariant &) { changeIndex(0); }, this));
 
     loadPhotog();
     loadProjectCount();
@@ -335,7 +336,7 @@ void HomeController::connectWebSocket()
 {
     if (_ws)
         return;
-    const auto account = CommonUtil::getLocalPhotog();
+    const auto account = ApiSession::shared().account();
     if (!account)
         return;
     _reconnectTimer.stop();

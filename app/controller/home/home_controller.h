@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/auth_applyment.h"
 #include "model/photog.h"
 #include "model/photog_mp.h"

@@ -2,13 +2,13 @@
 
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "model/ws_message.h"
 #include "platform/overlay_host.h"
 #include "platform/router.h"
+#include "service/api_session.h"
 #include "service/project_service.h"
-#include "utils/common_util.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
 
@@ -130,7 +130,7 @@ void WsMessageUtil::_projectNotice(QWidget *context, qint64 projectId, const QSt
                              [page, title, suffix](std::optional<Project> project, const CallStatus &) {
                                  if (!project || !page)
                                      return;
-                                 const auto account = CommonUtil::getLocalPhotog();
+                                 const auto account = ApiSession::shared().account();
                                  if (!account || !isInCharge(*project, *account))
                                      return;
                                  showInfoBar(page, QStringLiteral("项目：") + project->title + suffix, title);

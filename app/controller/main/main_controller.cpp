@@ -1,10 +1,11 @@
 #include "controller/main/main_controller.h"
 
-#include "controller/home/home_controller.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "model/photog.h"
 #include "platform/registry.h"
+#include "service/api_session.h"
 #include "service/login_service.h"
-#include "utils/common_util.h"
 
 #include <QPointer>
 
@@ -64,7 +65,7 @@ MainController *MainController::find()
 
 bool MainController::hasPermission(PermissionKey key) const
 {
-    const auto account = CommonUtil::getLocalPhotog();
+    const auto account = ApiSession::shared().account();
     if (!account)
         return false;
     if (!account->staff)
@@ -79,7 +80,7 @@ QString MainController::noRightText()
 
 bool MainController::showMenu(const QString &groupTitle) const
 {
-    const auto account = CommonUtil::getLocalPhotog();
+    const auto account = ApiSession::shared().account();
     if (!account)
         return false;
     if (!account->staff)
@@ -134,7 +135,7 @@ void MainController::setPermissions(QObject *context, std::function<void()> done
             done();
     };
 
-    const auto account = CommonUtil::getLocalPhotog();
+    const auto account = ApiSession::shared().account();
     if (!account) {
         _groupTitles.clear();
         _menuLabels.clear();
@@ -155,8 +156,7 @@ void MainController::setPermissions(QObject *context, std::function<void()> done
         _menuLabels = labelsFor(permissions, groups);
         _groupTitles = groups;
         _permissions = std::move(permissions);
-        if (HomeController *home = HomeController::find())
-            home->changeIndex(0);
+        bus().emitEvent(Events::permissionsRead);
         emit changed();
         finish();
     });

@@ -24,19 +24,15 @@ template <class T> PhotoRecords finalTrailerRecords(const QList<T> &photos)
     return records;
 }
 
-// "确定删除吗？" on the context; the deletion runs on confirm while the
-// controller lives.
-void finalTrailerConfirmDelete(QWidget *context, PhotoTabController *controller, std::function<void()> remove)
+// "确定删除吗？"; the deletion runs on confirm while the controller lives.
+template <typename T>
+Confirmation finalTrailerDeleteQuestion(T *controller)
 {
-    ConfirmDialogOptions options;
-    options.content = QStringLiteral("注意：删除后无法找回！");
-    QPointer<PhotoTabController> guard(controller);
-    options.callback = [guard, remove = std::move(remove)] {
-        if (guard)
-            remove();
-    };
-    ViewUtil::showConfirmDialog(context ? context : ViewUtil::globalContext(), QStringLiteral("确定删除吗？"),
-                                std::move(options));
+    return {QStringLiteral("确定删除吗？"), QStringLiteral("注意：删除后无法找回！"),
+            [guard = QPointer<T>(controller)] {
+                if (guard)
+                    guard->removeSelected();
+            }};
 }
 
 void finalTrailerAnnounce(qint64 pid, bool storage)
@@ -89,11 +85,11 @@ void FinalController::addPhotoItem(const PhotoFinal &photo)
     appendPhotos({makePhotoRecord(photo)});
 }
 
-void FinalController::deletePhotos(QWidget *context)
+std::optional<Confirmation> FinalController::deleteQuestion()
 {
     if (!allowed(PermissionKeys::manageFinal))
-        return;
-    finalTrailerConfirmDelete(context, this, [this] { removeSelected(); });
+        return std::nullopt;
+    return finalTrailerDeleteQuestion(this);
 }
 
 void FinalController::removeSelected()
@@ -134,41 +130,37 @@ bool FinalController::isDeliveryDimmed() const
     return !d || d->project().status < 3 || d->project().finalPhotoCount == 0;
 }
 
-void FinalController::askSubmit(QWidget *context)
+std::optional<Confirmation> FinalController::submitQuestion(QWidget *context)
 {
     if (!allowed(PermissionKeys::manageFinal))
-        return;
+        return std::nullopt;
     const ProjectDetailController *d = detail();
     if (!d || d->project().status <= 2) {
         ViewUtil::showInfoBar(context, QStringLiteral("客户尚未提交选片"));
-        return;
+        return std::nullopt;
     }
     if (d->project().finalPhotoCount == 0) {
         ViewUtil::showInfoBar(context, QStringLiteral("没有精修片可以提交"));
-        return;
+        return std::nullopt;
     }
-    ConfirmDialogOptions options;
-    options.content = QStringLiteral("交片后，客户可立即下载精修片。（若交付设置中，精修片下载时机被设置为「确认交片后」）");
-    QPointer<FinalController> self(this);
-    options.callback = [self] {
-        if (self)
-            self->submitFinal();
-    };
-    ViewUtil::showConfirmDialog(context, QStringLiteral("确认立即交片吗？"), std::move(options));
+    return Confirmation{QStringLiteral("确认立即交片吗？"),
+                        QStringLiteral("交片后，客户可立即下载精修片。（若交付设置中，精修片下载时机被设置为「确认交片后」）"),
+                        [self = QPointer<FinalController>(this)] {
+                            if (self)
+                                self->submitFinal();
+                        }};
 }
 
-void FinalController::askReset(QWidget *context)
+std::optional<Confirmation> FinalController::resetQuestion()
 {
     if (!allowed(PermissionKeys::manageFinal))
-        return;
-    ConfirmDialogOptions options;
-    options.content = QStringLiteral("取消后，客户将无法下载精修片。（若交付设置中，精修片下载时机被设置为「确认交片后」）");
-    QPointer<FinalController> self(this);
-    options.callback = [self] {
-        if (self)
-            self->resetFinal();
-    };
-    ViewUtil::showConfirmDialog(context, QStringLiteral("确认取消交片吗？"), std::move(options));
+        return std::nullopt;
+    return Confirmation{QStringLiteral("确认取消交片吗？"),
+                        QStringLiteral("取消后，客户将无法下载精修片。（若交付设置中，精修片下载时机被设置为「确认交片后」）"),
+                        [self = QPointer<FinalController>(this)] {
+                            if (self)
+                                self->resetFinal();
+                        }};
 }
 
 void FinalController::submitFinal()
@@ -242,11 +234,11 @@ void TrailerController::addPhotoItem(const PhotoTrailer &photo)
     appendPhotos({makePhotoRecord(photo)});
 }
 
-void TrailerController::deletePhotos(QWidget *context)
+std::optional<Confirmation> TrailerController::deleteQuestion()
 {
     if (!allowed(PermissionKeys::manageDraft))
-        return;
-    finalTrailerConfirmDelete(context, this, [this] { removeSelected(); });
+        return std::nullopt;
+    return finalTrailerDeleteQuestion(this);
 }
 
 void TrailerController::removeSelected()

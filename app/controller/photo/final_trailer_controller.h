@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/photo/photo_tab_controller.h"
+#include "widget/confirmation.h"
 
 #include <QString>
 
@@ -29,8 +30,9 @@ public:
     qint64 totalCount() const;
 
     void addPhotoItem(const PhotoFinal &photo);
-    // Asks on `context` ("确定删除吗？"), then deletes the selection ("manageFinal").
-    void deletePhotos(QWidget *context);
+    // The question before deleting the selection ("确定删除吗？"); none
+    // without "manageFinal".
+    std::optional<Confirmation> deleteQuestion();
     // The deletion itself, without asking.
     void removeSelected();
     void setCover() { PhotoTabController::setCover(PermissionKeys::manageFinal); }
@@ -40,10 +42,11 @@ public:
     bool mayUpload(QWidget *context) const;
     // "确认交片" is dimmed below status 3 or without finals, yet clickable.
     bool isDeliveryDimmed() const;
-    // "确认交片": the checks in order ("manageFinal", status, finals), the
-    // question, then the delivery; "取消交片" the same for the withdrawal.
-    void askSubmit(QWidget *context);
-    void askReset(QWidget *context);
+    // "确认交片": the checks in order ("manageFinal", status, finals, each
+    // told on `context`), then the question before the delivery; "取消交片"
+    // the same for the withdrawal. None when a check fails.
+    std::optional<Confirmation> submitQuestion(QWidget *context);
+    std::optional<Confirmation> resetQuestion();
     void submitFinal();
     void resetFinal();
     // A delivery or withdrawal is in flight: a second one is not sent.
@@ -77,7 +80,8 @@ public:
     qint64 totalCount() const;
 
     void addPhotoItem(const PhotoTrailer &photo);
-    void deletePhotos(QWidget *context);
+    // The question before deleting the selection; none without "manageDraft".
+    std::optional<Confirmation> deleteQuestion();
     void removeSelected();
     void setCover() { PhotoTabController::setCover(PermissionKeys::manageDraft); }
 

@@ -1,10 +1,11 @@
 #include "controller/photo/photo_gallery_controller.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/photo/final_trailer_controller.h"
 #include "controller/photo/photo_tab_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photo_draft.h"
 #include "model/photo_final.h"
 #include "model/photo_trailer.h"
@@ -61,8 +62,9 @@ void galleryReloadTab(PhotoViewerKind kind, qint64 projectId)
             drafts->recountFolders();
         tab = drafts;
     } else {
-        tab = qobject_cast<PhotoTabController *>(Registry::shared().findByClassName(
-            kind == PhotoViewerKind::trailers ? "TrailerController" : "FinalController", tag));
+        tab = kind == PhotoViewerKind::trailers
+                  ? static_cast<PhotoTabController *>(Registry::shared().find<TrailerController>(tag))
+                  : static_cast<PhotoTabController *>(Registry::shared().find<FinalController>(tag));
     }
     if (!tab)
         return;

@@ -2,7 +2,7 @@
 
 #include "controller/main/permission_keys.h"
 #include "controller/photo/photo_record.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
 

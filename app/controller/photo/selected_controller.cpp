@@ -203,7 +203,7 @@ void SelectedController::exportTxt(QWidget *context)
 
 void SelectedController::_export(QWidget *context, bool excel)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!context || !dialogs)
         return;
     const PickExport::Kind kind = excel ? PickExport::Kind::excel : PickExport::Kind::txt;

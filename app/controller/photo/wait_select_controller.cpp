@@ -367,18 +367,15 @@ void WaitSelectController::_mark(Mark mark)
 
 // ---- deletion --------------------------------------------------------------
 
-void WaitSelectController::deletePhotos(QWidget *context)
+std::optional<Confirmation> WaitSelectController::deleteQuestion()
 {
     if (!allowed(PermissionKeys::manageDraft))
-        return;
-    ConfirmDialogOptions options;
-    options.content = QStringLiteral("注意：删除后无法找回！");
-    options.callback = [self = QPointer<WaitSelectController>(this)] {
-        if (self)
-            self->removeSelected();
-    };
-    ViewUtil::showConfirmDialog(context ? context : ViewUtil::globalContext(), QStringLiteral("确定删除吗？"),
-                                std::move(options));
+        return std::nullopt;
+    return Confirmation{QStringLiteral("确定删除吗？"), QStringLiteral("注意：删除后无法找回！"),
+                        [self = QPointer<WaitSelectController>(this)] {
+                            if (self)
+                                self->removeSelected();
+                        }};
 }
 
 void WaitSelectController::removeSelected()

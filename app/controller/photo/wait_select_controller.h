@@ -3,6 +3,7 @@
 #include "controller/main/permission_keys.h"
 #include "controller/photo/photo_tab_controller.h"
 #include "model/photo_draft_folder.h"
+#include "widget/confirmation.h"
 
 #include <QList>
 #include <QMap>
@@ -86,8 +87,9 @@ public:
     void lockPhotos();
     void unLockPhotos();
     void setCover() { PhotoTabController::setCover(PermissionKeys::manageDraft); }
-    // Asks on `context` ("确定删除吗？"), then deletes the selection.
-    void deletePhotos(QWidget *context);
+    // The question before deleting the selection ("确定删除吗？"); none
+    // without "manageDraft".
+    std::optional<Confirmation> deleteQuestion();
     // The deletion itself, without asking.
     void removeSelected();
 

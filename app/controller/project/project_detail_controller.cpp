@@ -225,14 +225,13 @@ void ProjectDetailController::updateProjectTitle(const QString &title, Answer do
     });
 }
 
-void ProjectDetailController::changeTrailerSaveStatus()
+Confirmation ProjectDetailController::trailerSaveQuestion()
 {
     const bool on = _project.trailerSave == 1;
-    ConfirmDialogOptions options;
-    options.content = on ? QStringLiteral("取消后，客户将无法通过小程序长按保存预告照片")
-                         : QStringLiteral("温馨提示：小程序长按保存的照片不带水印");
+    const QString content = on ? QStringLiteral("取消后，客户将无法通过小程序长按保存预告照片")
+                               : QStringLiteral("温馨提示：小程序长按保存的照片不带水印");
     QPointer<ProjectDetailController> self(this);
-    options.callback = [self, on] {
+    auto yes = [self, on] {
         if (!self)
             return;
         ProjectService().setTrailerStatus(self->_project.id, on ? 0 : 1, self, [self, on](bool ok, const CallStatus &) {
@@ -245,7 +244,7 @@ void ProjectDetailController::changeTrailerSaveStatus()
     };
     const QString title = QStringLiteral("确定") + (on ? QStringLiteral("取消") : QStringLiteral("开启"))
                           + QStringLiteral("长按保存吗？");
-    ViewUtil::showConfirmDialog(_context ? _context.data() : ViewUtil::globalContext(), title, std::move(options));
+    return {title, content, std::move(yes)};
 }
 
 void ProjectDetailController::_restoreOnRefusal(bool ok, qint64 Project::*field, qint64 sent, qint64 old,

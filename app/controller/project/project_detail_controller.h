@@ -1,11 +1,12 @@
 #pragma once
 
 #include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/plan.h"
 #include "model/project.h"
 #include "model/user_project.h"
 #include "platform/controller.h"
+#include "widget/confirmation.h"
 
 #include <QByteArray>
 #include <QList>
@@ -69,8 +70,9 @@ public:
     void changeIndex(int index, std::optional<int> tabIndex = std::nullopt);
     void changeSliderPosition(int position);
     void updateProjectTitle(const QString &title, Answer done = {});
-    // Asks, then switches whether customers may save trailer photos.
-    void changeTrailerSaveStatus();
+    // The question before switching whether customers may save trailer
+    // photos; the switch itself runs on "yes".
+    Confirmation trailerSaveQuestion();
     // Shown at once; a refusal puts the earlier value back.
     void changeRecommendTop(qint64 topStatus, Answer done = {});
     void changeOrderType(qint64 orderType, bool force, Answer done = {});

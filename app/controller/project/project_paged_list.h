@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/project/project_month_group.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project.h"
 #include "platform/controller.h"
 #include "service/call_status.h"

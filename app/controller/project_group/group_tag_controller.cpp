@@ -1,6 +1,6 @@
 #include "controller/project_group/group_tag_controller.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_tag_service.h"
 #include "widget/view_util.h"

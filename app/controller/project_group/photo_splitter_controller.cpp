@@ -2,8 +2,8 @@
 
 #include "controller/splitter/splitter_model.h"
 #include "controller/upload/upload_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "model/json_reader.h"
 #include "model/project_simple.h"
 #include "platform/key_value_store.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project_group.h"
 #include "model/project_group_tag.h"
 #include "platform/controller.h"

@@ -7,6 +7,7 @@
 #include "model/project_group_tag_event_type.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
+#include "service/api_session.h"
 #include "service/project_ext_service.h"
 #include "service/project_group_service.h"
 #include "service/project_group_tag_service.h"
@@ -417,7 +418,7 @@ void ProjectGroupDetailController::exportExcel(std::function<void(const QString 
             ViewUtil::hideLoading(loading);
             if (!data || data->projectList.isEmpty())
                 return answer({});
-            FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+            FileDialogs *dialogs = platform::fileDialogs();
             if (!dialogs)
                 return answer({});
             SaveLocationOptions options;
@@ -426,7 +427,7 @@ void ProjectGroupDetailController::exportExcel(std::function<void(const QString 
             QString nickname;
             if (const HomeController *home = HomeController::find(); home && home->photog())
                 nickname = home->photog()->nickname;
-            else if (const auto photog = CommonUtil::getLocalPhotog())
+            else if (const auto photog = ApiSession::shared().account())
                 nickname = photog->nickname;
             dialogs->saveLocation(options, this, [this, data = *data, nickname, answer](const QString &path) {
                 if (path.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project.h"
 #include "model/project_group.h"
 #include "platform/controller.h"
@@ -72,7 +72,7 @@ public:
     // Moves the member locally at once and asks the backend; a refusal
     // puts the old order back.
     void reorder(int from, int to);
-    Q_INVOKABLE void reorderToTop(qint64 projectId);
+    void reorderToTop(qint64 projectId);
 
     qint64 getPhotoCount() const;
     QStringList getSearchConditionHasNames() const;

@@ -2,8 +2,8 @@
 
 #include "constants/my_strings.h"
 #include "controller/main/main_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "service/project_group_service.h"
 #include "widget/dialog_handle.h"
 #include "widget/view_util.h"

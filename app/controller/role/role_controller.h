@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/role.h"
 #include "platform/controller.h"
 #include "service/call_status.h"

@@ -3,7 +3,7 @@
 #include "calendar/calendar_controller.h"
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_rules.h"
-#include "main/events.h"
+#include "platform/events.h"
 #include "model/json.h"
 #include "platform/registry.h"
 #include "service/plan_service.h"

@@ -2,7 +2,7 @@
 
 #include "calendar/model/date_model.h"
 #include "controller/main/permission_keys.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/plan.h"
 #include "model/schedule_day.h"
 #include "model/schedule_setting.h"

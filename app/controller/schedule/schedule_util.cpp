@@ -51,9 +51,9 @@ QString ScheduleUtil::copyPlanText(const Plan &plan)
 void ScheduleUtil::copyPlan(const Plan &plan)
 {
     const QString text = copyPlanText(plan);
-    PlatformServices *services = PlatformServices::shared();
-    if (services && services->clipboard())
-        services->clipboard()->setText(text);
+    Clipboard *clipboardService = platform::clipboard();
+    if (clipboardService)
+        clipboardService->setText(text);
     else
         QGuiApplication::clipboard()->setText(text);
 }
@@ -100,7 +100,7 @@ void scheduleUtilTitles(XlsxSheet &sheet, const QStringList &titles, const QList
 void scheduleUtilExport(std::function<XlsxSheet()> makeSheet, const QString &suggestedName, QObject *context,
                         std::function<void(bool written, const QString &error)> done)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs) {
         if (done)
             done(false, {});

@@ -2,7 +2,7 @@
 
 #include "constants/my_strings.h"
 #include "controller/main/main_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/decimal_text.h"
 #include "model/json.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/setting/setting_state_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 
 #include <QByteArray>
 #include <QtGlobal>

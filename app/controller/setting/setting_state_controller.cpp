@@ -88,9 +88,9 @@ void SettingStateController::loadMusicList(std::function<void()> done)
 void SettingStateController::musicOnTap(const BackMusic &music) const
 {
     const QUrl url(music.url);
-    PlatformServices *services = PlatformServices::shared();
-    if (UrlOpener::isOpenable(url) && services && services->urlOpener())
-        services->urlOpener()->openUrl(url);
+    UrlOpener *opener = platform::urlOpener();
+    if (UrlOpener::isOpenable(url) && opener)
+        opener->openUrl(url);
 }
 
 QString SettingStateController::genDnPwd()

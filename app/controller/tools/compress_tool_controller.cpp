@@ -255,10 +255,10 @@ int CompressToolController::compressingCount() const
 
 void CompressToolController::selectDesPath()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (_state != idle || !services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (_state != idle || !dialogs)
         return;
-    services->fileDialogs()->openFolder(QStringLiteral("导出位置"), _desPath, this,
+    dialogs->openFolder(QStringLiteral("导出位置"), _desPath, this,
                                         [this](const QString &path) { setDesPath(path); });
 }
 

@@ -49,10 +49,10 @@ QString FilterBaseController::outputRoot() const
 
 void FilterBaseController::selectSrcPath()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (_status != idle || !services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (_status != idle || !dialogs)
         return;
-    services->fileDialogs()->openFolder(QStringLiteral("选择底片所在文件夹"), {}, this, [this](const QString &path) {
+    dialogs->openFolder(QStringLiteral("选择底片所在文件夹"), {}, this, [this](const QString &path) {
         if (!path.isEmpty() && _status == idle)
             setSrcPath(path);
     });
@@ -70,10 +70,10 @@ void FilterBaseController::setSrcPath(const QString &path)
 
 void FilterBaseController::selectDesPath()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (_status != idle || !services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (_status != idle || !dialogs)
         return;
-    services->fileDialogs()->openFolder(QStringLiteral("分片保存位置"), _desPath, this, [this](const QString &path) {
+    dialogs->openFolder(QStringLiteral("分片保存位置"), _desPath, this, [this](const QString &path) {
         if (!path.isEmpty() && _status == idle)
             setDesPath(path);
     });
@@ -292,11 +292,11 @@ FileFailure FilterBaseController::exportUnmatched(const QString &path) const
 
 void FilterBaseController::openOutput() const
 {
-    PlatformServices *services = PlatformServices::shared();
+    FileOpener *opener = platform::fileOpener();
     // A run that wrote nothing leaves no folder to look at.
-    if (_desPath.isEmpty() || !services || !services->fileOpener() || (_status == finished && !wroteAny()))
+    if (_desPath.isEmpty() || !opener || (_status == finished && !wroteAny()))
         return;
-    services->fileOpener()->openPath(outputRoot());
+    opener->openPath(outputRoot());
 }
 
 } // namespace vantrel

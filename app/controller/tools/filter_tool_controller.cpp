@@ -1,7 +1,7 @@
 #include "controller/tools/filter_tool_controller.h"
 
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "model/photo_draft.h"
 #include "platform/key_value_store.h"
 #include "platform/stored_keys.h"

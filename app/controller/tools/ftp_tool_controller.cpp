@@ -1,6 +1,6 @@
 #include "controller/tools/ftp_tool_controller.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/json_reader.h"
 #include "platform/app_settings.h"
 #include "platform/clipboard.h"
@@ -203,10 +203,10 @@ void FtpToolController::selectDirectory()
         ViewUtil::showGlobalInfoBar(QStringLiteral("请停止FTP服务后，再更改保存位置"));
         return;
     }
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
-    services->fileDialogs()->openFolder(QStringLiteral("照片保存位置"), _saveDirectory, this,
+    dialogs->openFolder(QStringLiteral("照片保存位置"), _saveDirectory, this,
                                         [this](const QString &path) {
                                             if (!path.isEmpty() && !_isRunning)
                                                 setSaveDirectory(path);
@@ -222,8 +222,8 @@ QString FtpToolController::connectionText() const
 
 void FtpToolController::copy()
 {
-    if (PlatformServices *services = PlatformServices::shared(); services && services->clipboard())
-        services->clipboard()->setText(connectionText());
+    if (auto *service = platform::clipboard())
+        service->setText(connectionText());
     ViewUtil::showGlobalInfoBar(QStringLiteral("已复制"), {}, InfoBarSeverity::success);
 }
 

@@ -151,10 +151,10 @@ void WatermarkToolController::setMarkOffset(std::optional<QPointF> offset)
 
 void WatermarkToolController::selectDesPath()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (_status != idle || !services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (_status != idle || !dialogs)
         return;
-    services->fileDialogs()->openFolder(QStringLiteral("导出位置"), _desPath, this,
+    dialogs->openFolder(QStringLiteral("导出位置"), _desPath, this,
                                         [this](const QString &path) { setDesPath(path); });
 }
 
@@ -208,8 +208,8 @@ QString WatermarkToolController::setWaterImage(const QString &path)
 
 void WatermarkToolController::selectWaterImage(std::function<void(const QString &error)> refused)
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (_status >= exporting || !services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (_status >= exporting || !dialogs)
         return;
     OpenFilesOptions options;
     options.title = QStringLiteral("选择水印图");
@@ -217,7 +217,7 @@ void WatermarkToolController::selectWaterImage(std::function<void(const QString 
                         {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("JPG"),
                          QStringLiteral("JPEG"), QStringLiteral("PNG")}}};
     options.multiple = false;
-    services->fileDialogs()->openFiles(options, this, [this, refused = std::move(refused)](const QStringList &paths) {
+    dialogs->openFiles(options, this, [this, refused = std::move(refused)](const QStringList &paths) {
         if (paths.isEmpty())
             return;
         const QString error = setWaterImage(paths.first());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/events.h"
+#include "platform/events.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "controller/upload/upload_kind.h"
 #include "controller/upload/upload_scheduler.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photo_combo.h"
 #include "model/photo_draft.h"
 #include "model/photo_final.h"
@@ -309,7 +309,7 @@ QString UploadController::errorListText() const
 
 void UploadController::exportErrorTxt(std::function<void(bool written)> done)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs) {
         if (done)
             done(false);

@@ -1,8 +1,8 @@
 #include "controller/wallet/order_money_actions.h"
 
 #include "controller/main/main_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "model/project_order.h"
 #include "model/reservation.h"
 #include "service/project_order_service.h"

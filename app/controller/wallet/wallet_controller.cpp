@@ -1,7 +1,7 @@
 #include "controller/wallet/wallet_controller.h"
 
 #include "controller/home/home_controller.h"
-#include "main/events.h"
+#include "platform/events.h"
 #include "platform/registry.h"
 #include "service/photog_service.h"
 #include "service/project_order_service.h"

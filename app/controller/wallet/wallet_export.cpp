@@ -136,7 +136,7 @@ XlsxWriter::Outcome WalletExport::writeProjectOrders(const Json &answer, const Q
 void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter, QObject *context,
                                        std::function<void(bool written)> done)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs) {
         if (done)
             done(false);

@@ -5,7 +5,7 @@
 #include "constants/my_strings.h"
 #include "controller/auth/auth_controller.h"
 #include "controller/home/home_controller.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/wallet/wallet_widgets.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/picker/my_date_picker.h"

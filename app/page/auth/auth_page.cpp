@@ -3,15 +3,16 @@
 #include "constants/my_strings.h"
 #include "controller/auth/auth_controller.h"
 #include "controller/home/home_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
-#include "page/dialog/qr_code_image.h"
-#include "page/home/home_links.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
+#include "widget/qr_code_image.h"
+#include "constants/home_links.h"
 #include "page/wallet/wallet_widgets.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/picker/my_date_picker.h"
@@ -227,17 +228,8 @@ void AuthPage::_rebuild()
     // The old views go on the next turn, not here: a change is often
     // announced from inside one of their own handlers (a key typed into a
     // box, a link pressed), which must not return into a deleted widget.
-    const auto retire = [](QWidget *widget) {
-        if (!widget)
-            return;
-        widget->hide();
-        widget->deleteLater();
-    };
     QLayout *bar = _title->layout();
-    while (QLayoutItem *item = bar->takeAt(0)) {
-        retire(item->widget());
-        delete item;
-    }
+    clearLayout(bar, WidgetLifetime::endsLater);
     auto *row = static_cast<QHBoxLayout *>(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(6);
@@ -293,7 +285,10 @@ void AuthPage::_rebuild()
 
     // The body.
     _column->removeWidget(_body);
-    retire(_body);
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
     if (!_controller || _controller->isLoading()) {
         _body = new QWidget;
         auto *center = new QVBoxLayout(_body);
@@ -612,7 +607,7 @@ void AuthPage::pickImage(int kind)
 {
     if (!_controller || !_controller->isDraft())
         return;
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     OpenFilesOptions options;

@@ -4,6 +4,7 @@
 #include "controller/combo/combo_detail_controller.h"
 #include "page/combo/combo_sku_table.h"
 #include "page/combo/combo_spec_dialogs.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/theme.h"
@@ -110,10 +111,7 @@ ComboMulSpecView::ComboMulSpecView(ComboDetailController *controller, QWidget *p
 
 void ComboMulSpecView::_rebuildCards()
 {
-    while (QLayoutItem *item = _cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_cards, WidgetLifetime::endsNow);
     const QList<ComboSpec> &specs = _controller->specList();
     for (int s = 0; s < specs.size(); ++s) {
         const ComboSpec &spec = specs[s];

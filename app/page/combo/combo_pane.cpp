@@ -9,6 +9,7 @@
 #include "page/combo/combo_page.h"
 #include "page/combo/combo_share_dialogs.h"
 #include "service/combo_service.h"
+#include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/flow_layout.h"
 #include "widget/progress_ring.h"
@@ -232,10 +233,7 @@ void ShowcasePane::_syncFilter()
             _cats->addItem(cat.title);
         _cats->setCurrentIndex(_controller->catIndex());
     }
-    while (QLayoutItem *item = _tags->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_tags, WidgetLifetime::endsNow);
     const QList<ShowcaseTag> &tags = _controller->tagList();
     const qint64 current = _controller->currentTagId();
     for (int i = 0; i < tags.size(); ++i) {

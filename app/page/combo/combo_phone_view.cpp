@@ -376,7 +376,7 @@ void ComboPhoneView::chooseCover()
     ComboDetailController *c = controller();
     if (!c || !c->mayManage())
         return;
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     OpenFilesOptions options;

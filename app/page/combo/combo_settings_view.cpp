@@ -5,11 +5,11 @@
 #include "constants/my_strings.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/home/home_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/combo/combo_mul_spec_view.h"
 #include "page/combo/showcase_mark_preview.h"
 #include "page/combo/showcase_form.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/project/project_cover_cache.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
@@ -421,7 +421,7 @@ QWidget *ComboSettingsView::_settingCard()
     custom->setObjectName(QStringLiteral("comboCustomMark"));
     custom->setCursor(Qt::PointingHandCursor);
     connect(custom, &QPushButton::clicked, this, [this] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!dialogs)
             return;
         OpenFilesOptions options;

@@ -2,6 +2,7 @@
 
 #include "page/combo/combo_dialogs.h"
 #include "controller/combo/combo_detail_controller.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/text_entry_panel.h"
@@ -282,10 +283,7 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
         owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all) {
             if (!guard || !owner)
                 return;
-            while (QLayoutItem *item = grid->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
+            clearLayout(grid, WidgetLifetime::endsNow);
             int n = 0;
             for (const ComboSpec &spec : all) {
                 if (owner->specList().contains(spec))

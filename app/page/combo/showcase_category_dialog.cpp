@@ -6,6 +6,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/flow_layout.h"
@@ -164,7 +165,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == _square && event->type() == QEvent::MouseButtonRelease) {
-            FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+            FileDialogs *dialogs = platform::fileDialogs();
             if (!dialogs)
                 return true;
             OpenFilesOptions options;
@@ -357,11 +358,7 @@ ShowcaseCategoryDialog::~ShowcaseCategoryDialog() = default;
 void ShowcaseCategoryDialog::_sync()
 {
     _pressed = nullptr;
-    while (QLayoutItem *item = _rows->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(_rows, WidgetLifetime::endsLater);
     if (_controller->isLoading()) {
         _rows->addWidget(new ProgressRing(32), 0, Qt::AlignCenter);
         return;

@@ -229,7 +229,7 @@ void ShowcaseCodeDialog::copy()
         return;
     }
     const QImage image = ComboShareDialogs::capture(_poster, devicePixelRatioF());
-    Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+    Clipboard *clipboard = platform::clipboard();
     QByteArray png;
     QBuffer buffer(&png);
     if (image.isNull() || !clipboard || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
@@ -253,7 +253,7 @@ void ShowcaseCodeDialog::save()
         _report(QStringLiteral("小程序码加载失败"), false);
         return;
     }
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     SaveLocationOptions options;

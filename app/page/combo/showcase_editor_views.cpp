@@ -13,6 +13,7 @@
 #include "utils/clock.h"
 #include "utils/common_util.h"
 #include "utils/file_util.h"
+#include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
@@ -490,7 +491,7 @@ void ShowcasePhoneView::openAddMenu(QWidget *view, const QPoint &globalPos, cons
     QPointer<QWidget> self = view;
     QList<MenuFlyoutItem> items;
     items << MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [self, chosen] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!self || !dialogs)
             return;
         dialogs->openFolder(QStringLiteral("选择文件夹"), {}, self, [self, chosen](const QString &folder) {
@@ -511,7 +512,7 @@ void ShowcasePhoneView::openAddMenu(QWidget *view, const QPoint &globalPos, cons
         });
     });
     items << MenuFlyoutItem::entry(QStringLiteral("选择照片"), [self, chosen, filterName] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!self || !dialogs)
             return;
         OpenFilesOptions options;
@@ -729,14 +730,8 @@ void ShowcaseSettingsView::_syncTags()
     ShowcaseEditorController *c = editor();
     if (!c || !_tags)
         return;
-    while (QLayoutItem *item = _tags->takeAt(0)) {
-        // Later: the box may be the one whose click got here.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Later: the box may be the one whose click got here.
+    clearLayout(_tags, WidgetLifetime::endsLater);
     const QList<ShowcaseEditorController::Choice> tags = c->tagChoices();
     for (const ShowcaseEditorController::Choice &tag : tags) {
         auto *box = new QCheckBox(tag.title);

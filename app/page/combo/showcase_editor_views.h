@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/combo/showcase_access.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"

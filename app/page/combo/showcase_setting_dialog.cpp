@@ -8,7 +8,7 @@
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
@@ -141,7 +141,7 @@ void ShowcaseSettingDialog::_build()
                 c->values().watermarkOpacity = opacity;
         };
         setup.custom = [this] {
-            FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+            FileDialogs *dialogs = platform::fileDialogs();
             if (!dialogs)
                 return;
             OpenFilesOptions options;

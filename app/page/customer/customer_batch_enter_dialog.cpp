@@ -214,8 +214,8 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     stepsLayout->addWidget(stepLine(QStringLiteral("步骤一："),
                                     QStringLiteral("下载客户导入Excel模板，添加导入客户信息（可跳过此步骤，使用本地的文件）")));
     auto *download = new CommonButton(QStringLiteral("下载模版"), nullptr, [] {
-        if (PlatformServices *services = PlatformServices::shared(); services && services->urlOpener())
-            services->urlOpener()->openUrl(QUrl(MyStrings::customerBatchEnterTemplateFile()));
+        if (auto *service = platform::urlOpener())
+            service->openUrl(QUrl(MyStrings::customerBatchEnterTemplateFile()));
     });
     download->setProperty("accent", true);
     download->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: #101012; padding: 0 18px; }"));
@@ -362,7 +362,7 @@ void CustomerBatchEnterDialog::_chooseFile()
 {
     if (controller()->actionStatus() != CustomerBatchEnterController::ActionStatus::none)
         return;
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     OpenFilesOptions options;

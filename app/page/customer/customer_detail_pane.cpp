@@ -1,6 +1,6 @@
 #include "page/customer/customer_detail_pane.h"
 
-#include "page/pane/schedule/plan_list_dialogs.h"
+#include "page/schedule/plan_list_dialogs.h"
 
 #include "controller/customer/customer_util.h"
 #include "page/customer/customer_consume_edit_dialog.h"
@@ -486,9 +486,9 @@ void CustomerDetailPane::_buildBase()
     if (!mobile.isEmpty()) {
         auto *copy = CustomerWidgets::link(QStringLiteral("复制"), content);
         connect(copy, &QPushButton::clicked, this, [this, mobile] {
-            PlatformServices *services = PlatformServices::shared();
-            if (services && services->clipboard())
-                services->clipboard()->setText(mobile);
+            Clipboard *clipboardService = platform::clipboard();
+            if (clipboardService)
+                clipboardService->setText(mobile);
             else
                 QGuiApplication::clipboard()->setText(mobile);
             ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);

@@ -8,6 +8,7 @@
 #include "platform/platform_services.h"
 #include "utils/date_format_util.h"
 #include "widget/avatar/char_avatar.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
@@ -140,9 +141,9 @@ QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
         copy->setToolTip(QStringLiteral("复制"));
         copy->setStyleSheet(QStringLiteral("QPushButton { border: none; color: rgba(255,255,255,0.7); }"));
         QObject::connect(copy, &QPushButton::clicked, cell, [cell, phone] {
-            PlatformServices *services = PlatformServices::shared();
-            if (services && services->clipboard())
-                services->clipboard()->setText(phone);
+            Clipboard *clipboardService = platform::clipboard();
+            if (clipboardService)
+                clipboardService->setText(phone);
             else
                 QGuiApplication::clipboard()->setText(phone);
             ViewUtil::showInfoBar(cell, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
@@ -301,11 +302,7 @@ void CustomerBirthdayDialog::loadAll(std::function<void()> done)
 
 void CustomerBirthdayDialog::_rebuildRows()
 {
-    while (_rows->count() > 1) {
-        QLayoutItem *item = _rows->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rows, WidgetLifetime::endsNow, 1);
     QWidget *host = _rows->parentWidget();
     int index = 0;
     for (const Customer &customer : std::as_const(_customers)) {
@@ -429,10 +426,7 @@ void CustomerSourceCustomerDialog::_sync()
     _heading->setText(QStringLiteral("未登记客户（%1）").arg(summary ? summary->summary().unenterCount : 0));
     if (!_controller)
         return;
-    while (QLayoutItem *item = _rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rows, WidgetLifetime::endsNow);
     const QList<SourceCustomer> &visitors = _controller->sourceCustomers();
     for (qsizetype i = 0; i < visitors.size(); ++i) {
         const SourceCustomer visitor = visitors.at(i);

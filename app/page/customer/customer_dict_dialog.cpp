@@ -4,6 +4,7 @@
 #include "page/customer/customer_table.h"
 #include "page/customer/customer_widgets.h"
 #include "platform/overlay_host.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
@@ -305,13 +306,7 @@ DialogHandle CustomerDataDicEditManageDialog::open(QWidget *context, qint64 type
 void CustomerDataDicEditManageDialog::_rebuild()
 {
     _drag->clear();
-    while (QLayoutItem *item = _chips->takeAt(0)) {
-        if (QWidget *chip = item->widget()) {
-            chip->hide();
-            chip->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_chips, WidgetLifetime::endsLater);
     CustomerDataDicManageController *c = controller();
     if (!c)
         return;

@@ -7,6 +7,7 @@
 #include "page/customer/customer_widgets.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "widget/picker/my_date_picker.h"
@@ -121,19 +122,6 @@ protected:
         painter.drawLine(QPointF(13.5, 2.5), QPointF(13.5, 6));
     }
 };
-
-void editClear(QWidget *slot)
-{
-    QLayout *layout = slot->layout();
-    while (layout->count() > 0) {
-        QLayoutItem *item = layout->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QComboBox *editCombo(const QString &placeholder, QWidget *parent)
 {
@@ -316,7 +304,7 @@ QWidget *CustomerEditDialog::_buildRow(const QString &group)
     QWidget *slot = _rows.value(group);
     if (!slot || !_controller)
         return slot;
-    editClear(slot);
+    clearLayout(slot->layout(), WidgetLifetime::endsLater);
     auto *layout = static_cast<QHBoxLayout *>(slot->layout());
     CustomerEditController *edit = _controller;
     const Customer &customer = edit->customer();

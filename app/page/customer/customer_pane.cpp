@@ -5,9 +5,10 @@
 #include "page/customer/customer_search_pane.h"
 #include "page/customer/customer_table.h"
 #include "page/customer/customer_widgets.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/pressable_card.h"
 #include "platform/router.h"
 #include "widget/avatar/char_avatar.h"
+#include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
@@ -283,10 +284,7 @@ void CustomerPane::_syncSummary()
     _consumers->setText(QStringLiteral("消费人数：%1").arg(summary.consumeCustomerCount));
     _badge->setVisible(summary.newUnenterCount > 0);
 
-    while (QLayoutItem *item = _avatars->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_avatars, WidgetLifetime::endsNow);
     const bool any = summary.remind && !summary.remind->isEmpty();
     if (any) {
         for (const Customer &customer : *summary.remind) {

@@ -524,9 +524,9 @@ void CustomerTableWidget::activate(int row, int column, const QPoint &inCell)
     const QFontMetrics metrics(_view->font());
     if (column == phoneColumn && customer->mobileNum && !customer->mobileNum->isEmpty()
         && tableCopyRect(cell, metrics, *customer->mobileNum, _pad).adjusted(-4, -4, 4, 4).contains(inCell)) {
-        PlatformServices *services = PlatformServices::shared();
-        if (services && services->clipboard())
-            services->clipboard()->setText(*customer->mobileNum);
+        Clipboard *clipboardService = platform::clipboard();
+        if (clipboardService)
+            clipboardService->setText(*customer->mobileNum);
         else
             QGuiApplication::clipboard()->setText(*customer->mobileNum);
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);

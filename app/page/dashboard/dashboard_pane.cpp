@@ -2,33 +2,34 @@
 #include "page/dashboard/dashboard_pane.h"
 #include "page/photog_home/footprint_dialogs.h"
 
-#include "page/widget/tools/filter_tool_dialog.h"
-#include "page/widget/tools/compress_tool_dialog.h"
-#include "page/reservation/reservation_views.h"
+#include "page/tools/filter_tool_dialog.h"
+#include "page/tools/compress_tool_dialog.h"
+#include "page/schedule/reservation_views.h"
 
-#include "page/widget/tools/ftp_dialog.h"
-#include "page/widget/tools/watermark_tool_dialog.h"
+#include "page/tools/ftp_dialog.h"
+#include "page/tools/watermark_tool_dialog.h"
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "iconfont/icon_font.h"
+#include "widget/clear_layout.h"
 #include "widget/theme.h"
-#include "page/dashboard/dashboard_views.h"
+#include "widget/dashboard_views.h"
 #include "page/dashboard/day_column.h"
 #include "page/dashboard/footprint_card.h"
 #include "page/dashboard/locked_project_card.h"
 #include "page/dashboard/overview_card.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/pressable_card.h"
 #include "page/dashboard/recent_project_tile.h"
 #include "page/dashboard/scale_box.h"
 #include "page/dashboard/scene_selector.h"
-#include "page/pane/tools/local_select_setting_dialog.h"
+#include "page/tools/local_select_setting_dialog.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_page.h"
 #include "page/project_group/project_group_page.h"
 #include "page/project/project_list_dialog.h"
-#include "page/tools/del/delete_tool_page.h"
+#include "page/tools/delete_tool_page.h"
 #include "page/tools/photo_splitter_tool_page.h"
 #include "page/tools/pick/select_page.h"
 #include "platform/registry.h"
@@ -172,7 +173,7 @@ void DashboardPane::_rebuildMain()
     _holdPaint();
     if (_toolStrip)
         _mainLayout->removeWidget(_toolStrip);
-    DashboardViews::clearLayout(_mainLayout);
+    clearLayout(_mainLayout, WidgetLifetime::endsLater);
     _recentGrid = nullptr;
     if (!_controller) {
         delete _toolStrip;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/plan.h"
-#include "page/pane/schedule/plan_actions.h"
+#include "page/schedule/plan_actions.h"
 #include "widget/flyout/menu_flyout.h"
 
 #include <QPointer>

@@ -2,13 +2,14 @@
 
 #include "calendar/utils/lunar_util.h"
 #include "controller/dashboard/dashboard_controller.h"
+#include "widget/clear_layout.h"
 #include "widget/theme.h"
-#include "page/dashboard/dashboard_views.h"
+#include "widget/dashboard_views.h"
 #include "widget/flow_layout.h"
 #include "page/dashboard/notice_card.h"
 #include "page/dashboard/dashboard_plan_item.h"
 #include "page/dashboard/scale_box.h"
-#include "page/pane/schedule/plan_dialogs.h"
+#include "page/schedule/plan_dialogs.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ QString DayColumn::countText(qsizetype plans)
 
 void DayColumn::rebuild()
 {
-    DashboardViews::clearLayout(_layout);
+    clearLayout(_layout, WidgetLifetime::endsLater);
     _noticeBox = nullptr;
     if (!_controller)
         return;

@@ -3,7 +3,7 @@
 #include "constants/my_strings.h"
 #include "iconfont/icon_font.h"
 #include "widget/theme.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/pressable_card.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
 #include <QHBoxLayout>

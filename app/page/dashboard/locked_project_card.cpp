@@ -1,7 +1,7 @@
 #include "page/dashboard/locked_project_card.h"
 
 #include "widget/theme.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/pressable_card.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/view_util.h"

@@ -2,8 +2,8 @@
 
 #include "iconfont/icon_font.h"
 #include "widget/theme.h"
-#include "page/dashboard/dashboard_views.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/dashboard_views.h"
+#include "widget/pressable_card.h"
 #include "platform/platform_services.h"
 #include "platform/url_opener.h"
 
@@ -31,9 +31,9 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
     options.radius = 10;
     if (opensUrl(notice)) {
         options.onPressed = [url = *notice.url] {
-            PlatformServices *services = PlatformServices::shared();
-            if (services && services->urlOpener())
-                services->urlOpener()->openUrl(QUrl(url));
+            UrlOpener *opener = platform::urlOpener();
+            if (opener)
+                opener->openUrl(QUrl(url));
         };
     }
     _card = new PressableCard(options);

@@ -1,9 +1,10 @@
 #include "page/dashboard/overview_card.h"
 
+#include "widget/clear_layout.h"
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
-#include "page/dashboard/dashboard_views.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/dashboard_views.h"
+#include "widget/pressable_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,11 +51,7 @@ QString OverviewCard::projectStatusName(qint64 status)
 
 void OverviewCard::_clear()
 {
-    while (QLayoutItem *item = _row->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(_row, WidgetLifetime::endsLater);
 }
 
 void OverviewCard::setCounters(const QList<Counter> &counters)

@@ -1,7 +1,7 @@
 #include "page/dashboard/recent_project_tile.h"
 
 #include "page/dashboard/overview_card.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/pressable_card.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 

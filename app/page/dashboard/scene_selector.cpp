@@ -1,7 +1,7 @@
 #include "page/dashboard/scene_selector.h"
 
 #include "widget/theme.h"
-#include "page/dashboard/pressable_card.h"
+#include "widget/pressable_card.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "page/home/home_menu_bar.h"
 
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "platform/window_control.h"
 #include "widget/window_buttons/window_actions.h"
 

@@ -1,11 +1,11 @@
 #include "page/home/home_navigation.h"
 
 #include "page/home/home_panes.h"
-#include "page/widget/pane/my_pane_item.h"
-#include "page/widget/pane/my_pane_item_action.h"
-#include "page/widget/pane/my_pane_item_blank.h"
-#include "page/widget/pane/my_pane_item_separator.h"
-#include "page/widget/pane/pane_entry.h"
+#include "widget/pane/my_pane_item.h"
+#include "widget/pane/my_pane_item_action.h"
+#include "widget/pane/my_pane_item_blank.h"
+#include "widget/pane/my_pane_item_separator.h"
+#include "widget/pane/pane_entry.h"
 
 namespace vantrel {
 

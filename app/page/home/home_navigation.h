@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page/widget/pane/pane_item.h"
+#include "widget/pane/pane_item.h"
 
 #include <QString>
 #include <QStringList>

@@ -15,12 +15,13 @@
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "model/json_reader.h"
+#include "service/api_session.h"
 #include "widget/theme.h"
 #include "page/combo/showcase_setting_dialog.h"
-#include "page/dialog/setting_dialog.h"
-#include "page/dialog/version_dialog.h"
+#include "page/setting/setting_dialog.h"
+#include "page/setting/version_dialog.h"
 #include "page/home/account_card.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
 #include "page/photog_home/info_editor_view.h"
@@ -29,13 +30,12 @@
 #include "page/home/qr_code_view.h"
 #include "page/home/user_menu.h"
 #include "page/role/staff_info_dialog.h"
-#include "page/pane/storage/storage_bar.h"
+#include "page/storage/storage_bar.h"
 #include "page/setting/setting_list_dialog.h"
-#include "page/widget/pane/my_navigation_pane.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "platform/router.h"
-#include "utils/common_util.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
@@ -278,7 +278,7 @@ void HomePage::showUserMenu(QWidget *target)
 {
     if (_userMenu && _userMenu->isOpen())
         return;
-    const std::shared_ptr<Photog> stored = CommonUtil::getLocalPhotog();
+    const std::shared_ptr<Photog> stored = ApiSession::shared().account();
     UserMenu::Actions actions;
     actions.editProfile = [this] { InfoEditorView::openDialog(this); };
     actions.merchantVerification = [] { AuthPage::open(); };

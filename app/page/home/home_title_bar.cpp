@@ -2,7 +2,7 @@
 
 #include "iconfont/icon_font.h"
 #include "widget/theme.h"
-#include "page/widget/pane/pane_entry.h"
+#include "widget/pane/pane_entry.h"
 #include "widget/window_buttons/mac_buttons.h"
 #include "widget/window_buttons/my_move_window.h"
 

@@ -35,8 +35,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     MyTitleBar::Options bar;
     bar.isDialog = false;
     bar.onClose = [] {
-        if (PlatformServices *services = PlatformServices::shared(); services && services->windowControl())
-            services->windowControl()->requestClose();
+        if (auto *service = platform::windowControl())
+            service->requestClose();
     };
     _titleBar = new MyTitleBar(bar);
     _titleBar->setFixedHeight(titleBarHeight);

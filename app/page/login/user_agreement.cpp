@@ -32,8 +32,7 @@ bool UserAgreement::setAddress(const QUrl &url)
 
 bool UserAgreement::open()
 {
-    PlatformServices *services = PlatformServices::shared();
-    UrlOpener *opener = services ? services->urlOpener() : nullptr;
+    UrlOpener *opener = platform::urlOpener();
     return opener && opener->openUrl(current());
 }
 

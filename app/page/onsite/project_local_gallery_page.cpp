@@ -7,6 +7,7 @@
 #include "page/photo/photo_viewer_zoom_view.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -507,14 +508,8 @@ void OnsiteGalleryPage::endCompare()
 void OnsiteGalleryPage::rebuildCompare()
 {
     auto *row = static_cast<QHBoxLayout *>(_compareRow->layout());
-    while (QLayoutItem *item = row->takeAt(0)) {
-        // Later: the chip or cell clicked may be the one that asked for this.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // Later: the chip or cell clicked may be the one that asked for this.
+    clearLayout(row, WidgetLifetime::endsLater);
     if (!isComparing())
         return;
     const QSize cell = OnsiteRules::compareCellSize(size(), int(_compare.size()), _thumbsShown).toSize();

@@ -6,6 +6,7 @@
 #include "page/onsite/project_local_play_page.h"
 #include "page/photo/selected_pane.h"
 #include "platform/router.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
@@ -297,14 +298,8 @@ void ProjectLocalSelectPage::_update()
 void ProjectLocalSelectPage::_updateFolders()
 {
     auto *row = static_cast<QHBoxLayout *>(_folderRow->layout());
-    while (QLayoutItem *item = row->takeAt(0)) {
-        // Later: the chip or cell clicked may be the one that asked for this.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // Later: the chip or cell clicked may be the one that asked for this.
+    clearLayout(row, WidgetLifetime::endsLater);
     ProjectLocalSelectController *c = _controller;
     if (!c)
         return;
@@ -329,14 +324,8 @@ void ProjectLocalSelectPage::_updateFolders()
 
 void ProjectLocalSelectPage::_updateTags()
 {
-    while (QLayoutItem *item = _tagFlow->takeAt(0)) {
-        // Later: the chip or cell clicked may be the one that asked for this.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // Later: the chip or cell clicked may be the one that asked for this.
+    clearLayout(_tagFlow, WidgetLifetime::endsLater);
     ProjectLocalSelectController *c = _controller;
     if (!c)
         return;

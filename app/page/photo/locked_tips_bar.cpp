@@ -1,7 +1,7 @@
 #include "page/photo/locked_tips_bar.h"
 
 #include "controller/project/project_detail_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "service/project_service.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"

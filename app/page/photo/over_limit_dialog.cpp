@@ -240,7 +240,7 @@ QString OverLimitDialog::suggestedName(qint64 nowMs, bool notMatched)
 
 void OverLimitDialog::exportTxt()
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     SaveLocationOptions options;

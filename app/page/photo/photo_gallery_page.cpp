@@ -4,7 +4,7 @@
 #include "page/photo/photo_viewer_details.h"
 #include "page/photo/photo_viewer_strip.h"
 #include "page/photo/photo_viewer_zoom_view.h"
-#include "page/widget/pane/pane_entry.h"
+#include "widget/pane/pane_entry.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 

@@ -308,7 +308,7 @@ void PhotoTabPane::scanFolder(QWidget *pane, const QString &path, const QString 
 
 void PhotoTabPane::_chooseFolder()
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &path) {
@@ -323,7 +323,7 @@ void PhotoTabPane::_chooseFolder()
 
 void PhotoTabPane::chooseImageFiles(QWidget *pane, std::function<void(const QStringList &)> chosen)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     OpenFilesOptions options;
@@ -399,7 +399,7 @@ FinalPane::FinalPane(qint64 pid, QWidget *parent) : PhotoTabPane(pid, PhotoViewe
     });
     connect(_grid, &PhotoGridView::deleteRequested, this, [this] {
         if (_controller)
-            _controller->deletePhotos(this);
+            ViewUtil::ask(this, _controller->deleteQuestion());
     });
 }
 
@@ -439,9 +439,9 @@ void FinalPane::buildTools(QWidget *box)
         if (!_controller || !_detail)
             return;
         if (_detail->project().status >= 6)
-            _controller->askReset(this);
+            ViewUtil::ask(this, _controller->resetQuestion());
         else
-            _controller->askSubmit(this);
+            ViewUtil::ask(this, _controller->submitQuestion(this));
     });
 }
 
@@ -468,7 +468,7 @@ void FinalPane::showRightClickMenu(int index, const QPoint &globalPos)
     QPointer<FinalPane> self(this);
     openCardMenu(index, globalPos,
                  {MenuFlyoutItem::entry(QStringLiteral("设为封面"), [c] { if (c) c->setCover(); }),
-                  MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) c->deletePhotos(self); })});
+                  MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) ViewUtil::ask(self, c->deleteQuestion()); })});
 }
 
 void FinalPane::fillViewerArgs(PhotoGalleryArgs &args) const
@@ -491,7 +491,7 @@ TrailerPane::TrailerPane(qint64 pid, QWidget *parent) : PhotoTabPane(pid, PhotoV
     });
     connect(_grid, &PhotoGridView::deleteRequested, this, [this] {
         if (_controller)
-            _controller->deletePhotos(this);
+            ViewUtil::ask(this, _controller->deleteQuestion());
     });
 }
 
@@ -529,7 +529,7 @@ QWidget *TrailerPane::buildHeader()
         // The box shows the project's value as last read; the switch asks first.
         update();
         if (_detail)
-            _detail->changeTrailerSaveStatus();
+            ViewUtil::ask(this, _detail->trailerSaveQuestion());
     });
     return bar;
 }
@@ -583,7 +583,7 @@ void TrailerPane::showRightClickMenu(int index, const QPoint &globalPos)
                                             if (c && self && c->checkCopy())
                                                 self->copyPhotos();
                                         }),
-                  MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) c->deletePhotos(self); })});
+                  MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) ViewUtil::ask(self, c->deleteQuestion()); })});
 }
 
 void TrailerPane::fillViewerArgs(PhotoGalleryArgs &args) const

@@ -2,7 +2,7 @@
 
 #include "iconfont/icon_font.h"
 #include "page/photo/photo_viewer_strip.h"
-#include "page/widget/pane/pane_entry.h"
+#include "widget/pane/pane_entry.h"
 #include "platform/router.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"

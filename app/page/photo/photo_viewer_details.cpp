@@ -5,6 +5,7 @@
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 
@@ -170,11 +171,7 @@ void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *dr
                                  bool picksKind)
 {
     auto *column = static_cast<QVBoxLayout *>(_body->layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(column, WidgetLifetime::endsLater);
     column->setContentsMargins(16, 4, 16, 16);
     column->setSpacing(12);
     if (!photo) {

@@ -2,7 +2,8 @@
 
 #include "controller/photo/selected_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "page/widget/tools/filter_tool_dialog.h"
+#include "page/tools/filter_tool_dialog.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -212,10 +213,7 @@ void SelectedPane::_updateTags()
     if (!_controller)
         return;
     auto *flow = static_cast<FlowLayout *>(_tags->layout());
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, WidgetLifetime::endsNow);
     QPointer<SelectedController> c = _controller;
     auto onTap = [c](const SelectedProjectSettingTag &tag) {
         if (c)

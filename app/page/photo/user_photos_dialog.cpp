@@ -1,7 +1,7 @@
 #include "page/photo/user_photos_dialog.h"
 
 #include "page/photo/photo_thumb_cache.h"
-#include "page/widget/tools/filter_tool_dialog.h"
+#include "page/tools/filter_tool_dialog.h"
 #include "service/photo_draft_service.h"
 #include "utils/common_util.h"
 #include "widget/common_dialog.h"

@@ -9,7 +9,7 @@
 #include "page/photo/photo_grid_view.h"
 #include "page/photo/photo_tab_pane.h"
 #include "page/photo/uploading_dialog.h"
-#include "page/widget/tools/filter_tool_dialog.h"
+#include "page/tools/filter_tool_dialog.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
@@ -154,7 +154,7 @@ WaitSelectPane::WaitSelectPane(qint64 pid, QWidget *parent) : QWidget(parent), _
     connect(_grid, &PhotoGridView::addRequested, this, &WaitSelectPane::showUploadMenu);
     connect(_grid, &PhotoGridView::deleteRequested, this, [this] {
         if (_controller)
-            _controller->deletePhotos(this);
+            ViewUtil::ask(this, _controller->deleteQuestion());
     });
     connect(_grid, &PhotoGridView::spaceRequested, this, [this] {
         if (!_controller)
@@ -374,7 +374,7 @@ void WaitSelectPane::showUploadMenu(const QPoint &globalPos)
 
 void WaitSelectPane::chooseFolder()
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &path) {
@@ -457,7 +457,7 @@ void WaitSelectPane::showRightClickMenu(int index, const QPoint &globalPos)
                                                 if (c)
                                                     locked ? c->unLockPhotos() : c->lockPhotos();
                                             }),
-                      MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) c->deletePhotos(self); })},
+                      MenuFlyoutItem::entry(QStringLiteral("删除"), [c, self] { if (c) ViewUtil::ask(self, c->deleteQuestion()); })},
                      options);
 }
 

@@ -1,11 +1,11 @@
 #include "page/photog_home/home_content_view.h"
 
 #include "controller/photog_home/showcase_rules.h"
-#include "main/events.h"
+#include "platform/events.h"
 #include "page/combo/combo_page.h"
 #include "page/combo/showcase_category_dialog.h"
-#include "page/dialog/toggle_switch.h"
-#include "page/pane/schedule/plan_pickers.h"
+#include "widget/toggle_switch.h"
+#include "page/schedule/plan_pickers.h"
 #include "page/photog_home/home_pickers.h"
 #include "page/photog_home/showcase_tiles.h"
 #include "page/photog_home/temp_selector_views.h"
@@ -16,6 +16,7 @@
 #include "service/photog_home_service.h"
 #include "utils/clock.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/flyout/menu_flyout.h"
@@ -749,10 +750,7 @@ void SwiperEditDialog::save()
 void SwiperEditDialog::_refresh()
 {
     QLayout *host = _coverHost->layout();
-    while (QLayoutItem *item = host->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(host, WidgetLifetime::endsNow);
     if (_cover.isEmpty() && !_swiper) {
         host->addWidget(new ShowcaseAddTile(QStringLiteral("上传封面图"), QSize(250, 150), [this] { pickCover(); }));
     } else {

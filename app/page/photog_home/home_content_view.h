@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/combo_simple.h"
 #include "model/home_swiper.h"
 #include "model/photog_home.h"

@@ -2,8 +2,8 @@
 
 #include "iconfont/icon_font.h"
 #include "controller/photog_home/showcase_rules.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
 #include "service/photog_home_service.h"

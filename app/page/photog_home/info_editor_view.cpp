@@ -9,6 +9,7 @@
 #include "service/photog_service.h"
 #include "utils/clock.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/theme.h"
@@ -111,14 +112,6 @@ CommonDialog *infoFrameOf(QWidget *widget)
         if (auto *frame = qobject_cast<CommonDialog *>(w))
             return frame;
     return nullptr;
-}
-
-void infoClear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 } // namespace
@@ -452,14 +445,14 @@ void InfoEditorView::_refresh()
     const QString avatarShown = c->avatarKey().value_or(home && home->photog() ? home->photog()->avatar : QString());
     if (avatarShown != _shownAvatar || _avatarHost->isEmpty()) {
         _shownAvatar = avatarShown;
-        infoClear(_avatarHost);
+        clearLayout(_avatarHost, WidgetLifetime::endsNow);
         _avatarHost->addWidget(_avatarTile());
     }
     const QString qrShown = c->qrCodeKey().value_or(
         home && home->photog() ? home->photog()->wxQrCode.value_or(QString()) : QString());
     if (qrShown != _shownQr || _qrHost->isEmpty()) {
         _shownQr = qrShown;
-        infoClear(_qrHost);
+        clearLayout(_qrHost, WidgetLifetime::endsNow);
         _qrHost->addWidget(_qrTile());
     }
     if (_province->count() != c->provinces().size()) {
@@ -595,7 +588,7 @@ void PhotogLocationDialog::select(int row)
 
 void PhotogLocationDialog::_rebuild()
 {
-    infoClear(_rows);
+    clearLayout(_rows, WidgetLifetime::endsNow);
     for (int i = 0; i < _results.size(); ++i) {
         const LbsLocation &place = _results[i];
         auto *radio = new QRadioButton(place.address);
@@ -758,7 +751,7 @@ void MemberEditDialog::save()
 
 void MemberEditDialog::_refreshPhoto()
 {
-    infoClear(_photoHost);
+    clearLayout(_photoHost, WidgetLifetime::endsNow);
     if (_photo.isEmpty() && !_member) {
         _photoHost->addWidget(new ShowcaseAddTile(QStringLiteral("上传头像"), QSize(150, 150), [this] { pickPhoto(); }),
                               0, Qt::AlignLeft);

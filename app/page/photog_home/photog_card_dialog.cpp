@@ -4,7 +4,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/photog_info_card_controller.h"
 #include "page/combo/combo_share_dialogs.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/photog_home/showcase_tiles.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "platform/clipboard.h"
@@ -436,7 +436,7 @@ void PhotogInfoCardDialog::copyCard()
     QByteArray png;
     QBuffer buffer(&png);
     const QImage image = capture();
-    Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+    Clipboard *clipboard = platform::clipboard();
     if (image.isNull() || !clipboard || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")
         || !clipboard->setPng(png)) {
         ViewUtil::showInfoBar(this, QStringLiteral("复制失败"));
@@ -449,7 +449,7 @@ void PhotogInfoCardDialog::downloadCard()
 {
     if (!_card->isReady())
         return;
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     SaveLocationOptions options;

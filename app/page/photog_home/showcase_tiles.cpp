@@ -6,6 +6,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
@@ -34,13 +35,13 @@ constexpr const char *kTileMime = "application/x-vantrel-showcase-tile";
 
 void showcasePickPicture(QObject *context, const QString &group, std::function<void(const QString &)> picked)
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
     OpenFilesOptions options;
     options.filters = {FileFilter{group, {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
     options.multiple = false;
-    services->fileDialogs()->openFiles(options, context, [picked](const QStringList &paths) {
+    dialogs->openFiles(options, context, [picked](const QStringList &paths) {
         if (!paths.isEmpty())
             picked(paths.first());
     });
@@ -99,11 +100,7 @@ ShowcaseTileGrid::ShowcaseTileGrid(int gap, QWidget *parent) : QWidget(parent)
 void ShowcaseTileGrid::setTiles(const QList<QWidget *> &tiles)
 {
     QLayout *flow = layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(flow, WidgetLifetime::endsLater);
     _tiles = tiles;
     for (QWidget *tile : _tiles) {
         tile->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "page/photog_home/temp_selector_views.h"
 
+#include "widget/clear_layout.h"
 #include "widget/plain_scroll_area.h"
 
 #include "constants/my_strings.h"
@@ -405,10 +406,7 @@ void TempSelectorView::choose(const HomeTemplate &item, std::function<void(bool)
 void TempSelectorView::_rebuildChips()
 {
     QLayout *flow = _chips->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, WidgetLifetime::endsNow);
     for (const HomeTemplateCategory &category : std::as_const(_categories)) {
         auto *chip = new QPushButton(category.title);
         chip->setObjectName(QStringLiteral("tempChip%1").arg(category.id));

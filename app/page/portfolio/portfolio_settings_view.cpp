@@ -5,7 +5,7 @@
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
@@ -205,7 +205,7 @@ QWidget *PortfolioSettingsView::_settingCard()
         }
     };
     setup.custom = [this] {
-        FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+        FileDialogs *dialogs = platform::fileDialogs();
         if (!dialogs)
             return;
         OpenFilesOptions options;

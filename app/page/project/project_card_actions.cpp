@@ -2,14 +2,11 @@
 
 #include "constants/my_strings.h"
 #include "controller/home/home_controller.h"
-#include "controller/main/main_controller.h"
-#include "controller/project/project_group_pages.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "controller/project/project_card_writes.h"
+#include "controller/project_group/project_group_detail_controller.h"
 #include "page/project/project_page.h"
 #include "platform/registry.h"
-#include "service/project_service.h"
-#include "utils/common_util.h"
+#include "service/api_session.h"
 #include "widget/flyout/flyout.h"
 #include "widget/view_util.h"
 #include "widget/dropped_chars.h"
@@ -23,13 +20,13 @@ namespace vantrel {
 
 namespace {
 
-QVariant idArgument(qint64 id)
+// The page controller of a group while that group's page is open; nullptr
+// otherwise.
+ProjectGroupDetailController *groupPageOf(qint64 groupId)
 {
-    return QVariantMap{{QStringLiteral("value"), id}};
+    return Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(groupId)));
 }
 
-// The name box of the rename and copy dialogs: one line, at most 20
-// characters, the characters names may not hold dropped as they are typed.
 QLineEdit *makeNameBox(const QString &text)
 {
     auto *box = new QLineEdit(text);
@@ -43,24 +40,18 @@ QLineEdit *makeNameBox(const QString &text)
 
 } // namespace
 
-ProjectCardActions::ProjectCardActions(QWidget *context) : QObject(context), _context(context) {}
+ProjectCardActions::ProjectCardActions(QWidget *context)
+    : QObject(context), _context(context), _writes(new ProjectCardWrites(context, this))
+{
+}
 
 std::optional<Photog> ProjectCardActions::signedInAccount()
 {
     if (auto *home = Registry::shared().find<HomeController>(); home && home->photog())
         return *home->photog();
-    if (const auto local = CommonUtil::getLocalPhotog())
+    if (const auto local = ApiSession::shared().account())
         return *local;
     return std::nullopt;
-}
-
-bool ProjectCardActions::_mayManage()
-{
-    const MainController *main = MainController::find();
-    if (main && main->hasPermission(PermissionKeys::manageProject))
-        return true;
-    ViewUtil::showInfoBar(_context, QStringLiteral("抱歉："), MainController::noRightText());
-    return false;
 }
 
 void ProjectCardActions::open(const Project &project)
@@ -78,7 +69,7 @@ QList<MenuFlyoutItem> ProjectCardActions::menuItems(const Project &project)
     }
     items << MenuFlyoutItem::entry(QStringLiteral("重命名"), [this, project] { rename(project); })
           << MenuFlyoutItem::entry(QStringLiteral("复制"), [this, project] { copy(project); });
-    if (project.groupId && ProjectGroupPages::isOpen(*project.groupId))
+    if (project.groupId && groupPageOf(*project.groupId))
         items << MenuFlyoutItem::entry(QStringLiteral("置顶"), [this, project] { pinToTop(project); });
     items << MenuFlyoutItem::separator()
           << MenuFlyoutItem::entry(QStringLiteral("删除"), [this, project] { remove(project); });
@@ -124,138 +115,86 @@ void ProjectCardActions::_askName(const QString &title, const QString &text,
 
 void ProjectCardActions::rename(const Project &project)
 {
-    if (!_mayManage())
+    if (!_writes->mayManage())
         return;
-    QPointer<ProjectCardActions> self(this);
-    _askName(QStringLiteral("重命名：") + project.title, {}, [self, project](const QString &text) {
-        if (self)
-            self->_sendRename(project, text);
-    });
-}
-
-void ProjectCardActions::_sendRename(const Project &project, const QString &text)
-{
+    QPointer<ProjectCardWrites> writes = _writes;
+    const qint64 id = project.id;
     // The dialog refuses a blank name; the name is sent without the blanks
     // around it, as the title bar does.
-    const QString title = text.trimmed();
-    if (title.isEmpty() || !_mayManage())
-        return;
-    const qint64 id = project.id;
-    ProjectService().rename(id, title, this, [id](std::optional<Project> renamed, const CallStatus &) {
-        if (renamed)
-            bus().emitEvent(Events::projectUpdated, idArgument(id));
+    _askName(QStringLiteral("重命名：") + project.title, {}, [writes, id](const QString &text) {
+        if (writes)
+            writes->rename(id, text);
     });
 }
 
 void ProjectCardActions::copy(const Project &project)
 {
-    if (!_mayManage())
+    if (!_writes->mayManage())
         return;
-    QPointer<ProjectCardActions> self(this);
-    _askName(QStringLiteral("复制项目"), project.title, [self, project](const QString &text) {
-        if (self)
-            self->_sendCopy(project, text);
-    });
-}
-
-void ProjectCardActions::_sendCopy(const Project &project, const QString &text)
-{
-    if (text.trimmed().isEmpty() || !_mayManage())
-        return;
-    const DialogHandle loading = ViewUtil::showLoading(QStringLiteral("正在复制"));
-    // The answer is tied to the loading dialog rather than to the card: a
-    // grid may rebuild its cards while the copy runs, and the dialog must
-    // close however the copy ends.
-    QObject *context = loading.dialog() ? static_cast<QObject *>(loading.dialog()) : this;
-    ProjectService().copy(project.id, text, context, [loading](std::optional<Project> created, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (!created)
-            return;
-        bus().emitEvent(Events::storageUpdated);
-        bus().emitEvent(Events::projectCreated, idArgument(created->id));
+    QPointer<ProjectCardWrites> writes = _writes;
+    const qint64 id = project.id;
+    _askName(QStringLiteral("复制项目"), project.title, [writes, id](const QString &text) {
+        if (writes)
+            writes->copy(id, text);
     });
 }
 
 void ProjectCardActions::pinToTop(const Project &project)
 {
-    if (!project.groupId || !_mayManage())
+    if (!project.groupId || !_writes->mayManage())
         return;
-    ProjectGroupPages::reorderToTop(*project.groupId, project.id);
+    if (ProjectGroupDetailController *page = groupPageOf(*project.groupId))
+        page->reorderToTop(project.id);
 }
 
 void ProjectCardActions::remove(const Project &project)
 {
-    if (!_mayManage())
+    if (!_writes->mayManage())
         return;
-    QPointer<ProjectCardActions> self(this);
+    QPointer<ProjectCardWrites> writes = _writes;
     ConfirmDialogOptions options;
     options.content = QStringLiteral("删除后可在回收站找回");
     options.cancelText = QStringLiteral("取消");
-    options.callback = [self, project] {
-        if (!self || !self->_mayManage())
-            return;
-        ProjectService().removeProject(project.id, self, [project](std::optional<Project> removed, const CallStatus &) {
-            if (!removed)
-                return;
-            bus().emitEvent(Events::projectDeleted, QVariant::fromValue(project));
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-        });
+    options.callback = [writes, project] {
+        if (writes)
+            writes->remove(project);
     };
     ViewUtil::showConfirmDialog(_context, QStringLiteral("确定删除该项目吗?"), std::move(options));
 }
 
 void ProjectCardActions::restore(const Project &project)
 {
-    if (!_mayManage())
-        return;
-    const qint64 id = project.id;
-    ProjectService().unRemoveProject(id, this, [id](std::optional<Project> restored, const CallStatus &) {
-        if (!restored)
-            return;
-        bus().emitEvent(Events::projectUnDeleted, idArgument(id));
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已恢复"), {}, InfoBarSeverity::success);
-    });
+    _writes->restore(project.id);
 }
 
 void ProjectCardActions::removeForever(const Project &project)
 {
-    if (!_mayManage())
+    if (!_writes->mayManage())
         return;
-    QPointer<ProjectCardActions> self(this);
+    QPointer<ProjectCardWrites> writes = _writes;
     ConfirmDialogOptions options;
     options.content = QStringLiteral("彻底删除后将无法找回，\n客户在小程序端的选片记录也将被一同删除");
-    options.callback = [self, project] {
-        if (!self || !self->_mayManage())
-            return;
-        ProjectService().removeProjectForever(project.id, self, [project](bool ok, const CallStatus &) {
-            if (!ok)
-                return;
-            bus().emitEvent(Events::projectDeleted, QVariant::fromValue(project));
-            bus().emitEvent(Events::storageUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已彻底删除"), {}, InfoBarSeverity::success);
-        });
+    options.callback = [writes, project] {
+        if (writes)
+            writes->removeForever(project);
     };
     ViewUtil::showConfirmDialog(_context, QStringLiteral("确定要彻底删除吗？"), std::move(options));
 }
 
 void ProjectCardActions::unlock(const Project &project)
 {
-    if (!_mayManage())
+    if (!_writes->mayManage())
         return;
     QPointer<ProjectCardActions> self(this);
     const qint64 id = project.id;
     ConfirmDialogOptions options;
     options.content = QStringLiteral("锁定原因：因客户截图达到2次");
     options.callback = [self, id] {
-        if (!self || !self->_mayManage())
+        if (!self)
             return;
-        ProjectService().unlock(id, self, [self, id](bool ok, const CallStatus &) {
-            if (!ok)
-                return;
+        self->_writes->unlock(id, [self, id] {
             if (self)
                 emit self->projectUnlocked(id);
-            bus().emitEvent(Events::projectUpdated, idArgument(id));
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已解锁"), {}, InfoBarSeverity::success);
         });
     };
     ViewUtil::showConfirmDialog(_context, QStringLiteral("确定解除锁定吗？"), std::move(options));

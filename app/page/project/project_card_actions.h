@@ -15,13 +15,15 @@
 
 namespace vantrel {
 
+class ProjectCardWrites;
+
 // What a project card does: opens the project, offers its menu (rename,
 // copy, pin to the top of its group, delete, restore, delete for good) and
-// lifts the screenshot lock, each through its dialog and the backend, and
-// announces the change on the event bus so that the lists reload. Every
-// change needs "manageProject"; without it the user is told and nothing is
-// sent. One object serves a single card or a whole grid of painted cards:
-// the project comes with each call. Dialogs open over the context widget.
+// lifts the screenshot lock, each through its dialog; the writes themselves,
+// with their "manageProject" test, are ProjectCardWrites'. Without the
+// permission the user is told before any dialog opens. One object serves a
+// single card or a whole grid of painted cards: the project comes with each
+// call. Dialogs open over the context widget.
 class ProjectCardActions : public QObject
 {
     Q_OBJECT
@@ -58,12 +60,10 @@ signals:
     void projectUnlocked(qint64 id);
 
 private:
-    bool _mayManage();
     void _askName(const QString &title, const QString &text, std::function<void(const QString &)> then);
-    void _sendRename(const Project &project, const QString &text);
-    void _sendCopy(const Project &project, const QString &text);
 
     QPointer<QWidget> _context;
+    QPointer<ProjectCardWrites> _writes;
     QPointer<Flyout> _menu;
 };
 

@@ -10,6 +10,7 @@
 #include "service/project_group_tag_service.h"
 #include "service/project_setting_service.h"
 #include "utils/clock.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
 #include "widget/flow_layout.h"
@@ -477,13 +478,7 @@ void ProjectCreateDialog::_openSuggestions()
         if (typed.isEmpty() || title.contains(typed, Qt::CaseInsensitive))
             _shown << title;
     }
-    while (QLayoutItem *item = _suggestionColumn->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_suggestionColumn, WidgetLifetime::endsLater);
     if (_shown.isEmpty()) {
         _suggestions->hide();
         return;
@@ -923,13 +918,7 @@ void ProjectCreateDialog::_redrawPicker()
         return;
     // The panel keeps its place; its inside is made anew (the chip being
     // tapped goes later).
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout, WidgetLifetime::endsLater);
     QWidget *fresh = _pickerInner();
     layout->addWidget(fresh);
     fresh->show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/plan.h"
 #include "model/project_group.h"
 #include "model/project_group_tag.h"

@@ -5,8 +5,10 @@
 #include "controller/home/home_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "model/photog.h"
+#include "service/api_session.h"
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
+#include "widget/clear_layout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
@@ -55,11 +57,7 @@ QWidget *drawerSeparator()
 QVBoxLayout *drawerReset(QWidget *box)
 {
     auto *column = static_cast<QVBoxLayout *>(box->layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            delete w;
-        delete item;
-    }
+    clearLayout(column, WidgetLifetime::endsNow);
     return column;
 }
 
@@ -251,7 +249,7 @@ void ProjectDrawer::rebuild()
         avatar = p.staff->avatar;
     } else {
         const HomeController *home = HomeController::find();
-        std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : CommonUtil::getLocalPhotog();
+        std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : ApiSession::shared().account();
         if (account) {
             nickname = account->nickname;
             mobile = account->mobileNum;

@@ -2,8 +2,8 @@
 
 #include "controller/main/main_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "controller/wallet/order_money_actions.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_widgets.h"

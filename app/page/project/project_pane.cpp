@@ -13,6 +13,7 @@
 #include "page/project/project_page.h"
 #include "page/project_group/group_tag_dialog.h"
 #include "page/setting/setting_list_dialog.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
@@ -253,10 +254,7 @@ void ProjectPane::_syncTags()
         return;
     _shownTags = signature;
     QLayout *flow = _tagBar->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, WidgetLifetime::endsNow);
     _tagBar->setVisible(tags.size() > 1);
     if (tags.size() <= 1)
         return;

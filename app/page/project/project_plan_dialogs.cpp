@@ -1,9 +1,9 @@
 #include "page/project/project_plan_dialogs.h"
 
 #include "controller/project/project_detail_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
-#include "page/pane/schedule/plan_dialogs.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
+#include "page/schedule/plan_dialogs.h"
 #include "service/schedule_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"

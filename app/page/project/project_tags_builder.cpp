@@ -5,6 +5,7 @@
 #include "page/project_group/project_group_tag_edit_dialog.h"
 #include "page/project_group/project_group_tag_item.h"
 #include "service/project_group_tag_service.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
 #include "widget/theme.h"
@@ -203,14 +204,7 @@ void TagsBuilder::_setGroupTags(QList<ProjectGroupTag> tags)
 
 void TagsBuilder::_rebuildChips()
 {
-    while (_chips->count() > 1) {
-        QLayoutItem *item = _chips->takeAt(0);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_chips, WidgetLifetime::endsLater, 1);
     const QList<ProjectGroupTag> tags = _controller ? _controller->project().groupTags : QList<ProjectGroupTag>();
     int width = 0;
     for (int i = 0; i < tags.size(); ++i) {

@@ -10,7 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
-#include "utils/common_util.h"
+#include "service/api_session.h"
 #include "utils/file_util.h"
 #include "widget/code_card_export.h"
 #include "widget/common_dialog.h"
@@ -296,7 +296,7 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
 QString QrCard::studioNickname()
 {
     const HomeController *home = HomeController::find();
-    const std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : CommonUtil::getLocalPhotog();
+    const std::shared_ptr<Photog> account = home && home->photog() ? home->photog() : ApiSession::shared().account();
     return account ? account->nickname : QString();
 }
 
@@ -384,7 +384,7 @@ QLabel *qrText(const QString &text, int size, const QColor &colour)
 std::shared_ptr<Photog> qrAccount()
 {
     const HomeController *home = HomeController::find();
-    return home && home->photog() ? home->photog() : CommonUtil::getLocalPhotog();
+    return home && home->photog() ? home->photog() : ApiSession::shared().account();
 }
 
 } // namespace
@@ -729,7 +729,7 @@ void QrDialog::copy()
 
 void QrDialog::copyLink()
 {
-    Clipboard *clipboard = PlatformServices::shared() ? PlatformServices::shared()->clipboard() : nullptr;
+    Clipboard *clipboard = platform::clipboard();
     if (!clipboard)
         return;
     clipboard->setText(linkText(_title, _link, _password));

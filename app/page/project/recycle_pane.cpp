@@ -2,8 +2,8 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/main/main_controller.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_grid_columns.h"
 #include "page/project/project_grid_view.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/project_group/group_filter_controller.h"
-#include "page/widget/tools/filter_dialog_base.h"
+#include "page/tools/filter_dialog_base.h"
 #include "platform/registry.h"
 
 #include <QList>

@@ -298,7 +298,7 @@ QImage GroupQrcodeMultipleDialog::cardImage(int index) const
 
 void GroupQrcodeMultipleDialog::saveAll()
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs || !controller() || !controller()->isComplete())
         return;
     QPointer<GroupQrcodeMultipleDialog> self(this);

@@ -2,6 +2,7 @@
 
 #include "iconfont/icon_font.h"
 #include "page/project_group/project_group_tag_edit_dialog.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
@@ -181,12 +182,7 @@ void GroupTagDialog::_sync()
 {
     if (!_controller)
         return;
-    while (_rows->count() > 1) {
-        QLayoutItem *item = _rows->takeAt(0);
-        if (QWidget *row = item->widget())
-            row->deleteLater();
-        delete item;
-    }
+    clearLayout(_rows, WidgetLifetime::endsLater, 1);
     const QList<ProjectGroupTag> &tags = _controller->tagList();
     _state->setVisible(_controller->isLoading() || tags.isEmpty());
     _state->setText(_controller->isLoading() ? QStringLiteral("加载中…") : QStringLiteral("尚未创建栏目"));

@@ -5,12 +5,13 @@
 #include "model/project_group_tag_event_type.h"
 #include "page/project_group/group_qr_dialogs.h"
 #include "page/project/project_edit_dialog.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/project/set_basic_num_dialog.h"
 #include "page/project_group/project_group_tag_edit_dialog.h"
 #include "page/project_group/project_group_tag_item.h"
 #include "platform/overlay_host.h"
 #include "service/project_group_tag_service.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
 #include "widget/elided_title_button.h"
@@ -170,10 +171,7 @@ void GroupTagsBuilder::_rebuildStrip()
     if (signature == _shownStrip)
         return;
     _shownStrip = signature;
-    while (QLayoutItem *item = _chips->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_chips, WidgetLifetime::endsNow);
     _strip->setVisible(!tags.isEmpty());
     int width = 0;
     for (const ProjectGroupTag &tag : tags) {

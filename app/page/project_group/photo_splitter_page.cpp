@@ -2,7 +2,7 @@
 
 #include "controller/splitter/splitter_model.h"
 #include "iconfont/icon_font.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/splitter/splitter_dialogs.h"
 #include "page/splitter/splitter_view.h"
 #include "platform/overlay_host.h"

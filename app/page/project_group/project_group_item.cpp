@@ -2,7 +2,7 @@
 
 #include "constants/my_strings.h"
 #include "controller/home/home_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/project/project_edit_dialog.h"
 #include "page/project_group/project_group_page.h"
 #include "service/project_group_service.h"

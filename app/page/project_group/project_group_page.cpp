@@ -49,7 +49,7 @@ const QList<FileFilter> kGroupJpegs{{QStringLiteral("JPEGs"), {QStringLiteral("j
 
 FileDialogs *groupPageDialogs()
 {
-    return PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    return platform::fileDialogs();
 }
 
 QPushButton *groupCreateTile(const QString &text, QSize size, QWidget *parent)

@@ -13,6 +13,7 @@
 #include "page/project_group/project_group_tag_item.h"
 #include "page/setting/setting_list_dialog.h"
 #include "platform/stored_keys.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
@@ -222,10 +223,7 @@ void ProjectGroupPane::_syncTags()
         return;
     _shownTags = signature;
     QLayout *flow = _tagBar->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, WidgetLifetime::endsNow);
     _tagBar->setVisible(tags.size() > 1);
     if (tags.size() <= 1)
         return;

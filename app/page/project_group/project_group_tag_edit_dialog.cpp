@@ -1,6 +1,6 @@
 #include "page/project_group/project_group_tag_edit_dialog.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_tag_service.h"
 #include "widget/common_dialog.h"

@@ -1,7 +1,7 @@
 #include "page/role/edit_role_dialog.h"
 
 #include "controller/role/role_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/role/team_widgets.h"
 #include "service/permission_service.h"
 #include "service/role_service.h"

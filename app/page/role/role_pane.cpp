@@ -2,11 +2,12 @@
 
 #include "controller/home/home_controller.h"
 #include "controller/role/role_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/role/edit_role_dialog.h"
 #include "page/role/staff_dialogs.h"
 #include "page/role/staff_list_dialog.h"
 #include "page/role/team_widgets.h"
+#include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/flow_layout.h"
 #include "iconfont/icon_font.h"
@@ -183,10 +184,7 @@ void RolePane::editRole(const std::optional<Role> &role)
 
 void RolePane::_rebuild()
 {
-    while (QLayoutItem *item = _flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_flow, WidgetLifetime::endsNow);
     const QList<Role> roles = _controller ? _controller->roleList() : QList<Role>();
     const auto state = _controller ? _controller->state() : RoleController::ListState::failed;
     if (state == RoleController::ListState::firstLoad) {

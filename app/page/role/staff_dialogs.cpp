@@ -1,14 +1,15 @@
 #include "page/role/staff_dialogs.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
 #include "controller/role/team_rules.h"
+#include "service/api_session.h"
 #include "service/login_service.h"
 #include "service/role_service.h"
 #include "service/staff_service.h"
-#include "utils/common_util.h"
 #include "widget/avatar/avatar_initials.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
@@ -89,7 +90,7 @@ QWidget *staffFormRow(const QString &label, QLayout *field)
 // The signed-in account's calling code, or "86".
 QString staffAccountPrefix()
 {
-    const auto account = CommonUtil::getLocalPhotog();
+    const auto account = ApiSession::shared().account();
     return account && account->mobileNumPrefix && !account->mobileNumPrefix->isEmpty() ? *account->mobileNumPrefix
                                                                                          : QStringLiteral("86");
 }
@@ -448,10 +449,7 @@ void StaffEditDialog::_loadRoles()
 
 void StaffEditDialog::_showRoles()
 {
-    while (QLayoutItem *item = _rolesFlow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rolesFlow, WidgetLifetime::endsNow);
     for (const Role &role : std::as_const(_roles)) {
         auto *box = new QCheckBox(role.title);
         box->setChecked(std::any_of(_chosen.cbegin(), _chosen.cend(), [&](const Role &r) { return r.id == role.id; }));

@@ -2,13 +2,14 @@
 
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "qiniu/storage/qn_storage.h"
 #include <QCoreApplication>
+#include "service/api_session.h"
 #include "service/qiniu_service.h"
 #include "service/staff_service.h"
 #include "utils/clock.h"
@@ -39,7 +40,7 @@ std::shared_ptr<Photog> staffInfoAccount()
 {
     if (HomeController *home = HomeController::find(); home && home->photog())
         return home->photog();
-    return CommonUtil::getLocalPhotog();
+    return ApiSession::shared().account();
 }
 
 // The round avatar button with its camera layer.
@@ -166,14 +167,14 @@ void StaffInfoDialog::_rebuild()
 
 void StaffInfoDialog::pickAvatar()
 {
-    PlatformServices *services = PlatformServices::shared();
-    if (!services || !services->fileDialogs())
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
         return;
     OpenFilesOptions options;
     options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
     options.multiple = false;
     // The context is this dialog: a file chosen after it closed is dropped.
-    services->fileDialogs()->openFiles(options, this, [this](const QStringList &paths) {
+    dialogs->openFiles(options, this, [this](const QStringList &paths) {
         if (paths.isEmpty() || !_handle.isOpen())
             return;
         const auto account = staffInfoAccount();

@@ -1,6 +1,6 @@
 #include "page/role/staff_list_dialog.h"
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "page/role/staff_dialogs.h"
 #include "page/role/team_widgets.h"
 #include "service/staff_service.h"

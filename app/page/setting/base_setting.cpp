@@ -1,10 +1,11 @@
 #include "page/setting/base_setting.h"
 
 #include "controller/setting/setting_state_controller.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/setting/photos_pack_dialog.h"
 #include "page/setting/setting_form.h"
-#include "page/widget/custom/project_setting_pack_item.h"
+#include "page/setting/project_setting_pack_item.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/container_with_more.h"
 #include "widget/message_dialog.h"
@@ -506,7 +507,7 @@ void BaseSetting::_showPacks(const QList<PhotosPack> &packs)
     if (shown == _shownPacks)
         return;
     _shownPacks = shown;
-    SettingForm::clear(_packList);
+    clearLayout(_packList, WidgetLifetime::endsLater);
     for (int i = 0; i < packs.size(); ++i) {
         ContainerWithMore::Options options;
         options.padding = QMargins(16, 12, 40, 12);

@@ -2,7 +2,7 @@
 
 #include "controller/setting/project_setting_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_rows.h"
 #include "utils/setting_text.h"

@@ -3,6 +3,7 @@
 #include "page/setting/setting_form.h"
 #include "utils/common_util.h"
 #include "utils/number_text.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
@@ -195,7 +196,7 @@ void PhotosPackDialog::removeService(int index)
 
 void PhotosPackDialog::_showServices()
 {
-    SettingForm::clear(_chips);
+    clearLayout(_chips, WidgetLifetime::endsLater);
     for (int i = 0; i < _services.size(); ++i) {
         auto *chip = new QWidget;
         chip->setObjectName(QStringLiteral("serviceChip"));

@@ -3,6 +3,7 @@
 #include "controller/setting/setting_state_controller.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/tag_input.h"
+#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -115,7 +116,7 @@ void RemarkSetting::_refresh()
 
 void RemarkSetting::_showTags()
 {
-    SettingForm::clear(_flow);
+    clearLayout(_flow, WidgetLifetime::endsLater);
     _chipWidgets.clear();
     const bool locked = _c->isLocked();
     const QList<ProjectSettingTag> &tags = _c->state().tagsNew;

@@ -390,7 +390,7 @@ void RightsSetting::chooseWatermark()
 {
     if (!_c || _c->isLocked())
         return;
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     OpenFilesOptions options;

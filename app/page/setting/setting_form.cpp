@@ -1,11 +1,12 @@
 #include "page/setting/setting_form.h"
 
+#include "widget/clear_layout.h"
 #include "widget/plain_scroll_area.h"
 
 #include <QScrollArea>
 
 #include "iconfont/icon_font.h"
-#include "page/dialog/toggle_switch.h"
+#include "widget/toggle_switch.h"
 #include "page/setting/base_setting.h"
 #include "page/setting/download_setting.h"
 #include "page/setting/music_setting.h"
@@ -310,17 +311,6 @@ QWidget *group(int spacing, QVBoxLayout **column)
     (*column)->setContentsMargins(0, 0, 0, 0);
     (*column)->setSpacing(spacing);
     return box;
-}
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace SettingForm

@@ -127,8 +127,6 @@ QLabel *text(const QString &text, int pixelSize = 14);
 QWidget *divider();
 // A box holding a column without margins; the column is put in `column`.
 QWidget *group(int spacing, QVBoxLayout **column);
-// Takes every item out of the layout; its widgets go on the next turn.
-void clear(QLayout *layout);
 // A section in a scroll area of its own, so that a long section scrolls in a
 // low window instead of squeezing its rows over each other.
 QScrollArea *scrolled(QWidget *section);

@@ -4,6 +4,7 @@
 #include "iconfont/icon_font.h"
 #include "platform/overlay_host.h"
 #include "utils/image/local_thumb_loader.h"
+#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/container_with_more.h"
 #include "widget/flow_layout.h"
@@ -281,10 +282,7 @@ bool PhotosMoveGroupDialog::eventFilter(QObject *watched, QEvent *event)
 void PhotosMoveGroupDialog::_refresh()
 {
     QLayout *layout = _rows->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(layout, WidgetLifetime::endsNow);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
     if (_model->groups.isEmpty()) {
@@ -521,10 +519,7 @@ void GroupPreviewDialog::_after(bool emptied)
 void GroupPreviewDialog::_rebuild()
 {
     auto *layout = static_cast<QGridLayout *>(_grid->layout());
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(layout, WidgetLifetime::endsNow);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);
     const int side = 150;

@@ -4,6 +4,7 @@
 #include "iconfont/icon_font.h"
 #include "page/splitter/splitter_dialogs.h"
 #include "utils/image/local_thumb_loader.h"
+#include "widget/clear_layout.h"
 #include "widget/container_with_more.h"
 #include "widget/flow_layout.h"
 #include "platform/router.h"
@@ -508,10 +509,7 @@ SplitterView::~SplitterView() = default;
 void SplitterView::_fillHeader(int section)
 {
     QLayout *right = _headerRight[section]->layout();
-    while (QLayoutItem *item = right->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(right, WidgetLifetime::endsNow);
     if (section == 0) {
         _titles[0]->setText(QStringLiteral("已分组（%1）").arg(_model->groups.size()));
         if (!_options.groupsAction.isEmpty()) {

@@ -273,7 +273,7 @@ int LocalToolPage::allPhotosCount() const
 
 void LocalToolPage::chooseFolder(std::function<void(const QString &folder, const QStringList &files)> then)
 {
-    FileDialogs *dialogs = PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this, then](const QString &folder) {

@@ -46,7 +46,7 @@ QProgressBar *splitterToolBar()
 
 FileDialogs *splitterToolDialogs()
 {
-    return PlatformServices::shared() ? PlatformServices::shared()->fileDialogs() : nullptr;
+    return platform::fileDialogs();
 }
 
 } // namespace
@@ -324,8 +324,8 @@ void SplitterSaveDialog::_show()
     QPushButton *open = TextEntryPanel::actionButton(QStringLiteral("前往查看"), true);
     open->setObjectName(QStringLiteral("openDestination"));
     connect(open, &QPushButton::clicked, this, [this] {
-        if (PlatformServices *services = PlatformServices::shared(); services && services->fileOpener())
-            services->fileOpener()->openPath(_destination);
+        if (auto *service = platform::fileOpener())
+            service->openPath(_destination);
     });
     column->addWidget(open);
 }

@@ -1,7 +1,7 @@
 #include "page/upload/upload_tab_item.h"
 
 #include "widget/theme.h"
-#include "page/widget/pane/my_pane_item_no_icon.h"
+#include "widget/pane/my_pane_item_no_icon.h"
 
 #include <QPainter>
 

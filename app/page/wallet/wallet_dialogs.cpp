@@ -313,8 +313,8 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
     copy->setFixedWidth(120);
     const QString text = copyText(order, studio);
     QObject::connect(copy, &QPushButton::clicked, body, [body, text] {
-        if (PlatformServices *services = PlatformServices::shared(); services && services->clipboard())
-            services->clipboard()->setText(text);
+        if (auto *service = platform::clipboard())
+            service->setText(text);
         ViewUtil::showInfoBar(body, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
     });
     buttons->addWidget(copy);

@@ -1,12 +1,12 @@
 #include "page/wallet/wallet_order_panes.h"
 
-#include "page/reservation/reservation_views.h"
+#include "page/schedule/reservation_views.h"
 
 #include "controller/main/main_controller.h"
 #include "controller/wallet/order_money_actions.h"
 #include "controller/wallet/wallet_controller.h"
 #include "controller/wallet/wallet_export.h"
-#include "main/events.h"
+#include "platform/events.h"
 #include "model/json_reader.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_widgets.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 #include "model/json.h"
 #include "model/project_order.h"
 #include "model/reservation.h"

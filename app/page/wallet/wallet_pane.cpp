@@ -4,13 +4,14 @@
 #include "controller/main/main_controller.h"
 #include "controller/wallet/wallet_controller.h"
 #include "iconfont/icon_font.h"
-#include "main/event_bus.h"
-#include "main/events.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "page/auth/auth_page.h"
-#include "page/home/home_links.h"
+#include "constants/home_links.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "page/wallet/wallet_widgets.h"
+#include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
@@ -263,10 +264,7 @@ void WalletPane::_rebuildIncome()
     QLayout *boxes = _incomeBox->layout();
     // Rebuilt on the controllers' signals, never from inside a box's own
     // event: the old boxes go at once.
-    while (QLayoutItem *item = boxes->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(boxes, WidgetLifetime::endsNow);
     if (!walletAccount()) {
         // Until the home page has read the account: an empty box.
         auto *empty = walletBox();
@@ -479,11 +477,7 @@ void WalletPane::_rebuildTabs()
 {
     const int tab = _controller ? _controller->selectedTab() : 0;
     QLayout *bar = _tabBar->layout();
-    while (QLayoutItem *item = bar->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(bar, WidgetLifetime::endsLater);
     bar->setContentsMargins(0, 0, 0, 0);
     static_cast<QHBoxLayout *>(bar)->setSpacing(28);
     const QString titles[] = {QStringLiteral("选片订单"), QStringLiteral("预约订单")};

@@ -9,19 +9,9 @@
 
 namespace vantrel {
 
-namespace {
-
-WindowControl *mainWindowControl()
-{
-    PlatformServices *services = PlatformServices::shared();
-    return services ? services->windowControl() : nullptr;
-}
-
-} // namespace
-
 WindowControl *WindowActions::controlFor(const QWidget *widget)
 {
-    WindowControl *control = widget ? mainWindowControl() : nullptr;
+    WindowControl *control = widget ? platform::windowControl() : nullptr;
     return control && control->window() == widget->window() ? control : nullptr;
 }
 
@@ -98,13 +88,13 @@ bool WindowActions::isWindowFullScreen(const QWidget *widget)
 
 bool WindowActions::isFullScreen()
 {
-    const WindowControl *control = mainWindowControl();
+    const WindowControl *control = platform::windowControl();
     return control && control->isFullScreen();
 }
 
 void WindowActions::onFullScreenChanged(QObject *receiver, std::function<void()> follow)
 {
-    if (WindowControl *control = mainWindowControl())
+    if (WindowControl *control = platform::windowControl())
         QObject::connect(control, &WindowControl::fullScreenChanged, receiver, [follow = std::move(follow)] { follow(); });
 }
 

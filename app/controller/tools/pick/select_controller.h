@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/tools/local_photo_controller.h"
-#include "main/event_bus.h"
+#include "platform/event_bus.h"
 
 namespace vantrel {
 

@@ -2,9 +2,9 @@
 
 #include "controller/tools/ftp_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
-#include "page/widget/tools/filter_tool_dialog.h"
+#include "page/tools/filter_tool_dialog.h"
 #include "page/tools/pick/photo_remark_dialog.h"
-#include "page/widget/tools/ftp_dialog.h"
+#include "page/tools/ftp_dialog.h"
 #include "platform/file_opener.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
@@ -173,8 +173,8 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     connect(_source, &QPushButton::clicked, this, [this] {
         SelectController *c = controller();
         if (c->sourceType() == SelectController::sourceFolder && c->folderPath()) {
-            if (PlatformServices::shared() && PlatformServices::shared()->fileOpener())
-                PlatformServices::shared()->fileOpener()->openPath(*c->folderPath());
+            if (platform::fileOpener())
+                platform::fileOpener()->openPath(*c->folderPath());
         } else if (c->sourceType() == SelectController::sourceFtp) {
             _openFtpDialog();
         }

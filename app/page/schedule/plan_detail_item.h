@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/plan.h"
+#include "page/schedule/plan_actions.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QToolButton;
+
+namespace vantrel {
+
+class Flyout;
+class PressableCard;
+struct MenuFlyoutItem;
+
+// The schedule's card of one plan: name and time, phone, package and
+// price, person in charge, state and payment, the bound project or
+// "+ 创建选片项目" ("查看详情" and "编辑转档" for an undated plan). A click opens the details; the menu (right click, or
+// the button shown while hovered) carries the plan's actions.
+class PlanDetailItem : public QWidget
+{
+    Q_OBJECT
+public:
+    // `context` runs the card's calls and outlives it (the list's controller).
+    PlanDetailItem(const Plan &plan, QObject *context, bool showFullDate = false, QWidget *parent = nullptr);
+    ~PlanDetailItem() override;
+
+    static constexpr int kWidth = 240;
+
+    const Plan &plan() const { return _actions.plan(); }
+    const PlanActions &actions() const { return _actions; }
+    // The card's own copy: eight lines, nine with a person in charge.
+    static QString copyText(const Plan &plan);
+    // The time as the card shows it.
+    static QString timeText(const Plan &plan, bool showFullDate);
+    QList<MenuFlyoutItem> menuItems() const;
+    void openMenuAt(const QPoint &windowPoint);
+    QPointer<Flyout> menuFlyout() const { return _flyout; }
+    // The texts the card shows, in order.
+    QStringList texts() const;
+
+private:
+    PlanActions _actions;
+    bool _showFullDate = false;
+    PressableCard *_card = nullptr;
+    QToolButton *_menuButton = nullptr;
+    QPointer<Flyout> _flyout;
+};
+
+} // namespace vantrel

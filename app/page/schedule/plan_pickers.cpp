@@ -1,0 +1,528 @@
+#include "page/schedule/plan_pickers.h"
+
+#include "widget/dashboard_views.h"
+#include "service/combo_category_service.h"
+#include "service/combo_service.h"
+#include "service/customer/customer_search_dto.h"
+#include "service/customer/customer_service.h"
+#include "service/portfolio_category_service.h"
+#include "service/portfolio_service.h"
+#include "utils/common_util.h"
+#include "widget/cached_image/custom_cached_network_image.h"
+#include "widget/clear_layout.h"
+#include "widget/common_dialog.h"
+#include "widget/dialog_panel.h"
+#include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
+#include "widget/view_util.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *pickersText(const QString &text, const QString &style)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QString pickersGenderText(const std::optional<qint64> &gender)
+{
+    if (!gender)
+        return {};
+    switch (*gender) {
+    case 0: return QStringLiteral("未知");
+    case 1: return QStringLiteral("男");
+    case 2: return QStringLiteral("女");
+    default: return QStringLiteral("其他");
+    }
+}
+
+} // namespace
+
+// --- packages and portfolios ---
+
+ShowcaseSelectDialog::ShowcaseSelectDialog(std::optional<qint64> preselected, const QString &emptyText, QWidget *parent)
+    : QWidget(parent), _preselected(preselected), _emptyText(emptyText)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 20, 30, 20);
+    column->setSpacing(16);
+    auto *row = new QHBoxLayout;
+    row->addWidget(pickersText(QStringLiteral("分类"), QStringLiteral("color: white;")));
+    _categoryBox = new QComboBox;
+    _categoryBox->setMinimumWidth(200);
+    connect(_categoryBox, &QComboBox::activated, this, [this](int index) {
+        changeCat(_categoryBox->itemData(index).toLongLong());
+    });
+    row->addWidget(_categoryBox);
+    row->addStretch();
+    column->addLayout(row);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(400);
+    auto *gridHost = new QWidget;
+    _grid = new QGridLayout(gridHost);
+    _grid->setSpacing(20);
+    _grid->setContentsMargins(0, 0, 0, 100);
+    scroll->setWidget(gridHost);
+    column->addWidget(scroll, 1);
+    _confirm = new QPushButton(QStringLiteral("确定"));
+    _confirm->setFixedSize(160, 36);
+    _confirm->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none; border-radius: 4px; }"));
+    column->addWidget(_confirm, 0, Qt::AlignRight);
+}
+
+DialogHandle ShowcaseSelectDialog::showIn(QWidget *context, const QString &title, const char *name,
+                                          std::function<std::function<void()>()> take)
+{
+    CommonDialogOptions options;
+    options.title = title;
+    options.maxWidth = 800;
+    // 700 high, less where the window is lower, so the footer stays in sight.
+    const QWidget *window = context ? context->window() : nullptr;
+    options.maxHeight = window ? qMin(700, window->height() - 60) : 700;
+    options.expandBody = true;
+    options.showCloseButton = true;
+    // 800 wide: two columns of tiles about three times as wide as high.
+    setMinimumWidth(int(options.maxWidth));
+    auto *dialog = new CommonDialog(this, options);
+    dialog->setObjectName(QString::fromLatin1(name));
+    auto answer = std::make_shared<std::function<void()>>();
+    MyDialogOptions route;
+    route.onClosed = [answer](const QVariant &) {
+        if (*answer)
+            (*answer)();
+    };
+    const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(route));
+    connect(_confirm, &QPushButton::clicked, this, [answer, take, handle] {
+        *answer = take();
+        handle.close(true);
+    });
+    return handle;
+}
+
+void ShowcaseSelectDialog::initData()
+{
+    _loading = true;
+    _rebuild();
+    fetchCategories([this](QList<ShowcaseCategory> categories) {
+        _categoryBox->clear();
+        _categoryBox->addItem(QStringLiteral("全部"), 0);
+        for (const ShowcaseCategory &category : std::as_const(categories))
+            _categoryBox->addItem(category.title, category.id);
+        _loadList([this] {
+            _loading = false;
+            if (_preselected)
+                for (int i = 0; i < itemCount(); ++i)
+                    if (tileAt(i).id == *_preselected) {
+                        keepChosen(i);
+                        _chosenId = _preselected;
+                        break;
+                    }
+            _rebuild();
+        });
+    });
+}
+
+void ShowcaseSelectDialog::changeCat(qint64 categoryId)
+{
+    _categoryId = categoryId;
+    _loading = true;
+    _rebuild();
+    // The choice stays, also when the new category does not list it.
+    _loadList([this] {
+        _loading = false;
+        _rebuild();
+    });
+}
+
+void ShowcaseSelectDialog::_loadList(std::function<void()> done)
+{
+    const quint64 generation = ++_generation;
+    fetchItems(_categoryId, [this, generation, done](std::function<void()> store) {
+        if (generation != _generation)
+            return;
+        store();
+        done();
+    });
+}
+
+void ShowcaseSelectDialog::choose(qint64 id)
+{
+    for (int i = 0; i < itemCount(); ++i)
+        if (tileAt(i).id == id) {
+            keepChosen(i);
+            _chosenId = id;
+        }
+    _rebuild();
+}
+
+void ShowcaseSelectDialog::_rebuild()
+{
+    clearLayout(_grid, WidgetLifetime::endsLater);
+    if (_loading) {
+        _grid->addWidget(new ProgressRing, 0, 0, 1, 2, Qt::AlignCenter);
+        return;
+    }
+    if (itemCount() == 0) {
+        _grid->addWidget(pickersText(_emptyText, QStringLiteral("color: rgba(255,255,255,0.5);")), 0, 0, 1, 2,
+                         Qt::AlignCenter);
+        return;
+    }
+    for (int i = 0; i < itemCount(); ++i) {
+        const Tile item = tileAt(i);
+        auto *tile = new QPushButton;
+        tile->setObjectName(QStringLiteral("showcaseTile"));
+        tile->setProperty("itemId", item.id);
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->setFixedHeight(110);
+        const bool chosen = _chosenId == item.id;
+        tile->setStyleSheet(QStringLiteral("QPushButton#showcaseTile { background: rgba(255,255,255,0.09); border-radius: 8px;"
+                                           " border: 1px solid %1; text-align: left; }")
+                                .arg(chosen ? QStringLiteral("#00E64B") : QStringLiteral("rgba(255,255,255,0.09)")));
+        auto *row = new QHBoxLayout(tile);
+        row->setContentsMargins(10, 10, 10, 10);
+        CachedImageOptions image;
+        image.url = CommonUtil::scaleImage(item.cover, 300);
+        image.width = 90;
+        image.height = 90;
+        row->addWidget(new CustomCachedNetworkImage(image));
+        auto *texts = new QVBoxLayout;
+        auto *title = pickersText(item.title, QStringLiteral("color: white; font-size: 16px;"));
+        title->setWordWrap(true);
+        title->setMaximumHeight(44);
+        texts->addWidget(title);
+        auto *detail = pickersText(item.detail, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+        detail->setWordWrap(true);
+        detail->setMaximumHeight(40);
+        texts->addWidget(detail);
+        texts->addStretch();
+        row->addLayout(texts, 1);
+        const qint64 id = item.id;
+        connect(tile, &QPushButton::clicked, this, [this, id] { choose(id); });
+        _grid->addWidget(tile, i / 2, i % 2);
+    }
+}
+
+ComboSelectDialog::ComboSelectDialog(std::optional<qint64> comboId, QWidget *parent)
+    : ShowcaseSelectDialog(comboId, QStringLiteral("暂无套系"), parent)
+{
+    initData();
+}
+
+DialogHandle ComboSelectDialog::open(QWidget *context, std::optional<qint64> comboId,
+                                     std::function<void(const std::optional<Combo> &)> answered)
+{
+    auto *body = new ComboSelectDialog(comboId);
+    return body->showIn(context, QStringLiteral("选择套系"), "comboSelectDialog", [body, answered] {
+        return std::function<void()>([answered, chosen = body->_chosen] {
+            if (answered && chosen)
+                answered(chosen);
+        });
+    });
+}
+
+void ComboSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>)> done)
+{
+    ComboCategoryService().getList(this, [done](const QList<ComboCategory> &categories, const CallStatus &) {
+        done(QList<ShowcaseCategory>(categories.begin(), categories.end()));
+    });
+}
+
+void ComboSelectDialog::fetchItems(qint64 categoryId, Store store)
+{
+    ComboService().getList(categoryId, 0, 0, 9999, 1, this, [this, store](QList<Combo> combos, const CallStatus &) {
+        store([this, &combos] { _combos = std::move(combos); });
+    });
+}
+
+ShowcaseSelectDialog::Tile ComboSelectDialog::tileAt(int index) const
+{
+    const Combo &combo = _combos.at(index);
+    const QString price = combo.priceDiscuss == 1 ? QStringLiteral("价格面议")
+                                                   : QStringLiteral("￥") + CommonUtil::formatPrice(double(combo.price) / 100);
+    return {combo.id, combo.firstCover(), combo.title + QStringLiteral(" | ") + price, combo.intro()};
+}
+
+PortfolioSelectDialog::PortfolioSelectDialog(std::optional<qint64> portfolioId, QWidget *parent)
+    : ShowcaseSelectDialog(portfolioId, QStringLiteral("暂无作品"), parent)
+{
+    initData();
+}
+
+DialogHandle PortfolioSelectDialog::open(QWidget *context, std::optional<qint64> portfolioId,
+                                         std::function<void(const std::optional<Portfolio> &)> answered)
+{
+    auto *body = new PortfolioSelectDialog(portfolioId);
+    return body->showIn(context, QStringLiteral("选择作品"), "portfolioSelectDialog", [body, answered] {
+        return std::function<void()>([answered, chosen = body->_chosen] {
+            if (answered && chosen)
+                answered(chosen);
+        });
+    });
+}
+
+void PortfolioSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>)> done)
+{
+    PortfolioCategoryService().getList(this, [done](const QList<PortfolioCategory> &categories, const CallStatus &) {
+        done(QList<ShowcaseCategory>(categories.begin(), categories.end()));
+    });
+}
+
+void PortfolioSelectDialog::fetchItems(qint64 categoryId, Store store)
+{
+    PortfolioService().getList(categoryId, 0, 0, 9999, this, [this, store](QList<Portfolio> portfolios, const CallStatus &) {
+        store([this, &portfolios] { _portfolios = std::move(portfolios); });
+    });
+}
+
+ShowcaseSelectDialog::Tile PortfolioSelectDialog::tileAt(int index) const
+{
+    const Portfolio &portfolio = _portfolios.at(index);
+    return {portfolio.id, portfolio.firstCover(), portfolio.title, portfolio.desc.value_or(QString())};
+}
+
+// --- customers ---
+
+CustomerSearchDialog::CustomerSearchDialog(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 20, 30, 20);
+    column->setSpacing(12);
+    auto *search = new QHBoxLayout;
+    _typeBox = new QComboBox;
+    _typeBox->addItem(QStringLiteral("姓名"), 1);
+    _typeBox->addItem(QStringLiteral("电话"), 2);
+    connect(_typeBox, &QComboBox::activated, this, [this](int index) { setSearchType(_typeBox->itemData(index).toInt()); });
+    search->addWidget(_typeBox);
+    _box = new QLineEdit;
+    _box->setFixedSize(304, 38);
+    _box->setPlaceholderText(QStringLiteral("输入已登记客户姓名搜索"));
+    connect(_box, &QLineEdit::textEdited, this, &CustomerSearchDialog::setKeyword);
+    search->addWidget(_box);
+    auto *go = new QPushButton(QStringLiteral("⌕"));
+    go->setFixedSize(38, 38);
+    connect(go, &QPushButton::clicked, this, &CustomerSearchDialog::loadData);
+    search->addWidget(go);
+    search->addStretch();
+    column->addLayout(search);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(20);
+    const QList<QPair<QString, int>> columns = {{"客户姓名", 2}, {"联系电话", 3}, {"生日", 2}, {"性别", 1}, {"消费次数", 1},
+                                                {"消费金额", 1}, {"渠道来源", 2}, {"客户等级", 2}, {"标签", 4}};
+    for (const auto &c : columns) {
+        auto *label = pickersText(c.first, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+        // The widths are the columns' shares alone, the same in every row.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        header->addWidget(label, c.second);
+    }
+    column->addLayout(header);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *list = new QWidget;
+    _rows = new QVBoxLayout(list);
+    _rows->setContentsMargins(0, 0, 0, 0);
+    _rows->setSpacing(0);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    loadData();
+}
+
+DialogHandle CustomerSearchDialog::open(QWidget *context, std::function<void(const Customer &)> answered)
+{
+    auto *body = new CustomerSearchDialog;
+    CommonDialogOptions options;
+    options.title = QStringLiteral("搜索已登记客户");
+    QWidget *window = context ? context->window() : nullptr;
+    options.maxWidth = window ? window->width() - 100 : 1100;
+    options.maxHeight = window ? window->height() - 100 : 700;
+    options.expandBody = true;
+    options.showCloseButton = true;
+    auto *dialog = new CommonDialog(body, options);
+    // As wide as it may be, like its height: the window less 100.
+    dialog->panel()->setMinimumWidth(int(options.maxWidth));
+    dialog->setObjectName(QStringLiteral("customerSearchDialog"));
+    auto chosen = std::make_shared<std::optional<Customer>>();
+    MyDialogOptions route;
+    route.onClosed = [chosen, answered](const QVariant &) {
+        if (answered && *chosen)
+            answered(**chosen);
+    };
+    const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(route));
+    body->_picked = [chosen, handle](const Customer &customer) {
+        *chosen = customer;
+        handle.close(true);
+    };
+    return handle;
+}
+
+void CustomerSearchDialog::pick(int row)
+{
+    if (row >= 0 && row < _customers.size() && _picked)
+        _picked(_customers.at(row));
+}
+
+void CustomerSearchDialog::setSearchType(int type)
+{
+    _searchType = type;
+    _box->setPlaceholderText(QStringLiteral("输入已登记客户") + (type == 2 ? QStringLiteral("电话") : QStringLiteral("姓名"))
+                             + QStringLiteral("搜索"));
+    if (!_keyword.isEmpty())
+        loadData();
+}
+
+void CustomerSearchDialog::setKeyword(const QString &keyword)
+{
+    _keyword = keyword;
+    if (keyword.trimmed().isEmpty())
+        loadData();
+}
+
+void CustomerSearchDialog::loadData()
+{
+    _loading = true;
+    _rebuild();
+    CustomerSearchDTO criteria;
+    if (_searchType == 2)
+        criteria.mobileNum = _keyword;
+    else
+        criteria.nickname = _keyword;
+    const quint64 generation = ++_generation;
+    const QString asked = QStringLiteral("%1|%2").arg(_searchType).arg(_keyword);
+    CustomerService().searchList(0, criteria, this, [this, generation, asked](CustomerService::SearchPage page,
+                                                                              const CallStatus &status) {
+        if (generation != _generation)
+            return;
+        _loading = false;
+        _loadStatus = status;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
+        // A failed read keeps the customers found with the same criteria.
+        if (status.ok() || _shownCriteria != asked) {
+            _customers = status.ok() ? page.second : QList<Customer>();
+            _hasMore = status.ok() && page.first > _customers.size();
+            _shownCriteria = asked;
+        }
+        _rebuild();
+    });
+}
+
+void CustomerSearchDialog::loadMore()
+{
+    if (_loadingMore)
+        return;
+    _loadingMore = true;
+    const DialogHandle overlay = ViewUtil::showLoading();
+    CustomerSearchDTO criteria;
+    if (_searchType == 2)
+        criteria.mobileNum = _keyword;
+    else
+        criteria.nickname = _keyword;
+    const quint64 generation = _generation;
+    CustomerService().searchList(_customers.size(), criteria, this,
+                                 [this, generation, overlay](CustomerService::SearchPage page, const CallStatus &status) {
+                                     ViewUtil::hideLoading(overlay);
+                                     _loadingMore = false;
+                                     if (generation != _generation)
+                                         return;
+                                     if (!status.ok())
+                                         ReadFailedView::showErrorBar(status);
+                                     _customers << page.second;
+                                     // A failed page ends the paging.
+                                     _hasMore = status.ok() && page.first > _customers.size();
+                                     _rebuild();
+                                 });
+}
+
+QString CustomerSearchDialog::footerText() const
+{
+    return _footer;
+}
+
+void CustomerSearchDialog::_rebuild()
+{
+    clearLayout(_rows, WidgetLifetime::endsLater);
+    _footer.clear();
+    if (_loading) {
+        _rows->addWidget(new ProgressRing, 0, Qt::AlignCenter);
+        _rows->addStretch();
+        return;
+    }
+    if (_customers.isEmpty() && !_loadStatus.ok()) {
+        auto *failed = new ReadFailedView([this] { loadData(); });
+        failed->setStatus(_loadStatus);
+        _rows->addWidget(failed, 1);
+        return;
+    }
+    if (_customers.isEmpty()) {
+        _rows->addWidget(pickersText(QStringLiteral("暂无已登记客户~"), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;")),
+                         0, Qt::AlignCenter);
+        _rows->addStretch();
+        return;
+    }
+    for (int i = 0; i < _customers.size(); ++i) {
+        const Customer &c = _customers.at(i);
+        auto *row = new QPushButton;
+        row->setObjectName(QStringLiteral("customerRow"));
+        row->setCursor(Qt::PointingHandCursor);
+        row->setFixedHeight(44);
+        row->setStyleSheet(QStringLiteral("QPushButton#customerRow { background: transparent; border: none;"
+                                          " border-bottom: 1px solid rgba(255,255,255,0.08); }"
+                                          "QPushButton#customerRow:hover { background: rgba(255,255,255,0.06); }"));
+        auto *cells = new QHBoxLayout(row);
+        cells->setContentsMargins(0, 0, 0, 0);
+        cells->setSpacing(20);
+        const QString style = QStringLiteral("color: white; font-size: 13px;");
+        QStringList tags;
+        for (const CustomerDataDic &tag : c.tags.value_or(QList<CustomerDataDic>()))
+            tags << tag.name.value_or(QString());
+        const QList<QPair<QString, int>> values = {
+            {c.nickname, 2},
+            {c.mobileNum.value_or(QString()), 3},
+            {c.birthday ? QDateTime::fromMSecsSinceEpoch(*c.birthday).toString(QStringLiteral("yyyy-MM-dd")) : QString(), 2},
+            {pickersGenderText(c.gender), 1},
+            {QString::number(c.countSummary), 1},
+            {CommonUtil::formatPrice(double(c.amountSummary) / 100), 1},
+            {c.sourceChannelName.value_or(QString()), 2},
+            {c.vipLevelName.value_or(QString()), 2},
+            {tags.join(QStringLiteral(" ")), 4}};
+        for (const auto &v : values) {
+            auto *label = pickersText(v.first, style);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            cells->addWidget(label, v.second);
+        }
+        connect(row, &QPushButton::clicked, this, [this, i] { pick(i); });
+        _rows->addWidget(row);
+    }
+    if (_hasMore) {
+        auto *more = new QPushButton(QStringLiteral("点击加载更多"));
+        more->setFixedSize(120, 30);
+        more->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.5); border: 1px solid rgba(255,255,255,0.5);"
+                                           " border-radius: 15px; background: transparent; }"
+                                           "QPushButton:hover { color: white; border-color: white; }"));
+        connect(more, &QPushButton::clicked, this, &CustomerSearchDialog::loadMore);
+        _rows->addWidget(more, 0, Qt::AlignCenter);
+        _footer = more->text();
+    } else {
+        _footer = QStringLiteral("我也是有底线的~");
+        _rows->addWidget(pickersText(_footer, QStringLiteral("color: rgba(255,255,255,0.5);")), 0, Qt::AlignCenter);
+    }
+    _rows->addStretch();
+}
+
+} // namespace vantrel

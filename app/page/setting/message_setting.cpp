@@ -1,0 +1,148 @@
+#include "page/setting/message_setting.h"
+
+#include "controller/home/home_controller.h"
+#include "widget/theme.h"
+#include "page/setting/mp_qr_code.h"
+#include "widget/toggle_switch.h"
+#include "service/photog_mp_service.h"
+#include "widget/view_util.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *text(const QString &value, int size, const QColor &colour, bool wrap = false)
+{
+    auto *label = new QLabel(value);
+    label->setFont(Theme::font(size));
+    label->setWordWrap(wrap);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+// A reminder kind: a small white square, its title and under it what it does.
+QWidget *reminderItem(const QString &title, const QString &description)
+{
+    auto *item = new QWidget;
+    auto *grid = new QGridLayout(item);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    auto *bullet = new QWidget;
+    bullet->setFixedSize(6, 6);
+    bullet->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+    grid->addWidget(bullet, 0, 0, Qt::AlignVCenter);
+    grid->addWidget(text(title, 14, Theme::text()), 0, 1);
+    grid->addWidget(text(description, 12, Theme::secondaryText(), true), 1, 1);
+    grid->setColumnStretch(1, 1);
+    return item;
+}
+
+} // namespace
+
+MessageSetting::MessageSetting(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 36, 40, 30);
+    column->setSpacing(0);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(text(QStringLiteral("公众号消息提醒"), 14, Theme::text()));
+    _switch = new ToggleSwitch;
+    row->addWidget(_switch);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addSpacing(10);
+    column->addWidget(text(QStringLiteral("开启后，可通过微信公众号接收以下消息提醒"), 12, Theme::secondaryText(), true));
+    column->addSpacing(20);
+    column->addWidget(reminderItem(QStringLiteral("预约提醒"), QStringLiteral("客户在小程序预约后，会通过微信消息及时通知您")));
+    column->addSpacing(16);
+    column->addWidget(reminderItem(QStringLiteral("选片提醒"), QStringLiteral("客户在小程序提交选片后，会通过微信消息及时通知您")));
+    column->addSpacing(16);
+    column->addWidget(reminderItem(QStringLiteral("其他提醒"), QStringLiteral("其他消息提醒，如：档期计划提醒等")));
+    column->addStretch(1);
+
+    connect(_switch, &ToggleSwitch::requested, this, &MessageSetting::_requested);
+    _redraw();
+}
+
+void MessageSetting::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        loadMp();
+}
+
+void MessageSetting::loadMp()
+{
+    const quint64 generation = ++_generation;
+    PhotogMpService().getInfo(this, [this, generation](std::optional<PhotogMp> record, const CallStatus &) {
+        if (generation != _generation)
+            return;
+        _photogMp = std::move(record);
+        _redraw();
+        emit loaded();
+    });
+}
+
+void MessageSetting::openMsg()
+{
+    PhotogMpService().openMsg(this, [this](bool ok, const CallStatus &) { _switched(ok, QStringLiteral("已开启")); });
+}
+
+void MessageSetting::closeMsg()
+{
+    PhotogMpService().closeMsg(this, [this](bool ok, const CallStatus &) { _switched(ok, QStringLiteral("已关闭")); });
+}
+
+void MessageSetting::_requested(bool on)
+{
+    if (!on) {
+        closeMsg();
+        return;
+    }
+    if (_photogMp) {
+        openMsg();
+        return;
+    }
+    // Not bound yet: the QR code first; what the user did shows in the
+    // record read after it closes.
+    MyDialogOptions options;
+    options.onClosed = [self = QPointer<MessageSetting>(this)](const QVariant &) {
+        if (self)
+            self->loadMp();
+        _reloadHome();
+    };
+    ViewUtil::showMyDialog(this, new MpQrCode, std::move(options));
+}
+
+void MessageSetting::_switched(bool ok, const QString &done)
+{
+    // A failed call has shown the service's error bar; the switch stays.
+    if (ok) {
+        loadMp();
+        ViewUtil::showGlobalInfoBar(done, {}, InfoBarSeverity::success);
+    }
+    _reloadHome();
+}
+
+void MessageSetting::_redraw()
+{
+    _switch->setOn(_photogMp && _photogMp->msgOpen == 1);
+}
+
+void MessageSetting::_reloadHome()
+{
+    if (HomeController *home = HomeController::find())
+        home->loadMp();
+}
+
+} // namespace vantrel

@@ -1,0 +1,106 @@
+#include "page/setting/upload_setting.h"
+
+#include "model/json_reader.h"
+#include "widget/theme.h"
+#include "platform/key_value_store.h"
+#include "widget/my_drop_down_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *settingText(const QString &value, int size, const QColor &colour)
+{
+    auto *label = new QLabel(value);
+    label->setFont(Theme::font(size));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+} // namespace
+
+UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 40, 40, 40);
+    column->setSpacing(16);
+    _row = new QHBoxLayout;
+    _row->setSpacing(16);
+    _row->addWidget(settingText(QStringLiteral("同时上传任务数"), 14, Theme::text()));
+    // The drop-down sits in a framed field, like an input.
+    auto *field = new QWidget;
+    field->setObjectName(QStringLiteral("numberField"));
+    field->setAttribute(Qt::WA_StyledBackground);
+    field->setStyleSheet(QStringLiteral("#numberField { border: 1px solid rgba(255, 255, 255, 40);"
+                                        " border-radius: 4px; background: rgba(255, 255, 255, 8); }"));
+    _field = new QHBoxLayout(field);
+    _field->setContentsMargins(12, 6, 10, 6);
+    _row->addWidget(field);
+    _row->addStretch(1);
+    column->addLayout(_row);
+    column->addWidget(settingText(QStringLiteral("同时上传任务数越大，对电脑的性能要求越高"), 12, Theme::secondaryText()));
+    column->addStretch(1);
+    _redraw();
+}
+
+std::optional<int> UploadSetting::storedNumber(const KeyValueStore *store)
+{
+    if (!store)
+        return std::nullopt;
+    const nlohmann::ordered_json value = store->value(StoredKeys::taskNumSaveTime);
+    const std::optional<qint64> number = JsonReader::wholeNumberIn(value, 1, kMaximum);
+    if (!number)
+        return std::nullopt;
+    return int(*number);
+}
+
+void UploadSetting::initCurrent()
+{
+    if (const std::optional<int> stored = storedNumber(KeyValueStore::shared()))
+        _current = *stored;
+    _redraw();
+}
+
+void UploadSetting::setCurrent(std::optional<int> number)
+{
+    _current = number && *number >= 1 && *number <= kMaximum ? *number : kDefault;
+    _redraw();
+    if (KeyValueStore *store = KeyValueStore::shared()) {
+        store->setValue(StoredKeys::taskNumSaveTime, _current);
+        store->save();
+    }
+}
+
+void UploadSetting::showEvent(QShowEvent *event)
+{
+    initCurrent();
+    QWidget::showEvent(event);
+}
+
+void UploadSetting::_redraw()
+{
+    // The menu marks the current number, so it is made anew with it.
+    QList<MenuFlyoutItem> items;
+    for (int n = 1; n <= kMaximum; ++n) {
+        MenuFlyoutItem item = MenuFlyoutItem::entry(QString::number(n), [this, n] { setCurrent(n); });
+        item.selected = n == _current;
+        items.append(item);
+    }
+    auto *title = settingText(QString::number(_current), 14, Theme::text());
+    title->setMinimumWidth(60);
+    auto *chooser = new MyDropDownButton(title, items);
+    if (_chooser) {
+        delete _field->replaceWidget(_chooser, chooser);
+        _chooser->hide();
+        _chooser->deleteLater();
+    } else {
+        _field->addWidget(chooser);
+    }
+    _chooser = chooser;
+}
+
+} // namespace vantrel

@@ -1,0 +1,316 @@
+#include "page/tools/ftp_dialog.h"
+
+#include "controller/tools/ftp_tool_controller.h"
+#include "iconfont/icon_font.h"
+#include "platform/file_opener.h"
+#include "platform/platform_services.h"
+#include "widget/theme.h"
+#include "widget/view_util.h"
+
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+const char *const ftpHalfWhite = "rgba(255, 255, 255, 128)";
+
+CommonDialogOptions ftpDialogOptions()
+{
+    CommonDialogOptions options;
+    options.maxWidth = 500;
+    options.maxHeight = 600;
+    options.title = QStringLiteral("FTP工具");
+    options.titleBarColor = QColor::fromRgba(0xFF232326);
+    options.backgroundColor = QColor::fromRgba(0xFF272729);
+    return options;
+}
+
+QLabel *ftpLabel(const QString &text, int size, const QString &colour, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    QFont font = Theme::font(size);
+    if (bold)
+        font.setWeight(QFont::Bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    return label;
+}
+
+// A green underlined text that runs the action when clicked.
+QLabel *ftpLink(const QString &text, QWidget *context, std::function<void()> action)
+{
+    auto *label = ftpLabel(QStringLiteral("<u>%1</u>").arg(text), 13, QStringLiteral("#00E64B"));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    struct Clicks : QObject
+    {
+        std::function<void()> action;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease
+                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                action();
+                return true;
+            }
+            return false;
+        }
+    };
+    auto *clicks = new Clicks;
+    clicks->setParent(label);
+    clicks->action = std::move(action);
+    label->installEventFilter(clicks);
+    Q_UNUSED(context)
+    return label;
+}
+
+QLineEdit *ftpEdit(const QString &objectName)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    edit->setFixedHeight(32);
+    edit->setFont(Theme::font(13));
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: #383838; color: white; border: none;"
+                                       " border-radius: 6px; padding: 0 8px; }"
+                                       "QLineEdit:disabled { color: rgba(255, 255, 255, 90); }"));
+    return edit;
+}
+
+} // namespace
+
+struct FtpDialog::Body
+{
+};
+
+FtpDialog::FtpDialog(QWidget *parent) : FtpDialog(new QWidget, parent, nullptr) {}
+
+FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
+    : CommonDialog(body, ftpDialogOptions(), parent), _controller(FtpToolController::findOrPut())
+{
+    setObjectName(QStringLiteral("ftpDialog"));
+    // As tall as what it shows (600 with the title strip at the most): no
+    // empty band under the status line.
+    body->setFixedWidth(500);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(70, 24, 70, 24);
+    column->setSpacing(0);
+
+    // The connection details a camera needs.
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("ftpConnectionPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#ftpConnectionPanel { background: rgba(255, 255, 255, 10); border-radius: 10px; }"));
+    panel->setFixedSize(360, 175);
+    auto *panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(20, 16, 20, 16);
+    panelColumn->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    header->addWidget(ftpLabel(QStringLiteral("连接信息"), 15, QStringLiteral("white"), true));
+    header->addStretch(1);
+    _copyLink = ftpLink(QStringLiteral("复制"), this, [this] {
+        if (_controller)
+            _controller->copy();
+    });
+    _copyLink->setObjectName(QStringLiteral("ftpCopy"));
+    header->addWidget(_copyLink);
+    panelColumn->addLayout(header);
+    _details = new QStackedWidget;
+    auto *stopped = ftpLabel(QStringLiteral("服务尚未启动"), 14, QString::fromLatin1(ftpHalfWhite));
+    stopped->setAlignment(Qt::AlignCenter);
+    _details->addWidget(stopped);
+    auto *rows = new QWidget;
+    auto *rowsColumn = new QVBoxLayout(rows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(6);
+    const QString labels[4] = {QStringLiteral("IP："), QStringLiteral("端口："), QStringLiteral("用户名："),
+                               QStringLiteral("密码：")};
+    for (int i = 0; i < 4; ++i) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(ftpLabel(labels[i], 14, QString::fromLatin1(ftpHalfWhite)));
+        _values[i] = ftpLabel({}, 14, QStringLiteral("white"));
+        _values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(_values[i], 1);
+        rowsColumn->addLayout(row);
+    }
+    _details->addWidget(rows);
+    panelColumn->addWidget(_details, 1);
+    column->addWidget(panel, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+
+    // Where the photos land.
+    auto *folderHeader = new QHBoxLayout;
+    folderHeader->addWidget(ftpLabel(QStringLiteral("照片保存位置："), 14, QStringLiteral("white")));
+    folderHeader->addStretch(1);
+    _openFolder = ftpLink(QStringLiteral("查看文件夹"), this, [this] {
+        if (!_controller || _controller->saveDirectory().isEmpty())
+            return;
+        if (auto *service = platform::fileOpener())
+            service->openPath(_controller->saveDirectory());
+    });
+    folderHeader->addWidget(_openFolder);
+    column->addLayout(folderHeader);
+    column->addSpacing(10);
+    auto *field = new QPushButton;
+    field->setObjectName(QStringLiteral("ftpFolderField"));
+    field->setFixedHeight(40);
+    field->setCursor(Qt::PointingHandCursor);
+    field->setStyleSheet(QStringLiteral("#ftpFolderField { background: #383838; border: none; border-radius: 8px; }"));
+    auto *fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(12, 0, 6, 0);
+    _folderText = ftpLabel({}, 13, QStringLiteral("white"));
+    _folderText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _folderText->setMinimumWidth(10);
+    _folderText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fieldRow->addWidget(_folderText, 1);
+    _folderButton = new QPushButton;
+    _folderButton->setObjectName(QStringLiteral("ftpFolderButton"));
+    _folderButton->setFixedSize(30, 30);
+    _folderButton->setCursor(Qt::PointingHandCursor);
+    _folderButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    auto *iconRow = new QHBoxLayout(_folderButton);
+    iconRow->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF"));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    iconRow->addWidget(icon, 0, Qt::AlignCenter);
+    fieldRow->addWidget(_folderButton);
+    const auto select = [this] {
+        if (_controller)
+            _controller->selectDirectory();
+    };
+    connect(field, &QPushButton::clicked, this, select);
+    connect(_folderButton, &QPushButton::clicked, this, select);
+    column->addWidget(field);
+    column->addSpacing(20);
+
+    // The sign-in the camera uses, changeable while stopped.
+    auto *login = new QHBoxLayout;
+    login->setSpacing(8);
+    _portEdit = ftpEdit(QStringLiteral("ftpPortEdit"));
+    _portEdit->setValidator(new QIntValidator(1, 65535, _portEdit));
+    _portEdit->setFixedWidth(70);
+    _userEdit = ftpEdit(QStringLiteral("ftpUserEdit"));
+    _passwordEdit = ftpEdit(QStringLiteral("ftpPasswordEdit"));
+    _passwordEdit->setEchoMode(QLineEdit::Password);
+    login->addWidget(ftpLabel(QStringLiteral("端口"), 13, QString::fromLatin1(ftpHalfWhite)));
+    login->addWidget(_portEdit);
+    login->addWidget(ftpLabel(QStringLiteral("用户名"), 13, QString::fromLatin1(ftpHalfWhite)));
+    login->addWidget(_userEdit, 1);
+    login->addWidget(ftpLabel(QStringLiteral("密码"), 13, QString::fromLatin1(ftpHalfWhite)));
+    login->addWidget(_passwordEdit, 1);
+    for (QLineEdit *edit : {_portEdit, _userEdit, _passwordEdit})
+        connect(edit, &QLineEdit::editingFinished, this, &FtpDialog::_saveLogin);
+    column->addLayout(login);
+    column->addSpacing(30);
+
+    _mainButton = new QPushButton;
+    _mainButton->setObjectName(QStringLiteral("ftpMainButton"));
+    _mainButton->setFixedSize(360, 40);
+    _mainButton->setCursor(Qt::PointingHandCursor);
+    _mainButton->setFont(Theme::font(15));
+    connect(_mainButton, &QPushButton::clicked, this, [this] {
+        if (!_controller)
+            return;
+        if (_controller->isRunning())
+            _controller->stopServer();
+        else
+            _controller->startServer();
+    });
+    column->addWidget(_mainButton, 0, Qt::AlignHCenter);
+    column->addSpacing(14);
+    _status = ftpLabel({}, 13, QString::fromLatin1(ftpHalfWhite));
+    _status->setObjectName(QStringLiteral("ftpStatus"));
+    _status->setTextFormat(Qt::RichText);
+    _status->setAlignment(Qt::AlignCenter);
+    column->addWidget(_status);
+    column->addSpacing(10);
+    // The addresses refused after too many wrong passwords, and until when.
+    _lockout = ftpLabel({}, 13, QStringLiteral("#FF6B6B"));
+    _lockout->setObjectName(QStringLiteral("ftpLockout"));
+    _lockout->setAlignment(Qt::AlignCenter);
+    _lockout->setWordWrap(true);
+    _lockout->setTextFormat(Qt::PlainText);
+    column->addWidget(_lockout);
+
+    if (_controller)
+        connect(_controller, &FtpToolController::changed, this, &FtpDialog::_refresh);
+    _refresh();
+}
+
+FtpDialog::~FtpDialog() = default;
+
+void FtpDialog::_saveLogin()
+{
+    if (!_controller || _controller->isRunning())
+        return;
+    const int port = _portEdit->text().toInt();
+    if (port == _controller->port() && _userEdit->text() == _controller->username()
+        && _passwordEdit->text() == _controller->password())
+        return;
+    if (!_controller->setLogin(port, _userEdit->text(), _passwordEdit->text())) {
+        ViewUtil::showInfoBar(this, QStringLiteral("端口、用户名或密码无效"));
+        _refresh();
+    }
+}
+
+void FtpDialog::_refresh()
+{
+    if (!_controller)
+        return;
+    const FtpToolController &c = *_controller;
+    const bool running = c.isRunning();
+    _details->setCurrentIndex(running ? 1 : 0);
+    _copyLink->setVisible(running);
+    _values[0]->setText(c.ipAddress().isEmpty() ? QStringLiteral("未知") : c.ipAddress());
+    _values[1]->setText(QString::number(c.port()));
+    _values[2]->setText(c.username());
+    _values[3]->setText(c.password());
+    const QString folder = c.saveDirectory();
+    _openFolder->setVisible(!folder.isEmpty());
+    if (folder.isEmpty()) {
+        _folderText->setText(QStringLiteral("点击选择照片要保存的位置"));
+        _folderText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QString::fromLatin1(ftpHalfWhite)));
+    } else {
+        _folderText->setText(_folderText->fontMetrics().elidedText(folder, Qt::ElideMiddle, 300));
+        _folderText->setToolTip(folder);
+        _folderText->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    }
+    _folderButton->setEnabled(!running);
+    for (QLineEdit *edit : {_portEdit, _userEdit, _passwordEdit})
+        edit->setEnabled(!running);
+    if (!_portEdit->hasFocus())
+        _portEdit->setText(QString::number(c.port()));
+    if (!_userEdit->hasFocus())
+        _userEdit->setText(c.username());
+    if (!_passwordEdit->hasFocus())
+        _passwordEdit->setText(c.password());
+    _mainButton->setText(running ? QStringLiteral("停止FTP") : QStringLiteral("启动FTP"));
+    _mainButton->setStyleSheet(
+        running ? QStringLiteral("#ftpMainButton { background: #E53935; color: white; border: none; border-radius: 8px; }"
+                                 "#ftpMainButton:hover { background: rgba(229, 57, 53, 230); }")
+                : QStringLiteral("#ftpMainButton { background: #00E64B; color: black; border: none; border-radius: 8px; }"
+                                 "#ftpMainButton:hover { background: rgba(0, 230, 75, 230); }"));
+    _status->setText(running ? QStringLiteral("已启动，当前已连接 <span style=\"color:#00E64B; font-size:18px;"
+                                              " font-weight:bold;\">%1</span> 台相机")
+                                   .arg(c.connectedCameras().size())
+                             : QStringLiteral("点击启动FTP服务，即可开始连接相机"));
+    QStringList locked;
+    const QMap<QString, QDateTime> lockedOut = c.lockedOut();
+    for (auto it = lockedOut.cbegin(); it != lockedOut.cend() && locked.size() < 3; ++it)
+        locked << QStringLiteral("%1 密码错误次数过多，已锁定至 %2").arg(it.key(), it.value().toString(QStringLiteral("HH:mm")));
+    if (lockedOut.size() > locked.size())
+        locked << QStringLiteral("另有 %1 个地址被锁定").arg(lockedOut.size() - locked.size());
+    if (!locked.isEmpty())
+        locked << QStringLiteral("请核对相机中的FTP用户名和密码");
+    _lockout->setText(locked.join(QLatin1Char('\n')));
+    _lockout->setVisible(running && !locked.isEmpty());
+}
+
+} // namespace vantrel

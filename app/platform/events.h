@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/declared_name.h"
+
+namespace vantrel {
+
+struct Events;
+using EventName = DeclaredName<Events>;
+
+// Every named event of the application's bus, declared once. A feature that
+// announces something new adds its name here.
+struct Events
+{
+    static constexpr EventName projectCreated{"projectCreated"};
+    static constexpr EventName projectUpdated{"projectUpdated"};
+    static constexpr EventName projectDeleted{"projectDeleted"};
+    static constexpr EventName projectUnDeleted{"projectUnDeleted"};
+    static constexpr EventName projectGroupCreated{"projectGroupCreated"};
+    static constexpr EventName refreshProject{"refreshProject"};
+    // The open project page: its settings were saved, its settings tab is
+    // asked to move, its thumbnails are resized, the page opened or closed.
+    static constexpr EventName projectSettingUpdated{"projectSettingUpdated"};
+    static constexpr EventName projectSettingTabChanged{"projectSettingTabChanged"};
+    // A picking preset was saved; the preset list reloads.
+    static constexpr EventName globalSettingUpdated{"globalSettingUpdated"};
+    static constexpr EventName columnNumChanged{"columnNumChanged"};
+    static constexpr EventName projectDetailPageOpen{"projectDetailPageOpen"};
+    static constexpr EventName portfolioUpdated{"portfolioUpdated"};
+    static constexpr EventName comboUpdated{"comboUpdated"};
+    static constexpr EventName planUpdated{"planUpdated"};
+    static constexpr EventName daySettingUpdated{"daySettingUpdated"};
+    static constexpr EventName scheduleSettingUpdated{"scheduleSettingUpdated"};
+    static constexpr EventName reservationCreated{"reservationCreated"};
+    static constexpr EventName reservationHandled{"reservationHandled"};
+    static constexpr EventName photogUpdated{"photogUpdated"};
+    static constexpr EventName staffRoleUpdated{"staffRoleUpdated"};
+    // A staff member's permissions were read anew (the menus follow).
+    static constexpr EventName permissionsRead{"permissionsRead"};
+    static constexpr EventName authUpdated{"authUpdated"};
+    static constexpr EventName storageUpdated{"storageUpdated"};
+    static constexpr EventName storagePackUpdated{"storagePackUpdated"};
+    // A photo of the kind was put and registered.
+    static constexpr EventName uploadTrailerSuccess{"uploadTrailerSuccess"};
+    static constexpr EventName uploadDraftSuccess{"uploadDraftSuccess"};
+    static constexpr EventName uploadFinalSuccess{"uploadFinalSuccess"};
+    static constexpr EventName uploadPortSuccess{"uploadPortSuccess"};
+    static constexpr EventName uploadComboSuccess{"uploadComboSuccess"};
+    // The photo viewer changed one photo (argument: its id).
+    static constexpr EventName itemUpdated{"itemUpdated"};
+    // The FTP receiver: it listens (argument: the save folder's path), a
+    // file was stored (argument: its local path), it stopped.
+    static constexpr EventName ftpStarted{"ftpStarted"};
+    static constexpr EventName ftpTransferComplete{"ftpTransferComplete"};
+    static constexpr EventName ftpStop{"ftpStop"};
+    // The team: a role (argument: the Role) or a member changed.
+    static constexpr EventName roleCreated{"roleCreated"};
+    static constexpr EventName roleUpdated{"roleUpdated"};
+    static constexpr EventName roleDeleted{"roleDeleted"};
+    static constexpr EventName staffDeleted{"staffDeleted"};
+    static constexpr EventName staffCreated{"staffCreated"};
+    static constexpr EventName staffUpdated{"staffUpdated"};
+    // Packages and portfolios: a card's record went (argument: its id), a
+    // showcase category or an item's filing changed, an editor's preview
+    // was widened or narrowed.
+    static constexpr EventName comboDeleted{"comboDeleted"};
+    static constexpr EventName portfolioDeleted{"portfolioDeleted"};
+    static constexpr EventName catChanged{"catChanged"};
+    static constexpr EventName comboExpandChanged{"comboExpandChanged"};
+    static constexpr EventName portfolioExpandChanged{"portfolioExpandChanged"};
+    // A group project was renamed, reordered or changed (argument: the map
+    // {"value": group id}), or moved to the recycle bin (the same map).
+    static constexpr EventName projectGroupUpdated{"projectGroupUpdated"};
+    static constexpr EventName projectGroupDeleted{"projectGroupDeleted"};
+    // The wallet pane was refreshed; its income lists load their first page.
+    static constexpr EventName walletPaneRefresh{"walletPaneRefresh"};
+    // The home page pickers saved the featured packages or the
+    // representative works (after every attempt, no argument).
+    static constexpr EventName hotCombosUpdated{"hotCombosUpdated"};
+    static constexpr EventName representativeWorkUpdated{"representativeWorkUpdated"};
+};
+
+} // namespace vantrel

@@ -1,0 +1,1110 @@
+// The schedule against the in-process stand-in: its controller, the pane
+// with its day cells, the month picker, the plan editor with its pickers,
+// the plan card and the plan detail.
+
+#include "support/layout_checks.h"
+#include "support/service_fixture.h"
+#include "demo_data.h"
+
+#include "calendar/calendar_controller.h"
+#include "calendar/calendar_view.h"
+#include "controller/schedule/plan_edit_controller.h"
+#include "controller/schedule/schedule_controller.h"
+#include "controller/schedule/schedule_rules.h"
+#include "controller/schedule/schedule_util.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
+#include "page/schedule/plan_detail_item.h"
+#include "page/schedule/plan_dialogs.h"
+#include "page/schedule/plan_pickers.h"
+#include "page/schedule/schedule_day_views.h"
+#include "page/home/home_page.h"
+#include "page/schedule/schedule_pane.h"
+#include "page/schedule/my_schedule_date_picker.h"
+#include "platform/overlay_host.h"
+#include "platform/registry.h"
+#include "utils/clock.h"
+#include "widget/flyout/menu_flyout.h"
+#include "widget/picker/my_time_picker.h"
+#include "widget/picker/picker_popup_frame.h"
+#include "widget/picker/picker_wheel.h"
+#include "widget/common_dialog.h"
+#include "widget/view_util.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace vantrel::standin {
+namespace {
+
+using Keys = std::vector<PermissionKey>;
+
+Keys scheduleAllKeys()
+{
+    using K = PermissionKeys;
+    return {K::managePlan, K::exportExcel, K::viewReservation, K::viewCombo, K::viewCustomer, K::manageProject,
+            K::viewProject, K::viewSchedule};
+}
+
+// Screens land in build/shots/.
+QString scheduleShot(const QString &name)
+{
+    return QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/") + name);
+}
+
+QString scheduleQueryValue(const LoggedRequest &request, const char *key)
+{
+    return QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QString::fromLatin1(key));
+}
+
+class ScheduleTest : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        useApplicationLook();
+        page = std::make_unique<QWidget>();
+        page->resize(1318, 720);
+        OverlayHost::install(page.get());
+        page->show();
+        ViewUtil::setGlobalContext(page.get());
+        signInAsMain();
+        grant(scheduleAllKeys());
+        requestLog().clear();
+    }
+
+    void TearDown() override
+    {
+        planPermissionTest() = {};
+        lease.release();
+        ViewUtil::setGlobalContext(nullptr);
+        page.reset();
+        QApplication::processEvents();
+        ServiceFixture::TearDown();
+    }
+
+    void grant(const Keys &keys)
+    {
+        granted = keys;
+        planPermissionTest() = [this](PermissionKey key) {
+            return std::find(granted.begin(), granted.end(), key) != granted.end();
+        };
+        if (lease.get())
+            lease->setPermissionTest(planPermissionTest());
+    }
+
+    ScheduleController *start()
+    {
+        lease = Registry::shared().leaseNew<ScheduleController>();
+        lease->setPermissionTest(planPermissionTest());
+        settleRequests();
+        return lease.get();
+    }
+
+    int requests(const QString &path)
+    {
+        int n = 0;
+        for (const LoggedRequest &r : requestLog().all())
+            n += r.path == path;
+        return n;
+    }
+
+    QWidget *topDialog()
+    {
+        OverlayHost *host = OverlayHost::of(page.get());
+        return host && host->count() ? host->dialog(host->topmost()) : nullptr;
+    }
+
+    QString topName()
+    {
+        QWidget *top = topDialog();
+        if (!top)
+            return {};
+        return top->objectName();
+    }
+
+    void closeDialogs()
+    {
+        OverlayHost *host = OverlayHost::of(page.get());
+        while (host && host->count())
+            host->close(host->topmost());
+        QApplication::processEvents();
+    }
+
+    Keys granted;
+    Lease<ScheduleController> lease;
+    std::unique_ptr<QWidget> page;
+};
+
+// --- the rules of a day ---
+
+TEST(ScheduleRulesTable, OpeningAndRoomOfADay)
+{
+    ScheduleSetting weekdays;
+    weekdays.openDays = QStringLiteral("1,2,3,4,5");
+    weekdays.planLimit = 5;
+    const DateModel saturday = DateModel::fromDate(QDate(2024, 6, 15));
+    const DateModel sunday = DateModel::fromDate(QDate(2024, 6, 16));
+    const DateModel monday = DateModel::fromDate(QDate(2024, 6, 17));
+    ScheduleDay openSunday;
+    openSunday.time = sunday.midnightMs();
+    openSunday.isOpen = 1;
+    openSunday.planLimit = 3;
+    ScheduleDay closedMonday;
+    closedMonday.time = monday.midnightMs();
+    closedMonday.isOpen = 0;
+    ScheduleDay offMidnight = openSunday;
+    offMidnight.time = saturday.midnightMs() + 1;
+    struct Case
+    {
+        const char *name;
+        std::optional<ScheduleSetting> setting;
+        QList<ScheduleDay> days;
+        DateModel day;
+        qsizetype plans;
+        bool open, able;
+    };
+    ScheduleSetting none = weekdays;
+    none.planLimit = 0;
+    const QList<Case> cases = {
+        {"no global setting", std::nullopt, {}, saturday, 99, true, true},
+        {"saturday closed", weekdays, {}, saturday, 0, false, true},
+        {"sunday closed", weekdays, {}, sunday, 0, false, true},
+        {"own setting opens sunday", weekdays, {openSunday}, sunday, 2, true, true},
+        {"own limit reached", weekdays, {openSunday}, sunday, 3, true, false},
+        {"own setting closes monday", weekdays, {closedMonday}, monday, 0, false, false},
+        {"global limit 0", none, {}, monday, 0, true, false},
+        {"a setting off midnight matches nothing", weekdays, {offMidnight}, saturday, 0, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScheduleRules::isOpen(c.day, c.setting, c.days), c.open);
+        EXPECT_EQ(ScheduleRules::isAble(c.day, c.setting, c.days, c.plans), c.able);
+    }
+}
+
+// --- the controller ---
+
+TEST_F(ScheduleTest, LoadsTheMonthAndGroupsItsDatedPlansByDay)
+{
+    ScheduleController *c = start();
+    EXPECT_FALSE(c->isLoading());
+    const DateModel today = DateModel::today();
+    EXPECT_EQ(c->current(), today);
+    const LoggedRequest list = lastRequest("/plan/list");
+    EXPECT_EQ(scheduleQueryValue(list, "startTime"), QString::number(today.monthStartMs()));
+    EXPECT_EQ(scheduleQueryValue(list, "optionStatus"), QStringLiteral("0"));
+    EXPECT_EQ(scheduleQueryValue(lastRequest("/schedule/day/list"), "startTime"), QString::number(today.monthStartMs()));
+    ASSERT_FALSE(c->monthPlans().isEmpty());
+    qsizetype grouped = 0;
+    for (auto it = c->plansByDay().cbegin(); it != c->plansByDay().cend(); ++it) {
+        for (const Plan &plan : it.value()) {
+            ASSERT_TRUE(plan.time.has_value());
+            EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(*plan.time).date().day(), it.key());
+        }
+        grouped += it.value().size();
+    }
+    qsizetype dated = 0;
+    for (const Plan &plan : c->monthPlans())
+        dated += plan.time.has_value();
+    EXPECT_EQ(grouped, dated);
+    EXPECT_TRUE(c->isTimerActive());
+}
+
+TEST_F(ScheduleTest, AMonthChangeReloadsSettingsAndPlansButNotTheCounters)
+{
+    ScheduleController *c = start();
+    requestLog().clear();
+    c->calendarController()->moveToNextMonth();
+    settleRequests();
+    const QDate next = QDate(DateModel::today().year, DateModel::today().month, 1).addMonths(1);
+    EXPECT_EQ(c->current(), DateModel::plain(next.year(), next.month(), 1));
+    EXPECT_EQ(requests("/plan/list"), 1);
+    EXPECT_EQ(requests("/schedule/day/list"), 1);
+    EXPECT_EQ(requests("/reservation/count"), 0);
+    EXPECT_EQ(requests("/plan/count/pending"), 0);
+    EXPECT_EQ(scheduleQueryValue(lastRequest("/plan/list"), "startTime"),
+              QString::number(next.startOfDay().toMSecsSinceEpoch()));
+}
+
+TEST_F(ScheduleTest, QuickMonthChangesKeepTheLastMonthOnly)
+{
+    ScheduleController *c = start();
+    // The first two months answer late, the last one at once.
+    faults().add(QStringLiteral("/plan/list"), Fault::delay(600), 2);
+    faults().add(QStringLiteral("/schedule/day/list"), Fault::delay(600), 2);
+    faults().add(QStringLiteral("/schedule/setting/info"), Fault::delay(600), 2);
+    CalendarController *calendar = c->calendarController();
+    calendar->moveToNextMonth();
+    calendar->moveToNextMonth();
+    calendar->moveToNextMonth();
+    settleRequests(900, 8000);
+    const QDate shown = QDate(DateModel::today().year, DateModel::today().month, 1).addMonths(3);
+    EXPECT_EQ(c->currentMonth(), shown.month());
+    for (const Plan &plan : c->monthPlans())
+        if (plan.time) {
+            EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(*plan.time).date().month(), shown.month());
+        }
+    for (const ScheduleDay &day : c->daySettings())
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(day.time).date().month(), shown.month());
+}
+
+TEST_F(ScheduleTest, ManyPlanUpdatesFoldIntoOneMoreRead)
+{
+    start();
+    requestLog().clear();
+    faults().add(QStringLiteral("/plan/list"), Fault::delay(300));
+    for (int i = 0; i < 50; ++i)
+        bus().emitEvent(Events::planUpdated);
+    settleRequests(700);
+    EXPECT_EQ(requests("/plan/list"), 2);
+    EXPECT_EQ(requests("/plan/count/pending"), 2);
+}
+
+TEST_F(ScheduleTest, RefreshSaysRefreshedOnlyWhenEveryReadSucceeded)
+{
+    ScheduleController *c = start();
+    const QList<Plan> shown = c->monthPlans();
+    struct Case
+    {
+        const char *failing; // none: all succeed
+        QString bar;
+    };
+    const QList<Case> cases = {
+        {nullptr, QStringLiteral("已刷新|")},
+        {"/plan/list", QStringLiteral("失败：|服务繁忙")},
+        {"/reservation/count", QStringLiteral("失败：|服务繁忙")},
+    };
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    for (const Case &c2 : cases) {
+        SCOPED_TRACE(c2.failing ? c2.failing : "none");
+        takeInfoBars(page.get());
+        if (c2.failing)
+            faults().add(QString::fromLatin1(c2.failing), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")));
+        pane->refresh();
+        settleRequests(500);
+        EXPECT_TRUE(takeInfoBars(page.get()).contains(c2.bar)) << c2.bar.toStdString();
+        // A failed read keeps what is shown.
+        EXPECT_EQ(c->monthPlans().size(), shown.size());
+    }
+    delete pane;
+}
+
+TEST_F(ScheduleTest, ClosingRemovesEveryListenerAndTheTimer)
+{
+    ScheduleController *c = start();
+    QPointer<ScheduleController> watched(c);
+    lease.release();
+    EXPECT_TRUE(watched.isNull());
+    requestLog().clear();
+    for (EventName name : {Events::planUpdated, Events::reservationHandled, Events::reservationCreated,
+                           Events::daySettingUpdated, Events::scheduleSettingUpdated})
+        bus().emitEvent(name);
+    settleRequests(200);
+    EXPECT_TRUE(requestLog().all().isEmpty());
+}
+
+TEST_F(ScheduleTest, ANewDayRepaintsWithoutReloading)
+{
+    ScheduleController *c = start();
+    requestLog().clear();
+    int changes = 0;
+    QObject::connect(c, &ScheduleController::changed, page.get(), [&changes] { ++changes; });
+    c->checkDate(QDateTime::currentDateTime());
+    QApplication::processEvents();
+    EXPECT_EQ(changes, 0);
+    c->checkDate(QDateTime::currentDateTime().addDays(1));
+    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    settleRequests(100);
+    EXPECT_TRUE(requestLog().all().isEmpty());
+}
+
+// --- the pane ---
+
+TEST_F(ScheduleTest, QuickTapsSelectThenStartAPlan)
+{
+    ScheduleController *c = start();
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    ScheduleDayDelegate *cells = pane->dayDelegate();
+    // An open day with room: the first open one of the month after today.
+    DateModel day = DateModel::today();
+    for (int i = 0; i < 28; ++i) {
+        const DateModel next = DateModel::fromDate(day.date().addDays(1));
+        if (!c->isShownMonth(next))
+            break;
+        day = next;
+        if (c->isOpen(day) && c->isAble(day))
+            break;
+    }
+    ASSERT_TRUE(c->isOpen(day) && c->isAble(day));
+    struct Case
+    {
+        qint64 gap;
+        bool creates;
+    };
+    // Five seconds after the month came up: the first tap on a day not
+    // touched before only selects it.
+    const vantrel::Clock::Pin later(QDateTime::currentDateTime().addSecs(5));
+    qint64 t = vantrel::Clock::now().toMSecsSinceEpoch();
+    for (const Case &k : QList<Case>{{0, false}, {299, true}, {150, true}, {300, false}}) {
+        SCOPED_TRACE(k.gap);
+        t += k.gap;
+        cells->tap(day, t);
+        // The overlay opens its dialogs on the next turns of the loop.
+        const auto isOpen = [&] { return topName() == QStringLiteral("planEditDialog"); };
+        const bool opened = k.creates ? waitFor(isOpen) : test::seenWithin(isOpen, 300);
+        EXPECT_EQ(c->current(), day);
+        EXPECT_EQ(opened, k.creates);
+        closeDialogs();
+        settleRequests(150);
+    }
+    delete pane;
+}
+
+TEST_F(ScheduleTest, WithoutManagePlanEveryPlanEntryRefuses)
+{
+    grant({PermissionKeys::viewSchedule, PermissionKeys::viewReservation});
+    ScheduleController *c = start();
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    DateModel day = DateModel::today();
+    while (!(c->isOpen(day) && c->isAble(day)) && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+        day = DateModel::fromDate(day.date().addDays(1));
+    c->selectDay(day);
+    QApplication::processEvents();
+    takeInfoBars(page.get());
+    const ScheduleDayActions &actions = pane->dayDelegate()->actions();
+    const qint64 t = vantrel::Clock::now().toMSecsSinceEpoch() + 10000;
+    pane->dayDelegate()->tap(day, t);
+    pane->dayDelegate()->tap(day, t + 100);            // double tap
+    actions.addPlan(day);                              // "+添加"
+    for (const MenuFlyoutItem &item : actions.menuItems(day))
+        if (item.text == QStringLiteral("添加计划"))
+            item.onPressed();                          // the day menu
+    pane->dayPanel()->addButton()->click();            // "添加计划"
+    const QStringList bars = takeInfoBars(page.get());
+    EXPECT_EQ(bars.count(QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")), 4) << bars.join(',').toStdString();
+    EXPECT_EQ(topName(), QString());
+    // The day's own setting needs no right: the menu offers it.
+    QStringList texts;
+    for (const MenuFlyoutItem &item : actions.menuItems(day))
+        texts << item.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("关闭本日档期")));
+    delete pane;
+}
+
+TEST_F(ScheduleTest, TheDayMenuClosesAndOpensADay)
+{
+    ScheduleController *c = start();
+    auto *pane = new SchedulePane(page.get());
+    pane->show();
+    DateModel day = DateModel::today();
+    while (!c->isOpen(day) && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+        day = DateModel::fromDate(day.date().addDays(1));
+    ASSERT_TRUE(c->isOpen(day));
+    const ScheduleDayActions &actions = pane->dayDelegate()->actions();
+    actions.menuItems(day).first().onPressed();
+    ASSERT_TRUE(waitFor([&] { return !c->isOpen(day); }));
+    EXPECT_EQ(wire(lastRequest("/schedule/day/save/v2")), "isOpen=0&time=" + QByteArray::number(day.midnightMs()));
+    QStringList closed;
+    for (const MenuFlyoutItem &item : actions.menuItems(day))
+        closed << item.text;
+    EXPECT_EQ(closed, (QStringList{QStringLiteral("开放本日档期"), QStringLiteral("修改本日设置"),
+                                   QStringLiteral("删除本日设置（跟随全局）")}));
+    c->selectDay(day);
+    QApplication::processEvents();
+    pane->dayPanel()->rebuild();
+    EXPECT_TRUE(pane->dayPanel()->texts().contains(QStringLiteral("本日未开放档期")));
+    EXPECT_FALSE(pane->dayPanel()->addButton()->isEnabled());
+    delete pane;
+}
+
+TEST_F(ScheduleTest, ThePanelRedrawsACardWhosePriceChanged)
+{
+    ScheduleController *c = start();
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    DateModel day = DateModel::today();
+    while (c->plansOf(day).isEmpty() && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+        day = DateModel::fromDate(day.date().addDays(1));
+    ASSERT_FALSE(c->plansOf(day).isEmpty());
+    c->selectDay(day);
+    QApplication::processEvents();
+    pane->dayPanel()->rebuild();
+    const Plan plan = c->plansOf(day).first();
+    ASSERT_TRUE(plan.time.has_value());
+    // The same plan, state and time, another price: only the card's money line differs.
+    ASSERT_EQ(postForm("/plan/save", {{"id", QString::number(plan.id)}, {"name", plan.name}, {"mobile", plan.mobile},
+                                      {"payStatus", QString::number(plan.payStatus)}, {"price", "123456"},
+                                      {"time", QString::number(*plan.time)}},
+                       &mainSession())
+                  .code(),
+              "0000");
+    bus().emitEvent(Events::planUpdated);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<Plan> plans = c->plansOf(day);
+        return !plans.isEmpty() && plans.first().id == plan.id && plans.first().price == 123456;
+    }));
+    QApplication::processEvents();
+    pane->dayPanel()->rebuild();
+    QStringList shown;
+    for (QLabel *label : pane->dayPanel()->cards()->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("￥1234.56"))) << shown.join(QLatin1Char('|')).toStdString();
+    delete pane;
+}
+
+TEST_F(ScheduleTest, PanelWidthFollowsTheWindowAndShots)
+{
+    EXPECT_EQ(SchedulePane::panelWidth(1300), 280);
+    EXPECT_EQ(SchedulePane::panelWidth(1600), 400);
+    EXPECT_EQ(SchedulePane::panelWidth(1920), 720);
+    start();
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        page->resize(size);
+        auto *pane = new SchedulePane(page.get());
+        pane->resize(size);
+        pane->show();
+        ASSERT_TRUE(waitFor([&] { return !pane->calendarView()->days().isEmpty(); }));
+        QApplication::processEvents();
+        // The day's cards fit the panel's list, none under its scroll bar.
+        QWidget *cards = pane->dayPanel()->cards();
+        for (PlanDetailItem *card : cards->findChildren<PlanDetailItem *>())
+            EXPECT_LE(card->geometry().right(), cards->width() - 1) << size.width();
+        saveShot(pane, scheduleShot(QStringLiteral("schedule_pane_%1.png")).arg(size.width()));
+        delete pane;
+    }
+}
+
+TEST_F(ScheduleTest, TheWholeWeekAndTheDayPanelShowInThePanesRoom)
+{
+    start();
+    // The room the home page gives its panes: the window less the
+    // navigation (235) and the task centre's tab.
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        page->resize(size);
+        auto *pane = new SchedulePane(page.get());
+        pane->resize(size.width() - 235 - HomePage::kTaskTabRoom, size.height() - 76);
+        pane->show();
+        ASSERT_TRUE(waitFor([&] { return !pane->calendarView()->days().isEmpty(); }));
+        QApplication::processEvents();
+        // Across, both stand whole in the pane (it scrolls only downwards).
+        for (QWidget *part : {static_cast<QWidget *>(pane->dayPanel()), static_cast<QWidget *>(pane->calendarView())}) {
+            const QRect at = test::rectIn(part, pane);
+            EXPECT_TRUE(at.left() >= 0 && at.right() < pane->width())
+                << part->metaObject()->className() << " from " << at.left() << " to " << at.right() << " in "
+                << pane->width();
+        }
+        CalendarView *calendar = pane->calendarView();
+        EXPECT_LE(calendar->cellRect(6).right(), calendar->width() - 1) << "Sunday in the calendar";
+        EXPECT_LE(calendar->cellWidth(), 130);
+        EXPECT_EQ(calendar->cellRect(0).height(), 130) << "cells keep their height";
+        // A press on Sunday's cell lands on Sunday.
+        EXPECT_EQ(calendar->indexAt(calendar->cellRect(13).center()), 13);
+        for (QScrollBar *bar : pane->findChildren<QScrollBar *>()) {
+            if (bar->orientation() == Qt::Horizontal) {
+                EXPECT_FALSE(bar->isVisible()) << "nothing to scroll sideways";
+            }
+        }
+        delete pane;
+    }
+}
+
+// --- the month picker ---
+
+TEST_F(ScheduleTest, MonthPickerFollowsTheLocaleAndKeepsFebruary)
+{
+    struct Case
+    {
+        QLocale locale;
+        QList<DatePickerField> columns;
+        QStringList texts;
+    };
+    const QList<Case> cases = {
+        {QLocale(QLocale::Chinese, QLocale::China), {DatePickerField::year, DatePickerField::month},
+         {QStringLiteral("2024年"), QStringLiteral("三月")}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {DatePickerField::month, DatePickerField::year},
+         {QStringLiteral("March"), QStringLiteral("2024")}},
+    };
+    for (const Case &c : cases) {
+        MyScheduleDatePicker::Options options;
+        options.selected = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+        options.startDate = QDate(2020, 1, 1).startOfDay();
+        options.endDate = QDate(2030, 1, 1).startOfDay();
+        options.locale = c.locale;
+        MyScheduleDatePicker picker(options, page.get());
+        EXPECT_EQ(picker.columns(), c.columns);
+        EXPECT_EQ(picker.fieldTexts(), c.texts);
+    }
+    MyScheduleDatePicker::Options options;
+    options.selected = QDateTime(QDate(2024, 1, 31), QTime(0, 0));
+    options.startDate = QDate(2020, 1, 1).startOfDay();
+    options.endDate = QDate(2030, 1, 1).startOfDay();
+    QDateTime chosen;
+    options.onChanged = [&chosen](const QDateTime &d) { chosen = d; };
+    auto *picker = new MyScheduleDatePicker(options, page.get());
+    picker->show();
+    picker->open();
+    ASSERT_TRUE(picker->isOpen());
+    EXPECT_EQ(picker->wheel(DatePickerField::year)->rowCount(), 11);
+    picker->wheel(DatePickerField::month)->animateTo(1);
+    ASSERT_TRUE(waitFor([&] { return picker->popupDate().date().month() == 2; }));
+    EXPECT_EQ(picker->popupDate().date(), QDate(2024, 2, 29));
+    picker->popup()->acceptButton()->click();
+    EXPECT_EQ(chosen.date(), QDate(2024, 2, 29));
+    // Outside the range the year wheel starts at its first year.
+    picker->setSelected(QDate(2045, 5, 1).startOfDay());
+    EXPECT_EQ(picker->initialYearItem(), 0);
+    delete picker;
+}
+
+// --- the editor ---
+
+TEST(PlanEditMoney, TypedYuanBecomeCentsOrAreRefused)
+{
+    struct Case
+    {
+        const char *text;
+        bool valid;
+        std::optional<qint64> cents;
+        const char *error;
+    };
+    const QList<Case> cases = {
+        {"19.99", true, 1999, ""},   {"1.005", true, 100, ""}, {"  ", true, std::nullopt, ""},
+        {"", true, std::nullopt, ""}, {"0", true, 0, "拍摄价格不能0"}, {"0.0", true, 0, "拍摄价格不能0"},
+        {"00", true, 0, "拍摄价格不能0"}, {"0.001", true, 0, "拍摄价格不能0"}, {"0.5", true, 50, ""},
+        {"0.29", true, 29, ""},      {"1..2", false, std::nullopt, "金额格式不正确"},
+        {".", false, std::nullopt, "金额格式不正确"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const PlanEditController::Money money = PlanEditController::readMoney(QString::fromUtf8(c.text));
+        EXPECT_EQ(money.valid, c.valid);
+        EXPECT_EQ(money.cents, c.cents);
+        EXPECT_EQ(PlanEditController::priceError(QString::fromUtf8(c.text)), QString::fromUtf8(c.error));
+    }
+}
+
+class PlanEditTest : public ScheduleTest
+{
+protected:
+    std::unique_ptr<PlanEditController> editor(PlanEditController::Opening opening)
+    {
+        auto controller = std::make_unique<PlanEditController>(std::move(opening));
+        controller->setPermissionTest(planPermissionTest());
+        bool done = false;
+        controller->init([&done](bool) { done = true; });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        settleRequests(200);
+        return controller;
+    }
+
+    // An open Tuesday at least two weeks ahead (the demo closes Mondays).
+    // Past the seeded months, so only the test's own plans are there.
+    static QDate freeDay(int weeks = 3)
+    {
+        QDate day = QDate::currentDate().addDays(7 * (weeks + 14));
+        while (day.dayOfWeek() != Qt::Tuesday)
+            day = day.addDays(1);
+        return day;
+    }
+
+    nlohmann::ordered_json savedBody(PlanEditController &c, const QString &name = QStringLiteral("测试客户"),
+                                     const QString &mobile = QStringLiteral("13800000001"))
+    {
+        requestLog().clear();
+        bool answered = false;
+        c.save(name, mobile, [&answered](bool) { answered = true; });
+        EXPECT_TRUE(waitFor([&] { return answered; }));
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        for (const auto &item : lastRequest("/plan/save").formItems())
+            out[item.first.toStdString()] = item.second.toStdString();
+        return out;
+    }
+
+    void fillDay(const QDate &day, const QTime &at, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(postForm("/plan/save", {{"name", "满员"}, {"mobile", "13700000000"}, {"payStatus", "0"},
+                                              {"time", QString::number(QDateTime(day, at).toMSecsSinceEpoch())}},
+                               &mainSession())
+                          .code(),
+                      "0000");
+    }
+};
+
+TEST_F(PlanEditTest, ADayWithSlotsStartsInTheFirstFreeOne)
+{
+    const QDate day = freeDay();
+    fillDay(day, QTime(9, 30), 3); // the morning slot (limit 3) is full
+    PlanEditController::Opening opening;
+    opening.dateModel = DateModel::fromDate(day);
+    auto c = editor(opening);
+    ASSERT_EQ(c->openSlots().size(), 3);
+    EXPECT_EQ(c->selectedSlot(), 1);
+    EXPECT_EQ(c->time(), QDateTime(day, QTime(13, 30)).toMSecsSinceEpoch());
+    EXPECT_FALSE(c->pickSlot(0));
+    EXPECT_EQ(c->selectedSlot(), 1);
+    const auto body = savedBody(*c);
+    EXPECT_EQ(body["time"], std::to_string(QDateTime(day, QTime(13, 30)).toMSecsSinceEpoch()));
+    EXPECT_EQ(body["payStatus"], "0");
+    EXPECT_FALSE(body.contains("participants"));
+    EXPECT_FALSE(body.contains("remark"));
+    EXPECT_FALSE(body.contains("id"));
+}
+
+TEST_F(PlanEditTest, AFullDayStartsAtNineWithoutASlot)
+{
+    const QDate day = freeDay(4);
+    fillDay(day, QTime(9, 0), 3);
+    fillDay(day, QTime(14, 0), 3);
+    fillDay(day, QTime(19, 0), 2);
+    PlanEditController::Opening opening;
+    opening.dateModel = DateModel::fromDate(day);
+    auto c = editor(opening);
+    EXPECT_EQ(c->selectedSlot(), -1);
+    EXPECT_EQ(c->time(), QDateTime(day, QTime(9, 0)).toMSecsSinceEpoch());
+}
+
+TEST_F(PlanEditTest, AFullSlotIsThePlansOwnOnItsStoredDayOnly)
+{
+    const QDate day = freeDay(5);
+    fillDay(day, QTime(10, 0), 3);
+    const auto plans = get(QStringLiteral("/plan/list/day?dayTime=%1").arg(day.startOfDay().toMSecsSinceEpoch()),
+                           &mainSession()).json()["data"];
+    ASSERT_EQ(plans.size(), 3u);
+    PlanEditController::Opening opening;
+    opening.id = plans[0]["id"].get<qint64>();
+    auto c = editor(opening);
+    EXPECT_FALSE(c->offersPending());
+    EXPECT_EQ(c->selectedSlot(), 0);
+    EXPECT_TRUE(c->isOver(c->openSlots().at(0)));
+    EXPECT_TRUE(c->isOriginal(c->openSlots().at(0)));
+    // The same slot a week later, as full, is not the plan's own.
+    const QDate later = day.addDays(7);
+    fillDay(later, QTime(10, 0), 3);
+    c->pickDate(later);
+    settleRequests(300);
+    EXPECT_FALSE(c->isOriginal(c->openSlots().at(0)));
+    EXPECT_EQ(c->selectedSlot(), 1);
+    EXPECT_EQ(c->time(), QDateTime(later, QTime(13, 30)).toMSecsSinceEpoch());
+    EXPECT_EQ(savedBody(*c)["id"], std::to_string(*opening.id));
+}
+
+TEST_F(PlanEditTest, ALateAnswerForAnEarlierDateIsDropped)
+{
+    PlanEditController::Opening opening;
+    opening.dateModel = DateModel::fromDate(freeDay());
+    auto c = editor(opening);
+    const QDate first = freeDay(6);
+    const QDate second = first.addDays(1);
+    faults().add(QStringLiteral("/schedule/day/info"), Fault::delay(500));
+    c->pickDate(first);
+    c->pickDate(second);
+    settleRequests(800);
+    ASSERT_TRUE(c->daySetting().has_value());
+    EXPECT_EQ(c->daySetting()->time, second.startOfDay().toMSecsSinceEpoch());
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(*c->time()).date(), second);
+}
+
+TEST_F(PlanEditTest, TheTimePickerOffersExactlyTheSlot)
+{
+    struct Case
+    {
+        QTime start, end, first, last;
+    };
+    const QList<Case> cases = {
+        {QTime(9, 30), QTime(11, 15), QTime(9, 30), QTime(11, 14)},
+        {QTime(0, 30), QTime(2, 0), QTime(0, 30), QTime(1, 59)},
+        {QTime(9, 0), QTime(9, 30), QTime(9, 0), QTime(9, 29)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.start.toString().toStdString());
+        const TimePickerBounds bounds = TimePickerBounds::within(k.first, k.last);
+        EXPECT_EQ(bounds.hourOfRow(0) % 24, k.start.hour());
+        EXPECT_EQ(bounds.firstMinute(k.start.hour()), k.start.minute());
+        EXPECT_EQ(bounds.hourOfRow(bounds.hourRows() - 1), k.last.hour());
+        EXPECT_EQ(bounds.lastMinute(k.last.hour()), k.last.minute());
+    }
+}
+
+TEST_F(PlanEditTest, PendingRemarksAndPeopleShapeTheBody)
+{
+    PlanEditController::Opening none;
+    auto c = editor(none);
+    EXPECT_TRUE(c->isPending());
+    c->setRemark(QStringLiteral("   "));
+    c->setAddress(QStringLiteral(" 二号棚 "));
+    auto body = savedBody(*c);
+    EXPECT_FALSE(body.contains("time"));
+    EXPECT_FALSE(body.contains("remark"));
+    EXPECT_EQ(body["address"], " 二号棚 ");
+    // Unticked without a time: refused before anything is sent.
+    c->setPending(false);
+    QString error;
+    EXPECT_FALSE(c->body(QStringLiteral("a"), QStringLiteral("b"), &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("请选择拍摄时间"));
+    // People: the main account in charge, a member taking part.
+    c->setPending(true);
+    ASSERT_GE(c->candidates().size(), 2);
+    EXPECT_EQ(c->candidates().first().isMain, 1);
+    c->setHead({c->candidates().at(0)});
+    EXPECT_FALSE(c->offered(false).contains(c->candidates().at(0)));
+    c->setOthers({c->candidates().at(1)});
+    body = savedBody(*c);
+    const auto people = nlohmann::ordered_json::parse(body["participants"].get<std::string>());
+    ASSERT_EQ(people.size(), 2u);
+    EXPECT_EQ(people[0]["isHead"], 1);
+    EXPECT_EQ(people[0]["isMain"], 1);
+    EXPECT_EQ(people[1]["isHead"], 0);
+    EXPECT_TRUE(people[0].contains("planId"));
+}
+
+TEST_F(PlanEditTest, SavingTwiceSendsOneSave)
+{
+    PlanEditController::Opening none;
+    auto c = editor(none);
+    requestLog().clear();
+    faults().add(QStringLiteral("/plan/save"), Fault::delay(400));
+    int answers = 0;
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool) { ++answers; });
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool) { ++answers; });
+    ASSERT_TRUE(waitFor([&] { return answers == 1; }));
+    settleRequests(200);
+    EXPECT_EQ(requests("/plan/save"), 1);
+}
+
+TEST_F(PlanEditTest, AnEditWhosePlanIsGoneClosesWithANotice)
+{
+    PlanEditDialog::Opening opening;
+    opening.id = 987654;
+    PlanEditDialog::open(page.get(), opening);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+    // The loading overlay comes and goes; then the editor gives up.
+    ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 0; }, 5000));
+    const QStringList gone = takeInfoBars(page.get());
+    EXPECT_TRUE(gone.contains(QStringLiteral("计划未找到|"))) << gone.join(',').toStdString();
+    EXPECT_EQ(requests("/plan/save"), 0);
+}
+
+TEST_F(PlanEditTest, AReservationOpensWithItsDayAndPackage)
+{
+    const auto list = get("/reservation/list/v2?status=99&offset=0&limit=50&searchType=1&keyword=", &mainSession()).json()["data"];
+    ASSERT_FALSE(list.empty());
+    const auto number = [](const nlohmann::ordered_json &v) {
+        return v.is_string() ? std::stoll(v.get<std::string>()) : v.get<qint64>();
+    };
+    for (const auto &r : list) {
+        PlanEditController::Opening opening;
+        opening.reservationId = number(r["id"]);
+        auto c = editor(opening);
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(*c->time());
+        const QDate day = QDateTime::fromMSecsSinceEpoch(number(r["time"])).date();
+        if (r.contains("openTime") && !r["openTime"].is_null()) {
+            EXPECT_EQ(time.date(), day);
+            EXPECT_EQ(time.time(), QDateTime::fromMSecsSinceEpoch(number(r["openTime"]["startTime"])).time());
+        }
+        EXPECT_GE(c->payStatus(), 0);
+        break;
+    }
+}
+
+TEST_F(PlanEditTest, AReservationsBookedMomentIsThePlansTime)
+{
+    // Booked for a moment, for a day alone, for a day and a slot.
+    const QDate day = freeDay();
+    const qint64 slotStart = QDateTime(QDate(1971, 1, 1), QTime(18, 30)).toMSecsSinceEpoch();
+    const qint64 slotEnd = QDateTime(QDate(1971, 1, 1), QTime(20, 30)).toMSecsSinceEpoch();
+    struct Row
+    {
+        const char *name;
+        QDateTime booked;
+        bool slot;
+        QTime expected;
+    };
+    const Row rows[] = {
+        {"14:30 without a slot", QDateTime(day, QTime(14, 30)), false, QTime(14, 30)},
+        {"the day alone", day.startOfDay(), false, QTime(9, 0)},
+        {"the day with the evening slot", day.startOfDay(), true, QTime(18, 30)},
+        {"the moment with the evening slot", QDateTime(day, QTime(18, 30)), true, QTime(18, 30)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto id = standIn().database().insert(
+            QStringLiteral("INSERT INTO reservations (gid, user_id, name, mobile, time, slot_start, slot_end, slot_limit,"
+                           " status, pay_status, create_time) VALUES (?, 59999, ?, '13600000001', ?, ?, ?, ?, 0, 0, ?)"),
+            {DemoData::studioId, QString::fromUtf8(row.name), row.booked.toMSecsSinceEpoch(),
+             row.slot ? QVariant(slotStart) : QVariant(QMetaType(QMetaType::LongLong)),
+             row.slot ? QVariant(slotEnd) : QVariant(QMetaType(QMetaType::LongLong)),
+             row.slot ? QVariant(2) : QVariant(QMetaType(QMetaType::LongLong)), QDateTime::currentMSecsSinceEpoch()});
+        ASSERT_TRUE(id);
+        PlanEditController::Opening opening;
+        opening.reservationId = *id;
+        auto c = editor(opening);
+        ASSERT_TRUE(c->time());
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(*c->time());
+        EXPECT_EQ(time.date(), day);
+        EXPECT_EQ(time.time(), row.expected);
+    }
+}
+
+// "不能为空" under a field goes when picking a customer fills the field;
+// under a field the pick leaves empty it stays.
+TEST_F(PlanEditTest, PickingACustomerClearsTheMessagesOfTheFieldsItFills)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> mobile;
+        QStringList left;
+    } cases[] = {
+        {"with a number", QStringLiteral("13800000009"), {}},
+        {"without a number", std::nullopt, {QStringLiteral("联系电话不能为空")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanEditController::Opening opening;
+        opening.dateModel = DateModel::fromDate(freeDay());
+        PlanEditDialog::open(page.get(), opening);
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        auto *edit = topDialog()->findChild<PlanEditDialog *>();
+        ASSERT_NE(edit, nullptr);
+        settleRequests(400);
+        ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 1; })) << "the reading is done";
+        edit->save();
+        ASSERT_EQ(edit->errors(), (QStringList{QStringLiteral("姓名不能为空"), QStringLiteral("联系电话不能为空")}));
+        Customer customer;
+        customer.id = 42;
+        customer.nickname = QStringLiteral("林女士");
+        customer.mobileNum = c.mobile;
+        // What a customer chosen in the search dialog does.
+        edit->controller()->setCustomer(customer);
+        EXPECT_EQ(edit->nameBox()->text(), QStringLiteral("林女士"));
+        EXPECT_EQ(edit->errors(), c.left);
+        closeDialogs();
+    }
+}
+
+TEST_F(PlanEditTest, ShotsOfTheEditorAndItsPickers)
+{
+    PlanEditController::Opening opening;
+    opening.dateModel = DateModel::fromDate(freeDay());
+    PlanEditDialog::open(page.get(), opening);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+    settleRequests(400);
+    page->resize(1318, 720);
+    QApplication::processEvents();
+    saveShot(page.get(), scheduleShot(QStringLiteral("plan_edit_dialog.png")));
+    auto *edit = topDialog()->findChild<PlanEditDialog *>();
+    ASSERT_NE(edit, nullptr);
+    edit->pickCombo();
+    settleRequests(300);
+    saveShot(page.get(), scheduleShot(QStringLiteral("combo_select_dialog.png")));
+    closeDialogs();
+}
+
+// --- pickers ---
+
+TEST_F(ScheduleTest, APackageOffTheListLeavesNothingChosen)
+{
+    const auto combos = get("/combo/list?catId=0&tagId=0&offset=0&limit=9999", &mainSession()).json()["data"];
+    std::optional<qint64> offShelf, onShelf;
+    for (const auto &combo : combos) {
+        if (combo["status"] == 0 && !offShelf)
+            offShelf = combo["id"].get<qint64>();
+        if (combo["status"] == 1 && !onShelf)
+            onShelf = combo["id"].get<qint64>();
+    }
+    ASSERT_TRUE(offShelf && onShelf);
+    ComboSelectDialog off(offShelf, page.get());
+    ASSERT_TRUE(waitFor([&] { return !off.isLoading(); }));
+    EXPECT_FALSE(off.chosen().has_value());
+    EXPECT_EQ(scheduleQueryValue(lastRequest("/combo/list"), "status"), QStringLiteral("1"));
+    ComboSelectDialog on(onShelf, page.get());
+    ASSERT_TRUE(waitFor([&] { return !on.isLoading(); }));
+    ASSERT_TRUE(on.chosen().has_value());
+    // Another category keeps the choice.
+    ASSERT_GE(on.categoryBox()->count(), 2);
+    on.changeCat(on.categoryBox()->itemData(on.categoryBox()->count() - 1).toLongLong());
+    ASSERT_TRUE(waitFor([&] { return !on.isLoading(); }));
+    EXPECT_EQ(on.chosen()->id, *onShelf);
+}
+
+TEST_F(ScheduleTest, ThePortfolioPickerAnswersTheChosenPortfolio)
+{
+    const auto portfolios = get("/portfolio/list?catId=0&tagId=0&offset=0&limit=9999", &mainSession()).json()["data"];
+    ASSERT_FALSE(portfolios.empty());
+    const qint64 firstId = portfolios.front()["id"].get<qint64>();
+    {
+        PortfolioSelectDialog missing(qint64(987654321), page.get());
+        ASSERT_TRUE(waitFor([&] { return !missing.isLoading(); }));
+        EXPECT_FALSE(missing.chosen().has_value());
+        const LoggedRequest list = lastRequest("/portfolio/list");
+        EXPECT_EQ(scheduleQueryValue(list, "limit"), QStringLiteral("9999"));
+        EXPECT_EQ(scheduleQueryValue(list, "status"), QString()); // every portfolio, none filtered
+        EXPECT_EQ(missing.categoryBox()->itemText(0), QStringLiteral("全部"));
+    }
+    std::optional<Portfolio> answer;
+    PortfolioSelectDialog::open(page.get(), firstId, [&](const std::optional<Portfolio> &p) {
+        answer = p;
+    });
+    auto *picker = page->findChild<PortfolioSelectDialog *>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    ASSERT_TRUE(picker->chosen().has_value());
+    ASSERT_GE(picker->categoryBox()->count(), 2);
+    picker->changeCat(picker->categoryBox()->itemData(picker->categoryBox()->count() - 1).toLongLong());
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    EXPECT_EQ(picker->chosen()->id, firstId); // kept across categories
+    picker->changeCat(0);
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    page->resize(1318, 720);
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    saveShot(page.get(), scheduleShot(QStringLiteral("portfolio_select_dialog.png")));
+    picker->confirmButton()->click();
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->id, firstId);
+}
+
+TEST_F(ScheduleTest, TheCustomerSearchPagesToItsEnd)
+{
+    CustomerSearchDialog dialog(page.get());
+    ASSERT_TRUE(waitFor([&] { return !dialog.isLoading(); }));
+    ASSERT_EQ(dialog.customers().size(), 50);
+    EXPECT_EQ(dialog.footerText(), QStringLiteral("点击加载更多"));
+    while (dialog.hasMore()) {
+        const qsizetype held = dialog.customers().size();
+        dialog.loadMore();
+        ASSERT_TRUE(waitFor([&] { return dialog.customers().size() > held || !dialog.hasMore(); }));
+    }
+    EXPECT_GT(dialog.customers().size(), 50);
+    EXPECT_EQ(requests("/customer/search"), int((dialog.customers().size() + 49) / 50));
+    EXPECT_EQ(dialog.footerText(), QStringLiteral("我也是有底线的~"));
+}
+
+// --- card and detail ---
+
+TEST(PlanCopyText, LinesOfTheCopiesWithAndWithoutAPersonInCharge)
+{
+    Plan plan;
+    plan.name = QStringLiteral("林小雨");
+    plan.mobile = QStringLiteral("13900131000");
+    plan.price = 59900;
+    plan.payStatus = 0;
+    plan.payAmount = 10000;
+    plan.createTime = QDateTime(QDate(2024, 5, 1), QTime(14, 30)).toMSecsSinceEpoch();
+    const QStringList lines = ScheduleUtil::copyPlanText(plan).split('\n');
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines.at(3), QStringLiteral("拍摄价格：￥599"));
+    EXPECT_EQ(lines.at(5), QStringLiteral("付款金额：")); // unpaid: no amount
+    EXPECT_EQ(lines.at(6), QStringLiteral("拍摄时间：待定"));
+    EXPECT_EQ(lines.at(9), QStringLiteral("录入时间：2024-05-01 14:30"));
+    EXPECT_EQ(PlanDetailItem::copyText(plan).split('\n').size(), 8);
+    PlanParticipant head;
+    head.nickname = QStringLiteral("小王");
+    head.mobileNum = QStringLiteral("13800138000");
+    head.isHead = 1;
+    plan.participants = QList<PlanParticipant>{head};
+    EXPECT_EQ(ScheduleUtil::copyPlanText(plan).split('\n').size(), 11);
+    EXPECT_EQ(PlanDetailItem::copyText(plan).split('\n').size(), 9);
+    EXPECT_TRUE(ScheduleUtil::copyPlanText(plan).contains(QStringLiteral("负责人：小王(138****8000)")));
+    EXPECT_EQ(PlanInfoDialog::rowsOf(plan).at(3).second, QStringLiteral("待定"));
+}
+
+TEST_F(ScheduleTest, CardsRefuseChangesWithoutManagePlan)
+{
+    ScheduleController *c = start();
+    ASSERT_FALSE(c->monthPlans().isEmpty());
+    grant({PermissionKeys::viewSchedule});
+    Plan plan = c->monthPlans().first();
+    plan.project.reset();
+    plan.status = 0;
+    PlanDetailItem card(plan, c, false, page.get());
+    takeInfoBars(page.get());
+    requestLog().clear();
+    for (const auto &act : QList<std::function<void()>>{
+             [&] { card.actions().edit(); }, [&] { card.actions().chooseStatus(2); },
+             [&] { card.actions().choosePayStatus(2); }, [&] { card.actions().deletePlan(); }}) {
+        act();
+    }
+    EXPECT_EQ(takeInfoBars(page.get()).count(QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")), 4);
+    card.actions().createProject();
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    settleRequests(100);
+    EXPECT_TRUE(requestLog().all().isEmpty());
+    EXPECT_TRUE(card.texts().contains(QStringLiteral("+ 创建选片项目")));
+}
+
+TEST_F(ScheduleTest, TheDetailReloadsItsPlanAndEditsAfterClosing)
+{
+    ScheduleController *c = start();
+    Plan plan = c->monthPlans().first();
+    const QString fresh = plan.name;
+    plan.name = QStringLiteral("旧名字");
+    PlanDetailDialog::open(page.get(), plan);
+    ASSERT_TRUE(waitFor([&] { return topDialog() && topDialog()->findChild<PlanDetailDialog *>()
+                                      && topDialog()->findChild<PlanDetailDialog *>()->plan().name == fresh; }));
+    auto *detail = topDialog()->findChild<PlanDetailDialog *>();
+    QApplication::processEvents();
+    saveShot(page.get(), scheduleShot(QStringLiteral("plan_detail_dialog.png")));
+    const QStringList rows = detail->rows();
+    EXPECT_TRUE(rows.contains(QStringLiteral("拍摄时间：|") + plan.timeFormat()));
+    grant({PermissionKeys::viewSchedule});
+    takeInfoBars(page.get());
+    detail->edit();
+    QApplication::processEvents();
+    EXPECT_EQ(topName(), QString());
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+}
+
+// The package on a plan opens its information (not a placeholder), with
+// the right to view packages only.
+TEST_F(ScheduleTest, ThePlansPackageOpensItsInformation)
+{
+    ScheduleController *c = start();
+    std::optional<Plan> withPackage;
+    for (const Plan &p : c->monthPlans())
+        if (p.combo && !withPackage)
+            withPackage = p;
+    ASSERT_TRUE(withPackage);
+    PlanDetailDialog::open(page.get(), *withPackage);
+    const auto tile = [&]() -> QPushButton * {
+        QWidget *top = topDialog();
+        return top ? top->findChild<QPushButton *>(QStringLiteral("planComboTile")) : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return tile() != nullptr; }));
+    grant({PermissionKeys::viewSchedule});
+    takeInfoBars(page.get());
+    tile()->click();
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+    EXPECT_EQ(topName(), QStringLiteral("planDetailDialog"));
+    grant({PermissionKeys::viewSchedule, PermissionKeys::viewCombo});
+    tile()->click();
+    ASSERT_TRUE(waitFor([&] {
+        auto *info = qobject_cast<CommonDialog *>(topDialog());
+        return info && info->title() == QStringLiteral("套系信息");
+    })) << topName().toStdString();
+}
+
+} // namespace
+} // namespace vantrel::standin
