@@ -14,7 +14,7 @@
 #include "widget/pressable_card.h"
 #include "page/dashboard/recent_project_tile.h"
 #include "page/project/project_create_dialog.h"
-#include "page/widget/tools/compress_tool_dialog.h"
+#include "page/tools/compress_tool_dialog.h"
 #include "page/project/project_list_dialog.h"
 #include "controller/project/project_list_controller.h"
 #include "platform/app_settings.h"
