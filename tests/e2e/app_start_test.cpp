@@ -158,6 +158,24 @@ protected:
         ASSERT_TRUE(before.save());
     }
 
+    // Starts the application over the stored account and expects the login
+    // page with the sign-out bar `shown` ("title|content") on it, and the
+    // stored account gone.
+    void expectSignedOutAtStart(const QString &shown)
+    {
+        registerServices();
+        ASSERT_TRUE(startApplication(window, &services));
+        Router *router = Router::shared();
+        ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("login"); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(shown); }))
+            << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+        for (InfoBar *bar : test::seenInfoBars(window))
+            EXPECT_TRUE(router->currentPage()->isAncestorOf(bar));
+        EXPECT_TRUE(KeyValueStore::shared()->value(StoredKeys::photog).is_null()) << "the stored account is gone";
+        QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
+        window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/signed_out_reason.png"));
+    }
+
     void signInNow()
     {
         bool stored = false;
@@ -691,19 +709,17 @@ TEST_F(AppStartTest, AFailedFirstAccountReadSignsOutAndTheLoginPageSaysWhy)
 {
     faults().add(QStringLiteral("/photog/info"), Fault::notJson());
     storeAccountBeforeStart();
-    registerServices();
-    ASSERT_TRUE(startApplication(window, &services));
-    Router *router = Router::shared();
-    ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("login"); }, 20000));
     // The service answers an unreadable body as the backend's "busy".
-    const QString shown = QStringLiteral("已退出登录|读取账号信息失败（系统繁忙），请重新登录");
-    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(shown); }))
-        << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
-    for (InfoBar *bar : test::seenInfoBars(window))
-        EXPECT_TRUE(router->currentPage()->isAncestorOf(bar));
-    EXPECT_TRUE(KeyValueStore::shared()->value(StoredKeys::photog).is_null()) << "the stored account is gone";
-    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
-    window->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/signed_out_reason.png"));
+    ASSERT_NO_FATAL_FAILURE(expectSignedOutAtStart(QStringLiteral("已退出登录|读取账号信息失败（系统繁忙），请重新登录")));
+}
+
+// The backend has ended the stored session: its reason already asks for a
+// new sign-in, and the login page asks once, not twice.
+TEST_F(AppStartTest, AnEndedSessionAtStartAsksOnceToSignInAgain)
+{
+    storeAccountBeforeStart();
+    standIn().accounts().closeAllSessions();
+    ASSERT_NO_FATAL_FAILURE(expectSignedOutAtStart(QStringLiteral("已退出登录|读取账号信息失败（登录已失效），请重新登录")));
 }
 
 // The owner opens a group from "团体选片" as the user does, by a click on

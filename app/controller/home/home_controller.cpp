@@ -195,9 +195,18 @@ namespace {
 // Why the first account read signed the user out, in the user's words.
 QString signOutReason(const CallStatus &status)
 {
-    const QString why = status.malformed || status.message.isEmpty() ? QStringLiteral("账号信息无法读取")
-                                                                      : status.message;
-    return QStringLiteral("读取账号信息失败（%1），请重新登录").arg(why);
+    const QString signInAgain = QStringLiteral("请重新登录");
+    QString why = status.malformed ? QString() : status.message.trimmed();
+    // The backend's own "登录已失效，请重新登录" already asks for a new
+    // sign-in: the sentence below asks once, not twice.
+    if (why.endsWith(signInAgain)) {
+        why.chop(signInAgain.size());
+        while (why.endsWith(QChar(u'，')) || why.endsWith(QLatin1Char(',')) || why.endsWith(QLatin1Char(' ')))
+            why.chop(1);
+    }
+    if (why.isEmpty())
+        why = QStringLiteral("账号信息无法读取");
+    return QStringLiteral("读取账号信息失败（%1），%2").arg(why, signInAgain);
 }
 
 } // namespace
