@@ -4,6 +4,7 @@
 #include "widget/control_guards.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QFontDatabase>
 #include <QStyleFactory>
 
@@ -38,6 +39,7 @@ QColor Theme::barrier() { return OverlayOptions::defaultBarrier(); }
 QColor Theme::text() { return white(1.0); }
 QColor Theme::secondaryText() { return white(0.7); }
 QColor Theme::disabledText() { return white(0.3); }
+QColor Theme::faintText() { return white(0.5); }
 QColor Theme::divider() { return white(0.08); }
 QColor Theme::error() { return QColor::fromRgba(0xFFFF4D4F); }
 QColor Theme::warning() { return QColor::fromRgba(0xFFFFB020); }
@@ -63,6 +65,63 @@ QFont Theme::font(int pixelSize)
     QFont font(fontFamily());
     font.setPixelSize(pixelSize);
     return font;
+}
+
+QColor Theme::whiteAt(qreal opacity) { return white(opacity); }
+
+QLabel *Theme::label(const QString &text, int pixelSize, const QColor &colour, bool bold, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    styleLabel(label, pixelSize, colour, bold);
+    return label;
+}
+
+void Theme::styleLabel(QLabel *label, int pixelSize, const QColor &colour, bool bold)
+{
+    if (!label)
+        return;
+    QFont font = Theme::font(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));
+}
+
+QString Theme::css(const QColor &colour) { return rgba(colour); }
+
+QString Theme::textStyle(const QColor &colour, int pixelSize, bool bold)
+{
+    QString style = QStringLiteral("color: %1;").arg(rgba(colour));
+    if (pixelSize > 0)
+        style += QStringLiteral(" font-size: %1px;").arg(pixelSize);
+    if (bold)
+        style += QStringLiteral(" font-weight: bold;");
+    return style;
+}
+
+QString Theme::fillStyle(const QColor &fill, int radius)
+{
+    QString style = QStringLiteral("background: %1;").arg(rgba(fill));
+    if (radius > 0)
+        style += QStringLiteral(" border-radius: %1px;").arg(radius);
+    return style;
+}
+
+QString Theme::transparentScrollStyle()
+{
+    return QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+}
+
+QString Theme::accentButtonStyle(int radius)
+{
+    return QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: %2px; }")
+        .arg(rgba(accent()))
+        .arg(radius);
+}
+
+QString Theme::linkButtonStyle(const QColor &colour, bool underline)
+{
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0;%2 }")
+        .arg(rgba(colour), underline ? QStringLiteral(" text-decoration: underline;") : QString());
 }
 
 QPalette Theme::palette()

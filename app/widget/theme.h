@@ -6,6 +6,8 @@
 #include <QString>
 
 class QApplication;
+class QLabel;
+class QWidget;
 
 namespace vantrel {
 
@@ -25,6 +27,7 @@ public:
     static QColor text();              // body text, white
     static QColor secondaryText();     // white at 70 %
     static QColor disabledText();      // white at 30 %
+    static QColor faintText();         // white at 50 %, hints and counts
     static QColor divider();
     static QColor error();
     static QColor warning();
@@ -44,6 +47,33 @@ public:
     // "Noto Sans CJK SC" when it is installed, else the system's font.
     static QString fontFamily();
     static QFont font(int pixelSize = bodyFontSize());
+
+    // White at the given opacity, for the tints of fills and lines over
+    // the dark ground.
+    static QColor whiteAt(qreal opacity);
+
+    // A label in the look: the application's font at pixelSize, in colour,
+    // bold when asked, on no ground of its own.
+    static QLabel *label(const QString &text, int pixelSize = bodyFontSize(),
+                         const QColor &colour = Theme::text(), bool bold = false,
+                         QWidget *parent = nullptr);
+    // Gives a label made elsewhere that look.
+    static void styleLabel(QLabel *label, int pixelSize, const QColor &colour,
+                           bool bold = false);
+
+    // Style-sheet pieces for the controls whose look differs from the sheet
+    // apply() installs. Colours come from here, written with their opacity.
+    static QString css(const QColor &colour); // "rgba(r,g,b,a)"
+    // "color: …;" and, when given, the size in pixels and the bold weight.
+    static QString textStyle(const QColor &colour, int pixelSize = 0, bool bold = false);
+    // "background: …;" with rounded corners when radius > 0.
+    static QString fillStyle(const QColor &fill, int radius = 0);
+    // A scroll area and its viewport that show the ground beneath them.
+    static QString transparentScrollStyle();
+    // A push button filled with the accent and black text.
+    static QString accentButtonStyle(int radius = buttonRadius());
+    // A push button drawn as a bare text in colour, underlined when asked.
+    static QString linkButtonStyle(const QColor &colour = Theme::accent(), bool underline = false);
 
     static QPalette palette();
     static QString styleSheet();
