@@ -6,7 +6,7 @@
 // frames of a view.
 #include "bench_frames.h"
 #include "model/photog.h"
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "platform/app_settings.h"
 #include "platform/key_value_store.h"
 #include "platform/stored_keys.h"

@@ -19,7 +19,7 @@
 #include "controller/onsite/project_local_select_controller.h"
 #include "page/onsite/masonry_photos_view.h"
 #include "page/onsite/project_local_play_page.h"
-#include "page/photo/photo_viewer_zoom_view.h"
+#include "widget/photo_viewer_zoom_view.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "utils/common_util.h"

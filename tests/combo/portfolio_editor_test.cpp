@@ -838,7 +838,7 @@ TEST_F(PortfolioScreensTest, CategoryDialogFitsASmallWindow)
 #include "page/combo/showcase_code_dialog.h"
 #include "page/combo/showcase_gallery_page.h"
 #include "page/combo/showcase_setting_dialog.h"
-#include "page/photo/photo_viewer_zoom_view.h"
+#include "widget/photo_viewer_zoom_view.h"
 #include "service/photo_combo_service.h"
 #include "support/wait.h"
 

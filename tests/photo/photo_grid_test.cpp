@@ -3,7 +3,7 @@
 #include "page/photo/photo_card_delegate.h"
 #include "page/photo/photo_grid_model.h"
 #include "page/photo/photo_grid_view.h"
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "support/standin_fixture.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/theme.h"

@@ -11,7 +11,7 @@
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "page/fast_project/fast_project_pane.h"
-#include "page/project_group/group_tag_dialog.h"
+#include "page/project/group_tag_dialog.h"
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_grid_view.h"
 #include "page/project/project_list_dialog.h"

@@ -3,7 +3,7 @@
 #include "model/project_group_tag_event_type.h"
 #include "page/project/project_tags_builder.h"
 #include "page/project/project_title_bar.h"
-#include "page/project_group/project_group_tag_edit_dialog.h"
+#include "page/project/project_group_tag_edit_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "widget/message_dialog.h"
 

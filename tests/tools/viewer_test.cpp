@@ -7,8 +7,8 @@
 #include "pick_fixture.h"
 
 #include "controller/tools/pick/select_controller.h"
-#include "page/photo/photo_viewer_strip.h"
-#include "page/photo/photo_viewer_zoom_view.h"
+#include "widget/photo_viewer_strip.h"
+#include "widget/photo_viewer_zoom_view.h"
 #include "page/tools/pick/photo_remark_dialog.h"
 #include "page/tools/pick/photo_view_page.h"
 #include "page/tools/pick/photo_view_widgets.h"

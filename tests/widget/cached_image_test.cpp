@@ -2,7 +2,7 @@
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/cached_image/fetch_failures.h"
 
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "page/project/project_cover_cache.h"
 
 #include "constants/my_strings.h"

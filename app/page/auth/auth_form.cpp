@@ -6,7 +6,7 @@
 #include "controller/auth/auth_controller.h"
 #include "controller/home/home_controller.h"
 #include "constants/home_links.h"
-#include "page/wallet/wallet_widgets.h"
+#include "widget/wallet_widgets.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/theme.h"

@@ -7,7 +7,7 @@
 #include "platform/events.h"
 #include "widget/qr_code_image.h"
 #include "constants/home_links.h"
-#include "page/wallet/wallet_widgets.h"
+#include "widget/wallet_widgets.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"

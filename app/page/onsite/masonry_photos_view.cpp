@@ -1,6 +1,6 @@
 #include "page/onsite/masonry_photos_view.h"
 
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 

@@ -4,7 +4,7 @@
 
 #include "page/photo/photo_grid_model.h"
 #include "page/photo/photo_grid_view.h"
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 

@@ -2,8 +2,8 @@
 
 #include "model/photo_draft.h"
 #include "page/photo/photo_viewer_details.h"
-#include "page/photo/photo_viewer_strip.h"
-#include "page/photo/photo_viewer_zoom_view.h"
+#include "widget/photo_viewer_strip.h"
+#include "widget/photo_viewer_zoom_view.h"
 #include "widget/pane/pane_entry.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"

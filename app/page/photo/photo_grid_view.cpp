@@ -3,7 +3,7 @@
 #include "controller/photo/photo_tab_controller.h"
 #include "page/photo/photo_card_delegate.h"
 #include "page/photo/photo_grid_model.h"
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "platform/file_drop_target.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"

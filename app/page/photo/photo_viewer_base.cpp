@@ -1,7 +1,7 @@
 #include "page/photo/photo_viewer_base.h"
 
 #include "iconfont/icon_font.h"
-#include "page/photo/photo_viewer_strip.h"
+#include "widget/photo_viewer_strip.h"
 #include "widget/pane/pane_entry.h"
 #include "platform/router.h"
 #include "widget/theme.h"

@@ -1,6 +1,6 @@
 #include "page/photo/user_photos_dialog.h"
 
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "page/tools/filter_tool_dialog.h"
 #include "service/photo_draft_service.h"
 #include "utils/common_util.h"

@@ -6,7 +6,7 @@
 #include "platform/events.h"
 #include "controller/wallet/order_money_actions.h"
 #include "page/wallet/wallet_dialogs.h"
-#include "page/wallet/wallet_widgets.h"
+#include "widget/wallet_widgets.h"
 #include "page/project/project_log_dialog.h"
 #include "service/project_order_service.h"
 #include "utils/setting_text.h"

@@ -11,7 +11,7 @@
 #include "page/project/project_list_refresh.h"
 #include "page/project/project_month_model.h"
 #include "page/project/project_page.h"
-#include "page/project_group/group_tag_dialog.h"
+#include "page/project/group_tag_dialog.h"
 #include "page/setting/setting_list_dialog.h"
 #include "widget/clear_layout.h"
 #include "widget/flow_layout.h"

@@ -2,8 +2,8 @@
 
 #include "controller/project/project_detail_controller.h"
 #include "model/project_group_tag_event_type.h"
-#include "page/project_group/project_group_tag_edit_dialog.h"
-#include "page/project_group/project_group_tag_item.h"
+#include "page/project/project_group_tag_edit_dialog.h"
+#include "widget/project_group_tag_item.h"
 #include "service/project_group_tag_service.h"
 #include "widget/clear_layout.h"
 #include "widget/flow_layout.h"

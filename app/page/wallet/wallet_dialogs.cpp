@@ -5,7 +5,7 @@
 #include "controller/wallet/wallet_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/project/project_page.h"
-#include "page/wallet/wallet_widgets.h"
+#include "widget/wallet_widgets.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "service/photog_service.h"

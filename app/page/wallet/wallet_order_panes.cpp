@@ -9,7 +9,7 @@
 #include "platform/events.h"
 #include "model/json_reader.h"
 #include "page/wallet/wallet_dialogs.h"
-#include "page/wallet/wallet_widgets.h"
+#include "widget/wallet_widgets.h"
 #include "service/project_order_service.h"
 #include "service/reservation_service.h"
 #include "utils/common_util.h"

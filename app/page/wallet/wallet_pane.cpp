@@ -10,7 +10,7 @@
 #include "constants/home_links.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_order_panes.h"
-#include "page/wallet/wallet_widgets.h"
+#include "widget/wallet_widgets.h"
 #include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/plain_scroll_area.h"

@@ -1,4 +1,4 @@
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 
 #include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"

@@ -1,4 +1,4 @@
-#include "page/photo/photo_viewer_zoom_view.h"
+#include "widget/photo_viewer_zoom_view.h"
 
 #include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"

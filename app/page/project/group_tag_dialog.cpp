@@ -1,7 +1,7 @@
-#include "page/project_group/group_tag_dialog.h"
+#include "page/project/group_tag_dialog.h"
 
 #include "iconfont/icon_font.h"
-#include "page/project_group/project_group_tag_edit_dialog.h"
+#include "page/project/project_group_tag_edit_dialog.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"

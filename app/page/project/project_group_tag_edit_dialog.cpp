@@ -1,4 +1,4 @@
-#include "page/project_group/project_group_tag_edit_dialog.h"
+#include "page/project/project_group_tag_edit_dialog.h"
 
 #include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"

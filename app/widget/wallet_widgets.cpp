@@ -1,4 +1,4 @@
-#include "page/wallet/wallet_widgets.h"
+#include "widget/wallet_widgets.h"
 
 #include "widget/theme.h"
 

@@ -1,6 +1,6 @@
-#include "page/photo/photo_viewer_strip.h"
+#include "widget/photo_viewer_strip.h"
 
-#include "page/photo/photo_thumb_cache.h"
+#include "widget/photo_thumb_cache.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 

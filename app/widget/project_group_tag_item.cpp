@@ -1,4 +1,4 @@
-#include "page/project_group/project_group_tag_item.h"
+#include "widget/project_group_tag_item.h"
 
 #include "widget/theme.h"
 
