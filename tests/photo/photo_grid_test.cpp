@@ -6,6 +6,7 @@
 #include "widget/photo_thumb_cache.h"
 #include "support/standin_fixture.h"
 #include "widget/cached_image/custom_cache_manager.h"
+#include "widget/image_files.h"
 #include "widget/theme.h"
 
 #include "cdn/cdn_pictures.h"
@@ -397,7 +398,7 @@ TEST(PhotoGridDrops, AFolderGivesItsOwnImagesOnly)
     }
     const auto names = [&](const QStringList &paths) {
         QStringList out;
-        for (const QString &path : PhotoGridView::dropImageFiles(paths))
+        for (const QString &path : ImageFiles::dropped(paths))
             out << root.relativeFilePath(path);
         return out;
     };

@@ -90,7 +90,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     row->setSpacing(0);
     _pane = new MyNavigationPane(this);
     row->addWidget(_pane);
-    _body = new QStackedWidget(this);
+    _body = new PaneStack(this);
     row->addWidget(_body, 1);
     column->addLayout(row, 1);
 
@@ -314,16 +314,6 @@ void HomePage::switchSidebar()
         if (generation == _expandGeneration && _controller && _controller->isDrawerOpen())
             _controller->setDrawerExpanded(true);
     });
-}
-
-int HomePage::paneWindowWidth(const QWidget *pane)
-{
-    if (!pane)
-        return 0;
-    for (const QWidget *w = pane->parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<const HomePage *>(w))
-            return pane->window()->width() - kTaskTabRoom;
-    return pane->window()->width();
 }
 
 void HomePage::_showUploadOverlay()

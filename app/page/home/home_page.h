@@ -5,6 +5,7 @@
 #include "page/home/home_panes.h"
 #include "platform/registry.h"
 #include "widget/flyout/flyout.h"
+#include "widget/pane/pane_stack.h"
 
 #include <QHash>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-class QStackedWidget;
 
 namespace vantrel {
 
@@ -44,13 +44,8 @@ public:
     // The task centre's tab, once it was shown.
     QWidget *uploadOverlay() const { return _uploadOverlay; }
 
-    // The room kept free beside the panes at the window's right edge, where
-    // the task centre's tab floats (40 wide, 2 from the edge): nothing of a
-    // pane lies under it with the 20 pixels every pane keeps to its right.
-    static constexpr int kTaskTabRoom = 24;
-    // The window width that a pane's layout rules are to count with: the
-    // window's, less the task tab's room when the pane is on the home page.
-    static int paneWindowWidth(const QWidget *pane);
+    // The room kept free beside the panes for the task centre's tab.
+    static constexpr int kTaskTabRoom = PaneStack::kTaskTabRoom;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,7 +71,7 @@ private:
     QPointer<HomeController> _controller;
     HomeTitleBar *_titleBar;
     MyNavigationPane *_pane;
-    QStackedWidget *_body;
+    PaneStack *_body;
     QHash<QString, QWidget *> _panes;
     QPointer<Flyout> _userMenu;
     QPointer<HomeMenuBar> _menuBar;

@@ -7,6 +7,7 @@
 #include "platform/file_drop_target.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
+#include "widget/image_files.h"
 #include "widget/theme.h"
 
 #include <QDir>
@@ -173,28 +174,10 @@ void PhotoGridView::setDropTarget(std::function<bool()> allowed, std::function<v
         // The permission is asked before anything is read from the disk.
         if (_dropAllowed && !_dropAllowed())
             return;
-        const QStringList files = dropImageFiles(paths);
+        const QStringList files = ImageFiles::dropped(paths);
         if (!files.isEmpty() && _dropped)
             _dropped(files);
     });
-}
-
-QStringList PhotoGridView::dropImageFiles(const QStringList &paths)
-{
-    QStringList files;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            const QFileInfoList entries =
-                QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QFileInfo &entry : entries)
-                if (CommonUtil::isValidJpgFile(entry.fileName()))
-                    files.append(entry.absoluteFilePath());
-        } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
-            files.append(info.absoluteFilePath());
-        }
-    }
-    return files;
 }
 
 void PhotoGridView::setMenuCallback(std::function<void(int, const QPoint &)> menu)

@@ -87,8 +87,6 @@ public:
     // Files may be dropped on the grid: allowed() is asked first (the permission),
     // then dropped() gets the image files (a folder gives its own, not its sub-folders').
     void setDropTarget(std::function<bool()> allowed, std::function<void(const QStringList &)> dropped);
-    // The image files among dropped paths, in order.
-    static QStringList dropImageFiles(const QStringList &paths);
     // The cell's menu: a right click or the "more" button (photo index, global position).
     void setMenuCallback(std::function<void(int, const QPoint &)> menu);
 

@@ -13,6 +13,7 @@
 #include "utils/file_util.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/image_files.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
@@ -266,44 +267,18 @@ void PhotoTabPane::openCardMenu(int index, const QPoint &globalPos, QList<MenuFl
     MenuFlyout::open(this, std::move(items), options);
 }
 
-void PhotoTabPane::openUploadMenu(QWidget *pane, const QPoint &globalPos, std::function<void()> chooseFolder,
-                                  std::function<void()> chooseFiles, const QString &filesText)
-{
-    FlyoutOptions options;
-    options.at = pane->window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
-    MenuFlyout::open(pane,
-                     {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), std::move(chooseFolder)),
-                      MenuFlyoutItem::entry(filesText, std::move(chooseFiles))},
-                     options);
-}
-
 void PhotoTabPane::showUploadMenu(const QPoint &globalPos)
 {
     QPointer<PhotoTabPane> self(this);
-    openUploadMenu(
+    ImageFiles::openMenu(
         this, globalPos, [self] { if (self) self->_chooseFolder(); },
         [self] {
             if (self)
-                chooseImageFiles(self, [self](const QStringList &files) {
+                ImageFiles::choose(self, [self](const QStringList &files) {
                     if (self)
                         self->showUploadingDialog(files);
                 });
         });
-}
-
-void PhotoTabPane::scanFolder(QWidget *pane, const QString &path, const QString &emptyText,
-                              std::function<void(const QStringList &)> found)
-{
-    const DialogHandle loading = ViewUtil::showLoading(QStringLiteral("正在从 ") + path + QStringLiteral(" 中加载图片..."));
-    FileUtil::getAllJpegFiles(path, pane, [pane, emptyText, loading, found = std::move(found)](const FileUtil::Scan &scan) {
-        ViewUtil::hideLoading(loading);
-        if (scan.files.isEmpty()) {
-            ViewUtil::showInfoBar(pane, {}, emptyText, InfoBarSeverity::warning);
-            return;
-        }
-        found(scan.files);
-    });
 }
 
 void PhotoTabPane::_chooseFolder()
@@ -314,26 +289,11 @@ void PhotoTabPane::_chooseFolder()
     dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &path) {
         if (path.isEmpty())
             return;
-        scanFolder(this, path,
+        ImageFiles::scanFolder(this, path,
                    _kind == PhotoViewerKind::finals ? QStringLiteral("未找到任何相应的图片文件")
                                                     : QStringLiteral("未找到相应的图片文件"),
                    [this](const QStringList &files) { showUploadingDialog(files); });
     });
-}
-
-void PhotoTabPane::chooseImageFiles(QWidget *pane, std::function<void(const QStringList &)> chosen)
-{
-    FileDialogs *dialogs = platform::fileDialogs();
-    if (!dialogs)
-        return;
-    OpenFilesOptions options;
-    options.title = QStringLiteral("选择照片");
-    // Linux matches the patterns by case.
-    options.filters = {{QStringLiteral("JPEGs"),
-                        {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("JPG"),
-                         QStringLiteral("JPEG"), QStringLiteral("PNG")}}};
-    options.multiple = true;
-    dialogs->openFiles(options, pane, std::move(chosen));
 }
 
 void PhotoTabPane::dragEnterEvent(QDragEnterEvent *event)
@@ -358,7 +318,7 @@ void PhotoTabPane::dropPaths(const QStringList &paths)
 {
     if (!uploadAllowed())
         return;
-    const QStringList files = PhotoGridView::dropImageFiles(paths);
+    const QStringList files = ImageFiles::dropped(paths);
     if (!files.isEmpty())
         showUploadingDialog(files);
 }

@@ -41,6 +41,7 @@ public:
     ~PhotoTabPane() override;
 
     ControllerLease takeLease() { return std::move(_leaseHandle); }
+    WaitSelectDrawer *drawer() const { return _drawer; }
     PhotoGridView *grid() const { return _grid; }
     QWidget *tools() const { return _tools; }
     // "loading", "empty" or "grid".
@@ -51,17 +52,6 @@ public:
     void showUploadingDialog(const QStringList &files);
     virtual void showRightClickMenu(int index, const QPoint &globalPos) = 0;
     void openViewer(int index);
-
-    // The upload menu ("选择文件夹", then filesText) at a global position.
-    static void openUploadMenu(QWidget *pane, const QPoint &globalPos, std::function<void()> chooseFolder,
-                               std::function<void()> chooseFiles,
-                               const QString &filesText = QStringLiteral("选择照片"));
-    // The open-files dialog for JPEG and PNG photos.
-    static void chooseImageFiles(QWidget *pane, std::function<void(const QStringList &)> chosen);
-    // The images under a folder, read behind a loading dialog; `emptyText` is
-    // the warning when there is none.
-    static void scanFolder(QWidget *pane, const QString &path, const QString &emptyText,
-                           std::function<void(const QStringList &)> found);
 
 protected:
     PhotoTabPane(qint64 pid, PhotoViewerKind kind, QWidget *parent);

@@ -3,7 +3,6 @@
 #include "controller/photo/selected_controller.h"
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "page/project/project_drawer.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -110,7 +109,9 @@ WaitSelectDrawer::WaitSelectDrawer(PhotoTabController *controller, QWidget *pare
     column->addLayout(header);
     column->addWidget(drawerDivider());
     // The project's drawer stays made while the file details are on view.
-    _projectDrawer = new ProjectDrawer(controller ? controller->detail() : nullptr, this);
+    _projectDrawer = new QWidget(this);
+    _projectDrawer->setObjectName(QStringLiteral("projectDrawerHolder"));
+    (new QVBoxLayout(_projectDrawer))->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_projectDrawer, 1);
     if (controller) {
         connect(controller, &PhotoTabController::selectionChanged, this, &WaitSelectDrawer::rebuild);
@@ -118,6 +119,11 @@ WaitSelectDrawer::WaitSelectDrawer(PhotoTabController *controller, QWidget *pare
         connect(controller, &PhotoTabController::listReset, this, &WaitSelectDrawer::rebuild);
     }
     rebuild();
+}
+
+void WaitSelectDrawer::setProjectDrawer(QWidget *drawer)
+{
+    _projectDrawer->layout()->addWidget(drawer);
 }
 
 void WaitSelectDrawer::rebuild()

@@ -10,7 +10,6 @@ class QVBoxLayout;
 namespace vantrel {
 
 class PhotoTabController;
-class ProjectDrawer;
 
 // The drawer of the photo tabs, 230 wide: "项目信息" or "文件详情" (one
 // photo's details, or the count of several), with the recommend button in
@@ -27,7 +26,10 @@ public:
 
     void rebuild();
     QPushButton *recommendButton() const { return _recommend; }
-    ProjectDrawer *projectDrawer() const { return _projectDrawer; }
+    // The project's drawer under "项目信息", given by the project page that
+    // holds the tab (taken over).
+    void setProjectDrawer(QWidget *drawer);
+    QWidget *projectDrawer() const { return _projectDrawer; }
 
 private:
     void _details(QVBoxLayout *column);
@@ -36,7 +38,7 @@ private:
     QPointer<PhotoTabController> _controller;
     QLabel *_projectTab;
     QLabel *_detailsTab;
-    ProjectDrawer *_projectDrawer = nullptr;
+    QWidget *_projectDrawer = nullptr;
     QWidget *_body = nullptr;
     QPushButton *_recommend = nullptr;
 };

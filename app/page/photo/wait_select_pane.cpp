@@ -11,6 +11,7 @@
 #include "page/photo/uploading_dialog.h"
 #include "page/tools/filter_tool_dialog.h"
 #include "page/photo/wait_select_drawer.h"
+#include "widget/image_files.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/file_util.h"
@@ -193,7 +194,7 @@ QString WaitSelectPane::state() const
 
 QStringList WaitSelectPane::droppedImages(const QStringList &paths)
 {
-    return PhotoGridView::dropImageFiles(paths);
+    return ImageFiles::dropped(paths);
 }
 
 QString WaitSelectPane::loadingText(const QString &folder)
@@ -368,7 +369,7 @@ void WaitSelectPane::showUploadMenu(const QPoint &globalPos)
     if (!_controller || !_controller->allowed(PermissionKeys::manageDraft))
         return;
     QPointer<WaitSelectPane> self(this);
-    PhotoTabPane::openUploadMenu(
+    ImageFiles::openMenu(
         this, globalPos, [self] { if (self) self->chooseFolder(); }, [self] { if (self) self->chooseFiles(); });
 }
 
@@ -385,13 +386,13 @@ void WaitSelectPane::chooseFolder()
 
 void WaitSelectPane::addFolder(const QString &path)
 {
-    PhotoTabPane::scanFolder(this, path, QStringLiteral("未找到相应的图片文件"),
+    ImageFiles::scanFolder(this, path, QStringLiteral("未找到相应的图片文件"),
                              [this](const QStringList &files) { showUploadingDialog(files); });
 }
 
 void WaitSelectPane::chooseFiles()
 {
-    PhotoTabPane::chooseImageFiles(this, [this](const QStringList &paths) { showUploadingDialog(paths); });
+    ImageFiles::choose(this, [this](const QStringList &paths) { showUploadingDialog(paths); });
 }
 
 void WaitSelectPane::dragEnterEvent(QDragEnterEvent *event)

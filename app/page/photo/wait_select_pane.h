@@ -44,6 +44,7 @@ public:
     // The lease of a controller made here, for the project page to keep for
     // as long as it is open (switching tabs keeps the photos).
     ControllerLease takeLease() { return std::move(_lease); }
+    WaitSelectDrawer *drawer() const { return _drawer; }
 
     WaitSelectController *controller() const;
     PhotoGridView *grid() const { return _grid; }

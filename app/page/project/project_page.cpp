@@ -2,6 +2,7 @@
 
 #include "page/photo/photo_tab_pane.h"
 #include "page/photo/selected_pane.h"
+#include "page/photo/wait_select_drawer.h"
 #include "page/photo/wait_select_pane.h"
 
 #include "platform/event_bus.h"
@@ -435,25 +436,31 @@ void ProjectPage::_showContent()
         return;
     QWidget *next;
     if (entry.isSetting) {
-        next = new SettingPane(_project.id, entry.tab, &_settingsLease);
+        auto *settings = new SettingPane(_project.id, entry.tab, &_settingsLease);
+        settings->setProjectDrawer(new ProjectDrawer(_controller));
+        next = settings;
     } else if (index == draftsPosition(_controller->project())) {
         auto *drafts = new WaitSelectPane(_controller->project().id);
+        drafts->drawer()->setProjectDrawer(new ProjectDrawer(_controller));
         if (ControllerLease lease = drafts->takeLease(); lease.isHeld())
             _tabLeases.push_back(std::move(lease));
         next = drafts;
     } else if (entry.title == QStringLiteral("已选照片")) {
         auto *picks = new SelectedPane(_controller->project().id);
+        picks->drawer()->setProjectDrawer(new ProjectDrawer(_controller));
         if (ControllerLease lease = picks->takeLease(); lease.isHeld())
             _tabLeases.push_back(std::move(lease));
         next = picks;
     } else if (entry.title == QStringLiteral("精修片")) {
         auto *finals = new FinalPane(_controller->project().id);
+        finals->drawer()->setProjectDrawer(new ProjectDrawer(_controller));
         if (ControllerLease lease = finals->takeLease(); lease.isHeld())
             _tabLeases.push_back(std::move(lease));
         next = finals;
     } else {
         // The one photo tab left: the trailer.
         auto *trailers = new TrailerPane(_controller->project().id);
+        trailers->drawer()->setProjectDrawer(new ProjectDrawer(_controller));
         if (ControllerLease lease = trailers->takeLease(); lease.isHeld())
             _tabLeases.push_back(std::move(lease));
         next = trailers;

@@ -1,7 +1,6 @@
 #include "page/project/set_basic_num_dialog.h"
 
 #include "controller/project/project_detail_controller.h"
-#include "page/project_group/group_setting_dialog.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
@@ -24,7 +23,8 @@ QString SetBasicNumDialog::objectName()
     return QStringLiteral("setBasicNumDialog");
 }
 
-DialogHandle SetBasicNumDialog::open(QWidget *context, qint64 targetId, int kind, Answer done)
+DialogHandle SetBasicNumDialog::open(QWidget *context, qint64 targetId, int kind, Answer done,
+                                    std::function<void()> groupSettings)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -95,12 +95,11 @@ DialogHandle SetBasicNumDialog::open(QWidget *context, qint64 targetId, int kind
     };
     QObject::connect(confirm, &QPushButton::clicked, body, submit);
     QObject::connect(box, &QLineEdit::returnPressed, body, submit);
-    QPointer<QWidget> page(context);
-    QObject::connect(more, &QPushButton::clicked, body, [handle, targetId, kind, page] {
+    QObject::connect(more, &QPushButton::clicked, body, [handle, targetId, kind, groupSettings] {
         handle->close();
         if (kind == group) {
-            if (page)
-                GroupSettingDialog::openFor(page, targetId);
+            if (groupSettings)
+                groupSettings();
             return;
         }
         if (ProjectDetailController *detail = ProjectDetailController::find(targetId))

@@ -15,7 +15,8 @@ namespace vantrel {
 // asked before a project (kind 1) or a group project (kind 2) without one
 // is sent. Digits only, at most 8; "生成选片小程序" closes with the number
 // (0 included) and refuses an empty box; the link "超出可选张数后，客人需要加片？"
-// closes with nothing and opens the target's picking settings.
+// closes with nothing and opens the target's picking settings (a group's
+// through `groupSettings`, which its screen gives).
 class SetBasicNumDialog
 {
 public:
@@ -25,7 +26,8 @@ public:
 
     using Answer = std::function<void(std::optional<qint64> count)>;
 
-    static DialogHandle open(QWidget *context, qint64 targetId, int kind, Answer done);
+    static DialogHandle open(QWidget *context, qint64 targetId, int kind, Answer done,
+                             std::function<void()> groupSettings = {});
     static QString objectName();
 };
 

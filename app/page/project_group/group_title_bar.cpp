@@ -4,6 +4,7 @@
 #include "iconfont/icon_font.h"
 #include "model/project_group_tag_event_type.h"
 #include "page/project_group/group_qr_dialogs.h"
+#include "page/project_group/group_setting_dialog.h"
 #include "page/project/project_edit_dialog.h"
 #include "widget/toggle_switch.h"
 #include "page/project/set_basic_num_dialog.h"
@@ -421,11 +422,17 @@ void GroupTitleBar::sendToCustomers()
         return;
     }
     QPointer<GroupTitleBar> self = this;
-    SetBasicNumDialog::open(this, _controller->projectGroup().id, SetBasicNumDialog::group,
-                            [self](std::optional<qint64> count) {
-                                if (self && count)
-                                    self->_requestCode(*count);
-                            });
+    const qint64 groupId = _controller->projectGroup().id;
+    SetBasicNumDialog::open(
+        this, groupId, SetBasicNumDialog::group,
+        [self](std::optional<qint64> count) {
+            if (self && count)
+                self->_requestCode(*count);
+        },
+        [self, groupId] {
+            if (self)
+                GroupSettingDialog::openFor(self, groupId);
+        });
 }
 
 void GroupTitleBar::_requestCode(qint64 count)

@@ -3,7 +3,6 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/home/home_page.h"
 #include "page/project/project_create_dialog.h"
 #include "page/project/project_list_controls.h"
 #include "page/project_group/group_project_search_dialog.h"
@@ -15,6 +14,7 @@
 #include "platform/stored_keys.h"
 #include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
+#include "widget/pane/pane_stack.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
@@ -244,7 +244,7 @@ void ProjectGroupPane::_syncTags()
 void ProjectGroupPane::_syncList()
 {
     const ProjectGroupController &c = *_controller;
-    const int windowWidth = HomePage::paneWindowWidth(this);
+    const int windowWidth = PaneStack::paneWindowWidth(this);
     const int columns = getCrossCount(windowWidth);
     const int width = cardWidth(windowWidth);
     QString signature = QStringLiteral("%1:%2:%3").arg(columns).arg(width).arg(c.hasMore());

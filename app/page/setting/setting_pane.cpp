@@ -2,7 +2,6 @@
 
 #include "controller/project/project_detail_controller.h"
 #include "controller/setting/project_setting_controller.h"
-#include "page/project/project_drawer.h"
 #include "page/setting/base_setting.h"
 #include "page/setting/download_setting.h"
 #include "page/setting/music_setting.h"
@@ -103,7 +102,7 @@ SettingPane::SettingPane(qint64 projectId, int tab, Lease<ProjectSettingControll
     heading->setFont(font);
     drawerColumn->addWidget(heading);
     drawerColumn->addWidget(SettingForm::divider());
-    drawerColumn->addWidget(new ProjectDrawer(_detail()), 1);
+    _drawerColumn = drawerColumn;
     row->addWidget(drawer);
 
     connect(_tabs, &SettingTabBar::tabPressed, this, &SettingPane::chooseTab);
@@ -116,6 +115,11 @@ SettingPane::SettingPane(qint64 projectId, int tab, Lease<ProjectSettingControll
 }
 
 SettingPane::~SettingPane() = default;
+
+void SettingPane::setProjectDrawer(QWidget *drawer)
+{
+    _drawerColumn->addWidget(drawer, 1);
+}
 
 ProjectDetailController *SettingPane::_detail() const
 {

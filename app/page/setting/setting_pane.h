@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
+class QVBoxLayout;
+
 namespace vantrel {
 
 class ProjectDetailController;
@@ -49,12 +51,16 @@ public:
     QWidget *section(int tab);
     QWidget *currentSection() const;
     qint64 projectId() const { return _projectId; }
+    // The project's drawer under "项目信息", given by the project page that
+    // holds the pane (taken over).
+    void setProjectDrawer(QWidget *drawer);
 
     // The labels of the tabs: without "交付设置" for a fast project.
     static QStringList tabLabels(bool fast);
 
 private:
     ProjectDetailController *_detail() const;
+    QVBoxLayout *_drawerColumn = nullptr;
     void _update();
     QWidget *_makeSection(int tab);
 

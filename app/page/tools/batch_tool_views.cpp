@@ -1,12 +1,11 @@
 #include "page/tools/batch_tool_views.h"
 
 #include "iconfont/icon_font.h"
-#include "page/photo/photo_grid_view.h"
-#include "page/photo/photo_tab_pane.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_opener.h"
 #include "platform/platform_services.h"
 #include "widget/common_dialog.h"
+#include "widget/image_files.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -171,7 +170,7 @@ void openImportMenu(QWidget *owner, const QPoint &globalPos, const QString &file
                     std::function<void(const QStringList &files)> found)
 {
     QPointer<QWidget> self(owner);
-    PhotoTabPane::openUploadMenu(
+    ImageFiles::openMenu(
         owner, globalPos,
         [self, found] {
             FileDialogs *dialogs = platform::fileDialogs();
@@ -179,12 +178,12 @@ void openImportMenu(QWidget *owner, const QPoint &globalPos, const QString &file
                 return;
             dialogs->openFolder(QStringLiteral("选择文件夹"), {}, self, [self, found](const QString &path) {
                 if (self && !path.isEmpty())
-                    PhotoTabPane::scanFolder(self, path, QStringLiteral("未找到任何相应的图片文件"), found);
+                    ImageFiles::scanFolder(self, path, QStringLiteral("未找到任何相应的图片文件"), found);
             });
         },
         [self, found] {
             if (self)
-                PhotoTabPane::chooseImageFiles(self, [self, found](const QStringList &files) {
+                ImageFiles::choose(self, [self, found](const QStringList &files) {
                     if (self && !files.isEmpty())
                         found(files);
                 });
@@ -194,7 +193,7 @@ void openImportMenu(QWidget *owner, const QPoint &globalPos, const QString &file
 
 QStringList droppedPhotos(const QStringList &paths)
 {
-    return PhotoGridView::dropImageFiles(paths);
+    return ImageFiles::dropped(paths);
 }
 
 DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName, std::function<void()> closed)
