@@ -13,9 +13,9 @@
 #include "page/project/project_page.h"
 #include "page/project/group_tag_dialog.h"
 #include "page/setting/setting_list_dialog.h"
-#include "widget/clear_layout.h"
-#include "widget/flow_layout.h"
+#include "widget/add_tile.h"
 #include "widget/read_failed_view.h"
+#include "widget/tag_filter_bar.h"
 #include "widget/theme.h"
 
 #include <QAbstractItemView>
@@ -62,10 +62,9 @@ ProjectPane::ProjectPane(Source source, const QString &objectName, QWidget *pare
     layout->setSpacing(16);
     layout->addWidget(_buildToolRow());
 
-    _tagBar = new QWidget(this);
+    _tagBar = new TagFilterBar(QStringLiteral("projectTagChip"), this);
     _tagBar->setObjectName(QStringLiteral("projectTagBar"));
-    new FlowLayout(10, _tagBar);
-    _tagBar->layout()->setContentsMargins(0, 0, 0, 0);
+    connect(_tagBar, &TagFilterBar::chosen, this, [this](const ProjectGroupTag &tag) { _controller->selectTag(tag); });
     layout->addWidget(_tagBar);
 
     _resultLine = new QLabel(this);
@@ -185,14 +184,8 @@ QWidget *ProjectPane::_buildCreateFirst()
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->addStretch();
-    auto *tile = new QPushButton(QStringLiteral("+"));
+    QPushButton *tile = AddTile::make();
     tile->setObjectName(QStringLiteral("projectCreateTile"));
-    tile->setFixedSize(236, 236);
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
-                                       " font-size: 72px; font-weight: 200; }"
-                                       "QPushButton:hover { color: %3; background: rgba(0,230,75,0.12); }")
-                            .arg(Theme::surface().name(), Theme::secondaryText().name(), Theme::accent().name()));
     connect(tile, &QPushButton::clicked, this, &ProjectPane::startCreation);
     layout->addWidget(tile, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
@@ -226,7 +219,7 @@ void ProjectPane::_sync()
             _names->appendRow(item);
         }
     }
-    _syncTags();
+    _tagBar->setTags(_controller->projectGroupTagList(), _controller->tagId());
     const QStringList conditions = c.getSearchConditionHasNames();
     const bool empty = c.projects().isEmpty();
     _resultLine->setVisible(!empty && !conditions.isEmpty());
@@ -242,39 +235,6 @@ void ProjectPane::_sync()
         shown = Content::grid;
     }
     _stack->setCurrentIndex(int(shown));
-}
-
-void ProjectPane::_syncTags()
-{
-    const QList<ProjectGroupTag> &tags = _controller->projectGroupTagList();
-    QString signature = QString::number(_controller->tagId());
-    for (const ProjectGroupTag &tag : tags)
-        signature += QStringLiteral("|%1:%2:%3").arg(tag.id).arg(tag.title).arg(tag.count);
-    if (signature == _shownTags)
-        return;
-    _shownTags = signature;
-    QLayout *flow = _tagBar->layout();
-    clearLayout(flow, WidgetLifetime::endsNow);
-    _tagBar->setVisible(tags.size() > 1);
-    if (tags.size() <= 1)
-        return;
-    for (const ProjectGroupTag &tag : tags) {
-        QString text = QStringLiteral("#  ") + tag.title;
-        if (tag.id > 0)
-            text += QStringLiteral("  ") + QString::number(tag.count);
-        auto *chip = new QPushButton(text, _tagBar);
-        chip->setObjectName(QStringLiteral("projectTagChip"));
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setFixedHeight(32);
-        const bool selected = tag.id == _controller->tagId();
-        chip->setProperty("selected", selected);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
-                                           " padding: 0 14px; font-size: 13px; }")
-                                .arg(selected ? Theme::accent().name() : Theme::surfaceRaised().name(),
-                                     selected ? QStringLiteral("black") : QStringLiteral("white")));
-        connect(chip, &QPushButton::clicked, this, [this, tag] { _controller->selectTag(tag); });
-        flow->addWidget(chip);
-    }
 }
 
 void ProjectPane::_syncColumns()

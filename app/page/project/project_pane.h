@@ -16,6 +16,7 @@ class QStandardItemModel;
 namespace vantrel {
 
 class ReadFailedView;
+class TagFilterBar;
 
 class ProjectGridView;
 class ProjectMonthModel;
@@ -76,7 +77,6 @@ private:
     QWidget *_buildNotFound();
     QWidget *_buildCreateFirst();
     void _sync();
-    void _syncTags();
     void _syncColumns();
 
     ControllerLease _lease;
@@ -86,7 +86,7 @@ private:
     QLineEdit *_search = nullptr;
     QCompleter *_completer = nullptr;
     QStandardItemModel *_names = nullptr;
-    QWidget *_tagBar = nullptr;
+    TagFilterBar *_tagBar = nullptr;
     QLabel *_resultLine = nullptr;
     QStackedWidget *_stack = nullptr;
     ReadFailedView *_failed = nullptr;
@@ -94,7 +94,6 @@ private:
     ProjectMonthModel *_model = nullptr;
     ProjectGridView *_grid = nullptr;
     QStringList _shownNames;
-    QString _shownTags;
 };
 
 } // namespace vantrel

@@ -9,15 +9,14 @@
 #include "page/project/group_tag_dialog.h"
 #include "page/project_group/project_group_item.h"
 #include "page/project_group/project_group_page.h"
-#include "widget/project_group_tag_item.h"
 #include "page/setting/setting_list_dialog.h"
 #include "platform/stored_keys.h"
-#include "widget/clear_layout.h"
-#include "widget/flow_layout.h"
+#include "widget/add_tile.h"
 #include "widget/pane/pane_stack.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
+#include "widget/tag_filter_bar.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/welcome_tips.h"
@@ -69,10 +68,9 @@ ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
     layout->setSpacing(16);
     layout->addWidget(_buildToolRow());
 
-    _tagBar = new QWidget(this);
+    _tagBar = new TagFilterBar(QStringLiteral("groupTagChip"), this);
     _tagBar->setObjectName(QStringLiteral("groupTagBar"));
-    new FlowLayout(10, _tagBar);
-    _tagBar->layout()->setContentsMargins(0, 0, 0, 0);
+    connect(_tagBar, &TagFilterBar::chosen, this, [this](const ProjectGroupTag &tag) { _controller->selectTag(tag); });
     layout->addWidget(_tagBar);
 
     _resultLine = new QLabel(this);
@@ -157,9 +155,8 @@ QWidget *ProjectGroupPane::_buildEmpty(bool notFound)
         _notFoundText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 16px;"));
         layout->addWidget(_notFoundText);
     } else {
-        QPushButton *tile = groupPaneTile(QStringLiteral("+"), 236, 236, box);
+        QPushButton *tile = AddTile::make(box);
         tile->setObjectName(QStringLiteral("groupCreateFirst"));
-        tile->setStyleSheet(tile->styleSheet() + QStringLiteral("QPushButton { font-size: 72px; font-weight: 200; }"));
         connect(tile, &QPushButton::clicked, this, &ProjectGroupPane::showContentDialog);
         layout->addWidget(tile, 0, Qt::AlignHCenter);
         layout->addSpacing(16);
@@ -194,7 +191,7 @@ void ProjectGroupPane::_sync()
         return;
     const ProjectGroupController &c = *_controller;
     _author->setCurrentIndex(std::clamp(c.authorStatus(), 0, 1));
-    _syncTags();
+    _tagBar->setTags(_controller->projectGroupTagList(), _controller->tagId());
     const QStringList conditions = c.getSearchConditionHasNames();
     const bool empty = c.projectGroupList().isEmpty();
     _resultLine->setVisible(!empty && !conditions.isEmpty());
@@ -211,34 +208,6 @@ void ProjectGroupPane::_sync()
     }
     _stack->setCurrentIndex(int(shown));
     _syncList();
-}
-
-void ProjectGroupPane::_syncTags()
-{
-    const QList<ProjectGroupTag> &tags = _controller->projectGroupTagList();
-    QString signature = QString::number(_controller->tagId());
-    for (const ProjectGroupTag &tag : tags)
-        signature += QStringLiteral("|%1:%2:%3").arg(tag.id).arg(tag.title).arg(tag.count);
-    if (signature == _shownTags)
-        return;
-    _shownTags = signature;
-    QLayout *flow = _tagBar->layout();
-    clearLayout(flow, WidgetLifetime::endsNow);
-    _tagBar->setVisible(tags.size() > 1);
-    if (tags.size() <= 1)
-        return;
-    for (const ProjectGroupTag &tag : tags) {
-        ProjectGroupTagItem::Options options;
-        options.selected = tag.id == _controller->tagId();
-        options.tag = tag;
-        options.showCount = tag.id > 0;
-        options.count = tag.count;
-        options.borderColor = Theme::accent();
-        options.onTap = [this](const ProjectGroupTag &chosen) { _controller->selectTag(chosen); };
-        auto *chip = new ProjectGroupTagItem(options, _tagBar);
-        chip->setObjectName(QStringLiteral("groupTagChip"));
-        flow->addWidget(chip);
-    }
 }
 
 void ProjectGroupPane::_syncList()

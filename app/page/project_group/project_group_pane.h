@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class ReadFailedView;
+class TagFilterBar;
 
 class ProjectGroupItem;
 
@@ -64,13 +65,12 @@ private:
     QWidget *_buildToolRow();
     QWidget *_buildEmpty(bool notFound);
     void _sync();
-    void _syncTags();
     void _syncList();
 
     Lease<ProjectGroupController> _lease;
     QPointer<ProjectGroupController> _controller;
     QComboBox *_author = nullptr;
-    QWidget *_tagBar = nullptr;
+    TagFilterBar *_tagBar = nullptr;
     QLabel *_resultLine = nullptr;
     QStackedWidget *_stack = nullptr;
     ReadFailedView *_failed = nullptr;
@@ -79,7 +79,6 @@ private:
     QWidget *_listBody = nullptr;
     QVBoxLayout *_listLayout = nullptr;
     QHash<qint64, ProjectGroupItem *> _cards;
-    QString _shownTags;
     QString _shownList;
 };
 
