@@ -1,14 +1,13 @@
 #include "controller/auth/auth_controller.h"
 
+#include "service/cloud_put.h"
 #include "utils/city_list.h"
 
 #include "controller/home/home_controller.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "platform/registry.h"
-#include "qiniu/storage/qn_storage.h"
 #include "service/auth_service.h"
-#include "service/qiniu_service.h"
 #include "utils/clock.h"
 #include "widget/view_util.h"
 
@@ -583,22 +582,11 @@ void AuthController::uploadImage(const QString &path, std::function<void(std::op
     }
     const QString key = imageKey(home->photog()->id, Clock::now().toMSecsSinceEpoch(), path);
     const DialogHandle loading = ViewUtil::showLoading();
-    QiniuService().getUploadKey(this, [this, path, key, loading, done](QString token, const CallStatus &) {
-        if (token.isEmpty()) {
-            ViewUtil::hideLoading(loading);
+    CloudPut{_storageSetup, key}.file(path, this, [loading, done](std::optional<QString> stored) {
+        ViewUtil::hideLoading(loading);
+        if (!stored)
             ViewUtil::showGlobalInfoBar(QStringLiteral("图片上传失败"));
-            done(std::nullopt);
-            return;
-        }
-        QnPut{_storageSetup, token, key, {}}.file(path, this, [loading, done](const Outcome<PutResponse> &outcome) {
-            ViewUtil::hideLoading(loading);
-            if (outcome.ok() && outcome.value().key && !outcome.value().key->isEmpty()) {
-                done(*outcome.value().key);
-                return;
-            }
-            ViewUtil::showGlobalInfoBar(QStringLiteral("图片上传失败"));
-            done(std::nullopt);
-        });
+        done(stored);
     });
 }
 

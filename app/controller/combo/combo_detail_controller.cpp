@@ -2,7 +2,7 @@
 
 #include "controller/combo/showcase_order.h"
 #include "controller/combo/showcase_access.h"
-#include "qiniu/storage/qn_storage.h"
+#include "service/cloud_put.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
 #include "service/combo_sku_service.h"
@@ -10,7 +10,6 @@
 #include "service/combo_spec_val_service.h"
 #include "service/combo_tag_service.h"
 #include "service/photo_combo_service.h"
-#include "service/qiniu_service.h"
 #include "service/service_rules.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
@@ -610,30 +609,20 @@ void ComboDetailController::uploadCover(const QByteArray &bytes, std::function<v
         const QString key = coverKey(_combo.id, QUuid::createUuid().toString(QUuid::Id128), size.width(),
                                      size.height());
         const qint64 id = _combo.id;
-        QiniuService().getUploadKey(this, [this, bytes, key, id, loading, finish](QString token, const CallStatus &) {
-            const auto failed = [loading, finish] {
+        CloudPut{_storageSetup, key}.bytes(bytes, this, [this, key, id, loading, finish](std::optional<QString> stored) {
+            if (!stored) {
                 ViewUtil::hideLoading(loading);
                 ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
                 finish(false);
-            };
-            if (token.isEmpty()) {
-                failed();
                 return;
             }
-            QnPut{_storageSetup, token, key, {}}.bytes(bytes, this, [this, key, id, loading, finish,
-                                                                     failed](const Outcome<PutResponse> &outcome) {
-                if (!outcome.ok()) {
-                    failed();
-                    return;
-                }
-                ComboService().uploadCover(key, id, this, [id, loading, finish](bool ok, const CallStatus &) {
-                    ViewUtil::hideLoading(loading);
-                    if (ok)
-                        bus().emitEvent(Events::comboUpdated, id);
-                    else
-                        ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
-                    finish(ok);
-                });
+            ComboService().uploadCover(key, id, this, [id, loading, finish](bool ok, const CallStatus &) {
+                ViewUtil::hideLoading(loading);
+                if (ok)
+                    bus().emitEvent(Events::comboUpdated, id);
+                else
+                    ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
+                finish(ok);
             });
         });
     });

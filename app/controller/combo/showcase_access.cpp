@@ -2,7 +2,7 @@
 
 #include "controller/main/main_controller.h"
 #include "qiniu/storage/qn_storage.h"
-#include "service/qiniu_service.h"
+#include "service/cloud_put.h"
 #include "widget/view_util.h"
 
 #include <QFileInfo>
@@ -45,24 +45,11 @@ void ShowcaseMarkUpload::put(QObject *context, const std::function<void(Storage 
                              const QString &key, std::function<void(std::optional<QString>)> done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    QiniuService().getUploadKey(context, [context, setup, file, key, loading, done](QString token, const CallStatus &) {
-        const auto failed = [loading, done] {
-            ViewUtil::hideLoading(loading);
+    CloudPut{setup, key}.file(file, context, [loading, done](std::optional<QString> stored) {
+        ViewUtil::hideLoading(loading);
+        if (!stored)
             ViewUtil::showGlobalInfoBar({}, QStringLiteral("水印上传失败"));
-            done(std::nullopt);
-        };
-        if (token.isEmpty()) {
-            failed();
-            return;
-        }
-        QnPut{setup, token, key, {}}.file(file, context, [loading, done, failed](const Outcome<PutResponse> &outcome) {
-            if (!outcome.ok() || !outcome.value().key || outcome.value().key->isEmpty()) {
-                failed();
-                return;
-            }
-            ViewUtil::hideLoading(loading);
-            done(*outcome.value().key);
-        });
+        done(stored);
     });
 }
 

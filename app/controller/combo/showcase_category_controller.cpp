@@ -5,12 +5,11 @@
 #include "controller/home/home_controller.h"
 #include "platform/event_bus.h"
 #include "model/photog.h"
-#include "qiniu/storage/qn_storage.h"
+#include "service/cloud_put.h"
 #include "service/combo_category_service.h"
 #include "service/combo_tag_service.h"
 #include "service/portfolio_category_service.h"
 #include "service/portfolio_tag_service.h"
-#include "service/qiniu_service.h"
 #include "utils/clock.h"
 #include "widget/view_util.h"
 
@@ -240,25 +239,12 @@ void ShowcaseCategoryController::uploadCover(const QByteArray &jpeg, std::functi
             studio = home->photog()->id;
     const QString key = coverKey(_kind, studio, Clock::now().toMSecsSinceEpoch());
     const DialogHandle loading = ViewUtil::showLoading();
-    QiniuService().getUploadKey(this, [this, jpeg, key, loading, done](QString token, const CallStatus &) {
-        const auto failed = [loading, done] {
-            // The loading indicator closes; the edit dialog keeps its input.
-            ViewUtil::hideLoading(loading);
+    CloudPut{_storageSetup, key}.bytes(jpeg, this, [loading, done](std::optional<QString> stored) {
+        // The loading indicator closes; on a failure the edit dialog keeps its input.
+        ViewUtil::hideLoading(loading);
+        if (!stored)
             ViewUtil::showGlobalInfoBar({}, QStringLiteral("封面上传失败"));
-            done(std::nullopt);
-        };
-        if (token.isEmpty()) {
-            failed();
-            return;
-        }
-        QnPut{_storageSetup, token, key, {}}.bytes(jpeg, this, [loading, done, failed](const Outcome<PutResponse> &outcome) {
-            if (!outcome.ok() || !outcome.value().key || outcome.value().key->isEmpty()) {
-                failed();
-                return;
-            }
-            ViewUtil::hideLoading(loading);
-            done(*outcome.value().key);
-        });
+        done(stored);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "controller/home/home_controller.h"
 #include "model/json.h"
 #include "qiniu/storage/qn_storage.h"
-#include "service/qiniu_service.h"
+#include "service/cloud_put.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "utils/image/image_scaler.h"
@@ -145,19 +145,7 @@ qint64 ShowcaseRules::studioId()
 void ShowcaseRules::put(QObject *context, const QString &key, const QByteArray &bytes,
                         std::function<void(std::optional<QString>)> done)
 {
-    QiniuService().getUploadKey(context, [context, key, bytes, done](QString token, const CallStatus &) {
-        if (token.isEmpty()) {
-            done(std::nullopt);
-            return;
-        }
-        QnPut{showcaseStorageSetup(), token, key, {}}.bytes(bytes, context, [done](const Outcome<PutResponse> &outcome) {
-            // An answer without a key stored nothing we could save.
-            if (!outcome.ok() || !outcome.value().key || outcome.value().key->isEmpty())
-                done(std::nullopt);
-            else
-                done(outcome.value().key);
-        });
-    });
+    CloudPut{showcaseStorageSetup(), key}.bytes(bytes, context, std::move(done));
 }
 
 void ShowcaseRules::compressAndPut(QObject *context, const QString &file, qint64 pixelCap, const QString &key,

@@ -4,9 +4,8 @@
 #include "controller/main/main_controller.h"
 #include "platform/platform_services.h"
 #include "platform/url_opener.h"
-#include "qiniu/storage/qn_storage.h"
 #include "service/back_music_service.h"
-#include "service/qiniu_service.h"
+#include "service/cloud_put.h"
 #include "model/decimal_text.h"
 #include "model/picking_settings.h"
 #include "model/project_base.h"
@@ -130,14 +129,7 @@ void SettingStateController::putWatermark(const QString &file, qint64 number,
     }
     const QString key =
         watermarkKey(file, number, Clock::now().toMSecsSinceEpoch(), size.width(), size.height(), folder);
-    QiniuService().getUploadKey(this, [this, file, key, done](QString token, const CallStatus &) {
-        QnPut{_storageSetup, token, key, {}}.file(file, this, [done](const Outcome<PutResponse> &outcome) {
-            if (outcome.ok() && outcome.value().key && !outcome.value().key->isEmpty())
-                done(*outcome.value().key);
-            else
-                done(std::nullopt);
-        });
-    });
+    CloudPut{_storageSetup, key}.file(file, this, std::move(done));
 }
 
 namespace {

@@ -10,7 +10,7 @@
 #include "qiniu/storage/qn_storage.h"
 #include <QCoreApplication>
 #include "service/api_session.h"
-#include "service/qiniu_service.h"
+#include "service/cloud_put.h"
 #include "service/staff_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
@@ -193,23 +193,20 @@ void StaffInfoDialog::uploadAvatar(const QString &path, const Staff &staff)
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     const QString key = avatarKey(staff.id, Clock::now().toMSecsSinceEpoch(), path);
     QObject *app = QCoreApplication::instance();
-    QiniuService().getUploadKey(app, [app, path, key, loading](QString token, const CallStatus &) {
-        QnPut{staffInfoStorageSetup(), token, key, {}}.file(path, app, [app, loading](const Outcome<PutResponse> &outcome) {
-            const bool put = outcome.ok() && outcome.value().key && !outcome.value().key->isEmpty();
-            if (!put) {
-                ViewUtil::hideLoadingDialog(loading);
-                ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败"));
+    CloudPut{staffInfoStorageSetup(), key}.file(path, app, [app, loading](std::optional<QString> stored) {
+        if (!stored) {
+            ViewUtil::hideLoadingDialog(loading);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败"));
+            return;
+        }
+        StaffService().updateInfo(*stored, app, [loading](bool ok, const CallStatus &) {
+            ViewUtil::hideLoadingDialog(loading);
+            if (!ok)
                 return;
-            }
-            StaffService().updateInfo(*outcome.value().key, app, [loading](bool ok, const CallStatus &) {
-                ViewUtil::hideLoadingDialog(loading);
-                if (!ok)
-                    return;
-                // The account is read again; this dialog shows the new
-                // avatar from the record, only now that it is saved.
-                bus().emitEvent(Events::photogUpdated);
-                ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {}, InfoBarSeverity::success);
-            });
+            // The account is read again; this dialog shows the new
+            // avatar from the record, only now that it is saved.
+            bus().emitEvent(Events::photogUpdated);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {}, InfoBarSeverity::success);
         });
     });
 }
