@@ -1,6 +1,5 @@
 #include "page/customer/customer_detail_pane.h"
 
-#include "page/schedule/plan_list_dialogs.h"
 
 #include "controller/customer/customer_util.h"
 #include "page/customer/customer_consume_edit_dialog.h"
@@ -244,9 +243,7 @@ bool CustomerDetailPane::open(const QString &tag, const Customer &customer, std:
 
 std::function<void(QWidget *, const Customer &)> &CustomerDetailPane::planListScreen()
 {
-    static std::function<void(QWidget *, const Customer &)> screen = [](QWidget *context, const Customer &customer) {
-        CustomerPlanListDialog::open(context, customer);
-    };
+    static std::function<void(QWidget *, const Customer &)> screen;
     return screen;
 }
 

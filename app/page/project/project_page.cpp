@@ -5,6 +5,7 @@
 #include "page/photo/wait_select_drawer.h"
 #include "page/photo/wait_select_pane.h"
 
+#include "page/wallet/wallet_dialogs.h"
 #include "platform/event_bus.h"
 #include "page/project/project_drawer.h"
 #include "page/project/project_title_bar.h"
@@ -28,6 +29,12 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+// An order's "项目详情" opens this page.
+const bool orderProjectScreenSet = [] {
+    OrderInfoDialog::projectScreen() = [](const Project &project) { ProjectPage::open(project); };
+    return true;
+}();
 
 namespace {
 

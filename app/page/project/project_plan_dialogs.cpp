@@ -3,7 +3,6 @@
 #include "controller/project/project_detail_controller.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
-#include "page/schedule/plan_dialogs.h"
 #include "service/schedule_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
@@ -311,11 +310,20 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
     column->setSpacing(16);
     _card = new PlanCard(_plan, PlanCard::Marker::none);
     column->addWidget(_card);
-    connect(_card, &PlanCard::clicked, this, [this] { PlanDetailDialog::open(this, _plan); });
+    connect(_card, &PlanCard::clicked, this, [this] {
+        if (planScreen())
+            planScreen()(this, _plan);
+    });
     auto *unbind = MessageDialog::makeButton(QStringLiteral("解除绑定"), false, 38);
     _unbind = unbind;
     column->addWidget(unbind);
     connect(unbind, &QPushButton::clicked, this, &ProjectPlanDialog::unbind);
+}
+
+std::function<void(QWidget *, const Plan &)> &ProjectPlanDialog::planScreen()
+{
+    static std::function<void(QWidget *, const Plan &)> screen;
+    return screen;
 }
 
 void ProjectPlanDialog::unbind()

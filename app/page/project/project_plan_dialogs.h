@@ -105,6 +105,9 @@ public:
     explicit ProjectPlanDialog(ProjectDetailController *controller, QWidget *parent = nullptr);
 
     static DialogHandle open(QWidget *context, ProjectDetailController *controller);
+    // The plan's detail, opened by a press on the card; set by the schedule's
+    // screens.
+    static std::function<void(QWidget *context, const Plan &plan)> &planScreen();
 
     PlanCard *card() const { return _card; }
     QAbstractButton *unbindButton() const { return _unbind; }

@@ -2,6 +2,7 @@
 
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_util.h"
+#include "page/project/project_plan_dialogs.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "page/combo/combo_dialogs.h"
@@ -40,6 +41,12 @@
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
+
+// A project's bound plan shows its detail here.
+const bool projectPlanScreenSet = [] {
+    ProjectPlanDialog::planScreen() = [](QWidget *context, const Plan &plan) { PlanDetailDialog::open(context, plan); };
+    return true;
+}();
 
 std::function<bool(PermissionKey)> &planPermissionTest()
 {

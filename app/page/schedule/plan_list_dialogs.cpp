@@ -2,6 +2,7 @@
 
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_util.h"
+#include "page/customer/customer_detail_pane.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "page/schedule/plan_detail_item.h"
@@ -32,6 +33,14 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+// The customer page's plan list is the customer's one of these lists.
+const bool customerPlanListSet = [] {
+    CustomerDetailPane::planListScreen() = [](QWidget *context, const Customer &customer) {
+        CustomerPlanListDialog::open(context, customer);
+    };
+    return true;
+}();
 
 namespace {
 

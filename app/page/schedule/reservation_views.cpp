@@ -3,6 +3,7 @@
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_util.h"
 #include "controller/wallet/order_money_actions.h"
+#include "page/wallet/wallet_order_panes.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "page/setting/msg_close_tips.h"
@@ -42,6 +43,14 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+// The wallet's reservation orders show their detail here.
+const bool walletReservationDetailSet = [] {
+    WalletReservationPane::detailScreen() = [](QWidget *context, const Reservation &reservation) {
+        ReservationDetailDialog::open(context, reservation);
+    };
+    return true;
+}();
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "controller/wallet/order_money_actions.h"
 #include "controller/wallet/wallet_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/project/project_page.h"
 #include "widget/wallet_widgets.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
@@ -198,6 +197,12 @@ QString OrderInfoDialog::copyText(const ProjectOrder &order, const Photog *studi
     return lines.join(QLatin1Char('\n'));
 }
 
+std::function<void(const Project &)> &OrderInfoDialog::projectScreen()
+{
+    static std::function<void(const Project &)> screen;
+    return screen;
+}
+
 DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, bool showProject,
                                    std::function<void(qint64 payWay)> onWithdraw)
 {
@@ -229,8 +234,8 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
                     ViewUtil::showGlobalInfoBar(QStringLiteral("项目查找失败"));
                 else if (project->statusRemoved != 0)
                     ViewUtil::showGlobalInfoBar(QStringLiteral("项目已删除"));
-                else if (self)
-                    ProjectPage::open(*project);
+                else if (self && projectScreen())
+                    projectScreen()(*project);
             });
         });
         head->addWidget(link);

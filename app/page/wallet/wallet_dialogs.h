@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/photog.h"
+#include "model/project.h"
 #include "model/project_order.h"
 #include "model/reservation.h"
 #include "widget/dialog_handle.h"
@@ -25,6 +26,8 @@ class OrderInfoDialog
 public:
     static DialogHandle open(QWidget *context, const ProjectOrder &order, bool showProject,
                              std::function<void(qint64 payWay)> onWithdraw);
+    // What "项目详情" opens for the order's project; set by the project page.
+    static std::function<void(const Project &project)> &projectScreen();
 
     static QString typeText(qint64 type);
     static QString payWayText(qint64 payWay);

@@ -1,6 +1,5 @@
 #include "page/wallet/wallet_order_panes.h"
 
-#include "page/schedule/reservation_views.h"
 
 #include "controller/main/main_controller.h"
 #include "controller/wallet/order_money_actions.h"
@@ -652,11 +651,18 @@ QWidget *WalletReservationPane::buildRow(int i)
     return row;
 }
 
+std::function<void(QWidget *, const Reservation &)> &WalletReservationPane::detailScreen()
+{
+    static std::function<void(QWidget *, const Reservation &)> screen;
+    return screen;
+}
+
 void WalletReservationPane::showInfo(int row)
 {
     if (row < 0 || row >= _reservations.size())
         return;
-    ReservationDetailDialog::open(this, _reservations[row]);
+    if (detailScreen())
+        detailScreen()(this, _reservations[row]);
 }
 
 void WalletReservationPane::pressRefund(int row)

@@ -155,6 +155,8 @@ class WalletReservationPane : public WalletOrderPane
     Q_OBJECT
 public:
     explicit WalletReservationPane(QWidget *parent = nullptr);
+    // The reservation's detail ("详情" of a row); set by the schedule's screens.
+    static std::function<void(QWidget *context, const Reservation &reservation)> &detailScreen();
 
     const QList<Reservation> &reservations() const { return _reservations; }
     void showInfo(int row);
