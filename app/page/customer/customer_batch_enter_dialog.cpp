@@ -187,8 +187,7 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     layout->setSpacing(14);
 
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("批量登记客户"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    auto *title = Theme::label(QStringLiteral("批量登记客户"), 20, Theme::text(), true);
     auto *info = new QLabel(QStringLiteral("ⓘ"));
     info->setToolTip(QStringLiteral("·应避免姓名为空，否则将无法正常导入;\n"
                                     "·手机号等信息重复时，不会自动去重，会生成一条新的客户信息，可前往客户管理自行合并;\n"

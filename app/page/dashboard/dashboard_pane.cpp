@@ -345,7 +345,7 @@ QWidget *DashboardPane::_tools()
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setFixedHeight(88 + 8);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    strip->setStyleSheet(Theme::transparentScrollStyle());
     auto *tiles = new QWidget;
     tiles->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *row = new QHBoxLayout(tiles);
