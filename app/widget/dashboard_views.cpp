@@ -8,13 +8,6 @@
 
 namespace vantrel {
 
-QLabel *DashboardViews::label(const QString &text, const QString &style)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(style);
-    return label;
-}
-
 namespace {
 
 void dashboardShowItems(QLayout *layout)

@@ -11,8 +11,6 @@ namespace vantrel {
 class DashboardViews
 {
 public:
-    // A label with its style sheet.
-    static QLabel *label(const QString &text, const QString &style);
     // Shows the widgets just added to the layout (unless hidden on purpose)
     // and places them now: no frame draws a new widget at its first
     // position, over its neighbours, before the layout ran.

@@ -205,4 +205,40 @@ void Theme::apply(QApplication *app)
     ControlGuards::install(app);
 }
 
+// look-c
+QColor Theme::accentAt(qreal opacity)
+{
+    QColor c = accent();
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QColor Theme::cardBackground() { return QColor::fromRgba(0xFF1C1C1F); }
+QColor Theme::popupBackground() { return QColor::fromRgba(0xFF2A2A2D); }
+QColor Theme::canvasBackground() { return QColor::fromRgba(0xFF141416); }
+
+QLabel *Theme::chip(const QString &text, int pixelSize, const QColor &colour, const QColor &fill, int radius,
+                    const QString &padding, QWidget *parent)
+{
+    auto *chip = label(text, pixelSize, colour, false, parent);
+    chip->setStyleSheet(QStringLiteral("color: %1; %2 padding: %3;").arg(rgba(colour), fillStyle(fill, radius), padding));
+    return chip;
+}
+
+QString Theme::span(const QString &text, const QColor &colour)
+{
+    // Rich text reads "#rrggbb", or "#aarrggbb" for a tint.
+    const QString name = colour.alpha() == 255 ? colour.name() : colour.name(QColor::HexArgb);
+    return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(name, text);
+}
+
+QLabel *Theme::linkLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent)
+{
+    auto *link = label(text, pixelSize, colour, false, parent);
+    QFont font = link->font();
+    font.setUnderline(true);
+    link->setFont(font);
+    return link;
+}
+
 } // namespace vantrel

@@ -79,6 +79,24 @@ public:
     static QString styleSheet();
     // Installs the style, palette, style sheet and font on the application.
     static void apply(QApplication *app);
+
+    // look-c
+    // The accent at the given opacity, for the outlines and tints of
+    // accent controls.
+    static QColor accentAt(qreal opacity);
+    static QColor cardBackground();   // 0xFF1C1C1F, the cards of a detail page
+    static QColor popupBackground();  // 0xFF2A2A2D, pickers and menus over a pane
+    static QColor canvasBackground(); // 0xFF141416, behind photos being arranged
+    // A chip: a label in colour on a rounded fill, padded by padding
+    // ("1px 6px").
+    static QLabel *chip(const QString &text, int pixelSize, const QColor &colour, const QColor &fill, int radius,
+                        const QString &padding, QWidget *parent = nullptr);
+    // Rich text in colour, for a part of a label's text; text is markup
+    // already (escape what comes from outside).
+    static QString span(const QString &text, const QColor &colour);
+    // An underlined label, for the texts that open something.
+    static QLabel *linkLabel(const QString &text, int pixelSize = bodyFontSize(), const QColor &colour = Theme::accent(),
+                             QWidget *parent = nullptr);
 };
 
 } // namespace vantrel

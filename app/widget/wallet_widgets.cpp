@@ -9,12 +9,7 @@ namespace vantrel {
 
 QLabel *WalletWidgets::label(const QString &text, int size, const QColor &color, bool bold)
 {
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return label;
+    return Theme::label(text, size, color, bold);
 }
 
 WalletClickArea::WalletClickArea(std::function<void()> onClick, QWidget *parent)

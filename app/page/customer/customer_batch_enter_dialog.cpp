@@ -187,8 +187,7 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     layout->setSpacing(14);
 
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("批量登记客户"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    auto *title = Theme::label(QStringLiteral("批量登记客户"), 20, Theme::text(), true);
     auto *info = new QLabel(QStringLiteral("ⓘ"));
     info->setToolTip(QStringLiteral("·应避免姓名为空，否则将无法正常导入;\n"
                                     "·手机号等信息重复时，不会自动去重，会生成一条新的客户信息，可前往客户管理自行合并;\n"
@@ -218,7 +217,8 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
             service->openUrl(QUrl(MyStrings::customerBatchEnterTemplateFile()));
     });
     download->setProperty("accent", true);
-    download->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: #101012; padding: 0 18px; }"));
+    download->setStyleSheet(QStringLiteral("QPushButton { %1 %2 padding: 0 18px; }")
+                                .arg(Theme::fillStyle(Theme::accent()), Theme::textStyle(Theme::pageBackground())));
     auto *downloadRow = new QHBoxLayout;
     downloadRow->addWidget(download);
     downloadRow->addStretch();
@@ -229,18 +229,19 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     zone->setObjectName(QStringLiteral("customerBatchEnterDropZone"));
     zone->setCursor(Qt::PointingHandCursor);
     zone->setMinimumHeight(220);
-    zone->setStyleSheet(QStringLiteral("QPushButton#customerBatchEnterDropZone { border: 1px dashed rgba(255,255,255,90);"
+    zone->setStyleSheet(QStringLiteral("QPushButton#customerBatchEnterDropZone { border: 1px dashed %1;"
                                        " border-radius: 8px; background: transparent; }"
-                                       "QPushButton#customerBatchEnterDropZone:hover { border-color: #00E64B; }"));
+                                       "QPushButton#customerBatchEnterDropZone:hover { border-color: %2; }")
+                            .arg(Theme::css(Theme::whiteAt(90 / 255.0)), Theme::css(Theme::accent())));
     auto *zoneLayout = new QVBoxLayout(zone);
     zoneLayout->setAlignment(Qt::AlignCenter);
     auto *sheetPicture = new QLabel(QStringLiteral("XLSX"));
     sheetPicture->setAlignment(Qt::AlignCenter);
     sheetPicture->setFixedSize(64, 72);
-    sheetPicture->setStyleSheet(QStringLiteral("background: #1D6F42; color: white; border-radius: 6px; font-weight: bold;"));
-    auto *zoneText = new QLabel(QStringLiteral("点击或拖入 <span style=\"color:#00E64B\">Excel</span> 文件上传"));
+    sheetPicture->setStyleSheet(Theme::fillStyle(QColor(0x1D6F42), 6) + Theme::textStyle(Theme::text(), 0, true));
+    auto *zoneText = new QLabel(QStringLiteral("点击或拖入 <span style=\"color:%1\">Excel</span> 文件上传").arg(Theme::accent().name()));
     auto *zoneTip = new QLabel(QStringLiteral("选择后缀为[%1]的文件").arg(CustomerBatchEnterController::fileExtensions().join(QStringLiteral(", "))));
-    zoneTip->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); font-size: 12px;"));
+    Theme::styleLabel(zoneTip, 12, Theme::whiteAt(150 / 255.0));
     for (QLabel *label : {sheetPicture, zoneText, zoneTip}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         zoneLayout->addWidget(label, 0, Qt::AlignHCenter);
@@ -260,13 +261,13 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     auto *summaryRow = new QHBoxLayout;
     _summary = new QLabel;
     _file = new QLabel;
-    _file->setStyleSheet(QStringLiteral("color: #00E64B; text-decoration: underline;"));
+    _file->setStyleSheet(Theme::textStyle(Theme::accent()) + QStringLiteral(" text-decoration: underline;"));
     summaryRow->addWidget(_summary);
     summaryRow->addStretch();
     summaryRow->addWidget(_file);
     rowsLayout->addLayout(summaryRow);
     _note = new QLabel;
-    _note->setStyleSheet(QStringLiteral("color: #FFA940;"));
+    _note->setStyleSheet(Theme::textStyle(QColor(0xFFA940)));
     rowsLayout->addWidget(_note);
 
     _model = new CustomerBatchEnterModel(_lease.get(), this);
@@ -277,7 +278,8 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     _table->verticalHeader()->setDefaultSectionSize(44);
     _table->setShowGrid(false);
     _table->setStyleSheet(QStringLiteral("QTableView { border: none; background: transparent; }"
-                                         "QTableView::item { border-bottom: 1px solid rgba(255,255,255,25); }"));
+                                         "QTableView::item { border-bottom: 1px solid %1; }")
+                              .arg(Theme::css(Theme::whiteAt(25 / 255.0))));
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setSelectionMode(QAbstractItemView::MultiSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -317,8 +319,9 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     _showErrors = new CommonButton(QStringLiteral("显示错误提示"), nullptr, [this] { showErrorTips(); });
     _back = new CommonButton(QStringLiteral("返回"), nullptr, [this] { controller()->reset(); });
     _import = new CommonButton(QStringLiteral("立即导入"), nullptr, [this] { confirmImport(); });
-    _import->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: #101012; padding: 0 18px; }"
-                                          "QPushButton:disabled { background: rgba(0,230,75,80); }"));
+    _import->setStyleSheet(QStringLiteral("QPushButton { %1 %2 padding: 0 18px; } QPushButton:disabled { %3 }")
+                               .arg(Theme::fillStyle(Theme::accent()), Theme::textStyle(Theme::pageBackground()),
+                                    Theme::fillStyle(Theme::accentAt(80 / 255.0))));
     buttons->addWidget(_removeNotValid);
     buttons->addStretch();
     buttons->addWidget(_showErrors);

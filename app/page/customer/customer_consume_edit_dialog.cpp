@@ -55,7 +55,7 @@ CustomerConsumeEditDialog::CustomerConsumeEditDialog(CustomerDetailController *c
     _title->setMaxLength(100);
     _title->setFixedHeight(34);
     grid->addWidget(_title, 0, 1);
-    _titleError = CustomerWidgets::label({}, this, Theme::error(), 12);
+    _titleError = Theme::label({}, 12, Theme::error(), false, this);
     grid->addWidget(_titleError, 1, 1);
     connect(_title, &QLineEdit::textEdited, this, [this](const QString &text) {
         CustomerConsumeForm::record().title = text;
@@ -102,9 +102,9 @@ CustomerConsumeEditDialog::CustomerConsumeEditDialog(CustomerDetailController *c
     _amount->setFixedHeight(34);
     TypingLimit::apply(_amount, TypingLimit::amount(), 8);
     amountRow->addWidget(_amount, 1);
-    amountRow->addWidget(CustomerWidgets::label(QStringLiteral("元"), this, Theme::secondaryText()));
+    amountRow->addWidget(Theme::label(QStringLiteral("元"), 14, Theme::secondaryText(), false, this));
     grid->addLayout(amountRow, 6, 1);
-    _amountError = CustomerWidgets::label({}, this, Theme::error(), 12);
+    _amountError = Theme::label({}, 12, Theme::error(), false, this);
     grid->addWidget(_amountError, 7, 1);
     connect(_amount, &QLineEdit::textEdited, this, [this](const QString &text) {
         CustomerConsumeForm::setAmountText(text);

@@ -52,13 +52,13 @@ QFrame *detailCard(const QString &title, QWidget *parent, QHBoxLayout **header =
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("detailCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#detailCard { background: #1C1C1F; border-radius: 8px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#detailCard { %1 }").arg(Theme::fillStyle(Theme::cardBackground(), 8)));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
     if (!title.isEmpty()) {
         auto *row = new QHBoxLayout;
-        row->addWidget(CustomerWidgets::label(title, card, Theme::text(), 16, true));
+        row->addWidget(Theme::label(title, 16, Theme::text(), true, card));
         row->addStretch();
         column->addLayout(row);
         if (header)
@@ -67,25 +67,15 @@ QFrame *detailCard(const QString &title, QWidget *parent, QHBoxLayout **header =
     return card;
 }
 
+// The level, filled with the accent, or a tag, outlined.
 QLabel *detailChip(const QString &text, bool filled, QWidget *parent)
 {
-    auto *chip = new QLabel(text, parent);
-    chip->setFont(Theme::font(12));
-    chip->setStyleSheet(filled ? QStringLiteral("QLabel { background: #00E64B; color: black; border-radius: 11px;"
-                                                " padding: 2px 10px; }")
-                               : QStringLiteral("QLabel { color: white; border: 1px solid rgba(255,255,255,0.4);"
-                                                " border-radius: 11px; padding: 1px 10px; }"));
+    if (filled)
+        return Theme::chip(text, 12, Qt::black, Theme::accent(), 11, QStringLiteral("2px 10px"), parent);
+    auto *chip = Theme::label(text, 12, Theme::text(), false, parent);
+    chip->setStyleSheet(QStringLiteral("QLabel { %1 border: 1px solid %2; border-radius: 11px; padding: 1px 10px; }")
+                            .arg(Theme::textStyle(Theme::text()), Theme::css(Theme::whiteAt(0.4))));
     return chip;
-}
-
-// The orange marker of a birthday in the coming days.
-QLabel *detailBirthdayMarker(QWidget *parent)
-{
-    auto *marker = new QLabel(QStringLiteral("生日"), parent);
-    marker->setFont(Theme::font(12));
-    marker->setStyleSheet(QStringLiteral("QLabel { background: #FF9500; color: black; border-radius: 9px;"
-                                         " padding: 1px 8px; }"));
-    return marker;
 }
 
 QPushButton *detailMoreButton(QWidget *parent)
@@ -94,8 +84,9 @@ QPushButton *detailMoreButton(QWidget *parent)
     more->setToolTip(QStringLiteral("加载更多"));
     more->setCursor(Qt::PointingHandCursor);
     more->setFixedSize(36, 28);
-    more->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent;"
-                                       " font-size: 18px; } QPushButton:disabled { color: #555; }"));
+    more->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; }"
+                                       " QPushButton:disabled { color: #555; }")
+                            .arg(Theme::textStyle(Theme::text(), 18)));
     return more;
 }
 
@@ -269,7 +260,7 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     barRow->setContentsMargins(0, 0, 16, 0);
     barRow->setSpacing(10);
     barRow->addWidget(new HomeBtn(bar));
-    barRow->addWidget(CustomerWidgets::label(QStringLiteral("客户详情"), bar, Theme::text(), 16, true));
+    barRow->addWidget(Theme::label(QStringLiteral("客户详情"), 16, Theme::text(), true, bar));
     barRow->addStretch();
     const struct
     {
@@ -313,22 +304,22 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
             planListScreen()(this, _controller->srcCustomer());
     }, body);
     planCard->setObjectName(QStringLiteral("detailCard"));
-    planCard->setStyleSheet(QStringLiteral("QFrame#detailCard { background: #1C1C1F; border-radius: 8px; }"));
+    planCard->setStyleSheet(QStringLiteral("QFrame#detailCard { %1 }").arg(Theme::fillStyle(Theme::cardBackground(), 8)));
     auto *planRow = new QHBoxLayout(planCard);
     planRow->setContentsMargins(20, 16, 20, 16);
-    planRow->addWidget(CustomerWidgets::label(QStringLiteral("档期计划"), planCard, Theme::text(), 16, true));
+    planRow->addWidget(Theme::label(QStringLiteral("档期计划"), 16, Theme::text(), true, planCard));
     planRow->addSpacing(16);
-    _planTotal = CustomerWidgets::label(QStringLiteral("0"), planCard, Theme::text(), 22, true);
+    _planTotal = Theme::label(QStringLiteral("0"), 22, Theme::text(), true, planCard);
     planRow->addWidget(_planTotal);
     planRow->addSpacing(12);
-    _planToday = CustomerWidgets::label(QStringLiteral("<span style=\"color:#00E64B\">今天 </span>有计划"), planCard,
-                             Theme::text(), 12);
+    _planToday = Theme::label(QStringLiteral("<span style=\"color:%1\">今天 </span>有计划").arg(Theme::accent().name()), 12,
+                              Theme::text(), false, planCard);
     _planToday->setTextFormat(Qt::RichText);
-    _planToday->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(255,255,255,0.3); border-radius: 10px;"
-                                             " padding: 1px 8px; }"));
+    _planToday->setStyleSheet(QStringLiteral("QLabel { %1 border: 1px solid %2; border-radius: 10px; padding: 1px 8px; }")
+                                  .arg(Theme::textStyle(Theme::text()), Theme::css(Theme::disabledText())));
     planRow->addWidget(_planToday);
     planRow->addStretch();
-    planRow->addWidget(CustomerWidgets::label(QStringLiteral("\u203A"), planCard, Theme::secondaryText(), 20));
+    planRow->addWidget(Theme::label(QStringLiteral("\u203A"), 20, Theme::secondaryText(), false, planCard));
     _planCard = planCard;
     _planCard->setVisible(CustomerDetailController::maySeePlans());
     left->addWidget(_planCard);
@@ -337,7 +328,7 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     QFrame *consumeCard = detailCard(QStringLiteral("消费记录"), body, &consumeHeader);
     auto *add = new CommonButton(QStringLiteral("添加记录"), nullptr, [this] { addRecord(); }, 30, {}, consumeCard);
     consumeHeader->addWidget(add);
-    _totals = CustomerWidgets::label({}, consumeCard, Theme::secondaryText(), 14);
+    _totals = Theme::label({}, 14, Theme::secondaryText(), false, consumeCard);
     _totals->setTextFormat(Qt::RichText);
     consumeCard->layout()->addWidget(_totals);
     _consumeHost = new QWidget;
@@ -452,7 +443,7 @@ void CustomerDetailPane::_buildBase()
     info->setSpacing(10);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(10);
-    auto *name = CustomerWidgets::label(customer.nickname, content, Theme::text(), 22, true);
+    auto *name = Theme::label(customer.nickname, 22, Theme::text(), true, content);
     nameRow->addWidget(name);
     nameRow->addWidget(new DetailColorDot(CustomerUtil::markColor(customer.colorMarkColor), content));
     nameRow->addStretch();
@@ -471,8 +462,8 @@ void CustomerDetailPane::_buildBase()
     const auto line = [&](const QString &label, const QString &value) {
         auto *lineRow = new QHBoxLayout;
         lineRow->setSpacing(6);
-        lineRow->addWidget(CustomerWidgets::label(label, content, Theme::secondaryText()));
-        auto *text = CustomerWidgets::label(value, content);
+        lineRow->addWidget(Theme::label(label, 14, Theme::secondaryText(), false, content));
+        auto *text = Theme::label(value, 14, Theme::text(), false, content);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lineRow->addWidget(text);
         info->addLayout(lineRow);
@@ -495,17 +486,18 @@ void CustomerDetailPane::_buildBase()
     phone->addStretch();
     QHBoxLayout *birthday = line(QStringLiteral("生日："), CustomerUtil::birthdayText(customer.birthday));
     if (_summary && customer.id && _summary->isBirthday(*customer.id))
-        birthday->addWidget(detailBirthdayMarker(content));
+        // The orange marker of a birthday in the coming days.
+        birthday->addWidget(Theme::chip(QStringLiteral("生日"), 12, Qt::black, QColor(0xFF9500), 9, QStringLiteral("1px 8px"), content));
     birthday->addStretch();
     line(QStringLiteral("性别："), CustomerUtil::genderText(customer.gender))->addStretch();
     line(QStringLiteral("渠道："), customer.sourceChannelName.value_or(QString()))->addStretch();
     row->addLayout(info, 1);
     column->addWidget(content);
 
-    _totals->setText(QStringLiteral("累计消费：<span style=\"color:white\">%1单</span>&nbsp;&nbsp;&nbsp;&nbsp;"
-                                    "合计：<span style=\"color:#00E64B\">￥ %2</span>")
-                         .arg(customer.countSummary)
-                         .arg(CustomerUtil::amountText(customer.amountSummary)));
+    _totals->setText(QStringLiteral("累计消费：%1&nbsp;&nbsp;&nbsp;&nbsp;合计：%2")
+                         .arg(Theme::span(QString::number(customer.countSummary) + QStringLiteral("单"), Theme::text()),
+                              Theme::span(QStringLiteral("￥ ") + CustomerUtil::amountText(customer.amountSummary),
+                                          Theme::accent())));
 }
 
 void CustomerDetailPane::_buildFields()
@@ -519,8 +511,7 @@ void CustomerDetailPane::_buildFields()
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(10);
     for (const CustomerDataDic &field : fields) {
-        auto *text = CustomerWidgets::label(field.name.value_or(QString()) + QStringLiteral("：") + CustomerUtil::fieldValueText(field),
-                                 _fieldsHost);
+        auto *text = Theme::label(field.name.value_or(QString()) + QStringLiteral("：") + CustomerUtil::fieldValueText(field), 14, Theme::text(), false, _fieldsHost);
         text->setWordWrap(true);
         column->addWidget(text);
     }
@@ -547,7 +538,7 @@ void CustomerDetailPane::_buildConsumeList()
         detailAddFailed(_consumeRows, _consumeHost, QStringLiteral("consumeFailed"), _controller->consumeStatus(),
                         _controller, &CustomerDetailController::loadConsumeList);
     } else if (list && list->isEmpty()) {
-        auto *empty = CustomerWidgets::label(QStringLiteral("暂无付费记录"), _consumeHost, Theme::secondaryText());
+        auto *empty = Theme::label(QStringLiteral("暂无付费记录"), 14, Theme::secondaryText(), false, _consumeHost);
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);
         _consumeRows->addWidget(empty);
@@ -560,16 +551,14 @@ void CustomerDetailPane::_buildConsumeList()
             cells->setSpacing(12);
             auto *left = new QVBoxLayout;
             left->setSpacing(4);
-            auto *title = CustomerWidgets::label(record.title.value_or(QString()), row);
+            auto *title = Theme::label(record.title.value_or(QString()), 14, Theme::text(), false, row);
             title->setToolTip(record.title.value_or(QString()));
             left->addWidget(title);
-            left->addWidget(CustomerWidgets::label(record.consumeTime ? CustomerDetailController::consumeTimeText(*record.consumeTime)
-                                                           : QString(),
-                                        row, Theme::secondaryText(), 12));
+            left->addWidget(Theme::label(record.consumeTime ? CustomerDetailController::consumeTimeText(*record.consumeTime)
+                                                           : QString(), 12, Theme::secondaryText(), false, row));
             cells->addLayout(left, 1);
-            cells->addWidget(CustomerWidgets::label(record.consumeTypeName.value_or(QString()), row, Theme::secondaryText()));
-            auto *amount = CustomerWidgets::label(QStringLiteral("￥ ") + CustomerUtil::amountText(record.amount.value_or(0)), row,
-                                       Theme::text(), 14, true);
+            cells->addWidget(Theme::label(record.consumeTypeName.value_or(QString()), 14, Theme::secondaryText(), false, row));
+            auto *amount = Theme::label(QStringLiteral("￥ ") + CustomerUtil::amountText(record.amount.value_or(0)), 14, Theme::text(), true, row);
             amount->setMinimumWidth(96);
             amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             cells->addWidget(amount);
@@ -583,11 +572,11 @@ void CustomerDetailPane::_buildConsumeList()
             _consumeRows->addWidget(row);
             auto *divider = new QFrame(_consumeHost);
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.06);"));
+            divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.06)));
             _consumeRows->addWidget(divider);
         }
         if (!_controller->consumeHasMore()) {
-            auto *end = CustomerWidgets::label(QStringLiteral("我来组成底部~"), _consumeHost, Theme::disabledText(), 12);
+            auto *end = Theme::label(QStringLiteral("我来组成底部~"), 12, Theme::disabledText(), false, _consumeHost);
             end->setAlignment(Qt::AlignCenter);
             end->setMinimumHeight(40);
             _consumeRows->addWidget(end);
@@ -610,7 +599,7 @@ void CustomerDetailPane::_buildFootprints()
         detailAddFailed(_footprintRows, _footprintHost, QStringLiteral("footprintFailed"), _controller->footprintCall(),
                         _controller, &CustomerDetailController::loadUserFootPrintList);
     } else if (status == CustomerDetailController::FootprintStatus::empty) {
-        auto *empty = CustomerWidgets::label(QStringLiteral("暂无足迹"), _footprintHost, Theme::secondaryText());
+        auto *empty = Theme::label(QStringLiteral("暂无足迹"), 14, Theme::secondaryText(), false, _footprintHost);
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);
         _footprintRows->addWidget(empty);
@@ -626,19 +615,17 @@ void CustomerDetailPane::_buildFootprints()
             auto *texts = new QVBoxLayout;
             texts->setContentsMargins(0, 0, 0, 14);
             texts->setSpacing(4);
-            texts->addWidget(CustomerWidgets::label(CustomerDetailController::footprintTimeText(footprint.createTime), tile,
-                                         Theme::secondaryText(), 12));
+            texts->addWidget(Theme::label(CustomerDetailController::footprintTimeText(footprint.createTime), 12, Theme::secondaryText(), false, tile));
             auto *action = new QHBoxLayout;
             action->setSpacing(0);
             const QString prefix = CustomerDetailController::footprintPrefix(footprint);
             if (!prefix.isEmpty())
-                action->addWidget(CustomerWidgets::label(prefix, tile));
+                action->addWidget(Theme::label(prefix, 14, Theme::text(), false, tile));
             if (footprint.source == 3 && footprint.sourceUser) {
                 action->addWidget(new CharAvatar(footprint.sourceUser->avatar, footprint.sourceUser->nickname, 18, tile));
-                action->addWidget(CustomerWidgets::label(QLatin1Char(' ') + footprint.sourceUser->nickname + QStringLiteral("  分享"),
-                                              tile));
+                action->addWidget(Theme::label(QLatin1Char(' ') + footprint.sourceUser->nickname + QStringLiteral("  分享"), 14, Theme::text(), false, tile));
             }
-            auto *what = CustomerWidgets::label(CustomerDetailController::footprintAction(footprint), tile);
+            auto *what = Theme::label(CustomerDetailController::footprintAction(footprint), 14, Theme::text(), false, tile);
             what->setMinimumWidth(0);
             what->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             action->addWidget(what, 1);
@@ -653,7 +640,7 @@ void CustomerDetailPane::_buildFootprints()
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(8);
             row->addWidget(new DetailTimelineDot(false, true, tile));
-            row->addWidget(CustomerWidgets::label(QStringLiteral("我来组成底部~"), tile, Theme::disabledText(), 12), 1);
+            row->addWidget(Theme::label(QStringLiteral("我来组成底部~"), 12, Theme::disabledText(), false, tile), 1);
             tile->setFixedHeight(24);
             _footprintRows->addWidget(tile);
         }
@@ -745,14 +732,14 @@ void CustomerDetailPane::askDelete()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(14);
-    auto *question = CustomerWidgets::label(QStringLiteral("确定要删除该客户吗？"), body, Theme::text(), 16, true);
+    auto *question = Theme::label(QStringLiteral("确定要删除该客户吗？"), 16, Theme::text(), true, body);
     column->addWidget(question, 0, Qt::AlignHCenter);
     column->addWidget(new CharAvatar(customer.avatar.value_or(QString()), customer.nickname, 56, body), 0,
                       Qt::AlignHCenter);
     QString who = customer.nickname + QStringLiteral("  ");
     if (customer.mobileNum && !customer.mobileNum->isEmpty())
         who += QLatin1Char('(') + *customer.mobileNum + QLatin1Char(')');
-    column->addWidget(CustomerWidgets::label(who, body, Theme::secondaryText()), 0, Qt::AlignHCenter);
+    column->addWidget(Theme::label(who, 14, Theme::secondaryText(), false, body), 0, Qt::AlignHCenter);
     QPushButton *cancel = nullptr;
     QPushButton *confirm = nullptr;
     auto *buttons = CustomerWidgets::dialogButtons(QStringLiteral("确定"), body, &cancel, &confirm);

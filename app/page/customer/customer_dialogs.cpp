@@ -30,11 +30,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *dialogLabel(const QString &text, QWidget *parent, const QColor &color = Theme::text(), int size = 14)
-{
-    return CustomerWidgets::label(text, parent, color, size);
-}
-
 QPushButton *dialogAccentButton(const QString &text, QWidget *parent)
 {
     return CustomerWidgets::accentButton(text, parent);
@@ -68,7 +63,7 @@ QWidget *dialogHead(const QList<std::pair<QWidget *, int>> &cells, QWidget *pare
 {
     QWidget *head = dialogRow(cells, parent, 40);
     head->setObjectName(QStringLiteral("customerHead"));
-    head->setStyleSheet(QStringLiteral("#customerHead { background: rgba(255,255,255,0.05); }"));
+    head->setStyleSheet(QStringLiteral("#customerHead { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.05))));
     return head;
 }
 
@@ -76,7 +71,7 @@ QWidget *dialogDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.08);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.08)));
     return line;
 }
 
@@ -117,7 +112,7 @@ QWidget *dialogNameCell(const Customer &customer, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new CharAvatar(customer.avatar.value_or(QString()), customer.nickname, 28, cell));
-    auto *name = dialogLabel(customer.nickname, cell);
+    auto *name = Theme::label(customer.nickname, 14, Theme::text(), false, cell);
     name->setToolTip(customer.nickname);
     name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -131,7 +126,7 @@ QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
     auto *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *text = dialogLabel(phone, cell);
+    auto *text = Theme::label(phone, 14, Theme::text(), false, cell);
     text->setToolTip(phone);
     layout->addWidget(text);
     if (!phone.isEmpty()) {
@@ -139,7 +134,7 @@ QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
         copy->setFlat(true);
         copy->setFixedSize(22, 22);
         copy->setToolTip(QStringLiteral("复制"));
-        copy->setStyleSheet(QStringLiteral("QPushButton { border: none; color: rgba(255,255,255,0.7); }"));
+        copy->setStyleSheet(QStringLiteral("QPushButton { border: none; %1 }").arg(Theme::textStyle(Theme::secondaryText())));
         QObject::connect(copy, &QPushButton::clicked, cell, [cell, phone] {
             Clipboard *clipboardService = platform::clipboard();
             if (clipboardService)
@@ -160,13 +155,13 @@ QWidget *dialogBirthdayCell(const Customer &customer, QWidget *parent)
     auto *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(dialogLabel(CustomerUtil::birthdayText(customer.birthday), cell));
+    layout->addWidget(Theme::label(CustomerUtil::birthdayText(customer.birthday), 14, Theme::text(), false, cell));
     const CustomerSummaryController *summary = CustomerSummaryController::to();
     if (customer.birthday && customer.id && summary && summary->isBirthday(*customer.id)) {
-        auto *mark = dialogLabel(QStringLiteral("寿"), cell, Qt::white, 11);
+        auto *mark = Theme::label(QStringLiteral("寿"), 11, Theme::text(), false, cell);
         mark->setFixedSize(18, 18);
         mark->setAlignment(Qt::AlignCenter);
-        mark->setStyleSheet(QStringLiteral("background: #FF9F1C; border-radius: 4px;"));
+        mark->setStyleSheet(Theme::textStyle(Theme::text()) + Theme::fillStyle(QColor(0xFF9F1C), 4));
         layout->addWidget(mark);
     }
     layout->addStretch();
@@ -184,7 +179,7 @@ ExportCustomerDialog::ExportCustomerDialog(QWidget *parent) : QWidget(parent)
     layout->setSpacing(18);
     const auto line = [this, layout](const QString &caption, MyDatePicker *picker) {
         auto *row = new QHBoxLayout;
-        row->addWidget(dialogLabel(caption, this));
+        row->addWidget(Theme::label(caption, 14, Theme::text(), false, this));
         row->addWidget(picker, 1);
         layout->addLayout(row);
     };
@@ -243,7 +238,7 @@ CustomerBirthdayDialog::CustomerBirthdayDialog(QList<qint64> ids, QWidget *paren
                                                   {"累计消费次数", 2}, {"累计消费金额", 2}, {"操作", 1}};
     QList<std::pair<QWidget *, int>> cells;
     for (const auto &[title, flex] : heads)
-        cells.append({dialogLabel(QString::fromUtf8(title), nullptr, Theme::secondaryText()), flex});
+        cells.append({Theme::label(QString::fromUtf8(title), 14, Theme::secondaryText()), flex});
     layout->addWidget(dialogHead(cells, this));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -309,11 +304,11 @@ void CustomerBirthdayDialog::_rebuildRows()
         auto *link = dialogLink(QStringLiteral("详情"), nullptr);
         connect(link, &QPushButton::clicked, this, [this, customer] { emit detailRequested(customer); });
         QWidget *row = dialogRow({{dialogNameCell(customer, nullptr), 3},
-                                  {dialogLabel(CustomerUtil::genderText(customer.gender), nullptr), 1},
+                                  {Theme::label(CustomerUtil::genderText(customer.gender)), 1},
                                   {dialogPhoneCell(customer.mobileNum.value_or(QString()), nullptr), 3},
                                   {dialogBirthdayCell(customer, nullptr), 2},
-                                  {dialogLabel(QString::number(customer.countSummary), nullptr), 2},
-                                  {dialogLabel(CustomerUtil::amountText(customer.amountSummary), nullptr), 2},
+                                  {Theme::label(QString::number(customer.countSummary)), 2},
+                                  {Theme::label(CustomerUtil::amountText(customer.amountSummary)), 2},
                                   {link, 1}},
                                  host);
         auto *clickable = new DialogClickRow([this, customer] { emit detailRequested(customer); }, host);
@@ -335,17 +330,14 @@ CustomerSourceCustomerDialog::CustomerSourceCustomerDialog(QWidget *parent) : QW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(8);
-    _heading = dialogLabel({}, this, Theme::text(), 18);
-    QFont bold = _heading->font();
-    bold.setBold(true);
-    _heading->setFont(bold);
+    _heading = Theme::label({}, 18, Theme::text(), true, this);
     layout->addWidget(_heading);
     QList<std::pair<QWidget *, int>> heads;
-    heads.append({dialogLabel({}, nullptr), 0});
+    heads.append({Theme::label({}), 0});
     heads.last().first->setFixedWidth(20);
     const std::pair<const char *, int> titles[] = {{"客户名称", 2}, {"更新时间", 1}, {"来源", 2}, {"操作", 1}};
     for (const auto &[title, flex] : titles)
-        heads.append({dialogLabel(QString::fromUtf8(title), nullptr, Theme::secondaryText()), flex});
+        heads.append({Theme::label(QString::fromUtf8(title), 14, Theme::secondaryText()), flex});
     layout->addWidget(dialogHead(heads, this));
 
     auto *scroll = new QScrollArea(this);
@@ -357,7 +349,7 @@ CustomerSourceCustomerDialog::CustomerSourceCustomerDialog(QWidget *parent) : QW
     _rows->setSpacing(0);
     scroll->setWidget(_rowsHost);
     layout->addWidget(scroll, 1);
-    _emptyText = dialogLabel(QStringLiteral("暂无未登记客户"), this, Theme::secondaryText());
+    _emptyText = Theme::label(QStringLiteral("暂无未登记客户"), 14, Theme::secondaryText(), false, this);
     _emptyText->setAlignment(Qt::AlignCenter);
     layout->addWidget(_emptyText, 1);
     _more = new QPushButton(QStringLiteral("\u2304"), this);
@@ -452,13 +444,13 @@ void CustomerSourceCustomerDialog::_sync()
             actionRow->addWidget(remove);
         }
         actionRow->addStretch();
-        auto *name = dialogLabel(visitor.nickname, nullptr);
+        auto *name = Theme::label(visitor.nickname);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto *source = dialogLabel(CustomerSourceCustomerController::actionText(visitor), nullptr);
+        auto *source = Theme::label(CustomerSourceCustomerController::actionText(visitor));
         source->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QWidget *row = dialogRow({{tick, 0},
                                   {name, 2},
-                                  {dialogLabel(timeText(visitor.lastActionTime), nullptr, Theme::secondaryText()), 1},
+                                  {Theme::label(timeText(visitor.lastActionTime), 14, Theme::secondaryText()), 1},
                                   {source, 2},
                                   {actions, 1}},
                                  nullptr);
@@ -479,7 +471,7 @@ void CustomerSourceCustomerDialog::_sync()
         _rows->addWidget(clickable);
     }
     if (!_controller->hasMore() && !visitors.isEmpty()) {
-        _endNote = dialogLabel(QStringLiteral("我来组成底部~"), _rowsHost, Theme::disabledText(), 12);
+        _endNote = Theme::label(QStringLiteral("我来组成底部~"), 12, Theme::disabledText(), false, _rowsHost);
         _endNote->setAlignment(Qt::AlignCenter);
         _endNote->setFixedHeight(40);
         _rows->addWidget(_endNote);

@@ -380,8 +380,8 @@ CustomerDataDicEditDialog::CustomerDataDicEditDialog(std::optional<qint64> id, q
     layout->setSpacing(6);
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
-    row->addWidget(customerLabel(QStringLiteral("*"), this, Theme::error()));
-    row->addWidget(customerLabel(QStringLiteral("名称："), this));
+    row->addWidget(Theme::label(QStringLiteral("*"), 14, Theme::error(), false, this));
+    row->addWidget(Theme::label(QStringLiteral("名称："), 14, Theme::text(), false, this));
     _box = new QLineEdit(this);
     _box->setPlaceholderText(QStringLiteral("输入名称"));
     _box->setMaxLength(50);
@@ -390,7 +390,7 @@ CustomerDataDicEditDialog::CustomerDataDicEditDialog(std::optional<qint64> id, q
         _box->setText(c->name.value_or(QString()));
     row->addWidget(_box, 1);
     layout->addLayout(row);
-    _error = customerLabel(QString(), this, Theme::error(), 12);
+    _error = Theme::label(QString(), 12, Theme::error(), false, this);
     _error->setContentsMargins(56, 0, 0, 0);
     _error->setFixedHeight(18);
     layout->addWidget(_error);
@@ -515,15 +515,15 @@ CustomerFieldsPane::CustomerFieldsPane(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(24, 18, 24, 20);
     layout->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(customerLabel(QStringLiteral("客户字段"), this, Theme::text(), 18, true));
+    header->addWidget(Theme::label(QStringLiteral("客户字段"), 18, Theme::text(), true, this));
     header->addSpacing(12);
     auto *add = customerButton(QStringLiteral("+ 添加字段"), true, this);
     connect(add, &QPushButton::clicked, this, &CustomerFieldsPane::openChoice);
     header->addWidget(add);
     header->addStretch();
     auto *close = customerLink(QStringLiteral("\u2715"), this);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent;"
-                                        " font-size: 18px; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; }")
+                             .arg(Theme::textStyle(Theme::text(), 18)));
     connect(close, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
     header->addWidget(close);
     layout->addLayout(header);
@@ -539,10 +539,10 @@ CustomerFieldsPane::CustomerFieldsPane(QWidget *parent) : QWidget(parent)
     auto *headings = new QWidget(this);
     headings->setFixedHeight(40);
     headings->setObjectName(QStringLiteral("fieldHeadings"));
-    headings->setStyleSheet(QStringLiteral("#fieldHeadings { background: rgba(255,255,255,0.05); border-radius: 4px; }"));
-    headings->setLayout(columns(customerLabel(QStringLiteral("字段名称"), headings, Theme::secondaryText()),
-                                customerLabel(QStringLiteral("类型"), headings, Theme::secondaryText()),
-                                customerLabel(QStringLiteral("操作"), headings, Theme::secondaryText())));
+    headings->setStyleSheet(QStringLiteral("#fieldHeadings { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.05), 4)));
+    headings->setLayout(columns(Theme::label(QStringLiteral("字段名称"), 14, Theme::secondaryText(), false, headings),
+                                Theme::label(QStringLiteral("类型"), 14, Theme::secondaryText(), false, headings),
+                                Theme::label(QStringLiteral("操作"), 14, Theme::secondaryText(), false, headings)));
     layout->addWidget(headings);
 
     auto *scroll = new QScrollArea(this);
@@ -556,7 +556,7 @@ CustomerFieldsPane::CustomerFieldsPane(QWidget *parent) : QWidget(parent)
     for (const QString &title : systemFields()) {
         auto *row = new DictDragItem(CustomerDataDic(), DictDragItem::fieldRow, false, _rowHost);
         row->setFixedHeight(44);
-        row->setLayout(columns(customerLabel(title, row), customerLabel(QStringLiteral("系统字段"), row, Theme::secondaryText()),
+        row->setLayout(columns(Theme::label(title, 14, Theme::text(), false, row), Theme::label(QStringLiteral("系统字段"), 14, Theme::secondaryText(), false, row),
                                new QWidget(row)));
         row->clicked = [] {
             ViewUtil::showGlobalInfoBar(QStringLiteral("系统字段不可编辑"), {}, InfoBarSeverity::warning);
@@ -613,10 +613,10 @@ void CustomerFieldsPane::_rebuild()
         row->setFixedHeight(44);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(16, 0, 16, 0);
-        auto *name = customerLabel(field.name.value_or(QString()), row);
+        auto *name = Theme::label(field.name.value_or(QString()), 14, Theme::text(), false, row);
         name->setToolTip(field.name.value_or(QString()));
         layout->addWidget(name, 3);
-        layout->addWidget(customerLabel(QStringLiteral("自定义字段"), row, Theme::secondaryText()), 2);
+        layout->addWidget(Theme::label(QStringLiteral("自定义字段"), 14, Theme::secondaryText(), false, row), 2);
         auto *remove = customerLink(QStringLiteral("移除"), row);
         connect(remove, &QPushButton::clicked, this, [this, field] { confirmRemove(field); });
         auto *cell = new QHBoxLayout;
@@ -695,14 +695,14 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     _layout->addWidget(_content);
     CustomerDataDicManageController *c = controller();
     if (!c || c->dics().isEmpty()) {
-        auto *none = customerLabel(QStringLiteral("暂无可添加的字段"), _content, Theme::secondaryText());
+        auto *none = Theme::label(QStringLiteral("暂无可添加的字段"), 14, Theme::secondaryText(), false, _content);
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(80);
         layout->addWidget(none);
         _content->show();
         return;
     }
-    layout->addWidget(customerLabel(QStringLiteral("请选择需要的字段"), _content, Theme::text(), 16, true), 0,
+    layout->addWidget(Theme::label(QStringLiteral("请选择需要的字段"), 16, Theme::text(), true, _content), 0,
                       Qt::AlignHCenter);
     auto *chipHost = new QWidget(_content);
     auto *chips = new FlowLayout(12, 10, chipHost);

@@ -180,7 +180,7 @@ CustomerEditDialog::CustomerEditDialog(QWidget *parent) : QWidget(parent), _cont
     _name->setPlaceholderText(QStringLiteral("输入客户姓名"));
     _name->setMaxLength(30);
     _name->setFixedHeight(34);
-    _nameError = CustomerWidgets::label({}, nameColumn, Theme::error(), 12);
+    _nameError = Theme::label({}, 12, Theme::error(), false, nameColumn);
     nameLayout->addWidget(_name);
     nameLayout->addWidget(_nameError);
     connect(_name, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -345,9 +345,10 @@ QWidget *CustomerEditDialog::_buildRow(const QString &group)
             button->setCursor(Qt::PointingHandCursor);
             button->setFixedHeight(30);
             button->setStyleSheet(QStringLiteral(
-                "QPushButton { border: 1px solid rgba(255,255,255,0.3); border-radius: 15px; padding: 0 16px;"
-                " color: white; background: transparent; }"
-                "QPushButton:checked { border-color: #00E64B; color: #00E64B; }"));
+                "QPushButton { border: 1px solid %1; border-radius: 15px; padding: 0 16px; %2 background: transparent; }"
+                "QPushButton:checked { border-color: %3; %4 }")
+                                      .arg(Theme::css(Theme::disabledText()), Theme::textStyle(Theme::text()),
+                                           Theme::css(Theme::accent()), Theme::textStyle(Theme::accent())));
             const qint64 v = value;
             connect(button, &QPushButton::clicked, edit, [edit, v] { edit->clickGender(v); });
             layout->addWidget(button);
@@ -379,19 +380,19 @@ QWidget *CustomerEditDialog::_buildRow(const QString &group)
         auto *text = new QLabel(_tagButton);
         text->setTextFormat(Qt::RichText);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const QString shown = names.isEmpty() ? QStringLiteral("<span style=\"color:#8A8A8E\">选择标签</span>")
-                                              : QStringLiteral("已选择：<span style=\"color:#00E64B\">")
-                                                    + names.toHtmlEscaped() + QStringLiteral("</span>");
+        const QString shown = names.isEmpty() ? Theme::span(QStringLiteral("选择标签"), QColor(0x8A8A8E))
+                                              : QStringLiteral("已选择：") + Theme::span(names.toHtmlEscaped(), Theme::accent());
         text->setText(shown);
         text->setMinimumWidth(0);
         text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         inner->addWidget(text, 1);
-        auto *arrowLabel = CustomerWidgets::label(arrow, _tagButton, Theme::secondaryText());
+        auto *arrowLabel = Theme::label(arrow, 14, Theme::text(), false, _tagButton);
         arrowLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(arrowLabel);
         _tagButton->setToolTip(names);
-        _tagButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: 1px solid rgba(255,255,255,0.2);"
-                                                 " border-radius: 4px; background: #2A2A2E; }"));
+        _tagButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: 1px solid %1; %2 }")
+                                      .arg(Theme::css(Theme::whiteAt(0.2)),
+                                           Theme::fillStyle(Theme::surfaceRaised(), Theme::buttonRadius())));
         connect(_tagButton, &QPushButton::clicked, this, &CustomerEditDialog::openTagMenu);
         layout->addWidget(_tagButton, 1);
     } else {
@@ -463,7 +464,7 @@ void CustomerEditDialog::openTagMenu()
     const CustomerSummaryController *summary = CustomerSummaryController::to();
     auto *menu = new QWidget;
     menu->setObjectName(QStringLiteral("editTagMenu"));
-    menu->setStyleSheet(QStringLiteral("QWidget#editTagMenu { background: #2A2A2E; border-radius: 6px; }"));
+    menu->setStyleSheet(QStringLiteral("QWidget#editTagMenu { %1 }").arg(Theme::fillStyle(Theme::surfaceRaised(), 6)));
     menu->setFixedWidth(qMax(200, _tagButton->width()));
     auto *rows = new QVBoxLayout(menu);
     rows->setContentsMargins(4, 6, 4, 6);
@@ -484,10 +485,12 @@ void CustomerEditDialog::openTagMenu()
         };
         item->setChecked(has());
         item->setFixedHeight(32);
-        item->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 10px; border: none; color: white;"
+        item->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 10px; border: none; %1"
                                            " background: transparent; border-radius: 4px; }"
-                                           "QPushButton:hover { background: rgba(255,255,255,0.08); }"
-                                           "QPushButton:checked { color: #00E64B; }"));
+                                           "QPushButton:hover { %2 }"
+                                           "QPushButton:checked { %3 }")
+                                .arg(Theme::textStyle(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.08)),
+                                     Theme::textStyle(Theme::accent())));
         connect(item, &QPushButton::clicked, menu, [edit, entry, item, has] {
             if (!edit)
                 return;

@@ -75,13 +75,13 @@ CustomerMergeDialog::CustomerMergeDialog(Customer srcCustomer, QString tag, QWid
 
     auto *band = new QWidget(this);
     band->setObjectName(QStringLiteral("mergeBand"));
-    band->setStyleSheet(QStringLiteral("#mergeBand { background: rgba(255,255,255,0.04); border-radius: 6px; }"));
+    band->setStyleSheet(QStringLiteral("#mergeBand { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.04), 6)));
     auto *grid = new QVBoxLayout(band);
     grid->setContentsMargins(16, 12, 16, 12);
     auto *heads = new QHBoxLayout;
-    heads->addWidget(customerLabel(QStringLiteral("被合并客户"), band, Theme::secondaryText()), 1);
-    heads->addWidget(customerLabel(QStringLiteral("\u2192"), band, Theme::accent(), 18));
-    heads->addWidget(customerLabel(QStringLiteral("主客户"), band, Theme::secondaryText()), 1);
+    heads->addWidget(Theme::label(QStringLiteral("被合并客户"), 14, Theme::secondaryText(), false, band), 1);
+    heads->addWidget(Theme::label(QStringLiteral("\u2192"), 18, Theme::accent(), false, band));
+    heads->addWidget(Theme::label(QStringLiteral("主客户"), 14, Theme::secondaryText(), false, band), 1);
     grid->addLayout(heads);
     auto *faces = new QHBoxLayout;
     faces->setSpacing(8);
@@ -107,7 +107,7 @@ CustomerMergeDialog::CustomerMergeDialog(Customer srcCustomer, QString tag, QWid
     connect(toggle, &QToolButton::clicked, this, &CustomerMergeDialog::toggleSuggestions);
     boxRow->addWidget(toggle);
     searchColumn->addLayout(boxRow);
-    _length = customerLabel(QString(), band, Theme::error(), 12);
+    _length = Theme::label(QString(), 12, Theme::error(), false, band);
     searchColumn->addWidget(_length);
     _list = new QListWidget(band);
     _list->setMaximumHeight(150);
@@ -123,7 +123,7 @@ CustomerMergeDialog::CustomerMergeDialog(Customer srcCustomer, QString tag, QWid
         QStringLiteral("3、被合并客户将会被删除"),
     };
     for (const QString &rule : rules) {
-        auto *label = customerLabel(rule, this, Theme::secondaryText(), 13);
+        auto *label = Theme::label(rule, 13, Theme::secondaryText(), false, this);
         label->setWordWrap(true);
         layout->addWidget(label);
     }

@@ -28,7 +28,7 @@ namespace {
 
 QWidget *paneGlyph(const QString &glyph, QWidget *parent)
 {
-    auto *label = customerLabel(glyph, parent, Theme::text(), 16);
+    auto *label = Theme::label(glyph, 16, Theme::text(), false, parent);
     label->setFixedWidth(18);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -84,7 +84,7 @@ QWidget *CustomerPane::_buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(customerLabel(QStringLiteral("客资管理"), header, Theme::text(), 20, true));
+    row->addWidget(Theme::label(QStringLiteral("客资管理"), 20, Theme::text(), true, header));
     row->addStretch();
     const auto dictionary = [this](int type) {
         return [this, type] {
@@ -148,24 +148,24 @@ QWidget *CustomerPane::_buildCards()
         column->setContentsMargins(20, 14, 20, 14);
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
-        top->addWidget(customerLabel(captions[i], card, Theme::secondaryText(), 14));
+        top->addWidget(Theme::label(captions[i], 14, Theme::secondaryText(), false, card));
         top->addStretch();
         if (i == 2) {
-            auto *badge = customerLabel(QStringLiteral("有新的客户光临 \u203A"), card, Qt::black, 12);
-            badge->setStyleSheet(QStringLiteral("background: #00E64B; border-radius: 9px; padding: 1px 8px;"));
+            auto *badge = Theme::chip(QStringLiteral("有新的客户光临 \u203A"), 12, Qt::black, Theme::accent(), 9,
+                                      QStringLiteral("1px 8px"), card);
             _badge = badge;
             top->addWidget(badge);
         }
         column->addLayout(top);
-        auto *figure = customerLabel(QStringLiteral("0  人"), card, Theme::text(), 28, true);
+        auto *figure = Theme::label(QStringLiteral("0  人"), 28, Theme::text(), true, card);
         _figures.append(figure);
         column->addWidget(figure);
         if (i == 0) {
-            _yesterday = customerLabel({}, card, Theme::secondaryText(), 13);
+            _yesterday = Theme::label({}, 13, Theme::secondaryText(), false, card);
             _yesterday->setTextFormat(Qt::RichText);
             column->addWidget(_yesterday);
         } else if (i == 1) {
-            _consumers = customerLabel({}, card, Theme::secondaryText(), 13);
+            _consumers = Theme::label({}, 13, Theme::secondaryText(), false, card);
             column->addWidget(_consumers);
         } else {
             column->addStretch();
@@ -187,19 +187,19 @@ QWidget *CustomerPane::_buildStrip()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(10);
-    auto *icon = customerLabel(QStringLiteral("\u2740"), strip, QColor(0xFF, 0x9F, 0x1C), 18);
+    auto *icon = Theme::label(QStringLiteral("\u2740"), 18, QColor(0xFF, 0x9F, 0x1C), false, strip);
     row->addWidget(icon);
-    row->addWidget(customerLabel(QStringLiteral("生日提醒"), strip, Theme::text(), 15, true));
+    row->addWidget(Theme::label(QStringLiteral("生日提醒"), 15, Theme::text(), true, strip));
     row->addSpacing(12);
     _avatars = new QHBoxLayout;
     _avatars->setSpacing(4);
     row->addLayout(_avatars);
-    _countdown = customerLabel({}, strip, Theme::accent(), 14);
+    _countdown = Theme::label({}, 14, Theme::accent(), false, strip);
     row->addWidget(_countdown);
-    _noReminder = customerLabel(QStringLiteral("暂无已登记客户的生日记录～"), strip, Theme::secondaryText(), 14);
+    _noReminder = Theme::label(QStringLiteral("暂无已登记客户的生日记录～"), 14, Theme::secondaryText(), false, strip);
     row->addWidget(_noReminder);
     row->addStretch();
-    row->addWidget(customerLabel(QStringLiteral("\u203A"), strip, Theme::secondaryText(), 20));
+    row->addWidget(Theme::label(QStringLiteral("\u203A"), 20, Theme::secondaryText(), false, strip));
     _strip = strip;
     return strip;
 }
@@ -215,7 +215,7 @@ QWidget *CustomerPane::_buildRegister()
     column->setContentsMargins(16, 14, 16, 8);
     column->setSpacing(12);
     auto *title = new QHBoxLayout;
-    title->addWidget(customerLabel(QStringLiteral("客户登记表"), panel, Theme::text(), 16, true));
+    title->addWidget(Theme::label(QStringLiteral("客户登记表"), 16, Theme::text(), true, panel));
     title->addStretch();
     auto *search = customerButton(QStringLiteral("搜索客户"), false, panel);
     auto *exportButton = customerButton(QStringLiteral("导出Excel"), false, panel);
@@ -280,7 +280,8 @@ void CustomerPane::_syncSummary()
     const qint64 figures[] = {summary.customerCount, summary.enterCount, summary.unenterCount};
     for (int i = 0; i < 3; ++i)
         _figures.at(i)->setText(QString::number(figures[i]) + QStringLiteral("  人"));
-    _yesterday->setText(QStringLiteral("昨日：<span style=\"color:#00E64B\">+ %1</span>").arg(summary.newCustomerCountYesterday));
+    _yesterday->setText(QStringLiteral("昨日：")
+                        + Theme::span(QStringLiteral("+ %1").arg(summary.newCustomerCountYesterday), Theme::accent()));
     _consumers->setText(QStringLiteral("消费人数：%1").arg(summary.consumeCustomerCount));
     _badge->setVisible(summary.newUnenterCount > 0);
 

@@ -32,16 +32,6 @@ struct SearchOption
     std::optional<quint32> color; // the colour box's marks
 };
 
-QLabel *searchLabel(const QString &text, QWidget *parent, const QColor &color = Theme::text())
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(14));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QList<qint64> &searchField(CustomerSearchDTO &dto, const QString &key)
 {
     if (key == QLatin1String("genders"))
@@ -186,10 +176,7 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
     barRow->addWidget(new HomeBtn(bar));
-    auto *title = searchLabel(QStringLiteral("搜索客户"), bar);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto *title = Theme::label(QStringLiteral("搜索客户"), 14, Theme::text(), true, bar);
     barRow->addWidget(title);
     barRow->addStretch();
     layout->addWidget(new MyDragToMoveArea(bar, this));
@@ -228,7 +215,7 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
             [this, key, holder] {
                 auto *target = holder->findChild<QWidget *>(QStringLiteral("box"));
                 auto *menu = new QWidget;
-                menu->setStyleSheet(QStringLiteral("background: #2A2A2D; border-radius: 6px;"));
+                menu->setStyleSheet(Theme::fillStyle(Theme::popupBackground(), 6));
                 auto *list = new QVBoxLayout(menu);
                 list->setContentsMargins(6, 6, 6, 6);
                 list->setSpacing(2);
@@ -241,9 +228,11 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
                     entry->setFixedHeight(30);
                     entry->setMinimumWidth(target ? target->width() - 12 : 180);
                     entry->setStyleSheet(QStringLiteral(
-                        "QPushButton { text-align: left; padding: 0 10px; border: none; color: white; }"
-                        "QPushButton:checked { color: #00E64B; background: rgba(0,230,75,0.12); }"
-                        "QPushButton:hover { background: rgba(255,255,255,0.08); }"));
+                        "QPushButton { text-align: left; padding: 0 10px; border: none; %1 }"
+                        "QPushButton:checked { %2 %3 }"
+                        "QPushButton:hover { %4 }")
+                                             .arg(Theme::textStyle(Theme::text()), Theme::textStyle(Theme::accent()),
+                                                  Theme::fillStyle(Theme::accentAt(0.12)), Theme::fillStyle(Theme::whiteAt(0.08))));
                     if (option.color) {
                         QPixmap dot(12, 12);
                         dot.fill(Qt::transparent);
@@ -311,12 +300,12 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
         auto *row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(begin, 1);
-        row->addWidget(searchLabel(QStringLiteral("至"), holder, Theme::secondaryText()));
+        row->addWidget(Theme::label(QStringLiteral("至"), 14, Theme::secondaryText(), false, holder));
         row->addWidget(end, 1);
         return holder;
     };
     const auto add = [criteria, this](int row, int column, const QString &label, QWidget *field) {
-        auto *caption = searchLabel(label, this, Theme::secondaryText());
+        auto *caption = Theme::label(label, 14, Theme::secondaryText(), false, this);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         criteria->addWidget(caption, row, column * 2);
         criteria->addWidget(field, row, column * 2 + 1);
@@ -341,8 +330,7 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
     resetButton->setFixedSize(96, 34);
     auto *searchButton = new QPushButton(QStringLiteral("筛选"), this);
     searchButton->setFixedSize(96, 34);
-    searchButton->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                               " border-radius: 4px; font-weight: bold; }"));
+    searchButton->setStyleSheet(Theme::accentButtonStyle() + QStringLiteral("QPushButton { font-weight: bold; }"));
     connect(resetButton, &QPushButton::clicked, this, &CustomerSearchPane::reset);
     connect(searchButton, &QPushButton::clicked, this, &CustomerSearchPane::search);
     buttons->addWidget(resetButton);
@@ -350,7 +338,7 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
     buttons->addStretch();
     column->addLayout(buttons);
 
-    _total = searchLabel({}, this);
+    _total = Theme::label({}, 14, Theme::text(), false, this);
     _total->setTextFormat(Qt::RichText);
     column->addWidget(_total);
     _table = new CustomerTableWidget(CustomerController::searchTag(), body);
@@ -381,8 +369,8 @@ QString CustomerSearchPane::totalText() const
 
 void CustomerSearchPane::_sync()
 {
-    _total->setText(QStringLiteral("搜索到 <span style=\"color:#00E64B\">%1</span> 个符合条件的客户")
-                        .arg(_controller ? _controller->total() : 0));
+    _total->setText(QStringLiteral("搜索到 %1 个符合条件的客户")
+                        .arg(Theme::span(QString::number(_controller ? _controller->total() : 0), Theme::accent())));
     if (!_controller)
         return;
     const CustomerSearchDTO &dto = _controller->searchDTO();

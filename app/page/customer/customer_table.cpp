@@ -450,13 +450,13 @@ CustomerTableWidget::CustomerTableWidget(const QString &tag, QWidget *parent)
     _footer = new QLabel(QStringLiteral("我来组成底部~"), _listArea);
     _footer->setAlignment(Qt::AlignCenter);
     _footer->setFixedHeight(44);
-    _footer->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.4); font-size: 12px;"));
+    Theme::styleLabel(_footer, 12, Theme::whiteAt(0.4));
     listLayout->addWidget(_footer);
     // A short list ends with its closing line; the room below stays empty.
     listLayout->addStretch(0);
     _empty = new QLabel(QStringLiteral("没有搜索到符合条件的客户~"), _listArea);
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    _empty->setStyleSheet(Theme::textStyle(Theme::faintText()));
     _failed = new ReadFailedView(
         [this] {
             if (_controller)

@@ -6,18 +6,6 @@
 
 namespace vantrel {
 
-QLabel *customerLabel(const QString &text, QWidget *parent, const QColor &color, int pixelSize, bool bold)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = Theme::font(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.isValid() ? color : Theme::text());
-    label->setPalette(palette);
-    return label;
-}
-
 QPushButton *customerButton(const QString &text, bool accent, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -25,9 +13,9 @@ QPushButton *customerButton(const QString &text, bool accent, QWidget *parent)
     button->setFixedHeight(34);
     button->setMinimumWidth(88);
     if (accent)
-        button->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                             " border-radius: 4px; padding: 0 16px; font-weight: bold; }"
-                                             "QPushButton:hover { background: #33EB6F; }"));
+        button->setStyleSheet(Theme::accentButtonStyle()
+                              + QStringLiteral("QPushButton { padding: 0 16px; font-weight: bold; } QPushButton:hover { %1 }")
+                                    .arg(Theme::fillStyle(QColor(0x33EB6F))));
     return button;
 }
 
@@ -36,21 +24,15 @@ QPushButton *customerLink(const QString &text, QWidget *parent)
     auto *link = new QPushButton(text, parent);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; border: none; background: transparent;"
-                                       " padding: 0 4px; }"));
+    link->setStyleSheet(Theme::linkButtonStyle() + QStringLiteral("QPushButton { padding: 0 4px; }"));
     return link;
-}
-
-QLabel *CustomerWidgets::label(const QString &text, QWidget *parent, const QColor &color, int size, bool bold)
-{
-    return customerLabel(text, parent, color, size, bold);
 }
 
 QLabel *CustomerWidgets::rowLabel(const QString &text, bool required, QWidget *parent, int width)
 {
-    auto *label = new QLabel(required ? QStringLiteral("<span style=\"color:#FF5050\">*</span> ") + text : text, parent);
+    auto *label = Theme::label(required ? QStringLiteral("<span style=\"color:#FF5050\">*</span> ") + text : text,
+                               Theme::bodyFontSize(), Theme::text(), false, parent);
     label->setTextFormat(Qt::RichText);
-    label->setFont(Theme::font(14));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFixedWidth(width);
     label->setWordWrap(true);
@@ -67,9 +49,9 @@ QPushButton *CustomerWidgets::accentButton(const QString &text, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(36);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                         " border-radius: 4px; padding: 0 24px; font-weight: bold; }"
-                                         "QPushButton:disabled { background: #2E4A36; color: #555; }"));
+    button->setStyleSheet(Theme::accentButtonStyle()
+                          + QStringLiteral("QPushButton { padding: 0 24px; font-weight: bold; }"
+                                           "QPushButton:disabled { background: #2E4A36; color: #555; }"));
     return button;
 }
 

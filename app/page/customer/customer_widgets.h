@@ -13,9 +13,6 @@ class QWidget;
 namespace vantrel {
 
 // The small pieces the customer screens build alike.
-// A label in the theme's font of that pixel size and colour (white by default).
-QLabel *customerLabel(const QString &text, QWidget *parent, const QColor &color = QColor(), int pixelSize = 14,
-                      bool bold = false);
 // A button 34 pixels high; the accent one filled green with black text.
 QPushButton *customerButton(const QString &text, bool accent, QWidget *parent);
 // A flat accent-coloured text link.
@@ -26,8 +23,6 @@ QPushButton *customerLink(const QString &text, QWidget *parent);
 class CustomerWidgets
 {
 public:
-    static QLabel *label(const QString &text, QWidget *parent, const QColor &color = Theme::text(), int size = 14,
-                         bool bold = false);
     // A form row's right-aligned label, with a red "*" when required.
     static QLabel *rowLabel(const QString &text, bool required, QWidget *parent, int width);
     // An accent, underlined link of a row.

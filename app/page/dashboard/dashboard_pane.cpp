@@ -233,11 +233,11 @@ QWidget *DashboardPane::_merchantBanner()
     strip->setObjectName(QStringLiteral("merchantBanner"));
     strip->setFixedHeight(50);
     strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("#merchantBanner { background: rgba(0,230,75,0.08); border-radius: 6px; }"));
+    strip->setStyleSheet(QStringLiteral("#merchantBanner { %1 }").arg(Theme::fillStyle(Theme::accentAt(0.08), 6)));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(16, 0, 12, 0);
     row->addWidget(new IconFont(IconNames::icon_question, 16, Theme::accent().name()));
-    row->addWidget(DashboardViews::label(apply.statusTips(), QStringLiteral("color: %1; font-size: 13px;").arg(Theme::accent().name())));
+    row->addWidget(Theme::label(apply.statusTips(), 13, Theme::accent()));
     row->addStretch();
     const QString label = apply.statusButton();
     auto *button = new QPushButton(label);
@@ -246,9 +246,7 @@ QWidget *DashboardPane::_merchantBanner()
     button->setFixedHeight(30);
     if (label != QStringLiteral("查看")) {
         button->setProperty("accent", true);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                             " border-radius: 4px; padding: 0 16px; font-weight: bold; }")
-                                  .arg(Theme::accent().name()));
+        button->setStyleSheet(Theme::accentButtonStyle() + QStringLiteral("QPushButton { padding: 0 16px; font-weight: bold; }"));
     }
     connect(button, &QPushButton::clicked, this, [] { AuthPage::open(); });
     row->addWidget(button);
@@ -281,8 +279,8 @@ QWidget *DashboardPane::_createBanner()
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(16, 10, 20, 10);
     tileRow->setSpacing(8);
-    tileRow->addWidget(new IconFont(IconNames::zhaopian, 20, QStringLiteral("#101012")));
-    tileRow->addWidget(DashboardViews::label(QStringLiteral("创建在线选片"), QStringLiteral("color: #101012; font-size: 18px; font-weight: bold;")));
+    tileRow->addWidget(new IconFont(IconNames::zhaopian, 20, Theme::pageBackground().name()));
+    tileRow->addWidget(Theme::label(QStringLiteral("创建在线选片"), 18, Theme::pageBackground(), true));
     row->addWidget(tile, 0, Qt::AlignVCenter);
     row->addStretch();
     return banner;
@@ -341,13 +339,13 @@ QWidget *DashboardPane::_tools()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(DashboardViews::label(QStringLiteral("本地小工具"), QStringLiteral("color: white; font-size: 16px; font-weight: bold;")));
+    column->addWidget(Theme::label(QStringLiteral("本地小工具"), 16, Theme::text(), true));
     auto *strip = new QScrollArea;
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setFixedHeight(88 + 8);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    strip->setStyleSheet(Theme::transparentScrollStyle());
     auto *tiles = new QWidget;
     tiles->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *row = new QHBoxLayout(tiles);
@@ -385,7 +383,7 @@ QWidget *DashboardPane::_tools()
         auto *icon = new IconFont(tool.icon, 18, QStringLiteral("#FFF"));
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         tileColumn->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *name = DashboardViews::label(tool.label, QStringLiteral("color: white; font-size: 13px;"));
+        auto *name = Theme::label(tool.label, 13);
         name->setAlignment(Qt::AlignCenter);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         tileColumn->addWidget(name);
@@ -395,9 +393,9 @@ QWidget *DashboardPane::_tools()
             settings->setFixedSize(20, 20);
             settings->move(88 - 22, 2);
             settings->setCursor(Qt::PointingHandCursor);
-            settings->setStyleSheet(QStringLiteral("QPushButton { border: none; color: rgba(255,255,255,0.6);"
-                                                   " background: transparent; font-size: 12px; }"
-                                                   "QPushButton:hover { color: white; }"));
+            settings->setStyleSheet(QStringLiteral("QPushButton { border: none; %1 background: transparent; }"
+                                                   "QPushButton:hover { %2 }")
+                                        .arg(Theme::textStyle(Theme::whiteAt(0.6), 12), Theme::textStyle(Theme::text())));
             connect(settings, &QPushButton::clicked, this,
                     [this] { LocalSelectSettingDialog::open(this); });
         }
@@ -522,7 +520,7 @@ QWidget *DashboardPane::_recentProjects()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(DashboardViews::label(QStringLiteral("最近项目"), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;")));
+    column->addWidget(Theme::label(QStringLiteral("最近项目"), 14, Theme::faintText()));
     _recentGrid = new QWidget;
     _recentGrid->setObjectName(QStringLiteral("recentGrid"));
     auto *grid = new QGridLayout(_recentGrid);

@@ -71,32 +71,29 @@ DashboardPlanItem::DashboardPlanItem(const Plan &plan, DashboardController *cont
 
     auto *first = new QHBoxLayout;
     first->setSpacing(4);
-    auto *name = DashboardViews::label({}, QStringLiteral("color: white; font-size: 14px; font-weight: bold;"));
+    auto *name = Theme::label({}, 14, Theme::text(), true);
     name->setText(name->fontMetrics().elidedText(plan.name, Qt::ElideRight, 100));
     name->setToolTip(plan.name);
     first->addWidget(name);
     _menuButton = PlanActions::menuButton(_card, [this](const QPoint &at) { openMenuAt(at); });
     first->addWidget(_menuButton);
     first->addStretch();
-    auto *tag = DashboardViews::label(plan.statusDesc(), QStringLiteral("color: black; font-size: 10px; padding: 1px 4px;"
-                                                        " border-radius: 3px; background: %1;")
-                                             .arg(color.name(QColor::HexArgb)));
+    auto *tag = Theme::chip(plan.statusDesc(), 10, Qt::black, color, 3, QStringLiteral("1px 4px"));
     first->addWidget(tag);
     column->addLayout(first);
 
-    column->addWidget(DashboardViews::label(comboLine(plan), QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12px;")));
+    column->addWidget(Theme::label(comboLine(plan), 12, Theme::whiteAt(0.85)));
 
     auto *third = new QHBoxLayout;
     third->setSpacing(4);
-    third->addWidget(DashboardViews::label(QStringLiteral("负责人："), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;")));
+    third->addWidget(Theme::label(QStringLiteral("负责人："), 12, Theme::faintText()));
     if (const auto head = plan.head()) {
         auto *avatar = new CharAvatar(head->avatar, head->nickname, 16);
         avatar->setToolTip(head->nickname);
         third->addWidget(avatar);
-        third->addWidget(DashboardViews::label(QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum) + QStringLiteral(")"),
-                               QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12px;")));
+        third->addWidget(Theme::label(QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum) + QStringLiteral(")"), 12, Theme::whiteAt(0.85)));
     } else {
-        third->addWidget(DashboardViews::label(QStringLiteral("无"), QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12px;")));
+        third->addWidget(Theme::label(QStringLiteral("无"), 12, Theme::whiteAt(0.85)));
     }
     third->addStretch();
     column->addLayout(third);

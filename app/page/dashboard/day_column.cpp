@@ -68,11 +68,11 @@ void DayColumn::rebuild()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(DashboardViews::label(QStringLiteral("今天"), QStringLiteral("color: white; font-size: 32px; font-weight: bold;")));
+    header->addWidget(Theme::label(QStringLiteral("今天"), 32, Theme::text(), true));
     auto *dates = new QVBoxLayout;
     dates->setSpacing(2);
-    dates->addWidget(DashboardViews::label(dateText(day), QStringLiteral("color: white; font-size: 14px;")));
-    dates->addWidget(DashboardViews::label(lunarText(day), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;")));
+    dates->addWidget(Theme::label(dateText(day), 14));
+    dates->addWidget(Theme::label(lunarText(day), 12, Theme::faintText()));
     header->addLayout(dates);
     header->addStretch();
     _layout->addLayout(header);
@@ -80,19 +80,18 @@ void DayColumn::rebuild()
 
     auto *line = new QWidget;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     _layout->addWidget(line);
     _layout->addSpacing(16);
 
     if (!c->isOpen(day)) {
-        _layout->addWidget(DashboardViews::label(QStringLiteral("本日未开放档期"), QStringLiteral("color: #FF9676; font-size: 13px;")));
+        _layout->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676)));
         _layout->addSpacing(8);
     }
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(DashboardViews::label(countText(c->planList().size()), QStringLiteral("color: white; font-size: 14px;")));
+    countRow->addWidget(Theme::label(countText(c->planList().size()), 14));
     countRow->addStretch();
-    auto *add = DashboardViews::label(DashboardViews::link(QStringLiteral("+添加计划")),
-                     QStringLiteral("font-size: 14px;"));
+    auto *add = Theme::label(DashboardViews::link(QStringLiteral("+添加计划")), 14);
     add->setObjectName(QStringLiteral("addPlan"));
     add->setCursor(Qt::PointingHandCursor);
     connect(add, &QLabel::linkActivated, this, [this] { addPlan(); });
@@ -111,9 +110,8 @@ QWidget *DayColumn::_buildPlans()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (!_controller->hasPermission(PermissionKeys::viewSchedule)) {
-        auto *none = DashboardViews::label(QStringLiteral("无查看档期权限"), QStringLiteral("color: rgba(255,255,255,0.3); font-size: 13px;"
-                                                                       " background: rgba(255,255,255,0.04);"
-                                                                       " border-radius: 6px;"));
+        auto *none = Theme::chip(QStringLiteral("无查看档期权限"), 13, Theme::disabledText(), Theme::whiteAt(0.04), 6,
+                                 QStringLiteral("0"));
         none->setAlignment(Qt::AlignCenter);
         none->setFixedSize(DashboardPlanItem::kWidth, 40);
         column->addWidget(none);
@@ -122,9 +120,9 @@ QWidget *DayColumn::_buildPlans()
     for (const PlanGroup &group : _controller->planMap()) {
         auto *time = new QHBoxLayout;
         time->setSpacing(6);
-        auto *clock = DashboardViews::label(QStringLiteral("◷"), QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+        auto *clock = Theme::label(QStringLiteral("◷"), 14, Theme::secondaryText());
         time->addWidget(clock);
-        time->addWidget(DashboardViews::label(Plan::formatHours(group.time), QStringLiteral("color: white; font-size: 14px;")));
+        time->addWidget(Theme::label(Plan::formatHours(group.time), 14));
         time->addStretch();
         column->addLayout(time);
 
@@ -133,7 +131,7 @@ QWidget *DayColumn::_buildPlans()
         indented->setSpacing(12);
         auto *rule = new QWidget;
         rule->setFixedWidth(1);
-        rule->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.15);"));
+        rule->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.15)));
         indented->addWidget(rule);
         auto *cards = new QWidget;
         auto *flow = new FlowLayout(10, cards);

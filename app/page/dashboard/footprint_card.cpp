@@ -72,7 +72,7 @@ FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::functi
     header->setSpacing(8);
     header->addWidget(new IconFont(IconNames::kefu, 16, QStringLiteral("#FFF")));
     auto *title = new QLabel(QStringLiteral("访客足迹"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold;"));
+    Theme::styleLabel(title, 15, Theme::text(), true);
     header->addWidget(title);
     header->addStretch();
     auto *more = new QLabel(QStringLiteral("更多 ›"));
@@ -83,7 +83,7 @@ FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::functi
     if (!mayView) {
         auto *none = new QLabel(QStringLiteral("无查看权限"));
         none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.3); font-size: 14px;"));
+        Theme::styleLabel(none, 14, Theme::disabledText());
         column->addWidget(none);
         column->addStretch();
         return;
@@ -100,7 +100,7 @@ FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::functi
     column->addWidget(faces);
     auto *said = new QLabel(users.isEmpty() ? QStringLiteral("暂无访客") : QStringLiteral("访问了你"));
     said->setObjectName(QStringLiteral("visitorsText"));
-    said->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;"));
+    Theme::styleLabel(said, 12, Theme::faintText());
     column->addWidget(said);
 }
 

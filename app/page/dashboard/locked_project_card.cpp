@@ -41,20 +41,19 @@ LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QW
     auto *lock = new QLabel(QStringLiteral("🔒"), cover);
     lock->setAlignment(Qt::AlignCenter);
     lock->setGeometry(0, 0, 60, 60);
-    lock->setStyleSheet(QStringLiteral("background: rgba(0,0,0,0.45); color: white; font-size: 20px;"
-                                       " border-radius: 4px;"));
+    lock->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 115), 4) + Theme::textStyle(Theme::text(), 20));
     row->addWidget(cover);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     auto *title = new QLabel;
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold;"));
+    Theme::styleLabel(title, 15, Theme::text(), true);
     title->setText(title->fontMetrics().elidedText(project.title, Qt::ElideRight, 420));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addStretch();
     texts->addWidget(title);
     auto *reason = new QLabel(QStringLiteral("原因：频繁截图触发截图保护"));
-    reason->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;"));
+    Theme::styleLabel(reason, 12, Theme::faintText());
     texts->addWidget(reason);
     texts->addStretch();
     row->addLayout(texts, 1);
@@ -70,9 +69,7 @@ LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QW
     _unlock = new QPushButton(QStringLiteral("解锁"));
     _unlock->setFixedSize(70, 32);
     _unlock->setCursor(Qt::PointingHandCursor);
-    _unlock->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                          " border-radius: 4px; font-weight: bold; }")
-                               .arg(Theme::accent().name()));
+    _unlock->setStyleSheet(Theme::accentButtonStyle() + QStringLiteral("QPushButton { font-weight: bold; }"));
     connect(_unlock, &QPushButton::clicked, this, [this, onUnlock = actions.onUnlock] {
         ConfirmDialogOptions confirm;
         confirm.content = QStringLiteral("锁定原因：因客户截图达到2次。");

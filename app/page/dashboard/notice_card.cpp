@@ -46,10 +46,10 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
     head->setSpacing(6);
-    head->addWidget(new IconFont(IconNames::kouhao, 14, QStringLiteral("#00E64B")));
+    head->addWidget(new IconFont(IconNames::kouhao, 14, Theme::accent().name()));
     auto *title = new QLabel;
     title->setObjectName(QStringLiteral("noticeTitle"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 12px; font-weight: bold;"));
+    Theme::styleLabel(title, 12, Theme::text(), true);
     title->setText(notice.title);
     title->setMinimumWidth(10);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -59,7 +59,7 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
 
     _content = new QLabel(notice.content);
     _content->setWordWrap(true);
-    _content->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 12px;"));
+    Theme::styleLabel(_content, 12, Theme::secondaryText());
     _content->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(_content);
     _toggle = new QLabel;
@@ -72,9 +72,9 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
     close->setObjectName(QStringLiteral("noticeClose"));
     close->setFixedSize(20, 20);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; color: white;"
-                                        " font-size: 10px; background: #1C1C1F; }"
-                                        "QPushButton:hover { background: #4A4A50; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { border: none; %1 %2 } QPushButton:hover { %3 }")
+                             .arg(Theme::textStyle(Theme::text(), 10), Theme::fillStyle(Theme::cardBackground(), 10),
+                                  Theme::fillStyle(QColor(0x4A4A50))));
     connect(close, &QPushButton::clicked, this, [onClose] {
         if (onClose)
             onClose();

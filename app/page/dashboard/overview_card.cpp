@@ -26,10 +26,9 @@ OverviewCard::OverviewCard(IconNames icon, const QString &title, std::function<v
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new IconFont(icon, 16, QStringLiteral("#FFF")));
-    header->addWidget(DashboardViews::label(title, QStringLiteral("color: white; font-size: 15px; font-weight: bold;")));
+    header->addWidget(Theme::label(title, 15, Theme::text(), true));
     header->addStretch();
-    auto *more = DashboardViews::label(DashboardViews::link(QStringLiteral("更多 ›")),
-                      QStringLiteral("font-size: 13px;"));
+    auto *more = Theme::label(DashboardViews::link(QStringLiteral("更多 ›")), 13);
     more->setObjectName(QStringLiteral("more"));
     more->setCursor(Qt::PointingHandCursor);
     connect(more, &QLabel::linkActivated, this, [onMore] {
@@ -67,17 +66,16 @@ void OverviewCard::setCounters(const QList<Counter> &counters)
         auto *column = new QVBoxLayout(cell);
         column->setContentsMargins(4, 6, 4, 6);
         column->setSpacing(2);
-        auto *number = DashboardViews::label(counter.total, QStringLiteral("color: white; font-size: 32px; font-weight: bold;"));
+        auto *number = Theme::label(counter.total, 32, Theme::text(), true);
         number->setObjectName(QStringLiteral("total"));
         number->setAlignment(Qt::AlignCenter);
         column->addWidget(number);
-        auto *name = DashboardViews::label(counter.name, QStringLiteral("color: rgba(255,255,255,0.6); font-size: 13px;"));
+        auto *name = Theme::label(counter.name, 13, Theme::whiteAt(0.6));
         name->setAlignment(Qt::AlignCenter);
         column->addWidget(name);
         if (counter.badge) {
-            auto *badge = DashboardViews::label(QStringLiteral("有新的预约"), QStringLiteral("color: white; font-size: 10px;"
-                                                                       " background: #EB3030; border-radius: 6px;"
-                                                                       " padding: 1px 5px;"));
+            auto *badge = Theme::chip(QStringLiteral("有新的预约"), 10, Theme::text(), QColor(0xEB3030), 6,
+                                      QStringLiteral("1px 5px"));
             badge->setObjectName(QStringLiteral("badge"));
             badge->setParent(cell);
             badge->adjustSize();
@@ -90,7 +88,7 @@ void OverviewCard::setCounters(const QList<Counter> &counters)
 void OverviewCard::setNoRight()
 {
     _clear();
-    auto *none = DashboardViews::label(QStringLiteral("无查看权限"), QStringLiteral("color: rgba(255,255,255,0.3); font-size: 14px;"));
+    auto *none = Theme::label(QStringLiteral("无查看权限"), 14, Theme::disabledText());
     none->setAlignment(Qt::AlignCenter);
     _row->addWidget(none, 1);
 }

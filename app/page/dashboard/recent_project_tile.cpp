@@ -1,5 +1,7 @@
 #include "page/dashboard/recent_project_tile.h"
 
+#include "widget/theme.h"
+
 #include "page/dashboard/overview_card.h"
 #include "widget/pressable_card.h"
 #include "utils/common_util.h"
@@ -30,10 +32,10 @@ RecentProjectTile::RecentProjectTile(const Project &project, std::function<void(
     image.fit = BoxFit::cover;
     auto *cover = new CustomCachedNetworkImage(image);
     cover->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    cover->setStyleSheet(QStringLiteral("background: #26262A;"));
+    cover->setStyleSheet(Theme::fillStyle(QColor(0x26262A)));
     column->addWidget(cover, 1);
     auto *title = new QLabel;
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: bold; padding: 0 12px;"));
+    title->setStyleSheet(Theme::textStyle(Theme::text(), 14, true) + QStringLiteral(" padding: 0 12px;"));
     title->setText(title->fontMetrics().elidedText(project.title, Qt::ElideRight, 200));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(title);

@@ -15,10 +15,10 @@ namespace vantrel {
 
 namespace {
 
-QLabel *text(const QString &value, const QString &style, bool wrap = false)
+// A text of a scene box that lets presses through to the box.
+QLabel *sceneText(const QString &value, int pixelSize, const QColor &colour, bool bold, bool wrap)
 {
-    auto *label = new QLabel(value);
-    label->setStyleSheet(style);
+    auto *label = Theme::label(value, pixelSize, colour, bold);
     label->setWordWrap(wrap);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -28,7 +28,7 @@ QWidget *line()
 {
     auto *rule = new QWidget;
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.2);"));
+    rule->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.2)));
     return rule;
 }
 
@@ -47,8 +47,8 @@ PressableCard *box(int height, const QString &title, const QString &body, std::f
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(12);
-    column->addWidget(text(title, QStringLiteral("color: white; font-size: 22px; font-weight: bold;")));
-    column->addWidget(text(body, QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"), true));
+    column->addWidget(sceneText(title, 22, Theme::text(), true, false));
+    column->addWidget(sceneText(body, 14, Theme::secondaryText(), false, true));
     return card;
 }
 
@@ -63,7 +63,7 @@ SceneSelector::SceneSelector(std::function<void(int type)> onChosen, QWidget *pa
     auto *heading = new QHBoxLayout;
     heading->setSpacing(20);
     heading->addWidget(line(), 1);
-    heading->addWidget(text(QStringLiteral("选择选片场景"), QStringLiteral("color: white; font-size: 20px;")));
+    heading->addWidget(Theme::label(QStringLiteral("选择选片场景"), 20));
     heading->addWidget(line(), 1);
     column->addLayout(heading);
 
@@ -78,8 +78,7 @@ SceneSelector::SceneSelector(std::function<void(int type)> onChosen, QWidget *pa
     PressableCard *standard = box(389, QStringLiteral("标准选片"),
                                   QStringLiteral("标准选片流程（选片-精修-下载），适合场景：婚纱，人像写真等。"), choose(1));
     auto *standardColumn = static_cast<QVBoxLayout *>(standard->layout());
-    standardColumn->addWidget(text(QStringLiteral("支持多人同时选片，但仅限一人提交。"),
-                                   QStringLiteral("color: rgba(255,255,255,0.5); font-size: 13px;"), true));
+    standardColumn->addWidget(sceneText(QStringLiteral("支持多人同时选片，但仅限一人提交。"), 13, Theme::faintText(), false, true));
     standardColumn->addStretch();
     auto *create = new QPushButton(QStringLiteral("创建选片"));
     create->setFixedSize(242, 60);
@@ -87,7 +86,7 @@ SceneSelector::SceneSelector(std::function<void(int type)> onChosen, QWidget *pa
     create->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 30px; color: black;"
                                          " font-size: 18px; font-weight: bold; background: qlineargradient("
                                          "x1:0, y1:0, x2:1, y2:0, stop:0 #00D2FF, stop:1 %1); }")
-                              .arg(Theme::accent().name()));
+                              .arg(Theme::css(Theme::accent())));
     connect(create, &QPushButton::clicked, this, choose(1));
     standardColumn->addWidget(create, 0, Qt::AlignHCenter);
     boxes->addWidget(standard);

@@ -33,17 +33,17 @@ public:
         setAttribute(Qt::WA_StyledBackground);
         setMinimumHeight(45);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#groupTagRow { background: rgba(255,255,255,20); border-radius: 4px; }"
-                                     "#groupTagRow:hover { background: rgba(255,255,255,26); }"));
+        setStyleSheet(QStringLiteral("#groupTagRow { %1 } #groupTagRow:hover { %2 }")
+                          .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), 4), Theme::fillStyle(Theme::whiteAt(26 / 255.0))));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 6, 10, 6);
         row->setSpacing(10);
         auto *title = new QLabel(this);
         title->setObjectName(QStringLiteral("groupTagRowTitle"));
-        title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+        Theme::styleLabel(title, 14, Theme::text());
         title->setText(title->fontMetrics().elidedText(QStringLiteral("#  ") + tag.title, Qt::ElideRight, 300));
         row->addWidget(title, 1);
-        const QString small = QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;");
+        const QString small = Theme::textStyle(Theme::faintText(), 12);
         const QStringList counts{QString::number(tag.projectCount) + QStringLiteral(" 标准项目"),
                                  QString::number(tag.fastProjectCount) + QStringLiteral(" 极速项目"),
                                  QString::number(tag.groupProjectCount) + QStringLiteral(" 团体项目")};
@@ -111,10 +111,10 @@ GroupTagDialog::GroupTagDialog(std::optional<int> type, QWidget *parent) : QWidg
     column->setSpacing(16);
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("栏目管理"), this);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    Theme::styleLabel(title, 18, Theme::text(), true);
     header->addWidget(title);
     auto *hint = new QLabel(QStringLiteral("拖动位置可改变栏目展示顺序"), this);
-    hint->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
+    Theme::styleLabel(hint, 12, Theme::faintText());
     header->addWidget(hint);
     header->addStretch();
     QPushButton *add = MessageDialog::makeButton(QStringLiteral("+ 新增栏目"), true, 34);
@@ -124,7 +124,7 @@ GroupTagDialog::GroupTagDialog(std::optional<int> type, QWidget *parent) : QWidg
     header->addWidget(add);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("groupTagClose"));
-    close->setIcon(IconFont::icon(IconNames::guanbi, 16, QStringLiteral("#FFFFFF")));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 16, Theme::text().name()));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] {
         if (OverlayHost *host = OverlayHost::of(this))
@@ -136,7 +136,7 @@ GroupTagDialog::GroupTagDialog(std::optional<int> type, QWidget *parent) : QWidg
     _state = new QLabel(this);
     _state->setObjectName(QStringLiteral("groupTagState"));
     _state->setAlignment(Qt::AlignCenter);
-    _state->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+    Theme::styleLabel(_state, 14, Theme::faintText());
     column->addWidget(_state);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

@@ -58,7 +58,7 @@ GroupProjectSearchDialog::GroupProjectSearchDialog(QWidget *parent) : QWidget(pa
     column->addLayout(row);
     _heading = new QLabel(this);
     _heading->setObjectName(QStringLiteral("groupSearchHeading"));
-    _heading->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+    Theme::styleLabel(_heading, 14, Theme::faintText());
     column->addWidget(_heading);
     _stack = new QStackedWidget(this);
     _stack->addWidget(new QWidget);
@@ -67,7 +67,7 @@ GroupProjectSearchDialog::GroupProjectSearchDialog(QWidget *parent) : QWidget(pa
     _stack->addWidget(ring);
     _notFound = new QLabel;
     _notFound->setAlignment(Qt::AlignCenter);
-    _notFound->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 16px;"));
+    Theme::styleLabel(_notFound, 16, Theme::faintText());
     _stack->addWidget(_notFound);
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);

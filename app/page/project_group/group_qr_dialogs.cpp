@@ -163,7 +163,7 @@ GroupQrcodeMultipleDialog::GroupQrcodeMultipleDialog(const ProjectGroup &group, 
 {
     setObjectName(QStringLiteral("groupQrcodeMultipleDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#groupQrcodeMultipleDialog { background: #18181A; }"));
+    setStyleSheet(QStringLiteral("#groupQrcodeMultipleDialog { %1 }").arg(Theme::fillStyle(Theme::paneBackground())));
     _lease = Registry::shared().leaseTagged<GroupQrcodeController>(Registry::tagFor(QString::number(group.id)), group.id);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kGap, 14, kGap, kGap);
@@ -192,7 +192,7 @@ GroupQrcodeMultipleDialog::GroupQrcodeMultipleDialog(const ProjectGroup &group, 
     auto *none = new QLabel(QStringLiteral("没有任何子项目~"));
     none->setObjectName(QStringLiteral("groupQrNone"));
     none->setAlignment(Qt::AlignCenter);
-    none->setStyleSheet(QStringLiteral("color: rgba(255,255,255,110);"));
+    none->setStyleSheet(Theme::textStyle(Theme::whiteAt(110 / 255.0)));
     _stack->addWidget(none);
     auto *fetching = new QWidget;
     auto *fetchColumn = new QVBoxLayout(fetching);

@@ -53,7 +53,7 @@ GroupTagsBuilder::GroupTagsBuilder(ProjectGroupDetailController *controller, QWi
     row->setContentsMargins(50, 0, 0, 0);
     row->setSpacing(8);
     auto *label = new QLabel(QStringLiteral("栏目："), this);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); font-size: 13px;"));
+    Theme::styleLabel(label, 13, Theme::whiteAt(178 / 255.0));
     row->addWidget(label);
     ProjectGroupTagItem::Options add;
     add.tag.id = -1;
@@ -71,7 +71,7 @@ GroupTagsBuilder::GroupTagsBuilder(ProjectGroupDetailController *controller, QWi
     _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _strip->setWidgetResizable(true);
     _strip->setFixedHeight(42);
-    _strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    _strip->setStyleSheet(Theme::transparentScrollStyle());
     auto *chips = new QWidget;
     _chips = new QHBoxLayout(chips);
     _chips->setContentsMargins(0, 0, 0, 0);
@@ -189,14 +189,14 @@ QWidget *GroupTagsBuilder::_pickerContent()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("groupTagsPicker"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#groupTagsPicker { background: #2A2A2D; border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("#groupTagsPicker { %1 }").arg(Theme::fillStyle(Theme::popupBackground(), 8)));
     panel->setFixedWidth(379);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 10, 10, 12);
     column->setSpacing(8);
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("选择栏目"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+    Theme::styleLabel(title, 14, Theme::text());
     top->addWidget(title, 1);
     auto *close = new QToolButton;
     close->setText(QStringLiteral("×"));
@@ -211,7 +211,7 @@ QWidget *GroupTagsBuilder::_pickerContent()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(Theme::transparentScrollStyle());
     auto *list = new QWidget;
     auto *lines = new QVBoxLayout(list);
     lines->setContentsMargins(0, 0, 6, 0);
@@ -233,14 +233,14 @@ QWidget *GroupTagsBuilder::_pickerContent()
     const QList<ProjectGroupTag> otherTags = others();
     if (!frequentTags.isEmpty()) {
         auto *label = new QLabel(QStringLiteral("常用"), list);
-        label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
+        Theme::styleLabel(label, 12, Theme::faintText());
         lines->addWidget(label);
         lines->addWidget(chips(frequentTags, QStringLiteral("groupFrequentTags")));
     }
     if (!frequentTags.isEmpty() && !otherTags.isEmpty()) {
         auto *divider = new QFrame(list);
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,25);"));
+        divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(25 / 255.0)));
         lines->addWidget(divider);
     }
     lines->addWidget(chips(otherTags, QStringLiteral("groupOtherTags")));
@@ -334,8 +334,8 @@ GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *
     title->setObjectName(QStringLiteral("groupTitleButton"));
     title->setCursor(Qt::PointingHandCursor);
     title->setHint(QStringLiteral("编辑项目名称"));
-    title->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 15px; border: none; background: transparent;"
-                                        " text-align: left; }"));
+    title->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; text-align: left; }")
+                             .arg(Theme::textStyle(Theme::text(), 15)));
     connect(title, &QPushButton::clicked, this, &GroupTitleBar::rename);
     _title = title;
     row->addWidget(title);
@@ -350,7 +350,7 @@ GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *
     row->addWidget(_tags);
     row->addStretch(1);
     auto *privateLabel = new QLabel(QStringLiteral("私密选片"), this);
-    privateLabel->setStyleSheet(QStringLiteral("color: white; font-size: 13px;"));
+    Theme::styleLabel(privateLabel, 13, Theme::text());
     row->addWidget(privateLabel);
     row->addSpacing(6);
     _private = new ToggleSwitch(this);
@@ -358,13 +358,13 @@ GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *
     connect(_private, &ToggleSwitch::requested, this, &GroupTitleBar::flipPrivate);
     row->addWidget(_private, 0, Qt::AlignVCenter);
     row->addSpacing(10);
-    auto *assist = new QPushButton(IconFont::icon(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF")),
+    auto *assist = new QPushButton(IconFont::icon(IconNames::bianjisekuai, 14, Theme::text().name()),
                                    QStringLiteral("协助命名"), this);
     assist->setObjectName(QStringLiteral("groupAssistButton"));
     assist->setFixedSize(113, 32);
     assist->setToolTip(QStringLiteral("如: 毕业季拍摄，可分享给老师为子项目命名（学生姓名）"));
-    assist->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px; }")
-                              .arg(Theme::surfaceRaised().name()));
+    assist->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; }")
+                              .arg(Theme::textStyle(Theme::text()), Theme::fillStyle(Theme::surfaceRaised(), Theme::buttonRadius())));
     connect(assist, &QPushButton::clicked, this, &GroupTitleBar::assistNaming);
     row->addWidget(assist);
     row->addSpacing(10);
@@ -372,8 +372,7 @@ GroupTitleBar::GroupTitleBar(ProjectGroupDetailController *controller, QWidget *
                                  QStringLiteral("发给客人选片"), this);
     send->setObjectName(QStringLiteral("groupSendButton"));
     send->setFixedSize(138, 30);
-    send->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 4px; }")
-                            .arg(Theme::accent().name()));
+    send->setStyleSheet(Theme::accentButtonStyle());
     connect(send, &QPushButton::clicked, this, &GroupTitleBar::sendToCustomers);
     row->addWidget(send);
     if (_controller)

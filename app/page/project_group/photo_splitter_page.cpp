@@ -36,13 +36,6 @@ const QList<QPair<QString, int>> &splitPageQualities()
     return options;
 }
 
-QLabel *splitPageText(const QString &text, int size, const QString &color = QStringLiteral("white"))
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
-}
 
 } // namespace
 
@@ -64,7 +57,7 @@ PhotoSplitterPage::PhotoSplitterPage(const ProjectGroup &group, const QString &r
     column->setSpacing(0);
     // The help on sorting opens in the system's browser.
     auto *tutorial = new CommonButton(QStringLiteral("使用教程"),
-                                      new IconFont(IconNames::icon_question, 14, QStringLiteral("#FFFFFF")),
+                                      new IconFont(IconNames::icon_question, 14, Theme::text().name()),
                                       [] { HomeLinks::open(HomeLinks::shared().photoSortingHelp()); }, 30);
     tutorial->setObjectName(QStringLiteral("splitPageTutorial"));
     column->addWidget(_view->titleBar(QStringLiteral("照片整理"), true, [this] { closePage(); }, tutorial));
@@ -156,9 +149,9 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #141416; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { %1 }").arg(Theme::fillStyle(Theme::canvasBackground())));
     auto *boxes = new QWidget;
-    boxes->setStyleSheet(QStringLiteral("background: #141416;"));
+    boxes->setStyleSheet(Theme::fillStyle(Theme::canvasBackground()));
     auto *flow = new FlowLayout(15, boxes);
     flow->setContentsMargins(20, 20, 20, 20);
     for (const PhotoGroupPtr &group : model->groups)
@@ -178,8 +171,8 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFixedSize(28, 28);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: none; font-size: 16px; }"
-                                        "QPushButton:hover { color: #00E64B; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 border: none; } QPushButton:hover { %2 }")
+                             .arg(Theme::textStyle(Theme::text(), 16), Theme::textStyle(Theme::accent())));
     connect(close, &QPushButton::clicked, this, &SplitterUploadingDialog::requestClose);
     column->addWidget(close, 0, Qt::AlignRight);
     QString first;
@@ -191,9 +184,9 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     column->addWidget(stack, 0, Qt::AlignHCenter);
     auto addRow = [&](const QString &label, const QString &value) {
         auto *line = new QHBoxLayout;
-        line->addWidget(splitPageText(label, 13, QStringLiteral("rgba(255,255,255,0.6)")));
+        line->addWidget(Theme::label(label, 13, Theme::whiteAt(0.6)));
         line->addStretch();
-        QLabel *v = splitPageText(value, 13);
+        QLabel *v = Theme::label(value, 13);
         v->setObjectName(label);
         line->addWidget(v);
         column->addLayout(line);
@@ -202,10 +195,10 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     addRow(QStringLiteral("状态"), QStringLiteral("等待上传"));
     auto *rule = new QWidget;
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    rule->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     column->addWidget(rule);
 
-    QLabel *qualityTitle = splitPageText(QStringLiteral("照片质量"), 13);
+    QLabel *qualityTitle = Theme::label(QStringLiteral("照片质量"), 13);
     qualityTitle->setToolTip(QStringLiteral("照片质量影响上传速度、小程序选片时的加载速度。质量越高，速度越慢。"));
     column->addWidget(qualityTitle);
     _qualityBox = new QComboBox;
@@ -220,12 +213,12 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     for (int i = 0; i < splitPageQualities().size(); ++i)
         if (splitPageQualities()[i].second == _quality)
             _qualityBox->setCurrentIndex(i);
-    _qualityBox->setStyleSheet(QStringLiteral("QComboBox { background: #2C2C2F; color: white; border: none; border-radius: 4px;"
-                                              " padding: 0 10px; }"));
+    _qualityBox->setStyleSheet(QStringLiteral("QComboBox { %1 %2 border: none; padding: 0 10px; }")
+                                   .arg(Theme::fillStyle(QColor(0x2C2C2F), Theme::buttonRadius()), Theme::textStyle(Theme::text())));
     connect(_qualityBox, &QComboBox::activated, this, &SplitterUploadingDialog::chooseQuality);
     column->addWidget(_qualityBox);
 
-    QLabel *sizeTitle = splitPageText(QStringLiteral("照片尺寸"), 13);
+    QLabel *sizeTitle = Theme::label(QStringLiteral("照片尺寸"), 13);
     sizeTitle->setToolTip(QStringLiteral("照片尺寸影响上传速度、小程序选片时的加载速度。尺寸越大，速度越慢。"));
     column->addWidget(sizeTitle);
     _slider = new QSlider(Qt::Horizontal);
@@ -235,13 +228,13 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     connect(_slider, &QSlider::sliderReleased, this, [this] { setSize(_slider->value(), true); });
     column->addWidget(_slider);
     auto *sizeRow = new QHBoxLayout;
-    _sizeLabel = splitPageText({}, 12, QStringLiteral("rgba(255,255,255,0.7)"));
+    _sizeLabel = Theme::label({}, 12, Theme::secondaryText());
     sizeRow->addWidget(_sizeLabel);
     sizeRow->addStretch();
     _sizeBox = new PhotoSizeBox(_size * 100, 100, 2000, [this](int v) { setSize(v / 100, true); });
     sizeRow->addWidget(_sizeBox);
     column->addLayout(sizeRow);
-    column->addWidget(splitPageText(QStringLiteral("最高2000万像素"), 12, QStringLiteral("rgba(255,255,255,0.45)")));
+    column->addWidget(Theme::label(QStringLiteral("最高2000万像素"), 12, Theme::whiteAt(0.45)));
     column->addStretch();
     QPushButton *upload = TextEntryPanel::actionButton(QStringLiteral("立即上传"), true);
     upload->setObjectName(QStringLiteral("uploadButton"));

@@ -34,10 +34,10 @@ namespace {
 
 constexpr int kGroupCardFooter = 64;
 
-QLabel *groupCardLabel(const QString &text, const QString &style, QWidget *parent)
+// The card's texts come from the studio's staff: shown as written, never as markup.
+QLabel *groupCardLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent, bool bold = false)
 {
-    auto *label = new QLabel(text, parent);
-    label->setStyleSheet(style);
+    auto *label = Theme::label(text, pixelSize, colour, bold, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -165,12 +165,10 @@ void ProjectGroupItem::_build()
             auto *picture = new CustomCachedNetworkImage(image, strip);
             picture->setObjectName(QStringLiteral("groupCover"));
             picture->setFixedSize(side, side);
-            picture->setStyleSheet(QStringLiteral("background: rgba(255,255,255,13); border-radius: 4px;"));
+            picture->setStyleSheet(Theme::fillStyle(Theme::whiteAt(13 / 255.0), 4));
             if (i == 2 && !moreText(_group).isEmpty()) {
-                auto *veil = groupCardLabel(moreText(_group),
-                                            QStringLiteral("background: rgba(0,0,0,153); color: white;"
-                                                           " font-size: 24px; font-weight: bold;"),
-                                            picture);
+                auto *veil = groupCardLabel(moreText(_group), 24, Theme::text(), picture, true);
+                veil->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 153)) + Theme::textStyle(Theme::text()));
                 veil->setObjectName(QStringLiteral("groupCoverMore"));
                 veil->setAlignment(Qt::AlignCenter);
                 veil->setGeometry(0, 0, side, side);
@@ -185,13 +183,13 @@ void ProjectGroupItem::_build()
     auto *lines = new QVBoxLayout(footer);
     lines->setContentsMargins(10, 10, 10, 10);
     lines->setSpacing(4);
-    auto *title = groupCardLabel({}, QStringLiteral("color: white; font-size: 14px;"), footer);
+    auto *title = groupCardLabel({}, 14, Theme::text(), footer);
     title->setObjectName(QStringLiteral("groupTitle"));
     title->setText(title->fontMetrics().elidedText(_group.title, Qt::ElideRight, _width - 20));
     lines->addWidget(title);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
-    auto *time = groupCardLabel(timeText(_group), QStringLiteral("color: rgba(255,255,255,64); font-size: 12px;"), footer);
+    auto *time = groupCardLabel(timeText(_group), 12, Theme::whiteAt(64 / 255.0), footer);
     time->setObjectName(QStringLiteral("groupTime"));
     row->addWidget(time, 1);
     QWidget *avatar = nullptr;
@@ -278,9 +276,7 @@ DialogHandle ProjectGroupItem::showRenameDialog(QWidget *context, const ProjectG
 
 DialogHandle ProjectGroupItem::showDeleteDialog(QWidget *context, const ProjectGroup &group)
 {
-    auto *text = groupCardLabel(QStringLiteral("删除后可在回收站找回"),
-                                QStringLiteral("color: %1; font-size: 14px;").arg(Theme::secondaryText().name()),
-                                nullptr);
+    auto *text = groupCardLabel(QStringLiteral("删除后可在回收站找回"), 14, Theme::text(), nullptr);
     text->setAlignment(Qt::AlignCenter);
     GroupCardDialog d = groupCardDialog(QStringLiteral("确定删除该项目吗?"), QStringLiteral("groupDeleteDialog"), text);
     auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, new MyDragToMoveArea(d.dialog)));

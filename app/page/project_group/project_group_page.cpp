@@ -57,10 +57,9 @@ QPushButton *groupCreateTile(const QString &text, QSize size, QWidget *parent)
     auto *tile = new QPushButton(text, parent);
     tile->setFixedSize(size);
     tile->setCursor(Qt::PointingHandCursor);
-    tile->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); color: %1; border: none;"
-                                       " border-radius: 6px; font-size: 14px; }"
-                                       "QPushButton:hover { background: rgba(255,255,255,36); }")
-                            .arg(Theme::accent().name()));
+    tile->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 }")
+                            .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), 6), Theme::textStyle(Theme::accent(), 14),
+                                 Theme::fillStyle(Theme::whiteAt(36 / 255.0))));
     return tile;
 }
 
@@ -97,7 +96,7 @@ ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) :
     bodyColumn->addWidget(_buildHeader());
     _summary = new QLabel(body);
     _summary->setObjectName(QStringLiteral("groupSummary"));
-    _summary->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 13px;"));
+    Theme::styleLabel(_summary, 13, Theme::faintText());
     bodyColumn->addWidget(_summary);
     auto *inner = new QStackedWidget(body);
     inner->setObjectName(QStringLiteral("groupContent"));
@@ -115,7 +114,7 @@ ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) :
     _bottom->setObjectName(QStringLiteral("groupBottomTools"));
     _bottom->setAttribute(Qt::WA_StyledBackground);
     _bottom->setFixedSize(300, 60);
-    _bottom->setStyleSheet(QStringLiteral("#groupBottomTools { background: #2A2A2D; border-radius: 8px; }"));
+    _bottom->setStyleSheet(QStringLiteral("#groupBottomTools { %1 }").arg(Theme::fillStyle(Theme::popupBackground(), 8)));
     auto *tools = new QHBoxLayout(_bottom);
     tools->setContentsMargins(10, 10, 10, 10);
     tools->setSpacing(10);
@@ -224,11 +223,11 @@ QWidget *ProjectGroupPage::_buildEmpty(bool notFound)
         _notFoundText = new QLabel;
         _notFoundText->setObjectName(QStringLiteral("groupMembersNotFound"));
         _notFoundText->setAlignment(Qt::AlignCenter);
-        _notFoundText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 16px;"));
+        Theme::styleLabel(_notFoundText, 16, Theme::faintText());
         layout->addWidget(_notFoundText);
         auto *below = new QLabel(QStringLiteral("中没有找到对应的项目"));
         below->setAlignment(Qt::AlignCenter);
-        below->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+        Theme::styleLabel(below, 14, Theme::faintText());
         layout->addWidget(below);
     } else {
         QPushButton *tile = groupCreateTile(QStringLiteral("+"), QSize(236, 236), box);
@@ -240,7 +239,7 @@ QWidget *ProjectGroupPage::_buildEmpty(bool notFound)
         layout->addWidget(tile, 0, Qt::AlignHCenter);
         auto *text = new QLabel(QStringLiteral("点击选择或拖入文件夹/照片（JPG）"));
         text->setAlignment(Qt::AlignCenter);
-        text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+        Theme::styleLabel(text, 14, Theme::faintText());
         layout->addWidget(text);
     }
     layout->addStretch(2);
@@ -434,9 +433,9 @@ void ProjectGroupPage::showUploadMenu(const QPoint &at)
         if (self)
             self->createDirectly();
     }));
-    items[0].leading = IconFont::icon(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF"));
-    items[1].leading = IconFont::icon(IconNames::zhaopian, 16, QStringLiteral("#FFFFFF"));
-    items[2].leading = IconFont::icon(IconNames::bianjisekuai, 16, QStringLiteral("#FFFFFF"));
+    items[0].leading = IconFont::icon(IconNames::dakaiwenjianjia, 16, Theme::text().name());
+    items[1].leading = IconFont::icon(IconNames::zhaopian, 16, Theme::text().name());
+    items[2].leading = IconFont::icon(IconNames::bianjisekuai, 16, Theme::text().name());
     MenuFlyout::open(this, items, options);
 }
 
@@ -642,10 +641,10 @@ DialogHandle ProjectGroupPage::showNotCompleteTips(int count, int kind)
         return label;
     };
     line(QStringLiteral("还有<span style='color:%1;'> %2 </span>个子项目未提交选片").arg(Theme::accent().name()).arg(count),
-         QStringLiteral("color: white; font-size: 18px;"));
+         Theme::textStyle(Theme::text(), 18));
     line(QStringLiteral("请在所有子项目均提交选片后再进行") + (kind == 1 ? QStringLiteral("分片") : QStringLiteral("上传"))
              + QStringLiteral("。"),
-         QStringLiteral("color: rgba(255,255,255,178); font-size: 14px;"));
+         Theme::textStyle(Theme::whiteAt(178 / 255.0), 14));
     line(QStringLiteral("也可前往具体的子项目中单独") + (kind == 1 ? QStringLiteral("分片") : QStringLiteral("上传精修片")),
          QStringLiteral("color: %1; font-size: 12px;").arg(Theme::accent().name()));
     QPushButton *ok = MessageDialog::makeButton(QStringLiteral("知道了"), true, 38);

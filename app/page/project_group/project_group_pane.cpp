@@ -47,10 +47,10 @@ QPushButton *groupPaneTile(const QString &text, int width, int height, QWidget *
     auto *tile = new QPushButton(text, parent);
     tile->setFixedSize(width, height);
     tile->setCursor(Qt::PointingHandCursor);
-    tile->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); color: %1; border: none;"
-                                       " border-radius: 4px; font-size: 14px; }"
-                                       "QPushButton:hover { background: rgba(255,255,255,36); color: white; }")
-                            .arg(Theme::accent().name()));
+    tile->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 %4 }")
+                            .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), Theme::buttonRadius()),
+                                 Theme::textStyle(Theme::accent(), 14), Theme::fillStyle(Theme::whiteAt(36 / 255.0)),
+                                 Theme::textStyle(Theme::text())));
     return tile;
 }
 
@@ -75,7 +75,7 @@ ProjectGroupPane::ProjectGroupPane(QWidget *parent) : QWidget(parent)
 
     _resultLine = new QLabel(this);
     _resultLine->setObjectName(QStringLiteral("groupResultLine"));
-    _resultLine->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+    Theme::styleLabel(_resultLine, 14, Theme::faintText());
     layout->addWidget(_resultLine);
 
     _stack = new QStackedWidget(this);
@@ -152,7 +152,7 @@ QWidget *ProjectGroupPane::_buildEmpty(bool notFound)
         _notFoundText = new QLabel;
         _notFoundText->setObjectName(QStringLiteral("groupNotFoundConditions"));
         _notFoundText->setAlignment(Qt::AlignCenter);
-        _notFoundText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 16px;"));
+        Theme::styleLabel(_notFoundText, 16, Theme::faintText());
         layout->addWidget(_notFoundText);
     } else {
         QPushButton *tile = AddTile::make(box);
@@ -163,7 +163,7 @@ QWidget *ProjectGroupPane::_buildEmpty(bool notFound)
     }
     auto *text = new QLabel(notFound ? QStringLiteral("中没有找到对应的项目") : QStringLiteral("点击创建团体选片"));
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 14px;"));
+    Theme::styleLabel(text, 14, Theme::faintText());
     layout->addWidget(text);
     layout->addStretch(2);
     return box;
@@ -282,7 +282,7 @@ void ProjectGroupPane::_syncList()
         } else {
             auto *end = new QLabel(QStringLiteral("以上是全部项目了~"), body);
             end->setObjectName(QStringLiteral("groupListEnd"));
-            end->setStyleSheet(QStringLiteral("color: rgba(255,255,255,77); font-size: 13px;"));
+            Theme::styleLabel(end, 13, Theme::whiteAt(77 / 255.0));
             column->addWidget(end, 0, Qt::AlignHCenter);
         }
     }

@@ -42,8 +42,7 @@ public:
     {
         for (DatePickerField field : order) {
             auto *wheel = new PickerWheel(field == DatePickerField::month);
-            wheel->setProperty("field", int(field));
-            addColumn(wheel);
+            addColumn(wheel, int(field));
             (field == DatePickerField::year ? _year : _month) = wheel;
             connect(wheel, &PickerWheel::currentChanged, this, [this, field](int row) { _turned(field, row); });
         }
@@ -175,19 +174,14 @@ void MyScheduleDatePicker::open()
     if (_popup.isOpen())
         return;
     auto *content = new ScheduleDatePopUp(_options, _date, columns(), initialYearItem());
-    connect(content, &PickerPopupFrame::accepted, this, [this, content] {
-        const QDateTime chosen = content->localDate;
-        const DialogHandle popup = _popup;
+    PickerPopupFrame::openPick(_popup, _field, content, this, [this, content] {
         // The field shows the pick at once; an owner that answers with
-        // another date sets that one. The owner may drop the picker while
-        // it is told, so it is told from a copy.
+        // another date sets that one.
+        const QDateTime chosen = content->localDate;
         setSelected(chosen);
         if (const auto changed = _options.onChanged)
             changed(chosen);
-        popup.close();
     });
-    connect(content, &PickerPopupFrame::cancelled, this, [this] { _popup.close(); });
-    _popup = PickerPopupFrame::openOver(_field, content, nullptr);
 }
 
 PickerPopupFrame *MyScheduleDatePicker::popup() const
@@ -198,12 +192,7 @@ PickerPopupFrame *MyScheduleDatePicker::popup() const
 PickerWheel *MyScheduleDatePicker::wheel(DatePickerField field) const
 {
     PickerPopupFrame *frame = popup();
-    if (!frame)
-        return nullptr;
-    for (PickerWheel *w : frame->columns())
-        if (w->property("field").toInt() == int(field))
-            return w;
-    return nullptr;
+    return frame ? frame->column(int(field)) : nullptr;
 }
 
 QDateTime MyScheduleDatePicker::popupDate() const

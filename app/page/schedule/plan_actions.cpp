@@ -14,6 +14,7 @@
 #include "service/project_service.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/view_util.h"
+#include "widget/theme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -200,8 +201,9 @@ QToolButton *PlanActions::menuButton(PressableCard *card, std::function<void(con
     button->setText(QStringLiteral("···"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(22, 16);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white; background: transparent; }"
-                                         "QToolButton:hover { color: #00E64B; }"));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; %1 background: transparent; }"
+                                         "QToolButton:hover { %2 }")
+                              .arg(Theme::textStyle(Theme::text()), Theme::textStyle(Theme::accent())));
     QSizePolicy keep = button->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     button->setSizePolicy(keep);

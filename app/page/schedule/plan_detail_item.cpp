@@ -8,6 +8,7 @@
 #include "widget/avatar/char_avatar.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -20,10 +21,10 @@ namespace vantrel {
 
 namespace {
 
-QLabel *planCardText(const QString &text, const QString &style)
+// The card's texts let presses through to the card.
+QLabel *planCardText(const QString &text, int pixelSize, const QColor &colour = Theme::text(), bool bold = false)
 {
-    auto *label = new QLabel(text);
-    label->setStyleSheet(style);
+    auto *label = Theme::label(text, pixelSize, colour, bold);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -66,31 +67,30 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFull
 
     auto *first = new QHBoxLayout;
     first->setSpacing(4);
-    auto *name = planCardText({}, QStringLiteral("color: white; font-size: 14px; font-weight: bold;"));
+    auto *name = planCardText({}, 14, Theme::text(), true);
     name->setText(name->fontMetrics().elidedText(plan.name, Qt::ElideRight, 100));
     name->setObjectName(QStringLiteral("planCardName"));
     first->addWidget(name);
     _menuButton = PlanActions::menuButton(_card, [this](const QPoint &at) { openMenuAt(at); });
     first->addWidget(_menuButton);
     first->addStretch();
-    first->addWidget(planCardText((showFullDate ? QString() : QStringLiteral("◷ ")) + timeText(plan, showFullDate),
-                              QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12px;")));
+    first->addWidget(planCardText((showFullDate ? QString() : QStringLiteral("◷ ")) + timeText(plan, showFullDate), 12, Theme::whiteAt(0.85)));
     column->addLayout(first);
-    column->addWidget(planCardText(CommonUtil::formatMobile(plan.mobile), QStringLiteral("color: white; font-size: 18px;")));
+    column->addWidget(planCardText(CommonUtil::formatMobile(plan.mobile), 18));
     if (plan.combo || plan.price) {
         QString line = plan.combo ? plan.combo->title : QString();
         if (plan.combo && plan.price)
             line += QStringLiteral("｜");
         if (plan.price)
             line += ScheduleUtil::yuan(*plan.price);
-        auto *combo = planCardText(line, QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12px;"));
+        auto *combo = planCardText(line, 12, Theme::whiteAt(0.85));
         combo->setWordWrap(true);
         column->addWidget(combo);
     }
     if (const auto head = plan.head()) {
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(planCardText(QStringLiteral("负责人："), QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px;")));
+        row->addWidget(planCardText(QStringLiteral("负责人："), 12, Theme::whiteAt(0.6)));
         auto *avatar = new CharAvatar(head->avatar, head->nickname, 18);
         avatar->setToolTip(head->nickname + QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum)
                            + QStringLiteral(")"));
@@ -99,19 +99,18 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFull
         column->addLayout(row);
     }
     auto *states = new QHBoxLayout;
-    states->addWidget(planCardText(plan.statusDesc(), QStringLiteral("color: black; font-size: 11px; padding: 1px 6px;"
-                                                                 " border-radius: 8px; background: %1;")
-                                                      .arg(color.name(QColor::HexArgb))));
+    auto *status = planCardText(plan.statusDesc(), 11);
+    status->setStyleSheet(Theme::textStyle(Qt::black) + Theme::fillStyle(color, 8) + QStringLiteral(" padding: 1px 6px;"));
+    states->addWidget(status);
     states->addStretch();
-    states->addWidget(planCardText(QStringLiteral("付款情况：") + ScheduleUtil::payText(plan.payStatus),
-                               QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12px;")));
+    states->addWidget(planCardText(QStringLiteral("付款情况：") + ScheduleUtil::payText(plan.payStatus), 12, Theme::whiteAt(0.85)));
     column->addLayout(states);
     if (plan.project) {
         auto *project = new QPushButton;
         project->setObjectName(QStringLiteral("planProjectButton"));
         project->setCursor(Qt::PointingHandCursor);
-        project->setStyleSheet(QStringLiteral("QPushButton { color: white; text-align: left; border: none; padding: 4px 8px;"
-                                              " border-radius: 4px; background: rgba(0,0,0,0.25); font-size: 12px; }"));
+        project->setStyleSheet(QStringLiteral("QPushButton { %1 text-align: left; border: none; padding: 4px 8px; %2 }")
+                                   .arg(Theme::textStyle(Theme::text(), 12), Theme::fillStyle(QColor(0, 0, 0, 64), 4)));
         project->setText(project->fontMetrics().elidedText(QStringLiteral("项目：") + plan.project->title, Qt::ElideRight,
                                                            kWidth - 60)
                          + QStringLiteral("  ›"));
@@ -125,11 +124,11 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFull
                                              " padding: 4px; background: transparent; font-size: 12px; }");
         auto *detail = new QPushButton(QStringLiteral("查看详情"));
         detail->setObjectName(QStringLiteral("planDetailButton"));
-        detail->setStyleSheet(style.arg(QStringLiteral("white"), QStringLiteral("rgba(255,255,255,0.3)")));
+        detail->setStyleSheet(style.arg(Theme::css(Theme::text()), Theme::css(Theme::disabledText())));
         connect(detail, &QPushButton::clicked, this, [this] { _actions.openDetail(); });
         auto *edit = new QPushButton(QStringLiteral("编辑转档"));
         edit->setObjectName(QStringLiteral("planEditButton"));
-        edit->setStyleSheet(style.arg(QStringLiteral("#00E64B"), QStringLiteral("rgba(0,230,75,0.5)")));
+        edit->setStyleSheet(style.arg(Theme::css(Theme::accent()), Theme::css(Theme::accentAt(0.5))));
         connect(edit, &QPushButton::clicked, this, [this] { _actions.edit(); });
         for (QPushButton *button : {detail, edit}) {
             button->setCursor(Qt::PointingHandCursor);
@@ -140,8 +139,9 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFull
         auto *create = new QPushButton(QStringLiteral("+ 创建选片项目"));
         create->setObjectName(QStringLiteral("planCreateProjectButton"));
         create->setCursor(Qt::PointingHandCursor);
-        create->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; border: 1px solid rgba(0,230,75,0.5);"
-                                             " border-radius: 4px; padding: 4px; background: transparent; font-size: 12px; }"));
+        create->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 4px; padding: 4px;"
+                                             " background: transparent; font-size: 12px; }")
+                                  .arg(Theme::css(Theme::accent()), Theme::css(Theme::accentAt(0.5))));
         connect(create, &QPushButton::clicked, this, [this] { _actions.createProject(); });
         column->addWidget(create);
     }

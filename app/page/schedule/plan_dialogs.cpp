@@ -20,6 +20,7 @@
 #include "widget/picker/my_time_picker.h"
 #include "widget/typing_limit.h"
 #include "widget/view_util.h"
+#include "widget/theme.h"
 
 #include <algorithm>
 
@@ -64,16 +65,6 @@ bool planAllowed(PermissionKey key)
 
 namespace {
 
-const char *const planDlgWhite = "color: white; font-size: 14px;";
-const char *const planDlgGrey = "color: rgba(255,255,255,0.5); font-size: 14px;";
-
-QLabel *planDlgText(const QString &value, const char *style = planDlgWhite)
-{
-    auto *label = new QLabel(value);
-    label->setStyleSheet(QString::fromLatin1(style));
-    return label;
-}
-
 QString planDlgEnteredText(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy年MM月dd日  HH:mm"));
@@ -105,7 +96,7 @@ QFrame *planDlgDivider()
 {
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     return line;
 }
 
@@ -131,8 +122,8 @@ QWidget *planDlgComboTile(const ComboSimple &combo, std::function<void()> onClic
     tile->setObjectName(QStringLiteral("planComboTile"));
     tile->setCursor(Qt::PointingHandCursor);
     tile->setFixedHeight(54);
-    tile->setStyleSheet(QStringLiteral("QPushButton#planComboTile { background: rgba(255,255,255,0.06); border: none;"
-                                       " border-radius: 6px; }"));
+    tile->setStyleSheet(QStringLiteral("QPushButton#planComboTile { %1 border: none; }")
+                            .arg(Theme::fillStyle(Theme::whiteAt(0.06), 6)));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(10, 10, 10, 10);
     CachedImageOptions image;
@@ -142,11 +133,11 @@ QWidget *planDlgComboTile(const ComboSimple &combo, std::function<void()> onClic
     auto *cover = new CustomCachedNetworkImage(image);
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(cover);
-    auto *title = planDlgText(planDlgComboLine(combo));
+    auto *title = Theme::label(planDlgComboLine(combo));
     title->setWordWrap(true);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(title, 1);
-    auto *link = planDlgText(QStringLiteral("详情"), "color: #00E64B; text-decoration: underline;");
+    auto *link = Theme::linkLabel(QStringLiteral("详情"));
     link->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(link);
     QObject::connect(tile, &QPushButton::clicked, tile, [onClick] { onClick(); });
@@ -181,21 +172,27 @@ PlanDetailDialog::PlanDetailDialog(const Plan &plan, QWidget *parent) : QWidget(
     _loadPlan();
 }
 
-DialogHandle PlanDetailDialog::open(QWidget *context, const Plan &plan)
+DialogHandle openScheduleDetail(QWidget *context, QWidget *body, const QString &title, int width, const QString &name,
+                                bool barrierDismissible)
 {
     CommonDialogOptions options;
-    options.title = QStringLiteral("计划详情");
-    options.maxWidth = 500;
+    options.title = title;
+    options.maxWidth = width;
     options.maxHeight = 700;
     options.showCloseButton = true;
     // The detail keeps its width however short its texts are.
-    auto *body = new PlanDetailDialog(plan);
-    body->setFixedWidth(500);
+    body->setFixedWidth(width);
     auto *dialog = new CommonDialog(body, options);
-    dialog->setObjectName(QStringLiteral("planDetailDialog"));
+    dialog->setObjectName(name);
     MyDialogOptions route;
-    route.barrierDismissible = true;
+    route.barrierDismissible = barrierDismissible;
     return ViewUtil::showMyDialog(context, dialog, std::move(route));
+}
+
+DialogHandle PlanDetailDialog::open(QWidget *context, const Plan &plan)
+{
+    return openScheduleDetail(context, new PlanDetailDialog(plan), QStringLiteral("计划详情"), 500,
+                              QStringLiteral("planDetailDialog"), true);
 }
 
 void PlanDetailDialog::_loadPlan()
@@ -225,36 +222,37 @@ void PlanDetailDialog::_rebuild()
     const Plan &p = _plan;
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(planDlgText(p.name, "color: white; font-size: 18px; font-weight: bold;"));
+    head->addWidget(Theme::label(p.name, 18, Theme::text(), true));
     auto *badge = new QLabel(p.statusDesc());
-    badge->setStyleSheet(QStringLiteral("color: black; font-size: 8pt; padding: 1px 6px; border-radius: 3px; background: %1;")
-                             .arg(p.statusColor().name(QColor::HexArgb)));
+    badge->setStyleSheet(QStringLiteral("%1 font-size: 8pt; padding: 1px 6px; %2")
+                             .arg(Theme::textStyle(Qt::black), Theme::fillStyle(p.statusColor(), 3)));
     head->addWidget(badge);
     head->addStretch();
     _column->addLayout(head);
-    _column->addWidget(planDlgText(CommonUtil::formatMobile(p.mobile), "color: white; font-size: 22px;"));
+    _column->addWidget(Theme::label(CommonUtil::formatMobile(p.mobile), 22));
     if (p.customer) {
         auto *card = new QPushButton;
         card->setObjectName(QStringLiteral("planCustomerTile"));
         card->setFixedHeight(60);
         card->setCursor(Qt::PointingHandCursor);
-        card->setStyleSheet(QStringLiteral("QPushButton#planCustomerTile { background: rgba(255,255,255,0.06); border: none; border-radius: 6px; }"));
+        card->setStyleSheet(QStringLiteral("QPushButton#planCustomerTile { %1 border: none; }")
+                                .arg(Theme::fillStyle(Theme::whiteAt(0.06), 6)));
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(10, 8, 10, 8);
         auto *avatar = new CharAvatar(p.customer->avatar.value_or(QString()), p.customer->nickname, 34);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(avatar);
         auto *names = new QVBoxLayout;
-        auto *nickname = planDlgText(p.customer->nickname);
+        auto *nickname = Theme::label(p.customer->nickname);
         nickname->setAttribute(Qt::WA_TransparentForMouseEvents);
         names->addWidget(nickname);
         if (p.customer->mobileNum) {
-            auto *mobile = planDlgText(*p.customer->mobileNum, planDlgGrey);
+            auto *mobile = Theme::label(*p.customer->mobileNum, 14, Theme::faintText());
             mobile->setAttribute(Qt::WA_TransparentForMouseEvents);
             names->addWidget(mobile);
         }
         row->addLayout(names, 1);
-        auto *link = planDlgText(QStringLiteral("详情"), "color: #00E64B; text-decoration: underline;");
+        auto *link = Theme::linkLabel(QStringLiteral("详情"));
         link->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(link);
         const Customer customer = *p.customer;
@@ -268,7 +266,7 @@ void PlanDetailDialog::_rebuild()
     _column->addWidget(planDlgDivider());
     const auto addRow = [this](const QString &label, const QString &value, QWidget *valueWidget = nullptr) {
         auto *row = new QHBoxLayout;
-        auto *name = planDlgText(label, planDlgGrey);
+        auto *name = Theme::label(label, 14, Theme::faintText());
         name->setObjectName(QStringLiteral("detailLabel"));
         name->setProperty("value", value);
         name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -277,7 +275,7 @@ void PlanDetailDialog::_rebuild()
         if (valueWidget) {
             row->addWidget(valueWidget);
         } else {
-            auto *shown = planDlgText(value);
+            auto *shown = Theme::label(value);
             shown->setWordWrap(true);
             shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row->addWidget(shown, 1);
@@ -326,7 +324,7 @@ void PlanDetailDialog::_rebuild()
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b, 1);
     }
-    editButton->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none; border-radius: 4px; }"));
+    editButton->setStyleSheet(Theme::accentButtonStyle());
     connect(copy, &QPushButton::clicked, this, &PlanDetailDialog::copyInfo);
     connect(editButton, &QPushButton::clicked, this, &PlanDetailDialog::edit);
     _column->addLayout(buttons);
@@ -369,9 +367,9 @@ PlanInfoDialog::PlanInfoDialog(const Plan &plan, QWidget *parent) : QWidget(pare
     column->setSpacing(18);
     for (const auto &row : rowsOf(plan)) {
         auto *line = new QHBoxLayout;
-        line->addWidget(planDlgText(row.first, planDlgGrey));
+        line->addWidget(Theme::label(row.first, 14, Theme::faintText()));
         line->addStretch();
-        line->addWidget(planDlgText(row.second));
+        line->addWidget(Theme::label(row.second));
         column->addLayout(line);
     }
     column->addStretch();
@@ -399,20 +397,12 @@ namespace {
 
 QLabel *planDlgRowLabel(const QString &label, bool required)
 {
-    auto *name = new QLabel((required ? QStringLiteral("<span style='color:#FF4D4F'>*</span> ") : QString()) + label);
+    auto *name = Theme::label((required ? QStringLiteral("<span style='color:%1'>*</span> ").arg(Theme::error().name()) : QString())
+                              + label);
     name->setTextFormat(Qt::RichText);
-    name->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
     name->setFixedWidth(72);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return name;
-}
-
-QLabel *planDlgErrorLabel()
-{
-    auto *label = new QLabel;
-    label->setStyleSheet(QStringLiteral("color: #FF4D4F; font-size: 12px;"));
-    label->hide();
-    return label;
 }
 
 QLineEdit *planDlgMoneyBox(const QString &placeholder)
@@ -436,8 +426,9 @@ QPushButton *planDlgRoundButton(QWidget *face, const QString &tip)
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tip);
     button->setStyleSheet(face ? QStringLiteral("QPushButton { border: none; background: transparent; }")
-                               : QStringLiteral("QPushButton { border: 1px dashed rgba(255,255,255,0.5); border-radius: 17px;"
-                                                " color: white; background: transparent; }"));
+                               : QStringLiteral("QPushButton { border: 1px dashed %1; border-radius: 17px; %2"
+                                                " background: transparent; }")
+                                     .arg(Theme::css(Theme::faintText()), Theme::textStyle(Theme::text())));
     if (face) {
         auto *inside = new QHBoxLayout(button);
         inside->setContentsMargins(0, 0, 0, 0);
@@ -542,7 +533,8 @@ void PlanEditDialog::_build()
     connect(search, &QPushButton::clicked, this, &PlanEditDialog::pickCustomer);
     nameRow->addWidget(search);
     nameColumn->addLayout(nameRow);
-    _nameError = planDlgErrorLabel();
+    _nameError = Theme::label({}, 12, Theme::error());
+    _nameError->hide();
     nameColumn->addWidget(_nameError);
     names->addLayout(nameColumn, 1);
     names->addWidget(planDlgRowLabel(QStringLiteral("联系电话"), true));
@@ -552,7 +544,8 @@ void PlanEditDialog::_build()
     _mobile->setMaxLength(20);
     _mobile->setFixedHeight(32);
     mobileColumn->addWidget(_mobile);
-    _mobileError = planDlgErrorLabel();
+    _mobileError = Theme::label({}, 12, Theme::error());
+    _mobileError->hide();
     mobileColumn->addWidget(_mobileError);
     names->addLayout(mobileColumn, 1);
     grid->addLayout(names);
@@ -593,12 +586,13 @@ void PlanEditDialog::_build()
     _price = planDlgMoneyBox(QStringLiteral("输入拍摄价格"));
     _price->setObjectName(QStringLiteral("priceBox"));
     auto *yuan = new QLabel(QStringLiteral("￥"));
-    yuan->setStyleSheet(QStringLiteral("color: white;"));
+    yuan->setStyleSheet(Theme::textStyle(Theme::text()));
     auto *priceRow = new QHBoxLayout;
     priceRow->addWidget(yuan);
     priceRow->addWidget(_price, 1);
     priceColumn->addLayout(priceRow);
-    _priceError = planDlgErrorLabel();
+    _priceError = Theme::label({}, 12, Theme::error());
+    _priceError->hide();
     priceColumn->addWidget(_priceError);
     money->addLayout(priceColumn, 1);
     connect(_price, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -622,7 +616,7 @@ void PlanEditDialog::_build()
     amountLine->setContentsMargins(0, 0, 0, 0);
     amountLine->addWidget(planDlgRowLabel(QStringLiteral("付款金额"), false));
     auto *yuan2 = new QLabel(QStringLiteral("￥"));
-    yuan2->setStyleSheet(QStringLiteral("color: white;"));
+    yuan2->setStyleSheet(Theme::textStyle(Theme::text()));
     amountLine->addWidget(yuan2);
     _payAmount = planDlgMoneyBox(QStringLiteral("输入已经付款的金额"));
     connect(_payAmount, &QLineEdit::textEdited, this, [this](const QString &t) { _controller->setPayAmountText(t); });
@@ -662,7 +656,7 @@ void PlanEditDialog::_build()
     _save->setObjectName(QStringLiteral("planSaveButton"));
     _save->setFixedSize(160, 36);
     _save->setCursor(Qt::PointingHandCursor);
-    _save->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none; border-radius: 4px; }"));
+    _save->setStyleSheet(Theme::accentButtonStyle());
     connect(_save, &QPushButton::clicked, this, &PlanEditDialog::save);
     footer->addWidget(_save);
     outer->addLayout(footer);
@@ -752,8 +746,8 @@ void PlanEditDialog::_refresh()
         auto *add = new QPushButton(QStringLiteral("+"));
         add->setObjectName(QStringLiteral("addComboButton"));
         add->setFixedSize(54, 54);
-        add->setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed rgba(255,255,255,0.5); border-radius: 6px;"
-                                          " color: white; background: transparent; font-size: 20px; }"));
+        add->setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed %1; border-radius: 6px; %2 background: transparent; }")
+                               .arg(Theme::css(Theme::faintText()), Theme::textStyle(Theme::text(), 20)));
         connect(add, &QPushButton::clicked, this, &PlanEditDialog::pickCombo);
         comboLayout->addWidget(add);
         comboLayout->addStretch();
@@ -952,7 +946,7 @@ void SelectParticipantDialog::_rebuild()
 {
     clearLayout(_rows, WidgetLifetime::endsLater);
     if (_offered.isEmpty()) {
-        _rows->addWidget(planDlgText(QStringLiteral("暂无成员可选"), planDlgGrey), 0, Qt::AlignCenter);
+        _rows->addWidget(Theme::label(QStringLiteral("暂无成员可选"), 14, Theme::faintText()), 0, Qt::AlignCenter);
         _rows->addStretch();
         return;
     }
@@ -963,9 +957,10 @@ void SelectParticipantDialog::_rebuild()
         row->setObjectName(QStringLiteral("participantRow"));
         row->setFixedHeight(50);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QPushButton#participantRow { border: none; border-radius: 6px; background: %1; }"
-                                          "QPushButton#participantRow:hover { background: rgba(255,255,255,0.09); }")
-                               .arg(selected ? QStringLiteral("rgba(0,230,75,0.09)") : QStringLiteral("rgba(255,255,255,0.05)")));
+        row->setStyleSheet(QStringLiteral("QPushButton#participantRow { border: none; %1 }"
+                                          "QPushButton#participantRow:hover { %2 }")
+                               .arg(Theme::fillStyle(selected ? Theme::accentAt(0.09) : Theme::whiteAt(0.05), 6),
+                                    Theme::fillStyle(Theme::whiteAt(0.09))));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 6, 10, 6);
         auto *tick = new QCheckBox;
@@ -977,10 +972,10 @@ void SelectParticipantDialog::_rebuild()
         line->addWidget(avatar);
         auto *names = new QVBoxLayout;
         names->setSpacing(0);
-        auto *nick = planDlgText(one.nickname);
+        auto *nick = Theme::label(one.nickname);
         nick->setAttribute(Qt::WA_TransparentForMouseEvents);
         names->addWidget(nick);
-        auto *roles = planDlgText(one.roles.value_or(QString()), "color: rgba(255,255,255,0.5); font-size: 11px;");
+        auto *roles = Theme::label(one.roles.value_or(QString()), 11, Theme::faintText());
         roles->setAttribute(Qt::WA_TransparentForMouseEvents);
         names->addWidget(roles);
         line->addLayout(names, 1);
@@ -988,13 +983,13 @@ void SelectParticipantDialog::_rebuild()
         _rows->addWidget(row);
     }
     _rows->addStretch();
-    _rows->addWidget(planDlgText(QStringLiteral("*负责人和参与人不能重叠"), "color: rgba(255,255,255,0.5); font-size: 12px;"));
+    _rows->addWidget(Theme::label(QStringLiteral("*负责人和参与人不能重叠"), 12, Theme::faintText()));
     auto *confirm = findChild<QPushButton *>(QStringLiteral("participantConfirm"));
     if (!confirm) {
         confirm = new QPushButton(QStringLiteral("确定"), this);
         confirm->setObjectName(QStringLiteral("participantConfirm"));
         confirm->setFixedHeight(36);
-        confirm->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none; border-radius: 4px; }"));
+        confirm->setStyleSheet(Theme::accentButtonStyle());
         static_cast<QVBoxLayout *>(layout())->addWidget(confirm);
     }
 }

@@ -147,4 +147,9 @@ bool planAllowed(PermissionKey key);
 // it, or "套系未找到".
 void openPlanCombo(QWidget *context, qint64 comboId);
 
+// Opens a detail of the schedule (a plan, a reservation): body at a fixed
+// width in a dialog with its title and close button, at most 700 high.
+DialogHandle openScheduleDetail(QWidget *context, QWidget *body, const QString &title, int width, const QString &name,
+                                bool barrierDismissible);
+
 } // namespace vantrel

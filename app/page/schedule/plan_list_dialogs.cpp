@@ -16,6 +16,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "utils/file/file_names.h"
+#include "widget/theme.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -45,13 +46,6 @@ const bool customerPlanListSet = [] {
 namespace {
 
 constexpr int kPlanListBatch = 40;
-
-QLabel *planListText(const QString &text, const QString &style = QStringLiteral("color: white; font-size: 14px;"))
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(style);
-    return label;
-}
 
 QComboBox *planListCombo(const QList<std::pair<QString, int>> &items, std::function<void(int)> chosen)
 {
@@ -120,11 +114,12 @@ QHBoxLayout *planStatusColumns(QWidget *host)
 
 QLabel *planStatusLink(const QString &text, std::function<void()> pressed)
 {
-    auto *label = planListText(text, QStringLiteral("color: white; font-size: 13px; text-decoration: underline;"));
+    auto *label = Theme::linkLabel(text, 13, Theme::text());
     label->setWordWrap(true);
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    label->setText(QStringLiteral("<a href=\"#\" style=\"color: white;\">") + text.toHtmlEscaped() + QStringLiteral("</a>"));
+    label->setText(QStringLiteral("<a href=\"#\" style=\"color: %1;\">").arg(Theme::text().name()) + text.toHtmlEscaped()
+                   + QStringLiteral("</a>"));
     QObject::connect(label, &QLabel::linkActivated, label, [pressed](const QString &) { pressed(); });
     return label;
 }
@@ -136,12 +131,13 @@ QPushButton *scheduleListButton(const QString &text, bool accent, std::function<
     auto *button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(32);
-    button->setStyleSheet(accent ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                                  " border-radius: 4px; padding: 0 14px; }"
-                                                  "QPushButton:disabled { background: rgba(0,230,75,0.4); }")
-                                 : QStringLiteral("QPushButton { background: rgba(255,255,255,0.1); color: white;"
-                                                  " border: none; border-radius: 4px; padding: 0 14px; }"
-                                                  "QPushButton:disabled { color: rgba(255,255,255,0.3); }"));
+    button->setStyleSheet(accent ? Theme::accentButtonStyle()
+                                       + QStringLiteral("QPushButton { padding: 0 14px; } QPushButton:disabled { %1 }")
+                                             .arg(Theme::fillStyle(Theme::accentAt(0.4)))
+                                 : QStringLiteral("QPushButton { %1 %2 border: none; padding: 0 14px; }"
+                                                  "QPushButton:disabled { %3 }")
+                                       .arg(Theme::fillStyle(Theme::whiteAt(0.1), Theme::buttonRadius()),
+                                            Theme::textStyle(Theme::text()), Theme::textStyle(Theme::disabledText())));
     QObject::connect(button, &QPushButton::clicked, button, [pressed] { pressed(); });
     return button;
 }
@@ -152,6 +148,21 @@ ScheduleRow::ScheduleRow(std::function<void()> pressed, const QString &look) : _
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setStyleSheet(look);
+}
+
+QString ScheduleRow::tableRowLook()
+{
+    return QStringLiteral("QFrame#scheduleRow { border-bottom: 1px solid %1; }"
+                          "QFrame#scheduleRow:hover { %2 }")
+        .arg(Theme::css(Theme::whiteAt(0.08)), Theme::fillStyle(Theme::whiteAt(0.05)));
+}
+
+QString ScheduleRow::tileLook(const QColor &fill, int radius, const QColor &hover)
+{
+    QString look = QStringLiteral("QFrame#scheduleRow { %1 }").arg(Theme::fillStyle(fill, radius));
+    if (hover.isValid())
+        look += QStringLiteral("QFrame#scheduleRow:hover { %1 }").arg(Theme::fillStyle(hover));
+    return look;
 }
 
 void ScheduleRow::mouseReleaseEvent(QMouseEvent *event)
@@ -173,10 +184,10 @@ PlanListBody::PlanListBody(QWidget *parent) : QWidget(parent)
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->setStyleSheet(Theme::transparentScrollStyle());
     outer->addWidget(_scroll, 1);
     _ring = new ProgressRing(36, this);
-    _empty = planListText({}, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+    _empty = Theme::label({}, 14, Theme::faintText());
     _empty->setAlignment(Qt::AlignCenter);
     // The ring and the empty text take the list's place, the head stays on top.
     auto *idle = new QWidget;
@@ -207,12 +218,7 @@ bool PlanListBody::showsFailed() const
 
 void PlanListBody::clear()
 {
-    ++_generation;
-    _loading = false;
-    _loadingMore = false;
-    _loadStatus = {QStringLiteral("0000"), {}, false};
-    _plans.clear();
-    _shownFilter = filterKey();
+    _reads.clear(filterKey());
     rebuild();
 }
 
@@ -221,56 +227,34 @@ void PlanListBody::loadData()
     const Fetch read = fetch();
     if (!read)
         return clear();
-    const int generation = ++_generation;
-    _loading = true;
-    _loadingMore = false;
+    const int generation = _reads.startFirst();
     rebuild();
     const QString filter = filterKey();
     read(0, this, [this, generation, filter](QList<Plan> plans, const CallStatus &status) {
-        if (generation != _generation)
-            return;
-        _loading = false;
-        _loadStatus = status;
-        if (!status.ok())
-            ReadFailedView::showErrorBar(status);
-        // A failed read keeps the plans of the same filters.
-        if (status.ok() || _shownFilter != filter) {
-            _plans = status.ok() ? std::move(plans) : QList<Plan>();
-            _shownFilter = filter;
-        }
-        rebuild();
+        if (_reads.takeFirst(generation, filter, std::move(plans), status))
+            rebuild();
     });
 }
 
 void PlanListBody::loadMore()
 {
-    if (!paged() || _loadingMore || _loading)
+    const Fetch read = paged() ? fetch() : Fetch();
+    if (!read || !_reads.startMore())
         return;
-    const Fetch read = fetch();
-    if (!read)
-        return;
-    _loadingMore = true;
-    const int generation = _generation;
-    read(_plans.size(), this, [this, generation](QList<Plan> plans, const CallStatus &status) {
-        if (generation != _generation)
-            return;
-        _loadingMore = false;
-        if (!status.ok())
-            ReadFailedView::showErrorBar(status);
-        if (plans.isEmpty())
-            return;
-        _plans.append(plans);
-        _buildMore(kPlanListBatch);
+    const int generation = _reads.generation;
+    read(_reads.items.size(), this, [this, generation](QList<Plan> plans, const CallStatus &status) {
+        if (_reads.takeMore(generation, plans, status))
+            _buildMore(kPlanListBatch);
     });
 }
 
 void PlanListBody::rebuild()
 {
-    _ring->setVisible(_loading);
-    const bool failed = !_loading && _plans.isEmpty() && !_loadStatus.ok();
+    _ring->setVisible(_reads.loading);
+    const bool failed = !_reads.loading && _reads.items.isEmpty() && !_reads.status.ok();
     _empty->setText(emptyWhenNone());
-    _empty->setVisible(!_loading && !failed && _plans.isEmpty() && !_empty->text().isEmpty());
-    _failed->setStatus(_loadStatus);
+    _empty->setVisible(!_reads.loading && !failed && _reads.items.isEmpty() && !_empty->text().isEmpty());
+    _failed->setStatus(_reads.status);
     _failed->setVisible(failed);
     _content = new QWidget;
     _content->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -289,23 +273,23 @@ void PlanListBody::rebuild()
     if (!twoColumns())
         _columns[1] = nullptr;
     _scroll->setWidget(_content);
-    _scroll->setVisible(!_loading && !_plans.isEmpty());
-    _ring->parentWidget()->setVisible(_loading || _plans.isEmpty());
+    _scroll->setVisible(!_reads.loading && !_reads.items.isEmpty());
+    _ring->parentWidget()->setVisible(_reads.loading || _reads.items.isEmpty());
     _buildMore(kPlanListBatch);
 }
 
 void PlanListBody::_buildMore(int count)
 {
-    const int end = std::min<int>(_plans.size(), _built + count);
+    const int end = std::min<int>(_reads.items.size(), _built + count);
     for (; _built < end; ++_built) {
-        QWidget *item = buildItem(_plans[_built]);
+        QWidget *item = buildItem(_reads.items[_built]);
         // Cards keep their height: a long list scrolls instead of squeezing.
         item->setMinimumHeight(item->sizeHint().height());
         const int column = _columns[1] && _heights[1] < _heights[0] ? 1 : 0;
         _columns[column]->addWidget(item);
         _heights[column] += item->sizeHint().height() + 20;
     }
-    _scroll->setVisible(!_loading && !_plans.isEmpty());
+    _scroll->setVisible(!_reads.loading && !_reads.items.isEmpty());
 }
 
 void PlanListBody::_scrolled(int value)
@@ -313,7 +297,7 @@ void PlanListBody::_scrolled(int value)
     QScrollBar *bar = _scroll->verticalScrollBar();
     if (value <= 0 || value < bar->maximum())
         return;
-    if (_built < _plans.size())
+    if (_built < _reads.items.size())
         return _buildMore(kPlanListBatch);
     loadMore();
 }
@@ -332,11 +316,11 @@ StatusPlanListDialog::StatusPlanListDialog(int status, const QString &name, QWid
     auto *header = new QFrame;
     header->setObjectName(QStringLiteral("planListHeader"));
     header->setFixedHeight(40);
-    header->setStyleSheet(QStringLiteral("QFrame#planListHeader { background: rgba(255,255,255,0.06); }"));
+    header->setStyleSheet(QStringLiteral("QFrame#planListHeader { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.06))));
     QHBoxLayout *columns = planStatusColumns(header);
     const char *titles[] = {"客户姓名", "联系电话", "服务时间", "套系", "付款情况", "选片项目", "当前状态", "操作"};
     for (int i = 0; i < 8; ++i)
-        columns->addWidget(planListText(QString::fromUtf8(titles[i]), QStringLiteral("color: rgba(255,255,255,0.6); font-size: 13px;")),
+        columns->addWidget(Theme::label(QString::fromUtf8(titles[i]), 13, Theme::whiteAt(0.6)),
                            kPlanStatusFlex[i]);
     top()->addSpacing(10);
     top()->addWidget(header);
@@ -396,20 +380,18 @@ void StatusPlanListDialog::exportExcel()
 
 QWidget *StatusPlanListDialog::buildItem(const Plan &plan)
 {
-    auto *row = new ScheduleRow({}, QStringLiteral("QFrame#scheduleRow { border-bottom: 1px solid rgba(255,255,255,0.08); }"
-                                                   "QFrame#scheduleRow:hover { background: rgba(255,255,255,0.05); }"));
+    auto *row = new ScheduleRow({}, ScheduleRow::tableRowLook());
     auto actions = std::make_shared<PlanActions>(row, plan, this, planAllowed, PlanActions::CreateProject{},
                                                  std::function<QString(const Plan &)>{});
     row->setPressed([actions] { actions->openDetail(); });
     QHBoxLayout *cells = planStatusColumns(row);
-    const QString dim = QStringLiteral("color: rgba(255,255,255,0.4); font-size: 13px;");
-    const QString normal = QStringLiteral("color: white; font-size: 13px;");
-    auto *name = planListText(plan.name, normal);
+    const auto cell = [](const QString &text, bool dim) { return Theme::label(text, 13, dim ? Theme::whiteAt(0.4) : Theme::text()); };
+    auto *name = cell(plan.name, false);
     name->setWordWrap(true);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     cells->addWidget(name, kPlanStatusFlex[0]);
-    cells->addWidget(planListText(plan.mobile, normal), kPlanStatusFlex[1]);
-    cells->addWidget(planListText(timeText(plan), plan.time ? normal : dim), kPlanStatusFlex[2]);
+    cells->addWidget(cell(plan.mobile, false), kPlanStatusFlex[1]);
+    cells->addWidget(cell(timeText(plan), !plan.time), kPlanStatusFlex[2]);
     QPointer<QWidget> self(row);
     if (plan.combo) {
         const qint64 comboId = plan.combo->id;
@@ -418,9 +400,9 @@ QWidget *StatusPlanListDialog::buildItem(const Plan &plan)
                                  openPlanCombo(self, comboId);
                          }), kPlanStatusFlex[3]);
     } else {
-        cells->addWidget(planListText(QStringLiteral("一"), dim), kPlanStatusFlex[3]);
+        cells->addWidget(cell(QStringLiteral("一"), true), kPlanStatusFlex[3]);
     }
-    cells->addWidget(planListText(ScheduleUtil::payText(plan.payStatus), plan.payStatus == 0 ? dim : normal),
+    cells->addWidget(cell(ScheduleUtil::payText(plan.payStatus), plan.payStatus == 0),
                      kPlanStatusFlex[4]);
     if (plan.project) {
         cells->addWidget(planStatusLink(plan.project->title, [actions] {
@@ -429,10 +411,9 @@ QWidget *StatusPlanListDialog::buildItem(const Plan &plan)
                              actions->openProject();
                          }), kPlanStatusFlex[5]);
     } else {
-        cells->addWidget(planListText(QStringLiteral("一"), dim), kPlanStatusFlex[5]);
+        cells->addWidget(cell(QStringLiteral("一"), true), kPlanStatusFlex[5]);
     }
-    auto *chip = planListText(plan.statusDesc(), QStringLiteral("color: black; font-size: 12px; border-radius: 10px; padding: 2px 8px;"
-                                                                " background: %1;").arg(plan.statusColor().name()));
+    auto *chip = Theme::chip(plan.statusDesc(), 12, Qt::black, QColor(plan.statusColor().rgb()), 10, QStringLiteral("2px 8px"));
     auto *chipBox = new QHBoxLayout;
     chipBox->addWidget(chip);
     chipBox->addStretch();
@@ -550,7 +531,7 @@ PendingPlanListDialog::PendingPlanListDialog(QWidget *parent) : PlanListBody(par
     connect(_box, &QLineEdit::textEdited, this, &PendingPlanListDialog::setKeyword);
     bar->addWidget(_box);
     bar->addStretch();
-    auto *help = planListText(QStringLiteral("待定档期说明"), QStringLiteral("color: #00E64B; font-size: 14px; text-decoration: underline;"));
+    auto *help = Theme::linkLabel(QStringLiteral("待定档期说明"));
     help->setToolTip(QStringLiteral("<div style=\"line-height: 200%; font-size: 14pt;\">·待定档期用于管理尚未确定拍摄时间的计划<br>"
                                     "·待定档期的计划可以通过编辑转档转为确定时间的计划<br>·计划时间一旦确定，则不再支持修改为待定档期<br>"
                                     "·待定档期的计划不支持修改为已拍摄状态<br>·待定档期的计划不支持关联项目</div>"));
@@ -650,7 +631,7 @@ CustomerPlanListDialog::CustomerPlanListDialog(const Customer &customer, QWidget
     auto *bar = new QHBoxLayout;
     bar->setSpacing(10);
     bar->addWidget(new CharAvatar(customer.avatar.value_or(QString()), customer.nickname, 28));
-    bar->addWidget(planListText(customer.nickname + QStringLiteral(" 的计划"), QStringLiteral("color: white; font-size: 16px;")));
+    bar->addWidget(Theme::label(customer.nickname + QStringLiteral(" 的计划"), 16));
     bar->addStretch();
     bar->addWidget(scheduleListButton(QStringLiteral("添加计划"), true, [this] { addPlan(); }));
     auto *close = scheduleListButton(QStringLiteral("✕"), false, [this] {

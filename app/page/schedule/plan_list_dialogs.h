@@ -4,6 +4,7 @@
 #include "model/plan.h"
 #include "service/call_status.h"
 #include "widget/dialog_handle.h"
+#include "widget/read_failed_view.h"
 
 #include <QFrame>
 #include <QList>
@@ -35,11 +36,87 @@ public:
     ScheduleRow(std::function<void()> pressed, const QString &look);
     void setPressed(std::function<void()> pressed) { _pressed = std::move(pressed); }
 
+    // A row of a table: a divider under it.
+    static QString tableRowLook();
+    // A tile: a rounded fill, and another fill under the pointer when
+    // hover is valid.
+    static QString tileLook(const QColor &fill, int radius, const QColor &hover = QColor());
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::function<void()> _pressed;
+};
+
+// A list read page by page from the backend: the items held, the first
+// page replacing them and further pages appended. Every first read starts a
+// new generation: an answer of an older one (a slow first page, a next page
+// asked before a filter change) is dropped. A read that fails shows its error
+// bar; a failed first read of the filter shown keeps the items shown.
+template <typename T>
+struct PagedReads
+{
+    QList<T> items;
+    bool loading = false;
+    bool loadingMore = false;
+    int generation = 0;
+    CallStatus status{QStringLiteral("0000"), {}, false};
+    std::optional<QString> shownFilter;
+
+    // Drops the items and any read under way; filter is the one shown.
+    void clear(const QString &filter)
+    {
+        ++generation;
+        loading = false;
+        loadingMore = false;
+        status = {QStringLiteral("0000"), {}, false};
+        items.clear();
+        shownFilter = filter;
+    }
+    // Starts a first read; its answer carries the generation returned.
+    int startFirst()
+    {
+        loading = true;
+        loadingMore = false;
+        return ++generation;
+    }
+    // Takes a first page read for filter; false for an older generation.
+    bool takeFirst(int asked, const QString &filter, QList<T> page, const CallStatus &answer)
+    {
+        if (asked != generation)
+            return false;
+        loading = false;
+        status = answer;
+        if (!answer.ok())
+            ReadFailedView::showErrorBar(answer);
+        if (answer.ok() || shownFilter != filter) {
+            items = answer.ok() ? std::move(page) : QList<T>();
+            shownFilter = filter;
+        }
+        return true;
+    }
+    // Starts reading the next page; false while a read runs.
+    bool startMore()
+    {
+        if (loading || loadingMore)
+            return false;
+        loadingMore = true;
+        return true;
+    }
+    // Appends a next page; false for an older generation or an empty page.
+    bool takeMore(int asked, const QList<T> &page, const CallStatus &answer)
+    {
+        if (asked != generation)
+            return false;
+        loadingMore = false;
+        if (!answer.ok())
+            ReadFailedView::showErrorBar(answer);
+        if (page.isEmpty())
+            return false;
+        items.append(page);
+        return true;
+    }
 };
 
 // What the plan lists share: the plans held, the first page replacing
@@ -56,9 +133,9 @@ class PlanListBody : public QWidget
 public:
     using Fetch = std::function<void(qint64 offset, QObject *context, Done<QList<Plan>> done)>;
 
-    const QList<Plan> &plans() const { return _plans; }
-    bool isLoading() const { return _loading; }
-    bool isLoadingMore() const { return _loadingMore; }
+    const QList<Plan> &plans() const { return _reads.items; }
+    bool isLoading() const { return _reads.loading; }
+    bool isLoadingMore() const { return _reads.loadingMore; }
     QScrollArea *scrollArea() const { return _scroll; }
     // The shown empty text ("" while loading or with plans).
     QString emptyText() const;
@@ -90,10 +167,7 @@ private:
     void _buildMore(int count);
     void _scrolled(int value);
 
-    QList<Plan> _plans;
-    bool _loading = false;
-    bool _loadingMore = false;
-    int _generation = 0;
+    PagedReads<Plan> _reads;
     int _built = 0;
     QVBoxLayout *_top = nullptr;
     QScrollArea *_scroll = nullptr;
@@ -103,8 +177,6 @@ private:
     QLabel *_empty = nullptr;
     ReadFailedView *_failed = nullptr;
     QWidget *_ring = nullptr;
-    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
-    QString _shownFilter;
 };
 
 // "计划列表（…）": the plans of one stage of the status strip as a table,

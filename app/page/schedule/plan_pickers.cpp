@@ -15,6 +15,7 @@
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+#include "widget/theme.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -29,13 +30,6 @@
 namespace vantrel {
 
 namespace {
-
-QLabel *pickersText(const QString &text, const QString &style)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(style);
-    return label;
-}
 
 QString pickersGenderText(const std::optional<qint64> &gender)
 {
@@ -60,7 +54,7 @@ ShowcaseSelectDialog::ShowcaseSelectDialog(std::optional<qint64> preselected, co
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(16);
     auto *row = new QHBoxLayout;
-    row->addWidget(pickersText(QStringLiteral("分类"), QStringLiteral("color: white;")));
+    row->addWidget(Theme::label(QStringLiteral("分类"), 14));
     _categoryBox = new QComboBox;
     _categoryBox->setMinimumWidth(200);
     connect(_categoryBox, &QComboBox::activated, this, [this](int index) {
@@ -81,7 +75,7 @@ ShowcaseSelectDialog::ShowcaseSelectDialog(std::optional<qint64> preselected, co
     column->addWidget(scroll, 1);
     _confirm = new QPushButton(QStringLiteral("确定"));
     _confirm->setFixedSize(160, 36);
-    _confirm->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none; border-radius: 4px; }"));
+    _confirm->setStyleSheet(Theme::accentButtonStyle());
     column->addWidget(_confirm, 0, Qt::AlignRight);
 }
 
@@ -178,7 +172,7 @@ void ShowcaseSelectDialog::_rebuild()
         return;
     }
     if (itemCount() == 0) {
-        _grid->addWidget(pickersText(_emptyText, QStringLiteral("color: rgba(255,255,255,0.5);")), 0, 0, 1, 2,
+        _grid->addWidget(Theme::label(_emptyText, 14, Theme::faintText()), 0, 0, 1, 2,
                          Qt::AlignCenter);
         return;
     }
@@ -190,9 +184,9 @@ void ShowcaseSelectDialog::_rebuild()
         tile->setCursor(Qt::PointingHandCursor);
         tile->setFixedHeight(110);
         const bool chosen = _chosenId == item.id;
-        tile->setStyleSheet(QStringLiteral("QPushButton#showcaseTile { background: rgba(255,255,255,0.09); border-radius: 8px;"
-                                           " border: 1px solid %1; text-align: left; }")
-                                .arg(chosen ? QStringLiteral("#00E64B") : QStringLiteral("rgba(255,255,255,0.09)")));
+        tile->setStyleSheet(QStringLiteral("QPushButton#showcaseTile { %1 border: 1px solid %2; text-align: left; }")
+                                .arg(Theme::fillStyle(Theme::whiteAt(0.09), 8),
+                                     Theme::css(chosen ? Theme::accent() : Theme::whiteAt(0.09))));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 10, 10, 10);
         CachedImageOptions image;
@@ -201,11 +195,11 @@ void ShowcaseSelectDialog::_rebuild()
         image.height = 90;
         row->addWidget(new CustomCachedNetworkImage(image));
         auto *texts = new QVBoxLayout;
-        auto *title = pickersText(item.title, QStringLiteral("color: white; font-size: 16px;"));
+        auto *title = Theme::label(item.title, 16);
         title->setWordWrap(true);
         title->setMaximumHeight(44);
         texts->addWidget(title);
-        auto *detail = pickersText(item.detail, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+        auto *detail = Theme::label(item.detail, 14, Theme::faintText());
         detail->setWordWrap(true);
         detail->setMaximumHeight(40);
         texts->addWidget(detail);
@@ -324,7 +318,7 @@ CustomerSearchDialog::CustomerSearchDialog(QWidget *parent) : QWidget(parent)
     const QList<QPair<QString, int>> columns = {{"客户姓名", 2}, {"联系电话", 3}, {"生日", 2}, {"性别", 1}, {"消费次数", 1},
                                                 {"消费金额", 1}, {"渠道来源", 2}, {"客户等级", 2}, {"标签", 4}};
     for (const auto &c : columns) {
-        auto *label = pickersText(c.first, QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+        auto *label = Theme::label(c.first, 14, Theme::faintText());
         // The widths are the columns' shares alone, the same in every row.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         header->addWidget(label, c.second);
@@ -469,7 +463,7 @@ void CustomerSearchDialog::_rebuild()
         return;
     }
     if (_customers.isEmpty()) {
-        _rows->addWidget(pickersText(QStringLiteral("暂无已登记客户~"), QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;")),
+        _rows->addWidget(Theme::label(QStringLiteral("暂无已登记客户~"), 12, Theme::faintText()),
                          0, Qt::AlignCenter);
         _rows->addStretch();
         return;
@@ -481,12 +475,12 @@ void CustomerSearchDialog::_rebuild()
         row->setCursor(Qt::PointingHandCursor);
         row->setFixedHeight(44);
         row->setStyleSheet(QStringLiteral("QPushButton#customerRow { background: transparent; border: none;"
-                                          " border-bottom: 1px solid rgba(255,255,255,0.08); }"
-                                          "QPushButton#customerRow:hover { background: rgba(255,255,255,0.06); }"));
+                                          " border-bottom: 1px solid %1; }"
+                                          "QPushButton#customerRow:hover { %2 }")
+                               .arg(Theme::css(Theme::whiteAt(0.08)), Theme::fillStyle(Theme::whiteAt(0.06))));
         auto *cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 0, 0, 0);
         cells->setSpacing(20);
-        const QString style = QStringLiteral("color: white; font-size: 13px;");
         QStringList tags;
         for (const CustomerDataDic &tag : c.tags.value_or(QList<CustomerDataDic>()))
             tags << tag.name.value_or(QString());
@@ -501,7 +495,7 @@ void CustomerSearchDialog::_rebuild()
             {c.vipLevelName.value_or(QString()), 2},
             {tags.join(QStringLiteral(" ")), 4}};
         for (const auto &v : values) {
-            auto *label = pickersText(v.first, style);
+            auto *label = Theme::label(v.first, 13);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             cells->addWidget(label, v.second);
@@ -512,15 +506,15 @@ void CustomerSearchDialog::_rebuild()
     if (_hasMore) {
         auto *more = new QPushButton(QStringLiteral("点击加载更多"));
         more->setFixedSize(120, 30);
-        more->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.5); border: 1px solid rgba(255,255,255,0.5);"
-                                           " border-radius: 15px; background: transparent; }"
-                                           "QPushButton:hover { color: white; border-color: white; }"));
+        more->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 15px; background: transparent; }"
+                                           "QPushButton:hover { color: %2; border-color: %2; }")
+                                .arg(Theme::css(Theme::faintText()), Theme::css(Theme::text())));
         connect(more, &QPushButton::clicked, this, &CustomerSearchDialog::loadMore);
         _rows->addWidget(more, 0, Qt::AlignCenter);
         _footer = more->text();
     } else {
         _footer = QStringLiteral("我也是有底线的~");
-        _rows->addWidget(pickersText(_footer, QStringLiteral("color: rgba(255,255,255,0.5);")), 0, Qt::AlignCenter);
+        _rows->addWidget(Theme::label(_footer, 14, Theme::faintText()), 0, Qt::AlignCenter);
     }
     _rows->addStretch();
 }

@@ -24,6 +24,7 @@
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+#include "widget/theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,13 +55,10 @@ const bool walletReservationDetailSet = [] {
 
 namespace {
 
-const char *const kResvDim = "rgba(255,255,255,0.45)";
-
-QLabel *resvText(const QString &text, int size = 14, const char *color = "white")
+// The labels and the texts that are not given.
+QColor resvDim()
 {
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(QString::fromLatin1(color)).arg(size));
-    return label;
+    return Theme::whiteAt(0.45);
 }
 
 void resvRefuse()
@@ -85,10 +83,7 @@ void resvCopy(const QString &text)
 
 QLabel *resvChip(const Reservation &r)
 {
-    auto *chip = resvText(r.statusDesc(), 12, "black");
-    chip->setStyleSheet(QStringLiteral("color: black; font-size: 12px; border-radius: 9px; padding: 1px 8px; background: %1;")
-                            .arg(r.statusColor().name()));
-    return chip;
+    return Theme::chip(r.statusDesc(), 12, Qt::black, QColor(r.statusColor().rgb()), 9, QStringLiteral("1px 8px"));
 }
 
 QString resvDateTime(qint64 ms)
@@ -99,7 +94,7 @@ QString resvDateTime(qint64 ms)
 QHBoxLayout *resvLabelRow(QVBoxLayout *column, const QString &label, QWidget *value)
 {
     auto *row = new QHBoxLayout;
-    row->addWidget(resvText(label, 13, kResvDim));
+    row->addWidget(Theme::label(label, 13, resvDim()));
     row->addStretch();
     row->addWidget(value);
     column->addLayout(row);
@@ -109,7 +104,7 @@ QHBoxLayout *resvLabelRow(QVBoxLayout *column, const QString &label, QWidget *va
 QLabel *resvPayLabel(const Reservation &r)
 {
     const QString text = ScheduleUtil::reservationPayTextWithAmount(r);
-    return resvText(text, 13, r.payStatus >= 1 && r.payStatus <= 3 ? "white" : kResvDim);
+    return Theme::label(text, 13, r.payStatus >= 1 && r.payStatus <= 3 ? Theme::text() : resvDim());
 }
 
 } // namespace
@@ -226,6 +221,8 @@ void ReservationHandling::reject(QWidget *context, const Reservation &reservatio
 ReservationListView::ReservationListView(std::optional<qint64> status, bool isPane, QWidget *parent)
     : QWidget(parent), _status(status.value_or(99)), _isPane(isPane)
 {
+    // Loading from the start: the first page is asked for at once.
+    _reads.loading = true;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -270,7 +267,8 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
     } else {
         _modeButton = new QPushButton;
         _modeButton->setCursor(Qt::PointingHandCursor);
-        _modeButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: none; }"));
+        _modeButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 border: none; }")
+                                       .arg(Theme::textStyle(Theme::text())));
         connect(_modeButton, &QPushButton::pressed, this, &ReservationListView::toggleMode);
         bar->addWidget(_modeButton);
     }
@@ -289,7 +287,7 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
     _emptyArea = new QWidget;
     auto *center = new QHBoxLayout(_emptyArea);
     center->setContentsMargins(0, 0, 0, 0);
-    _empty = resvText({}, 14, kResvDim);
+    _empty = Theme::label({}, 14, resvDim());
     center->addStretch();
     center->addWidget(_empty);
     _failed = new ReadFailedView([this] { loadData(); }, this);
@@ -323,12 +321,12 @@ QString ReservationListView::emptyTextFor(qint64 status)
 
 QString ReservationListView::emptyText() const
 {
-    return !_loading && _reservations.isEmpty() && _loadStatus.ok() ? emptyTextFor(_status) : QString();
+    return !_reads.loading && _reads.items.isEmpty() && _reads.status.ok() ? emptyTextFor(_status) : QString();
 }
 
 bool ReservationListView::showsFailed() const
 {
-    return !_loading && _reservations.isEmpty() && !_loadStatus.ok();
+    return !_reads.loading && _reads.items.isEmpty() && !_reads.status.ok();
 }
 
 int ReservationListView::tileColumns(int windowWidth)
@@ -350,45 +348,25 @@ QStringList ReservationListView::actionsOf(const Reservation &r)
 
 void ReservationListView::loadData()
 {
-    const int generation = ++_generation;
-    _loading = true;
-    _loadingMore = false;
+    const int generation = _reads.startFirst();
     _rebuild();
     const QString filter = _filterKey();
     ReservationService().getList(_status, 0, kPageSize, this, [this, generation, filter](QList<Reservation> list,
                                                                                         const CallStatus &status) {
-        if (generation != _generation)
-            return;
-        _loading = false;
-        _loadStatus = status;
-        if (!status.ok())
-            ReadFailedView::showErrorBar(status);
-        // A failed read keeps the reservations of the same filters.
-        if (status.ok() || _shownFilter != filter) {
-            _reservations = status.ok() ? std::move(list) : QList<Reservation>();
-            _shownFilter = filter;
-        }
-        _rebuild();
+        if (_reads.takeFirst(generation, filter, std::move(list), status))
+            _rebuild();
     }, _keyword, _searchType);
 }
 
 void ReservationListView::loadMore()
 {
-    if (_loading || _loadingMore)
+    if (!_reads.startMore())
         return;
-    _loadingMore = true;
-    const int generation = _generation;
-    ReservationService().getList(_status, _reservations.size(), kPageSize, this,
+    const int generation = _reads.generation;
+    ReservationService().getList(_status, _reads.items.size(), kPageSize, this,
                                  [this, generation](QList<Reservation> list, const CallStatus &status) {
-        if (generation != _generation)
-            return;
-        _loadingMore = false;
-        if (!status.ok())
-            ReadFailedView::showErrorBar(status);
-        if (list.isEmpty())
-            return;
-        _reservations.append(list);
-        _rebuild();
+        if (_reads.takeMore(generation, list, status))
+            _rebuild();
     }, _keyword, _searchType);
 }
 
@@ -398,7 +376,7 @@ void ReservationListView::refreshItem(qint64 id)
         if (!fresh)
             return;
         bool found = false;
-        for (Reservation &r : _reservations)
+        for (Reservation &r : _reads.items)
             if (r.id == id) {
                 r = *fresh;
                 found = true;
@@ -477,7 +455,7 @@ void ReservationListView::refund(const Reservation &reservation)
         OrderMoneyActions::shared().refund(reservation, force, self, [self, id](bool ok) {
             if (!ok || !self)
                 return;
-            for (Reservation &r : self->_reservations)
+            for (Reservation &r : self->_reads.items)
                 if (r.id == id) {
                     r.status = -1;
                     r.payStatus = 3;
@@ -541,25 +519,24 @@ QList<QPushButton *> ReservationListView::_actions(const Reservation &r)
 QWidget *ReservationListView::_tile(const Reservation &r)
 {
     auto *tile = new ScheduleRow([this, r] { openDetail(r); },
-                                   QStringLiteral("QFrame#scheduleRow { background: rgba(255,255,255,0.05); border-radius: 8px; }"
-                                                  "QFrame#scheduleRow:hover { background: rgba(255,255,255,0.09); }"));
+                                 ScheduleRow::tileLook(Theme::whiteAt(0.05), 8, Theme::whiteAt(0.09)));
     tile->setFixedWidth(350);
     auto *column = new QVBoxLayout(tile);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(resvText(resvDateTime(r.createTime) + QStringLiteral(" 提交预约"), 12, kResvDim));
+    head->addWidget(Theme::label(resvDateTime(r.createTime) + QStringLiteral(" 提交预约"), 12, resvDim()));
     head->addStretch();
     head->addWidget(resvChip(r));
     column->addLayout(head);
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     column->addWidget(line);
     auto *who = new QHBoxLayout;
-    who->addWidget(resvText(r.name, 16));
+    who->addWidget(Theme::label(r.name, 16));
     who->addStretch();
-    who->addWidget(resvText(CommonUtil::formatMobile(r.mobile), 14));
+    who->addWidget(Theme::label(CommonUtil::formatMobile(r.mobile), 14));
     auto *copy = scheduleListButton(QStringLiteral("复制"), false, [this, r] {
         resvCopy(r.name + QStringLiteral("  ") + r.mobile);
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
@@ -567,14 +544,13 @@ QWidget *ReservationListView::_tile(const Reservation &r)
     who->addWidget(copy);
     column->addLayout(who);
     resvLabelRow(column, QStringLiteral("服务时间："),
-                 resvText(r.time ? QStringLiteral("（") + ScheduleUtil::weekdayName(*r.time) + QStringLiteral("）")
+                 Theme::label(r.time ? QStringLiteral("（") + ScheduleUtil::weekdayName(*r.time) + QStringLiteral("）")
                                        + ScheduleUtil::reservationTimeText(r)
-                                 : ScheduleUtil::reservationTimeText(r),
-                          13, r.time ? "white" : kResvDim));
+                                 : ScheduleUtil::reservationTimeText(r), 13, r.time ? Theme::text() : resvDim()));
     resvLabelRow(column, QStringLiteral("套系："),
-                 r.combo ? resvText(r.combo->title, 13) : resvText(QStringLiteral("未选择套系"), 13, kResvDim));
+                 r.combo ? Theme::label(r.combo->title, 13) : Theme::label(QStringLiteral("未选择套系"), 13, resvDim()));
     resvLabelRow(column, QStringLiteral("付款情况："), resvPayLabel(r));
-    auto *remark = r.remark && !r.remark->isEmpty() ? resvText(*r.remark, 13) : resvText(QStringLiteral("未填写"), 13, kResvDim);
+    auto *remark = r.remark && !r.remark->isEmpty() ? Theme::label(*r.remark, 13) : Theme::label(QStringLiteral("未填写"), 13, resvDim());
     remark->setMaximumWidth(220);
     remark->setText(remark->fontMetrics().elidedText(remark->text(), Qt::ElideRight, 220));
     resvLabelRow(column, QStringLiteral("备注："), remark);
@@ -593,51 +569,46 @@ const int kResvFlex[] = {2, 3, 3, 5, 2, 2, 2, 4};
 QWidget *ReservationListView::_row(const Reservation &r)
 {
     auto *row = new ScheduleRow([this, r] { openDetail(r); },
-                                  QStringLiteral("QFrame#scheduleRow { border-bottom: 1px solid rgba(255,255,255,0.08); }"
-                                                 "QFrame#scheduleRow:hover { background: rgba(255,255,255,0.05); }"));
+                                ScheduleRow::tableRowLook());
     auto *cells = new QHBoxLayout(row);
     cells->setContentsMargins(20, 10, 20, 10);
     cells->setSpacing(8);
-    auto *name = resvText(r.name, 13);
+    auto *name = Theme::label(r.name, 13);
     name->setWordWrap(true);
     cells->addWidget(name, kResvFlex[0]);
-    cells->addWidget(resvText(r.mobile, 13), kResvFlex[1]);
+    cells->addWidget(Theme::label(r.mobile, 13), kResvFlex[1]);
     auto *time = new QVBoxLayout;
     if (!r.time) {
-        time->addWidget(resvText(ScheduleUtil::reservationTimeText(r), 13, kResvDim));
+        time->addWidget(Theme::label(ScheduleUtil::reservationTimeText(r), 13, resvDim()));
     } else {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(*r.time);
         const bool midnight = at.time() == QTime(0, 0);
-        time->addWidget(resvText((midnight ? at.toString(QStringLiteral("yyyy-MM-dd")) : resvDateTime(*r.time))
-                                     + QStringLiteral("（") + ScheduleUtil::weekdayName(*r.time) + QStringLiteral("）"),
-                                 13));
+        time->addWidget(Theme::label((midnight ? at.toString(QStringLiteral("yyyy-MM-dd")) : resvDateTime(*r.time))
+                                     + QStringLiteral("（") + ScheduleUtil::weekdayName(*r.time) + QStringLiteral("）"), 13));
         if (midnight && r.openTime)
-            time->addWidget(resvText(QDateTime::fromMSecsSinceEpoch(r.openTime->startTime).toString(QStringLiteral("HH:mm"))
+            time->addWidget(Theme::label(QDateTime::fromMSecsSinceEpoch(r.openTime->startTime).toString(QStringLiteral("HH:mm"))
                                          + QStringLiteral(" - ")
-                                         + QDateTime::fromMSecsSinceEpoch(r.openTime->endTime).toString(QStringLiteral("HH:mm")),
-                                     12, kResvDim),
+                                         + QDateTime::fromMSecsSinceEpoch(r.openTime->endTime).toString(QStringLiteral("HH:mm")), 12, resvDim()),
                             0, Qt::AlignRight);
     }
     cells->addLayout(time, kResvFlex[2]);
     auto *combo = new QVBoxLayout;
     if (r.combo) {
-        auto *title = resvText(r.combo->title, 13);
+        auto *title = Theme::label(r.combo->title, 13);
         title->setWordWrap(true);
         combo->addWidget(title);
         if (r.comboSku)
-            combo->addWidget(resvText(r.skuDetails(), 11, kResvDim));
+            combo->addWidget(Theme::label(r.skuDetails(), 11, resvDim()));
     } else {
-        combo->addWidget(resvText(QStringLiteral("未选择套系"), 13, kResvDim));
+        combo->addWidget(Theme::label(QStringLiteral("未选择套系"), 13, resvDim()));
     }
     cells->addLayout(combo, kResvFlex[3]);
-    cells->addWidget(resvText(ScheduleUtil::reservationPayText(r.payStatus), 13,
-                              r.payStatus >= 1 && r.payStatus <= 3 ? "white" : kResvDim),
+    cells->addWidget(Theme::label(ScheduleUtil::reservationPayText(r.payStatus), 13, r.payStatus >= 1 && r.payStatus <= 3 ? Theme::text() : resvDim()),
                      kResvFlex[4]);
-    auto *created = resvText(resvDateTime(r.createTime), 12);
+    auto *created = Theme::label(resvDateTime(r.createTime), 12);
     created->setWordWrap(true);
     cells->addWidget(created, kResvFlex[5]);
-    auto *status = resvText(r.statusDesc(), 13);
-    status->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(r.statusColor().name()));
+    auto *status = Theme::label(r.statusDesc(), 13, QColor(r.statusColor().rgb()));
     cells->addWidget(status, kResvFlex[6]);
     auto *actions = new QWidget;
     auto *flow = new FlowLayout(6, 6, actions);
@@ -649,10 +620,10 @@ QWidget *ReservationListView::_row(const Reservation &r)
 
 void ReservationListView::_rebuild()
 {
-    _ring->setVisible(_loading);
+    _ring->setVisible(_reads.loading);
     _empty->setText(emptyText());
     _empty->setVisible(!emptyText().isEmpty());
-    _failed->setStatus(_loadStatus);
+    _failed->setStatus(_reads.status);
     _failed->setVisible(showsFailed());
     _emptyArea->setVisible(_empty->isVisibleTo(_emptyArea) || _failed->isVisibleTo(_emptyArea));
     if (_modeButton)
@@ -665,15 +636,15 @@ void ReservationListView::_rebuild()
     if (_viewMode == 2) {
         auto *header = new QFrame;
         header->setObjectName(QStringLiteral("reservationHeader"));
-        header->setStyleSheet(QStringLiteral("QFrame#reservationHeader { background: rgba(255,255,255,0.06); }"));
+        header->setStyleSheet(QStringLiteral("QFrame#reservationHeader { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.06))));
         auto *cells = new QHBoxLayout(header);
         cells->setContentsMargins(20, 10, 20, 10);
         cells->setSpacing(8);
         const char *titles[] = {"客户姓名", "联系电话", "服务时间", "预约套系", "付款情况", "提交时间", "当前状态", "操作"};
         for (int i = 0; i < 8; ++i)
-            cells->addWidget(resvText(QString::fromUtf8(titles[i]), 13, kResvDim), kResvFlex[i]);
+            cells->addWidget(Theme::label(QString::fromUtf8(titles[i]), 13, resvDim()), kResvFlex[i]);
         column->addWidget(header);
-        for (const Reservation &r : std::as_const(_reservations))
+        for (const Reservation &r : std::as_const(_reads.items))
             column->addWidget(_row(r));
     } else {
         const int columns = tileColumns(window() ? window()->width() : width());
@@ -688,7 +659,7 @@ void ReservationListView::_rebuild()
             row->addLayout(stacks[i]);
         }
         row->addStretch();
-        for (const Reservation &r : std::as_const(_reservations)) {
+        for (const Reservation &r : std::as_const(_reads.items)) {
             int best = 0;
             for (int i = 1; i < std::min(columns, 8); ++i)
                 if (heights[i] < heights[best])
@@ -703,7 +674,7 @@ void ReservationListView::_rebuild()
     _scroll->setWidget(content);
     // A reload of the same filters keeps the rows on screen until its
     // answer replaces them; other filters' rows go at once.
-    _scroll->setVisible(!_reservations.isEmpty() && (!_loading || _shownFilter == _filterKey()));
+    _scroll->setVisible(!_reads.items.isEmpty() && (!_reads.loading || _reads.shownFilter == _filterKey()));
     _scroll->verticalScrollBar()->setValue(scrolled);
     _placeRing();
 }
@@ -775,16 +746,8 @@ ReservationDetailDialog::ReservationDetailDialog(const Reservation &reservation,
 
 DialogHandle ReservationDetailDialog::open(QWidget *context, const Reservation &reservation)
 {
-    CommonDialogOptions options;
-    options.title = QStringLiteral("预约详情");
-    options.maxWidth = 460;
-    options.maxHeight = 700;
-    options.showCloseButton = true;
-    auto *body = new ReservationDetailDialog(reservation);
-    body->setFixedWidth(460);
-    auto *dialog = new CommonDialog(body, options);
-    dialog->setObjectName(QStringLiteral("reservationDetailDialog"));
-    return ViewUtil::showMyDialog(context, dialog);
+    return openScheduleDetail(context, new ReservationDetailDialog(reservation), QStringLiteral("预约详情"), 460,
+                              QStringLiteral("reservationDetailDialog"), false);
 }
 
 QString ReservationDetailDialog::priceText(const Reservation &r)
@@ -885,12 +848,12 @@ void ReservationDetailDialog::_rebuild()
     clearLayout(_column, WidgetLifetime::endsLater);
     const Reservation &r = _reservation;
     auto *head = new QHBoxLayout;
-    head->addWidget(resvText(r.name, 22));
+    head->addWidget(Theme::label(r.name, 22));
     head->addWidget(resvChip(r));
     head->addStretch();
     _column->addLayout(head);
     auto *phone = new QHBoxLayout;
-    phone->addWidget(resvText(CommonUtil::formatMobile(r.mobile), 20));
+    phone->addWidget(Theme::label(CommonUtil::formatMobile(r.mobile), 20));
     auto *copy = scheduleListButton(QStringLiteral("复制"), false, [this] {
         resvCopy(_reservation.name + QStringLiteral("  ") + _reservation.mobile);
         ViewUtil::showInfoBar(this, QStringLiteral("已复制"), {}, InfoBarSeverity::success);
@@ -900,14 +863,13 @@ void ReservationDetailDialog::_rebuild()
     _column->addLayout(phone);
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     _column->addWidget(line);
     if (!r.combo) {
-        resvLabelRow(_column, QStringLiteral("预约套系："), resvText(QStringLiteral("未选择套系"), 13, kResvDim));
+        resvLabelRow(_column, QStringLiteral("预约套系："), Theme::label(QStringLiteral("未选择套系"), 13, resvDim()));
     } else {
-        _column->addWidget(resvText(QStringLiteral("预约套系："), 13, kResvDim));
-        auto *card = new ScheduleRow([this] { openCombo(); },
-                                       QStringLiteral("QFrame#scheduleRow { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
+        _column->addWidget(Theme::label(QStringLiteral("预约套系："), 13, resvDim()));
+        auto *card = new ScheduleRow([this] { openCombo(); }, ScheduleRow::tileLook(Theme::whiteAt(0.06), 6));
         auto *face = new QHBoxLayout(card);
         face->setContentsMargins(10, 10, 12, 10);
         face->setSpacing(12);
@@ -924,33 +886,31 @@ void ReservationDetailDialog::_rebuild()
         face->addWidget(cover, 0, Qt::AlignTop);
         auto *inner = new QVBoxLayout;
         inner->setSpacing(4);
-        auto *title = resvText(r.combo->title, 14);
+        auto *title = Theme::label(r.combo->title, 14);
         title->setWordWrap(true);
         inner->addWidget(title);
         if (r.comboSku)
-            inner->addWidget(resvText(r.skuDetails(), 12, kResvDim));
+            inner->addWidget(Theme::label(r.skuDetails(), 12, resvDim()));
         inner->addStretch(1);
-        inner->addWidget(resvText(priceText(r), 14, "#00E64B"));
+        inner->addWidget(Theme::label(priceText(r), 14, Theme::accent()));
         face->addLayout(inner, 1);
         _column->addWidget(card);
     }
     resvLabelRow(_column, QStringLiteral("付款情况："), resvPayLabel(r));
-    resvLabelRow(_column, QStringLiteral("服务时间："), resvText(serviceText(r), 13, r.time ? "white" : kResvDim));
+    resvLabelRow(_column, QStringLiteral("服务时间："), Theme::label(serviceText(r), 13, r.time ? Theme::text() : resvDim()));
     resvLabelRow(_column, QStringLiteral("备注："),
-                 r.remark && !r.remark->isEmpty() ? resvText(*r.remark, 13) : resvText(QStringLiteral("未填写"), 13, kResvDim));
+                 r.remark && !r.remark->isEmpty() ? Theme::label(*r.remark, 13) : Theme::label(QStringLiteral("未填写"), 13, resvDim()));
     if (r.plan) {
         auto *planLine = new QFrame;
         planLine->setFixedHeight(1);
-        planLine->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+        planLine->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
         _column->addWidget(planLine);
-        _column->addWidget(resvText(QStringLiteral("关联计划："), 13, kResvDim));
-        auto *card = new ScheduleRow([this] { openPlan(); },
-                                       QStringLiteral("QFrame#scheduleRow { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
+        _column->addWidget(Theme::label(QStringLiteral("关联计划："), 13, resvDim()));
+        auto *card = new ScheduleRow([this] { openPlan(); }, ScheduleRow::tileLook(Theme::whiteAt(0.06), 6));
         auto *inner = new QHBoxLayout(card);
         inner->setContentsMargins(12, 10, 12, 10);
-        inner->addWidget(resvText(r.plan->name + QStringLiteral(" | ") + r.plan->mobile, 14), 1);
-        auto *link = resvText(QStringLiteral("详情"), 13, "#00E64B");
-        link->setStyleSheet(link->styleSheet() + QStringLiteral(" text-decoration: underline;"));
+        inner->addWidget(Theme::label(r.plan->name + QStringLiteral(" | ") + r.plan->mobile, 14), 1);
+        auto *link = Theme::linkLabel(QStringLiteral("详情"), 13);
         inner->addWidget(link);
         _column->addWidget(card);
     }
@@ -975,7 +935,7 @@ ExportReservationDialog::ExportReservationDialog(QWidget *parent) : QWidget(pare
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(30, 20, 30, 24);
     grid->setVerticalSpacing(14);
-    grid->addWidget(resvText(QStringLiteral("状态：        ")), 0, 0);
+    grid->addWidget(Theme::label(QStringLiteral("状态：        ")), 0, 0);
     auto *box = new QComboBox;
     const std::pair<const char *, qint64> statuses[] = {{"全部预约", 99}, {"待处理", 0}, {"已接受", 1}, {"已拒绝", 2}};
     for (const auto &[text, value] : statuses)
@@ -985,7 +945,7 @@ ExportReservationDialog::ExportReservationDialog(QWidget *parent) : QWidget(pare
     grid->addWidget(box, 0, 1);
     QPointer<ExportReservationDialog> self(this);
     for (int which = 0; which < 2; ++which) {
-        grid->addWidget(resvText(which ? QStringLiteral("结束时间：") : QStringLiteral("开始时间：")), which + 1, 0);
+        grid->addWidget(Theme::label(which ? QStringLiteral("结束时间：") : QStringLiteral("开始时间：")), which + 1, 0);
         MyDatePicker::Options options;
         auto picker = std::make_shared<QPointer<MyDatePicker>>();
         options.onChanged = [self, which, picker](const QDateTime &day) {

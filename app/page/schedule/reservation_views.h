@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/reservation.h"
+#include "page/schedule/plan_list_dialogs.h"
 #include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
@@ -58,9 +59,9 @@ public:
     explicit ReservationListView(std::optional<qint64> status, bool isPane, QWidget *parent = nullptr);
 
     static constexpr int kPageSize = 20;
-    const QList<Reservation> &reservations() const { return _reservations; }
-    bool isLoading() const { return _loading; }
-    bool isLoadingMore() const { return _loadingMore; }
+    const QList<Reservation> &reservations() const { return _reads.items; }
+    bool isLoading() const { return _reads.loading; }
+    bool isLoadingMore() const { return _reads.loadingMore; }
     qint64 status() const { return _status; }
     int viewMode() const { return _viewMode; }
     // The empty list's line; none while loading or after a failed read.
@@ -102,11 +103,8 @@ private:
     qint64 _status = 99;
     int _searchType = 1;
     QString _keyword;
-    QList<Reservation> _reservations;
-    bool _loading = true;
-    bool _loadingMore = false;
+    PagedReads<Reservation> _reads;
     int _viewMode = 2;
-    int _generation = 0;
     bool _isPane = false;
     QPushButton *_modeButton = nullptr;
     QLayout *_toolRow = nullptr;
@@ -115,9 +113,7 @@ private:
     QLabel *_empty = nullptr;
     QWidget *_ring = nullptr;
     ReadFailedView *_failed = nullptr;
-    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
     // The filters of the reservations held; none before a first page answered.
-    std::optional<QString> _shownFilter;
 };
 
 // The home page's "预约管理".

@@ -377,14 +377,14 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     column->setSpacing(12);
     auto *head = new QHBoxLayout;
     _dayNumber = new QLabel;
-    _dayNumber->setStyleSheet(QStringLiteral("color: white; font-size: 40px; font-weight: bold;"));
+    Theme::styleLabel(_dayNumber, 40, Theme::text(), true);
     head->addWidget(_dayNumber);
     auto *dates = new QVBoxLayout;
     dates->setSpacing(2);
     _yearMonth = new QLabel;
-    _yearMonth->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+    Theme::styleLabel(_yearMonth, 14, Theme::text());
     _lunar = new QLabel;
-    _lunar->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px;"));
+    Theme::styleLabel(_lunar, 12, Theme::whiteAt(0.6));
     dates->addStretch();
     dates->addWidget(_yearMonth);
     dates->addWidget(_lunar);
@@ -394,7 +394,7 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     column->addLayout(head);
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     column->addWidget(line);
 
     QScrollArea *scroll = plainScrollArea();
@@ -423,8 +423,9 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     _add->setObjectName(QStringLiteral("dayAddPlanButton"));
     _add->setFixedHeight(36);
     _add->setCursor(Qt::PointingHandCursor);
-    _add->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: black; border: none; border-radius: 4px; }"
-                                       "QPushButton:disabled { background: rgba(255,255,255,0.1); color: rgba(255,255,255,0.3); }"));
+    _add->setStyleSheet(Theme::accentButtonStyle()
+                        + QStringLiteral("QPushButton:disabled { %1 %2 }")
+                              .arg(Theme::fillStyle(Theme::whiteAt(0.1)), Theme::textStyle(Theme::disabledText())));
     connect(_add, &QPushButton::clicked, this, [this] {
         if (_controller && _actions)
             _actions->addPlan(_controller->current());
@@ -480,7 +481,7 @@ void CurrentDayPanel::rebuild()
     clearLayout(_listLayout, WidgetLifetime::endsLater);
     if (!open) {
         auto *closed = new QLabel(QStringLiteral("本日未开放档期"));
-        closed->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 13px;"));
+        Theme::styleLabel(closed, 13, Theme::whiteAt(0.6));
         _listLayout->addWidget(closed);
     }
     auto *row = new QWidget;
@@ -489,15 +490,15 @@ void CurrentDayPanel::rebuild()
     rowLayout->setSpacing(8);
     auto *count = new QLabel(plans.isEmpty() ? QStringLiteral("本日暂无计划")
                                              : QStringLiteral("本日计划 ") + QString::number(plans.size()));
-    count->setStyleSheet(QStringLiteral("color: white; font-size: 13px;"));
+    Theme::styleLabel(count, 13, Theme::text());
     rowLayout->addWidget(count);
     if (open) {
         const qint64 limit = _controller->getCurrentPlanLimit();
         auto *limitLabel = new QLabel(QStringLiteral("饱和数量 ") + QString::number(limit));
-        limitLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px;"));
+        Theme::styleLabel(limitLabel, 12, Theme::whiteAt(0.6));
         rowLayout->addWidget(limitLabel);
         auto *info = new QLabel(QStringLiteral("ⓘ"));
-        info->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+        info->setStyleSheet(Theme::textStyle(Theme::whiteAt(0.6)));
         info->setToolTip(QStringLiteral("本日最多可创建") + QString::number(limit)
                          + QStringLiteral("个计划，若需增/减饱和量，可在档期设置中调整"));
         rowLayout->addWidget(info);
@@ -508,7 +509,8 @@ void CurrentDayPanel::rebuild()
         excel->setObjectName(QStringLiteral("dayExportButton"));
         excel->setCursor(Qt::PointingHandCursor);
         excel->setFlat(true);
-        excel->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; border: none; background: transparent; font-size: 12px; }"));
+        excel->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; }")
+                                 .arg(Theme::textStyle(Theme::accent(), 12)));
         connect(excel, &QPushButton::clicked, this, [this] {
             if (!_controller)
                 return;

@@ -14,6 +14,7 @@
 #include "widget/flow_layout.h"
 #include "widget/progress_ring.h"
 #include "widget/view_util.h"
+#include "widget/theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,15 +27,19 @@ namespace vantrel {
 
 namespace {
 
+// The red of the dot and the count over the header buttons.
+const QColor kScheduleBadgeRed(0xFF3B30);
+
 QPushButton *paneHeaderButton(const QString &text, const QString &name)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(32);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.08); border: none;"
-                                         " border-radius: 4px; padding: 0 12px; }"
-                                         "QPushButton:hover { background: rgba(255,255,255,0.14); }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; padding: 0 12px; }"
+                                         "QPushButton:hover { %3 }")
+                              .arg(Theme::textStyle(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.08), Theme::buttonRadius()),
+                                   Theme::fillStyle(Theme::whiteAt(0.14))));
     return button;
 }
 
@@ -111,7 +116,7 @@ void SchedulePane::_build()
     left->addStretch();
     row->addLayout(left);
     _panel = new CurrentDayPanel(_controller, &_delegate->actions());
-    _panel->setStyleSheet(QStringLiteral("#currentDayPanel { background: rgba(255,255,255,0.04); border-radius: 8px; }"));
+    _panel->setStyleSheet(QStringLiteral("#currentDayPanel { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.04), 8)));
     _panel->setAttribute(Qt::WA_StyledBackground);
     row->addWidget(_panel, 0, Qt::AlignTop);
     row->addStretch();
@@ -170,13 +175,12 @@ QWidget *SchedulePane::_buildHeader()
     connect(_pendingButton, &QPushButton::clicked, this, [this] { PendingPlanListDialog::open(this); });
     _pendingDot = new QLabel(_pendingButton);
     _pendingDot->setFixedSize(8, 8);
-    _pendingDot->setStyleSheet(QStringLiteral("background: #FF3B30; border-radius: 4px;"));
+    _pendingDot->setStyleSheet(Theme::fillStyle(kScheduleBadgeRed, 4));
     row->addWidget(_pendingButton);
     _reservationButton = paneHeaderButton(QStringLiteral("预约"), QStringLiteral("reservationButton"));
     connect(_reservationButton, &QPushButton::clicked, this, &SchedulePane::openReservations);
-    _reservationBadge = new QLabel(_reservationButton);
+    _reservationBadge = Theme::chip({}, 10, Theme::text(), kScheduleBadgeRed, 8, QStringLiteral("0"), _reservationButton);
     _reservationBadge->setAlignment(Qt::AlignCenter);
-    _reservationBadge->setStyleSheet(QStringLiteral("background: #FF3B30; color: white; border-radius: 8px; font-size: 10px;"));
     row->addWidget(_reservationButton);
     auto *excel = paneHeaderButton(QStringLiteral("Excel"), QStringLiteral("excelButton"));
     connect(excel, &QPushButton::clicked, this, &SchedulePane::exportMonth);
@@ -201,7 +205,8 @@ QWidget *SchedulePane::_buildStrip()
         button->setObjectName(QStringLiteral("stateButton%1").arg(i));
         button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 12px; }"));
+        button->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; }")
+                                  .arg(Theme::textStyle(Theme::text(), 12)));
         // The square takes the state's colour.
         button->setText(states.at(i).first);
         button->setIcon([color = states.at(i).second] {

@@ -13,6 +13,7 @@
 #include "widget/common_dialog.h"
 #include "widget/number_box/my_num_text_box.h"
 #include "widget/picker/my_time_picker.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QButtonGroup>
@@ -36,22 +37,14 @@ namespace {
 const std::pair<const char *, qint64> kScheduleRemindOptions[] = {
     {"1小时", 1}, {"2小时", 2}, {"5小时", 5}, {"一天", 24}, {"两天", 48}};
 
-QLabel *setText(const QString &text, int size = 14, const char *color = "white")
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(QString::fromLatin1(color)).arg(size));
-    return label;
-}
-
 QPushButton *setButton(const QString &text, bool accent, std::function<void()> pressed)
 {
     auto *button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(34);
-    button->setStyleSheet(accent ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                                  " border-radius: 4px; padding: 0 24px; font-size: 14px; }")
-                                 : QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white;"
-                                                  " border: none; border-radius: 4px; padding: 0 12px; }"));
+    button->setStyleSheet(accent ? Theme::accentButtonStyle() + QStringLiteral(" QPushButton { padding: 0 24px; font-size: 14px; }")
+                                 : QStringLiteral("QPushButton { %1 %2 border: none; padding: 0 12px; }")
+                                       .arg(Theme::fillStyle(Theme::whiteAt(0.08), Theme::buttonRadius()), Theme::textStyle(Theme::text())));
     QObject::connect(button, &QPushButton::clicked, button, [pressed] { pressed(); });
     return button;
 }
@@ -101,12 +94,12 @@ QWidget *setOpenTypeRow(qint64 openType, QWidget *owner, std::function<void(int)
     auto *host = new QWidget;
     auto *row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(setText(QStringLiteral("开放时段：")));
+    row->addWidget(Theme::label(QStringLiteral("开放时段：")));
     auto *group = new QButtonGroup(host);
     for (const auto &[text, value] : {std::pair{"全天", 1}, std::pair{"自定义场次", 2}}) {
         auto *radio = new QRadioButton(QString::fromUtf8(text));
         radio->setChecked(openType == value);
-        radio->setStyleSheet(openType == value ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,0.5);"));
+        radio->setStyleSheet(Theme::textStyle(openType == value ? Theme::text() : Theme::faintText()));
         group->addButton(radio, value);
         row->addWidget(radio);
     }
@@ -161,7 +154,7 @@ CreateOpenTimeDialog::CreateOpenTimeDialog(std::optional<OpenTime> last, std::op
     column->setContentsMargins(30, 20, 30, 24);
     column->setSpacing(16);
     auto *times = new QHBoxLayout;
-    times->addWidget(setText(QStringLiteral("场次时段：")));
+    times->addWidget(Theme::label(QStringLiteral("场次时段：")));
     QPointer<CreateOpenTimeDialog> self(this);
     for (int which = 0; which < 2; ++which) {
         MyTimePicker::Options options;
@@ -175,11 +168,11 @@ CreateOpenTimeDialog::CreateOpenTimeDialog(std::optional<OpenTime> last, std::op
         picker->setFixedWidth(110);
         times->addWidget(picker);
         if (!which)
-            times->addWidget(setText(QStringLiteral("-")));
+            times->addWidget(Theme::label(QStringLiteral("-")));
     }
     times->addStretch();
     column->addLayout(times);
-    column->addWidget(setText(QStringLiteral("本场次计划饱和量：")));
+    column->addWidget(Theme::label(QStringLiteral("本场次计划饱和量：")));
     column->addWidget(setLimitRow(_slot.planLimit, 10, [self](int v) {
         if (self)
             self->setLimit(v);
@@ -321,12 +314,12 @@ void OpenTimeListEditor::_rebuild()
         const OpenTime &slot = (**_times)[i];
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("openTimeRow"));
-        row->setStyleSheet(QStringLiteral("QWidget#openTimeRow { background: rgba(255,255,255,0.06); border-radius: 6px; }"));
+        row->setStyleSheet(QStringLiteral("QWidget#openTimeRow { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.06), 6)));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 6, 8, 6);
-        line->addWidget(setText(QStringLiteral("◷ ") + setHours(slot.startTime) + QStringLiteral(" - ") + setHours(slot.endTime)));
+        line->addWidget(Theme::label(QStringLiteral("◷ ") + setHours(slot.startTime) + QStringLiteral(" - ") + setHours(slot.endTime)));
         line->addSpacing(16);
-        line->addWidget(setText(QStringLiteral("计划饱和量 %1 个").arg(slot.planLimit), 13, "rgba(255,255,255,0.7)"));
+        line->addWidget(Theme::label(QStringLiteral("计划饱和量 %1 个").arg(slot.planLimit), 13, Theme::secondaryText()));
         line->addStretch();
         line->addWidget(setButton(QStringLiteral("编辑"), false, [this, i] { openEdit(i); }));
         line->addWidget(setButton(QStringLiteral("删除"), false, [this, i] { removeSlot(i); }));
@@ -425,7 +418,7 @@ void ScheduleSettingDialog::_rebuild()
     auto *form = new QVBoxLayout;
     form->setContentsMargins(30, 6, 30, 0);
     form->setSpacing(14);
-    form->addWidget(setText(QStringLiteral("开放日期"), 15));
+    form->addWidget(Theme::label(QStringLiteral("开放日期"), 15));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     const QStringList open = s.openDays.split(QLatin1Char(','));
@@ -435,26 +428,25 @@ void ScheduleSettingDialog::_rebuild()
         const bool on = open.contains(QString::number(value));
         auto *chip = setButton(QString::fromUtf8(name), false, [this, value] { toggleWeekday(value); });
         chip->setObjectName(QStringLiteral("weekdayChip"));
-        chip->setStyleSheet(on ? QStringLiteral("QPushButton { color: #00E64B; border: 1px solid #00E64B; border-radius: 4px;"
-                                                " background: transparent; padding: 4px 10px; }")
-                               : QStringLiteral("QPushButton { color: rgba(255,255,255,0.5); border: 1px solid"
-                                                " rgba(255,255,255,0.2); border-radius: 4px; background: transparent;"
-                                                " padding: 4px 10px; }"));
+        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px solid %2; border-radius: 4px;"
+                                           " background: transparent; padding: 4px 10px; }")
+                                .arg(Theme::textStyle(on ? Theme::accent() : Theme::faintText()),
+                                     Theme::css(on ? Theme::accent() : Theme::whiteAt(0.2))));
         chips->addWidget(chip);
     }
     chips->addStretch();
     form->addLayout(chips);
     form->addWidget(setOpenTypeRow(s.openType, this, [this](int t) { setOpenType(t); }));
     if (s.openType == 1) {
-        form->addWidget(setText(QStringLiteral("计划饱和数量")));
+        form->addWidget(Theme::label(QStringLiteral("计划饱和数量")));
         form->addWidget(setLimitRow(s.planLimit, 50, [this](int v) { setPlanLimit(v); }));
     } else if (s.openType == 2) {
         _slotEditor = new OpenTimeListEditor(&_setting->openTimes);
         form->addWidget(_slotEditor);
     }
-    form->addWidget(setText(QStringLiteral("档期提醒"), 15));
+    form->addWidget(Theme::label(QStringLiteral("档期提醒"), 15));
     auto *remind = new QHBoxLayout;
-    remind->addWidget(setText(QStringLiteral("拍摄开始前")));
+    remind->addWidget(Theme::label(QStringLiteral("拍摄开始前")));
     auto *box = new QComboBox;
     for (const auto &[text, hours] : kScheduleRemindOptions)
         box->addItem(QString::fromUtf8(text), hours);
@@ -462,18 +454,18 @@ void ScheduleSettingDialog::_rebuild()
     box->setFixedWidth(120);
     connect(box, &QComboBox::activated, this, [this, box](int index) { setRemindTime(box->itemData(index).toLongLong()); });
     remind->addWidget(box);
-    remind->addWidget(setText(QStringLiteral("通知我")));
+    remind->addWidget(Theme::label(QStringLiteral("通知我")));
     remind->addStretch();
     form->addLayout(remind);
     auto *reservable = new QHBoxLayout;
-    reservable->addWidget(setText(QStringLiteral("允许顾客线上预约"), 15));
+    reservable->addWidget(Theme::label(QStringLiteral("允许顾客线上预约"), 15));
     auto *toggle = new ToggleSwitch;
     toggle->setOn(s.reservable > 0);
     connect(toggle, &ToggleSwitch::requested, this, &ScheduleSettingDialog::setReservable);
     reservable->addWidget(toggle);
     reservable->addStretch();
     form->addLayout(reservable);
-    form->addWidget(setText(QStringLiteral("客户是否可通过橱窗小程序预约档期"), 12, "rgba(255,255,255,0.5)"));
+    form->addWidget(Theme::label(QStringLiteral("客户是否可通过橱窗小程序预约档期"), 12, Theme::faintText()));
     _column->addLayout(form);
     _column->addStretch();
     auto *bottom = new QHBoxLayout;
@@ -572,13 +564,13 @@ void ScheduleDaySettingDialog::_rebuild()
         return;
     const ScheduleDay &d = *_setting;
     auto *head = new QHBoxLayout;
-    head->addWidget(setText(dateText(), 26));
+    head->addWidget(Theme::label(dateText(), 26));
     head->addSpacing(10);
-    head->addWidget(setText(weekdayText(), 16, "rgba(255,255,255,0.7)"));
+    head->addWidget(Theme::label(weekdayText(), 16, Theme::secondaryText()));
     head->addStretch();
     _column->addLayout(head);
     auto *open = new QHBoxLayout;
-    open->addWidget(setText(QStringLiteral("本日档期开放"), 15));
+    open->addWidget(Theme::label(QStringLiteral("本日档期开放"), 15));
     auto *toggle = new ToggleSwitch;
     toggle->setOn(d.isOpen > 0);
     connect(toggle, &ToggleSwitch::requested, this, &ScheduleDaySettingDialog::setOpen);
@@ -587,14 +579,14 @@ void ScheduleDaySettingDialog::_rebuild()
     _column->addLayout(open);
     _column->addWidget(setOpenTypeRow(d.openType, this, [this](int t) { setOpenType(t); }));
     if (d.openType == 1) {
-        _column->addWidget(setText(QStringLiteral("计划饱和数量")));
+        _column->addWidget(Theme::label(QStringLiteral("计划饱和数量")));
         _column->addWidget(setLimitRow(d.planLimit, 50, [this](int v) { setPlanLimit(v); }));
     } else if (d.openType == 2) {
         _slotEditor = new OpenTimeListEditor(&_setting->openTimes);
         _column->addWidget(_slotEditor);
     }
     _column->addStretch();
-    _column->addWidget(setText(QStringLiteral("*当全局设置与本日设置冲突时，优先生效本日设置"), 12, "rgba(255,255,255,0.5)"));
+    _column->addWidget(Theme::label(QStringLiteral("*当全局设置与本日设置冲突时，优先生效本日设置"), 12, Theme::faintText()));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(setButton(QStringLiteral("保存"), true, [this] { save(); }));

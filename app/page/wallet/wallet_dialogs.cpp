@@ -43,21 +43,15 @@ const Photog *walletStudio()
     return home && home->photog() ? home->photog().get() : nullptr;
 }
 
-QLabel *walletDialogLabel(const QString &text, int size, const QColor &color, bool bold = false)
-{
-    return WalletWidgets::label(text, size, color, bold);
-}
-
 QPushButton *walletDialogButton(const QString &text, bool filled)
 {
     auto *b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(36);
-    b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }"
-                                             " QPushButton:disabled { background: rgba(0,230,75,90); }")
-                                  .arg(Theme::accent().name())
-                            : QStringLiteral("QPushButton { background: rgba(255,255,255,26); color: white; border: none;"
-                                             " border-radius: 4px; }"));
+    b->setStyleSheet(filled ? Theme::accentButtonStyle()
+                                  + QStringLiteral(" QPushButton:disabled { %1 }").arg(Theme::fillStyle(Theme::accentAt(90 / 255.0)))
+                            : QStringLiteral("QPushButton { %1 %2 border: none; }")
+                                  .arg(Theme::fillStyle(Theme::whiteAt(26 / 255.0), Theme::buttonRadius()), Theme::textStyle(Theme::text())));
     return b;
 }
 
@@ -65,7 +59,7 @@ QPushButton *walletDialogButton(const QString &text, bool filled)
 QHBoxLayout *walletFactLine(const QString &label, QWidget *value)
 {
     auto *row = new QHBoxLayout;
-    row->addWidget(walletDialogLabel(label, 13, Theme::secondaryText()));
+    row->addWidget(Theme::label(label, 13, Theme::secondaryText()));
     row->addStretch(1);
     row->addWidget(value);
     return row;
@@ -73,7 +67,7 @@ QHBoxLayout *walletFactLine(const QString &label, QWidget *value)
 
 QLabel *walletFactValue(const QString &text, bool selectable = false)
 {
-    QLabel *value = walletDialogLabel(text, 13, Theme::text());
+    QLabel *value = Theme::label(text, 13);
     value->setObjectName(QStringLiteral("walletFact"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (selectable)
@@ -83,7 +77,7 @@ QLabel *walletFactValue(const QString &text, bool selectable = false)
 
 QLabel *walletAmountValue(qint64 cents, int size = 15)
 {
-    QLabel *value = walletDialogLabel({}, size, Theme::accent(), true);
+    QLabel *value = Theme::label({}, size, Theme::accent(), true);
     value->setObjectName(QStringLiteral("walletAmount"));
     value->setTextFormat(Qt::RichText);
     value->setText(QStringLiteral("<span style=\"font-size:%1px\">￥</span>%2").arg(size - 3).arg(WalletController::yuanText(cents)));
@@ -95,7 +89,7 @@ QWidget *walletFactBox(const std::function<void(QVBoxLayout *)> &fill)
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("walletFacts"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#walletFacts { background: rgba(255,255,255,10); border-radius: 6px; }"));
+    box->setStyleSheet(QStringLiteral("#walletFacts { %1 }").arg(Theme::fillStyle(Theme::whiteAt(10 / 255.0), 6)));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(10);
@@ -106,7 +100,7 @@ QWidget *walletFactBox(const std::function<void(QVBoxLayout *)> &fill)
 QLabel *walletPayIcon(IconNames name, const QString &ground, int side)
 {
     auto *icon = new QLabel;
-    icon->setPixmap(IconFont::pixmap(name, side * 0.65, QStringLiteral("#FFFFFF"), 2.0));
+    icon->setPixmap(IconFont::pixmap(name, side * 0.65, Theme::text().name(), 2.0));
     icon->setFixedSize(side, side);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(ground).arg(side / 2));
@@ -216,7 +210,7 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
     const Photog *studio = walletStudio();
     if (showProject) {
         auto *head = new QHBoxLayout;
-        QLabel *title = walletDialogLabel(order.project.title, 18, Theme::text(), true);
+        QLabel *title = Theme::label(order.project.title, 18, Theme::text(), true);
         head->addWidget(title, 1);
         auto *link = new QPushButton(QStringLiteral("项目详情"));
         link->setObjectName(QStringLiteral("orderProjectLink"));
@@ -242,7 +236,7 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
         column->addLayout(head);
         auto *divider = new QWidget;
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,26);"));
+        divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(26 / 255.0)));
         column->addWidget(divider);
     }
     column->addLayout(walletFactLine(QStringLiteral("商户订单号："), walletFactValue(order.id, true)));
@@ -284,12 +278,11 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
             cards->setContentsMargins(20, 8, 20, 20);
             cards->setSpacing(10);
             for (const PhotosPack &pack : packList) {
-                QLabel *card = walletDialogLabel(pack.title + QStringLiteral("  ￥") + WalletController::yuanText(pack.price), 13,
-                                           Theme::text());
+                QLabel *card = Theme::label(pack.title + QStringLiteral("  ￥") + WalletController::yuanText(pack.price), 13);
                 card->setObjectName(QStringLiteral("walletPackCard"));
                 card->setContentsMargins(12, 10, 12, 10);
-                card->setStyleSheet(QStringLiteral("#walletPackCard { background: rgba(255,255,255,10); border-radius: 6px;"
-                                                   " color: white; }"));
+                card->setStyleSheet(QStringLiteral("#walletPackCard { %1 %2 }")
+                                        .arg(Theme::fillStyle(Theme::whiteAt(10 / 255.0), 6), Theme::textStyle(Theme::text())));
                 cards->addWidget(card);
             }
             CommonDialogOptions frame;
@@ -385,21 +378,19 @@ public:
         setObjectName(QStringLiteral("withdrawAlipay"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(48);
-        setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); border: none; border-radius: 6px; }"
-                                     " QPushButton:hover { background: rgba(255,255,255,30); }"
-                                     " QPushButton:disabled { background: rgba(255,255,255,8); }"));
+        setStyleSheet(QStringLiteral("QPushButton { %1 border: none; } QPushButton:hover { %2 } QPushButton:disabled { %3 }")
+                          .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), 6), Theme::fillStyle(Theme::whiteAt(30 / 255.0)), Theme::fillStyle(Theme::whiteAt(8 / 255.0))));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 0, 12, 0);
         row->setSpacing(8);
         row->addWidget(walletPayIcon(IconNames::zhifubao, QStringLiteral("#1677FF"), 26));
-        row->addWidget(walletDialogLabel(QStringLiteral("提现到支付宝"), 14, Theme::text()));
-        _chip = walletDialogLabel({}, 12, Theme::text());
+        row->addWidget(Theme::label(QStringLiteral("提现到支付宝")));
+        _chip = Theme::chip({}, 12, Theme::text(), Theme::whiteAt(26 / 255.0), 8, QStringLiteral("1px 6px"));
         _chip->setObjectName(QStringLiteral("withdrawChip"));
         _chip->setFixedHeight(20);
-        _chip->setStyleSheet(QStringLiteral("background: rgba(255,255,255,26); border-radius: 8px; padding: 1px 6px; color: white;"));
         row->addWidget(_chip, 0, Qt::AlignVCenter);
         row->addStretch(1);
-        row->addWidget(walletDialogLabel(QStringLiteral("\u203A"), 16, Theme::secondaryText()));
+        row->addWidget(Theme::label(QStringLiteral("\u203A"), 16, Theme::secondaryText()));
         refreshChip();
         _showEnabled();
     }
@@ -454,17 +445,16 @@ DialogHandle openWithdrawConfirm(QWidget *context, std::function<void()> onConfi
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(22, 4, 22, 20);
     column->setSpacing(14);
-    column->addWidget(walletDialogLabel(QStringLiteral("确认收款到支付宝账户？"), 16, Theme::text(), true));
+    column->addWidget(Theme::label(QStringLiteral("确认收款到支付宝账户？"), 16, Theme::text(), true));
     const Photog *studio = walletStudio();
     column->addWidget(walletFactBox([&](QVBoxLayout *box) {
         auto *row = new QHBoxLayout;
         row->addWidget(walletPayIcon(IconNames::zhifubao, QStringLiteral("#1677FF"), 26));
-        row->addWidget(walletDialogLabel(WalletController::maskedName(studio ? studio->wallet.nameAlipay.value_or(QString()) : QString()),
-                                   14, Theme::text()));
+        row->addWidget(Theme::label(WalletController::maskedName(studio ? studio->wallet.nameAlipay.value_or(QString()) : QString())));
         row->addStretch(1);
         box->addLayout(row);
     }));
-    column->addWidget(walletDialogLabel(QStringLiteral("* 请确认提现账户，账户错误金额将无法退回!"), 12, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("* 请确认提现账户，账户错误金额将无法退回!"), 12, Theme::secondaryText()));
     auto *buttons = new QHBoxLayout;
     QPushButton *cancel = walletDialogButton(QStringLiteral("取消"), false);
     QPushButton *ok = walletDialogButton(QStringLiteral("确定"), true);
@@ -497,16 +487,15 @@ DialogHandle WithdrawDialog::open(QWidget *context, const ProjectOrder &order, s
     // The first line keeps clear of the title strip.
     column->setContentsMargins(20, 18, 20, 22);
     column->setSpacing(10);
-    column->addWidget(walletDialogLabel(QStringLiteral("提现金额"), 13, Theme::secondaryText()));
-    QLabel *amount = walletDialogLabel(QStringLiteral("￥") + WalletController::yuanText(order.amount), 28, Theme::text(), true);
+    column->addWidget(Theme::label(QStringLiteral("提现金额"), 13, Theme::secondaryText()));
+    QLabel *amount = Theme::label(QStringLiteral("￥") + WalletController::yuanText(order.amount), 28, Theme::text(), true);
     amount->setObjectName(QStringLiteral("withdrawAmount"));
     column->addWidget(amount);
     const Photog *studio = walletStudio();
-    QLabel *fee = walletDialogLabel(QStringLiteral("手续费") + WalletController::feeText(studio ? studio->wallet.rate.value_or(0) : 0),
-                              13, Theme::text());
+    QLabel *fee = Theme::label(QStringLiteral("手续费") + WalletController::feeText(studio ? studio->wallet.rate.value_or(0) : 0), 13);
     fee->setObjectName(QStringLiteral("withdrawFee"));
     column->addWidget(fee);
-    QLabel *official = walletDialogLabel(QStringLiteral("\u24D8 不含微信/支付宝官方收取的0.6%"), 12, Theme::secondaryText());
+    QLabel *official = Theme::label(QStringLiteral("\u24D8 不含微信/支付宝官方收取的0.6%"), 12, Theme::secondaryText());
     official->setToolTip(QStringLiteral("客户在支付时，微信/支付宝官方会直接收取0.6%的通道费"));
     column->addWidget(official);
     column->addSpacing(8);
@@ -553,12 +542,12 @@ QWidget *walletRefundBody(const QString &name, const QString &heading, const QSt
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(22, 18, 22, 22);
     column->setSpacing(12);
-    column->addWidget(walletDialogLabel(heading, 18, Theme::text(), true));
+    column->addWidget(Theme::label(heading, 18, Theme::text(), true));
     if (!warning.isEmpty())
-        column->addWidget(walletDialogLabel(warning, 13, Theme::warning()));
+        column->addWidget(Theme::label(warning, 13, Theme::warning()));
     column->addWidget(walletFactBox(facts));
     if (!note.isEmpty()) {
-        QLabel *n = walletDialogLabel(note, 12, Theme::secondaryText());
+        QLabel *n = Theme::label(note, 12, Theme::secondaryText());
         n->setObjectName(QStringLiteral("refundNote"));
         n->setWordWrap(true);
         column->addWidget(n);
@@ -690,7 +679,7 @@ DialogHandle BindAlipayAccountDialog::open(QWidget *context,
     column->setSpacing(10);
     const Photog *studio = walletStudio();
     const auto box = [&](const QString &label, const QString &hint, const QString &value, const QString &name) {
-        column->addWidget(walletDialogLabel(label, 14, Theme::text()));
+        column->addWidget(Theme::label(label));
         auto *edit = new QLineEdit(value);
         edit->setObjectName(name);
         edit->setPlaceholderText(hint);
@@ -705,7 +694,7 @@ DialogHandle BindAlipayAccountDialog::open(QWidget *context,
                              QStringLiteral("alipayAccount"));
     QLineEdit *name = box(QStringLiteral("支付宝姓名"), QStringLiteral("输入已实名认证过的真实姓名"),
                           studio ? studio->wallet.nameAlipay.value_or(QString()) : QString(), QStringLiteral("alipayName"));
-    column->addWidget(walletDialogLabel(QStringLiteral("* 填写错误或未实名认证过的姓名会导致提现失败"), 12, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("* 填写错误或未实名认证过的姓名会导致提现失败"), 12, Theme::secondaryText()));
     column->addSpacing(10);
     auto *buttons = new QHBoxLayout;
     QPushButton *cancel = walletDialogButton(QStringLiteral("取消"), false);
@@ -767,7 +756,7 @@ DialogHandle BindAccountDialog::open(QWidget *context)
     code->setFixedSize(144, 144);
     code->hide();
     column->addWidget(code, 0, Qt::AlignHCenter);
-    column->addWidget(walletDialogLabel(QStringLiteral("使用微信扫码以绑定收款账号"), 13, Theme::secondaryText()), 0, Qt::AlignHCenter);
+    column->addWidget(Theme::label(QStringLiteral("使用微信扫码以绑定收款账号"), 13, Theme::secondaryText()), 0, Qt::AlignHCenter);
     PhotogService().getCodeToBind(body, [ring, code](std::optional<QString> text, const CallStatus &) {
         const QImage image = text ? decodeCode(*text) : QImage();
         // Anything but a readable picture keeps the loading look.

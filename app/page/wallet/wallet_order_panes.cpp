@@ -83,7 +83,7 @@ WalletOrderPane::WalletOrderPane(Columns columns, QWidget *parent) : QWidget(par
     _empty->setObjectName(QStringLiteral("walletOrdersEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setMinimumHeight(120);
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    _empty->setStyleSheet(Theme::textStyle(Theme::faintText()));
     column->addWidget(_empty);
     _failed = new ReadFailedView([this] { loadOrderList(std::max<qint64>(1, _pageNum)); });
     _failed->setMinimumHeight(160);
@@ -100,9 +100,9 @@ WalletOrderPane::WalletOrderPane(Columns columns, QWidget *parent) : QWidget(par
         b->setObjectName(name);
         b->setCursor(Qt::PointingHandCursor);
         b->setFixedHeight(30);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); border: none; border-radius: 4px;"
-                                        " padding: 0 14px; color: white; }"
-                                        " QPushButton:disabled { color: rgba(255,255,255,70); }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; padding: 0 14px; %2 } QPushButton:disabled { %3 }")
+                             .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), Theme::buttonRadius()), Theme::textStyle(Theme::text()),
+                                  Theme::textStyle(Theme::whiteAt(70 / 255.0))));
         return b;
     };
     _pre = pageButton(QStringLiteral("上一页"), QStringLiteral("walletPrePage"));
@@ -114,7 +114,7 @@ WalletOrderPane::WalletOrderPane(Columns columns, QWidget *parent) : QWidget(par
     footer->addWidget(_next);
     footer->addStretch(1);
     _footer = new QLabel;
-    _footer->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
+    _footer->setStyleSheet(Theme::textStyle(Theme::whiteAt(150 / 255.0)));
     footer->addWidget(_footer);
     column->addLayout(footer);
 }
@@ -153,7 +153,7 @@ QWidget *WalletOrderPane::_filterBar()
     _startPicker->setFixedWidth(130);
     row->addWidget(_startPicker);
     auto *to = new QLabel(QStringLiteral("至"));
-    to->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
+    to->setStyleSheet(Theme::textStyle(Theme::whiteAt(150 / 255.0)));
     row->addWidget(to);
     MyDatePicker::Options end;
     end.onChanged = [this](const QDateTime &day) { changeEndTime(day); };
@@ -166,8 +166,8 @@ QWidget *WalletOrderPane::_filterBar()
     exportButton->setObjectName(QStringLiteral("walletExport"));
     exportButton->setCursor(Qt::PointingHandCursor);
     exportButton->setFixedHeight(32);
-    exportButton->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,20); border: none;"
-                                               " border-radius: 4px; padding: 0 14px; color: white; }"));
+    exportButton->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; padding: 0 14px; %2 }")
+                                    .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), Theme::buttonRadius()), Theme::textStyle(Theme::text())));
     connect(exportButton, &QPushButton::clicked, this, &WalletOrderPane::exportExcel);
     row->addWidget(exportButton);
     return bar;
@@ -359,13 +359,10 @@ QString WalletOrderPane::footerText() const
 
 QLabel *WalletOrderPane::cell(const QString &text, bool header)
 {
-    auto *label = new QLabel;
+    auto *label = Theme::label(text, 13, header ? Theme::faintText() : Theme::text());
     label->setObjectName(header ? QStringLiteral("walletHead") : QStringLiteral("walletCell"));
-    label->setFont(Theme::font(13));
     label->setMinimumWidth(20);
-    label->setText(text);
     label->setToolTip(header ? QString() : text);
-    label->setStyleSheet(header ? QStringLiteral("color: rgba(255,255,255,128);") : QStringLiteral("color: white;"));
     return label;
 }
 
@@ -377,9 +374,8 @@ QPushButton *WalletOrderPane::actionButton(const QString &name, const QString &t
     button->setEnabled(enabled);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Theme::font(13));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; }"
-                                         " QPushButton:disabled { color: rgba(255,255,255,90); }")
-                              .arg(accent ? Theme::accent().name() : QStringLiteral("white")));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; %1 } QPushButton:disabled { %2 }")
+                              .arg(Theme::textStyle(accent ? Theme::accent() : Theme::text()), Theme::textStyle(Theme::whiteAt(90 / 255.0))));
     return button;
 }
 
@@ -387,8 +383,8 @@ QWidget *WalletOrderPane::clickableRow(std::function<void()> onClick)
 {
     auto *row = new WalletClickArea(std::move(onClick));
     row->setObjectName(QStringLiteral("walletOrderRow"));
-    row->setStyleSheet(QStringLiteral("#walletOrderRow { border-bottom: 1px solid rgba(255,255,255,20); }"
-                                      " #walletOrderRow:hover { background: rgba(255,255,255,12); }"));
+    row->setStyleSheet(QStringLiteral("#walletOrderRow { border-bottom: 1px solid %1; } #walletOrderRow:hover { %2 }")
+                           .arg(Theme::css(Theme::whiteAt(20 / 255.0)), Theme::fillStyle(Theme::whiteAt(12 / 255.0))));
     return row;
 }
 
@@ -628,7 +624,7 @@ QWidget *WalletReservationPane::buildRow(int i)
         sku->setFont(Theme::font(11));
         sku->setWordWrap(true);
         sku->setMaximumHeight(sku->fontMetrics().lineSpacing() * 2 + 2);
-        sku->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+        sku->setStyleSheet(Theme::textStyle(Theme::faintText()));
         comboColumn->addWidget(sku);
     }
     line->addWidget(combo, stretch[2]);

@@ -31,11 +31,6 @@ namespace {
 
 constexpr int kWalletBoxHeight = 190;
 
-QLabel *walletLabel(const QString &text, int size, const QColor &color, bool bold = false)
-{
-    return WalletWidgets::label(text, size, color, bold);
-}
-
 QColor walletDim()
 {
     return Theme::secondaryText();
@@ -44,7 +39,7 @@ QColor walletDim()
 // A small "?" whose tooltip explains the figure beside it.
 QLabel *walletHelp(const QString &tip)
 {
-    QLabel *mark = walletLabel(QStringLiteral("\u24D8"), 13, walletDim());
+    QLabel *mark = Theme::label(QStringLiteral("\u24D8"), 13, walletDim());
     mark->setToolTip(tip);
     mark->setObjectName(QStringLiteral("walletHelp"));
     return mark;
@@ -76,7 +71,7 @@ QHBoxLayout *walletHead(const QString &title, const QString &tip)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
-    row->addWidget(walletLabel(title, 15, Theme::text(), true));
+    row->addWidget(Theme::label(title, 15, Theme::text(), true));
     row->addWidget(walletHelp(tip));
     row->addStretch(1);
     return row;
@@ -151,9 +146,9 @@ WalletPane::WalletPane(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(30, 24, 30, 0);
     column->setSpacing(14);
     auto *head = new QHBoxLayout;
-    head->addWidget(walletLabel(QStringLiteral("账户概览"), 20, Theme::text(), true));
+    head->addWidget(Theme::label(QStringLiteral("账户概览"), 20, Theme::text(), true));
     head->addStretch(1);
-    auto *refreshButton = new CommonButton(QStringLiteral("刷新"), walletLabel(QStringLiteral("\u21BB"), 15, Theme::text()),
+    auto *refreshButton = new CommonButton(QStringLiteral("刷新"), Theme::label(QStringLiteral("\u21BB"), 15),
                                            [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("walletRefresh"));
     head->addWidget(refreshButton);
@@ -285,13 +280,12 @@ QWidget *WalletPane::_incomeCard()
     column->setContentsMargins(20, 18, 20, 18);
     column->addLayout(walletHead(QStringLiteral("累计收益（元）"), QStringLiteral("历史总收益，包含已提现和待提现的金额")));
     column->addStretch(1);
-    QLabel *income = walletLabel(WalletController::yuanText(wallet.income), 34, Theme::text(), true);
+    QLabel *income = Theme::label(WalletController::yuanText(wallet.income), 34, Theme::text(), true);
     income->setObjectName(QStringLiteral("walletIncome"));
     column->addWidget(income);
     column->addStretch(1);
-    QLabel *today = walletLabel(QStringLiteral("今日收益  + ")
-                                    + WalletController::yuanText(_controller ? _controller->todayIncome() : 0),
-                                13, Theme::accent());
+    QLabel *today = Theme::label(QStringLiteral("今日收益  + ")
+                                    + WalletController::yuanText(_controller ? _controller->todayIncome() : 0), 13, Theme::accent());
     today->setObjectName(QStringLiteral("walletToday"));
     column->addWidget(today);
     return box;
@@ -311,17 +305,17 @@ QWidget *WalletPane::_temporaryCard()
                             "<b>临时账户（支付宝）：</b><br>·客户仅能通过「支付宝」支付相关费用，如：加片费等；<br>"
                             "·客户支付完成后，摄影师所得收入也仅能提现到已绑定的「支付宝」账户中；<br>"
                             "·临时账户提现时间不限制；<br>·临时账户的订单，一旦提现，则不再支持退款。<br>"
-                            "<span style=\"color:#00E64B\">独立账户开通后，将自动关闭临时账户（不可继续收款，但不影响已有订单提现）</span>");
+                            "<span style=\"color:%1\">独立账户开通后，将自动关闭临时账户（不可继续收款，但不影响已有订单提现）</span>")
+        .arg(Theme::accent().name());
     QHBoxLayout *head = walletHead(QStringLiteral("临时账户（支付宝）"), tip);
     const bool inUse = group == 0;
     auto *state = new QPushButton(inUse ? QStringLiteral("使用中") : QStringLiteral("已关闭"));
     state->setObjectName(QStringLiteral("walletTemporaryState"));
     state->setFlat(true);
     state->setFont(Theme::font(12));
-    state->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 4px; padding: 2px 8px; color: %1;"
-                                        " background: %2; }")
-                             .arg(inUse ? Theme::accent().name() : walletDim().name(QColor::HexArgb),
-                                  inUse ? QStringLiteral("rgba(0,230,75,40)") : QStringLiteral("rgba(255,255,255,20)")));
+    state->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 8px; %1 %2 }")
+                             .arg(Theme::textStyle(inUse ? Theme::accent() : walletDim()),
+                                  Theme::fillStyle(inUse ? Theme::accentAt(40 / 255.0) : Theme::whiteAt(20 / 255.0), Theme::buttonRadius())));
     if (!inUse)
         connect(state, &QPushButton::clicked, this, [] {
             ViewUtil::showGlobalInfoBar(QStringLiteral("你当前已开通独立账户，临时账户已自动关闭"), {},
@@ -335,11 +329,11 @@ QWidget *WalletPane::_temporaryCard()
         auto *part = new QVBoxLayout;
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(walletLabel(title, 13, walletDim()));
+        row->addWidget(Theme::label(title, 13, walletDim()));
         row->addWidget(walletHelp(help));
         row->addStretch(1);
         part->addLayout(row);
-        QLabel *number = walletLabel(value, 22, Theme::text(), true);
+        QLabel *number = Theme::label(value, 22, Theme::text(), true);
         number->setObjectName(name);
         part->addWidget(number);
         figures->addLayout(part, 1);
@@ -353,7 +347,7 @@ QWidget *WalletPane::_temporaryCard()
 
     auto *accounts = new QHBoxLayout;
     accounts->setSpacing(8);
-    accounts->addWidget(walletLabel(QStringLiteral("提现账号："), 13, walletDim()));
+    accounts->addWidget(Theme::label(QStringLiteral("提现账号："), 13, walletDim()));
     if (wallet.hasWxAccount())
         accounts->addWidget(_accountButton(1));
     if (wallet.hasAliAccount()) {
@@ -374,26 +368,25 @@ QWidget *WalletPane::_accountButton(int kind)
     const Wallet &wallet = walletAccount()->wallet;
     auto *chip = new WalletClickArea([this, kind] { pressAccount(kind); });
     chip->setObjectName(QStringLiteral("walletChip"));
-    chip->setStyleSheet(QStringLiteral("#walletChip { background: rgba(255,255,255,26); border-radius: 12px; }"
-                                       " #walletChip:hover { background: rgba(255,255,255,20); }"));
+    chip->setStyleSheet(QStringLiteral("#walletChip { %1 } #walletChip:hover { %2 }")
+                            .arg(Theme::fillStyle(Theme::whiteAt(26 / 255.0), 12), Theme::fillStyle(Theme::whiteAt(20 / 255.0))));
     chip->setProperty("accountKind", kind);
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(4, 3, 8, 3);
     row->setSpacing(6);
     auto *icon = new QLabel;
-    icon->setPixmap(IconFont::pixmap(kind == 1 ? IconNames::weixin : IconNames::zhifubao, 16, QStringLiteral("#FFFFFF"),
+    icon->setPixmap(IconFont::pixmap(kind == 1 ? IconNames::weixin : IconNames::zhifubao, 16, Theme::text().name(),
                                      devicePixelRatioF()));
     icon->setFixedSize(22, 22);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 11px;")
                             .arg(kind == 1 ? QStringLiteral("#09BB07") : QStringLiteral("#1677FF")));
     row->addWidget(icon);
-    QLabel *name = walletLabel(WalletController::maskedName(kind == 1 ? wallet.name.value_or(QString())
-                                                                      : wallet.nameAlipay.value_or(QString())),
-                               12, Theme::text());
+    QLabel *name = Theme::label(WalletController::maskedName(kind == 1 ? wallet.name.value_or(QString())
+                                                                      : wallet.nameAlipay.value_or(QString())), 12);
     name->setObjectName(QStringLiteral("walletChipName"));
     row->addWidget(name);
-    row->addWidget(walletLabel(QStringLiteral("\u203A"), 14, walletDim()));
+    row->addWidget(Theme::label(QStringLiteral("\u203A"), 14, walletDim()));
     return chip;
 }
 
@@ -411,7 +404,8 @@ QWidget *WalletPane::_independentCard()
         "·只有开通独立账户，客户才可以通过「微信」支付相关费用，如：加片费等；<br>"
         "·客户支付完成后，款项将自动提现到已认证的「微信」账户中；<br>"
         "·独立账户提现的订单支持退款，但需保证独立账户的余额充足；<br>"
-        "<span style=\"color:#00E64B\">·开通独立账户后，将会自动关闭临时账户；<br>·独立账户提现免手续费。</span>");
+        "<span style=\"color:%1\">·开通独立账户后，将会自动关闭临时账户；<br>·独立账户提现免手续费。</span>")
+        .arg(Theme::accent().name());
     QHBoxLayout *head = walletHead(QStringLiteral("独立账户（微信）"), tip);
     if (group == 2) {
         QPushButton *go = walletLink(QStringLiteral("前往"), Theme::accent());
@@ -433,16 +427,15 @@ QWidget *WalletPane::_independentCard()
         open->setObjectName(QStringLiteral("walletOpenMerchant"));
         open->setCursor(Qt::PointingHandCursor);
         open->setFixedSize(120, 34);
-        open->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }")
-                                .arg(Theme::accent().name()));
+        open->setStyleSheet(Theme::accentButtonStyle());
         connect(open, &QPushButton::clicked, this, [this] { _openAuthPage(); });
         column->addWidget(open, 0, Qt::AlignLeft);
         column->addStretch(1);
     } else {
         const auto line = [&](const QString &label, const QString &value) {
             auto *row = new QHBoxLayout;
-            row->addWidget(walletLabel(label, 13, walletDim()));
-            QLabel *text = walletLabel(value, 13, Theme::text());
+            row->addWidget(Theme::label(label, 13, walletDim()));
+            QLabel *text = Theme::label(value, 13);
             text->setMinimumWidth(10);
             text->setText(text->fontMetrics().elidedText(value, Qt::ElideRight, 220));
             text->setToolTip(value);
@@ -462,10 +455,9 @@ QWidget *WalletPane::_independentCard()
     }
     auto *note = new QHBoxLayout;
     note->setSpacing(4);
-    note->addWidget(walletLabel(QStringLiteral("\u24D8"), 13, Theme::accent()));
-    note->addWidget(walletLabel(group == 0 ? QStringLiteral("独立账户提现免手续费")
-                                           : QStringLiteral("客户支付后，款项将会自动提现至该账户中"),
-                                12, Theme::accent()));
+    note->addWidget(Theme::label(QStringLiteral("\u24D8"), 13, Theme::accent()));
+    note->addWidget(Theme::label(group == 0 ? QStringLiteral("独立账户提现免手续费")
+                                           : QStringLiteral("客户支付后，款项将会自动提现至该账户中"), 12, Theme::accent()));
     note->addStretch(1);
     column->addLayout(note);
     if (group == 0)

@@ -32,8 +32,7 @@ public:
     {
         for (DatePickerField field : order) {
             auto *wheel = new PickerWheel(field != DatePickerField::year);
-            wheel->setProperty("field", int(field));
-            addColumn(wheel);
+            addColumn(wheel, int(field));
             _wheels[int(field)] = wheel;
             connect(wheel, &PickerWheel::currentChanged, this, [this, field](int row) { _turned(field, row); });
         }
@@ -226,20 +225,14 @@ void MyDatePicker::open()
     if (!_options.selected)
         _date = QDateTime::currentDateTime();
     auto *content = new DatePickerContentPopUp(_start, _end, _date, getDateOrderFromLocale(kInterface));
-    QPointer<MyDatePicker> self = this;
-    connect(content, &PickerPopupFrame::accepted, this, [this, content] {
-        const QDateTime chosen = content->localDate;
-        const DialogHandle popup = _popup;
+    PickerPopupFrame::openPick(_popup, _field, content, this, [this, content] {
         // The field shows the pick at once; an owner that answers with
-        // another date sets that one. The owner may drop the picker while
-        // it is told, so it is told from a copy.
+        // another date sets that one.
+        const QDateTime chosen = content->localDate;
         setSelected(chosen);
         if (const auto changed = _options.onChanged)
             changed(chosen);
-        popup.close();
     });
-    connect(content, &PickerPopupFrame::cancelled, this, [this] { _popup.close(); });
-    _popup = PickerPopupFrame::openOver(_field, content, nullptr);
 }
 
 PickerPopupFrame *MyDatePicker::popup() const { return qobject_cast<PickerPopupFrame *>(_popup.dialog()); }
@@ -247,12 +240,7 @@ PickerPopupFrame *MyDatePicker::popup() const { return qobject_cast<PickerPopupF
 PickerWheel *MyDatePicker::wheel(DatePickerField field) const
 {
     PickerPopupFrame *frame = popup();
-    if (!frame)
-        return nullptr;
-    for (PickerWheel *w : frame->columns())
-        if (w->property("field").toInt() == int(field))
-            return w;
-    return nullptr;
+    return frame ? frame->column(int(field)) : nullptr;
 }
 
 } // namespace vantrel

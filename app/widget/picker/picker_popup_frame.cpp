@@ -74,6 +74,33 @@ void PickerPopupFrame::addColumn(PickerWheel *wheel)
     _columns << wheel;
 }
 
+void PickerPopupFrame::addColumn(PickerWheel *wheel, int key)
+{
+    wheel->setProperty("pickerColumn", key);
+    addColumn(wheel);
+}
+
+PickerWheel *PickerPopupFrame::column(int key) const
+{
+    for (PickerWheel *wheel : _columns)
+        if (wheel->property("pickerColumn") == QVariant(key))
+            return wheel;
+    return nullptr;
+}
+
+void PickerPopupFrame::openPick(DialogHandle &popup, QWidget *field, PickerPopupFrame *frame, QObject *owner,
+                                std::function<void()> accept)
+{
+    DialogHandle *held = &popup;
+    connect(frame, &PickerPopupFrame::accepted, owner, [held, accept = std::move(accept)] {
+        const DialogHandle shown = *held;
+        accept();
+        shown.close();
+    });
+    connect(frame, &PickerPopupFrame::cancelled, owner, [held] { held->close(); });
+    popup = openOver(field, frame, nullptr);
+}
+
 void PickerPopupFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -27,6 +27,9 @@ public:
     explicit PickerPopupFrame(QWidget *parent = nullptr);
 
     void addColumn(PickerWheel *wheel);
+    // A column that column(key) finds again (a date picker's field).
+    void addColumn(PickerWheel *wheel, int key);
+    PickerWheel *column(int key) const;
     QList<PickerWheel *> columns() const { return _columns; }
     QPushButton *acceptButton() const { return _accept; }
     QPushButton *cancelButton() const { return _cancel; }
@@ -34,6 +37,11 @@ public:
     // Opens the frame over the field (the frame is taken over); onClosed
     // runs when it has closed, however that happened.
     static DialogHandle openOver(QWidget *field, PickerPopupFrame *frame, std::function<void()> onClosed);
+    // Opens the frame over the field and keeps it in popup, a member of
+    // owner. Accepting runs accept, then closes the frame from a copy of the
+    // handle, as accept may drop the owner; cancelling closes it.
+    static void openPick(DialogHandle &popup, QWidget *field, PickerPopupFrame *frame, QObject *owner,
+                         std::function<void()> accept);
 
 signals:
     void accepted();
