@@ -241,4 +241,31 @@ QLabel *Theme::linkLabel(const QString &text, int pixelSize, const QColor &colou
     return link;
 }
 
+// look-b
+QColor Theme::panelGround() { return QColor::fromRgba(0xFF1E1E22); }
+QColor Theme::fieldGround() { return QColor::fromRgba(0xFF2C2C2E); }
+QColor Theme::sidePanel() { return QColor::fromRgba(0xFF232326); }
+QColor Theme::raisedHover() { return QColor::fromRgba(0xFF34343A); }
+QColor Theme::alert() { return QColor::fromRgba(0xFFFF5050); }
+QColor Theme::fieldBorder() { return QColor::fromRgba(0xFF3A3A3E); }
+QColor Theme::mutedText() { return QColor::fromRgba(0xFF888888); }
+QColor Theme::previewGround() { return QColor::fromRgba(0xFF141416); }
+QColor Theme::rowGround() { return QColor::fromRgba(0xFF26262A); }
+QColor Theme::chipGround() { return QColor::fromRgba(0xFF3A3A40); }
+QColor Theme::dimText() { return QColor::fromRgba(0xFF777777); }
+QColor Theme::disabledFill() { return QColor::fromRgba(0xFF3B3B3B); }
+
+QColor Theme::blackAt(qreal opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
+
+QString Theme::textButtonStyle(const QColor &colour, const QColor &hover, int pixelSize)
+{
+    QString style = QStringLiteral("QPushButton { border: none; background: transparent; color: %1;").arg(rgba(colour));
+    if (pixelSize > 0)
+        style += QStringLiteral(" font-size: %1px;").arg(pixelSize);
+    style += QStringLiteral(" }");
+    if (hover.isValid())
+        style += QStringLiteral(" QPushButton:hover { color: %1; }").arg(rgba(hover));
+    return style;
+}
+
 } // namespace vantrel

@@ -97,6 +97,25 @@ public:
     // An underlined label, for the texts that open something.
     static QLabel *linkLabel(const QString &text, int pixelSize = bodyFontSize(), const QColor &colour = Theme::accent(),
                              QWidget *parent = nullptr);
+    // look-b
+    // Grounds and marks the showcase, home-page and settings screens share.
+    static QColor panelGround();       // 0xFF1E1E22, behind covers not yet loaded and beside them
+    static QColor fieldGround();       // 0xFF2C2C2E, the home editor's fields and tool strips
+    static QColor sidePanel();         // 0xFF232326, a dialog's settings column
+    static QColor raisedHover();       // 0xFF34343A, a raised control under the pointer
+    static QColor alert();             // 0xFFFF5050, required marks, removal and "off"
+    static QColor fieldBorder();       // 0xFF3A3A3E, the edge of a showcase form's box
+    static QColor mutedText();         // 0xFF888888, an opaque grey for unset values
+    static QColor previewGround();     // 0xFF141416, behind the phone preview
+    static QColor rowGround();         // 0xFF26262A, a list row or table on a dialog
+    static QColor chipGround();        // 0xFF3A3A40, a tag chip and the rule beside it
+    static QColor dimText();           // 0xFF777777, an opaque grey for signs on dark grounds
+    static QColor disabledFill();      // 0xFF3B3B3B, a filled button that is off, an empty tile
+    // Black at the given opacity, for veils over pictures.
+    static QColor blackAt(qreal opacity);
+    // A push button drawn as a bare text in colour, with the usual padding,
+    // at pixelSize when given, turning to hover (when valid) under the pointer.
+    static QString textButtonStyle(const QColor &colour, const QColor &hover = QColor(), int pixelSize = 0);
 };
 
 } // namespace vantrel

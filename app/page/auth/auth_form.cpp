@@ -27,11 +27,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *formLabel(const QString &text, int size, const QColor &color, bool bold = false)
-{
-    return WalletWidgets::label(text, size, color, bold);
-}
-
 QWidget *formTitle(const QString &title, const QString &desc)
 {
     auto *head = new QWidget;
@@ -40,11 +35,11 @@ QWidget *formTitle(const QString &title, const QString &desc)
     row->setSpacing(8);
     auto *bar = new QWidget;
     bar->setFixedSize(4, 16);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(Theme::accent().name()));
+    bar->setStyleSheet(Theme::fillStyle(Theme::accent(), 2));
     row->addWidget(bar);
-    row->addWidget(formLabel(title, 16, Theme::text(), true));
+    row->addWidget(Theme::label(title, 16, Theme::text(), true));
     if (!desc.isEmpty())
-        row->addWidget(formLabel(desc, 12, Theme::secondaryText()));
+        row->addWidget(Theme::label(desc, 12, Theme::secondaryText()));
     row->addStretch(1);
     return head;
 }
@@ -55,9 +50,8 @@ WalletClickArea *formImageBox(const QString &name, std::function<void()> onClick
     auto *box = new WalletClickArea(std::move(onClick));
     box->setFixedSize(90, 90);
     box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("#%1 { background: rgba(255,255,255,16); border: 1px dashed rgba(255,255,255,60);"
-                                      " border-radius: 6px; }")
-                           .arg(name));
+    box->setStyleSheet(QStringLiteral("#%1 { %2 border: 1px dashed %3; }")
+                           .arg(name, Theme::fillStyle(Theme::whiteAt(0.063), 6), Theme::css(Theme::whiteAt(0.235))));
     return box;
 }
 
@@ -100,7 +94,7 @@ QWidget *AuthPage::_row(const QString &label, QWidget *field, const QStringList 
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 6, 0, 6);
     line->setSpacing(12);
-    QLabel *name = formLabel(QStringLiteral("<span style=\"color:#FF5050\">*</span>") + label, 14, Theme::text());
+    QLabel *name = Theme::label(QStringLiteral("<span style=\"color:%1\">*</span>").arg(Theme::alert().name()) + label);
     name->setTextFormat(Qt::RichText);
     name->setFixedWidth(130);
     name->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -109,13 +103,13 @@ QWidget *AuthPage::_row(const QString &label, QWidget *field, const QStringList 
     column->setSpacing(4);
     column->addWidget(field, 0, Qt::AlignLeft);
     for (const QString &note : notes) {
-        QLabel *n = formLabel(note, 12, Theme::secondaryText());
+        QLabel *n = Theme::label(note, 12, Theme::secondaryText());
         n->setWordWrap(true);
         column->addWidget(n);
     }
     const QString error = _controller->errorOf(errorSlot);
     if (!error.isEmpty()) {
-        QLabel *e = formLabel(QStringLiteral("\u24E7 ") + error, 12, QColor(0xFFFF5050));
+        QLabel *e = Theme::label(QStringLiteral("\u24E7 ") + error, 12, Theme::alert());
         e->setObjectName(QStringLiteral("authError_") + errorSlot);
         column->addWidget(e);
     }
@@ -132,7 +126,7 @@ QWidget *AuthPage::_imageBox(const QString &field, int kind, std::function<void(
     if (value.isEmpty()) {
         box = formImageBox(QStringLiteral("authImage_") + field, status < 1 ? std::function<void()>([this, kind] { pickImage(kind); }) : std::function<void()>());
         auto *plus = new QVBoxLayout(box);
-        plus->addWidget(formLabel(QStringLiteral("+"), 28, Theme::secondaryText()), 0, Qt::AlignCenter);
+        plus->addWidget(Theme::label(QStringLiteral("+"), 28, Theme::secondaryText()), 0, Qt::AlignCenter);
     } else {
         const QString address = formImageAddress(value);
         box = formImageBox(QStringLiteral("authImage_") + field, [this, address] { _previewImage(address); });
@@ -148,8 +142,9 @@ QWidget *AuthPage::_imageBox(const QString &field, int kind, std::function<void(
             remove->setObjectName(QStringLiteral("authRemove_") + field);
             remove->setCursor(Qt::PointingHandCursor);
             remove->setGeometry(70, 0, 20, 20);
-            remove->setStyleSheet(QStringLiteral("QPushButton { background: rgba(0,0,0,150); color: white; border: none;"
-                                                 " border-radius: 10px; } QPushButton:hover { background: #FF5050; }"));
+            remove->setStyleSheet(QStringLiteral("QPushButton { %1 color: %2; border: none; } QPushButton:hover { %3 }")
+                                      .arg(Theme::fillStyle(Theme::blackAt(0.59), 10), Theme::css(Theme::text()),
+                                           Theme::fillStyle(Theme::alert())));
             connect(remove, &QPushButton::clicked, this, std::move(onRemove));
         }
     }
@@ -174,7 +169,7 @@ QWidget *AuthPage::_example(const QString &path)
     image->setGraphicsEffect(faint);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(4, 4, 4, 4);
-    QLabel *text = formLabel(QStringLiteral("<u>查看示例</u>"), 12, Theme::secondaryText());
+    QLabel *text = Theme::label(QStringLiteral("<u>查看示例</u>"), 12, Theme::secondaryText());
     text->setTextFormat(Qt::RichText);
     column->addStretch(1);
     column->addWidget(text, 0, Qt::AlignHCenter);
@@ -211,7 +206,7 @@ QWidget *AuthPage::_dateRange(const QString &begin, const QString &end, const QS
     row->addWidget(picker(begin));
     const bool endless = _controller->field(end) == QStringLiteral("长期");
     if (!endless) {
-        row->addWidget(formLabel(QStringLiteral("至"), 13, Theme::secondaryText()));
+        row->addWidget(Theme::label(QStringLiteral("至"), 13, Theme::secondaryText()));
         row->addWidget(picker(end));
     }
     auto *always = new QCheckBox(QStringLiteral("长期有效"));
@@ -234,7 +229,7 @@ QWidget *AuthPage::_buildForm()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("authFormPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#authFormPanel { background: %1; border-radius: 8px; }").arg(Theme::surface().name()));
+    panel->setStyleSheet(QStringLiteral("#authFormPanel { %1 }").arg(Theme::fillStyle(Theme::surface(), 8)));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 12, 24, 24);
     const int index = _controller->menuIndex();
@@ -425,7 +420,7 @@ QWidget *AuthPage::_stepAccount()
         lookup->setFlat(true);
         lookup->setCursor(Qt::PointingHandCursor);
         lookup->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-decoration: underline; }")
-                                  .arg(Theme::accent().name()));
+                                  .arg(Theme::css(Theme::accent())));
         connect(lookup, &QPushButton::clicked, this, [] { HomeLinks::openHttps(HomeLinks::shared().bankBranchLookup()); });
         branchRow->addWidget(lookup);
     }

@@ -40,12 +40,6 @@ namespace vantrel {
 
 namespace {
 
-
-QLabel *authLabel(const QString &text, int size, const QColor &color, bool bold = false)
-{
-    return WalletWidgets::label(text, size, color, bold);
-}
-
 QPushButton *authButton(const QString &text, bool filled, const QString &name = {})
 {
     auto *b = new QPushButton(text);
@@ -53,11 +47,9 @@ QPushButton *authButton(const QString &text, bool filled, const QString &name = 
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(34);
     b->setMinimumWidth(96);
-    b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px;"
-                                             " padding: 0 16px; }")
-                                  .arg(Theme::accent().name())
-                            : QStringLiteral("QPushButton { background: rgba(255,255,255,26); color: white; border: none;"
-                                             " border-radius: 4px; padding: 0 16px; }"));
+    b->setStyleSheet(filled ? Theme::accentButtonStyle() + QStringLiteral(" QPushButton { padding: 0 16px; }")
+                            : QStringLiteral("QPushButton { %1 color: %2; border: none; padding: 0 16px; }")
+                                  .arg(Theme::fillStyle(Theme::whiteAt(0.1), 4), Theme::css(Theme::text())));
     return b;
 }
 
@@ -67,9 +59,7 @@ QPushButton *authLink(const QString &text, const QString &name)
     b->setObjectName(name);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
-                                    " text-decoration: underline; padding: 0 4px; }")
-                         .arg(Theme::accent().name()));
+    b->setStyleSheet(Theme::linkButtonStyle(Theme::accent(), true) + QStringLiteral(" QPushButton { padding: 0 4px; }"));
     return b;
 }
 
@@ -85,7 +75,7 @@ AuthPage::AuthPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("authPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#authPage { background: %1; }").arg(Theme::pageBackground().name()));
+    setStyleSheet(QStringLiteral("#authPage { %1 }").arg(Theme::fillStyle(Theme::pageBackground())));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
@@ -109,7 +99,7 @@ AuthPage::AuthPage(QWidget *parent) : QWidget(parent)
         column->setContentsMargins(24, 8, 24, 22);
         column->setSpacing(8);
         for (const QString &line : {QStringLiteral("仅主账号有商户认证权限；"), QStringLiteral("请登录主账号操作。")}) {
-            QLabel *l = authLabel(line, 14, Theme::text());
+            QLabel *l = Theme::label(line, 14, Theme::text());
             l->setAlignment(Qt::AlignCenter);
             column->addWidget(l);
         }
@@ -186,7 +176,7 @@ QWidget *AuthPage::_titleBar()
     bar->setObjectName(QStringLiteral("authTitleBar"));
     bar->setFixedHeight(52);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#authTitleBar { background: %1; }").arg(Theme::paneBackground().name()));
+    bar->setStyleSheet(QStringLiteral("#authTitleBar { %1 }").arg(Theme::fillStyle(Theme::paneBackground())));
     new QHBoxLayout(bar);
     return bar;
 }
@@ -238,7 +228,7 @@ void AuthPage::_rebuild()
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
     back->setFont(Theme::font(24));
-    back->setStyleSheet(QStringLiteral("QPushButton { border: none; color: white; background: transparent; padding: 0 8px; }"));
+    back->setStyleSheet(Theme::textButtonStyle(Theme::text()) + QStringLiteral(" QPushButton { padding: 0 8px; }"));
     connect(back, &QPushButton::clicked, this, &AuthPage::_leave);
     row->addWidget(back);
     const bool draft = record && record->status == 0;
@@ -246,15 +236,14 @@ void AuthPage::_rebuild()
     crumb->setObjectName(QStringLiteral("authCrumb"));
     crumb->setFlat(true);
     crumb->setFont(Theme::font(16));
-    crumb->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                             .arg(hasType ? Theme::secondaryText().name(QColor::HexArgb) : Theme::text().name()));
+    crumb->setStyleSheet(Theme::textButtonStyle(hasType ? Theme::secondaryText() : Theme::text()));
     if (hasType && draft) {
         crumb->setCursor(Qt::PointingHandCursor);
         connect(crumb, &QPushButton::clicked, this, &AuthPage::askClearSubjectType);
     }
     row->addWidget(crumb);
     if (hasType) {
-        row->addWidget(authLabel(QStringLiteral("  /  ") + record->typeDesc(), 16, Theme::text()));
+        row->addWidget(Theme::label(QStringLiteral("  /  ") + record->typeDesc(), 16, Theme::text()));
         if (draft) {
             QPushButton *change = authLink(QStringLiteral("修改"), QStringLiteral("authChangeType"));
             connect(change, &QPushButton::clicked, this, &AuthPage::askClearSubjectType);
@@ -265,10 +254,10 @@ void AuthPage::_rebuild()
                 const int group = stateGroup(record->applymentState().value_or(QString()));
                 badge = group == 3 ? QStringLiteral("待签约") : group == 4 ? QStringLiteral("开通权限中") : QStringLiteral("已初审");
             }
-            QLabel *b = authLabel(badge, 12, record->statusColor());
+            QLabel *b = Theme::label(badge, 12, record->statusColor());
             b->setObjectName(QStringLiteral("authBadge"));
             b->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 4px; padding: 1px 6px;")
-                                 .arg(record->statusColor().name()));
+                                 .arg(Theme::css(record->statusColor())));
             row->addWidget(b, 0, Qt::AlignVCenter);
             if (record->status == -1 || record->status == -2) {
                 QPushButton *again = authLink(QStringLiteral("去修改"), QStringLiteral("authNewApply"));
@@ -317,7 +306,7 @@ QWidget *AuthPage::_subjectChoice()
     auto *column = new QVBoxLayout(view);
     column->setContentsMargins(60, 40, 60, 40);
     column->setSpacing(24);
-    column->addWidget(authLabel(QStringLiteral("选择主体类型"), 22, Theme::text(), true), 0, Qt::AlignHCenter);
+    column->addWidget(Theme::label(QStringLiteral("选择主体类型"), 22, Theme::text(), true), 0, Qt::AlignHCenter);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(24);
     const struct
@@ -331,12 +320,12 @@ QWidget *AuthPage::_subjectChoice()
         auto *card = new QWidget;
         card->setObjectName(QStringLiteral("authSubjectCard"));
         card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(QStringLiteral("#authSubjectCard { background: %1; border-radius: 8px; }").arg(Theme::surface().name()));
+        card->setStyleSheet(QStringLiteral("#authSubjectCard { %1 }").arg(Theme::fillStyle(Theme::surface(), 8)));
         card->setFixedSize(260, 200);
         auto *inner = new QVBoxLayout(card);
         inner->setContentsMargins(22, 22, 22, 22);
-        inner->addWidget(authLabel(QString::fromUtf8(t.title), 18, Theme::text(), true));
-        QLabel *desc = authLabel(QString::fromUtf8(t.desc), 13, Theme::secondaryText());
+        inner->addWidget(Theme::label(QString::fromUtf8(t.title), 18, Theme::text(), true));
+        QLabel *desc = Theme::label(QString::fromUtf8(t.desc), 13, Theme::secondaryText());
         desc->setWordWrap(true);
         inner->addWidget(desc);
         inner->addStretch(1);
@@ -367,14 +356,14 @@ QWidget *AuthPage::_stepItem(bool current, bool checked, const QString &title, c
     column->setSpacing(4);
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
-    QLabel *dot = authLabel(checked ? QStringLiteral("\u2713") : QStringLiteral("\u25CF"), checked ? 12 : 9,
+    QLabel *dot = Theme::label(checked ? QStringLiteral("\u2713") : QStringLiteral("\u25CF"), checked ? 12 : 9,
                             checked ? QColor(Qt::black) : current ? Theme::accent() : Theme::disabledText(), true);
     dot->setFixedSize(20, 20);
     dot->setAlignment(Qt::AlignCenter);
     if (checked)
-        dot->setStyleSheet(QStringLiteral("background: %1; color: black; border-radius: 10px;").arg(Theme::accent().name()));
+        dot->setStyleSheet(Theme::fillStyle(Theme::accent(), 10) + Theme::textStyle(Qt::black));
     head->addWidget(dot);
-    head->addWidget(authLabel(title, 15, current ? Theme::text() : Theme::secondaryText(), current), 1);
+    head->addWidget(Theme::label(title, 15, current ? Theme::text() : Theme::secondaryText(), current), 1);
     column->addLayout(head);
     auto *below = new QHBoxLayout;
     below->setContentsMargins(9, 0, 0, 0);
@@ -382,10 +371,10 @@ QWidget *AuthPage::_stepItem(bool current, bool checked, const QString &title, c
     auto *line = new QWidget;
     line->setFixedWidth(2);
     line->setMinimumHeight(last ? 0 : lineHeight);
-    line->setStyleSheet(last ? QString() : QStringLiteral("background: rgba(255,255,255,40);"));
+    line->setStyleSheet(last ? QString() : Theme::fillStyle(Theme::whiteAt(0.16)));
     below->addWidget(line);
     auto *texts = new QVBoxLayout;
-    QLabel *d = authLabel(desc, 12, Theme::secondaryText());
+    QLabel *d = Theme::label(desc, 12, Theme::secondaryText());
     d->setWordWrap(true);
     texts->addWidget(d);
     if (extra)
@@ -441,16 +430,16 @@ QWidget *AuthPage::_progressView()
     auto *column = new QVBoxLayout(view);
     column->setContentsMargins(60, 30, 60, 30);
     column->setSpacing(16);
-    column->addWidget(authLabel(QStringLiteral("申请单进度"), 20, Theme::text(), true));
+    column->addWidget(Theme::label(QStringLiteral("申请单进度"), 20, Theme::text(), true));
     auto *band = new QWidget;
     band->setObjectName(QStringLiteral("authBand"));
     band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("#authBand { background: %1; border-radius: 6px; }").arg(Theme::surface().name()));
+    band->setStyleSheet(QStringLiteral("#authBand { %1 }").arg(Theme::fillStyle(Theme::surface(), 6)));
     auto *bandRow = new QHBoxLayout(band);
     bandRow->setContentsMargins(16, 10, 16, 10);
-    bandRow->addWidget(authLabel(QStringLiteral("商户名称：") + record.merchantName.value_or(QString()), 13, Theme::text()));
+    bandRow->addWidget(Theme::label(QStringLiteral("商户名称：") + record.merchantName.value_or(QString()), 13, Theme::text()));
     bandRow->addSpacing(40);
-    bandRow->addWidget(authLabel(QStringLiteral("申请单号：") + record.id, 13, Theme::text()));
+    bandRow->addWidget(Theme::label(QStringLiteral("申请单号：") + record.id, 13, Theme::text()));
     bandRow->addStretch(1);
     column->addWidget(band);
     const bool confirmed = group >= 3;
@@ -491,9 +480,9 @@ QWidget *AuthPage::_formView()
     column->setContentsMargins(30, 16, 30, 0);
     column->setSpacing(10);
     if ((record.status == -1 || record.status == -2) && record.reviewMessage && !record.reviewMessage->isEmpty()) {
-        QLabel *why = authLabel(QStringLiteral("审核未通过原因："), 13, record.statusColor(), true);
+        QLabel *why = Theme::label(QStringLiteral("审核未通过原因："), 13, record.statusColor(), true);
         column->addWidget(why);
-        QLabel *message = authLabel(*record.reviewMessage, 13, record.statusColor());
+        QLabel *message = Theme::label(*record.reviewMessage, 13, record.statusColor());
         message->setObjectName(QStringLiteral("authReviewMessage"));
         message->setWordWrap(true);
         column->addWidget(message);

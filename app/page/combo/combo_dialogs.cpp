@@ -166,30 +166,15 @@ private:
     QPlainTextEdit *_desc = nullptr;
 };
 
-QLabel *comboInfoLabel(const QString &text, const QColor &colour)
-{
-    return ComboDialogs::label(text, 14, colour);
-}
-
 QLabel *comboInfoMark(bool yes)
 {
-    QLabel *mark = comboInfoLabel(yes ? QStringLiteral("\u2714") : QStringLiteral("\u2716"),
-                                  yes ? Theme::accent() : Theme::error());
+    QLabel *mark = Theme::label(yes ? QStringLiteral("\u2714") : QStringLiteral("\u2716"), 14,
+                                yes ? Theme::accent() : Theme::error());
     mark->setObjectName(yes ? QStringLiteral("comboInfoYes") : QStringLiteral("comboInfoNo"));
     return mark;
 }
 
 } // namespace
-
-QLabel *ComboDialogs::label(const QString &text, int size, const QColor &colour, bool bold)
-{
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
 
 void ComboDialogs::setUpIconGrid(QListView *view)
 {
@@ -320,11 +305,11 @@ DialogHandle ComboDialogs::openInfo(QWidget *context, const Combo &combo)
     grid->setVerticalSpacing(16);
     int row = 0;
     const auto add = [&](const QString &label, QWidget *value) {
-        grid->addWidget(comboInfoLabel(label, Theme::secondaryText()), row, 0);
+        grid->addWidget(Theme::label(label, 14, Theme::secondaryText()), row, 0);
         grid->addWidget(value, row, 1, Qt::AlignRight);
         ++row;
     };
-    const auto text = [](const QString &value) { return comboInfoLabel(value, Theme::text()); };
+    const auto text = [](const QString &value) { return Theme::label(value); };
     add(QStringLiteral("价格"), text(QStringLiteral("￥") + CommonUtil::formatPrice(double(combo.price) / 100.0)));
     add(QStringLiteral("拍摄时长"),
         text(combo.duration ? *combo.duration

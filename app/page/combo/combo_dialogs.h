@@ -8,7 +8,6 @@
 
 class QColor;
 class QVariant;
-class QLabel;
 class QListView;
 class QWidget;
 
@@ -47,10 +46,8 @@ public:
     // "viewCombo" held, reads the package and shows "套系未找到" or the info dialog.
     static void showComboInfo(QWidget *context, qint64 comboId, bool mayView);
 
-    // The package pages' pieces: a text in the theme's font and a colour,
-    // and a wrapping grid of uniform cells that paints and handles its own
-    // selection and drags.
-    static QLabel *label(const QString &text, int size, const QColor &colour, bool bold = false);
+    // The package pages' wrapping grid of uniform cells that paints and
+    // handles its own selection and drags.
     static void setUpIconGrid(QListView *view);
 
 private:

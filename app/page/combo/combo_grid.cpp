@@ -145,7 +145,7 @@ void ShowcaseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QRect cover(cell.topLeft(), QSize(cell.width(), cell.height() * 3 / 4));
     QPainterPath coverPath;
     coverPath.addRoundedRect(QRectF(cover), kComboCardRadius, kComboCardRadius);
-    painter->fillPath(coverPath, QColor(0x26, 0x26, 0x2a));
+    painter->fillPath(coverPath, Theme::rowGround());
     const QPixmap picture = _covers->picture(card->cover, cover.size(), kComboCoverRequestWidth);
     if (!picture.isNull()) {
         painter->save();

@@ -22,11 +22,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *mulSpecLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
 QPushButton *mulSpecButton(const QString &text, const char *name)
 {
     auto *button = new QPushButton(text);
@@ -34,7 +29,7 @@ QPushButton *mulSpecButton(const QString &text, const char *name)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px dashed %1;"
                                          " border-radius: 4px; padding: 4px 10px; }")
-                              .arg(Theme::accent().name()));
+                              .arg(Theme::css(Theme::accent())));
     return button;
 }
 
@@ -56,7 +51,7 @@ ComboMulSpecView::ComboMulSpecView(ComboDetailController *controller, QWidget *p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(mulSpecLabel(QStringLiteral("套系规格"), 14, Theme::text(), true));
+    column->addWidget(Theme::label(QStringLiteral("套系规格"), 14, Theme::text(), true));
     auto *cards = new QWidget;
     _cards = new QVBoxLayout(cards);
     _cards->setContentsMargins(0, 0, 0, 0);
@@ -80,7 +75,7 @@ ComboMulSpecView::ComboMulSpecView(ComboDetailController *controller, QWidget *p
     auto *tableColumn = new QVBoxLayout(_tableBox);
     tableColumn->setContentsMargins(0, 8, 0, 0);
     tableColumn->setSpacing(10);
-    tableColumn->addWidget(mulSpecLabel(QStringLiteral("规格明细"), 14, Theme::text(), true));
+    tableColumn->addWidget(Theme::label(QStringLiteral("规格明细"), 14, Theme::text(), true));
     _table = new ComboSkuTable;
     _table->skuModel()->onEdited = [this] { _controller->markEdited(); };
     connect(_table, &ComboSkuTable::actionRequested, this, [this](int row, const QPoint &at) {
@@ -118,43 +113,41 @@ void ComboMulSpecView::_rebuildCards()
         auto *card = new QFrame;
         card->setObjectName(QStringLiteral("comboSpecCard"));
         card->setProperty("specIndex", s);
-        card->setStyleSheet(QStringLiteral("#comboSpecCard { background: #2a2a2e; border-radius: 6px; }"));
+        card->setStyleSheet(QStringLiteral("#comboSpecCard { %1 }").arg(Theme::fillStyle(Theme::surfaceRaised(), 6)));
         auto *grid = new QVBoxLayout(card);
         grid->setContentsMargins(12, 10, 12, 12);
         grid->setSpacing(8);
         auto *head = new QHBoxLayout;
-        QLabel *handle = mulSpecLabel(QStringLiteral("\u2630"), 14, Theme::disabledText());
+        QLabel *handle = Theme::label(QStringLiteral("\u2630"), 14, Theme::disabledText());
         handle->setObjectName(QStringLiteral("comboSpecHandle"));
         handle->setCursor(Qt::OpenHandCursor);
         handle->setProperty("specIndex", s);
         handle->installEventFilter(this);
         head->addWidget(handle);
-        head->addWidget(mulSpecLabel(QStringLiteral("规格名：") + spec.title, 13, Theme::text()));
+        head->addWidget(Theme::label(QStringLiteral("规格名：") + spec.title, 13, Theme::text()));
         head->addStretch(1);
         auto *close = new QPushButton(QStringLiteral("\u2715"));
         close->setObjectName(QStringLiteral("comboSpecRemove"));
         close->setFixedSize(20, 20);
         close->setCursor(Qt::PointingHandCursor);
-        close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,140); background: transparent; border: none; }"
-                                            " QPushButton:hover { color: white; }"));
+        close->setStyleSheet(Theme::textButtonStyle(Theme::whiteAt(0.55), Theme::text()));
         connect(close, &QPushButton::clicked, this, [this, s] { removeSpec(s); });
         head->addWidget(close);
         grid->addLayout(head);
         auto *values = new QWidget;
         auto *flow = new FlowLayout(8, values);
         flow->setContentsMargins(0, 0, 0, 0);
-        flow->addWidget(mulSpecLabel(QStringLiteral("规格值："), 13, Theme::secondaryText()));
+        flow->addWidget(Theme::label(QStringLiteral("规格值："), 13, Theme::secondaryText()));
         for (int v = 0; v < spec.values.size(); ++v) {
             auto *chip = new QFrame;
             chip->setObjectName(QStringLiteral("comboValueChip"));
-            chip->setStyleSheet(QStringLiteral("#comboValueChip { background: #34343a; border-radius: 4px; }"));
+            chip->setStyleSheet(QStringLiteral("#comboValueChip { %1 }").arg(Theme::fillStyle(Theme::raisedHover(), 4)));
             auto *chipRow = new QHBoxLayout(chip);
             chipRow->setContentsMargins(10, 3, 4, 3);
             chipRow->setSpacing(4);
             auto *text = new QPushButton(mulSpecValueText(spec, spec.values[v]));
             text->setCursor(Qt::PointingHandCursor);
-            text->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
-                                               " padding: 0; min-width: 0; }"));
+            text->setStyleSheet(Theme::linkButtonStyle(Theme::text()) + QStringLiteral(" QPushButton { min-width: 0; }"));
             connect(text, &QPushButton::clicked, this, [this, s, v] {
                 const ComboSpec spec = _controller->specList().value(s);
                 if (v >= spec.values.size())
@@ -170,9 +163,10 @@ void ComboMulSpecView::_rebuildCards()
             remove->setObjectName(QStringLiteral("comboValueRemove"));
             remove->setFixedSize(18, 18);
             remove->setCursor(Qt::PointingHandCursor);
-            remove->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,120); background: transparent; border: none;"
+            remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                                  " padding: 0; min-width: 0; font-size: 10px; }"
-                                                 " QPushButton:hover { color: #FF5050; }"));
+                                                 " QPushButton:hover { color: %2; }")
+                                      .arg(Theme::css(Theme::whiteAt(0.47)), Theme::css(Theme::alert())));
             connect(remove, &QPushButton::clicked, this, [this, s, v] { removeSpecValue(s, v); });
             chipRow->addWidget(remove);
             flow->addWidget(chip);

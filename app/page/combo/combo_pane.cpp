@@ -29,16 +29,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *comboPaneLabel(const QString &text, int size, const QColor &colour)
-{
-    return ComboDialogs::label(text, size, colour);
-}
-
-QWidget *comboPaneGlyph(const QString &glyph)
-{
-    return comboPaneLabel(glyph, 15, Theme::text());
-}
-
 // The empty list's tile: a plus in the accent colour over "点击创建套系"
 // or "点击创建作品".
 class ComboEmptyTile : public QFrame
@@ -50,14 +40,13 @@ public:
         setObjectName(name + QStringLiteral("EmptyTile"));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(220, 220);
-        setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 4px; }")
-                          .arg(objectName(), Theme::surface().name(QColor::HexArgb)));
+        setStyleSheet(QStringLiteral("#%1 { %2 }").arg(objectName(), Theme::fillStyle(Theme::surface(), 4)));
         auto *column = new QVBoxLayout(this);
         column->addStretch(1);
-        QLabel *plus = comboPaneLabel(QStringLiteral("+"), 40, Theme::accent());
+        QLabel *plus = Theme::label(QStringLiteral("+"), 40, Theme::accent());
         plus->setAlignment(Qt::AlignCenter);
         column->addWidget(plus);
-        QLabel *text = comboPaneLabel(QStringLiteral("点击创建") + noun, 14, Theme::secondaryText());
+        QLabel *text = Theme::label(QStringLiteral("点击创建") + noun, 14, Theme::secondaryText());
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         column->addStretch(1);
@@ -93,22 +82,22 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     auto *toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(30, 0, 30, 0);
     toolbar->setSpacing(10);
-    toolbar->addWidget(comboPaneLabel(QStringLiteral("一级分类："), 14, Theme::text()));
+    toolbar->addWidget(Theme::label(QStringLiteral("一级分类："), 14, Theme::text()));
     _cats = new QComboBox;
     _cats->setObjectName(named("Cats"));
     _cats->setMinimumWidth(160);
     _cats->setFixedHeight(32);
     _cats->setCursor(Qt::PointingHandCursor);
-    _cats->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: white; border: none; border-radius: 4px;"
+    _cats->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: none; border-radius: 4px;"
                                         " padding: 0 10px; font-size: 14px; }")
-                             .arg(Theme::surfaceRaised().name()));
+                             .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::text())));
     toolbar->addWidget(_cats);
-    toolbar->addWidget(comboPaneLabel(QStringLiteral("*") + noun + QStringLiteral("可拖动排序"), 12,
+    toolbar->addWidget(Theme::label(QStringLiteral("*") + noun + QStringLiteral("可拖动排序"), 12,
                                       Theme::disabledText()));
     toolbar->addStretch(1);
     const auto button = [&](const QString &label, const QString &glyph, const QString &objectName,
                             std::function<void()> run) {
-        auto *b = new CommonButton(label, comboPaneGlyph(glyph), std::move(run));
+        auto *b = new CommonButton(label, Theme::label(glyph, 15), std::move(run));
         b->setObjectName(objectName);
         toolbar->addWidget(b);
     };
@@ -135,7 +124,7 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     auto *tagRow = new QHBoxLayout(_tagRow);
     tagRow->setContentsMargins(30, 0, 30, 0);
     tagRow->setSpacing(10);
-    tagRow->addWidget(comboPaneLabel(QStringLiteral("二级分类："), 14, Theme::text()), 0, Qt::AlignTop);
+    tagRow->addWidget(Theme::label(QStringLiteral("二级分类："), 14, Theme::text()), 0, Qt::AlignTop);
     auto *chips = new QWidget;
     _tags = new FlowLayout(10, chips);
     _tags->setContentsMargins(0, 0, 0, 0);
@@ -246,10 +235,12 @@ void ShowcasePane::_syncFilter()
         chip->setStyleSheet(selected
                                 ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px;"
                                                  " padding: 4px 12px; background: transparent; }")
-                                      .arg(Theme::accent().name())
-                                : QStringLiteral("QPushButton { color: rgba(255,255,255,128); border: 1px solid"
-                                                 " rgba(255,255,255,40); border-radius: 4px; padding: 4px 12px;"
-                                                 " background: transparent; } QPushButton:hover { color: white; }"));
+                                      .arg(Theme::css(Theme::accent()))
+                                : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 4px;"
+                                                 " padding: 4px 12px; background: transparent; }"
+                                                 " QPushButton:hover { color: %3; }")
+                                      .arg(Theme::css(Theme::faintText()), Theme::css(Theme::whiteAt(0.16)),
+                                           Theme::css(Theme::text())));
         connect(chip, &QPushButton::clicked, this, [this, i] { _controller->changeCurrentTag(i); });
         _tags->addWidget(chip);
     }

@@ -40,11 +40,6 @@ namespace {
 constexpr int kPhoneGap = 10;
 constexpr int kPhoneCoverRequest = 450;
 
-QLabel *phoneLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
 // Row 0 the add cell, row i the photo at index i - 1.
 class ComboPhotoModel : public QAbstractListModel
 {
@@ -302,13 +297,15 @@ ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent)
     _coverPanel = new QWidget(_coverBox);
     _coverPanel->setObjectName(QStringLiteral("comboCoverPanel"));
     _coverPanel->setAttribute(Qt::WA_StyledBackground);
-    _coverPanel->setStyleSheet(QStringLiteral("#comboCoverPanel { background: rgba(30,30,34,220); border-radius: 4px; }"));
+    QColor veil = Theme::panelGround();
+    veil.setAlpha(220);
+    _coverPanel->setStyleSheet(QStringLiteral("#comboCoverPanel { %1 }").arg(Theme::fillStyle(veil, 4)));
     auto *panelColumn = new QVBoxLayout(_coverPanel);
     panelColumn->addStretch(1);
-    QLabel *icon = phoneLabel(QStringLiteral("\u25A8"), 26, Theme::secondaryText());
+    QLabel *icon = Theme::label(QStringLiteral("\u25A8"), 26, Theme::secondaryText());
     icon->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(icon);
-    QLabel *hint = phoneLabel(QStringLiteral("点击修改封面"), 13, Theme::secondaryText());
+    QLabel *hint = Theme::label(QStringLiteral("点击修改封面"), 13, Theme::secondaryText());
     hint->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(hint);
     panelColumn->addStretch(1);
@@ -335,7 +332,7 @@ void ComboPhoneView::_syncCover()
     if (isDefault || address.isEmpty()) {
         _cover->setFixedHeight(180);
         _cover->setPixmap(QPixmap());
-        _cover->setStyleSheet(QStringLiteral("background: #1e1e22; border-radius: 4px;"));
+        _cover->setStyleSheet(Theme::fillStyle(Theme::panelGround(), 4));
         _coverPanel->setGeometry(_cover->geometry().isValid() ? QRect(0, 0, coverWidth, 180) : QRect());
         _coverPanel->show();
     } else {
@@ -343,7 +340,7 @@ void ComboPhoneView::_syncCover()
         _cover->setFixedHeight(std::max(1, height));
         const QPixmap picture = ProjectCoverCache::shared().picture(address, QSize(coverWidth, height), kPhoneCoverRequest);
         _cover->setPixmap(picture);
-        _cover->setStyleSheet(QStringLiteral("background: #1e1e22;"));
+        _cover->setStyleSheet(Theme::fillStyle(Theme::panelGround()));
         _coverPanel->setGeometry(0, 0, coverWidth, height);
         _coverPanel->setVisible(_cover->underMouse());
     }

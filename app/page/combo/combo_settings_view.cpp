@@ -46,15 +46,6 @@
 
 namespace vantrel {
 
-namespace {
-
-QLabel *settingsLabel(const QString &text, int size = 14, const QColor &colour = Theme::text(), bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
-} // namespace
-
 ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     : ShowcaseSettingsView({QStringLiteral("combo"), QStringLiteral("套系"), Events::comboExpandChanged},
                            [comboId]() -> ShowcaseEditorController * {
@@ -93,7 +84,7 @@ QLineEdit *ComboSettingsView::moneyBox(const QString &placeholder, int width, QW
     static const QRegularExpression money(QStringLiteral("^\\d*(\\.\\d{0,2})?$"));
     TypingLimit::apply(box, money, 10);
     auto *prefix = new QLabel(QStringLiteral("￥"), box);
-    prefix->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); background: transparent; border: none;"));
+    prefix->setStyleSheet(Theme::textStyle(Theme::whiteAt(0.59)) + QStringLiteral(" background: transparent; border: none;"));
     prefix->setGeometry(8, 0, 14, 32);
     box->setTextMargins(14, 0, 0, 0);
     box->setStyleSheet(settingsBoxStyle());
@@ -193,13 +184,13 @@ QWidget *ComboSettingsView::_basicCard()
 
     auto *shelf = new ToggleSwitch;
     shelf->setOn(f.status == 1);
-    QLabel *shelfText = settingsLabel(f.status == 1 ? QStringLiteral("已上架") : QStringLiteral("已下架"), 14,
-                                      f.status == 1 ? QColor(0xFF00E64B) : QColor(0xFFFF5050));
+    QLabel *shelfText = Theme::label(f.status == 1 ? QStringLiteral("已上架") : QStringLiteral("已下架"), 14,
+                                      f.status == 1 ? Theme::accent() : Theme::alert());
     connect(shelf, &ToggleSwitch::requested, this, [c, shelf, shelfText](bool on) {
         shelf->setOn(on);
         c->form().status = on ? 1 : 0;
         shelfText->setText(on ? QStringLiteral("已上架") : QStringLiteral("已下架"));
-        shelfText->setStyleSheet(QStringLiteral("color: %1;").arg(on ? "#00E64B" : "#FF5050"));
+        Theme::styleLabel(shelfText, 14, on ? Theme::accent() : Theme::alert());
         c->markEdited();
     });
     card->row(QStringLiteral("上架"), hbox({shelf, shelfText}));
@@ -244,7 +235,7 @@ QWidget *ComboSettingsView::_specCard()
                               QWidget *beside) {
         QLineEdit *box = countBox(placeholder, width, 4);
         box->setText(f.*field);
-        auto *suffix = settingsLabel(QStringLiteral("张"), 14, Theme::secondaryText());
+        auto *suffix = Theme::label(QStringLiteral("张"), 14, Theme::secondaryText());
         QWidget *checked = checkedBox(box, placeholder, [box] { return box->text().trimmed().isEmpty(); },
                                       [this, box, c, field](const std::function<void()> &check) {
                                           connect(box, &QLineEdit::textEdited, this, [c, check, field](const QString &t) {
@@ -266,7 +257,7 @@ QWidget *ComboSettingsView::_specCard()
 
     QLineEdit *outfits = countBox(QStringLiteral("套数"), 100, 4);
     outfits->setText(f.clothingNum ? QString::number(*f.clothingNum) : QString());
-    _clothingBox = hbox({outfits, settingsLabel(QStringLiteral("套"), 14, Theme::secondaryText())});
+    _clothingBox = hbox({outfits, Theme::label(QStringLiteral("套"), 14, Theme::secondaryText())});
     QWidget *clothing = radios({QStringLiteral("不提供"), QStringLiteral("提供")}, int(f.isOfferClothing),
                                [this, c](int chosen) {
                                    c->form().isOfferClothing = chosen;
@@ -353,7 +344,7 @@ QWidget *ComboSettingsView::_settingCard()
     const auto toggle = [&](const QString &label, bool on, std::function<void(bool)> changed) {
         auto *sw = new ToggleSwitch;
         sw->setOn(on);
-        QLabel *text = settingsLabel(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
+        QLabel *text = Theme::label(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
         connect(sw, &ToggleSwitch::requested, this, [sw, text, changed](bool to) {
             sw->setOn(to);
             text->setText(to ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
@@ -393,7 +384,7 @@ QWidget *ComboSettingsView::_settingCard()
     preview->setObjectName(QStringLiteral("comboWatermarkPreview"));
     _markPreview = preview;
     mark->addWidget(preview, 0, 0, 3, 1, Qt::AlignTop);
-    mark->addWidget(hbox({settingsLabel(QStringLiteral("分布"), 13, Theme::secondaryText()),
+    mark->addWidget(hbox({Theme::label(QStringLiteral("分布"), 13, Theme::secondaryText()),
                           radios({QStringLiteral("居中"), QStringLiteral("平铺")}, f.watermarkType == 2 ? 1 : 0,
                                  [c, preview](int chosen) {
                                      c->form().watermarkType = chosen + 1;
@@ -416,7 +407,7 @@ QWidget *ComboSettingsView::_settingCard()
         preview->update();
     });
     connect(number, &QSpinBox::valueChanged, this, [slider](int v) { slider->setValue(v); });
-    mark->addWidget(hbox({settingsLabel(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
+    mark->addWidget(hbox({Theme::label(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
     auto *custom = new QPushButton(QStringLiteral("自定义水印"));
     custom->setObjectName(QStringLiteral("comboCustomMark"));
     custom->setCursor(Qt::PointingHandCursor);
@@ -432,24 +423,24 @@ QWidget *ComboSettingsView::_settingCard()
                 useWatermarkFile(paths.first());
         });
     });
-    mark->addWidget(hbox({custom, settingsLabel(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12,
+    mark->addWidget(hbox({custom, Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12,
                                                 Theme::disabledText())}),
                     2, 1);
     card->full(_markBlock);
 
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
+    divider->setStyleSheet(Theme::fillStyle(Theme::divider()));
     card->full(divider);
-    card->full(hbox({settingsLabel(QStringLiteral("预约是否需要支付："), 14, Theme::secondaryText()),
+    card->full(hbox({Theme::label(QStringLiteral("预约是否需要支付："), 14, Theme::secondaryText()),
                      radios({QStringLiteral("不需要"), QStringLiteral("支付定金"), QStringLiteral("支付全款")},
                             int(f.needPay) - 1, [this](int chosen) { choosePayment(chosen + 1); })}));
 
     _depositRow = new QWidget;
     auto *deposit = new QVBoxLayout(_depositRow);
     deposit->setContentsMargins(0, 0, 0, 0);
-    deposit->addWidget(hbox({settingsLabel(QStringLiteral("需支付的定金金额："), 14, Theme::secondaryText()),
-                             settingsLabel(QStringLiteral("（不少于0.1元）"), 12, Theme::disabledText())}));
+    deposit->addWidget(hbox({Theme::label(QStringLiteral("需支付的定金金额："), 14, Theme::secondaryText()),
+                             Theme::label(QStringLiteral("（不少于0.1元）"), 12, Theme::disabledText())}));
     auto *rates = new QComboBox;
     rates->setObjectName(QStringLiteral("comboPayRate"));
     const QList<int> rateValues{1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90};

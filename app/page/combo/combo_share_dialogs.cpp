@@ -24,19 +24,6 @@
 
 namespace vantrel {
 
-namespace {
-
-QLabel *shareLabel(const QString &text, int size, const QColor &colour)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
-} // namespace
-
 DialogHandle ComboShareDialogs::openSelectCat(QWidget *context, Kind kind)
 {
     ShowcaseListController *controller = ShowcaseListController::registered(kind);
@@ -49,7 +36,7 @@ DialogHandle ComboShareDialogs::openSelectCat(QWidget *context, Kind kind)
     column->setSpacing(30);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(shareLabel(QStringLiteral("分类："), 14, Theme::text()));
+    row->addWidget(Theme::label(QStringLiteral("分类：")));
     auto *cats = new QComboBox;
     cats->setObjectName(QStringLiteral("comboShareCats"));
     cats->setMinimumWidth(160);
@@ -89,16 +76,18 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab, Kind kind)
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("comboShareCard"));
     card->setFixedWidth(240);
-    card->setStyleSheet(QStringLiteral("#comboShareCard { background: #101012; border-radius: 12px; }"));
+    card->setStyleSheet(QStringLiteral("#comboShareCard { %1 }").arg(Theme::fillStyle(Theme::pageBackground(), 12)));
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(20, 20, 20, 24);
     cardColumn->setSpacing(14);
     const QString watch = combo ? QStringLiteral("使用微信扫码观看套系") : QStringLiteral("使用微信扫码观看作品");
-    cardColumn->addWidget(shareLabel(watch, 12, QColor(255, 255, 255, 128)));
+    QLabel *watchNote = Theme::label(watch, 12, Theme::faintText());
+    watchNote->setAlignment(Qt::AlignCenter);
+    cardColumn->addWidget(watchNote);
     auto *circle = new QFrame;
     circle->setObjectName(QStringLiteral("comboShareCircle"));
     circle->setFixedSize(140, 140);
-    circle->setStyleSheet(QStringLiteral("#comboShareCircle { background: white; border-radius: 70px; }"));
+    circle->setStyleSheet(QStringLiteral("#comboShareCircle { %1 }").arg(Theme::fillStyle(Qt::white, 70)));
     auto *circleLayout = new QVBoxLayout(circle);
     auto *stack = new QStackedWidget;
     stack->setFixedSize(120, 120);

@@ -112,7 +112,7 @@ void ComboSkuDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const bool withdrawn = index.data(Qt::UserRole + 1).toInt() == 0;
     const bool isDefault = index.data(Qt::UserRole).toInt() == 1;
     painter->save();
-    painter->fillRect(option.rect, withdrawn ? QColor(0x1c, 0x1c, 0x1f) : QColor(0x26, 0x26, 0x2a));
+    painter->fillRect(option.rect, withdrawn ? QColor(0x1c, 0x1c, 0x1f) : Theme::rowGround());
     painter->setPen(QColor(0x33, 0x33, 0x38));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -125,7 +125,7 @@ void ComboSkuDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (index.column() == model->priceColumn()) {
         // The box look, with "￥" and the placeholder while empty.
         const QRect box = option.rect.adjusted(6, 7, -6, -7);
-        painter->setPen(QColor(0x3a, 0x3a, 0x3e));
+        painter->setPen(Theme::fieldBorder());
         painter->setBrush(Theme::surfaceRaised());
         painter->drawRoundedRect(box, 4, 4);
         painter->setPen(Theme::secondaryText());
@@ -192,11 +192,11 @@ ComboSkuTable::ComboSkuTable(QWidget *parent) : QTableView(parent), _model(new C
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     horizontalHeader()->setMinimumSectionSize(110);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #1e1e22; color: rgba(255,255,255,180);"
-                                                     " border: none; padding: 8px 12px; }"));
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { %1 %2 border: none; padding: 8px 12px; }")
+                                          .arg(Theme::fillStyle(Theme::panelGround()), Theme::textStyle(Theme::secondaryText())));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QTableView { background: #26262a; border: none; }"));
+    setStyleSheet(QStringLiteral("QTableView { %1 border: none; }").arg(Theme::fillStyle(Theme::rowGround())));
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == _model->actionColumn())
             emit actionRequested(index.row(), viewport()->mapToGlobal(visualRect(index).bottomLeft()));

@@ -25,11 +25,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *specDialogLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
 QLineEdit *specDialogBox(const QString &placeholder, int max, bool digits)
 {
     auto *box = new QLineEdit;
@@ -89,16 +84,16 @@ public:
         setObjectName(QStringLiteral("comboSpecOption"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(70);
-        setStyleSheet(QStringLiteral("#comboSpecOption { background: #2a2a2e; border-radius: 6px; }"
-                                     " #comboSpecOption:hover { background: #34343a; }"));
+        setStyleSheet(QStringLiteral("#comboSpecOption { %1 } #comboSpecOption:hover { %2 }")
+                          .arg(Theme::fillStyle(Theme::surfaceRaised(), 6), Theme::fillStyle(Theme::raisedHover())));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(12, 10, 12, 10);
-        column->addWidget(specDialogLabel(spec.title, 14, Theme::text()));
-        column->addWidget(specDialogLabel(spec.desc, 12, Theme::disabledText()));
+        column->addWidget(Theme::label(spec.title, 14, Theme::text()));
+        column->addWidget(Theme::label(spec.desc, 12, Theme::disabledText()));
         if (_menu) {
             _more = new QPushButton(QStringLiteral("\u22EF"), this);
             _more->setFixedSize(24, 20);
-            _more->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; }"));
+            _more->setStyleSheet(Theme::textButtonStyle(Theme::text()));
             _more->hide();
             QObject::connect(_more, &QPushButton::clicked, this,
                              [this] { _menu(_more->mapToGlobal(QPoint(0, _more->height()))); });
@@ -162,7 +157,7 @@ DialogHandle ComboSpecDialogs::openValue(QWidget *context, const ComboSpec &spec
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    column->addWidget(specDialogLabel((value ? QStringLiteral("编辑") : QStringLiteral("添加")) + QStringLiteral("「")
+    column->addWidget(Theme::label((value ? QStringLiteral("编辑") : QStringLiteral("添加")) + QStringLiteral("「")
                                           + spec.title + QStringLiteral("」规格"),
                                       16, Theme::text(), true));
     if (spec.isPhotoCount == 1) {
@@ -178,10 +173,10 @@ DialogHandle ComboSpecDialogs::openValue(QWidget *context, const ComboSpec &spec
                 drafts->setText(QString::number(d));
             finals->setText(QString::number(f));
         }
-        column->addWidget(specDialogLabel(QStringLiteral("底片张数（可选）"), 13, Theme::secondaryText()));
+        column->addWidget(Theme::label(QStringLiteral("底片张数（可选）"), 13, Theme::secondaryText()));
         column->addWidget(drafts);
-        column->addWidget(specDialogLabel(QStringLiteral("精修张数 <span style='color:#FF5050'>*</span>"), 13,
-                                          Theme::secondaryText()));
+        column->addWidget(Theme::label(QStringLiteral("精修张数 <span style='color:%1'>*</span>").arg(Theme::alert().name()),
+                                       13, Theme::secondaryText()));
         column->addWidget(finals);
         column->addWidget(specDialogButtons(body, [body, drafts, finals] {
             const CountAnswer answer = countValue(drafts->text(), finals->text());
@@ -227,7 +222,7 @@ DialogHandle ComboSpecDialogs::openSpecName(QWidget *context, const QString &ini
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    column->addWidget(specDialogLabel(QStringLiteral("自定义规格项"), 16, Theme::text(), true));
+    column->addWidget(Theme::label(QStringLiteral("自定义规格项"), 16, Theme::text(), true));
     // The box holds what is kept: a name of eight characters at most.
     QLineEdit *box = specDialogBox(QStringLiteral("输入规格项名称"), 8, false);
     box->setObjectName(QStringLiteral("specNameBox"));
@@ -257,12 +252,13 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(6);
-    column->addWidget(specDialogLabel(QStringLiteral("添加规格项"), 18, Theme::text(), true));
-    column->addWidget(specDialogLabel(QStringLiteral("点击选择规格项"), 13, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("添加规格项"), 18, Theme::text(), true));
+    column->addWidget(Theme::label(QStringLiteral("点击选择规格项"), 13, Theme::secondaryText()));
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumHeight(260);
+    // Only the area: the grid keeps the page ground its scroll area gives it.
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *gridHolder = new QWidget;
     auto *grid = new QGridLayout(gridHolder);
@@ -338,9 +334,9 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
             custom->setObjectName(QStringLiteral("comboSpecCustom"));
             custom->setFixedHeight(70);
             custom->setCursor(Qt::PointingHandCursor);
-            custom->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: #2a2a2e; border: 1px dashed %1;"
+            custom->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px dashed %1;"
                                                  " border-radius: 6px; }")
-                                      .arg(Theme::accent().name()));
+                                      .arg(Theme::css(Theme::accent()), Theme::css(Theme::surfaceRaised())));
             QObject::connect(custom, &QPushButton::clicked, custom, [guard, owner, reload] {
                 if (!guard)
                     return;

@@ -129,7 +129,7 @@ public:
         const QRect tile = option.rect.adjusted(4, 4, -4, -4);
         const QString path = index.data().toString();
         painter->save();
-        painter->fillRect(tile, QColor(0x2a, 0x2a, 0x2e));
+        painter->fillRect(tile, Theme::surfaceRaised());
         const QImage thumb = _dialog->thumbnail(path);
         if (!thumb.isNull()) {
             // Already the tile's square: copied, not scaled, unless the tile is another size.
@@ -158,11 +158,6 @@ private:
     ComboUploadingDialog *_dialog;
     QListView *_view;
 };
-
-QLabel *uploadLabel(const QString &text, int size, const QColor &colour)
-{
-    return ComboDialogs::label(text, size, colour);
-}
 
 } // namespace
 
@@ -193,7 +188,7 @@ void ComboUploadingDialog::_build()
     _decoders->setMaxThreadCount(decoderCount());
     setObjectName(QStringLiteral("comboUploadingDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#comboUploadingDialog { background: #1e1e22; border-radius: 10px; }"));
+    setStyleSheet(QStringLiteral("#comboUploadingDialog { %1 }").arg(Theme::fillStyle(Theme::panelGround(), 10)));
     setFixedSize(1000, 660);
 
     auto *row = new QHBoxLayout(this);
@@ -226,7 +221,7 @@ void ComboUploadingDialog::_build()
     auto *close = new QPushButton(QStringLiteral("\u2715"));
     close->setObjectName(QStringLiteral("comboUploadClose"));
     close->setFixedSize(28, 28);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 16px; }"));
+    close->setStyleSheet(Theme::textButtonStyle(Theme::text(), QColor(), 16));
     connect(close, &QPushButton::clicked, this, &ComboUploadingDialog::requestClose);
     side->addWidget(close, 0, Qt::AlignRight);
     // The stack of photos with the first file's picture on top, decoded 500 wide.
@@ -237,20 +232,20 @@ void ComboUploadingDialog::_build()
     side->addWidget(_first);
     const auto pair = [&](const QString &label, QLabel *value) {
         auto *line = new QHBoxLayout;
-        line->addWidget(uploadLabel(label, 13, Theme::secondaryText()));
+        line->addWidget(Theme::label(label, 13, Theme::secondaryText()));
         line->addStretch(1);
         line->addWidget(value);
         side->addLayout(line);
     };
-    _count = uploadLabel(QString(), 13, Theme::text());
+    _count = Theme::label(QString(), 13, Theme::text());
     _count->setObjectName(QStringLiteral("comboUploadCount"));
     pair(QStringLiteral("照片数"), _count);
-    pair(QStringLiteral("状态"), uploadLabel(QStringLiteral("等待上传"), 13, Theme::text()));
+    pair(QStringLiteral("状态"), Theme::label(QStringLiteral("等待上传"), 13, Theme::text()));
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
+    divider->setStyleSheet(Theme::fillStyle(Theme::divider()));
     side->addWidget(divider);
-    QLabel *qualityLabel = uploadLabel(QStringLiteral("照片质量 \u24D8"), 13, Theme::secondaryText());
+    QLabel *qualityLabel = Theme::label(QStringLiteral("照片质量 \u24D8"), 13, Theme::secondaryText());
     qualityLabel->setToolTip(QStringLiteral("照片质量影响上传速度、小程序的加载速度。质量越高，速度越慢。"));
     side->addWidget(qualityLabel);
     _quality = new QComboBox;
@@ -259,7 +254,7 @@ void ComboUploadingDialog::_build()
         _quality->addItem(name, value);
     connect(_quality, &QComboBox::activated, this, [this](int) { _controller->setQuality(_quality->currentData().toInt()); });
     side->addWidget(_quality);
-    QLabel *sizeLabel = uploadLabel(QStringLiteral("照片尺寸 \u24D8"), 13, Theme::secondaryText());
+    QLabel *sizeLabel = Theme::label(QStringLiteral("照片尺寸 \u24D8"), 13, Theme::secondaryText());
     sizeLabel->setToolTip(QStringLiteral("照片尺寸影响上传速度、小程序的加载速度。尺寸越大，速度越慢。"));
     side->addWidget(sizeLabel);
     auto *sizeRow = new QHBoxLayout;
@@ -280,9 +275,9 @@ void ComboUploadingDialog::_build()
     sizeRow->addWidget(_slider, 1);
     sizeRow->addWidget(_spin);
     side->addLayout(sizeRow);
-    _sliderLabel = uploadLabel(QString(), 12, Theme::secondaryText());
+    _sliderLabel = Theme::label(QString(), 12, Theme::secondaryText());
     side->addWidget(_sliderLabel);
-    side->addWidget(uploadLabel(QStringLiteral("最高800万像素"), 12, Theme::disabledText()));
+    side->addWidget(Theme::label(QStringLiteral("最高800万像素"), 12, Theme::disabledText()));
     side->addStretch(1);
     QPushButton *go = TextEntryPanel::actionButton(QStringLiteral("立即上传"), true);
     go->setObjectName(QStringLiteral("comboUploadStart"));

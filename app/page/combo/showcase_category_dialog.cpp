@@ -28,11 +28,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *catLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
 QPushButton *catIconButton(const QString &glyph, const QString &name)
 {
     auto *button = new QPushButton(glyph);
@@ -40,8 +35,9 @@ QPushButton *catIconButton(const QString &glyph, const QString &name)
     button->setFixedSize(28, 28);
     button->setCursor(Qt::PointingHandCursor);
     // No padding: the buttons' usual side padding leaves no room for the sign.
-    button->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: transparent; border: none;"
-                                         " padding: 0; font-size: 15px; } QPushButton:hover { color: white; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                         " padding: 0; font-size: 15px; } QPushButton:hover { color: %2; }")
+                              .arg(Theme::css(Theme::faintText()), Theme::css(Theme::text())));
     return button;
 }
 
@@ -80,7 +76,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(24, 16, 24, 20);
         column->setSpacing(10);
-        auto *nameLabel = catLabel(QStringLiteral("分类名称<span style='color:#FF5050'> *</span>"), 14, Theme::text());
+        auto *nameLabel = Theme::label(QStringLiteral("分类名称<span style='color:%1'> *</span>").arg(Theme::alert().name()));
         nameLabel->setTextFormat(Qt::RichText);
         column->addWidget(nameLabel);
         _name = new QLineEdit(category ? category->title : QString());
@@ -93,13 +89,13 @@ public:
             _typed = category->title;
         connect(_name, &QLineEdit::textChanged, this, [this](const QString &text) { _typed = text; });
         column->addWidget(_name);
-        column->addWidget(catLabel(QStringLiteral("分类封面（2M以内）"), 14, Theme::text()));
+        column->addWidget(Theme::label(QStringLiteral("分类封面（2M以内）"), 14, Theme::text()));
         _square = new QLabel;
         _square->setObjectName(QStringLiteral("showcaseCatCover"));
         _square->setFixedSize(80, 80);
         _square->setAlignment(Qt::AlignCenter);
         _square->setCursor(Qt::PointingHandCursor);
-        _square->setStyleSheet(QStringLiteral("background: #2a2a2e; border-radius: 6px; color: #888; font-size: 26px;"));
+        _square->setStyleSheet(Theme::fillStyle(Theme::surfaceRaised(), 6) + Theme::textStyle(Theme::mutedText(), 26));
         _square->setToolTip(QStringLiteral("更改封面"));
         _square->installEventFilter(this);
         column->addWidget(_square);
@@ -201,7 +197,7 @@ public:
         column->setContentsMargins(24, 16, 24, 20);
         column->setSpacing(10);
         auto *head = new QHBoxLayout;
-        head->addWidget(catLabel(QStringLiteral("一级分类：") + category.title, 14, Theme::secondaryText()));
+        head->addWidget(Theme::label(QStringLiteral("一级分类：") + category.title, 14, Theme::secondaryText()));
         head->addStretch(1);
         if (tag && remove) {
             QPushButton *drop = catIconButton(QStringLiteral("\u2716"), QStringLiteral("showcaseTagRemove"));
@@ -219,7 +215,7 @@ public:
             head->addWidget(drop);
         }
         column->addLayout(head);
-        auto *nameLabel = catLabel(QStringLiteral("二级分类<span style='color:#FF5050'> *</span>"), 14, Theme::text());
+        auto *nameLabel = Theme::label(QStringLiteral("二级分类<span style='color:%1'> *</span>").arg(Theme::alert().name()));
         nameLabel->setTextFormat(Qt::RichText);
         column->addWidget(nameLabel);
         _name = new QLineEdit(tag ? tag->title : QString());
@@ -321,9 +317,9 @@ ShowcaseCategoryDialog::ShowcaseCategoryDialog(bool portfolio, QWidget *parent) 
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(14);
     auto *head = new QHBoxLayout;
-    head->addWidget(catLabel(QStringLiteral("编辑") + _controller->noun() + QStringLiteral("分类"), 18, Theme::text(), true));
+    head->addWidget(Theme::label(QStringLiteral("编辑") + _controller->noun() + QStringLiteral("分类"), 18, Theme::text(), true));
     head->addSpacing(12);
-    head->addWidget(catLabel(QStringLiteral("拖动位置可改变分类展示顺序"), 12, Theme::disabledText()));
+    head->addWidget(Theme::label(QStringLiteral("拖动位置可改变分类展示顺序"), 12, Theme::disabledText()));
     head->addStretch(1);
     QPushButton *create = TextEntryPanel::actionButton(QStringLiteral("+ 新建分类"), true);
     create->setObjectName(QStringLiteral("showcaseCatCreate"));
@@ -339,10 +335,9 @@ ShowcaseCategoryDialog::ShowcaseCategoryDialog(bool portfolio, QWidget *parent) 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(Theme::transparentScrollStyle());
     _body = new QWidget;
     _body->setObjectName(QStringLiteral("showcaseCatBody"));
-    _body->setStyleSheet(QStringLiteral("#showcaseCatBody { background: transparent; }"));
     _rows = new QVBoxLayout(_body);
     _rows->setContentsMargins(0, 0, 0, 0);
     _rows->setSpacing(8);
@@ -364,7 +359,7 @@ void ShowcaseCategoryDialog::_sync()
         return;
     }
     if (_controller->rows().isEmpty()) {
-        QLabel *empty = catLabel(QStringLiteral("尚未创建分类"), 14, Theme::secondaryText());
+        QLabel *empty = Theme::label(QStringLiteral("尚未创建分类"), 14, Theme::secondaryText());
         empty->setObjectName(QStringLiteral("showcaseCatEmpty"));
         _rows->addWidget(empty, 0, Qt::AlignCenter);
         return;
@@ -382,8 +377,8 @@ QWidget *ShowcaseCategoryDialog::_row(int index, const ShowcaseCategoryRow &data
     row->setProperty("rowIndex", index);
     row->setAttribute(Qt::WA_Hover);
     row->setCursor(Qt::PointingHandCursor);
-    row->setStyleSheet(QStringLiteral("#showcaseCatRow { background: #26262a; border-radius: 8px; }"
-                                      " #showcaseCatRow:hover { background: #303036; }"));
+    row->setStyleSheet(QStringLiteral("#showcaseCatRow { %1 } #showcaseCatRow:hover { background: #303036; }")
+                           .arg(Theme::fillStyle(Theme::rowGround(), 8)));
     row->installEventFilter(this);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(12, 10, 12, 10);
@@ -391,11 +386,11 @@ QWidget *ShowcaseCategoryDialog::_row(int index, const ShowcaseCategoryRow &data
     auto *cover = new QLabel;
     cover->setFixedSize(60, 60);
     cover->setAlignment(Qt::AlignCenter);
-    cover->setStyleSheet(QStringLiteral("background: #1e1e22; border-radius: 6px; color: #777; font-size: 22px;"));
+    cover->setStyleSheet(Theme::fillStyle(Theme::panelGround(), 6) + Theme::textStyle(Theme::dimText(), 22));
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     catShowPicture(cover, {}, data.category.cover.value_or(QString()), 60);
     line->addWidget(cover);
-    QLabel *title = catLabel(data.category.title, 15, Theme::text(), true);
+    QLabel *title = Theme::label(data.category.title, 15, Theme::text(), true);
     title->setFixedWidth(140);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->setText(title->fontMetrics().elidedText(data.category.title, Qt::ElideRight, 140));
@@ -404,7 +399,7 @@ QWidget *ShowcaseCategoryDialog::_row(int index, const ShowcaseCategoryRow &data
     if (!data.tags.isEmpty()) {
         auto *divider = new QFrame;
         divider->setFixedSize(1, 40);
-        divider->setStyleSheet(QStringLiteral("background: #3a3a40;"));
+        divider->setStyleSheet(Theme::fillStyle(Theme::chipGround()));
         line->addWidget(divider);
         auto *flow = new FlowLayout(8, 8, tagBox);
         flow->setContentsMargins(0, 0, 0, 0);
@@ -415,14 +410,15 @@ QWidget *ShowcaseCategoryDialog::_row(int index, const ShowcaseCategoryRow &data
             chip->setProperty("tagIndex", t);
             chip->setFont(Theme::font(12));
             chip->setAttribute(Qt::WA_Hover);
-            chip->setStyleSheet(QStringLiteral("#showcaseTagChip { background: #3a3a40; color: white; border-radius: 10px;"
-                                               " padding: 2px 10px; } #showcaseTagChip:hover { background: #4a4a52; }"));
+            chip->setStyleSheet(QStringLiteral("#showcaseTagChip { %1 %2 padding: 2px 10px; }"
+                                               " #showcaseTagChip:hover { background: #4a4a52; }")
+                                    .arg(Theme::fillStyle(Theme::chipGround(), 10), Theme::textStyle(Theme::text())));
             chip->installEventFilter(this);
             flow->addWidget(chip);
         }
     }
     line->addWidget(tagBox, 1, Qt::AlignVCenter);
-    QLabel *count = catLabel(QString::number(data.category.count) + _controller->noun(), 13, Theme::secondaryText());
+    QLabel *count = Theme::label(QString::number(data.category.count) + _controller->noun(), 13, Theme::secondaryText());
     count->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(count);
     QPushButton *edit = catIconButton(QStringLiteral("\u270E"), QStringLiteral("showcaseCatEditButton"));

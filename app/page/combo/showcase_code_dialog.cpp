@@ -36,11 +36,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *codeLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
 QPixmap codeCircle(const QPixmap &source, int side)
 {
     QPixmap round(side, side);
@@ -98,7 +93,7 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
     _poster = new QWidget;
     _poster->setObjectName(QStringLiteral("showcasePoster"));
     _poster->setAttribute(Qt::WA_StyledBackground);
-    _poster->setStyleSheet(QStringLiteral("#showcasePoster { background: white; border-radius: 8px; }"));
+    _poster->setStyleSheet(QStringLiteral("#showcasePoster { %1 }").arg(Theme::fillStyle(Qt::white, 8)));
     _poster->setFixedWidth(360);
     auto *card = new QVBoxLayout(_poster);
     card->setContentsMargins(20, 20, 20, 15);
@@ -128,9 +123,9 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
     row->setSpacing(20);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
-    QLabel *title = codeLabel(_record.title, 18, Qt::black, true);
+    QLabel *title = Theme::label(_record.title, 18, Qt::black, true);
     texts->addWidget(title);
-    QLabel *desc = codeLabel(_record.desc, 14, QColor(0, 0, 0, 153));
+    QLabel *desc = Theme::label(_record.desc, 14, QColor(0, 0, 0, 153));
     desc->setWordWrap(true);
     desc->setMaximumHeight(desc->fontMetrics().lineSpacing() * 2);
     texts->addWidget(desc);
@@ -154,7 +149,7 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
         connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, avatar, showFace);
     }
     studio->addWidget(avatar);
-    QLabel *name = codeLabel(nickname, 12, QColor(0x88, 0x88, 0x88));
+    QLabel *name = Theme::label(nickname, 12, Theme::mutedText());
     name->setWordWrap(true);
     studio->addWidget(name, 1);
     texts->addLayout(studio);

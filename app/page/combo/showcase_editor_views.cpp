@@ -93,7 +93,7 @@ void ShowcaseEditorPage::_build(ShowcaseEditorController *editor, const QString 
     bar->setObjectName(name + QStringLiteral("TitleBar"));
     bar->setFixedHeight(44);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(bar->objectName(), Theme::paneBackground().name()));
+    bar->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(bar->objectName(), Theme::fillStyle(Theme::paneBackground())));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 40, 0);
     row->setSpacing(8);
@@ -104,7 +104,7 @@ void ShowcaseEditorPage::_build(ShowcaseEditorController *editor, const QString 
     _cover = new QLabel;
     _cover->setFixedSize(25, 25);
     row->addWidget(_cover);
-    _title = ComboDialogs::label(QString(), 14, Qt::white);
+    _title = Theme::label(QString(), 14, Qt::white);
     _title->setObjectName(name + QStringLiteral("PageTitle"));
     row->addWidget(_title);
     auto *badge = new QLabel(badgeText);
@@ -277,7 +277,7 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     setObjectName(name + QStringLiteral("PhoneView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#%1 { background: #141416; }").arg(objectName()));
+    setStyleSheet(QStringLiteral("#%1 { %2 }").arg(objectName(), Theme::fillStyle(Theme::previewGround())));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = plainScrollArea();
@@ -291,9 +291,9 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     scroll->setWidget(content);
 
     auto *coverHead = new QHBoxLayout;
-    coverHead->addWidget(ComboDialogs::label(QStringLiteral("封面"), 15, Theme::text(), true));
+    coverHead->addWidget(Theme::label(QStringLiteral("封面"), 15, Theme::text(), true));
     coverHead->addStretch(1);
-    _coverToggle = ComboDialogs::label(QString(), 13, Theme::secondaryText());
+    _coverToggle = Theme::label(QString(), 13, Theme::secondaryText());
     _coverToggle->setObjectName(name + QStringLiteral("CoverToggle"));
     _coverToggle->setCursor(Qt::PointingHandCursor);
     _coverToggle->installEventFilter(this);
@@ -306,17 +306,17 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     column->addWidget(_coverBox);
 
     auto *photoHead = new QHBoxLayout;
-    photoHead->addWidget(ComboDialogs::label(look.photoHeading, 15, Theme::text(), true));
+    photoHead->addWidget(Theme::label(look.photoHeading, 15, Theme::text(), true));
     auto *sort = new QPushButton(look.sortText);
     sort->setObjectName(name + QStringLiteral("SortByName"));
     sort->setToolTip(QStringLiteral("按文件名排序"));
     sort->setFixedHeight(24);
     sort->setMinimumWidth(24);
     sort->setCursor(Qt::PointingHandCursor);
-    sort->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,200); background: transparent; border: none;"
+    sort->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                         " font-size: 13px; padding: 0 4px; min-width: 0; }"
-                                        " QPushButton:hover { color: %1; }")
-                            .arg(Theme::accent().name()));
+                                        " QPushButton:hover { color: %2; }")
+                            .arg(Theme::css(Theme::whiteAt(0.78)), Theme::css(Theme::accent())));
     connect(sort, &QPushButton::clicked, this, [this] {
         QPointer<ShowcasePhoneView> self = this;
         ConfirmDialogOptions options;
@@ -332,7 +332,7 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     });
     photoHead->addWidget(sort);
     photoHead->addStretch(1);
-    _count = ComboDialogs::label(QString(), 12, Theme::disabledText());
+    _count = Theme::label(QString(), 12, Theme::disabledText());
     _count->setObjectName(name + QStringLiteral("PhotoCount"));
     photoHead->addWidget(_count);
     column->addLayout(photoHead);
@@ -625,9 +625,11 @@ ShowcaseSettingsView::ShowcaseSettingsView(const ShowcaseEditorKind &kind,
     _tab->setObjectName(kind.name + QStringLiteral("ExpandTab"));
     _tab->setFixedSize(15, 40);
     _tab->setCursor(Qt::PointingHandCursor);
-    _tab->setStyleSheet(QStringLiteral("QPushButton { background: #2a2a2e; color: rgba(255,255,255,200); border: none;"
+    _tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                        " border-top-right-radius: 4px; border-bottom-right-radius: 4px; font-size: 11px; }"
-                                       " QPushButton:hover { color: white; background: #34343a; }"));
+                                       " QPushButton:hover { color: %3; background: %4; }")
+                            .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::whiteAt(0.78)),
+                                 Theme::css(Theme::text()), Theme::css(Theme::raisedHover())));
     const EventName expand = kind.expandEvent;
     connect(_tab, &QPushButton::clicked, this, [expand] { bus().emitEvent(expand); });
     setExpanded(false);
@@ -684,12 +686,12 @@ QWidget *ShowcaseSettingsView::openCategoryMenu()
     auto *menu = new QFrame;
     menu->setObjectName(_kind.name + QStringLiteral("CatMenu"));
     menu->setMinimumWidth(245);
-    menu->setStyleSheet(QStringLiteral("#%1 { background: #2a2a2e; border-radius: 6px; }").arg(menu->objectName()));
+    menu->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(menu->objectName(), Theme::fillStyle(Theme::surfaceRaised(), 6)));
     auto *list = new QVBoxLayout(menu);
     list->setContentsMargins(12, 10, 12, 10);
     const QList<ShowcaseEditorController::Choice> cats = c->catChoices();
     if (cats.isEmpty())
-        list->addWidget(ComboDialogs::label(QStringLiteral("你尚未创建任何分类~"), 13, Theme::secondaryText()));
+        list->addWidget(Theme::label(QStringLiteral("你尚未创建任何分类~"), 13, Theme::secondaryText()));
     for (const ShowcaseEditorController::Choice &cat : cats) {
         auto *box = new QCheckBox(cat.title);
         box->setFont(Theme::font(14));
@@ -719,10 +721,11 @@ void ShowcaseSettingsView::_syncCats()
             chosen << cat.title;
     _catButton->setText(chosen.isEmpty() ? QStringLiteral("选择%1分类").arg(_kind.noun)
                                          : chosen.join(QStringLiteral("  ·  ")));
-    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #3a3a3e;"
+    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                              " border-radius: 4px; text-align: left; padding: 0 10px; }")
-                                  .arg(Theme::surfaceRaised().name(), chosen.isEmpty() ? QStringLiteral("#888888")
-                                                                                       : QStringLiteral("white")));
+                                  .arg(Theme::css(Theme::surfaceRaised()),
+                                       Theme::css(chosen.isEmpty() ? Theme::mutedText() : Theme::text()),
+                                       Theme::css(Theme::fieldBorder())));
 }
 
 void ShowcaseSettingsView::_syncTags()

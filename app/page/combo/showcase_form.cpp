@@ -16,28 +16,19 @@
 
 namespace vantrel {
 
-namespace {
-
-QLabel *showcaseFormLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
-} // namespace
-
 QString settingsBoxStyle()
 {
-    return QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: white; border: 1px solid #3a3a3e;"
+    return QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                           " border-radius: 4px; padding: 4px 8px; }"
-                          " QLineEdit:focus, QPlainTextEdit:focus { border-color: %2; }")
-        .arg(Theme::surfaceRaised().name(), Theme::accent().name());
+                          " QLineEdit:focus, QPlainTextEdit:focus { border-color: %4; }")
+        .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::text()), Theme::css(Theme::fieldBorder()),
+             Theme::css(Theme::accent()));
 }
 
 SettingsCard::SettingsCard(const QString &heading)
     {
         setObjectName(QStringLiteral("comboSettingsCard"));
-        setStyleSheet(QStringLiteral("#comboSettingsCard { background: %1; border-radius: 8px; }")
-                          .arg(Theme::surface().name()));
+        setStyleSheet(QStringLiteral("#comboSettingsCard { %1 }").arg(Theme::fillStyle(Theme::surface(), 8)));
         _grid = new QGridLayout(this);
         _grid->setContentsMargins(20, 16, 20, 20);
         _grid->setHorizontalSpacing(16);
@@ -46,13 +37,13 @@ SettingsCard::SettingsCard(const QString &heading)
         if (heading.isEmpty())
             _grid->setContentsMargins(0, 0, 0, 0);
         else
-            _grid->addWidget(showcaseFormLabel(heading, 16, Theme::text(), true), 0, 0, 1, 2);
+            _grid->addWidget(Theme::label(heading, 16, Theme::text(), true), 0, 0, 1, 2);
     }
 
 QWidget *SettingsCard::row(const QString &label, QWidget *content)
     {
         const int r = _grid->rowCount();
-        QLabel *l = showcaseFormLabel(label, 14, Theme::secondaryText());
+        QLabel *l = Theme::label(label, 14, Theme::secondaryText());
         // At least 70 wide, wider for a longer label: the labels' column
         // takes the widest, so no label is cut.
         l->setMinimumWidth(70);
@@ -81,7 +72,7 @@ QWidget *checkedBox(QWidget *box, const QString &message, std::function<bool()> 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(box);
-    QLabel *error = showcaseFormLabel(message, 12, Theme::error());
+    QLabel *error = Theme::label(message, 12, Theme::error());
     error->setObjectName(QStringLiteral("comboFieldError"));
     error->hide();
     column->addWidget(error);
@@ -120,7 +111,6 @@ QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> 
     return holder;
 }
 
-
 QWidget *markBlock(const MarkBlockSetup &setup)
 {
     auto *block = new QWidget;
@@ -131,7 +121,7 @@ QWidget *markBlock(const MarkBlockSetup &setup)
     ShowcaseMarkPreview *preview = setup.preview;
     mark->addWidget(preview, 0, 0, 3, 1, Qt::AlignTop);
     const int checked = setup.type == 1 ? 0 : (setup.type == 2 ? 1 : -1);
-    mark->addWidget(hbox({showcaseFormLabel(QStringLiteral("分布"), 13, Theme::secondaryText()),
+    mark->addWidget(hbox({Theme::label(QStringLiteral("分布"), 13, Theme::secondaryText()),
                           radios({QStringLiteral("居中"), QStringLiteral("平铺")}, checked,
                                  [setup, preview](int chosen) {
                                      setup.setType(chosen + 1);
@@ -154,7 +144,7 @@ QWidget *markBlock(const MarkBlockSetup &setup)
         preview->update();
     });
     QObject::connect(number, &QSpinBox::valueChanged, block, [slider](int v) { slider->setValue(v); });
-    mark->addWidget(hbox({showcaseFormLabel(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
+    mark->addWidget(hbox({Theme::label(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
     auto *custom = new QPushButton(QStringLiteral("自定义水印"));
     custom->setObjectName(QStringLiteral("markCustomButton"));
     custom->setCursor(Qt::PointingHandCursor);
@@ -162,7 +152,7 @@ QWidget *markBlock(const MarkBlockSetup &setup)
         if (setup.custom)
             setup.custom();
     });
-    mark->addWidget(hbox({custom, showcaseFormLabel(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12, Theme::disabledText())}),
+    mark->addWidget(hbox({custom, Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12, Theme::disabledText())}),
                     2, 1);
     return block;
 }

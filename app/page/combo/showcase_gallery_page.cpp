@@ -111,7 +111,8 @@ QPushButton *showcaseGalleryButton(ShowcaseGalleryIcon icon, const QString &name
     // The keys stay with the viewer after a click on a button.
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
-                                         " QPushButton:hover { background: rgba(255,255,255,25); border-radius: 4px; }"));
+                                         " QPushButton:hover { %1 }")
+                              .arg(Theme::fillStyle(Theme::whiteAt(0.1), 4)));
     return button;
 }
 
@@ -176,11 +177,11 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     bar->setFixedHeight(44);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 0, 8, 0);
-    _position = ComboDialogs::label(QString(), 15, Qt::white);
+    _position = Theme::label(QString(), 15, Qt::white);
     _position->setObjectName(QStringLiteral("galleryPosition"));
     barRow->addWidget(_position);
     barRow->addSpacing(30);
-    _name = ComboDialogs::label(QString(), 12, Theme::secondaryText());
+    _name = Theme::label(QString(), 12, Theme::secondaryText());
     barRow->addWidget(_name);
     QPushButton *help = showcaseGalleryButton(ShowcaseGalleryIcon::help, QStringLiteral("galleryHelp"),
                                               helpText({QStringLiteral("Delete键：删除照片")}));
@@ -217,12 +218,12 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     _details->setObjectName(QStringLiteral("galleryDetails"));
     _details->setFixedWidth(210);
     _details->setAttribute(Qt::WA_StyledBackground);
-    _details->setStyleSheet(QStringLiteral("#galleryDetails { background: #1e1e22; }"));
+    _details->setStyleSheet(QStringLiteral("#galleryDetails { %1 }").arg(Theme::fillStyle(Theme::panelGround())));
     auto *detailColumn = new QVBoxLayout(_details);
     detailColumn->setContentsMargins(12, 12, 12, 12);
     detailColumn->setSpacing(20);
     auto *head = new QHBoxLayout;
-    head->addWidget(ComboDialogs::label(QStringLiteral("文件详情"), 14, Qt::white, true));
+    head->addWidget(Theme::label(QStringLiteral("文件详情"), 14, Qt::white, true));
     head->addStretch(1);
     QPushButton *closeDetails = showcaseGalleryButton(ShowcaseGalleryIcon::close, QStringLiteral("galleryDetailsClose"));
     connect(closeDetails, &QPushButton::clicked, this, &ShowcaseGalleryPage::toggleDetails);
@@ -236,8 +237,8 @@ ShowcaseGalleryPage::ShowcaseGalleryPage(ShowcaseGalleryArgs args, QWidget *pare
     for (const QString &label : {QStringLiteral("文件名"), QStringLiteral("尺寸"), QStringLiteral("文件大小"),
                                  QStringLiteral("上传时间")}) {
         auto *line = new QHBoxLayout;
-        line->addWidget(ComboDialogs::label(label, 12, Theme::secondaryText()));
-        QLabel *value = ComboDialogs::label(QString(), 12, Qt::white);
+        line->addWidget(Theme::label(label, 12, Theme::secondaryText()));
+        QLabel *value = Theme::label(QString(), 12, Qt::white);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(10);
         line->addWidget(value, 1);

@@ -2,6 +2,7 @@
 
 #include "constants/my_strings.h"
 #include "page/project/project_cover_cache.h"
+#include "widget/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +29,7 @@ void ShowcaseMarkPreview::paintEvent(QPaintEvent *)
     painter.setClipPath(clip);
     const QString sample = MyStrings::cdnAddress(QStringLiteral("image/cell.jpg"));
     const QPixmap ground = ProjectCoverCache::shared().picture(sample, size(), 240);
-    painter.fillRect(rect(), QColor(0x3a, 0x3a, 0x40));
+    painter.fillRect(rect(), Theme::chipGround());
     if (!ground.isNull())
         painter.drawPixmap(rect(), ground);
     painter.fillRect(rect(), QColor(0, 0, 0, 128));

@@ -31,11 +31,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *presetLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
 DialogHandle presetShow(QWidget *context, bool portfolio)
 {
     CommonDialogOptions frame;
@@ -95,11 +90,10 @@ void ShowcaseSettingDialog::_build()
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(Theme::transparentScrollStyle());
     outer->addWidget(scroll, 1);
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("presetForm"));
-    form->setStyleSheet(QStringLiteral("#presetForm { background: transparent; }"));
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(14);
@@ -109,12 +103,12 @@ void ShowcaseSettingDialog::_build()
     toggle->setObjectName(QStringLiteral("presetMarkSwitch"));
     toggle->setOn(_controller->markCheck());
     connect(toggle, &ToggleSwitch::requested, this, [this](bool on) { _controller->changeMarkCheck(on); });
-    QWidget *heading = hbox({presetLabel(portfolio ? QStringLiteral("水印预设") : QStringLiteral("水印设置"), 16,
+    QWidget *heading = hbox({Theme::label(portfolio ? QStringLiteral("水印预设") : QStringLiteral("水印设置"), 16,
                                          Theme::text(), true),
                              toggle});
     if (portfolio)
         static_cast<QHBoxLayout *>(heading->layout())
-            ->insertWidget(2, presetLabel(QStringLiteral("水印预设仅对之后创建的新作品有效，不影响已有作品"), 12,
+            ->insertWidget(2, Theme::label(QStringLiteral("水印预设仅对之后创建的新作品有效，不影响已有作品"), 12,
                                           Theme::disabledText()));
     column->addWidget(heading);
     if (_controller->markCheck()) {
@@ -162,8 +156,8 @@ void ShowcaseSettingDialog::_build()
     }
 
     if (portfolio) {
-        column->addWidget(presetLabel(QStringLiteral("隐私设置"), 16, Theme::text(), true));
-        column->addWidget(hbox({presetLabel(QStringLiteral("非公开作品："), 14, Theme::secondaryText()),
+        column->addWidget(Theme::label(QStringLiteral("隐私设置"), 16, Theme::text(), true));
+        column->addWidget(hbox({Theme::label(QStringLiteral("非公开作品："), 14, Theme::secondaryText()),
                                 radios({QStringLiteral("隐藏"), QStringLiteral("展示，但访问需要密码")},
                                        int(v.hiddenDisplay) - 1, [this](int chosen) {
                                            _controller->values().hiddenDisplay = chosen + 1;
@@ -179,11 +173,11 @@ void ShowcaseSettingDialog::_build()
             password->setStyleSheet(settingsBoxStyle());
             connect(password, &QLineEdit::textChanged, this,
                     [this](const QString &text) { _controller->values().hiddenPassword = text; });
-            column->addWidget(hbox({presetLabel(QStringLiteral("访问密码："), 14, Theme::secondaryText()), password}));
+            column->addWidget(hbox({Theme::label(QStringLiteral("访问密码："), 14, Theme::secondaryText()), password}));
         }
     } else {
-        column->addWidget(presetLabel(QStringLiteral("支付设置"), 16, Theme::text(), true));
-        column->addWidget(hbox({presetLabel(QStringLiteral("预约是否需要支付："), 14, Theme::secondaryText()),
+        column->addWidget(Theme::label(QStringLiteral("支付设置"), 16, Theme::text(), true));
+        column->addWidget(hbox({Theme::label(QStringLiteral("预约是否需要支付："), 14, Theme::secondaryText()),
                                 radios({QStringLiteral("不需要"), QStringLiteral("需支付定金"), QStringLiteral("需支付全款")},
                                        int(v.needPay) - 1, [this](int chosen) { choosePayment(chosen + 1); })}));
         if (v.needPay == 2) {
@@ -195,9 +189,9 @@ void ShowcaseSettingDialog::_build()
             rates->setCurrentIndex(std::max(0, int(values.indexOf(int(v.payRate.value_or(10))))));
             connect(rates, &QComboBox::activated, this,
                     [this, rates](int) { _controller->values().payRate = rates->currentData().toLongLong(); });
-            column->addWidget(hbox({presetLabel(QStringLiteral("支付定金的比例："), 14, Theme::secondaryText()), rates,
-                                    presetLabel(QStringLiteral("%"), 14, Theme::text()),
-                                    presetLabel(QStringLiteral("*最低不会少于0.1元"), 12, Theme::disabledText())}));
+            column->addWidget(hbox({Theme::label(QStringLiteral("支付定金的比例："), 14, Theme::secondaryText()), rates,
+                                    Theme::label(QStringLiteral("%"), 14, Theme::text()),
+                                    Theme::label(QStringLiteral("*最低不会少于0.1元"), 12, Theme::disabledText())}));
         }
     }
     column->addStretch(1);
@@ -205,7 +199,7 @@ void ShowcaseSettingDialog::_build()
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 8, 24, 16);
     if (!portfolio)
-        footer->addWidget(presetLabel(QStringLiteral("*预设仅对之后创建的新套系有效，不影响已有套系"), 12,
+        footer->addWidget(Theme::label(QStringLiteral("*预设仅对之后创建的新套系有效，不影响已有套系"), 12,
                                       Theme::disabledText()));
     footer->addStretch(1);
     QPushButton *save = TextEntryPanel::actionButton(QStringLiteral("保存"), true);

@@ -29,9 +29,9 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; padding: 0; }"
                                      "QPushButton:hover { background: %3; }")
-                          .arg(content ? QStringLiteral("transparent") : QStringLiteral("rgba(255,255,255,0.08)"))
+                          .arg(content ? QStringLiteral("transparent") : Theme::css(Theme::whiteAt(0.08)))
                           .arg(diameter / 2)
-                          .arg(QStringLiteral("rgba(255,255,255,0.16)")));
+                          .arg(Theme::css(Theme::whiteAt(0.16))));
         if (content) {
             auto *layout = new QVBoxLayout(this);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -77,22 +77,11 @@ protected:
 
 QLabel *oneLine(const QString &text, int size, const QColor &colour, QWidget *parent)
 {
-    auto *label = new ElidingLabel(parent);
-    label->setFont(Theme::font(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setText(text);
+    auto *label = new ElidingLabel(text, parent);
+    Theme::styleLabel(label, size, colour);
     label->setToolTip(text);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
-}
-
-QColor dimmed()
-{
-    QColor colour = Theme::text();
-    colour.setAlphaF(0.5);
-    return colour;
 }
 
 // Presses anywhere on it run the action (the member's avatar and name).
@@ -165,7 +154,7 @@ void AccountCard::_buildWide()
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("accountCard"));
-    card->setStyleSheet(QStringLiteral("#accountCard { background: rgba(255,255,255,0.05); border-radius: 10px; }"));
+    card->setStyleSheet(QStringLiteral("#accountCard { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.05), 10)));
     outer->addWidget(card);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 10, 10);
@@ -182,7 +171,7 @@ void AccountCard::_buildWide()
     studio->setSpacing(10);
     const bool staff = _photog->staff.has_value();
     studio->addWidget(studioAvatar(*_photog, staff ? 22 : 36, card));
-    studio->addWidget(oneLine(_photog->nickname, staff ? 12 : 14, staff ? dimmed() : Theme::text(), card), 1);
+    studio->addWidget(oneLine(_photog->nickname, staff ? 12 : 14, staff ? Theme::faintText() : Theme::text(), card), 1);
     if (!staff) {
         studio->addWidget(menu);
         column->addLayout(studio);
@@ -191,7 +180,7 @@ void AccountCard::_buildWide()
     column->addLayout(studio);
     auto *divider = new QFrame(card);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
+    divider->setStyleSheet(Theme::fillStyle(Theme::divider()));
     column->addWidget(divider);
 
     auto *member = new QHBoxLayout;
@@ -206,7 +195,7 @@ void AccountCard::_buildWide()
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     QLabel *nickname = oneLine(_photog->staff->nickname, 14, Theme::text(), press);
-    QLabel *roles = oneLine(_photog->staff->roles, 12, dimmed(), press);
+    QLabel *roles = oneLine(_photog->staff->roles, 12, Theme::faintText(), press);
     for (QLabel *label : {nickname, roles})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     names->addWidget(nickname);

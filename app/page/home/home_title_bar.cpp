@@ -33,7 +33,8 @@ public:
         setFixedHeight(30);
         setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 6px;"
                                      " padding: 0; }"
-                                     "QPushButton:hover { background: rgba(255,255,255,0.08); }"));
+                                     "QPushButton:hover { %1 }")
+                          .arg(Theme::fillStyle(Theme::whiteAt(0.08))));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 10, 0);
         row->setSpacing(5);

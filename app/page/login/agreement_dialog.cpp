@@ -36,9 +36,9 @@ QWidget *buildBody()
     text->setWordWrap(true);
     text->setTextFormat(Qt::RichText);
     text->setFont(Theme::font(14));
-    text->setText(QStringLiteral("<span style=\"color:#FFFFFF;\">为了更好地保障您的合法权益，请仔细阅读并同意以下协议</span>"
-                                 "<a href=\"agreement\" style=\"color:%1; text-decoration:none;\">《用户协议》</a>")
-                      .arg(Theme::accent().name()));
+    text->setText(QStringLiteral("<span style=\"color:%1;\">为了更好地保障您的合法权益，请仔细阅读并同意以下协议</span>"
+                                 "<a href=\"agreement\" style=\"color:%2; text-decoration:none;\">《用户协议》</a>")
+                      .arg(Theme::text().name(), Theme::accent().name()));
     QObject::connect(text, &QLabel::linkActivated, text, [] { UserAgreement::open(); });
     column->addWidget(text);
     auto *agree = new QPushButton(QStringLiteral("同意并继续"), body);

@@ -182,8 +182,8 @@ protected:
 QString boxStyle()
 {
     return QStringLiteral("QFrame#inputBox { background: %1; border-radius: 4px; }"
-                          "QLineEdit { background: transparent; border: none; color: #FFFFFF; padding: 0 12px; }")
-        .arg(Theme::surfaceRaised().name(QColor::HexArgb));
+                          "QLineEdit { background: transparent; border: none; color: %2; padding: 0 12px; }")
+        .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::text()));
 }
 
 QFrame *inputFrame(QWidget *parent)
@@ -241,10 +241,8 @@ LoginForm::LoginForm(QWidget *parent) : QWidget(parent)
     _ring = new ProgressRing(15, _login);
     _ring->hide();
     inside->addWidget(_ring);
-    _loginText = new QLabel(QStringLiteral("登录"), _login);
-    _loginText->setFont(Theme::font(15));
+    _loginText = Theme::label(QStringLiteral("登录"), 15, Qt::black, false, _login);
     _loginText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _loginText->setStyleSheet(QStringLiteral("color: #000000;"));
     inside->addWidget(_loginText);
     inside->addStretch();
     column->addWidget(_login);
@@ -317,9 +315,9 @@ QWidget *LoginForm::_buildCodeBox()
     _codeButton->setCursor(Qt::PointingHandCursor);
     _codeButton->setFocusPolicy(Qt::NoFocus);
     _codeButton->setFont(Theme::font(14));
-    _codeButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #FFFFFF; padding: 0; }"
-                                              "QPushButton:hover { color: %1; }")
-                                   .arg(Theme::accent().name()));
+    _codeButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; padding: 0; }"
+                                              "QPushButton:hover { color: %2; }")
+                                   .arg(Theme::css(Theme::text()), Theme::css(Theme::accent())));
     row->addWidget(_codeButton);
     return frame;
 }
@@ -335,9 +333,7 @@ QWidget *LoginForm::_buildAgreement()
     _agreeBox = new AgreementBox(_agreeRow);
     row->addWidget(_agreeBox);
     row->addSpacing(10);
-    auto *text = new QLabel(QStringLiteral("已阅读并同意Vantrel"), _agreeRow);
-    text->setFont(Theme::font(13));
-    text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    QLabel *text = Theme::label(QStringLiteral("已阅读并同意Vantrel"), 13, Theme::secondaryText(), false, _agreeRow);
     row->addWidget(text);
     _agreeLink = new LinkButton(QStringLiteral("《用户协议》"), 13, _agreeRow);
     row->addWidget(_agreeLink);
@@ -376,8 +372,7 @@ void LoginForm::_sync()
         _codeButton->setText(QStringLiteral("获取验证码"));
     _login->setEnabled(!c.isLoggingIn());
     _ring->setVisible(c.isLoggingIn());
-    _loginText->setStyleSheet(c.isLoggingIn() ? QStringLiteral("color: rgba(255,255,255,0.3);")
-                                              : QStringLiteral("color: #000000;"));
+    Theme::styleLabel(_loginText, 15, c.isLoggingIn() ? Theme::disabledText() : QColor(Qt::black));
     if (_agreeBox->isChecked() != c.isAgreed()) {
         const QSignalBlocker quiet(_agreeBox);
         _agreeBox->setChecked(c.isAgreed());

@@ -52,10 +52,7 @@ QWidget *feature(const QString &word, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     row->addWidget(new CheckMark(item));
-    auto *label = new QLabel(word, item);
-    label->setFont(Theme::font(12));
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
-    row->addWidget(label);
+    row->addWidget(Theme::label(word, 12, Theme::whiteAt(0.8), false, item));
     return item;
 }
 
@@ -74,7 +71,7 @@ LoginLeft::LoginLeft(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(60, 60, 60, 60);
     column->setSpacing(0);
     column->addStretch(1);
-    column->addWidget(new IconFont(IconNames::kouhao, 100, QStringLiteral("#FFFFFF"), _veil), 0, Qt::AlignHCenter);
+    column->addWidget(new IconFont(IconNames::kouhao, 100, Theme::text().name(), _veil), 0, Qt::AlignHCenter);
     column->addStretch(1);
     auto *features = new QHBoxLayout;
     features->setSpacing(25);

@@ -64,13 +64,11 @@ public:
         QFont nameFont = Theme::font(16);
         nameFont.setWeight(QFont::Medium);
         _name->setFont(nameFont);
-        _name->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+        _name->setStyleSheet(Theme::textStyle(Theme::text()));
         _fullName = studio.nickname;
         texts->addWidget(_name);
-        auto *mobile = new QLabel(this);
+        QLabel *mobile = Theme::label(QString(), 12, Theme::secondaryText(), false, this);
         mobile->setObjectName(QStringLiteral("studioMobile"));
-        mobile->setFont(Theme::font(12));
-        mobile->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
         const QString number = studio.mobileNum.value_or(QString());
         mobile->setText(number.isEmpty() ? QString() : CommonUtil::formatStarMobile(number));
         texts->addWidget(mobile);

@@ -42,7 +42,7 @@ void footAvatar(QPainter &p, const QImage &image, const QRect &rect)
     p.save();
     p.setClipPath(clip);
     if (image.isNull())
-        p.fillRect(rect, QColor(0xFF3B3B3B));
+        p.fillRect(rect, Theme::disabledFill());
     else
         p.drawImage(rect, image.scaled(rect.size() * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     p.restore();
@@ -187,13 +187,6 @@ QListView *footListView(FootprintRowsModel *model)
     return view;
 }
 
-QLabel *footEmpty(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 15px;"));
-    return label;
-}
 
 } // namespace
 
@@ -278,7 +271,9 @@ UserFootprintDialog::UserFootprintDialog(QWidget *parent) : QWidget(parent)
     _list = new FootprintList(std::nullopt, this);
     _model = new FootprintRowsModel(_list, false, this);
     _stack = new QStackedLayout(this);
-    _stack->addWidget(footEmpty(QStringLiteral("暂无访客~")));
+    QLabel *empty = Theme::label(QStringLiteral("暂无访客~"), 15, Theme::faintText());
+    empty->setAlignment(Qt::AlignCenter);
+    _stack->addWidget(empty);
     auto *host = new QWidget;
     auto *column = new QVBoxLayout(host);
     column->setContentsMargins(28, 0, 28, 20);
@@ -344,7 +339,9 @@ UserFootprintDetailDialog::UserFootprintDetailDialog(const User &user, QWidget *
     ring->setStrokeWidth(4.5);
     ringColumn->addWidget(ring, 0, Qt::AlignCenter);
     _stack->addWidget(ringHost);
-    _stack->addWidget(footEmpty(QStringLiteral("暂无足迹")));
+    QLabel *empty = Theme::label(QStringLiteral("暂无足迹"), 15, Theme::faintText());
+    empty->setAlignment(Qt::AlignCenter);
+    _stack->addWidget(empty);
     _view = footListView(_model);
     _stack->addWidget(_view);
     connect(_list, &FootprintList::updated, this, &UserFootprintDetailDialog::_refresh);

@@ -39,21 +39,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *contentHeading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(16));
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
-
-QLabel *contentNote(const QString &text = {})
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
-    return label;
-}
-
 QPushButton *contentButton(const QString &text, bool filled, const QString &name)
 {
     auto *button = new QPushButton(text);
@@ -61,11 +46,9 @@ QPushButton *contentButton(const QString &text, bool filled, const QString &name
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(30);
     button->setMinimumWidth(70);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                                  " border-radius: 4px; padding: 0 14px; }")
-                                       .arg(Theme::accent().name())
-                                 : QStringLiteral("QPushButton { background: #2C2C2E; color: white; border: none;"
-                                                  " border-radius: 4px; padding: 0 14px; }"));
+    button->setStyleSheet(filled ? Theme::accentButtonStyle() + QStringLiteral(" QPushButton { padding: 0 14px; }")
+                                 : QStringLiteral("QPushButton { %1 color: %2; border: none; padding: 0 14px; }")
+                                       .arg(Theme::fillStyle(Theme::fieldGround(), 4), Theme::css(Theme::text())));
     return button;
 }
 
@@ -73,7 +56,7 @@ QFrame *contentDivider()
 {
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,25);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     return line;
 }
 
@@ -101,22 +84,22 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
     column->setSpacing(16);
 
     auto *reservable = new QHBoxLayout;
-    reservable->addWidget(contentHeading(QStringLiteral("快捷预约")));
+    reservable->addWidget(Theme::label(QStringLiteral("快捷预约"), 16));
     _reservable = new ToggleSwitch;
     _reservable->setObjectName(QStringLiteral("contentReservable"));
     connect(_reservable, &ToggleSwitch::requested, this, [this](bool on) { saveReservable(on); });
     reservable->addSpacing(12);
     reservable->addWidget(_reservable);
-    _reservableText = contentNote();
+    _reservableText = Theme::label(QString(), 12, Theme::faintText());
     reservable->addWidget(_reservableText);
     reservable->addStretch();
     column->addLayout(reservable);
 
     auto *swiperHead = new QHBoxLayout;
-    swiperHead->addWidget(contentHeading(QStringLiteral("轮播图")));
-    _swiperHint = contentNote();
+    swiperHead->addWidget(Theme::label(QStringLiteral("轮播图"), 16));
+    _swiperHint = Theme::label(QString(), 12, Theme::faintText());
     swiperHead->addWidget(_swiperHint);
-    swiperHead->addWidget(contentNote(QStringLiteral("（精简系列主题不显示轮播图）")));
+    swiperHead->addWidget(Theme::label(QStringLiteral("（精简系列主题不显示轮播图）"), 12, Theme::faintText()));
     swiperHead->addStretch();
     column->addLayout(swiperHead);
     _swiperGrid = new ShowcaseTileGrid(20);
@@ -129,7 +112,7 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
                                         bool combos) {
         column->addWidget(contentDivider());
         auto *catRow = new QHBoxLayout;
-        catRow->addWidget(contentHeading(catTitle));
+        catRow->addWidget(Theme::label(catTitle, 16));
         auto *edit = contentButton(QStringLiteral("\u270E 编辑"), false, combos ? QStringLiteral("contentComboCats")
                                                                               : QStringLiteral("contentWorkCats"));
         connect(edit, &QPushButton::clicked, this, [this, combos] {
@@ -139,8 +122,8 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
         catRow->addStretch();
         column->addLayout(catRow);
         auto *head = new QHBoxLayout;
-        head->addWidget(contentHeading(heading));
-        hint = contentNote();
+        head->addWidget(Theme::label(heading, 16));
+        hint = Theme::label(QString(), 12, Theme::faintText());
         head->addWidget(hint);
         head->addStretch();
         batch = contentButton(QStringLiteral("批量编辑"), false, combos ? QStringLiteral("contentComboBatch")
@@ -152,7 +135,8 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
         tools = new QWidget;
         auto *toolRow = new QHBoxLayout(tools);
         toolRow->setContentsMargins(0, 0, 0, 0);
-        toolRow->addWidget(contentNote(combos ? QStringLiteral("* 套系可拖动排序") : QStringLiteral("* 作品可拖动排序")));
+        toolRow->addWidget(Theme::label(combos ? QStringLiteral("* 套系可拖动排序") : QStringLiteral("* 作品可拖动排序"), 12,
+                                        Theme::faintText()));
         auto *cancel = contentButton(QStringLiteral("取消"), false, combos ? QStringLiteral("contentComboCancel")
                                                                          : QStringLiteral("contentWorkCancel"));
         auto *save = contentButton(QStringLiteral("保存"), true, combos ? QStringLiteral("contentComboSave")
@@ -605,13 +589,11 @@ SwiperEditDialog::SwiperEditDialog(std::optional<HomeSwiper> swiper, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(16);
-    auto *heading = new QLabel(QStringLiteral("编辑轮播图"));
-    heading->setFont(Theme::font(18));
-    heading->setStyleSheet(QStringLiteral("color: white;"));
+    QLabel *heading = Theme::label(QStringLiteral("编辑轮播图"), 18);
     column->addWidget(heading);
     auto *coverHead = new QHBoxLayout;
     coverHead->addWidget(new QLabel(QStringLiteral("封面图片：")));
-    coverHead->addWidget(contentNote(QStringLiteral("大小2m以内")));
+    coverHead->addWidget(Theme::label(QStringLiteral("大小2m以内"), 12, Theme::faintText()));
     coverHead->addStretch();
     column->addLayout(coverHead);
     _coverHost = new QWidget;
@@ -664,8 +646,7 @@ SwiperEditDialog::SwiperEditDialog(std::optional<HomeSwiper> swiper, QWidget *pa
     auto *save = new QPushButton(QStringLiteral("保存"));
     save->setObjectName(QStringLiteral("swiperSave"));
     save->setFixedSize(134, 36);
-    save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }")
-                            .arg(Theme::accent().name()));
+    save->setStyleSheet(Theme::accentButtonStyle());
     connect(save, &QPushButton::clicked, this, &SwiperEditDialog::save);
     bar->addWidget(cancel);
     bar->addWidget(save);
@@ -765,9 +746,9 @@ void SwiperEditDialog::_refresh()
         host->addWidget(new ShowcasePictureTile(options));
     }
     _target->setText(_target->fontMetrics().elidedText(targetText(), Qt::ElideRight, 330));
-    _target->setStyleSheet(QStringLiteral("QPushButton { background: #2C2C2E; border: none; border-radius: 4px;"
-                                          " text-align: left; padding-left: 12px; color: %1; }")
-                               .arg(_targetType == 0 ? Theme::accent().name() : QStringLiteral("white")));
+    _target->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; text-align: left; padding-left: 12px; color: %2; }")
+                               .arg(Theme::fillStyle(Theme::fieldGround(), 4),
+                                    Theme::css(_targetType == 0 ? Theme::accent() : Theme::text())));
 }
 
 } // namespace vantrel

@@ -62,13 +62,13 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(card, 8, 8);
-        p->fillPath(shape, QColor(0xFF232326));
+        p->fillPath(shape, Theme::sidePanel());
         p->setClipPath(shape);
         const int textHeight = 52;
         const QRect coverRect(card.left(), card.top(), card.width(), card.height() - textHeight);
         const QImage cover = _model->cover(item.cover.section(QLatin1Char(','), 0, 0));
         if (cover.isNull())
-            p->fillRect(coverRect, QColor(0xFF2C2C2E));
+            p->fillRect(coverRect, Theme::fieldGround());
         else {
             const QImage scaled = cover.scaled(coverRect.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             p->drawImage(coverRect, scaled, QRect((scaled.width() - coverRect.width()) / 2,
@@ -183,30 +183,25 @@ FeaturedPickerDialog::FeaturedPickerDialog(bool combos, QList<PickerItem> chosen
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(30, 0, 30, 0);
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(combos ? QStringLiteral("选择套系") : QStringLiteral("选择作品"));
-    title->setFont(Theme::font(18));
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    QLabel *title = Theme::label(combos ? QStringLiteral("选择套系") : QStringLiteral("选择作品"), 18);
     head->addWidget(title);
     head->addStretch();
-    _count = new QLabel;
+    _count = Theme::label(QString(), 14, Theme::secondaryText());
     _count->setObjectName(QStringLiteral("pickerCount"));
-    _count->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178);"));
     head->addWidget(_count);
     auto *done = new QPushButton(QStringLiteral("完成"));
     done->setObjectName(QStringLiteral("pickerDone"));
     done->setFixedSize(80, 32);
     done->setCursor(Qt::PointingHandCursor);
-    done->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }")
-                            .arg(Theme::accent().name()));
+    done->setStyleSheet(Theme::accentButtonStyle());
     connect(done, &QPushButton::clicked, this, [this] { save(); });
     head->addWidget(done);
     auto *close = new QPushButton;
-    close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 14, Theme::text().name()));
     close->setObjectName(QStringLiteral("pickerClose"));
     close->setFixedSize(32, 32);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: rgba(255,255,255,128); }"
-                                        " QPushButton:hover { color: white; }"));
+    close->setStyleSheet(Theme::textButtonStyle(Theme::faintText(), Theme::text()));
     connect(close, &QPushButton::clicked, this, &FeaturedPickerDialog::finished);
     head->addWidget(close);
     auto *headHost = new QWidget;
@@ -219,9 +214,9 @@ FeaturedPickerDialog::FeaturedPickerDialog(bool combos, QList<PickerItem> chosen
     connect(_categoryBox, &QComboBox::activated, this, &FeaturedPickerDialog::selectCategory);
     column->addWidget(_categoryBox);
     _stack = new QStackedLayout;
-    auto *empty = new QLabel(combos ? QStringLiteral("暂未创建相关套系") : QStringLiteral("暂未创建相关作品"));
+    QLabel *empty = Theme::label(combos ? QStringLiteral("暂未创建相关套系") : QStringLiteral("暂未创建相关作品"), 14,
+                                 Theme::faintText());
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
     _stack->addWidget(empty);
     _model = new PickerItemsModel(this);
     _model->combos = combos;

@@ -39,27 +39,12 @@ namespace {
 
 constexpr int kInfoLabelWidth = 110;
 
-QLabel *infoLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFixedWidth(kInfoLabelWidth);
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); padding-top: 8px;"));
-    return label;
-}
-
+// A section heading with room above it, as sheet padding like the field
+// names' so that both are indented alike.
 QLabel *infoHeading(const QString &text)
 {
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(16));
-    label->setStyleSheet(QStringLiteral("color: white; padding-top: 10px;"));
-    return label;
-}
-
-QLabel *infoNote(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
+    QLabel *label = Theme::label(text, 16);
+    label->setStyleSheet(label->styleSheet() + QStringLiteral(" padding-top: 10px;"));
     return label;
 }
 
@@ -68,8 +53,7 @@ QPushButton *infoFilled(const QString &text)
     auto *button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(90, 34);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }")
-                              .arg(Theme::accent().name()));
+    button->setStyleSheet(Theme::accentButtonStyle());
     return button;
 }
 
@@ -78,9 +62,7 @@ QPushButton *infoLink(const QString &text)
     auto *link = new QPushButton(text);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
-                                       " text-decoration: underline; padding: 0; }")
-                            .arg(Theme::accent().name()));
+    link->setStyleSheet(Theme::linkButtonStyle(Theme::accent(), true));
     return link;
 }
 
@@ -96,7 +78,12 @@ QWidget *profileRow(const QString &label, QWidget *field, QWidget *note = nullpt
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(14);
-    line->addWidget(infoLabel(label), 0, Qt::AlignTop);
+    QLabel *name = Theme::label(label, 14, Theme::secondaryText());
+    name->setFixedWidth(kInfoLabelWidth);
+    name->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // As sheet padding: it also gives the text the indent of a framed label.
+    name->setStyleSheet(name->styleSheet() + QStringLiteral(" padding-top: 8px;"));
+    line->addWidget(name, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(field, 0, Qt::AlignLeft);
@@ -154,7 +141,7 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     _avatarHost = new QVBoxLayout(avatarHost);
     _avatarHost->setContentsMargins(0, 0, 0, 0);
     avatarRow->addWidget(avatarHost);
-    avatarRow->addWidget(infoNote(QStringLiteral("（大小不超过1M）")), 0, Qt::AlignBottom);
+    avatarRow->addWidget(Theme::label(QStringLiteral("（大小不超过1M）"), 12, Theme::faintText()), 0, Qt::AlignBottom);
     column->addWidget(profileRow(QStringLiteral("头像logo："), avatarField));
 
     _name = new QLineEdit(c->nickname);
@@ -163,8 +150,7 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     _name->setMaxLength(15);
     _name->setFixedWidth(360);
     infoFilterName(_name);
-    _nameError = new QLabel;
-    _nameError->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::error().name()));
+    _nameError = Theme::label(QString(), 12, Theme::error());
     _nameError->hide();
     connect(_name, &QLineEdit::textEdited, this, [this] {
         controller()->nickname = _name->text().trimmed();
@@ -177,8 +163,7 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     _intro->setObjectName(QStringLiteral("infoIntro"));
     _intro->setPlaceholderText(QStringLiteral("简单介绍一下自己，字数300以内"));
     _intro->setFixedSize(360, 96);
-    _introError = new QLabel;
-    _introError->setStyleSheet(_nameError->styleSheet());
+    _introError = Theme::label(QString(), 12, Theme::error());
     _introError->hide();
     connect(_intro, &QPlainTextEdit::textChanged, this, [this] {
         if (_intro->toPlainText() == controller()->intro.value_or(QString()))
@@ -250,21 +235,20 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     auto *positionField = new QWidget;
     auto *positionRow = new QHBoxLayout(positionField);
     positionRow->setContentsMargins(0, 0, 0, 0);
-    _positionState = new QLabel(QStringLiteral("\u25C9 已定位"));
-    _positionState->setStyleSheet(QStringLiteral("color: white;"));
+    _positionState = Theme::label(QStringLiteral("\u25C9 已定位"));
     _positionLink = infoLink(QString());
     _positionLink->setObjectName(QStringLiteral("infoPosition"));
     connect(_positionLink, &QPushButton::clicked, this, &InfoEditorView::pickLocation);
     positionRow->addWidget(_positionState);
     positionRow->addWidget(_positionLink);
-    positionRow->addWidget(infoNote(QStringLiteral("（用于在小程序中展示位置地图）")));
+    positionRow->addWidget(Theme::label(QStringLiteral("（用于在小程序中展示位置地图）"), 12, Theme::faintText()));
     positionRow->addStretch();
     column->addWidget(profileRow(QStringLiteral("位置定位："), positionField));
 
     if (!_inDialog) {
         auto *memberHead = new QHBoxLayout;
         memberHead->addWidget(infoHeading(QStringLiteral("成员介绍")));
-        _memberHint = infoNote(QString());
+        _memberHint = Theme::label(QString(), 12, Theme::faintText());
         memberHead->addWidget(_memberHint, 0, Qt::AlignBottom);
         memberHead->addStretch();
         column->addLayout(memberHead);
@@ -595,8 +579,8 @@ void PhotogLocationDialog::_rebuild()
         radio->setObjectName(QStringLiteral("locationRow%1").arg(i));
         radio->setCursor(Qt::PointingHandCursor);
         radio->setChecked(_selected && _selected->lat == place.location.lat && _selected->lng == place.location.lng);
-        radio->setStyleSheet(QStringLiteral("QRadioButton { padding: 10px; color: white; }"
-                                            " QRadioButton:hover { background: rgba(255,255,255,15); }"));
+        radio->setStyleSheet(QStringLiteral("QRadioButton { padding: 10px; color: %1; } QRadioButton:hover { %2 }")
+                                 .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.06))));
         connect(radio, &QRadioButton::clicked, this, [this, i] { select(i); });
         _rows->addWidget(radio);
     }
@@ -616,13 +600,11 @@ MemberEditDialog::MemberEditDialog(std::optional<HomeMember> member, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(30, 10, 30, 20);
     column->setSpacing(12);
-    auto *heading = new QLabel(QStringLiteral("编辑成员介绍"));
-    heading->setFont(Theme::font(18));
-    heading->setStyleSheet(QStringLiteral("color: white;"));
+    QLabel *heading = Theme::label(QStringLiteral("编辑成员介绍"), 18);
     column->addWidget(heading);
     auto *photoHead = new QHBoxLayout;
     photoHead->addWidget(new QLabel(QStringLiteral("头像：")));
-    photoHead->addWidget(infoNote(QStringLiteral("大小2m以内")));
+    photoHead->addWidget(Theme::label(QStringLiteral("大小2m以内"), 12, Theme::faintText()));
     photoHead->addStretch();
     column->addLayout(photoHead);
     auto *photoHost = new QWidget;

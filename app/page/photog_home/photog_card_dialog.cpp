@@ -49,18 +49,13 @@ QPushButton *cardFilled(const QString &text, const QString &name)
     button->setObjectName(name);
     button->setFixedHeight(32);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px;"
-                                         " font-weight: 600; } QPushButton:disabled { background: #3B3B3B; color: #777; }")
-                              .arg(Theme::accent().name()));
+    button->setStyleSheet(Theme::accentButtonStyle()
+                          + QStringLiteral(" QPushButton { font-weight: 600; }"
+                                           " QPushButton:disabled { background: %1; color: %2; }")
+                                .arg(Theme::css(Theme::disabledFill()), Theme::css(Theme::dimText())));
     return button;
 }
 
-QLabel *cardText(const QString &text, int size, const QString &color = QStringLiteral("white"))
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(color).arg(size));
-    return label;
-}
 
 } // namespace
 
@@ -150,7 +145,7 @@ void PhotogCard::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 10, 10);
     p.setClipPath(shape);
-    p.fillRect(rect(), QColor(0xFF18181A));
+    p.fillRect(rect(), Theme::paneBackground());
     if (!_cover.isNull()) {
         const QImage scaled = _cover.scaled(size() * 3, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         const QSizeF shown = QSizeF(scaled.size()) / 3;
@@ -192,12 +187,12 @@ void PhotogCard::paintEvent(QPaintEvent *)
         const qreal ratio = std::max<qreal>(3.0, devicePixelRatioF());
         if (!signs.place.isEmpty()) {
             p.drawPixmap(signs.placeIcon.topLeft(),
-                         IconFont::pixmap(IconNames::location, signs.placeIcon.width(), QStringLiteral("#FFFFFF"), ratio));
+                         IconFont::pixmap(IconNames::location, signs.placeIcon.width(), Theme::text().name(), ratio));
             p.drawText(signs.placeText, Qt::AlignLeft | Qt::AlignVCenter, signs.place);
         }
         if (!signs.phone.isEmpty()) {
             p.drawPixmap(signs.phoneIcon.topLeft(),
-                         IconFont::pixmap(IconNames::dianhua, signs.phoneIcon.width(), QStringLiteral("#FFFFFF"), ratio));
+                         IconFont::pixmap(IconNames::dianhua, signs.phoneIcon.width(), Theme::text().name(), ratio));
             p.drawText(signs.phoneText, Qt::AlignLeft | Qt::AlignVCenter, signs.phone);
         }
         bottom -= 18 + 20;
@@ -269,7 +264,7 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     setFixedSize(880, 720);
     setObjectName(QStringLiteral("photogCardDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#photogCardDialog { background: #18181A; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("#photogCardDialog { %1 }").arg(Theme::fillStyle(Theme::paneBackground(), 8)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -298,8 +293,9 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     panel->setObjectName(QStringLiteral("cardSettings"));
     panel->setFixedSize(400, 720);
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#cardSettings { background: #232326; border-top-right-radius: 8px;"
-                                        " border-bottom-right-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("#cardSettings { %1 border-top-right-radius: 8px;"
+                                        " border-bottom-right-radius: 8px; }")
+                             .arg(Theme::fillStyle(Theme::sidePanel())));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(30, 10, 20, 40);
     column->setSpacing(18);
@@ -309,10 +305,10 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     closeRow->addStretch();
     closeRow->addItem(new QSpacerItem(30, 30, QSizePolicy::Fixed, QSizePolicy::Fixed));
     auto *close = new QPushButton(this);
-    close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 14, Theme::text().name()));
     close->setObjectName(QStringLiteral("cardClose"));
     close->setFixedSize(30, 30);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; }"));
+    close->setStyleSheet(Theme::textButtonStyle(Theme::text()));
     connect(close, &QPushButton::clicked, this, [this] {
         for (QWidget *w = this; w; w = w->parentWidget())
             if (auto *frame = qobject_cast<MyFloatingDialog *>(w)) {
@@ -324,11 +320,11 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     close->move(width() - 20 - close->width(), 10);
     _close = close;
     column->addLayout(closeRow);
-    auto *title = cardText(QStringLiteral("自定义设置"), 22);
+    auto *title = Theme::label(QStringLiteral("自定义设置"), 22);
     column->addWidget(title);
     const auto switchRow = [this, column](const QString &label, ToggleSwitch *&toggle, QLabel *&text, bool phone) {
         auto *line = new QHBoxLayout;
-        auto *name = cardText(label, 16);
+        auto *name = Theme::label(label, 16);
         name->setFixedWidth(100);
         line->addWidget(name);
         toggle = new ToggleSwitch;
@@ -337,7 +333,7 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
             phone ? controller()->setShowContactNum(on) : controller()->setShowWxQrCode(on);
         });
         line->addWidget(toggle);
-        text = cardText(QString(), 12, QStringLiteral("rgba(255,255,255,128)"));
+        text = Theme::label(QString(), 12, Theme::faintText());
         line->addWidget(text);
         line->addStretch();
         column->addLayout(line);
@@ -345,7 +341,7 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     switchRow(QStringLiteral("联系电话："), _phone, _phoneText, true);
     switchRow(QStringLiteral("微信二维码："), _wx, _wxText, false);
     auto *coverRow = new QHBoxLayout;
-    auto *coverLabel = cardText(QStringLiteral("背景图："), 16);
+    auto *coverLabel = Theme::label(QStringLiteral("背景图："), 16);
     coverLabel->setFixedWidth(100);
     coverRow->addWidget(coverLabel, 0, Qt::AlignTop);
     auto *coverColumn = new QVBoxLayout;
@@ -353,7 +349,7 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     _thumb->setObjectName(QStringLiteral("cardThumb"));
     _thumb->setFixedSize(150, 150);
     _thumb->setAlignment(Qt::AlignCenter);
-    _thumb->setStyleSheet(QStringLiteral("background: #2C2C2E; border-radius: 10px; color: rgba(255,255,255,100);"));
+    _thumb->setStyleSheet(Theme::fillStyle(Theme::fieldGround(), 10) + Theme::textStyle(Theme::whiteAt(0.39)));
     coverColumn->addWidget(_thumb);
     auto *change = new QPushButton(QStringLiteral("修改背景图"));
     change->setObjectName(QStringLiteral("cardChangeCover"));

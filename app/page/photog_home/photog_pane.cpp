@@ -16,18 +16,6 @@
 
 namespace vantrel {
 
-namespace {
-
-QLabel *photogPaneGlyph(const QString &glyph)
-{
-    auto *label = new QLabel(glyph);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
-    return label;
-}
-
-} // namespace
-
 PhotogPane::PhotogPane(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("photogPane"));
@@ -41,29 +29,25 @@ PhotogPane::PhotogPane(QWidget *parent) : QWidget(parent)
     headerRow->setContentsMargins(0, 0, 0, 0);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(6);
-    auto *title = new QLabel(QStringLiteral("橱窗小程序"));
-    title->setFont(Theme::font(22));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    QLabel *title = Theme::label(QStringLiteral("橱窗小程序"), 22);
     titles->addWidget(title);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    auto *note = new QLabel(QStringLiteral("展示优秀作品，支持在线预约"));
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    QLabel *note = Theme::label(QStringLiteral("展示优秀作品，支持在线预约"), 14, Theme::secondaryText());
     line->addWidget(note);
     auto *cases = new QPushButton(QStringLiteral("查看案例"));
     cases->setObjectName(QStringLiteral("photogCasesLink"));
     cases->setFlat(true);
     cases->setCursor(Qt::PointingHandCursor);
-    cases->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0; }")
-                             .arg(Theme::accent().name()));
+    cases->setStyleSheet(Theme::linkButtonStyle());
     connect(cases, &QPushButton::clicked, this, &PhotogPane::openCases);
     line->addWidget(cases);
     line->addStretch();
     titles->addLayout(line);
     headerRow->addLayout(titles, 1);
-    auto *visitors = new CommonButton(QStringLiteral("访客"), photogPaneGlyph(QStringLiteral("\u263A")), [this] { openFootprints(); });
+    auto *visitors = new CommonButton(QStringLiteral("访客"), Theme::label(QStringLiteral("\u263A")), [this] { openFootprints(); });
     visitors->setObjectName(QStringLiteral("photogVisitors"));
-    auto *share = new CommonButton(QStringLiteral("分享橱窗"), photogPaneGlyph(QStringLiteral("\u21AA")), [this] { openCard(); });
+    auto *share = new CommonButton(QStringLiteral("分享橱窗"), Theme::label(QStringLiteral("\u21AA")), [this] { openCard(); });
     share->setObjectName(QStringLiteral("photogShare"));
     headerRow->addWidget(visitors);
     headerRow->addSpacing(12);
@@ -144,8 +128,8 @@ void PhotogPane::_styleTabs()
         const bool on = i == _tab;
         _tabs[i]->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                                                " border-bottom: 2px solid %2; font-size: 15px; }")
-                                    .arg(on ? Theme::text().name() : Theme::secondaryText().name(QColor::HexArgb),
-                                         on ? Theme::accent().name() : QStringLiteral("transparent")));
+                                    .arg(Theme::css(on ? Theme::text() : Theme::secondaryText()),
+                                         on ? Theme::css(Theme::accent()) : QStringLiteral("transparent")));
     }
 }
 

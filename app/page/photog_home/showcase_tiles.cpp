@@ -253,33 +253,35 @@ ShowcasePictureTile::ShowcasePictureTile(Options options, QWidget *parent) : QWi
             text += QStringLiteral("<br><span style='color:%1'>%2</span>")
                         .arg(Theme::accent().name(), _options.centreSubText.toHtmlEscaped());
         layer->setText(text);
-        layer->setStyleSheet(QStringLiteral("background: rgba(0,0,0,110); color: white; padding: 6px;"));
+        layer->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.43)) + Theme::textStyle(Theme::text())
+                             + QStringLiteral(" padding: 6px;"));
         layer->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (!_options.label.isEmpty()) {
         auto *label = new QLabel(frame);
         label->setText(label->fontMetrics().elidedText(QStringLiteral("\u221E ") + _options.label, Qt::ElideRight,
                                                         _options.size.width() - 16));
-        label->setStyleSheet(QStringLiteral("background: rgba(0,0,0,160); color: white; font-size: 12px;"
-                                            " padding: 2px 6px; border-radius: 4px;"));
+        // The text is elided before the sheet gives it its size.
+        label->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.627), 4) + Theme::textStyle(Theme::text(), 12)
+                             + QStringLiteral(" padding: 2px 6px;"));
         label->adjustSize();
         label->move(4, _options.size.height() - label->height() - 4);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     _veil = new QLabel(_options.hoverText, frame);
     static_cast<QLabel *>(_veil)->setAlignment(Qt::AlignCenter);
-    _veil->setStyleSheet(QStringLiteral("background: rgba(0,0,0,204); color: white;"));
+    _veil->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.8)) + Theme::textStyle(Theme::text()));
     _veil->setGeometry(QRect(QPoint(0, 0), _options.size));
     _veil->setAttribute(Qt::WA_TransparentForMouseEvents);
     _veil->hide();
     if (_options.removed) {
         auto *remove = new QPushButton(frame);
-        remove->setIcon(IconFont::icon(IconNames::guanbi, 9, QStringLiteral("#FFFFFF")));
+        remove->setIcon(IconFont::icon(IconNames::guanbi, 9, Theme::text().name()));
         remove->setObjectName(QStringLiteral("tileDelete"));
         remove->setFixedSize(22, 22);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setStyleSheet(QStringLiteral("QPushButton { background: rgba(0,0,0,170); color: white; border: none;"
-                                             " border-radius: 11px; font-size: 11px; }"));
+        remove->setStyleSheet(QStringLiteral("QPushButton { %1 color: %2; border: none; font-size: 11px; }")
+                                  .arg(Theme::fillStyle(Theme::blackAt(0.667), 11), Theme::css(Theme::text())));
         remove->move(_options.size.width() - 26, 4);
         connect(remove, &QPushButton::clicked, this, [this] { _options.removed(); });
         remove->setVisible(_options.badge);
@@ -287,14 +289,10 @@ ShowcasePictureTile::ShowcasePictureTile(Options options, QWidget *parent) : QWi
     }
     column->addWidget(frame);
     if (!_options.caption.isEmpty()) {
-        auto *caption = new QLabel(_options.caption);
-        caption->setStyleSheet(QStringLiteral("color: white;"));
-        column->addWidget(caption);
+        column->addWidget(Theme::label(_options.caption));
     }
     if (!_options.subCaption.isEmpty()) {
-        auto *sub = new QLabel(_options.subCaption);
-        sub->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px;"));
-        column->addWidget(sub);
+        column->addWidget(Theme::label(_options.subCaption, 12, Theme::faintText()));
     }
 }
 

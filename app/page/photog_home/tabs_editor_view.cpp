@@ -33,9 +33,7 @@ QPushButton *menuLink(const QString &text)
     auto *link = new QPushButton(text);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
-                                       " text-decoration: underline; padding: 0; }")
-                            .arg(Theme::accent().name()));
+    link->setStyleSheet(Theme::linkButtonStyle(Theme::accent(), true));
     return link;
 }
 
@@ -46,9 +44,7 @@ QPushButton *menuIconButton(const QString &glyph, const QString &name)
     button->setFixedSize(26, 22);
     button->setFont(Theme::font(16));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; }"
-                                         " QPushButton:hover { color: %1; }")
-                              .arg(Theme::accent().name()));
+    button->setStyleSheet(Theme::textButtonStyle(Theme::text(), Theme::accent()));
     return button;
 }
 
@@ -83,8 +79,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath phone;
         phone.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 24, 24);
-        p.fillPath(phone, QColor(0xFF232326));
-        p.setPen(QPen(QColor(0xFF3B3B3B), 2));
+        p.fillPath(phone, Theme::sidePanel());
+        p.setPen(QPen(Theme::disabledFill(), 2));
         p.drawPath(phone);
         const QList<HomeTab> &tabs = _model->tabs();
         p.setFont(Theme::font(13));
@@ -110,7 +106,7 @@ protected:
             }
             shape.closeSubpath();
             const QColor accent = Theme::accent();
-            p.fillPath(shape, on ? QColor(accent.red(), accent.green(), accent.blue(), 26) : QColor(0xFF18181A));
+            p.fillPath(shape, on ? QColor(accent.red(), accent.green(), accent.blue(), 26) : Theme::paneBackground());
             p.setPen(QPen(on ? accent : QColor(255, 255, 255, 40), 1));
             p.drawPath(shape);
             p.setPen(on ? accent : Theme::text());
@@ -146,17 +142,14 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 10, 0, 10);
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("自定义菜单"));
-    title->setFont(Theme::font(18));
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    QLabel *title = Theme::label(QStringLiteral("自定义菜单"), 18);
     head->addWidget(title);
     head->addStretch();
     _publish = new QPushButton(QStringLiteral("保存并发布"));
     _publish->setObjectName(QStringLiteral("menuPublish"));
     _publish->setFixedSize(100, 30);
     _publish->setCursor(Qt::PointingHandCursor);
-    _publish->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 4px; }")
-                                .arg(Theme::accent().name()));
+    _publish->setStyleSheet(Theme::accentButtonStyle());
     connect(_publish, &QPushButton::clicked, this, [this] { savePhotogHome(); });
     head->addWidget(_publish);
     column->addLayout(head);
@@ -175,7 +168,7 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     auto *tools = new QWidget(left);
     tools->setObjectName(QStringLiteral("menuTools"));
     tools->setFixedSize(84, 26);
-    tools->setStyleSheet(QStringLiteral("#menuTools { background: #2C2C2E; border-radius: 4px; }"));
+    tools->setStyleSheet(QStringLiteral("#menuTools { %1 }").arg(Theme::fillStyle(Theme::fieldGround(), 4)));
     auto *toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(2, 2, 2, 2);
     toolRow->setSpacing(0);
@@ -197,12 +190,9 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     auto *panel = new QVBoxLayout(_panel);
     panel->setContentsMargins(30, 20, 30, 20);
     panel->setSpacing(14);
-    auto *panelTitle = new QLabel(QStringLiteral("菜单信息"));
-    panelTitle->setFont(Theme::font(16));
-    panelTitle->setStyleSheet(QStringLiteral("color: white;"));
+    QLabel *panelTitle = Theme::label(QStringLiteral("菜单信息"), 16);
     panel->addWidget(panelTitle);
-    _none = new QLabel(QStringLiteral("未添加任何菜单"));
-    _none->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    _none = Theme::label(QStringLiteral("未添加任何菜单"), 14, Theme::faintText());
     panel->addWidget(_none);
     _fields = new QWidget;
     auto *fields = new QVBoxLayout(_fields);
@@ -221,8 +211,8 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     nameRow->addWidget(_name);
     nameRow->addStretch();
     fields->addLayout(nameRow);
-    auto *note = new QLabel(QStringLiteral("仅支持中英文和数字，建议字数不超过4个汉字或8个字母"));
-    note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12px; margin-left: 86px;"));
+    QLabel *note = Theme::label(QStringLiteral("仅支持中英文和数字，建议字数不超过4个汉字或8个字母"), 12, Theme::faintText());
+    note->setStyleSheet(note->styleSheet() + QStringLiteral(" margin-left: 86px;"));
     fields->addWidget(note);
     auto *actionRow = new QHBoxLayout;
     auto *actionLabel = new QLabel(QStringLiteral("跳转地址"));
@@ -336,8 +326,7 @@ void TabsEditorView::_refresh()
         if (QAbstractButton *radio = _actions->button(int(tab->action)))
             radio->setChecked(true);
         for (QAbstractButton *radio : _actions->buttons())
-            radio->setStyleSheet(radio->isChecked() ? QStringLiteral("color: white;")
-                                                    : QStringLiteral("color: rgba(255,255,255,128);"));
+            radio->setStyleSheet(Theme::textStyle(radio->isChecked() ? Theme::text() : Theme::faintText()));
     }
     _publish->setVisible(_model->isChanged());
     auto *tools = _preview->parentWidget()->findChild<QWidget *>(QStringLiteral("menuTools"));

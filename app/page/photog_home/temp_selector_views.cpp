@@ -38,8 +38,7 @@ namespace vantrel {
 QScrollArea *showcaseScroll(QWidget *content)
 {
     QScrollArea *scroll = plainScrollArea(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget {"
-                                         " background: transparent; }"));
+    scroll->setStyleSheet(Theme::transparentScrollStyle());
     return scroll;
 }
 
@@ -77,14 +76,6 @@ void tempLoadHome(QObject *context, quint64 &generation, QStackedLayout *stack, 
         }
         apply(std::move(*home));
     });
-}
-
-QLabel *tempHeading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(16));
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
 }
 
 // The saved home record, with a read after it that replaces it only when
@@ -185,17 +176,16 @@ ShowcaseChoiceCard::ShowcaseChoiceCard(Options options, QWidget *parent) : QWidg
 
     _layer = new QWidget(this);
     _layer->setObjectName(QStringLiteral("choiceLayer"));
-    _layer->setStyleSheet(QStringLiteral("#choiceLayer { background: rgba(0,0,0,178); border-radius: 8px; }"));
+    _layer->setStyleSheet(QStringLiteral("#choiceLayer { %1 }").arg(Theme::fillStyle(Theme::blackAt(0.7), 8)));
     auto *column = new QVBoxLayout(_layer);
     column->setAlignment(Qt::AlignCenter);
     if (_options.inUse) {
-        auto *title = new QLabel(_options.previewTitle);
-        title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; background: transparent;"));
+        QLabel *title = Theme::label(_options.previewTitle, 16);
         column->addWidget(title, 0, Qt::AlignHCenter);
         auto *circle = new QWidget;
         circle->setObjectName(QStringLiteral("choiceCircle"));
         circle->setFixedSize(160, 160);
-        circle->setStyleSheet(QStringLiteral("#choiceCircle { background: white; border-radius: 80px; }"));
+        circle->setStyleSheet(QStringLiteral("#choiceCircle { %1 }").arg(Theme::fillStyle(Qt::white, 80)));
         if (!_options.code.isNull()) {
             auto *code = new QLabel(circle);
             code->setPixmap(_options.code.scaled(140, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -212,17 +202,14 @@ ShowcaseChoiceCard::ShowcaseChoiceCard(Options options, QWidget *parent) : QWidg
             avatar->setGeometry(48, 48, 63, 63);
         }
         column->addWidget(circle, 0, Qt::AlignHCenter);
-        auto *note = new QLabel(_options.previewNote);
-        note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); font-size: 12px; background: transparent;"));
+        QLabel *note = Theme::label(_options.previewNote, 12, Theme::secondaryText());
         column->addWidget(note, 0, Qt::AlignHCenter);
     } else {
         auto *choose = new QPushButton(QStringLiteral("选用模板"));
         choose->setObjectName(QStringLiteral("choiceChoose"));
         choose->setFixedSize(140, 36);
         choose->setCursor(Qt::PointingHandCursor);
-        choose->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                             " border-radius: 18px; font-size: 14px; }")
-                                  .arg(Theme::accent().name()));
+        choose->setStyleSheet(Theme::accentButtonStyle(18) + QStringLiteral(" QPushButton { font-size: 14px; }"));
         connect(choose, &QPushButton::clicked, this, [this] {
             if (_options.choose)
                 _options.choose();
@@ -414,8 +401,8 @@ void TempSelectorView::_rebuildChips()
         const bool on = category.id == _categoryId;
         chip->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 16px; border-radius: 15px; background: transparent;"
                                            " border: 1px solid %1; color: %1; } QPushButton:hover { color: %2; }")
-                                .arg(on ? Theme::accent().name() : QStringLiteral("rgba(255,255,255,90)"),
-                                     on ? Theme::accent().name() : QStringLiteral("white")));
+                                .arg(Theme::css(on ? Theme::accent() : Theme::whiteAt(0.35)),
+                                     Theme::css(on ? Theme::accent() : Theme::text())));
         connect(chip, &QPushButton::clicked, this, [this, id = category.id] { changeCat(id); });
         flow->addWidget(chip);
     }
@@ -456,10 +443,10 @@ TempPortSelectorView::TempPortSelectorView(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 10, 20, 20);
     column->setSpacing(20);
-    column->addWidget(tempHeading(QStringLiteral("套系页布局")));
+    column->addWidget(Theme::label(QStringLiteral("套系页布局"), 16));
     _comboGrid = new ShowcaseGrid(&ShowcaseRules::templateColumns, 40);
     column->addWidget(_comboGrid);
-    column->addWidget(tempHeading(QStringLiteral("作品页布局")));
+    column->addWidget(Theme::label(QStringLiteral("作品页布局"), 16));
     _portfolioGrid = new ShowcaseGrid(&ShowcaseRules::templateColumns, 40);
     column->addWidget(_portfolioGrid);
     column->addStretch();

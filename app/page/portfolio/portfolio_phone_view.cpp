@@ -47,7 +47,7 @@ PortfolioPhoneView::PortfolioPhoneView(qint64 portfolioId, QWidget *parent)
     _coverHint->setObjectName(QStringLiteral("portfolioCoverHint"));
     _coverHint->setAlignment(Qt::AlignCenter);
     _coverHint->setFont(Theme::font(13));
-    _coverHint->setStyleSheet(QStringLiteral("background: rgba(0,0,0,204); color: white;"));
+    _coverHint->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.8)) + Theme::textStyle(Theme::text()));
     _coverHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     _coverHint->hide();
     _sync();
@@ -69,7 +69,7 @@ void PortfolioPhoneView::_syncCover()
     const int height = std::max(1, int(std::round(CommonUtil::getPhotoHeight(address, coverWidth))));
     _cover->setFixedHeight(height);
     _cover->setPixmap(ProjectCoverCache::shared().picture(address, QSize(coverWidth, height), kPortCoverRequest));
-    _cover->setStyleSheet(QStringLiteral("background: #1e1e22;"));
+    _cover->setStyleSheet(Theme::fillStyle(Theme::panelGround()));
     _coverHint->setGeometry(0, 0, coverWidth, height);
 }
 

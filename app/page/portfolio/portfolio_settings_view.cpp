@@ -30,17 +30,12 @@ namespace vantrel {
 
 namespace {
 
-QLabel *portSettingsLabel(const QString &text, int size, const QColor &colour, bool bold = false)
-{
-    return ComboDialogs::label(text, size, colour, bold);
-}
-
 // A switch with "已开启"/"已关闭" beside it.
 QWidget *portSwitch(bool on, std::function<void(bool on)> changed)
 {
     auto *toggle = new ToggleSwitch;
     toggle->setOn(on);
-    QLabel *text = portSettingsLabel(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
+    QLabel *text = Theme::label(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
     QObject::connect(toggle, &ToggleSwitch::requested, toggle, [toggle, text, changed](bool next) {
         toggle->setOn(next);
         text->setText(next ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
@@ -231,7 +226,7 @@ QWidget *PortfolioSettingsView::_settingCard()
     auto *downLayout = new QVBoxLayout(downColumn);
     downLayout->setContentsMargins(0, 0, 0, 0);
     downLayout->addWidget(down);
-    _downNote = portSettingsLabel(QStringLiteral("开启后，所有人都可以通过小程序，长按保存你的作品照片"), 12,
+    _downNote = Theme::label(QStringLiteral("开启后，所有人都可以通过小程序，长按保存你的作品照片"), 12,
                                   Theme::disabledText());
     _downNote->setVisible(c->downEnable);
     downLayout->addWidget(_downNote);

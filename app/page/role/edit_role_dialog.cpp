@@ -36,7 +36,7 @@ QFrame *editRoleFramed(QWidget *inside)
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("roleFramed"));
     frame->setStyleSheet(QStringLiteral("#roleFramed { border: 1px solid %1; border-radius: 4px; }")
-                             .arg(Theme::divider().name(QColor::HexArgb)));
+                             .arg(Theme::css(Theme::divider())));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(inside);
@@ -63,7 +63,7 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
     column->setSpacing(10);
 
     auto *heading = new QHBoxLayout;
-    heading->addWidget(TeamWidgets::label(_role ? QStringLiteral("编辑角色") : QStringLiteral("新建角色"), 18,
+    heading->addWidget(Theme::label(_role ? QStringLiteral("编辑角色") : QStringLiteral("新建角色"), 18,
                                           Theme::text(), true));
     heading->addStretch(1);
     if (_role) {
@@ -74,7 +74,7 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
     }
     column->addLayout(heading);
 
-    column->addWidget(TeamWidgets::label(QStringLiteral("角色名称"), 13, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("角色名称"), 13, Theme::secondaryText()));
     _name = new QLineEdit(_role ? _role->title : QString());
     _name->setObjectName(QStringLiteral("roleName"));
     _name->setMaxLength(kRoleTextMax);
@@ -82,7 +82,7 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
     _name->setFixedHeight(36);
     column->addWidget(_name);
 
-    column->addWidget(TeamWidgets::label(QStringLiteral("角色描述"), 13, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("角色描述"), 13, Theme::secondaryText()));
     _desc = new QPlainTextEdit(_role && _role->desc ? *_role->desc : QString());
     _desc->setObjectName(QStringLiteral("roleDescBox"));
     _desc->setPlaceholderText(QStringLiteral("输入角色描述（可选）"));
@@ -96,7 +96,7 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
     });
     column->addWidget(_desc);
 
-    column->addWidget(TeamWidgets::label(QStringLiteral("角色权限"), 13, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("角色权限"), 13, Theme::secondaryText()));
     auto *permissions = new QHBoxLayout;
     permissions->setSpacing(12);
     _tree = new QTreeWidget;
@@ -122,7 +122,7 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
     auto *selectedBox = new QWidget;
     _selectedColumn = new QVBoxLayout(selectedBox);
     _selectedColumn->setContentsMargins(10, 8, 10, 0);
-    _selectedColumn->addWidget(TeamWidgets::label(QStringLiteral("已选权限"), 14, Theme::text(), true));
+    _selectedColumn->addWidget(Theme::label(QStringLiteral("已选权限"), 14, Theme::text(), true));
     QScrollArea *scroll = editRoleScroll();
     scroll->setObjectName(QStringLiteral("roleSelectedScroll"));
     _selectedColumn->addWidget(scroll, 1);

@@ -45,11 +45,11 @@ public:
         setFixedSize(kCardWidth, kCardHeight);
         auto *column = new QVBoxLayout(this);
         column->addStretch(1);
-        auto *plus = TeamWidgets::label(QStringLiteral("+"), 30, Theme::accent(), true);
+        auto *plus = Theme::label(QStringLiteral("+"), 30, Theme::accent(), true);
         plus->setAlignment(Qt::AlignCenter);
         column->addWidget(plus);
         column->addSpacing(20);
-        auto *text = TeamWidgets::label(QStringLiteral("新建角色"), 14, Theme::secondaryText());
+        auto *text = Theme::label(QStringLiteral("新建角色"), 14, Theme::secondaryText());
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         column->addStretch(1);
@@ -67,8 +67,7 @@ private:
         QColor ground = Theme::surface();
         if (hover)
             ground.setAlphaF(0.7);
-        setStyleSheet(QStringLiteral("#roleCreationCard { background: %1; border-radius: 8px; }")
-                          .arg(ground.name(QColor::HexArgb)));
+        setStyleSheet(QStringLiteral("#roleCreationCard { %1 }").arg(Theme::fillStyle(ground, 8)));
     }
     std::function<void()> _onClick;
 };
@@ -84,19 +83,19 @@ RolePane::RolePane(QWidget *parent)
     column->setContentsMargins(30, 24, 30, 20);
     column->setSpacing(8);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(TeamWidgets::label(QStringLiteral("权限管理"), 20, Theme::text(), true));
+    titleRow->addWidget(Theme::label(QStringLiteral("权限管理"), 20, Theme::text(), true));
     titleRow->addStretch(1);
-    auto *refreshButton = new CommonButton(QStringLiteral("刷新"), TeamWidgets::label(QStringLiteral("\u21BB"), 15, Theme::text()),
+    auto *refreshButton = new CommonButton(QStringLiteral("刷新"), Theme::label(QStringLiteral("\u21BB"), 15, Theme::text()),
                                            [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("roleRefresh"));
     titleRow->addWidget(refreshButton);
     titleRow->addSpacing(10);
-    auto *members = new CommonButton(QStringLiteral("成员列表"), TeamWidgets::label(QStringLiteral("\u263A"), 15, Theme::text()),
+    auto *members = new CommonButton(QStringLiteral("成员列表"), Theme::label(QStringLiteral("\u263A"), 15, Theme::text()),
                                      [this] { StaffListDialog::open(this); });
     members->setObjectName(QStringLiteral("roleMembers"));
     titleRow->addWidget(members);
     column->addLayout(titleRow);
-    column->addWidget(TeamWidgets::label(QStringLiteral("根据成员的职能选择或创建角色，然后添加成员，进行权限配置。"), 13,
+    column->addWidget(Theme::label(QStringLiteral("根据成员的职能选择或创建角色，然后添加成员，进行权限配置。"), 13,
                                          Theme::secondaryText()));
     column->addSpacing(12);
 
@@ -208,14 +207,13 @@ QWidget *RolePane::_roleCard(const Role &role)
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("roleCard"));
     card->setFixedSize(kCardWidth, kCardHeight);
-    card->setStyleSheet(QStringLiteral("#roleCard { background: %1; border-radius: 8px; }")
-                            .arg(Theme::surface().name(QColor::HexArgb)));
+    card->setStyleSheet(QStringLiteral("#roleCard { %1 }").arg(Theme::fillStyle(Theme::surface(), 8)));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
 
     auto *top = new QHBoxLayout;
-    auto *title = TeamWidgets::label(role.title, 16, Theme::text(), true);
+    auto *title = Theme::label(role.title, 16, Theme::text(), true);
     title->setObjectName(QStringLiteral("roleTitle"));
     top->addWidget(title, 1);
     QPushButton *configure = TeamWidgets::link(QStringLiteral("配置权限"), true, true);
@@ -224,7 +222,7 @@ QWidget *RolePane::_roleCard(const Role &role)
     column->addLayout(top);
 
     if (role.desc && !role.desc->isEmpty()) {
-        auto *desc = TeamWidgets::label(*role.desc, 13, Theme::secondaryText());
+        auto *desc = Theme::label(*role.desc, 13, Theme::secondaryText());
         desc->setObjectName(QStringLiteral("roleDesc"));
         desc->setWordWrap(true);
         desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -232,11 +230,11 @@ QWidget *RolePane::_roleCard(const Role &role)
         column->addWidget(desc);
     }
 
-    auto *count = new QLabel(QStringLiteral("该角色目前已配置<span style=\"color:%1\"> %2 </span>个成员")
-                                 .arg(Theme::accent().name())
-                                 .arg(role.staffCount));
+    QLabel *count = Theme::label(QStringLiteral("该角色目前已配置<span style=\"color:%1\"> %2 </span>个成员")
+                                     .arg(Theme::accent().name())
+                                     .arg(role.staffCount),
+                                 13);
     count->setObjectName(QStringLiteral("roleCount"));
-    count->setStyleSheet(QStringLiteral("color: white; font-size: 13px;"));
     column->addWidget(count);
 
     auto *viewRow = new QHBoxLayout;
@@ -245,7 +243,7 @@ QWidget *RolePane::_roleCard(const Role &role)
     view->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
     connect(view, &QPushButton::clicked, this, [this, role] { PermissionListDialog::open(this, role); });
     viewRow->addWidget(view);
-    auto *question = new IconFont(IconNames::icon_question, 15, QStringLiteral("#ffffff"));
+    auto *question = new IconFont(IconNames::icon_question, 15, Theme::text().name());
     question->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
     viewRow->addWidget(question);
     viewRow->addStretch(1);

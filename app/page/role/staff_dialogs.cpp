@@ -80,7 +80,7 @@ QWidget *staffFormRow(const QString &label, QLayout *field)
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *text = TeamWidgets::label(label, 14, Theme::secondaryText());
+    auto *text = Theme::label(label, 14, Theme::secondaryText());
     text->setFixedWidth(72);
     layout->addWidget(text, 0, Qt::AlignTop | Qt::AlignLeft);
     layout->addLayout(field, 1);
@@ -105,7 +105,7 @@ AssignRoleDialog::AssignRoleDialog(Role role, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 4, 24, 20);
     column->setSpacing(10);
-    column->addWidget(TeamWidgets::label(QStringLiteral("成员手机号"), 14, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("成员手机号"), 14, Theme::secondaryText()));
     _box = new QLineEdit;
     _box->setObjectName(QStringLiteral("assignBox"));
     _box->setPlaceholderText(QStringLiteral("输入成员手机号"));
@@ -117,8 +117,8 @@ AssignRoleDialog::AssignRoleDialog(Role role, QWidget *parent)
     _completer->setMaxVisibleItems(6);
     auto *popup = new QListView;
     popup->setItemDelegate(new StaffSuggestionDelegate(popup));
-    popup->setStyleSheet(QStringLiteral("QListView { background: %1; color: white; border: 1px solid %2; }")
-                             .arg(Theme::surface().name(), Theme::divider().name(QColor::HexArgb)));
+    popup->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: 1px solid %3; }")
+                             .arg(Theme::css(Theme::surface()), Theme::css(Theme::text()), Theme::css(Theme::divider())));
     _completer->setPopup(popup);
     _completer->setWidget(_box);
     connect(_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
@@ -252,11 +252,11 @@ TipsDialog::TipsDialog(const QString &mobile, std::function<void(bool)> answer, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 8, 24, 20);
     column->setSpacing(20);
-    auto *text = new QLabel(QStringLiteral("<p style=\"line-height:150%\">手机号 %1 不是已有成员，需完善成员信息才能为其分配角色。</p>")
-                                .arg(mobile.toHtmlEscaped()));
+    QLabel *text = Theme::label(
+        QStringLiteral("<p style=\"line-height:150%\">手机号 %1 不是已有成员，需完善成员信息才能为其分配角色。</p>")
+            .arg(mobile.toHtmlEscaped()));
     text->setObjectName(QStringLiteral("tipsText"));
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
     column->addWidget(text);
     QPushButton *cancelButton = MessageDialog::makeButton(QStringLiteral("取消"), false, 32);
     connect(cancelButton, &QPushButton::clicked, this, &TipsDialog::cancel);
@@ -411,7 +411,7 @@ void StaffEditDialog::_showPrefix()
         item.selected = p.prefix == _prefix;
         items << item;
     }
-    auto *title = TeamWidgets::label(QStringLiteral("+") + _prefix, 14, Theme::text());
+    auto *title = Theme::label(QStringLiteral("+") + _prefix, 14, Theme::text());
     _prefixButton = new MyDropDownButton(title, items);
     _prefixButton->setObjectName(QStringLiteral("staffPrefix"));
     _prefixButton->setFixedSize(64, 40);

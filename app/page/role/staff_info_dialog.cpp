@@ -58,8 +58,8 @@ public:
         auto *layer = new QWidget(this);
         layer->setFixedSize(60, 60);
         layer->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 128); border-radius: 30px;"));
-        auto *camera = new IconFont(IconNames::xiangji, 25, QStringLiteral("#ffffff"), layer);
+        layer->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.5), 30));
+        auto *camera = new IconFont(IconNames::xiangji, 25, Theme::text().name(), layer);
         camera->move((60 - camera->sizeHint().width()) / 2, (60 - camera->sizeHint().height()) / 2);
     }
 
@@ -77,7 +77,7 @@ private:
 QHBoxLayout *staffInfoRow(const QString &label, QWidget *value)
 {
     auto *row = new QHBoxLayout;
-    row->addWidget(TeamWidgets::label(label, 14, Theme::secondaryText()));
+    row->addWidget(Theme::label(label, 14, Theme::secondaryText()));
     row->addStretch(1);
     row->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
     return row;
@@ -85,7 +85,7 @@ QHBoxLayout *staffInfoRow(const QString &label, QWidget *value)
 
 QLabel *staffInfoValue(const QString &text, bool elide)
 {
-    auto *label = TeamWidgets::label(text, 14, Theme::text());
+    QLabel *label = Theme::label(text);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (elide) {
         label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 200));

@@ -177,7 +177,7 @@ StaffListDialog::StaffListDialog(std::optional<Role> role, QWidget *parent)
     column->setContentsMargins(24, 0, 24, 20);
     column->setSpacing(15);
     auto *top = new QHBoxLayout;
-    _count = TeamWidgets::label(QString(), 14, Theme::text());
+    _count = Theme::label(QString(), 14, Theme::text());
     _count->setObjectName(QStringLiteral("staffCount"));
     top->addWidget(_count, 1);
     QPushButton *action =
@@ -189,7 +189,7 @@ StaffListDialog::StaffListDialog(std::optional<Role> role, QWidget *parent)
     column->addLayout(top);
 
     _body = new QStackedWidget;
-    auto *empty = TeamWidgets::label(_role ? QStringLiteral("该角色暂无成员~") : QStringLiteral("暂无成员~"), 14,
+    auto *empty = Theme::label(_role ? QStringLiteral("该角色暂无成员~") : QStringLiteral("暂无成员~"), 14,
                                      Theme::secondaryText());
     empty->setObjectName(QStringLiteral("staffEmpty"));
     empty->setAlignment(Qt::AlignCenter);

@@ -4,29 +4,18 @@
 #include "widget/theme.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantrel {
 
-QLabel *TeamWidgets::label(const QString &text, int size, const QColor &color, bool bold)
-{
-    auto *out = new QLabel(text);
-    out->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;%3")
-                           .arg(color.name(QColor::HexArgb))
-                           .arg(size)
-                           .arg(bold ? QStringLiteral(" font-weight: bold;") : QString()));
-    return out;
-}
-
 QPushButton *TeamWidgets::link(const QString &text, bool accent, bool alwaysUnderlined)
 {
     auto *out = new QPushButton(text);
     out->setCursor(Qt::PointingHandCursor);
     out->setFlat(true);
-    const QString color = accent ? Theme::accent().name() : QStringLiteral("#ffffff");
+    const QString color = Theme::css(accent ? Theme::accent() : Theme::text());
     out->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0;"
                                       " font-size: 13px; text-decoration: %2; }"
                                       "QPushButton:hover { text-decoration: underline; }")
@@ -45,7 +34,7 @@ QWidget *TeamWidgets::permissionList(const QList<Permission> &permissions)
         if (i > 0) {
             auto *line = new QFrame;
             line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
+            line->setStyleSheet(Theme::fillStyle(Theme::divider()));
             column->addWidget(line);
         }
         auto *header = new QToolButton;
@@ -56,9 +45,10 @@ QWidget *TeamWidgets::permissionList(const QList<Permission> &permissions)
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         header->setMinimumHeight(36);
-        header->setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none;"
-                                             " font-size: 13px; text-align: left; padding-left: 8px; }"));
-        auto *body = label(permission.desc, 12, Theme::secondaryText());
+        header->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                             " font-size: 13px; text-align: left; padding-left: 8px; }")
+                                  .arg(Theme::css(Theme::text())));
+        auto *body = Theme::label(permission.desc, 12, Theme::secondaryText());
         body->setWordWrap(true);
         body->setContentsMargins(28, 0, 8, 10);
         body->hide();

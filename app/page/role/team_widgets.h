@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -18,7 +17,6 @@ class DialogHandle;
 class TeamWidgets
 {
 public:
-    static QLabel *label(const QString &text, int size, const QColor &color, bool bold = false);
     // A text link in the accent (or white) colour, underlined while hovered
     // unless `alwaysUnderlined`.
     static QPushButton *link(const QString &text, bool accent = true, bool alwaysUnderlined = false);

@@ -62,14 +62,6 @@ private:
     std::function<void()> _press;
 };
 
-QLabel *baseGlyph(const QString &glyph)
-{
-    auto *label = new QLabel(glyph);
-    label->setFont(Theme::font(15));
-    label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 150);"));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 QRegularExpressionValidator *baseValidator(const QString &pattern, QObject *parent)
 {
@@ -175,12 +167,12 @@ QWidget *BaseSetting::_buildDeadline()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     if (_c && _c->isPreset()) {
-        row->addWidget(SettingForm::text(QStringLiteral("创建选片后，客人需在")));
+        row->addWidget(Theme::label(QStringLiteral("创建选片后，客人需在"), 14, Theme::whiteAt(0.85)));
         _days = new SettingBox({}, QStringLiteral("天"), 3);
         _days->setObjectName(QStringLiteral("timeLimitDaysBox"));
         _days->setFixedWidth(80);
         row->addWidget(_days);
-        row->addWidget(SettingForm::text(QStringLiteral("内提交选片")));
+        row->addWidget(Theme::label(QStringLiteral("内提交选片"), 14, Theme::whiteAt(0.85)));
         connect(_days, &SettingBox::edited, this, [this](const QString &text) {
             const QString kept = daysFilter(text);
             _days->setValue(kept);
@@ -188,17 +180,21 @@ QWidget *BaseSetting::_buildDeadline()
                 _c->setText(&SettingState::timeLimitDays, kept);
         });
     } else {
-        row->addWidget(SettingForm::text(QStringLiteral("选片截止时间")));
+        row->addWidget(Theme::label(QStringLiteral("选片截止时间"), 14, Theme::whiteAt(0.85)));
         _date = new SettingBox(QStringLiteral("选择日期"), {}, 10);
         _date->setObjectName(QStringLiteral("timeLimitDateBox"));
         _date->setFixedWidth(200);
-        _date->addTrailing(baseGlyph(QStringLiteral("\u25A6")));
+        QLabel *calendar = Theme::label(QStringLiteral("\u25A6"), 15, Theme::whiteAt(0.59));
+        calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _date->addTrailing(calendar);
         new BasePressBox(_date->edit(), [this] { openDatePicker(); });
         row->addWidget(_date);
         _time = new SettingBox(QStringLiteral("选择时间"), {}, 5);
         _time->setObjectName(QStringLiteral("timeLimitTimeBox"));
         _time->setFixedWidth(200);
-        _time->addTrailing(baseGlyph(QStringLiteral("\u25F7")));
+        QLabel *clock = Theme::label(QStringLiteral("\u25F7"), 15, Theme::whiteAt(0.59));
+        clock->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _time->addTrailing(clock);
         new BasePressBox(_time->edit(), [this] { openTimePicker(); });
         row->addWidget(_time);
     }
@@ -220,10 +216,8 @@ QWidget *BaseSetting::_buildSubmit()
              QStringLiteral("·任一选片人：任意一个选片人都可以提交选片，无论其是否为主选人；")})));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    _submitTitle = new QLabel;
-    _submitTitle->setFont(Theme::font(14));
+    _submitTitle = Theme::label(QString());
     _submitTitle->setMinimumWidth(110);
-    _submitTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     auto *chooser = new MyDropDownButton(
         _submitTitle, {MenuFlyoutItem::entry(QStringLiteral("仅主选人"), [this] { chooseSubmitWho(1); }),
                        MenuFlyoutItem::entry(QStringLiteral("任一选片人"), [this] { chooseSubmitWho(2); })});
@@ -231,8 +225,7 @@ QWidget *BaseSetting::_buildSubmit()
     _submit = new QWidget;
     _submit->setObjectName(QStringLiteral("submitField"));
     _submit->setAttribute(Qt::WA_StyledBackground);
-    _submit->setStyleSheet(QStringLiteral("#submitField { background: %1; border-radius: 4px; }")
-                               .arg(Theme::surfaceRaised().name()));
+    _submit->setStyleSheet(QStringLiteral("#submitField { %1 }").arg(Theme::fillStyle(Theme::surfaceRaised(), 4)));
     _submit->setFixedHeight(kBaseBoxHeight);
     auto *inner = new QHBoxLayout(_submit);
     inner->setContentsMargins(12, 0, 8, 0);
@@ -259,7 +252,7 @@ QWidget *BaseSetting::_buildPackBlock()
     column->setSpacing(12);
     auto *priceRow = new QHBoxLayout;
     priceRow->setSpacing(10);
-    priceRow->addWidget(SettingForm::text(QStringLiteral("超过可选张数后，每张加收：")));
+    priceRow->addWidget(Theme::label(QStringLiteral("超过可选张数后，每张加收："), 14, Theme::whiteAt(0.85)));
     _extra = new SettingBox({}, QStringLiteral("元"), 5);
     _extra->setObjectName(QStringLiteral("extraPhotoPriceBox"));
     _extra->setFixedWidth(80);
@@ -289,10 +282,12 @@ QWidget *BaseSetting::_buildPackBlock()
     add->setCursor(Qt::PointingHandCursor);
     add->setFixedSize(470, 45);
     add->setFont(Theme::font(14));
-    add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255, 255, 255, 15);"
-                                      " border: 1px dashed rgba(0, 230, 75, 120); border-radius: 8px; }"
-                                      "QPushButton:hover { background: rgba(255, 255, 255, 25); }")
-                           .arg(Theme::accent().name()));
+    QColor edge = Theme::accent();
+    edge.setAlpha(120);
+    add->setStyleSheet(QStringLiteral("QPushButton { color: %1; %2 border: 1px dashed %3; }"
+                                      "QPushButton:hover { %4 }")
+                           .arg(Theme::css(Theme::accent()), Theme::fillStyle(Theme::whiteAt(0.06), 8), Theme::css(edge),
+                                Theme::fillStyle(Theme::whiteAt(0.1))));
     column->addWidget(add);
     auto *list = new QWidget;
     _packList = new QVBoxLayout(list);

@@ -50,8 +50,9 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
         strip->setObjectName(QStringLiteral("downloadPresetNote"));
         strip->setContentsMargins(12, 8, 12, 8);
         strip->setAttribute(Qt::WA_StyledBackground);
-        strip->setStyleSheet(QStringLiteral("color: %1; background: rgba(0, 230, 75, 0.1); border-radius: 4px;")
-                                 .arg(Theme::accent().name()));
+        QColor tint = Theme::accent();
+        tint.setAlphaF(0.1f);
+        strip->setStyleSheet(Theme::textStyle(Theme::accent()) + Theme::fillStyle(tint, 4));
         column->addWidget(strip);
     }
 
@@ -149,8 +150,7 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     _random = new QPushButton(QStringLiteral("随机生成"));
     _random->setCursor(Qt::PointingHandCursor);
     _random->setFlat(true);
-    _random->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                               .arg(Theme::accent().name()));
+    _random->setStyleSheet(Theme::textButtonStyle(Theme::accent()));
     _password->addTrailing(_random);
     connect(_random, &QPushButton::clicked, this, [this] {
         if (_controller)
@@ -183,8 +183,8 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     _vendor = SettingRows::codeBox({{QStringLiteral("百度网盘"), 1}, {QStringLiteral("其他网盘"), 2}});
     _vendor->setEnabled(false);
     disk->addWidget(_row(QStringLiteral("网盘厂商："), _vendor));
-    auto *note = new QLabel(QStringLiteral("* 百度网盘支持跳转小程序进行下载，其他网盘需复制链接在浏览器中打开"));
-    note->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.5);"));
+    QLabel *note = Theme::label(QStringLiteral("* 百度网盘支持跳转小程序进行下载，其他网盘需复制链接在浏览器中打开"), 14,
+                                Theme::faintText());
     note->setContentsMargins(SettingRows::kLabelWidth + 20, 0, 0, 0);
     note->setWordWrap(true);
     disk->addWidget(note);
@@ -295,7 +295,7 @@ void DownloadSetting::_sync()
     _wayNetDisk->setChecked(way == 1);
     _wayDirect->setChecked(way == 2);
     // Restyled only when the way changes: a refresh runs on every edit.
-    const QString dimmed = QStringLiteral("color: rgba(255, 255, 255, 0.5);");
+    const QString dimmed = Theme::textStyle(Theme::faintText());
     if (const QString wanted = way == 1 ? QString() : dimmed; _wayNetDisk->styleSheet() != wanted)
         _wayNetDisk->setStyleSheet(wanted);
     if (const QString wanted = way == 2 ? QString() : dimmed; _wayDirect->styleSheet() != wanted)

@@ -18,15 +18,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *text(const QString &value, int size, const QColor &colour, bool wrap = false)
-{
-    auto *label = new QLabel(value);
-    label->setFont(Theme::font(size));
-    label->setWordWrap(wrap);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
 // A reminder kind: a small white square, its title and under it what it does.
 QWidget *reminderItem(const QString &title, const QString &description)
 {
@@ -37,10 +28,12 @@ QWidget *reminderItem(const QString &title, const QString &description)
     grid->setVerticalSpacing(4);
     auto *bullet = new QWidget;
     bullet->setFixedSize(6, 6);
-    bullet->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+    bullet->setStyleSheet(Theme::fillStyle(Theme::text()));
     grid->addWidget(bullet, 0, 0, Qt::AlignVCenter);
-    grid->addWidget(text(title, 14, Theme::text()), 0, 1);
-    grid->addWidget(text(description, 12, Theme::secondaryText(), true), 1, 1);
+    grid->addWidget(Theme::label(title), 0, 1);
+    QLabel *what = Theme::label(description, 12, Theme::secondaryText());
+    what->setWordWrap(true);
+    grid->addWidget(what, 1, 1);
     grid->setColumnStretch(1, 1);
     return item;
 }
@@ -55,13 +48,15 @@ MessageSetting::MessageSetting(QWidget *parent) : QWidget(parent)
 
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(text(QStringLiteral("公众号消息提醒"), 14, Theme::text()));
+    row->addWidget(Theme::label(QStringLiteral("公众号消息提醒")));
     _switch = new ToggleSwitch;
     row->addWidget(_switch);
     row->addStretch(1);
     column->addLayout(row);
     column->addSpacing(10);
-    column->addWidget(text(QStringLiteral("开启后，可通过微信公众号接收以下消息提醒"), 12, Theme::secondaryText(), true));
+    QLabel *note = Theme::label(QStringLiteral("开启后，可通过微信公众号接收以下消息提醒"), 12, Theme::secondaryText());
+    note->setWordWrap(true);
+    column->addWidget(note);
     column->addSpacing(20);
     column->addWidget(reminderItem(QStringLiteral("预约提醒"), QStringLiteral("客户在小程序预约后，会通过微信消息及时通知您")));
     column->addSpacing(16);

@@ -36,11 +36,10 @@ MpQrCode::MpQrCode(QWidget *body, QWidget *parent, const Body *) : CommonDialog(
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(40, 30, 40, 40);
     column->setSpacing(0);
-    auto *hint = new QLabel(QStringLiteral("温馨提示：扫描下方二维码关注微信公众号，才可以及时收到消息提醒"));
-    hint->setFont(Theme::font(13));
+    QLabel *hint = Theme::label(QStringLiteral("温馨提示：扫描下方二维码关注微信公众号，才可以及时收到消息提醒"), 13,
+                                Theme::secondaryText());
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
     column->addWidget(hint);
     column->addSpacing(24);
 
@@ -48,7 +47,7 @@ MpQrCode::MpQrCode(QWidget *body, QWidget *parent, const Body *) : CommonDialog(
     box->setObjectName(QStringLiteral("qrBox"));
     box->setFixedSize(kBox, kBox);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#qrBox { background: #FFFFFF; border-radius: 9px; }"));
+    box->setStyleSheet(QStringLiteral("#qrBox { %1 }").arg(Theme::fillStyle(Qt::white, 9)));
     auto *inBox = new QVBoxLayout(box);
     inBox->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     _ring = new ProgressRing(36);

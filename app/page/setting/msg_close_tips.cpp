@@ -55,10 +55,7 @@ MsgCloseTips::MsgCloseTips(const QString &text, std::optional<QMargins> padding,
     auto *row = new QHBoxLayout(_strip);
     row->setContentsMargins(42, 0, 16, 0);
     row->setSpacing(8);
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
-    row->addWidget(label);
+    row->addWidget(Theme::label(text, 13));
     _link = new QLabel(QStringLiteral("<a href=\"settings\" style=\"color: %1; text-decoration: underline;\">前往设置</a>")
                            .arg(Theme::accent().name()));
     _link->setFont(Theme::font(13));

@@ -41,9 +41,10 @@ public:
         _play->setCursor(Qt::PointingHandCursor);
         _play->setToolTip(QStringLiteral("播放"));
         _play->setText(QStringLiteral("\u25B6"));
-        _play->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 13px; color: #101012;"
-                                            " background: rgba(255,255,255,0.85); font-size: 10px; padding-left: 2px; }"
-                                            "QToolButton:hover { background: #FFFFFF; }"));
+        _play->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; %2 font-size: 10px; padding-left: 2px; }"
+                                            "QToolButton:hover { %3 }")
+                                 .arg(Theme::css(Theme::pageBackground()), Theme::fillStyle(Theme::whiteAt(0.85), 13),
+                                      Theme::fillStyle(Theme::text())));
         QObject::connect(_play, &QToolButton::clicked, _play, [onPlay = std::move(onPlay)] {
             if (onPlay)
                 onPlay();
@@ -127,7 +128,7 @@ MusicSetting::MusicSetting(SettingStateController *controller, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(Theme::transparentScrollStyle());
     auto *content = new QWidget;
     _listColumn = new QVBoxLayout(content);
     _listColumn->setContentsMargins(0, 0, 8, 0);

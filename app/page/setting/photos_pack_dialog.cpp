@@ -54,10 +54,10 @@ QWidget *packUnitBox(QLineEdit *box, const QString &before, const QString &after
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     if (!before.isEmpty())
-        row->addWidget(SettingForm::text(before));
+        row->addWidget(Theme::label(before, 14, Theme::whiteAt(0.85)));
     row->addWidget(box, 1);
     if (!after.isEmpty())
-        row->addWidget(SettingForm::text(after));
+        row->addWidget(Theme::label(after, 14, Theme::whiteAt(0.85)));
     return holder;
 }
 
@@ -88,7 +88,7 @@ PhotosPackDialog::PhotosPackDialog(const std::optional<PhotosPack> &pack, QWidge
     grid->setVerticalSpacing(14);
     int row = 0;
     const auto addRow = [&](const QString &label, QWidget *control) {
-        grid->addWidget(SettingForm::text(label), row, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(Theme::label(label, 14, Theme::whiteAt(0.85)), row, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(control, row++, 1);
     };
     _title = packBox(QStringLiteral("packTitleBox"), QStringLiteral("套餐名称，如：满5赠1"), 30);
@@ -201,11 +201,11 @@ void PhotosPackDialog::_showServices()
         auto *chip = new QWidget;
         chip->setObjectName(QStringLiteral("serviceChip"));
         chip->setAttribute(Qt::WA_StyledBackground);
-        chip->setStyleSheet(QStringLiteral("#serviceChip { background: rgba(255, 255, 255, 20); border-radius: 4px; }"));
+        chip->setStyleSheet(QStringLiteral("#serviceChip { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.08), 4)));
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 4, 4, 4);
         row->setSpacing(4);
-        row->addWidget(SettingForm::text(_services[i], 13));
+        row->addWidget(Theme::label(_services[i], 13, Theme::whiteAt(0.85)));
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("serviceRemove"));
         remove->setText(QStringLiteral("×"));
@@ -219,8 +219,10 @@ void PhotosPackDialog::_showServices()
     auto *add = new QPushButton(QStringLiteral("+添加"));
     add->setObjectName(QStringLiteral("serviceAdd"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(0, 230, 75, 30); padding: 4px 10px; }")
-                           .arg(Theme::accent().name()));
+    QColor tint = Theme::accent();
+    tint.setAlpha(30);
+    add->setStyleSheet(QStringLiteral("QPushButton { color: %1; %2 padding: 4px 10px; }")
+                           .arg(Theme::css(Theme::accent()), Theme::fillStyle(tint)));
     QPointer<PhotosPackDialog> self(this);
     connect(add, &QPushButton::clicked, this, [self] {
         openGift(self, [self](const QString &service) {

@@ -23,7 +23,7 @@ constexpr int kTagGap = 6;
 constexpr int kChipPadX = 10;
 constexpr int kChipPadY = 3;
 
-QColor green() { return QColor::fromRgba(0xFF00E64B); }
+QColor green() { return Theme::accent(); }
 QColor faded() { return QColor(255, 255, 255, 128); }
 
 QFont packFont(int px, QFont::Weight weight = QFont::Normal)

@@ -25,7 +25,8 @@ RemarkSetting::RemarkSetting(SettingStateController *controller, QWidget *parent
     _remark = new SettingSwitch;
     _remark->setObjectName(QStringLiteral("remarkSwitch"));
     column->addWidget(SettingForm::heading(QStringLiteral("选片备注"), {}, _remark));
-    _note = SettingForm::note(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"));
+    _note = Theme::label(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"), 12, Theme::whiteAt(0.45));
+    _note->setWordWrap(true);
     column->addWidget(_note);
     column->addSpacing(8);
     _tags = new SettingSwitch;
@@ -128,13 +129,15 @@ void RemarkSetting::_showTags()
         auto *chip = new QLabel(holder);
         QString text = tags[i].name.toHtmlEscaped();
         if (tags[i].count)
-            text += QStringLiteral("  %1<span style=\"color: rgba(255,255,255,0.45)\">张</span>").arg(*tags[i].count);
+            text += QStringLiteral("  %1<span style=\"color: %2\">张</span>")
+                        .arg(*tags[i].count)
+                        .arg(Theme::css(Theme::whiteAt(0.45)));
         chip->setText(text);
         chip->setTextFormat(Qt::RichText);
         chip->setFont(Theme::font(13));
-        chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(255, 255, 255, 18);"
-                                           " border-radius: 4px; padding: 6px 14px; }")
-                                .arg(locked ? QStringLiteral("rgba(255,255,255,0.45)") : QStringLiteral("white")));
+        chip->setStyleSheet(QStringLiteral("QLabel { color: %1; %2 padding: 6px 14px; }")
+                                .arg(Theme::css(locked ? Theme::whiteAt(0.45) : Theme::text()),
+                                     Theme::fillStyle(Theme::whiteAt(0.07), 4)));
         chip->adjustSize();
         chip->move(0, 6);
         auto *remove = new QToolButton(holder);
@@ -144,10 +147,11 @@ void RemarkSetting::_showTags()
         remove->setFixedSize(16, 16);
         remove->setCursor(Qt::PointingHandCursor);
         remove->setEnabled(!locked);
-        remove->setStyleSheet(QStringLiteral("QToolButton { color: white; background: #5A5A60; border: none;"
+        remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: #5A5A60; border: none;"
                                              " border-radius: 8px; padding: 0; }"
                                              "QToolButton:hover { background: #E5484D; }"
-                                             "QToolButton:disabled { color: rgba(255,255,255,0.3); background: #333337; }"));
+                                             "QToolButton:disabled { color: %2; background: #333337; }")
+                                  .arg(Theme::css(Theme::text()), Theme::css(Theme::disabledText())));
         remove->move(chip->width() - 10, 0);
         holder->setFixedSize(chip->width() + 6, chip->height() + 6);
         connect(remove, &QToolButton::clicked, this, [this, i] { removeTag(i); });
@@ -159,10 +163,12 @@ void RemarkSetting::_showTags()
     add->setCursor(Qt::PointingHandCursor);
     add->setFont(Theme::font(13));
     add->setEnabled(!locked);
+    QColor tint = Theme::accent();
+    tint.setAlpha(25);
     add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; padding: 6px 8px; margin-top: 6px; }"
-                                      "QPushButton:hover { background: rgba(0, 230, 75, 25); }"
-                                      "QPushButton:disabled { color: rgba(255,255,255,0.3); }")
-                           .arg(Theme::accent().name()));
+                                      "QPushButton:hover { %2 }"
+                                      "QPushButton:disabled { color: %3; }")
+                           .arg(Theme::css(Theme::accent()), Theme::fillStyle(tint), Theme::css(Theme::disabledText())));
     connect(add, &QPushButton::clicked, this, [this] { addTag(); });
     _flow->addWidget(add);
     _add = add;

@@ -68,7 +68,7 @@ protected:
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect()), 8, 8);
         p.setClipPath(clip);
-        p.fillRect(rect(), QColor(0x2A, 0x2A, 0x2E));
+        p.fillRect(rect(), Theme::surfaceRaised());
         if (!_cell.isNull()) {
             // Cropped to fill the square.
             const QSize scaled = _cell.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
@@ -160,9 +160,10 @@ QRadioButton *rightsRadio(const QString &text, const QString &name)
     radio->setObjectName(name);
     radio->setFont(Theme::font(13));
     radio->setCursor(Qt::PointingHandCursor);
-    radio->setStyleSheet(QStringLiteral("QRadioButton { color: rgba(255, 255, 255, 0.5); }"
-                                        "QRadioButton:checked { color: white; }"
-                                        "QRadioButton:disabled { color: rgba(255, 255, 255, 0.3); }"));
+    radio->setStyleSheet(QStringLiteral("QRadioButton { color: %1; } QRadioButton:checked { color: %2; }"
+                                        "QRadioButton:disabled { color: %3; }")
+                             .arg(Theme::css(Theme::faintText()), Theme::css(Theme::text()),
+                                  Theme::css(Theme::disabledText())));
     return radio;
 }
 
@@ -218,12 +219,14 @@ QWidget *RightsSetting::_buildPassword()
     random->setCursor(Qt::PointingHandCursor);
     random->setFont(Theme::font(13));
     random->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; padding: 0 8px; }"
-                                         "QPushButton:disabled { color: rgba(255, 255, 255, 0.3); }")
-                              .arg(Theme::accent().name()));
+                                         "QPushButton:disabled { color: %2; }")
+                              .arg(Theme::css(Theme::accent()), Theme::css(Theme::disabledText())));
     _pwdBox->addTrailing(random);
     _random = random;
     inner->addWidget(_pwdBox);
-    inner->addWidget(SettingForm::note(QStringLiteral("* 客户需要先输入密码才能选片")));
+    QLabel *passwordNote = Theme::label(QStringLiteral("* 客户需要先输入密码才能选片"), 12, Theme::whiteAt(0.45));
+    passwordNote->setWordWrap(true);
+    inner->addWidget(passwordNote);
     column->addWidget(_pwdBlock);
     connect(_pwdBox, &SettingBox::edited, this, [this](const QString &text) {
         if (_c)
@@ -280,7 +283,7 @@ QWidget *RightsSetting::_buildWatermark()
 
     auto *placement = new QHBoxLayout;
     placement->setSpacing(16);
-    placement->addWidget(SettingForm::text(QStringLiteral("分布"), 13));
+    placement->addWidget(Theme::label(QStringLiteral("分布"), 13, Theme::whiteAt(0.85)));
     _centred = rightsRadio(QStringLiteral("居中"), QStringLiteral("centredRadio"));
     _tiled = rightsRadio(QStringLiteral("平铺"), QStringLiteral("tiledRadio"));
     auto *group = new QButtonGroup(this);
@@ -293,7 +296,7 @@ QWidget *RightsSetting::_buildWatermark()
 
     auto *opacity = new QHBoxLayout;
     opacity->setSpacing(12);
-    opacity->addWidget(SettingForm::text(QStringLiteral("不透明度"), 13));
+    opacity->addWidget(Theme::label(QStringLiteral("不透明度"), 13, Theme::whiteAt(0.85)));
     _slider = new QSlider(Qt::Horizontal);
     _slider->setObjectName(QStringLiteral("opacitySlider"));
     _slider->setRange(0, 100);
@@ -314,7 +317,9 @@ QWidget *RightsSetting::_buildWatermark()
     _custom->setObjectName(QStringLiteral("customWatermarkButton"));
     _custom->setCursor(Qt::PointingHandCursor);
     custom->addWidget(_custom);
-    custom->addWidget(SettingForm::note(QStringLiteral("（支持PNG格式，大小不超过200K）")));
+    QLabel *customNote = Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12, Theme::whiteAt(0.45));
+    customNote->setWordWrap(true);
+    custom->addWidget(customNote);
     custom->addStretch(1);
     lines->addLayout(custom);
     lines->addStretch(1);
@@ -347,8 +352,8 @@ QWidget *RightsSetting::_buildCapture()
     column->addWidget(SettingForm::heading(QStringLiteral("截图/录屏保护"), {}, _capture));
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
-    QLabel *note = SettingForm::note(QStringLiteral("*开启后，客户违规截图/录屏来获取照片资源时会触发截图保护机制"));
-    note->setWordWrap(false);
+    QLabel *note = Theme::label(QStringLiteral("*开启后，客户违规截图/录屏来获取照片资源时会触发截图保护机制"), 12,
+                                Theme::whiteAt(0.45));
     row->addWidget(note);
     auto *details = new SettingLink(QStringLiteral("详细说明"), Theme::accent(), 12);
     details->setObjectName(QStringLiteral("captureDetails"));

@@ -43,11 +43,12 @@ SettingDialog::SettingDialog(QWidget *body, QWidget *parent, const Body *)
     QFont font = Theme::font(13);
     font.setFamilies({QStringLiteral("ostrand"), Theme::fontFamily()});
     _tabs->setFont(font);
-    _tabs->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { background: transparent; color: rgba(255, 255, 255, 128); border: none;"
-        " border-bottom: 2px solid transparent; padding: 8px 4px; margin: 0 14px; }"
-        "QTabBar::tab:selected { color: #FFFFFF; border-bottom: 2px solid #FFFFFF; }"
-        "QTabBar::tab:hover:!selected { color: rgba(255, 255, 255, 200); }"));
+    _tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; color: %1; border: none;"
+                                        " border-bottom: 2px solid transparent; padding: 8px 4px; margin: 0 14px; }"
+                                        "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }"
+                                        "QTabBar::tab:hover:!selected { color: %3; }")
+                             .arg(Theme::css(Theme::faintText()), Theme::css(Theme::text()),
+                                  Theme::css(Theme::whiteAt(0.78))));
     for (const QString &title : {QStringLiteral("预设设置"), QStringLiteral("上传设置"), QStringLiteral("消息设置"),
                                  QStringLiteral("检查更新")})
         _tabs->addTab(title);
@@ -59,7 +60,7 @@ SettingDialog::SettingDialog(QWidget *body, QWidget *parent, const Body *)
     auto *rule = new QWidget;
     rule->setFixedHeight(1);
     rule->setAttribute(Qt::WA_StyledBackground);
-    rule->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 20);"));
+    rule->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.08)));
     column->addWidget(rule);
 
     _views = new QStackedWidget;

@@ -31,12 +31,6 @@ namespace {
 
 constexpr int kSettingCheckBox = 14;
 
-QString settingRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
 } // namespace
 
 SettingSwitch::SettingSwitch(QWidget *parent)
@@ -68,7 +62,7 @@ void SettingSwitch::setOn(bool on)
     _styled = true;
     _toggle->setOn(on);
     _state->setText(on ? _onText : _offText);
-    _state->setStyleSheet(QStringLiteral("color: %1;").arg(settingRgba(Theme::text(), on ? 0.9 : 0.5)));
+    _state->setStyleSheet(Theme::textStyle(Theme::whiteAt(on ? 0.9 : 0.5)));
 }
 
 bool SettingSwitch::isOn() const
@@ -127,7 +121,7 @@ void SettingCheckBox::changeEvent(QEvent *event)
 void SettingCheckBox::_restyle()
 {
     const qreal alpha = !isEnabled() ? 0.3 : _checked ? 1.0 : 0.5;
-    _label->setStyleSheet(QStringLiteral("color: %1;").arg(settingRgba(Theme::text(), alpha)));
+    _label->setStyleSheet(Theme::textStyle(Theme::whiteAt(alpha)));
 }
 
 void SettingCheckBox::paintEvent(QPaintEvent *)
@@ -142,7 +136,7 @@ void SettingCheckBox::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(box, 3, 3);
-        QPen tick(QColor(0x10, 0x10, 0x12), 1.8);
+        QPen tick(Theme::pageBackground(), 1.8);
         tick.setCapStyle(Qt::RoundCap);
         p.setPen(tick);
         const QPointF a(box.left() + 3, box.center().y()), b(box.left() + 5.8, box.bottom() - 3.5),
@@ -171,14 +165,11 @@ SettingBox::SettingBox(const QString &placeholder, const QString &suffix, int ma
     _edit->setFont(Theme::font(14));
     _edit->setFrame(false);
     _edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0 10px;"
-                                        " color: white; } QLineEdit:disabled { color: %1; }")
-                             .arg(settingRgba(Theme::text(), 0.35)));
+                                        " color: %1; } QLineEdit:disabled { color: %2; }")
+                             .arg(Theme::css(Theme::text()), Theme::css(Theme::whiteAt(0.35))));
     row->addWidget(_edit, 1);
     if (!suffix.isEmpty()) {
-        auto *label = new QLabel(suffix, this);
-        label->setFont(Theme::font(13));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(settingRgba(Theme::text(), 0.6)));
-        row->addWidget(label);
+        row->addWidget(Theme::label(suffix, 13, Theme::whiteAt(0.6), false, this));
     }
     setFixedHeight(35);
     setFocusProxy(_edit);
@@ -187,7 +178,7 @@ SettingBox::SettingBox(const QString &placeholder, const QString &suffix, int ma
     setStyleSheet(QStringLiteral("QWidget[settingBox=\"true\"] { background: %1; border: 1px solid transparent;"
                                  " border-radius: 4px; }"
                                  "QWidget[settingBox=\"true\"][focused=\"true\"] { border: 1px solid %2; }")
-                      .arg(Theme::surfaceRaised().name(), Theme::accent().name()));
+                      .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::accent())));
     connect(_edit, &QLineEdit::textEdited, this, &SettingBox::edited);
 }
 
@@ -228,8 +219,7 @@ SettingLink::SettingLink(const QString &text, const QColor &colour, int pixelSiz
 {
     setText(QStringLiteral("<u>") + text.toHtmlEscaped() + QStringLiteral("</u>"));
     setTextFormat(Qt::RichText);
-    setFont(Theme::font(pixelSize));
-    setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    Theme::styleLabel(this, pixelSize, colour);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -253,10 +243,10 @@ QWidget *heading(const QString &title, const QString &tooltip, QWidget *trailing
     QFont font = Theme::font(15);
     font.setWeight(QFont::Medium);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    label->setStyleSheet(Theme::textStyle(Theme::text()));
     row->addWidget(label);
     if (!tooltip.isEmpty()) {
-        auto *mark = new IconFont(IconNames::icon_question, 14, QStringLiteral("#80FFFFFF"), box);
+        auto *mark = new IconFont(IconNames::icon_question, 14, Theme::faintText().name(QColor::HexArgb), box);
         mark->setObjectName(QStringLiteral("settingTip"));
         mark->setToolTip(tooltip);
         mark->setCursor(Qt::WhatsThisCursor);
@@ -278,29 +268,12 @@ QString tooltip(const QString &title, const QStringList &lines)
     return html;
 }
 
-QLabel *note(const QString &value, int pixelSize)
-{
-    auto *label = new QLabel(value);
-    label->setFont(Theme::font(pixelSize));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(settingRgba(Theme::text(), 0.45)));
-    return label;
-}
-
-QLabel *text(const QString &value, int pixelSize)
-{
-    auto *label = new QLabel(value);
-    label->setFont(Theme::font(pixelSize));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(settingRgba(Theme::text(), 0.85)));
-    return label;
-}
-
 QWidget *divider()
 {
     auto *line = new QWidget;
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider().name(QColor::HexArgb)));
+    line->setStyleSheet(Theme::fillStyle(Theme::divider()));
     return line;
 }
 
@@ -345,17 +318,16 @@ QStackedWidget *SettingForm::sectionStack(SettingStateController *controller, QL
 
 QPushButton *SettingForm::dialogFooter(QVBoxLayout *column, const QString &note, const QString &button)
 {
-    auto *text = new QLabel(note);
+    QLabel *text = Theme::label(note, 14, Theme::faintText());
     text->setObjectName(QStringLiteral("settingFooterNote"));
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.5);"));
     column->addWidget(text);
     column->addSpacing(10);
     auto *save = new QPushButton(button);
     save->setFixedSize(200, 38);
     save->setCursor(Qt::PointingHandCursor);
-    save->setStyleSheet(QStringLiteral("QPushButton { color: #101012; background: %1; border: none; border-radius: 4px; }")
-                            .arg(Theme::accent().name()));
+    save->setStyleSheet(QStringLiteral("QPushButton { color: %1; %2 border: none; }")
+                            .arg(Theme::css(Theme::pageBackground()), Theme::fillStyle(Theme::accent(), 4)));
     column->addWidget(save, 0, Qt::AlignHCenter);
     return save;
 }

@@ -119,10 +119,6 @@ namespace SettingForm {
 QWidget *heading(const QString &title, const QString &tooltip = {}, QWidget *trailing = nullptr);
 // A tooltip of a bold first line over its other lines.
 QString tooltip(const QString &title, const QStringList &lines);
-// Small grey text, wrapped.
-QLabel *note(const QString &text, int pixelSize = 12);
-// Body text in the given colour (white when invalid).
-QLabel *text(const QString &text, int pixelSize = 14);
 // A thin horizontal rule.
 QWidget *divider();
 // A box holding a column without margins; the column is put in `column`.

@@ -61,9 +61,9 @@ public:
         _more->setFixedSize(22, 22);
         _more->setText(QStringLiteral("\u22EF"));
         _more->setCursor(Qt::PointingHandCursor);
-        _more->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; color: white;"
-                                            " background: rgba(255,255,255,0.12); }"
-                                            "QToolButton:hover { background: rgba(255,255,255,0.22); }"));
+        _more->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; %2 } QToolButton:hover { %3 }")
+                                 .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.12), 4),
+                                      Theme::fillStyle(Theme::whiteAt(0.22))));
         _more->setVisible(false);
         QObject::connect(_more, &QToolButton::clicked, _more, [this] {
             if (_onMenu)
@@ -80,10 +80,9 @@ public:
             text->setTextFormat(Qt::RichText);
             text->setFont(Theme::font(13));
             const bool highlighted = label == QStringLiteral("免费可选张数：");
-            text->setText(QStringLiteral("<span style=\"color:rgba(255,255,255,0.6)\">%1</span>"
-                                         "<span style=\"color:%2\">%3</span>")
-                              .arg(label.toHtmlEscaped(), highlighted ? accent : QStringLiteral("#FFFFFF"),
-                                   value.toHtmlEscaped()));
+            text->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span>")
+                              .arg(Theme::css(Theme::whiteAt(0.6)), label.toHtmlEscaped(),
+                                   highlighted ? accent : Theme::text().name(), value.toHtmlEscaped()));
             column->addWidget(text);
         }
     }
@@ -142,7 +141,7 @@ protected:
         p.rotate(45);
         const QRectF band(-50, -11, 100, 22);
         p.fillRect(band, Theme::accent());
-        p.setPen(QColor(0xFF101012));
+        p.setPen(Theme::pageBackground());
         p.setFont(Theme::font(12));
         p.drawText(band, Qt::AlignCenter, QStringLiteral("默认"));
     }
@@ -210,14 +209,13 @@ SettingListDialog::SettingListDialog(QWidget *parent) : QWidget(parent)
     _newButton = new QPushButton(QStringLiteral("+ 新建预设"));
     _newButton->setCursor(Qt::PointingHandCursor);
     _newButton->setFixedHeight(30);
-    _newButton->setStyleSheet(QStringLiteral("QPushButton { color: #101012; background: %1; border: none;"
-                                             " border-radius: 4px; padding: 0 14px; }")
-                                  .arg(Theme::accent().name()));
+    _newButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; %2 border: none; padding: 0 14px; }")
+                                  .arg(Theme::css(Theme::pageBackground()), Theme::fillStyle(Theme::accent(), 4)));
     connect(_newButton, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
     row->addWidget(_newButton);
     _closeButton = new QPushButton;
     _closeButton->setObjectName(QStringLiteral("settingListClose"));
-    _closeButton->setIcon(IconFont::icon(IconNames::guanbi, 12, QStringLiteral("#FFFFFF")));
+    _closeButton->setIcon(IconFont::icon(IconNames::guanbi, 12, Theme::text().name()));
     _closeButton->setFixedSize(30, 30);
     _closeButton->setFlat(true);
     _closeButton->setCursor(Qt::PointingHandCursor);
@@ -239,7 +237,7 @@ SettingListDialog::SettingListDialog(QWidget *parent) : QWidget(parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(Theme::transparentScrollStyle());
     _grid = new QWidget;
     auto *gridRow = new QHBoxLayout(_grid);
     gridRow->setContentsMargins(kListGap, 0, kListGap, kListGap);

@@ -82,15 +82,17 @@ SettingPane::SettingPane(qint64 projectId, int tab, Lease<ProjectSettingControll
     _save->setFixedHeight(38);
     _save->setCursor(Qt::PointingHandCursor);
     footerColumn->addWidget(_save);
-    footerColumn->addWidget(
-        SettingForm::note(QStringLiteral("*当前设置仅对本项目生效，客户提交选片后无法更改（除交付设置外）"), 11));
+    QLabel *footerNote = Theme::label(QStringLiteral("*当前设置仅对本项目生效，客户提交选片后无法更改（除交付设置外）"), 11,
+                                      Theme::whiteAt(0.45));
+    footerNote->setWordWrap(true);
+    footerColumn->addWidget(footerNote);
     column->addWidget(footer, 0, Qt::AlignLeft);
     row->addWidget(main, 1);
 
     auto *drawer = new QWidget;
     drawer->setObjectName(QStringLiteral("settingDrawer"));
     drawer->setAttribute(Qt::WA_StyledBackground);
-    drawer->setStyleSheet(QStringLiteral("#settingDrawer { background: %1; }").arg(Theme::paneBackground().name()));
+    drawer->setStyleSheet(QStringLiteral("#settingDrawer { %1 }").arg(Theme::fillStyle(Theme::paneBackground())));
     drawer->setFixedWidth(kDrawerWidth);
     auto *drawerColumn = new QVBoxLayout(drawer);
     drawerColumn->setContentsMargins(16, 16, 16, 16);

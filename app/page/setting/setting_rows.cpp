@@ -23,7 +23,7 @@ QVBoxLayout *SettingRows::scrollingColumn(QWidget *host)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(Theme::transparentScrollStyle());
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 16);
@@ -39,10 +39,8 @@ QWidget *SettingRows::row(const QString &label, QWidget *field, int indent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(indent, 0, 0, 0);
     layout->setSpacing(0);
-    auto *text = new QLabel(label);
+    QLabel *text = Theme::label(label, 14, Theme::whiteAt(0.8));
     text->setFixedWidth(kLabelWidth);
-    text->setFont(Theme::font(14));
-    text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.8);"));
     layout->addWidget(text, 0, Qt::AlignLeft);
     field->setFixedWidth(kFieldWidth);
     layout->addWidget(field);
@@ -71,9 +69,7 @@ SettingBox *SettingRows::moneyBox(const QString &placeholder)
 {
     auto *box = new SettingBox(placeholder, {}, 5);
     TypingLimit::apply(box->edit(), TypingLimit::amount(), 5);
-    auto *yuan = new QLabel(QStringLiteral("￥"), box);
-    yuan->setFont(Theme::font(13));
-    yuan->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.6); background: transparent;"));
+    QLabel *yuan = Theme::label(QStringLiteral("￥"), 13, Theme::whiteAt(0.6), false, box);
     auto *row = static_cast<QHBoxLayout *>(box->layout());
     row->setContentsMargins(10, 0, row->contentsMargins().right(), 0);
     row->insertWidget(0, yuan);

@@ -21,18 +21,6 @@
 
 namespace vantrel {
 
-namespace {
-
-QLabel *tagInputLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
-    return label;
-}
-
-} // namespace
-
 TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onConfirm(std::move(onConfirm))
 {
     setObjectName(QStringLiteral("tagInput"));
@@ -43,15 +31,13 @@ TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onC
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(14);
-    auto *star = new QLabel(QStringLiteral("*"));
-    star->setFont(Theme::font(14));
-    star->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error().name()));
+    QLabel *star = Theme::label(QStringLiteral("*"), 14, Theme::error());
     auto *nameLabel = new QWidget;
     auto *nameRow = new QHBoxLayout(nameLabel);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(2);
     nameRow->addWidget(star);
-    nameRow->addWidget(tagInputLabel(QStringLiteral("标签名称：")));
+    nameRow->addWidget(Theme::label(QStringLiteral("标签名称：")));
     grid->addWidget(nameLabel, 0, 0, Qt::AlignRight);
     _name = new QLineEdit;
     _name->setObjectName(QStringLiteral("tagNameBox"));
@@ -61,7 +47,7 @@ TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onC
     _name->setFixedHeight(35);
     _name->setStyleSheet(TextEntryPanel::boxStyle());
     grid->addWidget(_name, 0, 1);
-    grid->addWidget(tagInputLabel(QStringLiteral("必选数量：")), 1, 0, Qt::AlignRight);
+    grid->addWidget(Theme::label(QStringLiteral("必选数量：")), 1, 0, Qt::AlignRight);
     _count = new SettingBox(QStringLiteral("不填数量表示不限制"), QStringLiteral("张"), kCountMaxLength);
     _count->edit()->setObjectName(QStringLiteral("tagCountBox"));
     _count->edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")),
@@ -70,11 +56,9 @@ TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onC
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
-    _hint = new QLabel;
+    _hint = Theme::label(QString(), 12, Theme::secondaryText());
     _hint->setObjectName(QStringLiteral("tagCountHint"));
-    _hint->setFont(Theme::font(12));
     _hint->setTextFormat(Qt::RichText);
-    _hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
     column->addWidget(_hint);
     column->addStretch(1);
 

@@ -11,18 +11,6 @@
 
 namespace vantrel {
 
-namespace {
-
-QLabel *settingText(const QString &value, int size, const QColor &colour)
-{
-    auto *label = new QLabel(value);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
-} // namespace
-
 UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -30,19 +18,19 @@ UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
     column->setSpacing(16);
     _row = new QHBoxLayout;
     _row->setSpacing(16);
-    _row->addWidget(settingText(QStringLiteral("同时上传任务数"), 14, Theme::text()));
+    _row->addWidget(Theme::label(QStringLiteral("同时上传任务数"), 14, Theme::text()));
     // The drop-down sits in a framed field, like an input.
     auto *field = new QWidget;
     field->setObjectName(QStringLiteral("numberField"));
     field->setAttribute(Qt::WA_StyledBackground);
-    field->setStyleSheet(QStringLiteral("#numberField { border: 1px solid rgba(255, 255, 255, 40);"
-                                        " border-radius: 4px; background: rgba(255, 255, 255, 8); }"));
+    field->setStyleSheet(QStringLiteral("#numberField { border: 1px solid %1; %2 }")
+                             .arg(Theme::css(Theme::whiteAt(0.16)), Theme::fillStyle(Theme::whiteAt(0.03), 4)));
     _field = new QHBoxLayout(field);
     _field->setContentsMargins(12, 6, 10, 6);
     _row->addWidget(field);
     _row->addStretch(1);
     column->addLayout(_row);
-    column->addWidget(settingText(QStringLiteral("同时上传任务数越大，对电脑的性能要求越高"), 12, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("同时上传任务数越大，对电脑的性能要求越高"), 12, Theme::secondaryText()));
     column->addStretch(1);
     _redraw();
 }
@@ -90,7 +78,7 @@ void UploadSetting::_redraw()
         item.selected = n == _current;
         items.append(item);
     }
-    auto *title = settingText(QString::number(_current), 14, Theme::text());
+    auto *title = Theme::label(QString::number(_current), 14, Theme::text());
     title->setMinimumWidth(60);
     auto *chooser = new MyDropDownButton(title, items);
     if (_chooser) {

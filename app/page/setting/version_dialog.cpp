@@ -29,21 +29,21 @@ CommonDialogOptions versionDialogOptions()
     options.maxWidth = kWidth;
     options.maxHeight = 600;
     options.title = QStringLiteral("更新版本");
-    options.titleBarColor = QColor::fromRgba(0xFF232326);
+    options.titleBarColor = Theme::sidePanel();
     options.backgroundColor = QColor::fromRgba(0xFF272729);
     return options;
 }
 
 QLabel *centredLabel(int size, const QColor &colour, bool bold = false, const QString &text = {})
 {
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    if (bold)
+    QLabel *label = Theme::label(text, size, colour);
+    if (bold) {
+        QFont font = label->font();
         font.setWeight(QFont::DemiBold);
-    label->setFont(font);
+        label->setFont(font);
+    }
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     return label;
 }
 

@@ -18,10 +18,8 @@ VersionSetting::VersionSetting(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(40, 40, 40, 40);
     column->setSpacing(0);
     column->addStretch(1);
-    _running = new QLabel;
-    _running->setFont(Theme::font(14));
+    _running = Theme::label(QString());
     _running->setAlignment(Qt::AlignCenter);
-    _running->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
     column->addWidget(_running);
     column->addSpacing(20);
 
@@ -33,7 +31,7 @@ VersionSetting::VersionSetting(QWidget *parent) : QWidget(parent)
     _dot->move(_check->width() - 14, 6);
     _dot->setAttribute(Qt::WA_StyledBackground);
     _dot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(Theme::error().name()));
+    _dot->setStyleSheet(Theme::fillStyle(Theme::error(), 4));
     column->addWidget(_check, 0, Qt::AlignHCenter);
     column->addStretch(2);
 
