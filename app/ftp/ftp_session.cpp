@@ -9,8 +9,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QStringDecoder>
-#include <QNetworkProxy>
-#include <QTcpServer>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -24,6 +23,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -155,13 +155,17 @@ QString ftpPartName(const QString &fileName, quint64 random)
 struct FtpStoreWriter
 {
     enum class Outcome {
-        Running, Stored, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced,
-        Cancelled,
+        Running, Stored, Refused, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone,
+        NotReplaced, Cancelled,
         LostAfterReply // the rename failed after "226" had gone out; the file keeps its hidden name
     };
 
+    explicit FtpStoreWriter(VirtualFileOperations files) : files(std::move(files)) {}
+
+    VirtualFileOperations files; // the session's tree, as the upload began
     QString argument; // the client's path, for the replies
-    QString part;     // the temporary file beside the target
+    QString refusal;  // the reply to a path that may not be stored
+    QString part;     // the temporary file beside the target (set by the writer)
     QString target;
     int socket = -1;  // the data connection, non-blocking; -1 when the upload had ended already
     int control = -1; // the control connection, for the client's fate
@@ -172,6 +176,7 @@ struct FtpStoreWriter
     std::atomic<Outcome> outcome{Outcome::Running};
     std::atomic<bool> started{false};
     std::atomic<bool> cancelled{false};
+    QSemaphore handedOver; // released once the session has set the connections (or called the upload off)
     QSemaphore finished; // released as the writer's last act
     int error = 0;       // errno of a failed write
     bool created = false; // the temporary file exists
@@ -212,7 +217,12 @@ struct FtpStoreWriter
     Outcome run()
     {
         int file = -1;
-        const Outcome outcome = receive(file);
+        // The file is found and created while the session hands over the
+        // connections.
+        Outcome outcome = create(file);
+        handedOver.acquire();
+        if (outcome == Outcome::Running)
+            outcome = cancelled ? Outcome::Cancelled : receive(file);
         for (int *fd : {&file, &socket, &control})
             if (*fd >= 0)
                 ::close(std::exchange(*fd, -1));
@@ -410,15 +420,50 @@ private:
         }
     }
 
-    Outcome receive(int &file)
+    // Where the upload goes: the target, and the hidden name beside it it is
+    // received under, renamed onto the target only once complete.
+    Outcome place()
     {
-        const QFileInfo info(target);
-        if (!QDir().mkpath(info.absolutePath()))
-            return Outcome::NoFolder;
-        file = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const VirtualFileOperations::Resolved r = files.resolvePath(argument);
+        if (!r.error.isEmpty()) {
+            refusal = QStringLiteral("550 Error creating file or directory: ") + r.error;
+            return Outcome::Refused;
+        }
+        const QFileInfo info(r.local);
+        if (r.isRoot || r.local == r.mappedFolder || info.isDir()) {
+            refusal = QStringLiteral("550 Error creating file or directory: Is a directory: ") + argument;
+            return Outcome::Refused;
+        }
+        if (!ftpNamesFit(r.mappedFolder, r.local))
+            return Outcome::NameTooLong;
+        target = r.local;
+        part = info.absolutePath() + QLatin1Char('/')
+               + ftpPartName(info.fileName(), QRandomGenerator::global()->generate64());
+        return Outcome::Running;
+    }
+
+    // The temporary file, created: Running, or why not.
+    Outcome create(int &file)
+    {
+        if (const Outcome placed = place(); placed != Outcome::Running)
+            return placed;
+        // Folders on the way are made when the file cannot be created
+        // without them.
+        const QByteArray partName = QFile::encodeName(part);
+        file = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+                return Outcome::NoFolder;
+            file = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        }
         if (file < 0)
             return errno == ENAMETOOLONG ? Outcome::NameTooLong : Outcome::NotOpened;
         created = true;
+        return Outcome::Running;
+    }
+
+    Outcome receive(int &file)
+    {
         if (!writeAll(file, head.constData(), head.size()))
             return Outcome::WriteFailed;
         head = QByteArray();
@@ -560,9 +605,20 @@ void FtpSession::sendResponse(const QString &reply)
     std::unique_lock<std::mutex> lock;
     if (_store)
         lock = std::unique_lock(_store->replies);
-    _controlSocket->write(reply.toUtf8() + "\r\n");
-    if (!_holdReplies)
-        _controlSocket->flush();
+    const QByteArray line = reply.toUtf8() + "\r\n";
+    qsizetype sent = 0;
+    // Straight to the connection while nothing waits in the socket's
+    // buffer; what it cannot take yet goes through the buffer.
+    if (!_holdReplies && _controlSocket->bytesToWrite() == 0) {
+        const auto n = ::send(int(_controlSocket->socketDescriptor()), line.constData(), size_t(line.size()),
+                              MSG_DONTWAIT | MSG_NOSIGNAL);
+        sent = qMax<qsizetype>(n, 0);
+    }
+    if (sent < line.size()) {
+        _controlSocket->write(line.constData() + sent, line.size() - sent);
+        if (!_holdReplies)
+            _controlSocket->flush();
+    }
     if (_store)
         _store->sessionReplyWaiting = _store->sessionReplyWaiting || _controlSocket->bytesToWrite() > 0;
 }
@@ -575,6 +631,8 @@ bool FtpSession::_awaitingClient() const
 bool FtpSession::_transferRunning() const { return _transferInProgress && !_awaitingClient(); }
 
 void FtpSession::_touch() { _idleTimer->start(); }
+
+bool FtpSession::_hasDataConnection() const { return _dataSocket || _dataFd >= 0; }
 
 void FtpSession::_onReadyRead()
 {
@@ -678,15 +736,16 @@ void FtpSession::handleQuit()
 void FtpSession::_closeListener()
 {
     _passiveWait->stop();
-    if (_passiveListener) {
-        _passiveListener->close();
-        _passiveListener->deleteLater();
-    }
-    _passiveListener = nullptr;
+    delete std::exchange(_passiveNotifier, nullptr);
+    if (_passiveFd >= 0)
+        ::close(std::exchange(_passiveFd, -1));
+    _passivePort = 0;
 }
 
 void FtpSession::_closeDataSocket(bool graceful)
 {
+    if (_dataFd >= 0)
+        ::close(std::exchange(_dataFd, -1));
     QTcpSocket *socket = _dataSocket;
     _dataSocket = nullptr;
     if (!socket)
@@ -709,35 +768,51 @@ bool FtpSession::_openListener()
         return false;
     _closeListener();
     _closeDataSocket(false);
-    auto *listener = new QTcpServer(this);
-    // A data connection comes straight from the camera: no proxy to look up.
-    listener->setProxy(QNetworkProxy::NoProxy);
-    if (!listener->listen(QHostAddress::AnyIPv4, 0)) {
-        _server->_logger.generalLog(QStringLiteral("Error entering passive mode: ") + listener->errorString());
-        delete listener;
+    // Any IPv4 address, a port of the system's choice; a data connection
+    // comes straight from the camera, through no proxy.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, 8) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        _server->_logger.generalLog(QStringLiteral("Error entering passive mode: ")
+                                    + QString::fromLocal8Bit(std::strerror(errno)));
+        if (listener >= 0)
+            ::close(listener);
         return false;
     }
-    _passiveListener = listener;
-    connect(listener, &QTcpServer::newConnection, this, &FtpSession::_acceptData);
+    _passiveFd = listener;
+    _passivePort = ntohs(address.sin_port);
+    _passiveNotifier = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
+    connect(_passiveNotifier, &QSocketNotifier::activated, this, &FtpSession::_acceptData);
     _passiveWait->start();
     return true;
 }
 
 void FtpSession::_acceptData()
 {
-    QTcpServer *listener = _passiveListener;
-    while (listener && listener->hasPendingConnections()) {
-        QTcpSocket *socket = listener->nextPendingConnection();
-        socket->setParent(this);
-        if (_dataSocket || FtpServer::addressText(socket->peerAddress()) != _remoteAddress) {
+    while (_passiveFd >= 0) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int socket =
+            ::accept4(_passiveFd, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none waiting (or one the system gave up on: the wait goes on)
+        }
+        QHostAddress from;
+        from.setAddress(reinterpret_cast<const sockaddr *>(&peer));
+        if (_hasDataConnection() || FtpServer::addressText(from) != _remoteAddress) {
             _server->_logger.generalLog(QStringLiteral("Data connection from another address dropped"));
-            socket->abort();
-            socket->deleteLater();
+            ::close(socket);
             continue;
         }
-        _dataSocket = socket;
+        _dataFd = socket;
         _closeListener(); // one connection per PASV
-        listener = nullptr;
         if (auto transfer = std::exchange(_waitingTransfer, {}))
             transfer();
     }
@@ -761,7 +836,7 @@ void FtpSession::enterPassiveMode()
     const quint32 v4 = _controlSocket->localAddress().toIPv4Address(&isV4);
     QString address = isV4 ? QHostAddress(v4).toString() : QStringLiteral("0.0.0.0");
     address.replace(QLatin1Char('.'), QLatin1Char(','));
-    const quint16 port = _passiveListener->serverPort();
+    const quint16 port = _passivePort;
     sendResponse(QStringLiteral("227 Entering Passive Mode (%1,%2,%3)").arg(address).arg(port / 256).arg(port % 256));
 }
 
@@ -771,7 +846,7 @@ void FtpSession::enterExtendedPassiveMode()
         sendResponse(QStringLiteral("425 Can't enter extended passive mode"));
         return;
     }
-    sendResponse(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(_passiveListener->serverPort()));
+    sendResponse(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(_passivePort));
 }
 
 void FtpSession::enterActiveMode(const QString &argument)
@@ -817,27 +892,38 @@ void FtpSession::enterActiveMode(const QString &argument)
     socket->connectToHost(QHostAddress(host), quint16(port));
 }
 
-void FtpSession::_withDataConnection(std::function<void()> transfer)
+void FtpSession::_withDataConnection(std::function<void()> transfer, bool upload)
 {
     if (_transferInProgress || _waitingTransfer) {
         sendResponse(QStringLiteral("425 Can't open data connection"));
         return;
     }
-    auto start = [this, transfer = std::move(transfer)] {
-        if (!_dataSocket) {
+    auto start = [this, upload, transfer = std::move(transfer)] {
+        if (!upload && _dataFd >= 0) {
+            auto *socket = new QTcpSocket(this);
+            if (socket->setSocketDescriptor(qintptr(_dataFd)))
+                _dataSocket = socket;
+            else
+                delete socket;
+            if (_dataSocket)
+                _dataFd = -1;
+        }
+        if (upload ? !_hasDataConnection() : !_dataSocket) {
+            _closeDataSocket(false);
             sendResponse(QStringLiteral("425 Can't open data connection"));
             return;
         }
-        // The "150" goes out once the transfer is under way (see storeFile)
-        // or after it, on the next send.
+        // The "150" goes out after the transfer began (an upload sends its
+        // own once its writer has started).
         _holdReplies = true;
-        sendResponse(QStringLiteral("150 Opening data connection"));
+        if (!upload)
+            sendResponse(QStringLiteral("150 Opening data connection"));
         _holdReplies = false;
         transfer();
         if (!_closed)
             _controlSocket->flush();
     };
-    if (_passiveListener && !_dataSocket) {
+    if (_passiveFd >= 0 && !_hasDataConnection()) {
         _waitingTransfer = std::move(start);
         return;
     }
@@ -946,69 +1032,66 @@ void FtpSession::_sendNextChunk()
 void FtpSession::storeFile(const QString &argument)
 {
     _withDataConnection([this, argument] {
-        const auto fail = [this](const QString &why) {
-            sendResponse(QStringLiteral("550 Error creating file or directory: ") + why);
-            _endTransfer();
-            _closeDataSocket(false);
-        };
-        const VirtualFileOperations::Resolved r = _files.resolvePath(argument);
-        if (!r.error.isEmpty())
-            return fail(r.error);
         _beginTransfer();
-        const QFileInfo target(r.local);
-        if (r.isRoot || r.local == r.mappedFolder || target.isDir())
-            return fail(QStringLiteral("Is a directory: ") + argument);
-        if (!ftpNamesFit(r.mappedFolder, r.local)) {
-            sendResponse(ftpNameTooLong(argument));
-            _endTransfer();
-            _closeDataSocket(false);
-            return;
-        }
-        // Received under a hidden name beside the target, renamed onto it
-        // only once complete.
-        auto job = std::make_shared<FtpStoreWriter>();
+        // The writer resolves the path and checks it, with the current
+        // directory of now, on its own thread like the rest of the upload,
+        // and creates the file while the connections are handed over.
+        auto job = std::make_shared<FtpStoreWriter>(_files);
         job->argument = argument;
-        job->target = r.local;
-        job->part = target.absolutePath() + QLatin1Char('/')
-                    + ftpPartName(target.fileName(), QRandomGenerator::global()->generate64());
         job->timeoutMs = _server->limits().dataTimeoutMs;
         job->graceMs = _server->limits().storeGraceMs;
         job->wake = ::eventfd(0, EFD_CLOEXEC);
+        std::unique_lock replies(job->replies, std::defer_lock);
+        if (job->wake >= 0) {
+            // The receiver outlives every writer (its pool waits for them),
+            // so the writer reports to it; the session may be gone by then.
+            job->started = true;
+            // The lock holds the writer's "226" until the "150" is out.
+            replies.lock();
+            _server->_writers.start([job, server = _server, session = QPointer<FtpSession>(this)] {
+                job->outcome = job->run();
+                if (job->outcome != FtpStoreWriter::Outcome::Cancelled)
+                    QMetaObject::invokeMethod(
+                        server, [job, session] { if (session) session->_storeWritten(job.get()); },
+                        Qt::QueuedConnection);
+                job->finished.release();
+            });
+        }
+        sendResponse(QStringLiteral("150 Opening data connection"));
         job->control = ::fcntl(int(_controlSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-        job->head = _dataSocket->readAll();
-        const bool open = _dataSocket->state() == QAbstractSocket::ConnectedState;
-        if (open)
-            job->socket = ::fcntl(int(_dataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        bool open = true;
+        if (_dataFd >= 0) {
+            // A passive connection goes to the writer as it is.
+            job->socket = std::exchange(_dataFd, -1);
+        } else {
+            job->head = _dataSocket->readAll();
+            open = _dataSocket->state() == QAbstractSocket::ConnectedState;
+            if (open)
+                job->socket = ::fcntl(int(_dataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        }
         const int why = errno;
         // The duplicate keeps the data connection; the socket lets go of its own.
         _closeDataSocket(false);
         _dataTimer->stop(); // the writer times out an upload without data
         _store = job;
         if (job->wake < 0 || job->control < 0 || (open && job->socket < 0)) {
-            for (int fd : {job->socket, job->control})
-                if (fd >= 0)
-                    ::close(fd);
+            job->cancelled = true;
+            job->handedOver.release();
+            if (replies.owns_lock())
+                replies.unlock();
+            if (!job->started)
+                for (int fd : {job->socket, job->control})
+                    if (fd >= 0)
+                        ::close(fd);
             _server->_logger.generalLog(QStringLiteral("Error receiving file: ") + QString::fromLocal8Bit(std::strerror(why)));
             sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
             _abortStore();
             return;
         }
-        // The receiver outlives every writer (its pool waits for them), so
-        // the writer reports to it; the session may be gone by then.
-        job->started = true;
-        // The writer starts while the "150" is still on its way out: it
-        // sends no "226" before the lock lets it, after the "150".
-        std::unique_lock replies(job->replies);
-        _server->_writers.start([job, server = _server, session = QPointer<FtpSession>(this)] {
-            job->outcome = job->run();
-            if (job->outcome != FtpStoreWriter::Outcome::Cancelled)
-                QMetaObject::invokeMethod(
-                    server, [job, session] { if (session) session->_storeWritten(job.get()); }, Qt::QueuedConnection);
-            job->finished.release();
-        });
+        job->handedOver.release();
         _controlSocket->flush();
         job->sessionReplyWaiting = _controlSocket->bytesToWrite() > 0;
-    });
+    }, true);
 }
 
 void FtpSession::_storeWritten(FtpStoreWriter *job)
@@ -1037,6 +1120,9 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
         _server->_logger.generalLog(QStringLiteral("Error storing received file ") + stored + QStringLiteral(" (kept as ")
                                     + part + QStringLiteral("): ")
                                     + QString::fromLocal8Bit(std::strerror(error)));
+        break;
+    case Outcome::Refused:
+        sendResponse(job->refusal);
         break;
     case Outcome::NoFolder:
         sendResponse(QStringLiteral("550 Error creating file or directory: Directory could not be created: ") + argument);

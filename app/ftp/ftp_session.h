@@ -11,7 +11,7 @@
 #include <memory>
 
 class QFile;
-class QTcpServer;
+class QSocketNotifier;
 class QTcpSocket;
 class QTimer;
 
@@ -69,7 +69,11 @@ private:
     void _acceptData();
     void _passiveWaitOver();
     // Runs the transfer once the data connection is there, or answers 425.
-    void _withDataConnection(std::function<void()> transfer);
+    // An upload hands the connection to its writer as it is (a passive one
+    // in `_dataFd`) and sends its own "150"; the other transfers find the
+    // connection in `_dataSocket`.
+    void _withDataConnection(std::function<void()> transfer, bool upload = false);
+    bool _hasDataConnection() const;
     void _closeDataSocket(bool graceful);
     void _closeListener();
     void _beginTransfer();
@@ -91,8 +95,13 @@ private:
     QTcpSocket *_controlSocket;
     FTPCommandHandler _commandHandler;
     VirtualFileOperations _files;
-    QPointer<QTcpServer> _passiveListener;
+    // The passive listener: a plain socket watched by the loop (a listener
+    // of Qt's costs more than the rest of a small upload's commands).
+    int _passiveFd = -1;
+    quint16 _passivePort = 0;
+    QSocketNotifier *_passiveNotifier = nullptr;
     QPointer<QTcpSocket> _dataSocket;
+    int _dataFd = -1; // an accepted passive connection no transfer has taken yet
     QTimer *_passiveWait = nullptr;
     QTimer *_loginTimer = nullptr;
     QTimer *_idleTimer = nullptr;
