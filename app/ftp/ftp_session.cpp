@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -547,12 +548,79 @@ private:
     }
 };
 
+// The thread that wrote a session's last upload stays a moment for the
+// next one: a camera sending a burst has its next STOR in well under a
+// millisecond, and a thread that is already running takes it at once,
+// where waking a sleeping one costs more than the rest of a small file's
+// commands. It looks for the next upload for a short while, then sleeps on
+// the seat for a little longer, then goes back to the pool.
+struct FtpWriterSeat
+{
+    enum State { Empty, Waiting, Taken, Closed };
+    static constexpr auto spin = std::chrono::microseconds(250);
+    static constexpr int sleepMs = 50;
+
+    std::atomic<int> state{Empty};
+    std::shared_ptr<FtpStoreWriter> job; // set before Taken, taken after it
+    QSemaphore taken;                    // one for every Taken, and for a close of a waiting seat
+
+    // The session: gives the upload to the waiting thread; false when none waits.
+    bool offer(const std::shared_ptr<FtpStoreWriter> &next)
+    {
+        job = next;
+        int expected = Waiting;
+        if (state.compare_exchange_strong(expected, Taken)) {
+            taken.release();
+            return true;
+        }
+        job.reset();
+        return false;
+    }
+
+    // The writer's thread, after an upload: the next one, or none within the wait.
+    std::shared_ptr<FtpStoreWriter> next()
+    {
+        int expected = Empty;
+        if (!state.compare_exchange_strong(expected, Waiting))
+            return {};
+        const auto until = std::chrono::steady_clock::now() + spin;
+        while (state.load() == Waiting && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        bool permit = false;
+        if (state.load() == Waiting)
+            permit = taken.tryAcquire(1, sleepMs);
+        expected = Waiting;
+        if (state.compare_exchange_strong(expected, Empty))
+            return {}; // nothing came
+        // Whoever moved the seat on releases its permit right after.
+        if (!permit)
+            taken.acquire();
+        if (expected != Taken)
+            return {}; // closed
+        std::shared_ptr<FtpStoreWriter> next = std::move(job);
+        state.store(Empty);
+        return next;
+    }
+
+    // The session ends: a waiting thread goes at once (one that was just
+    // given an upload runs it first).
+    void close()
+    {
+        int s = state.load();
+        while (s != Closed && s != Taken && !state.compare_exchange_weak(s, Closed)) {
+        }
+        if (s == Waiting)
+            taken.release();
+    }
+};
+
 FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
     : QObject(server),
       _server(server),
       _controlSocket(controlSocket),
       _commandHandler(&server->_logger),
-      _files(server->_allowedDirectories)
+      _files(server->_allowedDirectories),
+      _seat(std::make_shared<FtpWriterSeat>())
 {
     _controlSocket->setParent(this);
     // Each reply goes out at once: held back until the client acknowledged
@@ -592,7 +660,11 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
         QTimer::singleShot(0, this, &FtpSession::_onReadyRead);
 }
 
-FtpSession::~FtpSession() { _abortStore(); }
+FtpSession::~FtpSession()
+{
+    _abortStore();
+    _seat->close();
+}
 
 void FtpSession::sendResponse(const QString &reply)
 {
@@ -1048,14 +1120,17 @@ void FtpSession::storeFile(const QString &argument)
             job->started = true;
             // The lock holds the writer's "226" until the "150" is out.
             replies.lock();
-            _server->_writers.start([job, server = _server, session = QPointer<FtpSession>(this)] {
-                job->outcome = job->run();
-                if (job->outcome != FtpStoreWriter::Outcome::Cancelled)
-                    QMetaObject::invokeMethod(
-                        server, [job, session] { if (session) session->_storeWritten(job.get()); },
-                        Qt::QueuedConnection);
-                job->finished.release();
-            });
+            if (!_seat->offer(job))
+                _server->_writers.start([job, seat = _seat, server = _server, session = QPointer<FtpSession>(this)] {
+                    for (std::shared_ptr<FtpStoreWriter> next = job; next; next = seat->next()) {
+                        next->outcome = next->run();
+                        if (next->outcome != FtpStoreWriter::Outcome::Cancelled)
+                            QMetaObject::invokeMethod(
+                                server, [next, session] { if (session) session->_storeWritten(next.get()); },
+                                Qt::QueuedConnection);
+                        next->finished.release();
+                    }
+                });
         }
         sendResponse(QStringLiteral("150 Opening data connection"));
         job->control = ::fcntl(int(_controlSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
@@ -1237,6 +1312,7 @@ void FtpSession::closeConnection()
         return;
     if (_transferInProgress)
         _abortStore();
+    _seat->close();
     _closed = true;
     _waitingTransfer = {};
     _loginTimer->stop();

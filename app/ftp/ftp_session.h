@@ -19,6 +19,7 @@ namespace vantrel {
 
 class FtpServer;
 struct FtpStoreWriter;
+struct FtpWriterSeat;
 
 // One control connection: reads command lines, keeps the login and the
 // current directory, and runs the data connection of one transfer at a
@@ -121,6 +122,8 @@ private:
     std::unique_ptr<QFile> _file;
     // The running STOR's writer.
     std::shared_ptr<FtpStoreWriter> _store;
+    // Where the thread of the last upload waits a moment for the next one.
+    std::shared_ptr<FtpWriterSeat> _seat;
 };
 
 } // namespace vantrel
