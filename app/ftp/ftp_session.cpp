@@ -236,6 +236,7 @@ struct FtpStoreWriter
 
 private:
     static constexpr size_t ftpReadBytes = 1 << 20;
+    static constexpr qint64 ftpPipeAfterBytes = 256 * 1024; // read before the pipe
 
     // A pipe between the data connection and the file.
     struct Piped
@@ -471,11 +472,20 @@ private:
         // The data goes from the socket to the file through a pipe, in the
         // kernel: one copy of each byte instead of two through a buffer of
         // ours. A file system that takes no spliced writes gets them copied.
-        Piped piped = socket >= 0 ? Piped::open() : Piped();
+        // The first bytes are read the usual way: a small photo is whole
+        // before a pipe would be set up.
+        Piped piped;
+        bool mayPipe = socket >= 0;
+        qint64 readBytes = 0;
+        char small[64 * 1024];
         std::unique_ptr<char[]> buffer;
         while (socket >= 0) {
             if (cancelled)
                 return Outcome::Cancelled;
+            if (mayPipe && !piped.valid() && readBytes >= ftpPipeAfterBytes) {
+                piped = Piped::open();
+                mayPipe = piped.valid();
+            }
             qint64 n = 0;
             if (piped.valid()) {
                 n = ::splice(socket, nullptr, piped.in, nullptr, piped.capacity, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
@@ -492,19 +502,28 @@ private:
                     if (!copyPipe(piped, file, n))
                         return Outcome::WriteFailed;
                     piped = Piped();
+                    mayPipe = false;
                     continue;
                 }
                 if (n < 0 && errno == EINVAL) {
                     piped = Piped(); // no splicing from this socket: read it
+                    mayPipe = false;
                     continue;
                 }
             } else {
-                if (!buffer)
-                    buffer.reset(new char[ftpReadBytes]);
-                n = ::read(socket, buffer.get(), ftpReadBytes);
+                char *into = small;
+                size_t room = sizeof small;
+                if (!mayPipe) {
+                    if (!buffer)
+                        buffer.reset(new char[ftpReadBytes]);
+                    into = buffer.get();
+                    room = ftpReadBytes;
+                }
+                n = ::read(socket, into, room);
                 if (n > 0) {
-                    if (!writeAll(file, buffer.get(), n))
+                    if (!writeAll(file, into, n))
                         return Outcome::WriteFailed;
+                    readBytes += n;
                     continue;
                 }
             }
@@ -633,9 +652,17 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
         sendResponse(QStringLiteral("421 Login timeout, closing control connection"));
         closeConnection();
     });
-    _idleTimer = ftpTimer(this, limits.idleTimeoutMs, [this] {
+    // The idle timer runs on its own and, when it fires, looks how long the
+    // connection has been quiet: restarting a timer for every line would
+    // cost a burst more than its replies.
+    _idleTimer = ftpTimer(this, limits.idleTimeoutMs, [this, idleMs = limits.idleTimeoutMs] {
+        if (const qint64 quiet = _sinceActivity.elapsed(); quiet < idleMs) {
+            _idleTimer->start(int(idleMs - quiet));
+            return;
+        }
         if (_store && _store->outcome == FtpStoreWriter::Outcome::Running) {
             _touch(); // the writer times out an upload without data
+            _idleTimer->start(idleMs);
             return;
         }
         if (_transferInProgress)
@@ -646,6 +673,7 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
     _dataTimer = ftpTimer(this, limits.dataTimeoutMs, [this] { _dataTimedOut(); });
     _passiveWait = ftpTimer(this, limits.passiveWaitMs, [this] { _passiveWaitOver(); });
     _loginTimer->start();
+    _sinceActivity.start();
     _idleTimer->start();
 
     sendResponse(QStringLiteral("220 Welcome to the FTP server"));
@@ -702,7 +730,7 @@ bool FtpSession::_awaitingClient() const
 
 bool FtpSession::_transferRunning() const { return _transferInProgress && !_awaitingClient(); }
 
-void FtpSession::_touch() { _idleTimer->start(); }
+void FtpSession::_touch() { _sinceActivity.start(); }
 
 bool FtpSession::_hasDataConnection() const { return _dataSocket || _dataFd >= 0; }
 
@@ -1104,7 +1132,8 @@ void FtpSession::_sendNextChunk()
 void FtpSession::storeFile(const QString &argument)
 {
     _withDataConnection([this, argument] {
-        _beginTransfer();
+        // The writer times out an upload without data: no data timer.
+        _transferInProgress = true;
         // The writer resolves the path and checks it, with the current
         // directory of now, on its own thread like the rest of the upload,
         // and creates the file while the connections are handed over.
@@ -1132,7 +1161,6 @@ void FtpSession::storeFile(const QString &argument)
                     }
                 });
         }
-        sendResponse(QStringLiteral("150 Opening data connection"));
         job->control = ::fcntl(int(_controlSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
         bool open = true;
         if (_dataFd >= 0) {
@@ -1147,8 +1175,6 @@ void FtpSession::storeFile(const QString &argument)
         const int why = errno;
         // The duplicate keeps the data connection; the socket lets go of its own.
         _closeDataSocket(false);
-        _dataTimer->stop(); // the writer times out an upload without data
-        _store = job;
         if (job->wake < 0 || job->control < 0 || (open && job->socket < 0)) {
             job->cancelled = true;
             job->handedOver.release();
@@ -1158,13 +1184,19 @@ void FtpSession::storeFile(const QString &argument)
                 for (int fd : {job->socket, job->control})
                     if (fd >= 0)
                         ::close(fd);
+            _store = job;
+            sendResponse(QStringLiteral("150 Opening data connection"));
             _server->_logger.generalLog(QStringLiteral("Error receiving file: ") + QString::fromLocal8Bit(std::strerror(why)));
             sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
             _abortStore();
             return;
         }
         job->handedOver.release();
-        _controlSocket->flush();
+        // The "150" last (the client it wakes may take this thread's
+        // processor), before the upload is the session's: the lock it holds
+        // keeps the writer's "226" behind it.
+        sendResponse(QStringLiteral("150 Opening data connection"));
+        _store = job;
         job->sessionReplyWaiting = _controlSocket->bytesToWrite() > 0;
     }, true);
 }

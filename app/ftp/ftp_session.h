@@ -4,6 +4,7 @@
 #include "ftp/file_operations/virtual_file_operations.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -106,6 +107,7 @@ private:
     QTimer *_passiveWait = nullptr;
     QTimer *_loginTimer = nullptr;
     QTimer *_idleTimer = nullptr;
+    QElapsedTimer _sinceActivity; // the last line or transfer progress
     QTimer *_dataTimer = nullptr;
     std::function<void()> _waitingTransfer;
     bool _transferInProgress = false;
