@@ -912,9 +912,11 @@ void FtpSession::_acceptData()
             continue;
         }
         _dataFd = socket;
-        _closeListener(); // one connection per PASV
+        // One connection per PASV: the listener goes, after the transfer
+        // waiting for it has begun.
         if (auto transfer = std::exchange(_waitingTransfer, {}))
             transfer();
+        _closeListener();
     }
 }
 
