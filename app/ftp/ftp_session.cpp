@@ -39,6 +39,7 @@ namespace vantrel {
 namespace {
 
 constexpr qint64 ftpChunkBytes = 256 * 1024;
+constexpr int ftpListenerWatchMs = 20; // after PASV, until the loop watches the listener
 
 QTimer *ftpTimer(QObject *owner, int ms, std::function<void()> fired)
 {
@@ -672,6 +673,7 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
     });
     _dataTimer = ftpTimer(this, limits.dataTimeoutMs, [this] { _dataTimedOut(); });
     _passiveWait = ftpTimer(this, limits.passiveWaitMs, [this] { _passiveWaitOver(); });
+    _listenerWatch = ftpTimer(this, ftpListenerWatchMs, [this] { _watchListener(); });
     _loginTimer->start();
     _sinceActivity.start();
     _idleTimer->start();
@@ -836,6 +838,7 @@ void FtpSession::handleQuit()
 void FtpSession::_closeListener()
 {
     _passiveWait->stop();
+    _listenerWatch->stop();
     delete std::exchange(_passiveNotifier, nullptr);
     if (_passiveFd >= 0)
         ::close(std::exchange(_passiveFd, -1));
@@ -886,10 +889,23 @@ bool FtpSession::_openListener()
     }
     _passiveFd = listener;
     _passivePort = ntohs(address.sin_port);
-    _passiveNotifier = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
-    connect(_passiveNotifier, &QSocketNotifier::activated, this, &FtpSession::_acceptData);
+    // The loop watches the listener a moment later (or at once when a
+    // transfer waits): a camera in a burst connects and sends its STOR
+    // right after, and the STOR takes the connection without a wake-up of
+    // its own; a connection from another host is dropped within the moment.
+    _listenerWatch->start();
     _passiveWait->start();
     return true;
+}
+
+void FtpSession::_watchListener()
+{
+    _listenerWatch->stop();
+    if (_passiveFd < 0 || _passiveNotifier)
+        return;
+    _passiveNotifier = new QSocketNotifier(qintptr(_passiveFd), QSocketNotifier::Read, this);
+    connect(_passiveNotifier, &QSocketNotifier::activated, this, &FtpSession::_acceptData);
+    _acceptData();
 }
 
 void FtpSession::_acceptData()
@@ -1026,7 +1042,11 @@ void FtpSession::_withDataConnection(std::function<void()> transfer, bool upload
             _controlSocket->flush();
     };
     if (_passiveFd >= 0 && !_hasDataConnection()) {
+        // A connection already there starts the transfer at once.
         _waitingTransfer = std::move(start);
+        _acceptData();
+        if (_waitingTransfer)
+            _watchListener();
         return;
     }
     start();

@@ -69,6 +69,7 @@ private:
     void _processLines();
     bool _openListener();
     void _acceptData();
+    void _watchListener();
     void _passiveWaitOver();
     // Runs the transfer once the data connection is there, or answers 425.
     // An upload hands the connection to its writer as it is (a passive one
@@ -105,6 +106,7 @@ private:
     QPointer<QTcpSocket> _dataSocket;
     int _dataFd = -1; // an accepted passive connection no transfer has taken yet
     QTimer *_passiveWait = nullptr;
+    QTimer *_listenerWatch = nullptr;
     QTimer *_loginTimer = nullptr;
     QTimer *_idleTimer = nullptr;
     QElapsedTimer _sinceActivity; // the last line or transfer progress
