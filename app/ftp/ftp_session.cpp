@@ -938,6 +938,7 @@ void FtpSession::_acceptData()
 
 void FtpSession::_passiveWaitOver()
 {
+    _acceptData(); // one that came and was not watched for yet
     _closeListener();
     if (auto transfer = std::exchange(_waitingTransfer, {}))
         transfer();
