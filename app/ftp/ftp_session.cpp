@@ -765,8 +765,14 @@ void FtpSession::_processLines()
         // While an upload waits for its client's fate only the commands
         // that neither touch the files nor start a transfer go on (the
         // next upload's EPSV); the rest wait for the file to be in place.
-        if (_awaitingClient() && !ftpGoesOnBesideAnUpload(_receiveBuffer.left(end)))
+        if (_awaitingClient() && !ftpGoesOnBesideAnUpload(_receiveBuffer.left(end))) {
+            // A writer that has placed the file already is heard now, not
+            // after its queued report (which then finds nothing to do); its
+            // report goes on with the lines.
+            if (_store->outcome != FtpStoreWriter::Outcome::Running)
+                _storeWritten(_store.get());
             return;
+        }
         const QByteArray bytes = _receiveBuffer.left(end + 1);
         _receiveBuffer.remove(0, end + 1);
         _touch();
