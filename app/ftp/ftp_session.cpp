@@ -9,8 +9,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QStringDecoder>
-#include <QNetworkProxy>
-#include <QTcpServer>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -23,7 +22,9 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -38,6 +39,7 @@ namespace vantrel {
 namespace {
 
 constexpr qint64 ftpChunkBytes = 256 * 1024;
+constexpr int ftpListenerWatchMs = 20; // after PASV, until the loop watches the listener
 
 QTimer *ftpTimer(QObject *owner, int ms, std::function<void()> fired)
 {
@@ -155,13 +157,17 @@ QString ftpPartName(const QString &fileName, quint64 random)
 struct FtpStoreWriter
 {
     enum class Outcome {
-        Running, Stored, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone, NotReplaced,
-        Cancelled,
+        Running, Stored, Refused, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone,
+        NotReplaced, Cancelled,
         LostAfterReply // the rename failed after "226" had gone out; the file keeps its hidden name
     };
 
+    explicit FtpStoreWriter(VirtualFileOperations files) : files(std::move(files)) {}
+
+    VirtualFileOperations files; // the session's tree, as the upload began
     QString argument; // the client's path, for the replies
-    QString part;     // the temporary file beside the target
+    QString refusal;  // the reply to a path that may not be stored
+    QString part;     // the temporary file beside the target (set by the writer)
     QString target;
     int socket = -1;  // the data connection, non-blocking; -1 when the upload had ended already
     int control = -1; // the control connection, for the client's fate
@@ -172,6 +178,7 @@ struct FtpStoreWriter
     std::atomic<Outcome> outcome{Outcome::Running};
     std::atomic<bool> started{false};
     std::atomic<bool> cancelled{false};
+    QSemaphore handedOver; // released once the session has set the connections (or called the upload off)
     QSemaphore finished; // released as the writer's last act
     int error = 0;       // errno of a failed write
     bool created = false; // the temporary file exists
@@ -212,7 +219,12 @@ struct FtpStoreWriter
     Outcome run()
     {
         int file = -1;
-        const Outcome outcome = receive(file);
+        // The file is found and created while the session hands over the
+        // connections.
+        Outcome outcome = create(file);
+        handedOver.acquire();
+        if (outcome == Outcome::Running)
+            outcome = cancelled ? Outcome::Cancelled : receive(file);
         for (int *fd : {&file, &socket, &control})
             if (*fd >= 0)
                 ::close(std::exchange(*fd, -1));
@@ -225,6 +237,7 @@ struct FtpStoreWriter
 
 private:
     static constexpr size_t ftpReadBytes = 1 << 20;
+    static constexpr qint64 ftpPipeAfterBytes = 256 * 1024; // read before the pipe
 
     // A pipe between the data connection and the file.
     struct Piped
@@ -410,26 +423,70 @@ private:
         }
     }
 
-    Outcome receive(int &file)
+    // Where the upload goes: the target, and the hidden name beside it it is
+    // received under, renamed onto the target only once complete.
+    Outcome place()
     {
-        const QFileInfo info(target);
-        if (!QDir().mkpath(info.absolutePath()))
-            return Outcome::NoFolder;
-        file = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const VirtualFileOperations::Resolved r = files.resolvePath(argument);
+        if (!r.error.isEmpty()) {
+            refusal = QStringLiteral("550 Error creating file or directory: ") + r.error;
+            return Outcome::Refused;
+        }
+        const QFileInfo info(r.local);
+        if (r.isRoot || r.local == r.mappedFolder || info.isDir()) {
+            refusal = QStringLiteral("550 Error creating file or directory: Is a directory: ") + argument;
+            return Outcome::Refused;
+        }
+        if (!ftpNamesFit(r.mappedFolder, r.local))
+            return Outcome::NameTooLong;
+        target = r.local;
+        part = info.absolutePath() + QLatin1Char('/')
+               + ftpPartName(info.fileName(), QRandomGenerator::global()->generate64());
+        return Outcome::Running;
+    }
+
+    // The temporary file, created: Running, or why not.
+    Outcome create(int &file)
+    {
+        if (const Outcome placed = place(); placed != Outcome::Running)
+            return placed;
+        // Folders on the way are made when the file cannot be created
+        // without them.
+        const QByteArray partName = QFile::encodeName(part);
+        file = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+                return Outcome::NoFolder;
+            file = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        }
         if (file < 0)
             return errno == ENAMETOOLONG ? Outcome::NameTooLong : Outcome::NotOpened;
         created = true;
+        return Outcome::Running;
+    }
+
+    Outcome receive(int &file)
+    {
         if (!writeAll(file, head.constData(), head.size()))
             return Outcome::WriteFailed;
         head = QByteArray();
         // The data goes from the socket to the file through a pipe, in the
         // kernel: one copy of each byte instead of two through a buffer of
         // ours. A file system that takes no spliced writes gets them copied.
-        Piped piped = socket >= 0 ? Piped::open() : Piped();
+        // The first bytes are read the usual way: a small photo is whole
+        // before a pipe would be set up.
+        Piped piped;
+        bool mayPipe = socket >= 0;
+        qint64 readBytes = 0;
+        char small[64 * 1024];
         std::unique_ptr<char[]> buffer;
         while (socket >= 0) {
             if (cancelled)
                 return Outcome::Cancelled;
+            if (mayPipe && !piped.valid() && readBytes >= ftpPipeAfterBytes) {
+                piped = Piped::open();
+                mayPipe = piped.valid();
+            }
             qint64 n = 0;
             if (piped.valid()) {
                 n = ::splice(socket, nullptr, piped.in, nullptr, piped.capacity, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
@@ -446,19 +503,28 @@ private:
                     if (!copyPipe(piped, file, n))
                         return Outcome::WriteFailed;
                     piped = Piped();
+                    mayPipe = false;
                     continue;
                 }
                 if (n < 0 && errno == EINVAL) {
                     piped = Piped(); // no splicing from this socket: read it
+                    mayPipe = false;
                     continue;
                 }
             } else {
-                if (!buffer)
-                    buffer.reset(new char[ftpReadBytes]);
-                n = ::read(socket, buffer.get(), ftpReadBytes);
+                char *into = small;
+                size_t room = sizeof small;
+                if (!mayPipe) {
+                    if (!buffer)
+                        buffer.reset(new char[ftpReadBytes]);
+                    into = buffer.get();
+                    room = ftpReadBytes;
+                }
+                n = ::read(socket, into, room);
                 if (n > 0) {
-                    if (!writeAll(file, buffer.get(), n))
+                    if (!writeAll(file, into, n))
                         return Outcome::WriteFailed;
+                    readBytes += n;
                     continue;
                 }
             }
@@ -502,12 +568,79 @@ private:
     }
 };
 
+// The thread that wrote a session's last upload stays a moment for the
+// next one: a camera sending a burst has its next STOR in well under a
+// millisecond, and a thread that is already running takes it at once,
+// where waking a sleeping one costs more than the rest of a small file's
+// commands. It looks for the next upload for a short while, then sleeps on
+// the seat for a little longer, then goes back to the pool.
+struct FtpWriterSeat
+{
+    enum State { Empty, Waiting, Taken, Closed };
+    static constexpr auto spin = std::chrono::microseconds(250);
+    static constexpr int sleepMs = 50;
+
+    std::atomic<int> state{Empty};
+    std::shared_ptr<FtpStoreWriter> job; // set before Taken, taken after it
+    QSemaphore taken;                    // one for every Taken, and for a close of a waiting seat
+
+    // The session: gives the upload to the waiting thread; false when none waits.
+    bool offer(const std::shared_ptr<FtpStoreWriter> &next)
+    {
+        job = next;
+        int expected = Waiting;
+        if (state.compare_exchange_strong(expected, Taken)) {
+            taken.release();
+            return true;
+        }
+        job.reset();
+        return false;
+    }
+
+    // The writer's thread, after an upload: the next one, or none within the wait.
+    std::shared_ptr<FtpStoreWriter> next()
+    {
+        int expected = Empty;
+        if (!state.compare_exchange_strong(expected, Waiting))
+            return {};
+        const auto until = std::chrono::steady_clock::now() + spin;
+        while (state.load() == Waiting && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        bool permit = false;
+        if (state.load() == Waiting)
+            permit = taken.tryAcquire(1, sleepMs);
+        expected = Waiting;
+        if (state.compare_exchange_strong(expected, Empty))
+            return {}; // nothing came
+        // Whoever moved the seat on releases its permit right after.
+        if (!permit)
+            taken.acquire();
+        if (expected != Taken)
+            return {}; // closed
+        std::shared_ptr<FtpStoreWriter> next = std::move(job);
+        state.store(Empty);
+        return next;
+    }
+
+    // The session ends: a waiting thread goes at once (one that was just
+    // given an upload runs it first).
+    void close()
+    {
+        int s = state.load();
+        while (s != Closed && s != Taken && !state.compare_exchange_weak(s, Closed)) {
+        }
+        if (s == Waiting)
+            taken.release();
+    }
+};
+
 FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
     : QObject(server),
       _server(server),
       _controlSocket(controlSocket),
       _commandHandler(&server->_logger),
-      _files(server->_allowedDirectories)
+      _files(server->_allowedDirectories),
+      _seat(std::make_shared<FtpWriterSeat>())
 {
     _controlSocket->setParent(this);
     // Each reply goes out at once: held back until the client acknowledged
@@ -520,9 +653,17 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
         sendResponse(QStringLiteral("421 Login timeout, closing control connection"));
         closeConnection();
     });
-    _idleTimer = ftpTimer(this, limits.idleTimeoutMs, [this] {
+    // The idle timer runs on its own and, when it fires, looks how long the
+    // connection has been quiet: restarting a timer for every line would
+    // cost a burst more than its replies.
+    _idleTimer = ftpTimer(this, limits.idleTimeoutMs, [this, idleMs = limits.idleTimeoutMs] {
+        if (const qint64 quiet = _sinceActivity.elapsed(); quiet < idleMs) {
+            _idleTimer->start(int(idleMs - quiet));
+            return;
+        }
         if (_store && _store->outcome == FtpStoreWriter::Outcome::Running) {
             _touch(); // the writer times out an upload without data
+            _idleTimer->start(idleMs);
             return;
         }
         if (_transferInProgress)
@@ -532,7 +673,9 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
     });
     _dataTimer = ftpTimer(this, limits.dataTimeoutMs, [this] { _dataTimedOut(); });
     _passiveWait = ftpTimer(this, limits.passiveWaitMs, [this] { _passiveWaitOver(); });
+    _listenerWatch = ftpTimer(this, ftpListenerWatchMs, [this] { _watchListener(); });
     _loginTimer->start();
+    _sinceActivity.start();
     _idleTimer->start();
 
     sendResponse(QStringLiteral("220 Welcome to the FTP server"));
@@ -547,7 +690,11 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
         QTimer::singleShot(0, this, &FtpSession::_onReadyRead);
 }
 
-FtpSession::~FtpSession() { _abortStore(); }
+FtpSession::~FtpSession()
+{
+    _abortStore();
+    _seat->close();
+}
 
 void FtpSession::sendResponse(const QString &reply)
 {
@@ -560,9 +707,20 @@ void FtpSession::sendResponse(const QString &reply)
     std::unique_lock<std::mutex> lock;
     if (_store)
         lock = std::unique_lock(_store->replies);
-    _controlSocket->write(reply.toUtf8() + "\r\n");
-    if (!_holdReplies)
-        _controlSocket->flush();
+    const QByteArray line = reply.toUtf8() + "\r\n";
+    qsizetype sent = 0;
+    // Straight to the connection while nothing waits in the socket's
+    // buffer; what it cannot take yet goes through the buffer.
+    if (!_holdReplies && _controlSocket->bytesToWrite() == 0) {
+        const auto n = ::send(int(_controlSocket->socketDescriptor()), line.constData(), size_t(line.size()),
+                              MSG_DONTWAIT | MSG_NOSIGNAL);
+        sent = qMax<qsizetype>(n, 0);
+    }
+    if (sent < line.size()) {
+        _controlSocket->write(line.constData() + sent, line.size() - sent);
+        if (!_holdReplies)
+            _controlSocket->flush();
+    }
     if (_store)
         _store->sessionReplyWaiting = _store->sessionReplyWaiting || _controlSocket->bytesToWrite() > 0;
 }
@@ -574,7 +732,9 @@ bool FtpSession::_awaitingClient() const
 
 bool FtpSession::_transferRunning() const { return _transferInProgress && !_awaitingClient(); }
 
-void FtpSession::_touch() { _idleTimer->start(); }
+void FtpSession::_touch() { _sinceActivity.start(); }
+
+bool FtpSession::_hasDataConnection() const { return _dataSocket || _dataFd >= 0; }
 
 void FtpSession::_onReadyRead()
 {
@@ -605,8 +765,14 @@ void FtpSession::_processLines()
         // While an upload waits for its client's fate only the commands
         // that neither touch the files nor start a transfer go on (the
         // next upload's EPSV); the rest wait for the file to be in place.
-        if (_awaitingClient() && !ftpGoesOnBesideAnUpload(_receiveBuffer.left(end)))
+        if (_awaitingClient() && !ftpGoesOnBesideAnUpload(_receiveBuffer.left(end))) {
+            // A writer that has placed the file already is heard now, not
+            // after its queued report (which then finds nothing to do); its
+            // report goes on with the lines.
+            if (_store->outcome != FtpStoreWriter::Outcome::Running)
+                _storeWritten(_store.get());
             return;
+        }
         const QByteArray bytes = _receiveBuffer.left(end + 1);
         _receiveBuffer.remove(0, end + 1);
         _touch();
@@ -678,15 +844,17 @@ void FtpSession::handleQuit()
 void FtpSession::_closeListener()
 {
     _passiveWait->stop();
-    if (_passiveListener) {
-        _passiveListener->close();
-        _passiveListener->deleteLater();
-    }
-    _passiveListener = nullptr;
+    _listenerWatch->stop();
+    delete std::exchange(_passiveNotifier, nullptr);
+    if (_passiveFd >= 0)
+        ::close(std::exchange(_passiveFd, -1));
+    _passivePort = 0;
 }
 
 void FtpSession::_closeDataSocket(bool graceful)
 {
+    if (_dataFd >= 0)
+        ::close(std::exchange(_dataFd, -1));
     QTcpSocket *socket = _dataSocket;
     _dataSocket = nullptr;
     if (!socket)
@@ -709,42 +877,74 @@ bool FtpSession::_openListener()
         return false;
     _closeListener();
     _closeDataSocket(false);
-    auto *listener = new QTcpServer(this);
-    // A data connection comes straight from the camera: no proxy to look up.
-    listener->setProxy(QNetworkProxy::NoProxy);
-    if (!listener->listen(QHostAddress::AnyIPv4, 0)) {
-        _server->_logger.generalLog(QStringLiteral("Error entering passive mode: ") + listener->errorString());
-        delete listener;
+    // Any IPv4 address, a port of the system's choice; a data connection
+    // comes straight from the camera, through no proxy.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, 8) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        _server->_logger.generalLog(QStringLiteral("Error entering passive mode: ")
+                                    + QString::fromLocal8Bit(std::strerror(errno)));
+        if (listener >= 0)
+            ::close(listener);
         return false;
     }
-    _passiveListener = listener;
-    connect(listener, &QTcpServer::newConnection, this, &FtpSession::_acceptData);
+    _passiveFd = listener;
+    _passivePort = ntohs(address.sin_port);
+    // The loop watches the listener a moment later (or at once when a
+    // transfer waits): a camera in a burst connects and sends its STOR
+    // right after, and the STOR takes the connection without a wake-up of
+    // its own; a connection from another host is dropped within the moment.
+    _listenerWatch->start();
     _passiveWait->start();
     return true;
 }
 
+void FtpSession::_watchListener()
+{
+    _listenerWatch->stop();
+    if (_passiveFd < 0 || _passiveNotifier)
+        return;
+    _passiveNotifier = new QSocketNotifier(qintptr(_passiveFd), QSocketNotifier::Read, this);
+    connect(_passiveNotifier, &QSocketNotifier::activated, this, &FtpSession::_acceptData);
+    _acceptData();
+}
+
 void FtpSession::_acceptData()
 {
-    QTcpServer *listener = _passiveListener;
-    while (listener && listener->hasPendingConnections()) {
-        QTcpSocket *socket = listener->nextPendingConnection();
-        socket->setParent(this);
-        if (_dataSocket || FtpServer::addressText(socket->peerAddress()) != _remoteAddress) {
+    while (_passiveFd >= 0) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int socket =
+            ::accept4(_passiveFd, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none waiting (or one the system gave up on: the wait goes on)
+        }
+        QHostAddress from;
+        from.setAddress(reinterpret_cast<const sockaddr *>(&peer));
+        if (_hasDataConnection() || FtpServer::addressText(from) != _remoteAddress) {
             _server->_logger.generalLog(QStringLiteral("Data connection from another address dropped"));
-            socket->abort();
-            socket->deleteLater();
+            ::close(socket);
             continue;
         }
-        _dataSocket = socket;
-        _closeListener(); // one connection per PASV
-        listener = nullptr;
+        _dataFd = socket;
+        // One connection per PASV: the listener goes, after the transfer
+        // waiting for it has begun.
         if (auto transfer = std::exchange(_waitingTransfer, {}))
             transfer();
+        _closeListener();
     }
 }
 
 void FtpSession::_passiveWaitOver()
 {
+    _acceptData(); // one that came and was not watched for yet
     _closeListener();
     if (auto transfer = std::exchange(_waitingTransfer, {}))
         transfer();
@@ -761,7 +961,7 @@ void FtpSession::enterPassiveMode()
     const quint32 v4 = _controlSocket->localAddress().toIPv4Address(&isV4);
     QString address = isV4 ? QHostAddress(v4).toString() : QStringLiteral("0.0.0.0");
     address.replace(QLatin1Char('.'), QLatin1Char(','));
-    const quint16 port = _passiveListener->serverPort();
+    const quint16 port = _passivePort;
     sendResponse(QStringLiteral("227 Entering Passive Mode (%1,%2,%3)").arg(address).arg(port / 256).arg(port % 256));
 }
 
@@ -771,7 +971,7 @@ void FtpSession::enterExtendedPassiveMode()
         sendResponse(QStringLiteral("425 Can't enter extended passive mode"));
         return;
     }
-    sendResponse(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(_passiveListener->serverPort()));
+    sendResponse(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(_passivePort));
 }
 
 void FtpSession::enterActiveMode(const QString &argument)
@@ -817,28 +1017,43 @@ void FtpSession::enterActiveMode(const QString &argument)
     socket->connectToHost(QHostAddress(host), quint16(port));
 }
 
-void FtpSession::_withDataConnection(std::function<void()> transfer)
+void FtpSession::_withDataConnection(std::function<void()> transfer, bool upload)
 {
     if (_transferInProgress || _waitingTransfer) {
         sendResponse(QStringLiteral("425 Can't open data connection"));
         return;
     }
-    auto start = [this, transfer = std::move(transfer)] {
-        if (!_dataSocket) {
+    auto start = [this, upload, transfer = std::move(transfer)] {
+        if (!upload && _dataFd >= 0) {
+            auto *socket = new QTcpSocket(this);
+            if (socket->setSocketDescriptor(qintptr(_dataFd)))
+                _dataSocket = socket;
+            else
+                delete socket;
+            if (_dataSocket)
+                _dataFd = -1;
+        }
+        if (upload ? !_hasDataConnection() : !_dataSocket) {
+            _closeDataSocket(false);
             sendResponse(QStringLiteral("425 Can't open data connection"));
             return;
         }
-        // The "150" goes out once the transfer is under way (see storeFile)
-        // or after it, on the next send.
+        // The "150" goes out after the transfer began (an upload sends its
+        // own once its writer has started).
         _holdReplies = true;
-        sendResponse(QStringLiteral("150 Opening data connection"));
+        if (!upload)
+            sendResponse(QStringLiteral("150 Opening data connection"));
         _holdReplies = false;
         transfer();
         if (!_closed)
             _controlSocket->flush();
     };
-    if (_passiveListener && !_dataSocket) {
+    if (_passiveFd >= 0 && !_hasDataConnection()) {
+        // A connection already there starts the transfer at once.
         _waitingTransfer = std::move(start);
+        _acceptData();
+        if (_waitingTransfer)
+            _watchListener();
         return;
     }
     start();
@@ -946,69 +1161,73 @@ void FtpSession::_sendNextChunk()
 void FtpSession::storeFile(const QString &argument)
 {
     _withDataConnection([this, argument] {
-        const auto fail = [this](const QString &why) {
-            sendResponse(QStringLiteral("550 Error creating file or directory: ") + why);
-            _endTransfer();
-            _closeDataSocket(false);
-        };
-        const VirtualFileOperations::Resolved r = _files.resolvePath(argument);
-        if (!r.error.isEmpty())
-            return fail(r.error);
-        _beginTransfer();
-        const QFileInfo target(r.local);
-        if (r.isRoot || r.local == r.mappedFolder || target.isDir())
-            return fail(QStringLiteral("Is a directory: ") + argument);
-        if (!ftpNamesFit(r.mappedFolder, r.local)) {
-            sendResponse(ftpNameTooLong(argument));
-            _endTransfer();
-            _closeDataSocket(false);
-            return;
-        }
-        // Received under a hidden name beside the target, renamed onto it
-        // only once complete.
-        auto job = std::make_shared<FtpStoreWriter>();
+        // The writer times out an upload without data: no data timer.
+        _transferInProgress = true;
+        // The writer resolves the path and checks it, with the current
+        // directory of now, on its own thread like the rest of the upload,
+        // and creates the file while the connections are handed over.
+        auto job = std::make_shared<FtpStoreWriter>(_files);
         job->argument = argument;
-        job->target = r.local;
-        job->part = target.absolutePath() + QLatin1Char('/')
-                    + ftpPartName(target.fileName(), QRandomGenerator::global()->generate64());
         job->timeoutMs = _server->limits().dataTimeoutMs;
         job->graceMs = _server->limits().storeGraceMs;
         job->wake = ::eventfd(0, EFD_CLOEXEC);
+        std::unique_lock replies(job->replies, std::defer_lock);
+        if (job->wake >= 0) {
+            // The receiver outlives every writer (its pool waits for them),
+            // so the writer reports to it; the session may be gone by then.
+            job->started = true;
+            // The lock holds the writer's "226" until the "150" is out.
+            replies.lock();
+            if (!_seat->offer(job))
+                _server->_writers.start([job, seat = _seat, server = _server, session = QPointer<FtpSession>(this)] {
+                    for (std::shared_ptr<FtpStoreWriter> next = job; next; next = seat->next()) {
+                        next->outcome = next->run();
+                        if (next->outcome != FtpStoreWriter::Outcome::Cancelled)
+                            QMetaObject::invokeMethod(
+                                server, [next, session] { if (session) session->_storeWritten(next.get()); },
+                                Qt::QueuedConnection);
+                        next->finished.release();
+                    }
+                });
+        }
         job->control = ::fcntl(int(_controlSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-        job->head = _dataSocket->readAll();
-        const bool open = _dataSocket->state() == QAbstractSocket::ConnectedState;
-        if (open)
-            job->socket = ::fcntl(int(_dataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        bool open = true;
+        if (_dataFd >= 0) {
+            // A passive connection goes to the writer as it is.
+            job->socket = std::exchange(_dataFd, -1);
+        } else {
+            job->head = _dataSocket->readAll();
+            open = _dataSocket->state() == QAbstractSocket::ConnectedState;
+            if (open)
+                job->socket = ::fcntl(int(_dataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        }
         const int why = errno;
         // The duplicate keeps the data connection; the socket lets go of its own.
         _closeDataSocket(false);
-        _dataTimer->stop(); // the writer times out an upload without data
-        _store = job;
         if (job->wake < 0 || job->control < 0 || (open && job->socket < 0)) {
-            for (int fd : {job->socket, job->control})
-                if (fd >= 0)
-                    ::close(fd);
+            job->cancelled = true;
+            job->handedOver.release();
+            if (replies.owns_lock())
+                replies.unlock();
+            if (!job->started)
+                for (int fd : {job->socket, job->control})
+                    if (fd >= 0)
+                        ::close(fd);
+            _store = job;
+            sendResponse(QStringLiteral("150 Opening data connection"));
             _server->_logger.generalLog(QStringLiteral("Error receiving file: ") + QString::fromLocal8Bit(std::strerror(why)));
             sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
             _abortStore();
             return;
         }
-        // The receiver outlives every writer (its pool waits for them), so
-        // the writer reports to it; the session may be gone by then.
-        job->started = true;
-        // The writer starts while the "150" is still on its way out: it
-        // sends no "226" before the lock lets it, after the "150".
-        std::unique_lock replies(job->replies);
-        _server->_writers.start([job, server = _server, session = QPointer<FtpSession>(this)] {
-            job->outcome = job->run();
-            if (job->outcome != FtpStoreWriter::Outcome::Cancelled)
-                QMetaObject::invokeMethod(
-                    server, [job, session] { if (session) session->_storeWritten(job.get()); }, Qt::QueuedConnection);
-            job->finished.release();
-        });
-        _controlSocket->flush();
+        job->handedOver.release();
+        // The "150" last (the client it wakes may take this thread's
+        // processor), before the upload is the session's: the lock it holds
+        // keeps the writer's "226" behind it.
+        sendResponse(QStringLiteral("150 Opening data connection"));
+        _store = job;
         job->sessionReplyWaiting = _controlSocket->bytesToWrite() > 0;
-    });
+    }, true);
 }
 
 void FtpSession::_storeWritten(FtpStoreWriter *job)
@@ -1037,6 +1256,9 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
         _server->_logger.generalLog(QStringLiteral("Error storing received file ") + stored + QStringLiteral(" (kept as ")
                                     + part + QStringLiteral("): ")
                                     + QString::fromLocal8Bit(std::strerror(error)));
+        break;
+    case Outcome::Refused:
+        sendResponse(job->refusal);
         break;
     case Outcome::NoFolder:
         sendResponse(QStringLiteral("550 Error creating file or directory: Directory could not be created: ") + argument);
@@ -1151,6 +1373,7 @@ void FtpSession::closeConnection()
         return;
     if (_transferInProgress)
         _abortStore();
+    _seat->close();
     _closed = true;
     _waitingTransfer = {};
     _loginTimer->stop();

@@ -4,6 +4,7 @@
 #include "ftp/file_operations/virtual_file_operations.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -11,7 +12,7 @@
 #include <memory>
 
 class QFile;
-class QTcpServer;
+class QSocketNotifier;
 class QTcpSocket;
 class QTimer;
 
@@ -19,6 +20,7 @@ namespace vantrel {
 
 class FtpServer;
 struct FtpStoreWriter;
+struct FtpWriterSeat;
 
 // One control connection: reads command lines, keeps the login and the
 // current directory, and runs the data connection of one transfer at a
@@ -67,9 +69,14 @@ private:
     void _processLines();
     bool _openListener();
     void _acceptData();
+    void _watchListener();
     void _passiveWaitOver();
     // Runs the transfer once the data connection is there, or answers 425.
-    void _withDataConnection(std::function<void()> transfer);
+    // An upload hands the connection to its writer as it is (a passive one
+    // in `_dataFd`) and sends its own "150"; the other transfers find the
+    // connection in `_dataSocket`.
+    void _withDataConnection(std::function<void()> transfer, bool upload = false);
+    bool _hasDataConnection() const;
     void _closeDataSocket(bool graceful);
     void _closeListener();
     void _beginTransfer();
@@ -91,11 +98,18 @@ private:
     QTcpSocket *_controlSocket;
     FTPCommandHandler _commandHandler;
     VirtualFileOperations _files;
-    QPointer<QTcpServer> _passiveListener;
+    // The passive listener: a plain socket watched by the loop (a listener
+    // of Qt's costs more than the rest of a small upload's commands).
+    int _passiveFd = -1;
+    quint16 _passivePort = 0;
+    QSocketNotifier *_passiveNotifier = nullptr;
     QPointer<QTcpSocket> _dataSocket;
+    int _dataFd = -1; // an accepted passive connection no transfer has taken yet
     QTimer *_passiveWait = nullptr;
+    QTimer *_listenerWatch = nullptr;
     QTimer *_loginTimer = nullptr;
     QTimer *_idleTimer = nullptr;
+    QElapsedTimer _sinceActivity; // the last line or transfer progress
     QTimer *_dataTimer = nullptr;
     std::function<void()> _waitingTransfer;
     bool _transferInProgress = false;
@@ -112,6 +126,8 @@ private:
     std::unique_ptr<QFile> _file;
     // The running STOR's writer.
     std::shared_ptr<FtpStoreWriter> _store;
+    // Where the thread of the last upload waits a moment for the next one.
+    std::shared_ptr<FtpWriterSeat> _seat;
 };
 
 } // namespace vantrel

@@ -360,6 +360,28 @@ TEST(FtpSession, ConnectionLimitsAndLongLines)
     EXPECT_EQ(again.command("NOOP " + QString(4000, 'b')), "200 NOOP command successful");
 }
 
+TEST(FtpSession, IdleTimeOutCountsFromTheLastCommand)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.idleTimeoutMs = 300;
+    FtpTestReceiver receiver(limits);
+    FtpTestClient client(receiver.port());
+    client.reply();
+    client.login();
+    // Commands for longer than the idle time keep the session.
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < 2 * limits.idleTimeoutMs)
+        ASSERT_EQ(client.command("NOOP"), "200 NOOP command successful");
+    ASSERT_TRUE(client.isConnected());
+    // Quiet, it is closed, no sooner than the idle time after the last one.
+    QElapsedTimer quiet;
+    quiet.start();
+    EXPECT_EQ(client.reply(), "421 Idle timeout, closing control connection");
+    EXPECT_GE(quiet.elapsed(), limits.idleTimeoutMs * 9 / 10);
+    EXPECT_TRUE(client.waitClosed());
+}
+
 TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
 {
     FtpLimits limits = FtpTestReceiver::shortLimits();

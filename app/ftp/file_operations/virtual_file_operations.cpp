@@ -51,22 +51,28 @@ bool VirtualFileOperations::_insideFolder(const QString &local, const QString &f
     const auto within = [&canonicalFolder](const QString &canonical) {
         return canonical == canonicalFolder || canonical.startsWith(canonicalFolder + QLatin1Char('/'));
     };
-    // Every existing prefix of the path, links followed, stays inside.
+    // Every existing prefix of the path, links followed, stays inside. The
+    // canonical form of a prefix that is no link is its parent's with its
+    // name added, so only links are resolved.
     const QStringList rest = local.mid(folder.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString prefix = folder;
+    QString canonical = canonicalFolder;
     for (const QString &part : rest) {
         prefix += QLatin1Char('/') + part;
         const QFileInfo info(prefix);
-        if (info.isSymLink()) {
-            const QString target = info.canonicalFilePath();
-            if (target.isEmpty() || !within(target))
-                return false; // a dangling link or one leading out
+        if (info.isSymLink() || part == QLatin1String(".") || part == QLatin1String("..")) {
+            canonical = info.canonicalFilePath();
+            if (canonical.isEmpty() && info.isSymLink())
+                return false; // a dangling link
+            if (canonical.isEmpty())
+                break;
+            if (!within(canonical))
+                return false; // leading out
             continue;
         }
         if (!info.exists())
             break;
-        if (!within(info.canonicalFilePath()))
-            return false;
+        canonical += QLatin1Char('/') + part;
     }
     return true;
 }
