@@ -7,11 +7,6 @@
 
 namespace vantrel {
 
-QLabel *WalletWidgets::label(const QString &text, int size, const QColor &color, bool bold)
-{
-    return Theme::label(text, size, color, bold);
-}
-
 WalletClickArea::WalletClickArea(std::function<void()> onClick, QWidget *parent)
     : QWidget(parent), _onClick(std::move(onClick))
 {

@@ -10,15 +10,6 @@ class QLabel;
 
 namespace vantrel {
 
-// The small pieces the wallet's and the merchant application's screens
-// share.
-class WalletWidgets
-{
-public:
-    // A transparent label in the theme's font.
-    static QLabel *label(const QString &text, int size, const QColor &color, bool bold = false);
-};
-
 // An area (a row, a chip, a card) that reports a left click released on it;
 // its buttons keep their own clicks. A style sheet may give it a :hover look.
 class WalletClickArea : public QWidget
