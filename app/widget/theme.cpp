@@ -205,4 +205,38 @@ void Theme::apply(QApplication *app)
     ControlGuards::install(app);
 }
 
+// look-a
+QColor Theme::fieldFill() { return QColor::fromRgba(0xFF383838); }
+QColor Theme::fieldHover() { return QColor::fromRgba(0xFF454545); }
+QColor Theme::toolPanel() { return QColor::fromRgba(0xFF232326); }
+QColor Theme::well() { return QColor::fromRgba(0xFF1B1B1D); }
+QColor Theme::mutedText() { return QColor::fromRgba(0xFF8A8A8E); }
+QColor Theme::failureText() { return QColor::fromRgba(0xFFFF6B6B); }
+QColor Theme::danger() { return QColor::fromRgba(0xFFFB6157); }
+QColor Theme::accentHover() { return QColor::fromRgba(0xFF33EB6F); }
+QColor Theme::inputFill() { return QColor::fromRgba(0xFF2E2E32); }
+QColor Theme::inputBorder() { return QColor::fromRgba(0xFF3A3A3E); }
+QColor Theme::controlGrey() { return QColor::fromRgba(0xFF777777); }
+
+QString Theme::fieldEditStyle()
+{
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 6px; padding: 0 8px; }"
+                          "QLineEdit:disabled { color: %3; }")
+        .arg(rgba(fieldFill()), rgba(text()), rgba(white(0.35)));
+}
+
+QString Theme::progressStyle(const QColor &groove, int radius)
+{
+    return QStringLiteral("QProgressBar { background: %1; border: none; border-radius: %3px; }"
+                          "QProgressBar::chunk { background: %2; border-radius: %3px; }")
+        .arg(rgba(groove), rgba(accent()))
+        .arg(radius);
+}
+
+QString Theme::labelStyle(const QColor &colour, const QColor &disabledColour)
+{
+    return QStringLiteral("QLabel { color: %1; background: transparent; } QLabel:disabled { color: %2; }")
+        .arg(rgba(colour), rgba(disabledColour));
+}
+
 } // namespace vantrel

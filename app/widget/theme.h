@@ -79,6 +79,36 @@ public:
     static QString styleSheet();
     // Installs the style, palette, style sheet and font on the application.
     static void apply(QApplication *app);
+
+    // look-a
+    // The tools' fields and small buttons (destination, inputs, "删除"), and
+    // their hover.
+    static QColor fieldFill();         // 0xFF383838
+    static QColor fieldHover();        // 0xFF454545
+    // The settings column of the tool dialogs and their title bars.
+    static QColor toolPanel();         // 0xFF232326
+    // Behind lists and boxes sunk into a tool panel.
+    static QColor well();              // 0xFF1B1B1D
+    // Grey notes and empty-state texts of the tools.
+    static QColor mutedText();         // 0xFF8A8A8E
+    // What failed: summaries and warnings of a run.
+    static QColor failureText();       // 0xFFFF6B6B
+    // A delete button's hover and a failed photo's badge.
+    static QColor danger();            // 0xFFFB6157
+    // The accent under the pointer.
+    static QColor accentHover();       // 0xFF33EB6F
+    // The splitting tools' inputs and their border, the groove of their
+    // progress.
+    static QColor inputFill();         // 0xFF2E2E32
+    static QColor inputBorder();       // 0xFF3A3A3E
+    // A disabled slider's handle, the ring of an unchecked indicator.
+    static QColor controlGrey();       // 0xFF777777
+    // A one-line edit on the tools' field fill, greyed while disabled.
+    static QString fieldEditStyle();
+    // A thin progress bar: the groove in groove, the done part in the accent.
+    static QString progressStyle(const QColor &groove, int radius = 3);
+    // A label in colour that turns disabledColour while it is disabled.
+    static QString labelStyle(const QColor &colour, const QColor &disabledColour);
 };
 
 } // namespace vantrel

@@ -41,10 +41,8 @@ QString onsiteHalf(const QString &text)
 
 QLabel *onsiteRichLabel(const QString &html, QWidget *parent, int size = 13)
 {
-    auto *label = new QLabel(html, parent);
+    QLabel *label = Theme::label(html, size, Theme::text(), false, parent);
     label->setTextFormat(Qt::RichText);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
     return label;
 }
 

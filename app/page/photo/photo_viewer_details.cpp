@@ -86,14 +86,6 @@ QFrame *detailsDivider(QWidget *parent)
     return line;
 }
 
-QLabel *detailsHeading(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(detailsRgba(Theme::text(), 0.5)));
-    return label;
-}
-
 // The close button: full white while the pointer is over it.
 class DetailsCloseButton : public QToolButton
 {
@@ -200,7 +192,7 @@ void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *dr
         const QString tags = draft->tags.value_or(QString());
         if (!tags.isEmpty()) {
             column->addWidget(detailsDivider(_body));
-            column->addWidget(detailsHeading(QStringLiteral("标记"), _body));
+            column->addWidget(Theme::label(QStringLiteral("标记"), 13, Theme::faintText(), false, _body));
             auto *chips = new QWidget(_body);
             chips->setObjectName(QStringLiteral("detailsTags"));
             auto *flow = new FlowLayout(5, chips);
@@ -218,7 +210,7 @@ void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *dr
         const QString remark = draft->remark.value_or(QString());
         if (!remark.isEmpty()) {
             column->addWidget(detailsDivider(_body));
-            column->addWidget(detailsHeading(QStringLiteral("备注"), _body));
+            column->addWidget(Theme::label(QStringLiteral("备注"), 13, Theme::faintText(), false, _body));
             auto *text = new QLabel(remark, _body);
             text->setObjectName(QStringLiteral("detailsRemark"));
             text->setWordWrap(true);

@@ -58,14 +58,11 @@ QString createAccent() { return Theme::accent().name(); }
 
 QLabel *createRowLabel(const QString &text, bool required = false)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::RichText);
     QString html = text.toHtmlEscaped();
     if (required)
         html += QStringLiteral("<span style=\"color:%1\"> *</span>").arg(Theme::error().name());
-    label->setText(html);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    QLabel *label = Theme::label(html, 14, Theme::secondaryText());
+    label->setTextFormat(Qt::RichText);
     label->setFixedWidth(kCreateLabelWidth);
     label->setMinimumHeight(36);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -35,14 +35,6 @@ QString drawerRgba(QColor colour, qreal alpha)
     return colour.name(QColor::HexArgb);
 }
 
-QLabel *drawerLabel(const QString &text, int size, const QColor &colour)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
 QWidget *drawerSeparator()
 {
     auto *line = new QWidget;
@@ -203,7 +195,7 @@ QWidget *ProjectDrawer::row(const QString &label, QWidget *value)
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    h->addWidget(drawerLabel(label, 13, drawerRgba(Theme::text(), 0.5)));
+    h->addWidget(Theme::label(label, 13, Theme::faintText()));
     h->addStretch(1);
     if (value)
         h->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -212,11 +204,11 @@ QWidget *ProjectDrawer::row(const QString &label, QWidget *value)
 
 QLabel *ProjectDrawer::link(const QString &text, QObject *context, std::function<void()> onClick)
 {
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
-                                 .arg(Theme::accent().name(), text.toHtmlEscaped()));
+    QLabel *label = Theme::label(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
+                                     .arg(Theme::accent().name(), text.toHtmlEscaped()),
+                                 13);
     label->setObjectName(QStringLiteral("drawerLink"));
     label->setProperty("linkText", text);
-    label->setFont(Theme::font(13));
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     QObject::connect(label, &QLabel::linkActivated, context, [onClick = std::move(onClick)](const QString &) {
@@ -274,21 +266,21 @@ void ProjectDrawer::rebuild()
 
         QVBoxLayout *counts = drawerReset(_counts);
         const qint64 photos = p.trailerPhotoCount + p.draftPhotoCount + p.finalPhotoCount;
-        counts->addWidget(row(QStringLiteral("照片数"), drawerLabel(QString::number(photos), 13, Theme::text())));
-        counts->addWidget(row(QStringLiteral("大小"), drawerLabel(CommonUtil::getStorageSize(p.size), 13, Theme::text())));
+        counts->addWidget(row(QStringLiteral("照片数"), Theme::label(QString::number(photos), 13, Theme::text())));
+        counts->addWidget(row(QStringLiteral("大小"), Theme::label(CommonUtil::getStorageSize(p.size), 13, Theme::text())));
         const bool password = p.password && !p.password->isEmpty();
         if (password || p.limit)
             counts->addWidget(drawerSeparator());
         if (password)
-            counts->addWidget(row(QStringLiteral("选片密码"), drawerLabel(*p.password, 13, Theme::text())));
+            counts->addWidget(row(QStringLiteral("选片密码"), Theme::label(*p.password, 13, Theme::text())));
         if (p.limit)
-            counts->addWidget(row(QStringLiteral("最大选片人数"), drawerLabel(QString::number(*p.limit), 13, Theme::text())));
+            counts->addWidget(row(QStringLiteral("最大选片人数"), Theme::label(QString::number(*p.limit), 13, Theme::text())));
 
         QVBoxLayout *status = drawerReset(_status);
         _status->setVisible(p.status > 1);
         if (p.status > 1) {
             status->addWidget(drawerSeparator());
-            status->addWidget(row(QStringLiteral("当前状态"), drawerLabel(drawerStatusText(p.status), 13, Theme::accent())));
+            status->addWidget(row(QStringLiteral("当前状态"), Theme::label(drawerStatusText(p.status), 13, Theme::accent())));
         }
     }
 

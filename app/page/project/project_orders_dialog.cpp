@@ -45,9 +45,7 @@ QWidget *orderRow(std::function<void()> onClick)
 
 QLabel *orderCell(const QString &text, bool header = false)
 {
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(header ? QStringLiteral("color: rgba(255,255,255,128);") : QString());
+    QLabel *label = Theme::label(text, 13, header ? Theme::faintText() : Theme::text());
     label->setObjectName(QStringLiteral("orderCell"));
     return label;
 }

@@ -40,22 +40,13 @@ void splitterClose(QWidget *dialog, const QVariant &result = {})
         host->closeDialog(dialog, result);
 }
 
-QLabel *splitterLabel(const QString &text, int size, const QString &color = QStringLiteral("white"))
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
-}
-
 // "这 N 张照片…" with N in the accent colour.
 QLabel *splitterCountLine(const QString &before, int count, const QString &after, int size = 14)
 {
-    QLabel *label = splitterLabel(QStringLiteral("%1<span style=\"color:#00E64B\"> %2 </span>%3")
+    QLabel *label = Theme::label(QStringLiteral("%1<span style=\"color:#00E64B\"> %2 </span>%3")
                                       .arg(before.toHtmlEscaped())
                                       .arg(count)
-                                      .arg(after.toHtmlEscaped()),
-                                  size);
+                                      .arg(after.toHtmlEscaped()), size);
     label->setTextFormat(Qt::RichText);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -286,7 +277,7 @@ void PhotosMoveGroupDialog::_refresh()
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
     if (_model->groups.isEmpty()) {
-        QLabel *none = splitterLabel(QStringLiteral("未找到任何分组"), 14, QStringLiteral("rgba(255,255,255,0.5)"));
+        QLabel *none = Theme::label(QStringLiteral("未找到任何分组"), 14, Theme::faintText());
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(280);
         layout->addWidget(none);
@@ -310,7 +301,7 @@ void PhotosMoveGroupDialog::_refresh()
         line->addWidget(check);
         if (folder)
             line->addWidget(new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
-        QLabel *label = splitterLabel(text, 14);
+        QLabel *label = Theme::label(text, 14);
         label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 220));
         line->addWidget(label, 1);
         connect(row, &QPushButton::clicked, this, [onToggle = std::move(onToggle)] { onToggle(); });
@@ -340,7 +331,7 @@ GroupCopyDialog::GroupCopyDialog(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 28, 24, 24);
     column->setSpacing(16);
-    column->addWidget(splitterLabel(QStringLiteral("需要复制多少份："), 15));
+    column->addWidget(Theme::label(QStringLiteral("需要复制多少份："), 15));
     auto *field = new QWidget;
     auto *row = new QHBoxLayout(field);
     row->setContentsMargins(0, 0, 0, 0);
@@ -356,7 +347,7 @@ GroupCopyDialog::GroupCopyDialog(QWidget *parent) : QWidget(parent)
     });
     connect(_box, &QLineEdit::returnPressed, this, &GroupCopyDialog::confirm);
     row->addWidget(_box, 1);
-    row->addWidget(splitterLabel(QStringLiteral("份"), 14));
+    row->addWidget(Theme::label(QStringLiteral("份"), 14));
     column->addWidget(field);
     column->addStretch();
     column->addLayout(splitterButtons(this, [this] { splitterClose(this); }, [this] { confirm(); }));
@@ -399,7 +390,7 @@ NamedGroupCopyDialog::NamedGroupCopyDialog(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
-    column->addWidget(splitterLabel(QStringLiteral("输入分组名称（每行一个）："), 15));
+    column->addWidget(Theme::label(QStringLiteral("输入分组名称（每行一个）："), 15));
     _box = new QPlainTextEdit;
     _box->setObjectName(QStringLiteral("namedCopyBox"));
     _box->setPlaceholderText(QStringLiteral("每行仅限一个名字，最多可输入100个名字。"));

@@ -35,14 +35,6 @@ constexpr int kSplitterGap = 20;
 constexpr int kSplitterStep = 170;
 constexpr int kSplitterHeader = 74;
 
-QLabel *splitterText(const QString &text, int size, const QString &color = QStringLiteral("white"))
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
-}
-
 QPushButton *splitterButton(const QString &text, bool primary, std::optional<IconNames> icon = std::nullopt)
 {
     auto *button = new QPushButton(text);
@@ -486,11 +478,11 @@ SplitterView::SplitterView(SplitterModel *model, Options options, QWidget *paren
         auto *row = new QHBoxLayout(header);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        _titles[i] = splitterText({}, 16);
+        _titles[i] = Theme::label({}, 16);
         _titles[i]->setObjectName(QStringLiteral("sectionTitle"));
         row->addWidget(_titles[i]);
         if (i > 0)
-            row->addWidget(splitterText(QStringLiteral("*照片可拖动排序"), 12, QStringLiteral("rgba(255,255,255,0.45)")));
+            row->addWidget(Theme::label(QStringLiteral("*照片可拖动排序"), 12, Theme::whiteAt(0.45)));
         row->addStretch();
         _headerRight[i] = new QWidget;
         new QHBoxLayout(_headerRight[i]);
@@ -545,7 +537,7 @@ QWidget *SplitterView::_markingBar(bool multiple)
         row->addWidget(start);
         return bar;
     }
-    QLabel *count = splitterText(QStringLiteral("已标记了 %1 张照片").arg(_model->checkedSum()), 13);
+    QLabel *count = Theme::label(QStringLiteral("已标记了 %1 张照片").arg(_model->checkedSum()), 13);
     count->setObjectName(QStringLiteral("markedCount"));
     row->addWidget(count);
     QPushButton *cancel = splitterButton(QStringLiteral("取消"), false);
@@ -586,7 +578,7 @@ QWidget *SplitterView::groupBox(SplitterModel *model, const PhotoGroupPtr &group
     cover->setCursor(Qt::PointingHandCursor);
     column->addWidget(cover);
     column->addSpacing(8);
-    QLabel *name = splitterText({}, 13);
+    QLabel *name = Theme::label({}, 13);
     name->setObjectName(QStringLiteral("groupName"));
     name->setText(name->fontMetrics().elidedText(group->name, Qt::ElideRight, 150));
     name->setToolTip(group->name);
@@ -868,10 +860,10 @@ void SplitterView::confirmMarks()
         body->setFixedSize(300, 300);
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(24, 40, 24, 24);
-        QLabel *title = splitterText(QStringLiteral("标记完成"), 20);
+        QLabel *title = Theme::label(QStringLiteral("标记完成"), 20);
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        QLabel *line = splitterText(QStringLiteral("当前已标记<span style=\"color:#00E64B\"> %1 </span>张合照").arg(count), 15);
+        QLabel *line = Theme::label(QStringLiteral("当前已标记<span style=\"color:#00E64B\"> %1 </span>张合照").arg(count), 15);
         line->setTextFormat(Qt::RichText);
         line->setAlignment(Qt::AlignCenter);
         column->addWidget(line);
@@ -922,15 +914,14 @@ void SplitterView::switchMode(int mode)
     notice->setObjectName(QStringLiteral("modeNotice"));
     auto *column = new QVBoxLayout(notice);
     column->setSpacing(16);
-    QLabel *title = splitterText(mode == 1 ? QStringLiteral("已切换为快速分组") : QStringLiteral("已切换为点选分组"), 36);
+    QLabel *title = Theme::label(mode == 1 ? QStringLiteral("已切换为快速分组") : QStringLiteral("已切换为点选分组"), 36);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     const QString green = QStringLiteral("<span style=\"color:#00E64B\">%1</span>");
-    QLabel *line = splitterText(mode == 1 ? green.arg(QStringLiteral("“双击”")) + QStringLiteral("照片可直接分组")
+    QLabel *line = Theme::label(mode == 1 ? green.arg(QStringLiteral("“双击”")) + QStringLiteral("照片可直接分组")
                                           : QStringLiteral("按住") + green.arg(QStringLiteral("“Ctrl”"))
                                                 + QStringLiteral("批量选择，") + green.arg(QStringLiteral("“右键”"))
-                                                + QStringLiteral("分组"),
-                                24);
+                                                + QStringLiteral("分组"), 24);
     line->setTextFormat(Qt::RichText);
     line->setAlignment(Qt::AlignCenter);
     column->addWidget(line);
@@ -966,7 +957,7 @@ QWidget *SplitterView::importProgress(QProgressBar *&bar, QLabel *&text)
                                       "QProgressBar::chunk { background: #00E64B; border-radius: 3px; }"));
     column->addWidget(bar, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    text = splitterText({}, 14);
+    text = Theme::label({}, 14);
     text->setObjectName(QStringLiteral("importProgress"));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch();
@@ -1008,7 +999,7 @@ QWidget *SplitterView::titleBar(const QString &title, bool closeAtLeft, std::fun
     connect(close, &QPushButton::clicked, bar, [onClose = std::move(onClose)] { onClose(); });
     if (closeAtLeft)
         row->addWidget(close);
-    row->addWidget(splitterText(title, 15));
+    row->addWidget(Theme::label(title, 15));
     row->addWidget(new MyDragToMoveArea(new QWidget), 1);
     if (extra)
         row->addWidget(extra);

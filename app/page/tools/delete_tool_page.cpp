@@ -53,7 +53,7 @@ QWidget *DeleteToolPage::startScreen()
 
 QWidget *DeleteToolPage::noDataScreen()
 {
-    return centred(text(QStringLiteral("该路径下还没有任何照片"), 14, QColor(255, 255, 255, 128)));
+    return centred(Theme::label(QStringLiteral("该路径下还没有任何照片"), 14, Theme::faintText()));
 }
 
 void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
@@ -128,18 +128,16 @@ DialogHandle DeleteToolPage::confirmDelete()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
-    QLabel *title = text(QStringLiteral("是否确认删除已选照片？"), 18, Qt::white);
+    QLabel *title = Theme::label(QStringLiteral("是否确认删除已选照片？"), 18, Theme::text());
     QFont bold = title->font();
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     column->addWidget(title);
-    QLabel *warning = text(QStringLiteral("谨慎！该操作将会彻底删除已选的照片（包括JPG和RAW），且不可恢复，请谨慎操作！"), 14,
-                           Theme::secondaryText());
+    QLabel *warning = Theme::label(QStringLiteral("谨慎！该操作将会彻底删除已选的照片（包括JPG和RAW），且不可恢复，请谨慎操作！"), 14, Theme::secondaryText());
     warning->setWordWrap(true);
     column->addWidget(warning);
-    QLabel *count = text(QStringLiteral("当前已选 <span style=\"color:#00E64B;\"> %1 </span>张；")
-                             .arg(controller()->getSelectedCount()),
-                         14, Theme::secondaryText());
+    QLabel *count = Theme::label(QStringLiteral("当前已选 <span style=\"color:#00E64B;\"> %1 </span>张；")
+                             .arg(controller()->getSelectedCount()), 14, Theme::secondaryText());
     count->setTextFormat(Qt::RichText);
     column->addWidget(count);
     column->addStretch(1);

@@ -29,7 +29,7 @@ QWidget *switchRow(const QString &title, ToggleSwitch *toggle)
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(LocalToolPage::text(title, 14, Theme::text()));
+    layout->addWidget(Theme::label(title, 14, Theme::text()));
     layout->addStretch(1);
     layout->addWidget(toggle);
     return row;
@@ -46,7 +46,7 @@ LocalSelectSettingDialog::LocalSelectSettingDialog(QWidget *parent) : QWidget(pa
     _remark = new ToggleSwitch;
     _remark->setObjectName(QStringLiteral("remarkSwitch"));
     column->addWidget(switchRow(QStringLiteral("选片备注"), _remark));
-    column->addWidget(LocalToolPage::text(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"), 12, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"), 12, Theme::secondaryText()));
     column->addSpacing(8);
     _tags = new ToggleSwitch;
     _tags->setObjectName(QStringLiteral("tagsSwitch"));

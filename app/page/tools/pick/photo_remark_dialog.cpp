@@ -33,7 +33,7 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     _preview->setFixedHeight(120);
     _preview->setAlignment(Qt::AlignCenter);
     column->addWidget(_preview);
-    QLabel *name = LocalToolPage::text(_photo->name, 12, Theme::secondaryText());
+    QLabel *name = Theme::label(_photo->name, 12, Theme::secondaryText());
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
 
