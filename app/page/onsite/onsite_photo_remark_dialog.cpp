@@ -49,8 +49,7 @@ OnsitePhotoRemarkDialog::OnsitePhotoRemarkDialog(OnsitePhoto photo, Project proj
     picture->setFixedSize(120, 120);
     column->addWidget(picture, 0, Qt::AlignHCenter);
     auto *name = new QLabel(_photo->originalName);
-    name->setFont(Theme::font(12));
-    name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    Theme::styleLabel(name, 12, Theme::secondaryText());
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
 
@@ -105,7 +104,7 @@ void OnsitePhotoRemarkDialog::checkTag(const QString &name)
         row->setTextFormat(Qt::RichText);
         row->setFont(Theme::font(14));
         row->setAlignment(Qt::AlignCenter);
-        row->setStyleSheet(QStringLiteral("color: white;"));
+        row->setStyleSheet(Theme::textStyle(Theme::text()));
         AlertDialogOptions alert;
         alert.contentWidget = row;
         ViewUtil::showAlertDialog(this, QStringLiteral("标签选择数量超标"), alert);

@@ -278,8 +278,7 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
     single->addWidget(_recommend, 0, Qt::AlignVCenter);
     single->addSpacing(8);
     _name = new QLabel(_singleBar);
-    _name->setFont(Theme::font(12));
-    _name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    Theme::styleLabel(_name, 12, Theme::faintText());
     single->addWidget(_name);
     QToolButton *help = helpButton(_singleBar, QStringLiteral("onsiteHelp"),
                                    {QStringLiteral("空格键：选择/取消选择"), QStringLiteral("回车键：添加标签和备注")});
@@ -317,8 +316,7 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
     compare->addSpacing(25);
     _compareText = new QLabel(_compareBar);
     _compareText->setObjectName(QStringLiteral("onsiteCompareText"));
-    _compareText->setFont(Theme::font(14));
-    _compareText->setStyleSheet(QStringLiteral("color: white;"));
+    Theme::styleLabel(_compareText, 14, Theme::text());
     compare->addWidget(_compareText);
     compare->addWidget(new MyMoveWindow(_compareBar), 1);
     row->addWidget(_compareBar, 1);

@@ -122,8 +122,7 @@ ProjectLocalSelectPage::ProjectLocalSelectPage(Project project, QWidget *parent)
     body->addWidget(_hint);
     _empty = new QLabel(QStringLiteral("您还未选择任何照片~"), _body);
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setFont(Theme::font(14));
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    Theme::styleLabel(_empty, 14, Theme::faintText());
     body->addWidget(_empty, 1);
     _grid = new MasonryPhotosView(_body);
     body->addWidget(_grid, 1);
@@ -182,7 +181,7 @@ QWidget *ProjectLocalSelectPage::_makeTitleBar()
     row->addWidget(_play);
     _playDivider = new QWidget(bar);
     _playDivider->setFixedSize(1, 16);
-    _playDivider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.2);"));
+    _playDivider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.2)));
     row->addWidget(_playDivider);
 
     _counts = onsiteRichLabel({}, bar, 13);

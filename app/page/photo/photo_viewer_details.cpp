@@ -73,7 +73,7 @@ QWidget *detailsRow(const QString &label, const QString &value, QWidget *parent)
     auto *text = new DetailsElidedLabel(value, row);
     text->setFont(Theme::font(13));
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    text->setStyleSheet(Theme::textStyle(Theme::text()));
     line->addWidget(text, 1);
     return row;
 }
@@ -136,7 +136,7 @@ PhotoDetailsPanel::PhotoDetailsPanel(QWidget *parent) : QWidget(parent)
     QFont font = Theme::font(15);
     font.setWeight(QFont::Medium);
     title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    title->setStyleSheet(Theme::textStyle(Theme::text()));
     headerRow->addWidget(title);
     headerRow->addStretch(1);
     auto *close = new DetailsCloseButton(header);
@@ -216,7 +216,7 @@ void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *dr
             text->setWordWrap(true);
             text->setFont(Theme::font(13));
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+            text->setStyleSheet(Theme::textStyle(Theme::text()));
             column->addWidget(text);
         }
     }

@@ -115,8 +115,7 @@ UserPhotosDialog::UserPhotosDialog(const Project &project, const UserProject &us
     auto *none = new QLabel(QStringLiteral("该客户尚未选择照片"));
     none->setObjectName(QStringLiteral("userPhotosNone"));
     none->setAlignment(Qt::AlignCenter);
-    none->setFont(Theme::font(14));
-    none->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(none, 14, Theme::secondaryText());
     _states->addWidget(none);
     _grid = new QListView;
     _grid->setObjectName(QStringLiteral("userPhotosGrid"));

@@ -213,8 +213,7 @@ QWidget *WaitSelectPane::_buildFolders()
     _folderBar = new DraftFolderBar(_controller, bar);
     row->addWidget(_folderBar, 1, Qt::AlignTop);
     auto *label = new QLabel(QStringLiteral("选片排序："), bar);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(label, 13, Theme::secondaryText());
     row->addWidget(label, 0, Qt::AlignTop);
     _order = new QComboBox(bar);
     _order->setObjectName(QStringLiteral("draftsOrder"));

@@ -604,7 +604,7 @@ QWidget *ProjectCreateDialog::_presetRow()
     _presetText->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(_presetText, 1);
     auto *chevron = new QLabel(QStringLiteral("▾"));
-    chevron->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    chevron->setStyleSheet(Theme::textStyle(Theme::faintText()));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(chevron);
     connect(_presetButton, &QPushButton::clicked, this, &ProjectCreateDialog::openPresetMenu);
@@ -860,8 +860,7 @@ QWidget *ProjectCreateDialog::_pickerInner()
     };
     if (!common.isEmpty()) {
         auto *caption = new QLabel(QStringLiteral("常用"));
-        caption->setFont(Theme::font(12));
-        caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+        Theme::styleLabel(caption, 12, Theme::faintText());
         listColumn->addWidget(caption);
         addChips(common, QStringLiteral("commonTags"));
     }
@@ -869,7 +868,7 @@ QWidget *ProjectCreateDialog::_pickerInner()
         auto *divider = new QFrame;
         divider->setObjectName(QStringLiteral("pickerDivider"));
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+        divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
         listColumn->addWidget(divider);
     }
     if (!rest.isEmpty())
@@ -884,7 +883,7 @@ QWidget *ProjectCreateDialog::_pickerInner()
 
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     column->addWidget(divider);
     auto *footText = new QLabel(QStringLiteral("+  新增栏目"));
     footText->setStyleSheet(QStringLiteral("color: %1;").arg(createAccent()));

@@ -110,7 +110,7 @@ ProjectLogDialog::ProjectLogDialog(qint64 projectId, QWidget *parent) : QWidget(
     column->addWidget(_ring, 0, Qt::AlignCenter);
     _empty = new QLabel(QStringLiteral("暂无日志"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    _empty->setStyleSheet(Theme::textStyle(Theme::faintText()));
     _empty->hide();
     column->addWidget(_empty, 1);
     _scroll = new QScrollArea;

@@ -134,7 +134,7 @@ void ProjectOrderListDialog::_build()
     column->addWidget(_ring, 0, Qt::AlignCenter);
     _empty = new QLabel(QStringLiteral("暂无相关订单"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    _empty->setStyleSheet(Theme::textStyle(Theme::faintText()));
     _empty->hide();
     column->addWidget(_empty, 1);
     _table = new QWidget;
@@ -142,8 +142,7 @@ void ProjectOrderListDialog::_build()
     table->setContentsMargins(0, 0, 0, 0);
     table->setSpacing(6);
     auto *note = new QLabel(QStringLiteral("*加片付费订单，底片付费订单，精修片付费订单"));
-    note->setFont(Theme::font(12));
-    note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,110);"));
+    Theme::styleLabel(note, 12, Theme::whiteAt(0.43));
     table->addWidget(note);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 4, 8, 4);

@@ -110,7 +110,7 @@ private:
         auto *title = new QLabel(_entry.title);
         title->setObjectName(QStringLiteral("entryTitle"));
         title->setFont(PaneEntry::titleFont());
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+        title->setStyleSheet(Theme::textStyle(Theme::text()));
         row->addWidget(title);
         if (showsBadge(false)) {
             QLabel *chip = pageChip(_entry.badge, badgeColour());
@@ -162,13 +162,11 @@ QWidget *trailerConfirmContent()
     column->setSpacing(6);
     auto *text = new QLabel(QStringLiteral("开启后，你可以上传该项目的预告片，客户也可通过小程序进行查看或下载（若开放下载）。"));
     text->setWordWrap(true);
-    text->setFont(Theme::font(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(text, 14, Theme::secondaryText());
     column->addWidget(text);
     auto *link = new QLabel(QStringLiteral("<u>详细说明</u>"));
     link->setObjectName(QStringLiteral("trailerDetails"));
-    link->setFont(Theme::font(14));
-    link->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::accent().name()));
+    Theme::styleLabel(link, 14, Theme::accent());
     link->setToolTip(trailerDetailsTooltip());
     link->setCursor(Qt::PointingHandCursor);
     column->addWidget(link, 0, Qt::AlignLeft);

@@ -222,8 +222,7 @@ ProjectQuickOps::ProjectQuickOps(ProjectDetailController *controller, std::funct
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *heading = new QLabel(QStringLiteral("快捷操作"));
-    heading->setFont(Theme::font(13));
-    heading->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    Theme::styleLabel(heading, 13, Theme::faintText());
     column->addWidget(heading);
     _recommend = MessageDialog::makeButton(QStringLiteral("快捷推荐"), false, 34);
     _remove = MessageDialog::makeButton(QStringLiteral("快捷删片"), false, 34);

@@ -123,8 +123,7 @@ DialogHandle UnSavedTipsDialog::open(QWidget *context, qint64 projectId, std::fu
     auto *text = new QLabel(QStringLiteral("当前项目设置尚未保存，是否继续发送？"));
     text->setObjectName(QStringLiteral("unSavedText"));
     text->setWordWrap(true);
-    text->setFont(Theme::font(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(text, 14, Theme::secondaryText());
     column->addWidget(text);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);

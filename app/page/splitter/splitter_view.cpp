@@ -440,7 +440,7 @@ SplitterView::SplitterView(SplitterModel *model, Options options, QWidget *paren
     _content->setStyleSheet(QStringLiteral("#splitterContent { background: #101012; }"));
     _content->installEventFilter(this);
     setWidget(_content);
-    viewport()->setStyleSheet(QStringLiteral("background: #101012;"));
+    viewport()->setStyleSheet(Theme::fillStyle(Theme::pageBackground()));
 
     _boxArea = new QWidget(_content);
     _boxArea->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -466,7 +466,7 @@ SplitterView::SplitterView(SplitterModel *model, Options options, QWidget *paren
     for (int i = 0; i < 2; ++i) {
         _dividers[i] = new QWidget(_content);
         _dividers[i]->setFixedHeight(1);
-        _dividers[i]->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+        _dividers[i]->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     }
     for (int i = 0; i < 3; ++i) {
         auto *header = new QWidget(_content);
