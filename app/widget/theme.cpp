@@ -213,9 +213,31 @@ QColor Theme::well() { return QColor::fromRgba(0xFF1B1B1D); }
 QColor Theme::mutedText() { return QColor::fromRgba(0xFF8A8A8E); }
 QColor Theme::failureText() { return QColor::fromRgba(0xFFFF6B6B); }
 QColor Theme::danger() { return QColor::fromRgba(0xFFFB6157); }
+QColor Theme::blackAt(qreal opacity)
+{
+    QColor c(Qt::black);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QString Theme::css(const QColor &colour, qreal opacity)
+{
+    QColor c = colour;
+    c.setAlphaF(float(opacity));
+    return rgba(c);
+}
+
+QColor Theme::accentAt(qreal opacity)
+{
+    QColor c = accent();
+    c.setAlphaF(float(opacity));
+    return c;
+}
 QColor Theme::accentHover() { return QColor::fromRgba(0xFF33EB6F); }
 QColor Theme::inputFill() { return QColor::fromRgba(0xFF2E2E32); }
 QColor Theme::inputBorder() { return QColor::fromRgba(0xFF3A3A3E); }
+QColor Theme::closeHover() { return QColor::fromRgba(0xFFC42B1C); }
+QColor Theme::dialogGround() { return QColor::fromRgba(0xFF272729); }
 QColor Theme::controlGrey() { return QColor::fromRgba(0xFF777777); }
 
 QString Theme::fieldEditStyle()
@@ -231,6 +253,23 @@ QString Theme::progressStyle(const QColor &groove, int radius)
                           "QProgressBar::chunk { background: %2; border-radius: %3px; }")
         .arg(rgba(groove), rgba(accent()))
         .arg(radius);
+}
+
+QString Theme::toolButtonStyle(bool primary, int radius, const QString &extra)
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px;%5 }"
+                          "QPushButton:hover { background: %3; }")
+        .arg(rgba(primary ? accent() : white(0.1)), rgba(primary ? QColor(Qt::black) : text()),
+             rgba(primary ? accentHover() : white(0.16)))
+        .arg(radius)
+        .arg(extra.isEmpty() ? QString() : QLatin1Char(' ') + extra);
+}
+
+QString Theme::hoverFillStyle(const QColor &hover, int radius)
+{
+    // Without a radius the corners are the buttons' own.
+    return QStringLiteral("QPushButton { background: transparent; border: none;%2 } QPushButton:hover { background: %1; }")
+        .arg(rgba(hover), radius > 0 ? QStringLiteral(" border-radius: %1px;").arg(radius) : QString());
 }
 
 QString Theme::labelStyle(const QColor &colour, const QColor &disabledColour)

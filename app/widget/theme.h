@@ -95,18 +95,35 @@ public:
     static QColor failureText();       // 0xFFFF6B6B
     // A delete button's hover and a failed photo's badge.
     static QColor danger();            // 0xFFFB6157
+    // Black at the given opacity: veils and buttons over photos.
+    static QColor blackAt(qreal opacity);
+    // The colour at the given opacity, written for a style sheet.
+    static QString css(const QColor &colour, qreal opacity);
+    // The accent at the given opacity, for its tints.
+    static QColor accentAt(qreal opacity);
     // The accent under the pointer.
     static QColor accentHover();       // 0xFF33EB6F
     // The splitting tools' inputs and their border, the groove of their
     // progress.
     static QColor inputFill();         // 0xFF2E2E32
     static QColor inputBorder();       // 0xFF3A3A3E
+    // A full-window page's close cross under the pointer.
+    static QColor closeHover();        // 0xFFC42B1C
+    // The ground of the tools' dialogs.
+    static QColor dialogGround();      // 0xFF272729
     // A disabled slider's handle, the ring of an unchecked indicator.
     static QColor controlGrey();       // 0xFF777777
     // A one-line edit on the tools' field fill, greyed while disabled.
     static QString fieldEditStyle();
     // A thin progress bar: the groove in groove, the done part in the accent.
     static QString progressStyle(const QColor &groove, int radius = 3);
+    // The local tools' buttons: the accent with black text when primary,
+    // else white at 10 % with white text; each a shade lighter under the
+    // pointer. extra goes into the button's rule (padding, font).
+    static QString toolButtonStyle(bool primary, int radius = 4, const QString &extra = {});
+    // A push button with no ground of its own but hover under the pointer;
+    // radius 0 keeps the buttons' own corners.
+    static QString hoverFillStyle(const QColor &hover, int radius = 0);
     // A label in colour that turns disabledColour while it is disabled.
     static QString labelStyle(const QColor &colour, const QColor &disabledColour);
 };

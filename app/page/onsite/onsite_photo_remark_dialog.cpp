@@ -54,12 +54,11 @@ OnsitePhotoRemarkDialog::OnsitePhotoRemarkDialog(OnsitePhoto photo, Project proj
     column->addWidget(name);
 
     _fields = new TagRemarkFields({.titleGap = 8, .chipGap = 5, .chipName = QStringLiteral("onsiteRemarkTag"),
-                                   .chipGround = QStringLiteral("#38383B"),
-                                   .selectedChipGround = QStringLiteral("#38383B"),
+                                   .chipGround = Theme::css(Theme::fieldFill()),
+                                   .selectedChipGround = Theme::css(Theme::fieldFill()),
                                    .boxName = QStringLiteral("onsiteRemarkBox"),
-                                   .boxStyle = QStringLiteral("QPlainTextEdit { background: #38383B; color: white;"
-                                                              " border: none; border-radius: 4px; font-size: 13px;"
-                                                              " padding: 4px; }")},
+                                   .boxStyle = QStringLiteral("QPlainTextEdit { %1 %2 border: none; padding: 4px; }")
+                                                   .arg(Theme::fillStyle(Theme::fieldFill(), 4), Theme::textStyle(Theme::text(), 13))},
                                   _photo->remark.value_or(QString()), this);
     connect(_fields, &TagRemarkFields::tagClicked, this, &OnsitePhotoRemarkDialog::checkTag);
     column->addWidget(_fields);

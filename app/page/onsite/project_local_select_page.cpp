@@ -51,9 +51,10 @@ QString onsiteChipStyle(bool current)
     return current ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 14px;"
                                     " background: transparent; padding: 0 14px; }")
                          .arg(Theme::accent().name())
-                   : QStringLiteral("QPushButton { color: rgba(255,255,255,0.8); border: 1px solid transparent;"
-                                    " border-radius: 14px; background: rgba(255,255,255,0.08); padding: 0 14px; }"
-                                    "QPushButton:hover { background: rgba(255,255,255,0.14); }");
+                   : QStringLiteral("QPushButton { %1 border: 1px solid transparent; %2 padding: 0 14px; }"
+                                    "QPushButton:hover { %3 }")
+                         .arg(Theme::textStyle(Theme::whiteAt(0.8)), Theme::fillStyle(Theme::whiteAt(0.08), 14),
+                              Theme::fillStyle(Theme::whiteAt(0.14)));
 }
 
 // "“name”已选  n/c  张" rows of an alert.
@@ -201,8 +202,8 @@ QWidget *ProjectLocalSelectPage::_makeTitleBar()
     _close->setText(QStringLiteral("\u2715"));
     _close->setFixedSize(46, kOnsiteTitleBarHeight);
     _close->setCursor(Qt::PointingHandCursor);
-    _close->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; font-size: 14px; }"
-                                         "QToolButton:hover { background: #C42B1C; }"));
+    _close->setStyleSheet(QStringLiteral("QToolButton { %1 border: none; } QToolButton:hover { %2 }")
+                             .arg(Theme::textStyle(Theme::text(), 14), Theme::fillStyle(Theme::closeHover())));
     connect(_close, &QToolButton::clicked, this, &ProjectLocalSelectPage::pressClose);
     row->addWidget(_close);
     return bar;

@@ -88,11 +88,9 @@ QPushButton *uploadedToolButton(const QString &text, const QString &name)
 void styleUploadedTool(QPushButton *button, bool dimmed)
 {
     button->setProperty("dimmed", dimmed);
-    button->setStyleSheet(dimmed ? QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: rgba(255,255,255,26);"
-                                                  " border: none; border-radius: 4px; padding: 0 18px; }")
-                                 : QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 4px;"
-                                                  " padding: 0 18px; }")
-                                       .arg(Theme::accent().name()));
+    button->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; padding: 0 18px; }")
+                              .arg(Theme::textStyle(dimmed ? Theme::faintText() : QColor(Qt::black)),
+                                   Theme::fillStyle(dimmed ? Theme::whiteAt(0.1) : Theme::accent(), 4)));
 }
 
 } // namespace
@@ -258,7 +256,7 @@ void PhotoTabPane::openCardMenu(int index, const QPoint &globalPos, QList<MenuFl
 {
     FlyoutOptions options;
     options.at = window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     QPointer<PhotoTabPane> self(this);
     items.prepend(MenuFlyoutItem::entry(QStringLiteral("预览"), [self, index] { if (self) self->openViewer(index); }));
     MenuFlyout::open(this, std::move(items), options);
@@ -269,7 +267,7 @@ void PhotoTabPane::openUploadMenu(QWidget *pane, const QPoint &globalPos, std::f
 {
     FlyoutOptions options;
     options.at = pane->window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     MenuFlyout::open(pane,
                      {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), std::move(chooseFolder)),
                       MenuFlyoutItem::entry(filesText, std::move(chooseFiles))},
@@ -614,9 +612,9 @@ CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _c
     must->setObjectName(QStringLiteral("copyMustPick"));
     // The chosen action readable on the dark dialog: a ring, filled in the accent colour when chosen.
     const QString radio = QStringLiteral("QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px;"
-                                         " border: 1px solid rgba(255,255,255,128); }"
+                                         " border: 1px solid %2; }"
                                          "QRadioButton::indicator:checked { border-color: %1; background: %1; }")
-                              .arg(Theme::accent().name());
+                              .arg(Theme::accent().name(), Theme::css(Theme::faintText()));
     plain->setStyleSheet(radio);
     must->setStyleSheet(radio);
     _choices->addButton(plain, 1);

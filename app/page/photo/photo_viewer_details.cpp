@@ -21,12 +21,6 @@ namespace vantrel {
 
 namespace {
 
-QString detailsRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
 QString detailsTime(qint64 ms)
 {
     return DateFormatUtil::formatSimple(ms, {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
@@ -67,8 +61,7 @@ QWidget *detailsRow(const QString &label, const QString &value, QWidget *parent)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     auto *name = new QLabel(label, row);
-    name->setFont(Theme::font(13));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(detailsRgba(Theme::text(), 0.5)));
+    Theme::styleLabel(name, 13, Theme::whiteAt(0.5));
     line->addWidget(name);
     auto *text = new DetailsElidedLabel(value, row);
     text->setFont(Theme::font(13));
@@ -82,7 +75,7 @@ QFrame *detailsDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(detailsRgba(Theme::text(), 0.08)));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.08)));
     return line;
 }
 
@@ -113,7 +106,7 @@ private:
     void paint(bool hovered)
     {
         setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-size: 14px; }")
-                          .arg(detailsRgba(Theme::text(), hovered ? 1.0 : 0.5)));
+                          .arg(Theme::css(Theme::text(), hovered ? 1.0 : 0.5)));
     }
 };
 

@@ -174,7 +174,7 @@ public:
                 p->drawPolyline(QPolygonF{o + QPointF(5, 9.5), o + QPointF(8, 12.5), o + QPointF(13.5, 6)});
             } else {
                 p->setPen(QPen(Theme::text(), 1.5));
-                p->setBrush(QColor(0, 0, 0, 60));
+                p->setBrush(Theme::blackAt(0.235));
                 p->drawEllipse(QRectF(mark).adjusted(0.75, 0.75, -0.75, -0.75));
             }
             badgeRight = mark.left() - 6;

@@ -82,7 +82,7 @@ public:
             p->drawPixmap(target, thumb, thumb.rect());
         }
         if (option.state & QStyle::State_MouseOver) {
-            p->fillRect(cell, QColor(0, 0, 0, 178));
+            p->fillRect(cell, Theme::blackAt(0.7));
             p->setPen(Qt::white);
             p->setFont(Theme::font(12));
             const QRectF text = cell.adjusted(10, 0, -10, 0);

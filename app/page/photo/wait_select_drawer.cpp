@@ -66,7 +66,7 @@ public:
     void setOnView(bool on)
     {
         setFont(Theme::font(on ? 16 : 14));
-        setStyleSheet(on ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,77);"));
+        setStyleSheet(Theme::textStyle(on ? Theme::text() : Theme::disabledText()));
     }
 
 protected:
@@ -208,8 +208,8 @@ void WaitSelectDrawer::_details(QVBoxLayout *column)
                 auto *chip = Theme::label(tag, 12, Theme::accent());
                 chip->setObjectName(QStringLiteral("drawerTag"));
                 chip->setAttribute(Qt::WA_StyledBackground);
-                chip->setStyleSheet(QStringLiteral("color: %1; background: #14331F; border-radius: 4px; padding: 2px 8px;")
-                                        .arg(Theme::accent().name()));
+                chip->setStyleSheet(QStringLiteral("%1 background: #14331F; border-radius: 4px; padding: 2px 8px;")
+                                        .arg(Theme::textStyle(Theme::accent())));
                 flow->addWidget(chip);
             }
             column->addWidget(chips);

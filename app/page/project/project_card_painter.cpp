@@ -145,7 +145,7 @@ void drawCountPill(QPainter &p, const CardGeometry &g, qint64 count)
     const QRectF pill(g.cover.right() - kCoverInset - width, g.cover.bottom() - kCoverInset - height, width, height);
     QPainterPath path;
     path.addRoundedRect(pill, height / 2, height / 2);
-    p.fillPath(path, QColor(0, 0, 0, 128));
+    p.fillPath(path, Theme::blackAt(0.5));
     drawIcon(p, IconNames::zhaopian, QRectF(pill.left() + 8, pill.center().y() - 6, 12, 12), QStringLiteral("#FFFFFF"));
     p.setFont(font);
     p.setPen(Qt::white);

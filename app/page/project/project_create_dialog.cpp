@@ -141,8 +141,8 @@ public:
             remove->setFixedSize(22, 22);
             remove->setFocusPolicy(Qt::NoFocus);
             remove->setCursor(Qt::PointingHandCursor);
-            remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; }"
-                                                 "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+            remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; } QPushButton:hover { %1 }")
+                                      .arg(Theme::fillStyle(Theme::whiteAt(0.12))));
             QObject::connect(remove, &QPushButton::clicked, this, [onRemove = std::move(onRemove)] { onRemove(); });
             row->addWidget(remove);
         }
@@ -815,8 +815,8 @@ QWidget *ProjectCreateDialog::_pickerInner()
     close->setFixedSize(26, 26);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; }"
-                                        "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; } QPushButton:hover { %1 }")
+                             .arg(Theme::fillStyle(Theme::whiteAt(0.12))));
     QPointer<ProjectCreateDialog> self(this);
     connect(close, &QPushButton::clicked, this, [self] {
         if (self && self->_picker)

@@ -29,19 +29,13 @@ namespace {
 constexpr int kDrawerAvatar = 24;
 constexpr int kDrawerUserAvatar = 28;
 
-QString drawerRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
 QWidget *drawerSeparator()
 {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("drawerSeparator"));
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(drawerRgba(Theme::text(), 0.08)));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.08)));
     return line;
 }
 
@@ -167,8 +161,8 @@ ProjectDrawer::ProjectDrawer(ProjectDetailController *controller, QWidget *paren
                                            "#pickerAlias { color: %3; border: 1px solid %4; border-radius: 3px; padding: 0 3px; }"
                                            "#chiefBadge { color: black; background: %5; border-radius: 3px; }"
                                            )
-                                .arg(drawerRgba(Theme::text(), 0.5), Theme::text().name(), drawerRgba(Theme::text(), 0.7),
-                                     drawerRgba(Theme::text(), 0.3), Theme::accent().name()));
+                                .arg(Theme::css(Theme::whiteAt(0.5)), Theme::text().name(), Theme::css(Theme::whiteAt(0.7)),
+                                     Theme::css(Theme::whiteAt(0.3)), Theme::accent().name()));
     column->addStretch(1);
 
     _fillSections();
@@ -354,7 +348,7 @@ void ProjectDrawer::openUserMenu(const UserProject &user, QPoint at)
     };
     FlyoutOptions options;
     options.placement = FlyoutPlacement::bottomLeft;
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     QWidget *page = window();
     options.at = mapTo(page, at);
     MenuFlyout::open(this, std::move(items), options);

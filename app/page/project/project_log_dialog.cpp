@@ -58,8 +58,8 @@ QWidget *logEntryRow(const ProjectLog &log, bool first)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 2, 0, 16);
     texts->setSpacing(6);
-    const QString strong = first ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,150);");
-    const QString soft = first ? QStringLiteral("color: rgba(255,255,255,200);") : QStringLiteral("color: rgba(255,255,255,110);");
+    const QString strong = Theme::textStyle(first ? Theme::text() : Theme::whiteAt(0.59));
+    const QString soft = Theme::textStyle(first ? Theme::whiteAt(0.78) : Theme::whiteAt(0.43));
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(log.title);
     QFont titleFont = Theme::font(15);

@@ -38,8 +38,8 @@ QWidget *orderRow(std::function<void()> onClick)
 {
     auto *row = new WalletClickArea(std::move(onClick));
     row->setObjectName(QStringLiteral("orderRow"));
-    row->setStyleSheet(QStringLiteral("#orderRow { border-bottom: 1px solid rgba(255,255,255,20); }"
-                                      " #orderRow:hover { background: rgba(255,255,255,12); }"));
+    row->setStyleSheet(QStringLiteral("#orderRow { border-bottom: 1px solid %1; } #orderRow:hover { %2 }")
+                           .arg(Theme::css(Theme::divider()), Theme::fillStyle(Theme::whiteAt(0.05))));
     return row;
 }
 
@@ -57,9 +57,9 @@ QPushButton *orderButton(const QString &text, bool enabled, bool accent)
     button->setEnabled(enabled);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Theme::font(13));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; }"
-                                         " QPushButton:disabled { color: rgba(255,255,255,90); }")
-                              .arg(accent ? Theme::accent().name() : QStringLiteral("white")));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; %1 } QPushButton:disabled { %2 }")
+                              .arg(Theme::textStyle(accent ? Theme::accent() : Theme::text()),
+                                   Theme::textStyle(Theme::whiteAt(0.35))));
     return button;
 }
 

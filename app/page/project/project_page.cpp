@@ -33,12 +33,6 @@ namespace {
 constexpr int kProjectPhotoEntryHeight = 36;
 constexpr int kProjectSettingEntryHeight = 34;
 
-QString pageRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
 QLabel *pageChip(const QString &text, const QColor &colour, int pixelSize = 10)
 {
     auto *chip = new QLabel(text);
@@ -46,7 +40,7 @@ QLabel *pageChip(const QString &text, const QColor &colour, int pixelSize = 10)
     chip->setFont(Theme::font(pixelSize));
     chip->setAlignment(Qt::AlignCenter);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; padding: 1px 4px; }")
-                            .arg(colour.name(), pageRgba(colour, 0.16)));
+                            .arg(colour.name(), Theme::css(colour, 0.16)));
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     return chip;
 }
@@ -57,7 +51,7 @@ QLabel *pageGlyph(const QString &glyph)
     label->setFont(PaneEntry::glyphFont());
     label->setFixedWidth(20);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(pageRgba(Theme::text(), 0.8)));
+    label->setStyleSheet(Theme::textStyle(Theme::whiteAt(0.8)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -124,7 +118,7 @@ private:
             count->setFont(Theme::font(12));
             count->setProperty("accent", selected);
             count->setStyleSheet(QStringLiteral("color: %1;")
-                                     .arg(selected ? Theme::accent().name() : pageRgba(Theme::text(), 0.5)));
+                                     .arg(selected ? Theme::accent().name() : Theme::css(Theme::whiteAt(0.5))));
             row->addWidget(count);
         }
     }
@@ -317,7 +311,7 @@ QWidget *ProjectPage::_makeUnsavedChip()
     const QColor yellow = Theme::warning();
     chip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 3px;"
                                        " padding: 1px 4px; }")
-                            .arg(yellow.name(), pageRgba(yellow, 0.16)));
+                            .arg(yellow.name(), Theme::css(yellow, 0.16)));
     QPointer<ProjectPage> self(this);
     connect(chip, &QToolButton::clicked, chip, [self] {
         // Straight to the first settings entry; the settings pane keeps its tab.

@@ -189,8 +189,8 @@ ResetStatusBody::ResetStatusBody(const Project &project, Changed changed, QWidge
         note->setObjectName(QStringLiteral("resetNote"));
         note->setTextFormat(Qt::RichText);
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(255,255,255,40); border-radius: 4px;"
-                                           " padding: 8px; color: rgba(255,255,255,180); }"));
+        note->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 4px; padding: 8px; %2 }")
+                                .arg(Theme::css(Theme::whiteAt(0.16)), Theme::textStyle(Theme::secondaryText())));
         note->setText(QStringLiteral("·重置后客户可重新提交选片；<br>·可选照片数量自动调整为 "
                                      "<span style=\"color:%1; text-decoration: underline;\">%2</span> 张；")
                           .arg(Theme::accent().name())

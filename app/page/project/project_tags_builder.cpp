@@ -221,7 +221,7 @@ QWidget *TagsBuilder::_pickerContent()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("tagsPicker"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#tagsPicker { background: #2A2A2D; border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("#tagsPicker { %1 }").arg(Theme::fillStyle(Theme::surfaceRaised(), 8)));
     panel->setFixedWidth(kFlyoutWidth);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 10, 10, 12);

@@ -133,7 +133,7 @@ qreal qrDrawPassword(QPainter *painter, const QString &password, qreal y, int wi
     const qreal w = textWidth + 2 * kQrPillPadX;
     const QRectF pill((width - w) / 2, y, w, h);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(dark ? QColor(0, 0, 0, 130) : QColor(0, 0, 0, 18));
+    painter->setBrush(dark ? Theme::blackAt(0.51) : Theme::blackAt(0.07));
     painter->drawRoundedRect(pill, h / 2 > 14 ? 10 : h / 2, h / 2 > 14 ? 10 : h / 2);
     painter->setFont(font);
     painter->setPen(dark ? QColor(Qt::white) : QColor(0x33, 0x33, 0x33));
@@ -201,8 +201,8 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
         else
             qrDrawCovering(painter, QRectF(QPointF(0, 0), card), content.cover);
         QLinearGradient shade(0, card.height() - kQrShade, 0, card.height());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, 153));
+        shade.setColorAt(0, Theme::blackAt(0));
+        shade.setColorAt(1, Theme::blackAt(0.6));
         painter.fillRect(QRectF(0, card.height() - kQrShade, card.width(), kQrShade), shade);
         qrDrawNickname(painter, content.nickname, kQrPad + 8, card.width(), Qt::white);
 
@@ -242,7 +242,7 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
                 w = std::max<qreal>(w, sm.horizontalAdvance(line));
             const QRectF pill(kQrPad, y, w + 2 * kQrPillPadX, passwordHeight - 8);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 140));
+            painter.setBrush(Theme::blackAt(0.55));
             painter.drawRoundedRect(pill, 9, 9);
             painter.setFont(small);
             painter.setPen(Qt::white);

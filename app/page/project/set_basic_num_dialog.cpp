@@ -74,7 +74,7 @@ DialogHandle SetBasicNumDialog::open(QWidget *context, qint64 targetId, int kind
     dialog->setFixedWidth(kWidth);
 
     MyDialogOptions route;
-    route.barrierColor = QColor(0, 0, 0, 217);
+    route.barrierColor = Theme::blackAt(0.85);
     route.onClosed = [done = std::move(done)](const QVariant &result) {
         if (done)
             done(result.isValid() ? std::optional<qint64>(result.toLongLong()) : std::nullopt);

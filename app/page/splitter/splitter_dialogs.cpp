@@ -121,7 +121,7 @@ void SplitterThumb::paintEvent(QPaintEvent *)
     const int w = painter.fontMetrics().horizontalAdvance(text) + 30;
     const QRect badge(width() - w - 6, height() - 26, w, 20);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 160));
+    painter.setBrush(Theme::blackAt(0.627));
     painter.drawRoundedRect(badge, 10, 10);
     painter.drawPixmap(QRect(badge.left() + 7, badge.top() + 4, 12, 12),
                        IconFont::pixmap(IconNames::zhaopian, 12, QStringLiteral("#FFFFFF"), devicePixelRatioF()));
@@ -197,9 +197,9 @@ PhotosMoveGroupDialog::PhotosMoveGroupDialog(SplitterModel *model, bool multiple
     scroll->setFixedHeight(300);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #1E1E20; border-radius: 6px; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { %1 }").arg(Theme::fillStyle(Theme::surface(), 6)));
     _rows = new QWidget;
-    _rows->setStyleSheet(QStringLiteral("background: #1E1E20;"));
+    _rows->setStyleSheet(Theme::fillStyle(Theme::surface()));
     new QVBoxLayout(_rows);
     scroll->setWidget(_rows);
     column->addWidget(scroll);
@@ -290,8 +290,7 @@ void PhotosMoveGroupDialog::_refresh()
         row->setProperty("groupName", text);
         row->setFixedHeight(36);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 4px; }"
-                                          "QPushButton:hover { background: rgba(255,255,255,0.08); }"));
+        row->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08), 4));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 0, 8, 0);
         line->setSpacing(8);
@@ -395,9 +394,10 @@ NamedGroupCopyDialog::NamedGroupCopyDialog(QWidget *parent) : QWidget(parent)
     _box->setObjectName(QStringLiteral("namedCopyBox"));
     _box->setPlaceholderText(QStringLiteral("每行仅限一个名字，最多可输入100个名字。"));
     _box->setFixedHeight(300);
-    _box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #2C2C2F; color: white; border: 1px solid #3A3A3E;"
-                                       " border-radius: 4px; padding: 6px; font-size: 14px; }"
-                                       "QPlainTextEdit:focus { border-color: #00E64B; }"));
+    _box->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 %2 border: 1px solid %3; padding: 6px; }"
+                                       "QPlainTextEdit:focus { border-color: %4; }")
+                            .arg(Theme::fillStyle(Theme::inputFill(), 4), Theme::textStyle(Theme::text(), 14),
+                                 Theme::css(Theme::inputBorder()), Theme::css(Theme::accent())));
     connect(_box, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = _box->toPlainText();
         QString kept = text.left(kSplitterNamedChars);

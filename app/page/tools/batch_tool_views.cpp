@@ -30,8 +30,6 @@ QSlider *slider(int min, int max, int value)
     slider->setRange(min, max);
     slider->setValue(value);
     slider->setFixedHeight(22);
-    QColor disabledAccent = Theme::accent();
-    disabledAccent.setAlphaF(0.35f);
     slider->setStyleSheet(
         QStringLiteral("QSlider::groove:horizontal { height: 4px; %1 }"
                        "QSlider::sub-page:horizontal { %2 }"
@@ -39,7 +37,7 @@ QSlider *slider(int min, int max, int value)
                        "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0; %4 }"
                        "QSlider::handle:horizontal:disabled { %5 }")
             .arg(Theme::fillStyle(Theme::whiteAt(0.16), 2), Theme::fillStyle(Theme::accent(), 2),
-                 Theme::fillStyle(disabledAccent), Theme::fillStyle(Theme::text(), 7),
+                 Theme::fillStyle(Theme::accentAt(0.35)), Theme::fillStyle(Theme::text(), 7),
                  Theme::fillStyle(Theme::controlGrey())));
     return slider;
 }
@@ -63,9 +61,7 @@ QPushButton *closeButton()
     button->setObjectName(QStringLiteral("batchToolClose"));
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 20px; }"
-                                         "QPushButton:hover { %1 }")
-                              .arg(Theme::fillStyle(Theme::whiteAt(0.08))));
+    button->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08), 20));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(0, 0, 0, 0);
     auto *icon = new IconFont(IconNames::guanbi, 16, QStringLiteral("#FFFFFF"));
@@ -194,7 +190,7 @@ DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName
     options.maxWidth = body->width();
     options.maxHeight = body->height();
     options.showTitleBar = false;
-    options.backgroundColor = QColor::fromRgba(0xFF272729);
+    options.backgroundColor = Theme::dialogGround();
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(frameName);
     MyDialogOptions route;

@@ -57,7 +57,7 @@ public:
         _veil = new QWidget(this);
         _veil->setGeometry(rect());
         _veil->setAttribute(Qt::WA_StyledBackground);
-        _veil->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 160), 8));
+        _veil->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.627), 8));
         auto *veilColumn = new QVBoxLayout(_veil);
         veilColumn->setContentsMargins(8, 8, 8, 8);
         veilColumn->setSpacing(4);
@@ -106,7 +106,7 @@ public:
         } else if (status == CompressItem::done) {
             _badgeText->setText(QStringLiteral("✓ 已完成"));
             Theme::styleLabel(_badgeText, 11, Theme::text());
-            _badge->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 77), 9));
+            _badge->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.302), 9));
         } else if (status == CompressItem::failed) {
             _badgeText->setText(QStringLiteral("压缩失败"));
             Theme::styleLabel(_badgeText, 11, Theme::text());

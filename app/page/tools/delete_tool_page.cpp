@@ -62,7 +62,7 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     box->setObjectName(QStringLiteral("folderBox"));
     box->setFixedSize(300, 34);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#folderBox { background: rgba(255,255,255,0.06); border-radius: 4px; }"));
+    box->setStyleSheet(QStringLiteral("#folderBox { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.06), 4)));
     auto *inner = new QHBoxLayout(box);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
@@ -71,7 +71,8 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     _folder->setCursor(Qt::PointingHandCursor);
     _folder->setFixedHeight(34);
     _folder->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left;"
-                                          " padding: 0 10px; color: rgba(255,255,255,0.5); font-size: 12px; }"));
+                                          " padding: 0 10px; %1 }")
+                               .arg(Theme::textStyle(Theme::faintText(), 12)));
     connect(_folder, &QPushButton::clicked, this, [this] {
         if (controller()->folderPath() && platform::fileOpener())
             platform::fileOpener()->openPath(*controller()->folderPath());
@@ -82,8 +83,7 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     again->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
     again->setFixedSize(34, 34);
     again->setCursor(Qt::PointingHandCursor);
-    again->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
-                                        "QPushButton:hover { background: rgba(255,255,255,0.08); }"));
+    again->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08)));
     connect(again, &QPushButton::clicked, this, [this] { reselectFolder(); });
     inner->addWidget(again);
     row->addWidget(box);

@@ -13,6 +13,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QDir>
@@ -189,7 +190,7 @@ QWidget *FilterToolDialog::makeImportScreen()
     connect(fromPhotos, &QPushButton::clicked, this, [this, fromPhotos] {
         FlyoutOptions options;
         options.at = fromPhotos->mapTo(window(), fromPhotos->mapFromGlobal(QCursor::pos()));
-        options.barrierColor = QColor(0, 0, 0, 26);
+        options.barrierColor = Theme::blackAt(0.1);
         MenuFlyout::open(fromPhotos, {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [this] { toImportFolder(); }),
                                       MenuFlyoutItem::entry(QStringLiteral("选择照片"), [this] { toImportPhotos(); })},
                          options);

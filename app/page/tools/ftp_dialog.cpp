@@ -26,8 +26,8 @@ CommonDialogOptions ftpDialogOptions()
     options.maxWidth = 500;
     options.maxHeight = 600;
     options.title = QStringLiteral("FTP工具");
-    options.titleBarColor = QColor::fromRgba(0xFF232326);
-    options.backgroundColor = QColor::fromRgba(0xFF272729);
+    options.titleBarColor = Theme::toolPanel();
+    options.backgroundColor = Theme::dialogGround();
     return options;
 }
 

@@ -101,10 +101,7 @@ QPushButton *LocalToolPage::button(const QString &text, bool filled, int width, 
     button->setFixedSize(width, height);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Theme::font(13));
-    button->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 }")
-                              .arg(Theme::fillStyle(filled ? Theme::accent() : Theme::whiteAt(0.1), 4),
-                                   Theme::textStyle(filled ? QColor(Qt::black) : Theme::text()),
-                                   Theme::fillStyle(filled ? Theme::accentHover() : Theme::whiteAt(0.16))));
+    button->setStyleSheet(Theme::toolButtonStyle(filled));
     return button;
 }
 

@@ -66,8 +66,8 @@ QToolButton *viewArrow(QWidget *parent, const QString &name, const QString &glyp
     arrow->setFont(font);
     arrow->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 20px; }"
                                         "QToolButton:hover { background: %3; }")
-                             .arg(Theme::text().name(), Theme::css(QColor(0, 0, 0, 115)),
-                                  Theme::css(QColor(0, 0, 0, 178))));
+                             .arg(Theme::text().name(), Theme::css(Theme::blackAt(0.45)),
+                                  Theme::css(Theme::blackAt(0.7))));
     return arrow;
 }
 

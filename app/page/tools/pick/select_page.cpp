@@ -111,7 +111,8 @@ QWidget *SelectPage::noDataScreen()
     _ftpGuide->setObjectName(QStringLiteral("ftpGuide"));
     _ftpGuide->setFixedSize(300, 204);
     _ftpGuide->setAttribute(Qt::WA_StyledBackground);
-    _ftpGuide->setStyleSheet(QStringLiteral("#ftpGuide { border: 1px solid rgba(255,255,255,0.15); border-radius: 6px; }"));
+    _ftpGuide->setStyleSheet(
+        QStringLiteral("#ftpGuide { border: 1px solid %1; border-radius: 6px; }").arg(Theme::css(Theme::whiteAt(0.15))));
     auto *guide = new QVBoxLayout(_ftpGuide);
     guide->setContentsMargins(20, 16, 20, 16);
     guide->setSpacing(4);
@@ -159,9 +160,8 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     _source->setFixedHeight(34);
     _source->setFixedWidth(170);
     _source->setCursor(Qt::PointingHandCursor);
-    _source->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
-                                          " border-radius: 4px; color: rgba(255,255,255,0.5); font-size: 12px;"
-                                          " padding: 0 10px; text-align: left; }"));
+    _source->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; %2 padding: 0 10px; text-align: left; }")
+                               .arg(Theme::fillStyle(Theme::whiteAt(0.06), 4), Theme::textStyle(Theme::faintText(), 12)));
     // The folder's path, or the camera's state with a red or green dot.
     auto *sourceRow = new QHBoxLayout(_source);
     sourceRow->setContentsMargins(10, 0, 10, 0);
@@ -187,9 +187,9 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     _menu->setIconSize(QSize(18, 18));
     _menu->setFixedSize(40, 34);
     _menu->setCursor(Qt::PointingHandCursor);
-    _menu->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
-                                        " border-radius: 4px; color: white; font-size: 16px; }"
-                                        "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    _menu->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; %2 } QPushButton:hover { %3 }")
+                             .arg(Theme::fillStyle(Theme::whiteAt(0.06), 4), Theme::textStyle(Theme::text(), 16),
+                                  Theme::fillStyle(Theme::whiteAt(0.12))));
     connect(_menu, &QPushButton::clicked, this, [this] { _openMenu(); });
     row->addWidget(_menu);
 
@@ -240,8 +240,8 @@ void SelectPage::refreshPieces()
     _ftpGuide->setVisible(!folderMode && cameras == 0);
     _cameraHint->setVisible(!folderMode && cameras > 0);
     const QString address = ftp ? ftp->ipAddress() : QString();
-    _guideStatus->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                    .arg(address.isEmpty() ? QStringLiteral("#808080") : QStringLiteral("#00E64B")));
+    _guideStatus->setStyleSheet(Theme::textStyle(address.isEmpty() ? Theme::whiteAt(0.47) : Theme::accent())
+                                + QStringLiteral(" background: transparent;"));
     _guideAddress->setText(QStringLiteral("FTP服务器地址：")
                            + (address.isEmpty() ? QStringLiteral("请先完成电脑设置") : address));
     _guidePort->setText(QStringLiteral("FTP端口：") + (ftp ? QString::number(ftp->port()) : QString()));
