@@ -137,7 +137,7 @@ public:
         if (removable) {
             auto *remove = new QPushButton;
             remove->setObjectName(QStringLiteral("removeSuggestion"));
-            remove->setIcon(IconFont::icon(IconNames::guanbi, 10, QStringLiteral("#FFFFFF")));
+            remove->setIcon(IconFont::icon(IconNames::guanbi, 10, Theme::text().name()));
             remove->setFixedSize(22, 22);
             remove->setFocusPolicy(Qt::NoFocus);
             remove->setCursor(Qt::PointingHandCursor);
@@ -811,7 +811,7 @@ QWidget *ProjectCreateDialog::_pickerInner()
     headerRow->addWidget(title, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("closePicker"));
-    close->setIcon(IconFont::icon(IconNames::guanbi, 11, QStringLiteral("#FFFFFF")));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 11, Theme::text().name()));
     close->setFixedSize(26, 26);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);

@@ -95,7 +95,7 @@ void SplitterThumb::paintPhoto(QPainter &painter, const QRect &rect, const QStri
     painter.fillRect(rect, QColor(0x0B, 0x0B, 0x0C));
     const QImage image = path.isEmpty() ? QImage() : LocalThumbLoader::shared().thumbnail(path);
     if (image.isNull()) {
-        const QPixmap icon = IconFont::pixmap(IconNames::zhaopian, 24, QStringLiteral("#3A3A3E"), painter.device()->devicePixelRatioF());
+        const QPixmap icon = IconFont::pixmap(IconNames::zhaopian, 24, Theme::inputBorder().name(), painter.device()->devicePixelRatioF());
         painter.drawPixmap(QRect(rect.center() - QPoint(12, 12), QSize(24, 24)), icon);
         return;
     }
@@ -124,7 +124,7 @@ void SplitterThumb::paintEvent(QPaintEvent *)
     painter.setBrush(Theme::blackAt(0.627));
     painter.drawRoundedRect(badge, 10, 10);
     painter.drawPixmap(QRect(badge.left() + 7, badge.top() + 4, 12, 12),
-                       IconFont::pixmap(IconNames::zhaopian, 12, QStringLiteral("#FFFFFF"), devicePixelRatioF()));
+                       IconFont::pixmap(IconNames::zhaopian, 12, Theme::text().name(), devicePixelRatioF()));
     painter.setPen(Qt::white);
     painter.drawText(badge.adjusted(22, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
 }
@@ -299,7 +299,7 @@ void PhotosMoveGroupDialog::_refresh()
         check->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(check);
         if (folder)
-            line->addWidget(new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
+            line->addWidget(new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name()));
         QLabel *label = Theme::label(text, 14);
         label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 220));
         line->addWidget(label, 1);

@@ -988,7 +988,7 @@ QWidget *SplitterView::titleBar(const QString &title, bool closeAtLeft, std::fun
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFixedSize(28, 28);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 14, Theme::text().name()));
     close->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.12), 14));
     connect(close, &QPushButton::clicked, bar, [onClose = std::move(onClose)] { onClose(); });
     if (closeAtLeft)

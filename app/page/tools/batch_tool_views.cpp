@@ -64,7 +64,7 @@ QPushButton *closeButton()
     button->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08), 20));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconFont(IconNames::guanbi, 16, QStringLiteral("#FFFFFF"));
+    auto *icon = new IconFont(IconNames::guanbi, 16, Theme::text().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignCenter);
     return button;
@@ -92,7 +92,7 @@ FolderField folderField(QWidget *owner, std::function<void()> choose)
                                     .arg(Theme::fillStyle(Theme::fieldFill(), 6), Theme::fillStyle(Theme::fieldHover())));
     auto *iconRow = new QHBoxLayout(field.button);
     iconRow->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 15, QStringLiteral("#FFFFFF"));
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 15, Theme::text().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconRow->addWidget(icon, 0, Qt::AlignCenter);
     row->addWidget(field.button);

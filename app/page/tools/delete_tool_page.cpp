@@ -80,7 +80,7 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     inner->addWidget(_folder, 1);
     auto *again = new QPushButton;
     again->setObjectName(QStringLiteral("reselectFolder"));
-    again->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
+    again->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, Theme::text().name()));
     again->setFixedSize(34, 34);
     again->setCursor(Qt::PointingHandCursor);
     again->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08)));

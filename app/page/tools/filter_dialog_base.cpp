@@ -191,7 +191,7 @@ QWidget *FilterDialogBase::_buildWork()
                                  Theme::fillStyle(Theme::toolPanel().lighter(118))));
     auto *pickColumn = new QVBoxLayout(pick);
     pickColumn->addStretch(1);
-    auto *folderIcon = new IconFont(IconNames::dakaiwenjianjia, 56, QStringLiteral("#8A8A8E"));
+    auto *folderIcon = new IconFont(IconNames::dakaiwenjianjia, 56, Theme::mutedText().name());
     folderIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     pickColumn->addWidget(folderIcon, 0, Qt::AlignHCenter);
     QLabel *pickText = Theme::label(QStringLiteral("点击选择<span style=\"color:#00E64B; font-weight:bold;\"> 底片 </span>所在文件夹"), 14, Theme::text());
@@ -320,7 +320,7 @@ QWidget *FilterDialogBase::_buildSettings()
     _desButton->setFixedSize(34, 34);
     _desButton->setCursor(Qt::PointingHandCursor);
     _desButton->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; }").arg(Theme::fillStyle(Theme::inputFill(), 4)));
-    auto *desIcon = new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF"));
+    auto *desIcon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
     desIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     (new QHBoxLayout(_desButton))->addWidget(desIcon, 0, Qt::AlignCenter);
     desLine->addWidget(_desField, 1);

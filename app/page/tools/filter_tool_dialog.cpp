@@ -39,7 +39,7 @@ QPushButton *filterToolTile(const QString &text, const QString &name)
                                  Theme::css(Theme::accent())));
     auto *column = new QVBoxLayout(tile);
     column->addStretch(1);
-    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 48, QStringLiteral("#8A8A8E"));
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 48, Theme::mutedText().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(14);

@@ -162,7 +162,7 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _folderButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     auto *iconRow = new QHBoxLayout(_folderButton);
     iconRow->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF"));
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconRow->addWidget(icon, 0, Qt::AlignCenter);
     fieldRow->addWidget(_folderButton);

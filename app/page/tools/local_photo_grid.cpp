@@ -111,7 +111,7 @@ public:
                 painter->setPen(QPen(Qt::white, 1));
                 painter->setBrush(Qt::NoBrush);
                 painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
-                const QPixmap edit = IconFont::pixmap(IconNames::bianjisekuai, 12, QStringLiteral("#FFFFFF"),
+                const QPixmap edit = IconFont::pixmap(IconNames::bianjisekuai, 12, Theme::text().name(),
                                                       painter->device()->devicePixelRatioF());
                 painter->drawPixmap(button.x() + 14, button.center().y() - 6, edit);
                 painter->setFont(Theme::font(12));

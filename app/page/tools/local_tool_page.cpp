@@ -42,7 +42,7 @@ protected:
         painter.setBrush(Theme::paneBackground());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         const bool green = _alwaysGreen || underMouse();
-        const QPixmap icon = IconFont::pixmap(_icon, 40, green ? QStringLiteral("#00E64B") : QStringLiteral("#FFFFFF"),
+        const QPixmap icon = IconFont::pixmap(_icon, 40, green ? Theme::accent().name() : Theme::text().name(),
                                               devicePixelRatioF());
         painter.drawPixmap(QRect(width() / 2 - 20, height() / 2 - 20, 40, 40), icon);
     }

@@ -255,7 +255,7 @@ void SplitterSaveDialog::_show()
         const QFontMetrics metrics(Theme::font(13));
         field->setText(_destination.isEmpty() ? QStringLiteral("将这些文件夹保存到哪里？")
                                               : metrics.elidedText(_destination, Qt::ElideMiddle, 280));
-        field->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
+        field->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, Theme::text().name()));
         field->setLayoutDirection(Qt::RightToLeft);
         field->setFont(Theme::font(13));
         field->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: 1px solid %3; text-align: left; padding: 0 10px; }"

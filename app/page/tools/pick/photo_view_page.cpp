@@ -51,7 +51,7 @@ QToolButton *viewButton(QWidget *parent, const QString &name, int side)
 void viewIcon(QToolButton *button, IconNames icon, int side, bool enabled)
 {
     button->setEnabled(enabled);
-    button->setIcon(IconFont::icon(icon, side, enabled ? QStringLiteral("#FFFFFF") : QStringLiteral("#888888")));
+    button->setIcon(IconFont::icon(icon, side, enabled ? Theme::text().name() : QStringLiteral("#888888")));
 }
 
 QToolButton *viewArrow(QWidget *parent, const QString &name, const QString &glyph)

@@ -190,7 +190,7 @@ ViewerCompareCell::ViewerCompareCell(LocalPhotoPtr photo, int decodeWidth, bool 
             _edit->setAutoRaise(true);
             _edit->setFocusPolicy(Qt::NoFocus);
             _edit->setCursor(Qt::PointingHandCursor);
-            _edit->setIcon(IconFont::icon(IconNames::bianjisekuai, 16, QStringLiteral("#FFFFFF")));
+            _edit->setIcon(IconFont::icon(IconNames::bianjisekuai, 16, Theme::text().name()));
             _edit->setIconSize(QSize(16, 16));
             _edit->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
             connect(_edit, &QToolButton::clicked, this, &ViewerCompareCell::editClicked);

@@ -183,7 +183,7 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     // The source menu: switching between a folder and the camera.
     _menu = new QPushButton;
     _menu->setObjectName(QStringLiteral("sourceMenu"));
-    _menu->setIcon(IconFont::icon(IconNames::luanxu, 18, QStringLiteral("#FFFFFF")));
+    _menu->setIcon(IconFont::icon(IconNames::luanxu, 18, Theme::text().name()));
     _menu->setIconSize(QSize(18, 18));
     _menu->setFixedSize(40, 34);
     _menu->setCursor(Qt::PointingHandCursor);
