@@ -13,8 +13,9 @@ QPushButton *AddTile::make(QWidget *parent)
     tile->setCursor(Qt::PointingHandCursor);
     tile->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
                                        " font-size: 72px; font-weight: 200; }"
-                                       "QPushButton:hover { color: %3; background: rgba(0,230,75,0.12); }")
-                            .arg(Theme::surface().name(), Theme::secondaryText().name(), Theme::accent().name()));
+                                       "QPushButton:hover { color: %3; background: %4; }")
+                            .arg(Theme::css(Theme::surface()), Theme::css(Theme::text()), Theme::css(Theme::accent()),
+                                 Theme::css(Theme::accentAt(0.12))));
     return tile;
 }
 

@@ -5,6 +5,7 @@
 #include "utils/common_util.h"
 #include "utils/file_util.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ void ImageFiles::openMenu(QWidget *owner, const QPoint &globalPos, std::function
 {
     FlyoutOptions options;
     options.at = owner->window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     MenuFlyout::open(owner,
                      {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), std::move(chooseFolder)),
                       MenuFlyoutItem::entry(filesText, std::move(chooseFiles))},

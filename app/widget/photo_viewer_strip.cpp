@@ -136,7 +136,7 @@ public:
             const QRectF box = QRectF(PhotoThumbnailStrip::compareBoxRect(cell)).adjusted(0.5, 0.5, -0.5, -0.5);
             const bool ticked = index.data(Qt::UserRole + 2).toBool();
             p->setPen(QPen(Theme::text(), 1));
-            p->setBrush(ticked ? Theme::text() : QColor(0, 0, 0, 117));
+            p->setBrush(ticked ? Theme::text() : Theme::blackAt(0.46));
             p->drawRoundedRect(box, 3, 3);
             if (ticked) {
                 p->setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

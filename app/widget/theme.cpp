@@ -205,17 +205,51 @@ void Theme::apply(QApplication *app)
     ControlGuards::install(app);
 }
 
-// look-c
+// The further shades.
+QColor Theme::cardBackground() { return QColor::fromRgba(0xFF1C1C1F); }
+QColor Theme::panelGround() { return QColor::fromRgba(0xFF1E1E22); }
+QColor Theme::sidePanel() { return QColor::fromRgba(0xFF232326); }
+QColor Theme::rowGround() { return QColor::fromRgba(0xFF26262A); }
+QColor Theme::dialogGround() { return QColor::fromRgba(0xFF272729); }
+QColor Theme::popupBackground() { return QColor::fromRgba(0xFF2A2A2D); }
+QColor Theme::fieldGround() { return QColor::fromRgba(0xFF2C2C2E); }
+QColor Theme::inputFill() { return QColor::fromRgba(0xFF2E2E32); }
+QColor Theme::fieldFill() { return QColor::fromRgba(0xFF383838); }
+QColor Theme::fieldHover() { return QColor::fromRgba(0xFF454545); }
+QColor Theme::raisedHover() { return QColor::fromRgba(0xFF34343A); }
+QColor Theme::inputBorder() { return QColor::fromRgba(0xFF3A3A3E); }
+QColor Theme::chipGround() { return QColor::fromRgba(0xFF3A3A40); }
+QColor Theme::disabledFill() { return QColor::fromRgba(0xFF3B3B3B); }
+QColor Theme::well() { return QColor::fromRgba(0xFF1B1B1D); }
+QColor Theme::canvasBackground() { return QColor::fromRgba(0xFF141416); }
+QColor Theme::mutedText() { return QColor::fromRgba(0xFF8A8A8E); }
+QColor Theme::controlGrey() { return QColor::fromRgba(0xFF777777); }
+QColor Theme::accentHover() { return QColor::fromRgba(0xFF33EB6F); }
+QColor Theme::alert() { return QColor::fromRgba(0xFFFF5050); }
+QColor Theme::failureText() { return QColor::fromRgba(0xFFFF6B6B); }
+QColor Theme::danger() { return QColor::fromRgba(0xFFFB6157); }
+QColor Theme::closeHover() { return QColor::fromRgba(0xFFC42B1C); }
+
+QColor Theme::blackAt(qreal opacity)
+{
+    QColor c(Qt::black);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QString Theme::css(const QColor &colour, qreal opacity)
+{
+    QColor c = colour;
+    c.setAlphaF(float(opacity));
+    return rgba(c);
+}
+
 QColor Theme::accentAt(qreal opacity)
 {
     QColor c = accent();
     c.setAlphaF(float(opacity));
     return c;
 }
-
-QColor Theme::cardBackground() { return QColor::fromRgba(0xFF1C1C1F); }
-QColor Theme::popupBackground() { return QColor::fromRgba(0xFF2A2A2D); }
-QColor Theme::canvasBackground() { return QColor::fromRgba(0xFF141416); }
 
 QLabel *Theme::chip(const QString &text, int pixelSize, const QColor &colour, const QColor &fill, int radius,
                     const QString &padding, QWidget *parent)
@@ -241,22 +275,6 @@ QLabel *Theme::linkLabel(const QString &text, int pixelSize, const QColor &colou
     return link;
 }
 
-// look-b
-QColor Theme::panelGround() { return QColor::fromRgba(0xFF1E1E22); }
-QColor Theme::fieldGround() { return QColor::fromRgba(0xFF2C2C2E); }
-QColor Theme::sidePanel() { return QColor::fromRgba(0xFF232326); }
-QColor Theme::raisedHover() { return QColor::fromRgba(0xFF34343A); }
-QColor Theme::alert() { return QColor::fromRgba(0xFFFF5050); }
-QColor Theme::fieldBorder() { return QColor::fromRgba(0xFF3A3A3E); }
-QColor Theme::mutedText() { return QColor::fromRgba(0xFF888888); }
-QColor Theme::previewGround() { return QColor::fromRgba(0xFF141416); }
-QColor Theme::rowGround() { return QColor::fromRgba(0xFF26262A); }
-QColor Theme::chipGround() { return QColor::fromRgba(0xFF3A3A40); }
-QColor Theme::dimText() { return QColor::fromRgba(0xFF777777); }
-QColor Theme::disabledFill() { return QColor::fromRgba(0xFF3B3B3B); }
-
-QColor Theme::blackAt(qreal opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
-
 QString Theme::textButtonStyle(const QColor &colour, const QColor &hover, int pixelSize)
 {
     QString style = QStringLiteral("QPushButton { border: none; background: transparent; color: %1;").arg(rgba(colour));
@@ -266,6 +284,44 @@ QString Theme::textButtonStyle(const QColor &colour, const QColor &hover, int pi
     if (hover.isValid())
         style += QStringLiteral(" QPushButton:hover { color: %1; }").arg(rgba(hover));
     return style;
+}
+
+QString Theme::fieldEditStyle()
+{
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 6px; padding: 0 8px; }"
+                          "QLineEdit:disabled { color: %3; }")
+        .arg(rgba(fieldFill()), rgba(text()), rgba(white(0.35)));
+}
+
+QString Theme::progressStyle(const QColor &groove, int radius)
+{
+    return QStringLiteral("QProgressBar { background: %1; border: none; border-radius: %3px; }"
+                          "QProgressBar::chunk { background: %2; border-radius: %3px; }")
+        .arg(rgba(groove), rgba(accent()))
+        .arg(radius);
+}
+
+QString Theme::toolButtonStyle(bool primary, int radius, const QString &extra)
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px;%5 }"
+                          "QPushButton:hover { background: %3; }")
+        .arg(rgba(primary ? accent() : white(0.1)), rgba(primary ? QColor(Qt::black) : text()),
+             rgba(primary ? accentHover() : white(0.16)))
+        .arg(radius)
+        .arg(extra.isEmpty() ? QString() : QLatin1Char(' ') + extra);
+}
+
+QString Theme::hoverFillStyle(const QColor &hover, int radius)
+{
+    // Without a radius the corners are the buttons' own.
+    return QStringLiteral("QPushButton { background: transparent; border: none;%2 } QPushButton:hover { background: %1; }")
+        .arg(rgba(hover), radius > 0 ? QStringLiteral(" border-radius: %1px;").arg(radius) : QString());
+}
+
+QString Theme::labelStyle(const QColor &colour, const QColor &disabledColour)
+{
+    return QStringLiteral("QLabel { color: %1; background: transparent; } QLabel:disabled { color: %2; }")
+        .arg(rgba(colour), rgba(disabledColour));
 }
 
 } // namespace vantrel

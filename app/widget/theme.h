@@ -80,13 +80,38 @@ public:
     // Installs the style, palette, style sheet and font on the application.
     static void apply(QApplication *app);
 
-    // look-c
-    // The accent at the given opacity, for the outlines and tints of
-    // accent controls.
+    // The shades of the screens beside the main ones above, each for what
+    // it is drawn on or says.
+    static QColor cardBackground();    // 0xFF1C1C1F, the cards of a detail page
+    static QColor panelGround();       // 0xFF1E1E22, behind covers not yet loaded and beside them
+    static QColor sidePanel();         // 0xFF232326, a dialog's settings column and its title bar
+    static QColor rowGround();         // 0xFF26262A, a list row or table on a dialog
+    static QColor dialogGround();      // 0xFF272729, the ground of the tools' dialogs
+    static QColor popupBackground();   // 0xFF2A2A2D, pickers and menus over a pane
+    static QColor fieldGround();       // 0xFF2C2C2E, the home editor's fields and tool strips
+    static QColor inputFill();         // 0xFF2E2E32, the splitting tools' inputs, a progress groove
+    static QColor fieldFill();         // 0xFF383838, the tools' fields and small buttons
+    static QColor fieldHover();        // 0xFF454545, those under the pointer
+    static QColor raisedHover();       // 0xFF34343A, a raised control under the pointer
+    static QColor inputBorder();       // 0xFF3A3A3E, the edge of an input or a form's box
+    static QColor chipGround();        // 0xFF3A3A40, a tag chip and the rule beside it
+    static QColor disabledFill();      // 0xFF3B3B3B, a filled button that is off, an empty tile
+    static QColor well();              // 0xFF1B1B1D, lists and boxes sunk into a panel
+    static QColor canvasBackground();  // 0xFF141416, behind photos being arranged, the phone preview
+    static QColor mutedText();         // 0xFF8A8A8E, grey notes, empty states, unset values
+    static QColor controlGrey();       // 0xFF777777, a disabled handle, an unchecked ring, signs on dark grounds
+    static QColor accentHover();       // 0xFF33EB6F, the accent under the pointer
+    static QColor alert();             // 0xFFFF5050, required marks, removal and "off"
+    static QColor failureText();       // 0xFFFF6B6B, what failed in a run's summary
+    static QColor danger();            // 0xFFFB6157, a delete button's hover, a failed photo's badge
+    static QColor closeHover();        // 0xFFC42B1C, a full-window page's close cross under the pointer
+    // The accent and black at the given opacity, for tints and veils.
     static QColor accentAt(qreal opacity);
-    static QColor cardBackground();   // 0xFF1C1C1F, the cards of a detail page
-    static QColor popupBackground();  // 0xFF2A2A2D, pickers and menus over a pane
-    static QColor canvasBackground(); // 0xFF141416, behind photos being arranged
+    static QColor blackAt(qreal opacity);
+    // The colour at the given opacity, written for a style sheet.
+    static QString css(const QColor &colour, qreal opacity);
+
+    // More style-sheet pieces and labels.
     // A chip: a label in colour on a rounded fill, padded by padding
     // ("1px 6px").
     static QLabel *chip(const QString &text, int pixelSize, const QColor &colour, const QColor &fill, int radius,
@@ -97,25 +122,22 @@ public:
     // An underlined label, for the texts that open something.
     static QLabel *linkLabel(const QString &text, int pixelSize = bodyFontSize(), const QColor &colour = Theme::accent(),
                              QWidget *parent = nullptr);
-    // look-b
-    // Grounds and marks the showcase, home-page and settings screens share.
-    static QColor panelGround();       // 0xFF1E1E22, behind covers not yet loaded and beside them
-    static QColor fieldGround();       // 0xFF2C2C2E, the home editor's fields and tool strips
-    static QColor sidePanel();         // 0xFF232326, a dialog's settings column
-    static QColor raisedHover();       // 0xFF34343A, a raised control under the pointer
-    static QColor alert();             // 0xFFFF5050, required marks, removal and "off"
-    static QColor fieldBorder();       // 0xFF3A3A3E, the edge of a showcase form's box
-    static QColor mutedText();         // 0xFF888888, an opaque grey for unset values
-    static QColor previewGround();     // 0xFF141416, behind the phone preview
-    static QColor rowGround();         // 0xFF26262A, a list row or table on a dialog
-    static QColor chipGround();        // 0xFF3A3A40, a tag chip and the rule beside it
-    static QColor dimText();           // 0xFF777777, an opaque grey for signs on dark grounds
-    static QColor disabledFill();      // 0xFF3B3B3B, a filled button that is off, an empty tile
-    // Black at the given opacity, for veils over pictures.
-    static QColor blackAt(qreal opacity);
     // A push button drawn as a bare text in colour, with the usual padding,
     // at pixelSize when given, turning to hover (when valid) under the pointer.
     static QString textButtonStyle(const QColor &colour, const QColor &hover = QColor(), int pixelSize = 0);
+    // A one-line edit on the field fill, greyed while disabled.
+    static QString fieldEditStyle();
+    // A thin progress bar: the groove in groove, the done part in the accent.
+    static QString progressStyle(const QColor &groove, int radius = 3);
+    // The local tools' buttons: the accent with black text when primary,
+    // else white at 10 % with white text; each a shade lighter under the
+    // pointer. extra goes into the button's rule (padding, font).
+    static QString toolButtonStyle(bool primary, int radius = 4, const QString &extra = {});
+    // A push button with no ground of its own but hover under the pointer;
+    // radius 0 keeps the buttons' own corners.
+    static QString hoverFillStyle(const QColor &hover, int radius = 0);
+    // A label in colour that turns disabledColour while it is disabled.
+    static QString labelStyle(const QColor &colour, const QColor &disabledColour);
 };
 
 } // namespace vantrel

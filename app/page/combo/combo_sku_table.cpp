@@ -125,7 +125,7 @@ void ComboSkuDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (index.column() == model->priceColumn()) {
         // The box look, with "￥" and the placeholder while empty.
         const QRect box = option.rect.adjusted(6, 7, -6, -7);
-        painter->setPen(Theme::fieldBorder());
+        painter->setPen(Theme::inputBorder());
         painter->setBrush(Theme::surfaceRaised());
         painter->drawRoundedRect(box, 4, 4);
         painter->setPen(Theme::secondaryText());

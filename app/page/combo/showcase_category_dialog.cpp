@@ -386,7 +386,7 @@ QWidget *ShowcaseCategoryDialog::_row(int index, const ShowcaseCategoryRow &data
     auto *cover = new QLabel;
     cover->setFixedSize(60, 60);
     cover->setAlignment(Qt::AlignCenter);
-    cover->setStyleSheet(Theme::fillStyle(Theme::panelGround(), 6) + Theme::textStyle(Theme::dimText(), 22));
+    cover->setStyleSheet(Theme::fillStyle(Theme::panelGround(), 6) + Theme::textStyle(Theme::controlGrey(), 22));
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     catShowPicture(cover, {}, data.category.cover.value_or(QString()), 60);
     line->addWidget(cover);

@@ -277,7 +277,7 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     setObjectName(name + QStringLiteral("PhoneView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#%1 { %2 }").arg(objectName(), Theme::fillStyle(Theme::previewGround())));
+    setStyleSheet(QStringLiteral("#%1 { %2 }").arg(objectName(), Theme::fillStyle(Theme::canvasBackground())));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = plainScrollArea();
@@ -725,7 +725,7 @@ void ShowcaseSettingsView::_syncCats()
                                              " border-radius: 4px; text-align: left; padding: 0 10px; }")
                                   .arg(Theme::css(Theme::surfaceRaised()),
                                        Theme::css(chosen.isEmpty() ? Theme::mutedText() : Theme::text()),
-                                       Theme::css(Theme::fieldBorder())));
+                                       Theme::css(Theme::inputBorder())));
 }
 
 void ShowcaseSettingsView::_syncTags()

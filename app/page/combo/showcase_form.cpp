@@ -21,7 +21,7 @@ QString settingsBoxStyle()
     return QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                           " border-radius: 4px; padding: 4px 8px; }"
                           " QLineEdit:focus, QPlainTextEdit:focus { border-color: %4; }")
-        .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::text()), Theme::css(Theme::fieldBorder()),
+        .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::text()), Theme::css(Theme::inputBorder()),
              Theme::css(Theme::accent()));
 }
 

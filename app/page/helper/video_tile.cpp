@@ -117,7 +117,7 @@ VideoTile::VideoTile(TeachingVideo video, QWidget *parent) : QWidget(parent), _v
     title->setFont(Theme::font(12));
     QColor colour = Theme::text();
     colour.setAlphaF(0.5);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    title->setStyleSheet(Theme::textStyle(colour));
     title->setText(title->fontMetrics().elidedText(_video.title, Qt::ElideRight, kCoverWidth));
     title->setToolTip(_video.title);
     column->addWidget(title);

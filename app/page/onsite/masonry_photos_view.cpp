@@ -334,7 +334,7 @@ const MasonryPhotosView::Marks &MasonryPhotosView::_marksFor(qreal dpr)
             const QRectF tick(26, 3, kMasonryTick, kMasonryTick);
             if (kind & 2) {
                 q.setPen(Qt::NoPen);
-                q.setBrush(QColor(0, 0, 0, 150));
+                q.setBrush(Theme::blackAt(0.59));
                 q.drawRoundedRect(QRectF(QPointF(), pill), pill.height() / 2, pill.height() / 2);
                 q.setPen(Theme::accent());
                 q.setFont(Theme::font(12));
@@ -347,7 +347,7 @@ const MasonryPhotosView::Marks &MasonryPhotosView::_marksFor(qreal dpr)
                 masonryCheckMark(q, tick, Qt::black);
             } else {
                 q.setPen(QPen(Theme::text(), 1.5));
-                q.setBrush(QColor(0, 0, 0, 77));
+                q.setBrush(Theme::blackAt(0.302));
                 q.drawEllipse(tick.adjusted(1, 1, -1, -1));
             }
         });
@@ -416,7 +416,7 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRect &cell, bo
             const QSizeF band(tile.width(), 24);
             const QString key = QStringLiteral("band#") + QString::number(cell.width()) + QLatin1Char('#') + *photo.remark;
             p.drawPixmap(cell.left(), bottom - 24, _sprite(key, band, [&](QPainter &q) {
-                q.fillRect(QRectF(QPointF(), band), QColor(0, 0, 0, 128));
+                q.fillRect(QRectF(QPointF(), band), Theme::blackAt(0.5));
                 q.setFont(small);
                 q.setPen(Theme::text());
                 const QString text = q.fontMetrics().elidedText(*photo.remark, Qt::ElideRight, int(band.width() - 16));
@@ -449,7 +449,7 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRect &cell, bo
         p.drawPixmap(cell.topLeft(), marks.ribbon);
     if (hovered) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(tile, QColor(0, 0, 0, 128));
+        p.fillRect(tile, Theme::blackAt(0.5));
         p.setPen(Theme::text());
         p.setFont(Theme::font(14));
         p.drawText(QRectF(tile.left(), tile.center().y() - 24, tile.width(), 24), Qt::AlignCenter,

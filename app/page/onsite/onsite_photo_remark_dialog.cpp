@@ -49,18 +49,16 @@ OnsitePhotoRemarkDialog::OnsitePhotoRemarkDialog(OnsitePhoto photo, Project proj
     picture->setFixedSize(120, 120);
     column->addWidget(picture, 0, Qt::AlignHCenter);
     auto *name = new QLabel(_photo->originalName);
-    name->setFont(Theme::font(12));
-    name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    Theme::styleLabel(name, 12, Theme::secondaryText());
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
 
     _fields = new TagRemarkFields({.titleGap = 8, .chipGap = 5, .chipName = QStringLiteral("onsiteRemarkTag"),
-                                   .chipGround = QStringLiteral("#38383B"),
-                                   .selectedChipGround = QStringLiteral("#38383B"),
+                                   .chipGround = Theme::css(Theme::fieldFill()),
+                                   .selectedChipGround = Theme::css(Theme::fieldFill()),
                                    .boxName = QStringLiteral("onsiteRemarkBox"),
-                                   .boxStyle = QStringLiteral("QPlainTextEdit { background: #38383B; color: white;"
-                                                              " border: none; border-radius: 4px; font-size: 13px;"
-                                                              " padding: 4px; }")},
+                                   .boxStyle = QStringLiteral("QPlainTextEdit { %1 %2 border: none; padding: 4px; }")
+                                                   .arg(Theme::fillStyle(Theme::fieldFill(), 4), Theme::textStyle(Theme::text(), 13))},
                                   _photo->remark.value_or(QString()), this);
     connect(_fields, &TagRemarkFields::tagClicked, this, &OnsitePhotoRemarkDialog::checkTag);
     column->addWidget(_fields);
@@ -105,7 +103,7 @@ void OnsitePhotoRemarkDialog::checkTag(const QString &name)
         row->setTextFormat(Qt::RichText);
         row->setFont(Theme::font(14));
         row->setAlignment(Qt::AlignCenter);
-        row->setStyleSheet(QStringLiteral("color: white;"));
+        row->setStyleSheet(Theme::textStyle(Theme::text()));
         AlertDialogOptions alert;
         alert.contentWidget = row;
         ViewUtil::showAlertDialog(this, QStringLiteral("标签选择数量超标"), alert);

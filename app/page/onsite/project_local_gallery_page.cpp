@@ -88,7 +88,7 @@ protected:
             p.drawPath(check);
         } else {
             p.setPen(QPen(Qt::white, 1.2));
-            p.setBrush(QColor(0, 0, 0, 77));
+            p.setBrush(Theme::blackAt(0.3));
             p.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
         }
         p.setPen(Theme::text());
@@ -135,7 +135,7 @@ public:
         _bar = new QWidget(this);
         _bar->setObjectName(QStringLiteral("onsiteCompareBar"));
         _bar->setAttribute(Qt::WA_StyledBackground);
-        _bar->setStyleSheet(QStringLiteral("#onsiteCompareBar { background: rgba(0,0,0,0.6); border-radius: 6px; }"));
+        _bar->setStyleSheet(QStringLiteral("#onsiteCompareBar { %1 }").arg(Theme::fillStyle(Theme::blackAt(0.6), 6)));
         auto *row = new QHBoxLayout(_bar);
         row->setContentsMargins(6, 2, 6, 2);
         row->setSpacing(4);
@@ -278,8 +278,7 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
     single->addWidget(_recommend, 0, Qt::AlignVCenter);
     single->addSpacing(8);
     _name = new QLabel(_singleBar);
-    _name->setFont(Theme::font(12));
-    _name->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    Theme::styleLabel(_name, 12, Theme::faintText());
     single->addWidget(_name);
     QToolButton *help = helpButton(_singleBar, QStringLiteral("onsiteHelp"),
                                    {QStringLiteral("空格键：选择/取消选择"), QStringLiteral("回车键：添加标签和备注")});
@@ -310,15 +309,14 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
     back->setText(QStringLiteral("\u2190"));
     back->setCursor(Qt::PointingHandCursor);
     back->setFocusPolicy(Qt::NoFocus);
-    back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; background: transparent;"
-                                       " font-size: 18px; } QToolButton:hover { background: rgba(255,255,255,0.1); }"));
+    back->setStyleSheet(QStringLiteral("QToolButton { %1 border: none; background: transparent; } QToolButton:hover { %2 }")
+                            .arg(Theme::textStyle(Theme::text(), 18), Theme::fillStyle(Theme::whiteAt(0.1))));
     connect(back, &QToolButton::clicked, this, &OnsiteGalleryPage::endCompare);
     compare->addWidget(back);
     compare->addSpacing(25);
     _compareText = new QLabel(_compareBar);
     _compareText->setObjectName(QStringLiteral("onsiteCompareText"));
-    _compareText->setFont(Theme::font(14));
-    _compareText->setStyleSheet(QStringLiteral("color: white;"));
+    Theme::styleLabel(_compareText, 14, Theme::text());
     compare->addWidget(_compareText);
     compare->addWidget(new MyMoveWindow(_compareBar), 1);
     row->addWidget(_compareBar, 1);
@@ -328,8 +326,8 @@ QWidget *OnsiteGalleryPage::_makeTitleBar()
     close->setText(QStringLiteral("\u2715"));
     close->setFixedSize(46, OnsiteRules::kTitleBarHeight);
     close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; font-size: 14px; }"
-                                        "QToolButton:hover { background: #C42B1C; }"));
+    close->setStyleSheet(QStringLiteral("QToolButton { %1 border: none; } QToolButton:hover { %2 }")
+                             .arg(Theme::textStyle(Theme::text(), 14), Theme::fillStyle(Theme::closeHover())));
     connect(close, &QToolButton::clicked, this, &OnsiteGalleryPage::closePage);
     row->addWidget(close);
     return bar;
@@ -347,8 +345,8 @@ QWidget *OnsiteGalleryPage::_makeBottomBar()
     _stripToggle->setFocusPolicy(Qt::NoFocus);
     _stripToggle->setCursor(Qt::PointingHandCursor);
     _stripToggle->setFont(Theme::font(12));
-    _stripToggle->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.7); border: none;"
-                                               " background: transparent; }"));
+    _stripToggle->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; }")
+                                    .arg(Theme::textStyle(Theme::secondaryText())));
     connect(_stripToggle, &QPushButton::clicked, this, &OnsiteGalleryPage::toggleStrip);
     row->addWidget(_stripToggle);
     row->addStretch(1);

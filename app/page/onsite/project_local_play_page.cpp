@@ -76,16 +76,16 @@ ProjectLocalPlayPage::ProjectLocalPlayPage(Project project, QWidget *parent)
     _close->setFixedSize(kPlayCloseSize, kPlayCloseSize);
     _close->setFocusPolicy(Qt::NoFocus);
     _close->setCursor(Qt::PointingHandCursor);
-    _close->setStyleSheet(QStringLiteral("QToolButton { color: white; background: rgba(0,0,0,0.4); border: none;"
-                                         " border-radius: 20px; font-size: 16px; }"));
+    _close->setStyleSheet(QStringLiteral("QToolButton { %1 %2 border: none; }")
+                              .arg(Theme::textStyle(Theme::text(), 16), Theme::fillStyle(Theme::blackAt(0.4), 20)));
     connect(_close, &QToolButton::clicked, this, &ProjectLocalPlayPage::closePage);
     _centre = new QToolButton(this);
     _centre->setObjectName(QStringLiteral("playCentre"));
     _centre->setFixedSize(kPlayCentreSize, kPlayCentreSize);
     _centre->setFocusPolicy(Qt::NoFocus);
     _centre->setCursor(Qt::PointingHandCursor);
-    _centre->setStyleSheet(QStringLiteral("QToolButton { color: white; background: rgba(0,0,0,0.5); border: none;"
-                                          " border-radius: 36px; font-size: 26px; }"));
+    _centre->setStyleSheet(QStringLiteral("QToolButton { %1 %2 border: none; }")
+                               .arg(Theme::textStyle(Theme::text(), 26), Theme::fillStyle(Theme::blackAt(0.5), 36)));
     connect(_centre, &QToolButton::clicked, this, [this] {
         togglePlay();
         if (_playing)

@@ -41,10 +41,8 @@ QString onsiteHalf(const QString &text)
 
 QLabel *onsiteRichLabel(const QString &html, QWidget *parent, int size = 13)
 {
-    auto *label = new QLabel(html, parent);
+    QLabel *label = Theme::label(html, size, Theme::text(), false, parent);
     label->setTextFormat(Qt::RichText);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
     return label;
 }
 
@@ -53,9 +51,10 @@ QString onsiteChipStyle(bool current)
     return current ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 14px;"
                                     " background: transparent; padding: 0 14px; }")
                          .arg(Theme::accent().name())
-                   : QStringLiteral("QPushButton { color: rgba(255,255,255,0.8); border: 1px solid transparent;"
-                                    " border-radius: 14px; background: rgba(255,255,255,0.08); padding: 0 14px; }"
-                                    "QPushButton:hover { background: rgba(255,255,255,0.14); }");
+                   : QStringLiteral("QPushButton { %1 border: 1px solid transparent; %2 padding: 0 14px; }"
+                                    "QPushButton:hover { %3 }")
+                         .arg(Theme::textStyle(Theme::whiteAt(0.8)), Theme::fillStyle(Theme::whiteAt(0.08), 14),
+                              Theme::fillStyle(Theme::whiteAt(0.14)));
 }
 
 // "“name”已选  n/c  张" rows of an alert.
@@ -124,8 +123,7 @@ ProjectLocalSelectPage::ProjectLocalSelectPage(Project project, QWidget *parent)
     body->addWidget(_hint);
     _empty = new QLabel(QStringLiteral("您还未选择任何照片~"), _body);
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setFont(Theme::font(14));
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    Theme::styleLabel(_empty, 14, Theme::faintText());
     body->addWidget(_empty, 1);
     _grid = new MasonryPhotosView(_body);
     body->addWidget(_grid, 1);
@@ -184,7 +182,7 @@ QWidget *ProjectLocalSelectPage::_makeTitleBar()
     row->addWidget(_play);
     _playDivider = new QWidget(bar);
     _playDivider->setFixedSize(1, 16);
-    _playDivider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.2);"));
+    _playDivider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.2)));
     row->addWidget(_playDivider);
 
     _counts = onsiteRichLabel({}, bar, 13);
@@ -204,8 +202,8 @@ QWidget *ProjectLocalSelectPage::_makeTitleBar()
     _close->setText(QStringLiteral("\u2715"));
     _close->setFixedSize(46, kOnsiteTitleBarHeight);
     _close->setCursor(Qt::PointingHandCursor);
-    _close->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; font-size: 14px; }"
-                                         "QToolButton:hover { background: #C42B1C; }"));
+    _close->setStyleSheet(QStringLiteral("QToolButton { %1 border: none; } QToolButton:hover { %2 }")
+                             .arg(Theme::textStyle(Theme::text(), 14), Theme::fillStyle(Theme::closeHover())));
     connect(_close, &QToolButton::clicked, this, &ProjectLocalSelectPage::pressClose);
     row->addWidget(_close);
     return bar;

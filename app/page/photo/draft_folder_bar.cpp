@@ -186,7 +186,7 @@ void DraftFolderBar::openMenu(int position)
     const PhotoDraftFolder folder = _controller->folders().at(position);
     FlyoutOptions options;
     options.placement = FlyoutPlacement::bottomCenter;
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     QPointer<DraftFolderBar> self(this);
     MenuFlyout::open(pillAt(position),
                      {MenuFlyoutItem::entry(QStringLiteral("重命名"), [self, folder] { if (self) self->rename(folder); }),
@@ -301,7 +301,7 @@ DialogHandle NewCatDialog::open(QWidget *context, const std::optional<QString> &
     dialog->setObjectName(QStringLiteral("newCatDialogFrame"));
     dialog->setFocusProxy(body);
     MyDialogOptions options;
-    options.barrierColor = QColor(0, 0, 0, 230);
+    options.barrierColor = Theme::blackAt(0.9);
     options.onClosed = [done = std::move(done)](const QVariant &result) {
         if (result.isValid() && done)
             done(result.toString());

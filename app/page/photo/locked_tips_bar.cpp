@@ -23,8 +23,7 @@ LockedTipsBar::LockedTipsBar(ProjectDetailController *detail, QWidget *parent) :
     row->setContentsMargins(44, 0, 16, 0);
     row->setSpacing(12);
     auto *text = new QLabel(QStringLiteral("客户因截图触发版权保护机制，当前项目已被锁定"), this);
-    text->setFont(Theme::font(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::accent().name()));
+    Theme::styleLabel(text, 14, Theme::accent());
     row->addWidget(text);
     row->addStretch(1);
     auto *settings = new QPushButton(QStringLiteral("查看设置"), this);

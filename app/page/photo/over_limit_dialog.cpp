@@ -124,8 +124,7 @@ void OverLimitDialog::_build(bool notMatched)
     column->addLayout(head);
     auto *note = new QLabel(notMatched ? QStringLiteral("未匹配到同名已选照片") : QStringLiteral("单张照片超20M无法上传原图"),
                             this);
-    note->setFont(Theme::font(12));
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(note, 12, Theme::secondaryText());
     column->addSpacing(4);
     column->addWidget(note);
     column->addSpacing(14);
@@ -163,8 +162,7 @@ void OverLimitDialog::_build(bool notMatched)
         line->addWidget(name, 1);
         auto *size = new QLabel(row);
         size->setObjectName(QStringLiteral("overLimitSize"));
-        size->setFont(Theme::font(13));
-        size->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::warning().name()));
+        Theme::styleLabel(size, 13, Theme::warning());
         line->addWidget(size);
         _rows->addWidget(row);
     }

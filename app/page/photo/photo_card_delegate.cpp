@@ -127,7 +127,7 @@ void cardPaintBadge(QPainter *painter, CardBadge badge)
     }
     const QRect pill(QPoint(0, 0), cardPillSize);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0, 0, 0, 153));
+    painter->setBrush(Theme::blackAt(0.6));
     painter->drawRoundedRect(pill, 10, 10);
     const QRectF icon(pill.left() + 7, pill.top() + 5, 10, 10);
     painter->setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -388,7 +388,7 @@ void PhotoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (hovered) {
         const QRect more = moreButtonRect(side).translated(image.topLeft());
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0, 0, 0, 150));
+        painter->setBrush(Theme::blackAt(0.59));
         painter->drawEllipse(more);
         painter->setBrush(Qt::white);
         for (int i = -1; i <= 1; ++i)
@@ -543,7 +543,7 @@ void PhotoDraftItem::paintMarks(QPainter *painter, const QRect &image, const Pho
     }
     if (remark) {
         const QRect strip(image.left() + 2, image.bottom() - 5 - 28 + 1, image.width() - 5, 28);
-        painter->fillRect(strip, QColor(0, 0, 0, 128));
+        painter->fillRect(strip, Theme::blackAt(0.5));
         painter->setPen(Qt::white);
         painter->setFont(Theme::font(12));
         painter->drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,

@@ -89,11 +89,9 @@ QPushButton *uploadedToolButton(const QString &text, const QString &name)
 void styleUploadedTool(QPushButton *button, bool dimmed)
 {
     button->setProperty("dimmed", dimmed);
-    button->setStyleSheet(dimmed ? QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: rgba(255,255,255,26);"
-                                                  " border: none; border-radius: 4px; padding: 0 18px; }")
-                                 : QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 4px;"
-                                                  " padding: 0 18px; }")
-                                       .arg(Theme::accent().name()));
+    button->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; padding: 0 18px; }")
+                              .arg(Theme::textStyle(dimmed ? Theme::faintText() : QColor(Qt::black)),
+                                   Theme::fillStyle(dimmed ? Theme::whiteAt(0.1) : Theme::accent(), 4)));
 }
 
 } // namespace
@@ -214,15 +212,13 @@ QWidget *PhotoTabPane::emptyNotice(const QString &symbol, const QString &title, 
     auto *column = new QVBoxLayout(page);
     column->addStretch(1);
     auto *mark = new QLabel(symbol);
-    mark->setFont(Theme::font(56));
-    mark->setStyleSheet(QStringLiteral("color: rgba(255,255,255,40);"));
+    Theme::styleLabel(mark, 56, Theme::whiteAt(0.16));
     column->addWidget(mark, 0, Qt::AlignCenter);
     auto *heading = new QLabel(title);
     heading->setFont(Theme::font(16));
     column->addWidget(heading, 0, Qt::AlignCenter);
     auto *line = new QLabel(text);
-    line->setFont(Theme::font(13));
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(line, 13, Theme::secondaryText());
     column->addWidget(line, 0, Qt::AlignCenter);
     column->addStretch(2);
     return page;
@@ -261,7 +257,7 @@ void PhotoTabPane::openCardMenu(int index, const QPoint &globalPos, QList<MenuFl
 {
     FlyoutOptions options;
     options.at = window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     QPointer<PhotoTabPane> self(this);
     items.prepend(MenuFlyoutItem::entry(QStringLiteral("预览"), [self, index] { if (self) self->openViewer(index); }));
     MenuFlyout::open(this, std::move(items), options);
@@ -483,7 +479,7 @@ QWidget *TrailerPane::buildHeader()
     row->addWidget(_save);
     auto *help = new QLabel(QStringLiteral("\u24D8"), bar);
     help->setToolTip(QStringLiteral("勾选后，客户可在小程序长按保存预告中的照片；\n保存的照片不带水印，请慎重开启该功能；"));
-    help->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    help->setStyleSheet(Theme::textStyle(Theme::faintText()));
     row->addWidget(help);
     connect(_save, &QCheckBox::clicked, this, [this] {
         // The box shows the project's value as last read; the switch asks first.
@@ -567,7 +563,7 @@ CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _c
     auto *note = new QLabel(QStringLiteral("若底片中已存在与预告片同名的照片，则该底片将会被替换。"));
     note->setFont(Theme::font(12));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::warning().name()));
+    note->setStyleSheet(Theme::textStyle(Theme::warning()));
     column->addWidget(note);
     auto *choices = new QHBoxLayout;
     auto *plain = new QRadioButton(QStringLiteral("直接复制"));
@@ -576,9 +572,9 @@ CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _c
     must->setObjectName(QStringLiteral("copyMustPick"));
     // The chosen action readable on the dark dialog: a ring, filled in the accent colour when chosen.
     const QString radio = QStringLiteral("QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px;"
-                                         " border: 1px solid rgba(255,255,255,128); }"
+                                         " border: 1px solid %2; }"
                                          "QRadioButton::indicator:checked { border-color: %1; background: %1; }")
-                              .arg(Theme::accent().name());
+                              .arg(Theme::accent().name(), Theme::css(Theme::faintText()));
     plain->setStyleSheet(radio);
     must->setStyleSheet(radio);
     _choices->addButton(plain, 1);
@@ -589,7 +585,7 @@ CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _c
     choices->addWidget(must);
     auto *help = new QLabel(QStringLiteral("\u24D8"));
     help->setToolTip(QStringLiteral("设为必选的照片，默认已经被选中，并且在选片时无法被取消；"));
-    help->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    help->setStyleSheet(Theme::textStyle(Theme::faintText()));
     choices->addWidget(help);
     choices->addStretch(1);
     column->addLayout(choices);

@@ -21,12 +21,6 @@ namespace vantrel {
 
 namespace {
 
-QString detailsRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
 QString detailsTime(qint64 ms)
 {
     return DateFormatUtil::formatSimple(ms, {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"),
@@ -67,13 +61,12 @@ QWidget *detailsRow(const QString &label, const QString &value, QWidget *parent)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     auto *name = new QLabel(label, row);
-    name->setFont(Theme::font(13));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(detailsRgba(Theme::text(), 0.5)));
+    Theme::styleLabel(name, 13, Theme::whiteAt(0.5));
     line->addWidget(name);
     auto *text = new DetailsElidedLabel(value, row);
     text->setFont(Theme::font(13));
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    text->setStyleSheet(Theme::textStyle(Theme::text()));
     line->addWidget(text, 1);
     return row;
 }
@@ -82,16 +75,8 @@ QFrame *detailsDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(detailsRgba(Theme::text(), 0.08)));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.08)));
     return line;
-}
-
-QLabel *detailsHeading(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(detailsRgba(Theme::text(), 0.5)));
-    return label;
 }
 
 // The close button: full white while the pointer is over it.
@@ -121,7 +106,7 @@ private:
     void paint(bool hovered)
     {
         setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-size: 14px; }")
-                          .arg(detailsRgba(Theme::text(), hovered ? 1.0 : 0.5)));
+                          .arg(Theme::css(Theme::text(), hovered ? 1.0 : 0.5)));
     }
 };
 
@@ -144,7 +129,7 @@ PhotoDetailsPanel::PhotoDetailsPanel(QWidget *parent) : QWidget(parent)
     QFont font = Theme::font(15);
     font.setWeight(QFont::Medium);
     title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    title->setStyleSheet(Theme::textStyle(Theme::text()));
     headerRow->addWidget(title);
     headerRow->addStretch(1);
     auto *close = new DetailsCloseButton(header);
@@ -200,7 +185,7 @@ void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *dr
         const QString tags = draft->tags.value_or(QString());
         if (!tags.isEmpty()) {
             column->addWidget(detailsDivider(_body));
-            column->addWidget(detailsHeading(QStringLiteral("标记"), _body));
+            column->addWidget(Theme::label(QStringLiteral("标记"), 13, Theme::faintText(), false, _body));
             auto *chips = new QWidget(_body);
             chips->setObjectName(QStringLiteral("detailsTags"));
             auto *flow = new FlowLayout(5, chips);
@@ -218,13 +203,13 @@ void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *dr
         const QString remark = draft->remark.value_or(QString());
         if (!remark.isEmpty()) {
             column->addWidget(detailsDivider(_body));
-            column->addWidget(detailsHeading(QStringLiteral("备注"), _body));
+            column->addWidget(Theme::label(QStringLiteral("备注"), 13, Theme::faintText(), false, _body));
             auto *text = new QLabel(remark, _body);
             text->setObjectName(QStringLiteral("detailsRemark"));
             text->setWordWrap(true);
             text->setFont(Theme::font(13));
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+            text->setStyleSheet(Theme::textStyle(Theme::text()));
             column->addWidget(text);
         }
     }

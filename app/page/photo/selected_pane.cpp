@@ -186,22 +186,21 @@ void SelectedPane::update()
     if (banner) {
         const bool waiting = status < 3;
         const QString symbol = QStringLiteral("<span style=\"color:%1\">\u25CF</span> ")
-                                   .arg(waiting ? QStringLiteral("rgba(255,255,255,178)") : Theme::accent().name());
+                                   .arg(Theme::css(waiting ? Theme::secondaryText() : Theme::accent()));
         _banner->setText(symbol + QStringLiteral("当前已选") + QString::number(_controller->allPicks().size())
                          + QStringLiteral("张照片，")
                          + (waiting ? QStringLiteral("等待客人确认提交") : QStringLiteral("客人可在小程序中直接下载")));
     }
     _banner->setVisible(banner);
     _tags->setVisible(grid && !_controller->tagCounts().isEmpty());
-    const QString dimmed = status < 3 ? QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: rgba(255,255,255,41);"
-                                                       " border: none; border-radius: 4px; }")
+    const QString dimmed = status < 3 ? QStringLiteral("QPushButton { %1 %2 border: none; }")
+                                            .arg(Theme::textStyle(Theme::faintText()), Theme::fillStyle(Theme::whiteAt(0.16), 4))
                                       : QString();
     for (QPushButton *button : _tools->findChildren<QPushButton *>()) {
         const bool filled = button->objectName() == QLatin1String("quickExtraction");
-        const QString normal = filled ? QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 4px; }")
-                                            .arg(Theme::accent().name())
-                                      : QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,26);"
-                                                       " border: none; border-radius: 4px; }");
+        const QString normal = QStringLiteral("QPushButton { %1 %2 border: none; }")
+                                   .arg(Theme::textStyle(filled ? QColor(Qt::black) : Theme::text()),
+                                        Theme::fillStyle(filled ? Theme::accent() : Theme::whiteAt(0.1), 4));
         button->setProperty("dimmed", !dimmed.isEmpty());
         button->setStyleSheet(dimmed.isEmpty() ? normal : dimmed);
     }

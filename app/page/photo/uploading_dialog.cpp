@@ -94,15 +94,6 @@ QRect uploadMarkRect(const QRect &cell)
     return QRect(cell.right() - 26, cell.top() + 8, 18, 18);
 }
 
-QLabel *uploadLabel(const QString &text, int size, QWidget *parent, bool dim = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(size));
-    if (dim)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
-    return label;
-}
-
 // A label with the information icon whose tooltip explains it.
 QWidget *uploadTitled(const QString &title, const QString &tip, QWidget *parent)
 {
@@ -110,7 +101,7 @@ QWidget *uploadTitled(const QString &title, const QString &tip, QWidget *parent)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(uploadLabel(title, 14, box));
+    row->addWidget(Theme::label(title, 14, Theme::text(), false, box));
     auto *icon = new QLabel(box);
     icon->setPixmap(IconFont::pixmap(IconNames::icon_question, 14, Theme::secondaryText().name(), box->devicePixelRatioF()));
     icon->setToolTip(tip);
@@ -183,7 +174,7 @@ public:
                 p->drawPolyline(QPolygonF{o + QPointF(5, 9.5), o + QPointF(8, 12.5), o + QPointF(13.5, 6)});
             } else {
                 p->setPen(QPen(Theme::text(), 1.5));
-                p->setBrush(QColor(0, 0, 0, 60));
+                p->setBrush(Theme::blackAt(0.235));
                 p->drawEllipse(QRectF(mark).adjusted(0.75, 0.75, -0.75, -0.75));
             }
             badgeRight = mark.left() - 6;
@@ -374,10 +365,10 @@ void UploadingDialog::_build()
     column->addWidget(_preview, 0, Qt::AlignHCenter);
     auto addRow = [&](const QString &title, QLabel *&value, QLabel **titleOut = nullptr) {
         auto *line = new QHBoxLayout;
-        QLabel *t = uploadLabel(title, 14, side, true);
+        QLabel *t = Theme::label(title, 14, Theme::secondaryText(), false, side);
         line->addWidget(t);
         line->addStretch(1);
-        value = uploadLabel({}, 14, side);
+        value = Theme::label({}, 14, Theme::text(), false, side);
         line->addWidget(value);
         column->addLayout(line);
         if (titleOut)
@@ -405,7 +396,7 @@ void UploadingDialog::_build()
         _quality->addItem(name, value);
     connect(_quality, &QComboBox::activated, this, [this](int i) { _controller->changeQuality(_quality->itemData(i).toInt()); });
     normal->addWidget(_quality);
-    _originalNote = uploadLabel(QStringLiteral("*单张照片超20M将无法上传原图"), 12, _normal, true);
+    _originalNote = Theme::label(QStringLiteral("*单张照片超20M将无法上传原图"), 12, Theme::secondaryText(), false, _normal);
     normal->addWidget(_originalNote);
     _sizeControls = new QWidget(_normal);
     auto *size = new QVBoxLayout(_sizeControls);
@@ -428,7 +419,7 @@ void UploadingDialog::_build()
     _sizeBox->setObjectName(QStringLiteral("uploadSizeBox"));
     sizeRow->addWidget(_sizeBox);
     size->addLayout(sizeRow);
-    size->addWidget(uploadLabel(QStringLiteral("最高%1万像素").arg(params.sliderMax * 100), 12, _sizeControls, true));
+    size->addWidget(Theme::label(QStringLiteral("最高%1万像素").arg(params.sliderMax * 100), 12, Theme::secondaryText(), false, _sizeControls));
     normal->addWidget(_sizeControls);
     normal->addStretch(1);
     _upload = new QPushButton(QStringLiteral("立即上传"), _normal);

@@ -82,7 +82,7 @@ public:
             p->drawPixmap(target, thumb, thumb.rect());
         }
         if (option.state & QStyle::State_MouseOver) {
-            p->fillRect(cell, QColor(0, 0, 0, 178));
+            p->fillRect(cell, Theme::blackAt(0.7));
             p->setPen(Qt::white);
             p->setFont(Theme::font(12));
             const QRectF text = cell.adjusted(10, 0, -10, 0);
@@ -115,8 +115,7 @@ UserPhotosDialog::UserPhotosDialog(const Project &project, const UserProject &us
     auto *none = new QLabel(QStringLiteral("该客户尚未选择照片"));
     none->setObjectName(QStringLiteral("userPhotosNone"));
     none->setAlignment(Qt::AlignCenter);
-    none->setFont(Theme::font(14));
-    none->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(none, 14, Theme::secondaryText());
     _states->addWidget(none);
     _grid = new QListView;
     _grid->setObjectName(QStringLiteral("userPhotosGrid"));

@@ -28,14 +28,6 @@ const QStringList &drawerTimeFormat()
     return f;
 }
 
-QLabel *drawerText(const QString &text, int size, const QColor &color, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-    return label;
-}
-
 QWidget *drawerDivider()
 {
     auto *line = new QWidget;
@@ -53,8 +45,8 @@ QWidget *drawerRow(const QString &label, const QString &value)
     row->setProperty("value", value);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(drawerText(label, 13, Theme::secondaryText()));
-    auto *v = drawerText(value, 13, Theme::text());
+    h->addWidget(Theme::label(label, 13, Theme::secondaryText()));
+    auto *v = Theme::label(value, 13, Theme::text());
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     v->setWordWrap(true);
@@ -73,7 +65,7 @@ public:
     void setOnView(bool on)
     {
         setFont(Theme::font(on ? 16 : 14));
-        setStyleSheet(on ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,77);"));
+        setStyleSheet(Theme::textStyle(on ? Theme::text() : Theme::disabledText()));
     }
 
 protected:
@@ -103,7 +95,7 @@ WaitSelectDrawer::WaitSelectDrawer(PhotoTabController *controller, QWidget *pare
     _projectTab = project;
     _detailsTab = details;
     header->addWidget(project);
-    header->addWidget(drawerText(QStringLiteral("I"), 12, QColor(255, 255, 255, 60)));
+    header->addWidget(Theme::label(QStringLiteral("I"), 12, Theme::whiteAt(0.24)));
     header->addWidget(details);
     header->addStretch(1);
     column->addLayout(header);
@@ -145,7 +137,7 @@ void WaitSelectDrawer::rebuild()
         return;
     const int selected = int(_controller->selectedIds().size());
     if (selected == 0) {
-        auto *none = drawerText(QStringLiteral("未选择任何照片"), 13, QColor(255, 255, 255, 77));
+        auto *none = Theme::label(QStringLiteral("未选择任何照片"), 13, Theme::disabledText());
         none->setObjectName(QStringLiteral("drawerNone"));
         none->setAlignment(Qt::AlignCenter);
         none->setFixedHeight(100);
@@ -214,24 +206,24 @@ void WaitSelectDrawer::_details(QVBoxLayout *column)
                                     d->selectTime ? DateFormatUtil::formatSimple(*d->selectTime, drawerTimeFormat()) : QString()));
         if (CommonUtil::isNotEmpty(d->tags)) {
             column->addWidget(drawerDivider());
-            column->addWidget(drawerText(QStringLiteral("标记"), 13, Theme::secondaryText()));
+            column->addWidget(Theme::label(QStringLiteral("标记"), 13, Theme::secondaryText()));
             auto *chips = new QWidget;
             auto *flow = new FlowLayout(6, 6, chips);
             flow->setContentsMargins(0, 0, 0, 0);
             for (const QString &tag : d->tags->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                auto *chip = drawerText(tag, 12, Theme::accent());
+                auto *chip = Theme::label(tag, 12, Theme::accent());
                 chip->setObjectName(QStringLiteral("drawerTag"));
                 chip->setAttribute(Qt::WA_StyledBackground);
-                chip->setStyleSheet(QStringLiteral("color: %1; background: #14331F; border-radius: 4px; padding: 2px 8px;")
-                                        .arg(Theme::accent().name()));
+                chip->setStyleSheet(QStringLiteral("%1 background: #14331F; border-radius: 4px; padding: 2px 8px;")
+                                        .arg(Theme::textStyle(Theme::accent())));
                 flow->addWidget(chip);
             }
             column->addWidget(chips);
         }
         if (CommonUtil::isNotEmpty(d->remark)) {
             column->addWidget(drawerDivider());
-            column->addWidget(drawerText(QStringLiteral("备注"), 13, Theme::secondaryText()));
-            auto *remark = drawerText(*d->remark, 13, Theme::text());
+            column->addWidget(Theme::label(QStringLiteral("备注"), 13, Theme::secondaryText()));
+            auto *remark = Theme::label(*d->remark, 13, Theme::text());
             remark->setObjectName(QStringLiteral("drawerRemark"));
             remark->setWordWrap(true);
             remark->setTextInteractionFlags(Qt::TextSelectableByMouse);

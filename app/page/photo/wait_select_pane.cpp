@@ -214,8 +214,7 @@ QWidget *WaitSelectPane::_buildFolders()
     _folderBar = new DraftFolderBar(_controller, bar);
     row->addWidget(_folderBar, 1, Qt::AlignTop);
     auto *label = new QLabel(QStringLiteral("选片排序："), bar);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(label, 13, Theme::secondaryText());
     row->addWidget(label, 0, Qt::AlignTop);
     _order = new QComboBox(bar);
     _order->setObjectName(QStringLiteral("draftsOrder"));
@@ -293,7 +292,7 @@ void WaitSelectPane::_update()
     const bool fast = _detail && _detail->project().type == 3;
     _tools->setVisible(state == 2 && !fast);
     if (auto *button = _tools->findChild<QPushButton *>(QStringLiteral("quickExtraction")))
-        button->setStyleSheet(_detail && _detail->project().status < 3 ? QStringLiteral("QPushButton { color: rgba(255,255,255,90); }")
+        button->setStyleSheet(_detail && _detail->project().status < 3 ? QStringLiteral("QPushButton { %1 }").arg(Theme::textStyle(Theme::whiteAt(0.35)))
                                                                         : QString());
     _updateOrder();
     _placeTools();
@@ -444,7 +443,7 @@ void WaitSelectPane::showRightClickMenu(int index, const QPoint &globalPos)
     const bool locked = c->isAllLocked();
     FlyoutOptions options;
     options.at = window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     MenuFlyout::open(this,
                      {MenuFlyoutItem::entry(QStringLiteral("预览"), [self, index] { if (self) self->openViewer(index); }),
                       MenuFlyoutItem::entry(QStringLiteral("设为封面"), [c] { if (c) c->setCover(); }),

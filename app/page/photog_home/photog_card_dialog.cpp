@@ -52,7 +52,7 @@ QPushButton *cardFilled(const QString &text, const QString &name)
     button->setStyleSheet(Theme::accentButtonStyle()
                           + QStringLiteral(" QPushButton { font-weight: 600; }"
                                            " QPushButton:disabled { background: %1; color: %2; }")
-                                .arg(Theme::css(Theme::disabledFill()), Theme::css(Theme::dimText())));
+                                .arg(Theme::css(Theme::disabledFill()), Theme::css(Theme::controlGrey())));
     return button;
 }
 

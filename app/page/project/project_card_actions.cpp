@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "service/api_session.h"
 #include "widget/flyout/flyout.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/dropped_chars.h"
 
@@ -83,7 +84,7 @@ void ProjectCardActions::showMenu(const Project &project, const QPoint &globalPo
         return;
     FlyoutOptions options;
     options.at = _context->window()->mapFromGlobal(globalPos);
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     _menu = MenuFlyout::open(_context, menuItems(project), std::move(options));
 }
 

@@ -113,7 +113,7 @@ void drawFastBadge(QPainter &p, const CardGeometry &g)
     p.save();
     p.translate(g.cover.topLeft() + QPointF(kCoverInset, kCoverInset));
     SlantedRectanglePainterForFast::paint(p, size);
-    drawIcon(p, IconNames::lightningbshandian, QRectF(5, 3, 12, 12), QStringLiteral("#FFFFFF"));
+    drawIcon(p, IconNames::lightningbshandian, QRectF(5, 3, 12, 12), Theme::text().name());
     p.setFont(cardFont(11, QFont::DemiBold));
     p.setPen(Qt::white);
     p.drawText(QRectF(17, 0, size.width() - 21, size.height()), Qt::AlignCenter, QStringLiteral("极速"));
@@ -145,8 +145,8 @@ void drawCountPill(QPainter &p, const CardGeometry &g, qint64 count)
     const QRectF pill(g.cover.right() - kCoverInset - width, g.cover.bottom() - kCoverInset - height, width, height);
     QPainterPath path;
     path.addRoundedRect(pill, height / 2, height / 2);
-    p.fillPath(path, QColor(0, 0, 0, 128));
-    drawIcon(p, IconNames::zhaopian, QRectF(pill.left() + 8, pill.center().y() - 6, 12, 12), QStringLiteral("#FFFFFF"));
+    p.fillPath(path, Theme::blackAt(0.5));
+    drawIcon(p, IconNames::zhaopian, QRectF(pill.left() + 8, pill.center().y() - 6, 12, 12), Theme::text().name());
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRectF(pill.left() + 24, pill.top(), width - 32, height), Qt::AlignCenter, text);

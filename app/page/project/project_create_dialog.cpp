@@ -58,14 +58,11 @@ QString createAccent() { return Theme::accent().name(); }
 
 QLabel *createRowLabel(const QString &text, bool required = false)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::RichText);
     QString html = text.toHtmlEscaped();
     if (required)
         html += QStringLiteral("<span style=\"color:%1\"> *</span>").arg(Theme::error().name());
-    label->setText(html);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    QLabel *label = Theme::label(html, 14, Theme::secondaryText());
+    label->setTextFormat(Qt::RichText);
     label->setFixedWidth(kCreateLabelWidth);
     label->setMinimumHeight(36);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -140,12 +137,12 @@ public:
         if (removable) {
             auto *remove = new QPushButton;
             remove->setObjectName(QStringLiteral("removeSuggestion"));
-            remove->setIcon(IconFont::icon(IconNames::guanbi, 10, QStringLiteral("#FFFFFF")));
+            remove->setIcon(IconFont::icon(IconNames::guanbi, 10, Theme::text().name()));
             remove->setFixedSize(22, 22);
             remove->setFocusPolicy(Qt::NoFocus);
             remove->setCursor(Qt::PointingHandCursor);
-            remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; }"
-                                                 "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+            remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; } QPushButton:hover { %1 }")
+                                      .arg(Theme::fillStyle(Theme::whiteAt(0.12))));
             QObject::connect(remove, &QPushButton::clicked, this, [onRemove = std::move(onRemove)] { onRemove(); });
             row->addWidget(remove);
         }
@@ -607,7 +604,7 @@ QWidget *ProjectCreateDialog::_presetRow()
     _presetText->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(_presetText, 1);
     auto *chevron = new QLabel(QStringLiteral("▾"));
-    chevron->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    chevron->setStyleSheet(Theme::textStyle(Theme::faintText()));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(chevron);
     connect(_presetButton, &QPushButton::clicked, this, &ProjectCreateDialog::openPresetMenu);
@@ -814,12 +811,12 @@ QWidget *ProjectCreateDialog::_pickerInner()
     headerRow->addWidget(title, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("closePicker"));
-    close->setIcon(IconFont::icon(IconNames::guanbi, 11, QStringLiteral("#FFFFFF")));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 11, Theme::text().name()));
     close->setFixedSize(26, 26);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; }"
-                                        "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; padding: 0; } QPushButton:hover { %1 }")
+                             .arg(Theme::fillStyle(Theme::whiteAt(0.12))));
     QPointer<ProjectCreateDialog> self(this);
     connect(close, &QPushButton::clicked, this, [self] {
         if (self && self->_picker)
@@ -863,8 +860,7 @@ QWidget *ProjectCreateDialog::_pickerInner()
     };
     if (!common.isEmpty()) {
         auto *caption = new QLabel(QStringLiteral("常用"));
-        caption->setFont(Theme::font(12));
-        caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+        Theme::styleLabel(caption, 12, Theme::faintText());
         listColumn->addWidget(caption);
         addChips(common, QStringLiteral("commonTags"));
     }
@@ -872,7 +868,7 @@ QWidget *ProjectCreateDialog::_pickerInner()
         auto *divider = new QFrame;
         divider->setObjectName(QStringLiteral("pickerDivider"));
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+        divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
         listColumn->addWidget(divider);
     }
     if (!rest.isEmpty())
@@ -887,7 +883,7 @@ QWidget *ProjectCreateDialog::_pickerInner()
 
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+    divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     column->addWidget(divider);
     auto *footText = new QLabel(QStringLiteral("+  新增栏目"));
     footText->setStyleSheet(QStringLiteral("color: %1;").arg(createAccent()));

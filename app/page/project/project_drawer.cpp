@@ -29,27 +29,13 @@ namespace {
 constexpr int kDrawerAvatar = 24;
 constexpr int kDrawerUserAvatar = 28;
 
-QString drawerRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
-QLabel *drawerLabel(const QString &text, int size, const QColor &colour)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
 QWidget *drawerSeparator()
 {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("drawerSeparator"));
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(drawerRgba(Theme::text(), 0.08)));
+    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.08)));
     return line;
 }
 
@@ -175,8 +161,8 @@ ProjectDrawer::ProjectDrawer(ProjectDetailController *controller, QWidget *paren
                                            "#pickerAlias { color: %3; border: 1px solid %4; border-radius: 3px; padding: 0 3px; }"
                                            "#chiefBadge { color: black; background: %5; border-radius: 3px; }"
                                            )
-                                .arg(drawerRgba(Theme::text(), 0.5), Theme::text().name(), drawerRgba(Theme::text(), 0.7),
-                                     drawerRgba(Theme::text(), 0.3), Theme::accent().name()));
+                                .arg(Theme::css(Theme::whiteAt(0.5)), Theme::text().name(), Theme::css(Theme::whiteAt(0.7)),
+                                     Theme::css(Theme::whiteAt(0.3)), Theme::accent().name()));
     column->addStretch(1);
 
     _fillSections();
@@ -203,7 +189,7 @@ QWidget *ProjectDrawer::row(const QString &label, QWidget *value)
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    h->addWidget(drawerLabel(label, 13, drawerRgba(Theme::text(), 0.5)));
+    h->addWidget(Theme::label(label, 13, Theme::faintText()));
     h->addStretch(1);
     if (value)
         h->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -212,11 +198,11 @@ QWidget *ProjectDrawer::row(const QString &label, QWidget *value)
 
 QLabel *ProjectDrawer::link(const QString &text, QObject *context, std::function<void()> onClick)
 {
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
-                                 .arg(Theme::accent().name(), text.toHtmlEscaped()));
+    QLabel *label = Theme::label(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
+                                     .arg(Theme::accent().name(), text.toHtmlEscaped()),
+                                 13);
     label->setObjectName(QStringLiteral("drawerLink"));
     label->setProperty("linkText", text);
-    label->setFont(Theme::font(13));
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     QObject::connect(label, &QLabel::linkActivated, context, [onClick = std::move(onClick)](const QString &) {
@@ -274,21 +260,21 @@ void ProjectDrawer::rebuild()
 
         QVBoxLayout *counts = drawerReset(_counts);
         const qint64 photos = p.trailerPhotoCount + p.draftPhotoCount + p.finalPhotoCount;
-        counts->addWidget(row(QStringLiteral("照片数"), drawerLabel(QString::number(photos), 13, Theme::text())));
-        counts->addWidget(row(QStringLiteral("大小"), drawerLabel(CommonUtil::getStorageSize(p.size), 13, Theme::text())));
+        counts->addWidget(row(QStringLiteral("照片数"), Theme::label(QString::number(photos), 13, Theme::text())));
+        counts->addWidget(row(QStringLiteral("大小"), Theme::label(CommonUtil::getStorageSize(p.size), 13, Theme::text())));
         const bool password = p.password && !p.password->isEmpty();
         if (password || p.limit)
             counts->addWidget(drawerSeparator());
         if (password)
-            counts->addWidget(row(QStringLiteral("选片密码"), drawerLabel(*p.password, 13, Theme::text())));
+            counts->addWidget(row(QStringLiteral("选片密码"), Theme::label(*p.password, 13, Theme::text())));
         if (p.limit)
-            counts->addWidget(row(QStringLiteral("最大选片人数"), drawerLabel(QString::number(*p.limit), 13, Theme::text())));
+            counts->addWidget(row(QStringLiteral("最大选片人数"), Theme::label(QString::number(*p.limit), 13, Theme::text())));
 
         QVBoxLayout *status = drawerReset(_status);
         _status->setVisible(p.status > 1);
         if (p.status > 1) {
             status->addWidget(drawerSeparator());
-            status->addWidget(row(QStringLiteral("当前状态"), drawerLabel(drawerStatusText(p.status), 13, Theme::accent())));
+            status->addWidget(row(QStringLiteral("当前状态"), Theme::label(drawerStatusText(p.status), 13, Theme::accent())));
         }
     }
 
@@ -362,7 +348,7 @@ void ProjectDrawer::openUserMenu(const UserProject &user, QPoint at)
     };
     FlyoutOptions options;
     options.placement = FlyoutPlacement::bottomLeft;
-    options.barrierColor = QColor(0, 0, 0, 26);
+    options.barrierColor = Theme::blackAt(0.1);
     QWidget *page = window();
     options.at = mapTo(page, at);
     MenuFlyout::open(this, std::move(items), options);

@@ -58,8 +58,8 @@ QWidget *logEntryRow(const ProjectLog &log, bool first)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 2, 0, 16);
     texts->setSpacing(6);
-    const QString strong = first ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,150);");
-    const QString soft = first ? QStringLiteral("color: rgba(255,255,255,200);") : QStringLiteral("color: rgba(255,255,255,110);");
+    const QString strong = Theme::textStyle(first ? Theme::text() : Theme::whiteAt(0.59));
+    const QString soft = Theme::textStyle(first ? Theme::whiteAt(0.78) : Theme::whiteAt(0.43));
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(log.title);
     QFont titleFont = Theme::font(15);
@@ -110,7 +110,7 @@ ProjectLogDialog::ProjectLogDialog(qint64 projectId, QWidget *parent) : QWidget(
     column->addWidget(_ring, 0, Qt::AlignCenter);
     _empty = new QLabel(QStringLiteral("暂无日志"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    _empty->setStyleSheet(Theme::textStyle(Theme::faintText()));
     _empty->hide();
     column->addWidget(_empty, 1);
     _scroll = new QScrollArea;

@@ -38,16 +38,14 @@ QWidget *orderRow(std::function<void()> onClick)
 {
     auto *row = new WalletClickArea(std::move(onClick));
     row->setObjectName(QStringLiteral("orderRow"));
-    row->setStyleSheet(QStringLiteral("#orderRow { border-bottom: 1px solid rgba(255,255,255,20); }"
-                                      " #orderRow:hover { background: rgba(255,255,255,12); }"));
+    row->setStyleSheet(QStringLiteral("#orderRow { border-bottom: 1px solid %1; } #orderRow:hover { %2 }")
+                           .arg(Theme::css(Theme::divider()), Theme::fillStyle(Theme::whiteAt(0.05))));
     return row;
 }
 
 QLabel *orderCell(const QString &text, bool header = false)
 {
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(header ? QStringLiteral("color: rgba(255,255,255,128);") : QString());
+    QLabel *label = Theme::label(text, 13, header ? Theme::faintText() : Theme::text());
     label->setObjectName(QStringLiteral("orderCell"));
     return label;
 }
@@ -59,9 +57,9 @@ QPushButton *orderButton(const QString &text, bool enabled, bool accent)
     button->setEnabled(enabled);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Theme::font(13));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; }"
-                                         " QPushButton:disabled { color: rgba(255,255,255,90); }")
-                              .arg(accent ? Theme::accent().name() : QStringLiteral("white")));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; %1 } QPushButton:disabled { %2 }")
+                              .arg(Theme::textStyle(accent ? Theme::accent() : Theme::text()),
+                                   Theme::textStyle(Theme::whiteAt(0.35))));
     return button;
 }
 
@@ -136,7 +134,7 @@ void ProjectOrderListDialog::_build()
     column->addWidget(_ring, 0, Qt::AlignCenter);
     _empty = new QLabel(QStringLiteral("暂无相关订单"));
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    _empty->setStyleSheet(Theme::textStyle(Theme::faintText()));
     _empty->hide();
     column->addWidget(_empty, 1);
     _table = new QWidget;
@@ -144,8 +142,7 @@ void ProjectOrderListDialog::_build()
     table->setContentsMargins(0, 0, 0, 0);
     table->setSpacing(6);
     auto *note = new QLabel(QStringLiteral("*加片付费订单，底片付费订单，精修片付费订单"));
-    note->setFont(Theme::font(12));
-    note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,110);"));
+    Theme::styleLabel(note, 12, Theme::whiteAt(0.43));
     table->addWidget(note);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 4, 8, 4);

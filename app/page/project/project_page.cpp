@@ -41,12 +41,6 @@ namespace {
 constexpr int kProjectPhotoEntryHeight = 36;
 constexpr int kProjectSettingEntryHeight = 34;
 
-QString pageRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
-
 QLabel *pageChip(const QString &text, const QColor &colour, int pixelSize = 10)
 {
     auto *chip = new QLabel(text);
@@ -54,7 +48,7 @@ QLabel *pageChip(const QString &text, const QColor &colour, int pixelSize = 10)
     chip->setFont(Theme::font(pixelSize));
     chip->setAlignment(Qt::AlignCenter);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; padding: 1px 4px; }")
-                            .arg(colour.name(), pageRgba(colour, 0.16)));
+                            .arg(colour.name(), Theme::css(colour, 0.16)));
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     return chip;
 }
@@ -65,7 +59,7 @@ QLabel *pageGlyph(const QString &glyph)
     label->setFont(PaneEntry::glyphFont());
     label->setFixedWidth(20);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(pageRgba(Theme::text(), 0.8)));
+    label->setStyleSheet(Theme::textStyle(Theme::whiteAt(0.8)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -118,7 +112,7 @@ private:
         auto *title = new QLabel(_entry.title);
         title->setObjectName(QStringLiteral("entryTitle"));
         title->setFont(PaneEntry::titleFont());
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+        title->setStyleSheet(Theme::textStyle(Theme::text()));
         row->addWidget(title);
         if (showsBadge(false)) {
             QLabel *chip = pageChip(_entry.badge, badgeColour());
@@ -132,7 +126,7 @@ private:
             count->setFont(Theme::font(12));
             count->setProperty("accent", selected);
             count->setStyleSheet(QStringLiteral("color: %1;")
-                                     .arg(selected ? Theme::accent().name() : pageRgba(Theme::text(), 0.5)));
+                                     .arg(selected ? Theme::accent().name() : Theme::css(Theme::whiteAt(0.5))));
             row->addWidget(count);
         }
     }
@@ -170,13 +164,11 @@ QWidget *trailerConfirmContent()
     column->setSpacing(6);
     auto *text = new QLabel(QStringLiteral("开启后，你可以上传该项目的预告片，客户也可通过小程序进行查看或下载（若开放下载）。"));
     text->setWordWrap(true);
-    text->setFont(Theme::font(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(text, 14, Theme::secondaryText());
     column->addWidget(text);
     auto *link = new QLabel(QStringLiteral("<u>详细说明</u>"));
     link->setObjectName(QStringLiteral("trailerDetails"));
-    link->setFont(Theme::font(14));
-    link->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::accent().name()));
+    Theme::styleLabel(link, 14, Theme::accent());
     link->setToolTip(trailerDetailsTooltip());
     link->setCursor(Qt::PointingHandCursor);
     column->addWidget(link, 0, Qt::AlignLeft);
@@ -327,7 +319,7 @@ QWidget *ProjectPage::_makeUnsavedChip()
     const QColor yellow = Theme::warning();
     chip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 3px;"
                                        " padding: 1px 4px; }")
-                            .arg(yellow.name(), pageRgba(yellow, 0.16)));
+                            .arg(yellow.name(), Theme::css(yellow, 0.16)));
     QPointer<ProjectPage> self(this);
     connect(chip, &QToolButton::clicked, chip, [self] {
         // Straight to the first settings entry; the settings pane keeps its tab.

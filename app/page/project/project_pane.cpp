@@ -169,7 +169,7 @@ QWidget *ProjectPane::_buildNotFound()
     _notFoundText = new QLabel;
     _notFoundText->setObjectName(QStringLiteral("projectNotFoundConditions"));
     _notFoundText->setAlignment(Qt::AlignCenter);
-    _notFoundText->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
+    _notFoundText->setStyleSheet(Theme::textStyle(Theme::text(), 16));
     layout->addWidget(_notFoundText);
     auto *below = new QLabel(QStringLiteral("中没有找到对应的项目"));
     below->setAlignment(Qt::AlignCenter);

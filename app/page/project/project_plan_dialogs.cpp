@@ -30,15 +30,6 @@ namespace vantrel {
 
 namespace {
 
-QLabel *planLabel(const QString &text, int size, const QString &style = {})
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
-
 } // namespace
 
 // ---- PlanCard -----------------------------------------------------------
@@ -62,28 +53,26 @@ PlanCard::PlanCard(const Plan &plan, Marker marker, QWidget *parent) : QWidget(p
     auto *column = new QVBoxLayout;
     column->setSpacing(6);
     auto *top = new QHBoxLayout;
-    top->addWidget(planLabel(plan.name, 15), 1);
-    top->addWidget(planLabel(QString(QChar(0x25F7)) + QLatin1Char(' ') + Plan::formatHours(plan.time), 13,
-                             QStringLiteral("color: rgba(255,255,255,160);")));
+    top->addWidget(Theme::label(plan.name, 15), 1);
+    top->addWidget(Theme::label(QString(QChar(0x25F7)) + QLatin1Char(' ') + Plan::formatHours(plan.time), 13, Theme::whiteAt(0.63)));
     column->addLayout(top);
-    column->addWidget(planLabel(CommonUtil::formatMobile(plan.mobile), 20));
+    column->addWidget(Theme::label(CommonUtil::formatMobile(plan.mobile), 20));
     auto *status = new QHBoxLayout;
     status->setSpacing(8);
     const QString combo = comboPriceText(plan);
     if (!combo.isEmpty())
-        status->addWidget(planLabel(combo, 13, QStringLiteral("color: rgba(255,255,255,180);")));
-    auto *tag = planLabel(plan.statusDesc(), 12);
+        status->addWidget(Theme::label(combo, 13, Theme::secondaryText()));
+    auto *tag = Theme::label(plan.statusDesc(), 12);
     tag->setObjectName(QStringLiteral("planStatusTag"));
     tag->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border-radius: 3px; padding: 1px 6px; }")
                            .arg(plan.statusColor().name(QColor::HexArgb)));
     status->addWidget(tag);
     status->addStretch(1);
     column->addLayout(status);
-    column->addWidget(planLabel(QStringLiteral("付款情况：") + plan.payStatusDesc(), 13,
-                                QStringLiteral("color: rgba(255,255,255,160);")));
+    column->addWidget(Theme::label(QStringLiteral("付款情况：") + plan.payStatusDesc(), 13, Theme::whiteAt(0.63)));
     if (const auto head = plan.head()) {
         auto *line = new QHBoxLayout;
-        line->addWidget(planLabel(QStringLiteral("负责人："), 13, QStringLiteral("color: rgba(255,255,255,160);")));
+        line->addWidget(Theme::label(QStringLiteral("负责人："), 13, Theme::whiteAt(0.63)));
         auto *avatar = new CharAvatar(head->avatar, head->nickname, 22);
         avatar->setObjectName(QStringLiteral("planHead"));
         avatar->setToolTip(head->nickname + QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum)
@@ -153,7 +142,7 @@ PlanSelectDialog::PlanSelectDialog(QWidget *parent) : QWidget(parent), _day(Cloc
     column->addWidget(_picker);
     _ring = new ProgressRing(28);
     column->addWidget(_ring, 0, Qt::AlignHCenter);
-    _summary = planLabel({}, 13, QStringLiteral("color: rgba(255,255,255,160);"));
+    _summary = Theme::label({}, 13, Theme::whiteAt(0.63));
     _summary->setWordWrap(true);
     column->addWidget(_summary);
     auto *scroll = new QScrollArea;

@@ -189,8 +189,8 @@ ResetStatusBody::ResetStatusBody(const Project &project, Changed changed, QWidge
         note->setObjectName(QStringLiteral("resetNote"));
         note->setTextFormat(Qt::RichText);
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(255,255,255,40); border-radius: 4px;"
-                                           " padding: 8px; color: rgba(255,255,255,180); }"));
+        note->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 4px; padding: 8px; %2 }")
+                                .arg(Theme::css(Theme::whiteAt(0.16)), Theme::textStyle(Theme::secondaryText())));
         note->setText(QStringLiteral("·重置后客户可重新提交选片；<br>·可选照片数量自动调整为 "
                                      "<span style=\"color:%1; text-decoration: underline;\">%2</span> 张；")
                           .arg(Theme::accent().name())
@@ -222,8 +222,7 @@ ProjectQuickOps::ProjectQuickOps(ProjectDetailController *controller, std::funct
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *heading = new QLabel(QStringLiteral("快捷操作"));
-    heading->setFont(Theme::font(13));
-    heading->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+    Theme::styleLabel(heading, 13, Theme::faintText());
     column->addWidget(heading);
     _recommend = MessageDialog::makeButton(QStringLiteral("快捷推荐"), false, 34);
     _remove = MessageDialog::makeButton(QStringLiteral("快捷删片"), false, 34);

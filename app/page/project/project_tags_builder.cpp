@@ -53,8 +53,7 @@ TagsBuilder::TagsBuilder(ProjectDetailController *controller, QWidget *titleBar,
     line->setContentsMargins(50, 0, 0, 0);
     line->setSpacing(6);
     auto *label = new QLabel(QStringLiteral("栏目："));
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
+    Theme::styleLabel(label, 13, Theme::whiteAt(0.59));
     line->addWidget(label);
     ProjectGroupTag add;
     add.id = kAddChipId;
@@ -222,7 +221,7 @@ QWidget *TagsBuilder::_pickerContent()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("tagsPicker"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#tagsPicker { background: #2A2A2D; border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("#tagsPicker { %1 }").arg(Theme::fillStyle(Theme::surfaceRaised(), 8)));
     panel->setFixedWidth(kFlyoutWidth);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 10, 10, 12);
@@ -281,14 +280,14 @@ void TagsBuilder::_rebuildPicker()
     };
     if (!first.isEmpty()) {
         auto *heading = new QLabel(QStringLiteral("常用"));
-        heading->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128);"));
+        heading->setStyleSheet(Theme::textStyle(Theme::faintText()));
         column->addWidget(heading);
         wrap(first);
     }
     if (!first.isEmpty() && !rest.isEmpty()) {
         auto *divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,30);"));
+        divider->setStyleSheet(Theme::textStyle(Theme::whiteAt(0.12)));
         column->addWidget(divider);
     }
     if (!rest.isEmpty())

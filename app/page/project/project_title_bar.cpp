@@ -60,8 +60,7 @@ QWidget *titleBarFastBadge(QWidget *parent)
     row->setSpacing(2);
     row->addWidget(new IconFont(IconNames::lightningbshandian, 12, Theme::accent().name(), badge));
     auto *text = new QLabel(QStringLiteral("极速"), badge);
-    text->setFont(Theme::font(11));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::accent().name()));
+    Theme::styleLabel(text, 11, Theme::accent());
     row->addWidget(text);
     return badge;
 }

@@ -133,7 +133,7 @@ qreal qrDrawPassword(QPainter *painter, const QString &password, qreal y, int wi
     const qreal w = textWidth + 2 * kQrPillPadX;
     const QRectF pill((width - w) / 2, y, w, h);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(dark ? QColor(0, 0, 0, 130) : QColor(0, 0, 0, 18));
+    painter->setBrush(dark ? Theme::blackAt(0.51) : Theme::blackAt(0.07));
     painter->drawRoundedRect(pill, h / 2 > 14 ? 10 : h / 2, h / 2 > 14 ? 10 : h / 2);
     painter->setFont(font);
     painter->setPen(dark ? QColor(Qt::white) : QColor(0x33, 0x33, 0x33));
@@ -201,8 +201,8 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
         else
             qrDrawCovering(painter, QRectF(QPointF(0, 0), card), content.cover);
         QLinearGradient shade(0, card.height() - kQrShade, 0, card.height());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, 153));
+        shade.setColorAt(0, Theme::blackAt(0));
+        shade.setColorAt(1, Theme::blackAt(0.6));
         painter.fillRect(QRectF(0, card.height() - kQrShade, card.width(), kQrShade), shade);
         qrDrawNickname(painter, content.nickname, kQrPad + 8, card.width(), Qt::white);
 
@@ -242,7 +242,7 @@ void QrCard::paint(QPainter &painter, int style, const Content &content)
                 w = std::max<qreal>(w, sm.horizontalAdvance(line));
             const QRectF pill(kQrPad, y, w + 2 * kQrPillPadX, passwordHeight - 8);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 140));
+            painter.setBrush(Theme::blackAt(0.55));
             painter.drawRoundedRect(pill, 9, 9);
             painter.setFont(small);
             painter.setPen(Qt::white);
@@ -372,15 +372,6 @@ protected:
     }
 };
 
-QLabel *qrText(const QString &text, int size, const QColor &colour)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
 std::shared_ptr<Photog> qrAccount()
 {
     const HomeController *home = HomeController::find();
@@ -474,7 +465,8 @@ void QrDialog::_build(bool group)
         _band->setStyleSheet(QStringLiteral("#qrWalletBand { background: rgba(255,170,0,30); border-radius: 4px; }"));
         auto *row = new QHBoxLayout(_band);
         row->setContentsMargins(10, 6, 10, 6);
-        auto *note = qrText(QStringLiteral("您尚未开通微信收款，当前仅支持支付宝收款（如：加片费等）"), 12, Theme::warning());
+        QLabel *note = Theme::label(QStringLiteral("您尚未开通微信收款，当前仅支持支付宝收款（如：加片费等）"), 12, Theme::warning());
+        note->setWordWrap(true);
         row->addWidget(note, 1);
         QPointer<QrDialog> self(this);
         row->addWidget(ProjectDrawer::link(QStringLiteral("免费开通"), this, [self] {
@@ -526,7 +518,8 @@ void QrDialog::_build(bool group)
     _pages->addWidget(mini);
     if (group) {
         // Picking on the web is not offered for groups yet.
-        auto *later = qrText(QStringLiteral("暂未开放"), 14, Theme::secondaryText());
+        QLabel *later = Theme::label(QStringLiteral("暂未开放"), 14, Theme::secondaryText());
+        later->setWordWrap(true);
         later->setObjectName(QStringLiteral("qrWebLater"));
         later->setAlignment(Qt::AlignCenter);
         later->setFixedHeight(400);
@@ -554,14 +547,18 @@ void QrDialog::_build(bool group)
     linkBox->setCursorPosition(0);
     linkLayout->addWidget(linkBox, 1);
     webColumn->addWidget(linkRow);
-    webColumn->addWidget(qrText(QStringLiteral("您可以将链接分享给客户进行选片、下载照片。"), 13, Theme::secondaryText()));
+    QLabel *shareNote = Theme::label(QStringLiteral("您可以将链接分享给客户进行选片、下载照片。"), 13, Theme::secondaryText());
+    shareNote->setWordWrap(true);
+    webColumn->addWidget(shareNote);
     if (!_password.isEmpty()) {
         auto *password = new QLabel(QStringLiteral("选片密码：<b>%1</b>").arg(_password.toHtmlEscaped()));
         password->setObjectName(QStringLiteral("qrPasswordLine"));
         password->setFont(Theme::font(13));
         webColumn->addWidget(password);
     }
-    webColumn->addWidget(qrText(QStringLiteral("*网页端无法防止截图，可能有盗图风险，谨慎使用！"), 12, Theme::error()));
+    QLabel *riskNote = Theme::label(QStringLiteral("*网页端无法防止截图，可能有盗图风险，谨慎使用！"), 12, Theme::error());
+    riskNote->setWordWrap(true);
+    webColumn->addWidget(riskNote);
     webColumn->addStretch(1);
     _copyLinkButton = MessageDialog::makeButton(
         _password.isEmpty() ? QStringLiteral("复制链接") : QStringLiteral("复制链接和密码"), true, 36);

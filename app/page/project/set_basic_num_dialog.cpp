@@ -74,7 +74,7 @@ DialogHandle SetBasicNumDialog::open(QWidget *context, qint64 targetId, int kind
     dialog->setFixedWidth(kWidth);
 
     MyDialogOptions route;
-    route.barrierColor = QColor(0, 0, 0, 217);
+    route.barrierColor = Theme::blackAt(0.85);
     route.onClosed = [done = std::move(done)](const QVariant &result) {
         if (done)
             done(result.isValid() ? std::optional<qint64>(result.toLongLong()) : std::nullopt);
@@ -122,8 +122,7 @@ DialogHandle UnSavedTipsDialog::open(QWidget *context, qint64 projectId, std::fu
     auto *text = new QLabel(QStringLiteral("当前项目设置尚未保存，是否继续发送？"));
     text->setObjectName(QStringLiteral("unSavedText"));
     text->setWordWrap(true);
-    text->setFont(Theme::font(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name(QColor::HexArgb)));
+    Theme::styleLabel(text, 14, Theme::secondaryText());
     column->addWidget(text);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);

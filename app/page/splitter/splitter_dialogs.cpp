@@ -40,22 +40,13 @@ void splitterClose(QWidget *dialog, const QVariant &result = {})
         host->closeDialog(dialog, result);
 }
 
-QLabel *splitterLabel(const QString &text, int size, const QString &color = QStringLiteral("white"))
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
-}
-
 // "这 N 张照片…" with N in the accent colour.
 QLabel *splitterCountLine(const QString &before, int count, const QString &after, int size = 14)
 {
-    QLabel *label = splitterLabel(QStringLiteral("%1<span style=\"color:#00E64B\"> %2 </span>%3")
+    QLabel *label = Theme::label(QStringLiteral("%1<span style=\"color:#00E64B\"> %2 </span>%3")
                                       .arg(before.toHtmlEscaped())
                                       .arg(count)
-                                      .arg(after.toHtmlEscaped()),
-                                  size);
+                                      .arg(after.toHtmlEscaped()), size);
     label->setTextFormat(Qt::RichText);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -104,7 +95,7 @@ void SplitterThumb::paintPhoto(QPainter &painter, const QRect &rect, const QStri
     painter.fillRect(rect, QColor(0x0B, 0x0B, 0x0C));
     const QImage image = path.isEmpty() ? QImage() : LocalThumbLoader::shared().thumbnail(path);
     if (image.isNull()) {
-        const QPixmap icon = IconFont::pixmap(IconNames::zhaopian, 24, QStringLiteral("#3A3A3E"), painter.device()->devicePixelRatioF());
+        const QPixmap icon = IconFont::pixmap(IconNames::zhaopian, 24, Theme::inputBorder().name(), painter.device()->devicePixelRatioF());
         painter.drawPixmap(QRect(rect.center() - QPoint(12, 12), QSize(24, 24)), icon);
         return;
     }
@@ -130,10 +121,10 @@ void SplitterThumb::paintEvent(QPaintEvent *)
     const int w = painter.fontMetrics().horizontalAdvance(text) + 30;
     const QRect badge(width() - w - 6, height() - 26, w, 20);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 160));
+    painter.setBrush(Theme::blackAt(0.627));
     painter.drawRoundedRect(badge, 10, 10);
     painter.drawPixmap(QRect(badge.left() + 7, badge.top() + 4, 12, 12),
-                       IconFont::pixmap(IconNames::zhaopian, 12, QStringLiteral("#FFFFFF"), devicePixelRatioF()));
+                       IconFont::pixmap(IconNames::zhaopian, 12, Theme::text().name(), devicePixelRatioF()));
     painter.setPen(Qt::white);
     painter.drawText(badge.adjusted(22, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
 }
@@ -206,9 +197,9 @@ PhotosMoveGroupDialog::PhotosMoveGroupDialog(SplitterModel *model, bool multiple
     scroll->setFixedHeight(300);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #1E1E20; border-radius: 6px; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { %1 }").arg(Theme::fillStyle(Theme::surface(), 6)));
     _rows = new QWidget;
-    _rows->setStyleSheet(QStringLiteral("background: #1E1E20;"));
+    _rows->setStyleSheet(Theme::fillStyle(Theme::surface()));
     new QVBoxLayout(_rows);
     scroll->setWidget(_rows);
     column->addWidget(scroll);
@@ -286,7 +277,7 @@ void PhotosMoveGroupDialog::_refresh()
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
     if (_model->groups.isEmpty()) {
-        QLabel *none = splitterLabel(QStringLiteral("未找到任何分组"), 14, QStringLiteral("rgba(255,255,255,0.5)"));
+        QLabel *none = Theme::label(QStringLiteral("未找到任何分组"), 14, Theme::faintText());
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(280);
         layout->addWidget(none);
@@ -299,8 +290,7 @@ void PhotosMoveGroupDialog::_refresh()
         row->setProperty("groupName", text);
         row->setFixedHeight(36);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 4px; }"
-                                          "QPushButton:hover { background: rgba(255,255,255,0.08); }"));
+        row->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08), 4));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 0, 8, 0);
         line->setSpacing(8);
@@ -309,8 +299,8 @@ void PhotosMoveGroupDialog::_refresh()
         check->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(check);
         if (folder)
-            line->addWidget(new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
-        QLabel *label = splitterLabel(text, 14);
+            line->addWidget(new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name()));
+        QLabel *label = Theme::label(text, 14);
         label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 220));
         line->addWidget(label, 1);
         connect(row, &QPushButton::clicked, this, [onToggle = std::move(onToggle)] { onToggle(); });
@@ -340,7 +330,7 @@ GroupCopyDialog::GroupCopyDialog(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 28, 24, 24);
     column->setSpacing(16);
-    column->addWidget(splitterLabel(QStringLiteral("需要复制多少份："), 15));
+    column->addWidget(Theme::label(QStringLiteral("需要复制多少份："), 15));
     auto *field = new QWidget;
     auto *row = new QHBoxLayout(field);
     row->setContentsMargins(0, 0, 0, 0);
@@ -356,7 +346,7 @@ GroupCopyDialog::GroupCopyDialog(QWidget *parent) : QWidget(parent)
     });
     connect(_box, &QLineEdit::returnPressed, this, &GroupCopyDialog::confirm);
     row->addWidget(_box, 1);
-    row->addWidget(splitterLabel(QStringLiteral("份"), 14));
+    row->addWidget(Theme::label(QStringLiteral("份"), 14));
     column->addWidget(field);
     column->addStretch();
     column->addLayout(splitterButtons(this, [this] { splitterClose(this); }, [this] { confirm(); }));
@@ -399,14 +389,15 @@ NamedGroupCopyDialog::NamedGroupCopyDialog(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
-    column->addWidget(splitterLabel(QStringLiteral("输入分组名称（每行一个）："), 15));
+    column->addWidget(Theme::label(QStringLiteral("输入分组名称（每行一个）："), 15));
     _box = new QPlainTextEdit;
     _box->setObjectName(QStringLiteral("namedCopyBox"));
     _box->setPlaceholderText(QStringLiteral("每行仅限一个名字，最多可输入100个名字。"));
     _box->setFixedHeight(300);
-    _box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #2C2C2F; color: white; border: 1px solid #3A3A3E;"
-                                       " border-radius: 4px; padding: 6px; font-size: 14px; }"
-                                       "QPlainTextEdit:focus { border-color: #00E64B; }"));
+    _box->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 %2 border: 1px solid %3; padding: 6px; }"
+                                       "QPlainTextEdit:focus { border-color: %4; }")
+                            .arg(Theme::fillStyle(Theme::inputFill(), 4), Theme::textStyle(Theme::text(), 14),
+                                 Theme::css(Theme::inputBorder()), Theme::css(Theme::accent())));
     connect(_box, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = _box->toPlainText();
         QString kept = text.left(kSplitterNamedChars);

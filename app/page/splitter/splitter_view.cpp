@@ -35,14 +35,6 @@ constexpr int kSplitterGap = 20;
 constexpr int kSplitterStep = 170;
 constexpr int kSplitterHeader = 74;
 
-QLabel *splitterText(const QString &text, int size, const QString &color = QStringLiteral("white"))
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
-}
-
 QPushButton *splitterButton(const QString &text, bool primary, std::optional<IconNames> icon = std::nullopt)
 {
     auto *button = new QPushButton(text);
@@ -51,13 +43,8 @@ QPushButton *splitterButton(const QString &text, bool primary, std::optional<Ico
     button->setFixedHeight(32);
     button->setMinimumWidth(72);
     if (icon)
-        button->setIcon(IconFont::icon(*icon, 14, primary ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF")));
-    button->setStyleSheet(primary ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                                   " border-radius: 4px; padding: 0 14px; }"
-                                                   "QPushButton:hover { background: #33EB6F; }")
-                                  : QStringLiteral("QPushButton { background: rgba(255,255,255,0.1); color: white;"
-                                                   " border: none; border-radius: 4px; padding: 0 14px; }"
-                                                   "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
+        button->setIcon(IconFont::icon(*icon, 14, primary ? QStringLiteral("#000000") : Theme::text().name()));
+    button->setStyleSheet(Theme::toolButtonStyle(primary, 4, QStringLiteral("padding: 0 14px;")));
     return button;
 }
 
@@ -172,13 +159,13 @@ public:
         const bool quick = m.groupMode == 1 && !m.isMarking;
         const int section = _grid->isMultiple() ? 2 : 1;
         if (quick && m.hoverType() == section && row <= m.hoverIndex()) {
-            painter->fillRect(tile, QColor(0, 0, 0, 150));
+            painter->fillRect(tile, Theme::blackAt(0.59));
             painter->setPen(Qt::white);
             painter->setFont(Theme::font(40));
             painter->drawText(tile, Qt::AlignCenter, QString::number(row + 1));
         }
         if (m.isMarking && photo->isChecked) {
-            painter->fillRect(tile, QColor(0, 0, 0, 130));
+            painter->fillRect(tile, Theme::blackAt(0.51));
             const QRect badge(tile.center() - QPoint(18, 18), QSize(36, 36));
             painter->setPen(Qt::NoPen);
             painter->setBrush(Theme::accent());
@@ -440,15 +427,15 @@ SplitterView::SplitterView(SplitterModel *model, Options options, QWidget *paren
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
                                  "QScrollBar:vertical { background: transparent; width: 6px; }"
-                                 "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 3px;"
-                                 " min-height: 30px; }"
-                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+                                 "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 30px; }"
+                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+                      .arg(Theme::css(Theme::whiteAt(0.25))));
     _content = new QWidget;
     _content->setObjectName(QStringLiteral("splitterContent"));
-    _content->setStyleSheet(QStringLiteral("#splitterContent { background: #101012; }"));
+    _content->setStyleSheet(QStringLiteral("#splitterContent { %1 }").arg(Theme::fillStyle(Theme::pageBackground())));
     _content->installEventFilter(this);
     setWidget(_content);
-    viewport()->setStyleSheet(QStringLiteral("background: #101012;"));
+    viewport()->setStyleSheet(Theme::fillStyle(Theme::pageBackground()));
 
     _boxArea = new QWidget(_content);
     _boxArea->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -467,30 +454,31 @@ SplitterView::SplitterView(SplitterModel *model, Options options, QWidget *paren
                                                [this, multiple, row] { moveToGroups(multiple, row); }));
             FlyoutOptions flyout;
             flyout.at = at;
-            flyout.barrierColor = QColor(0, 0, 0, 26);
+            flyout.barrierColor = Theme::blackAt(0.1);
             MenuFlyout::open(this, items, flyout);
         });
     }
     for (int i = 0; i < 2; ++i) {
         _dividers[i] = new QWidget(_content);
         _dividers[i]->setFixedHeight(1);
-        _dividers[i]->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
+        _dividers[i]->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     }
     for (int i = 0; i < 3; ++i) {
         auto *header = new QWidget(_content);
         header->setObjectName(QStringLiteral("splitterHeader%1").arg(i));
         header->setAttribute(Qt::WA_StyledBackground);
-        header->setStyleSheet(QStringLiteral("#%1 { background: #101012; }").arg(header->objectName()));
+        header->setStyleSheet(
+            QStringLiteral("#%1 { %2 }").arg(header->objectName(), Theme::fillStyle(Theme::pageBackground())));
         header->setFixedHeight(kSplitterHeader);
         header->installEventFilter(this);
         auto *row = new QHBoxLayout(header);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        _titles[i] = splitterText({}, 16);
+        _titles[i] = Theme::label({}, 16);
         _titles[i]->setObjectName(QStringLiteral("sectionTitle"));
         row->addWidget(_titles[i]);
         if (i > 0)
-            row->addWidget(splitterText(QStringLiteral("*照片可拖动排序"), 12, QStringLiteral("rgba(255,255,255,0.45)")));
+            row->addWidget(Theme::label(QStringLiteral("*照片可拖动排序"), 12, Theme::whiteAt(0.45)));
         row->addStretch();
         _headerRight[i] = new QWidget;
         new QHBoxLayout(_headerRight[i]);
@@ -545,7 +533,7 @@ QWidget *SplitterView::_markingBar(bool multiple)
         row->addWidget(start);
         return bar;
     }
-    QLabel *count = splitterText(QStringLiteral("已标记了 %1 张照片").arg(_model->checkedSum()), 13);
+    QLabel *count = Theme::label(QStringLiteral("已标记了 %1 张照片").arg(_model->checkedSum()), 13);
     count->setObjectName(QStringLiteral("markedCount"));
     row->addWidget(count);
     QPushButton *cancel = splitterButton(QStringLiteral("取消"), false);
@@ -586,7 +574,7 @@ QWidget *SplitterView::groupBox(SplitterModel *model, const PhotoGroupPtr &group
     cover->setCursor(Qt::PointingHandCursor);
     column->addWidget(cover);
     column->addSpacing(8);
-    QLabel *name = splitterText({}, 13);
+    QLabel *name = Theme::label({}, 13);
     name->setObjectName(QStringLiteral("groupName"));
     name->setText(name->fontMetrics().elidedText(group->name, Qt::ElideRight, 150));
     name->setToolTip(group->name);
@@ -599,7 +587,7 @@ QWidget *SplitterView::groupBox(SplitterModel *model, const PhotoGroupPtr &group
             GroupPreviewDialog::open(context, model, group);
     };
     ContainerWithMore::Options options;
-    options.background = QColor(0, 0, 0, 0);
+    options.background = Theme::blackAt(0);
     options.radius = 4;
     options.moreOffset = 24;
     options.menu.append(MenuFlyoutItem::entry(QStringLiteral("预览"), preview));
@@ -868,10 +856,10 @@ void SplitterView::confirmMarks()
         body->setFixedSize(300, 300);
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(24, 40, 24, 24);
-        QLabel *title = splitterText(QStringLiteral("标记完成"), 20);
+        QLabel *title = Theme::label(QStringLiteral("标记完成"), 20);
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        QLabel *line = splitterText(QStringLiteral("当前已标记<span style=\"color:#00E64B\"> %1 </span>张合照").arg(count), 15);
+        QLabel *line = Theme::label(QStringLiteral("当前已标记<span style=\"color:#00E64B\"> %1 </span>张合照").arg(count), 15);
         line->setTextFormat(Qt::RichText);
         line->setAlignment(Qt::AlignCenter);
         column->addWidget(line);
@@ -883,7 +871,7 @@ void SplitterView::confirmMarks()
         auto *frame = new QWidget;
         frame->setAttribute(Qt::WA_StyledBackground);
         frame->setObjectName(QStringLiteral("markedFrame"));
-        frame->setStyleSheet(QStringLiteral("#markedFrame { background: #272729; border-radius: 8px; }"));
+        frame->setStyleSheet(QStringLiteral("#markedFrame { %1 }").arg(Theme::fillStyle(Theme::dialogGround(), 8)));
         (new QVBoxLayout(frame))->addWidget(body);
         frame->layout()->setContentsMargins(0, 0, 0, 0);
         MyDialogOptions route;
@@ -922,15 +910,14 @@ void SplitterView::switchMode(int mode)
     notice->setObjectName(QStringLiteral("modeNotice"));
     auto *column = new QVBoxLayout(notice);
     column->setSpacing(16);
-    QLabel *title = splitterText(mode == 1 ? QStringLiteral("已切换为快速分组") : QStringLiteral("已切换为点选分组"), 36);
+    QLabel *title = Theme::label(mode == 1 ? QStringLiteral("已切换为快速分组") : QStringLiteral("已切换为点选分组"), 36);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     const QString green = QStringLiteral("<span style=\"color:#00E64B\">%1</span>");
-    QLabel *line = splitterText(mode == 1 ? green.arg(QStringLiteral("“双击”")) + QStringLiteral("照片可直接分组")
+    QLabel *line = Theme::label(mode == 1 ? green.arg(QStringLiteral("“双击”")) + QStringLiteral("照片可直接分组")
                                           : QStringLiteral("按住") + green.arg(QStringLiteral("“Ctrl”"))
                                                 + QStringLiteral("批量选择，") + green.arg(QStringLiteral("“右键”"))
-                                                + QStringLiteral("分组"),
-                                24);
+                                                + QStringLiteral("分组"), 24);
     line->setTextFormat(Qt::RichText);
     line->setAlignment(Qt::AlignCenter);
     column->addWidget(line);
@@ -951,7 +938,7 @@ void SplitterView::preparePage(QWidget *page, const QString &objectName)
 {
     page->setObjectName(objectName);
     page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("#%1 { background: #101012; }").arg(objectName));
+    page->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(objectName, Theme::fillStyle(Theme::pageBackground())));
 }
 
 QWidget *SplitterView::importProgress(QProgressBar *&bar, QLabel *&text)
@@ -962,11 +949,10 @@ QWidget *SplitterView::importProgress(QProgressBar *&bar, QLabel *&text)
     bar = new QProgressBar;
     bar->setFixedSize(300, 6);
     bar->setTextVisible(false);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255,255,255,0.12); border: none; border-radius: 3px; }"
-                                      "QProgressBar::chunk { background: #00E64B; border-radius: 3px; }"));
+    bar->setStyleSheet(Theme::progressStyle(Theme::whiteAt(0.12)));
     column->addWidget(bar, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    text = splitterText({}, 14);
+    text = Theme::label({}, 14);
     text->setObjectName(QStringLiteral("importProgress"));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch();
@@ -993,7 +979,7 @@ QWidget *SplitterView::titleBar(const QString &title, bool closeAtLeft, std::fun
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("splitterTitleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#splitterTitleBar { background: #18181A; }"));
+    bar->setStyleSheet(QStringLiteral("#splitterTitleBar { %1 }").arg(Theme::fillStyle(Theme::paneBackground())));
     bar->setFixedHeight(44);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 12, 0);
@@ -1002,13 +988,12 @@ QWidget *SplitterView::titleBar(const QString &title, bool closeAtLeft, std::fun
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFixedSize(28, 28);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(IconFont::icon(IconNames::guanbi, 14, QStringLiteral("#FFFFFF")));
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 14px; }"
-                                        "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    close->setIcon(IconFont::icon(IconNames::guanbi, 14, Theme::text().name()));
+    close->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.12), 14));
     connect(close, &QPushButton::clicked, bar, [onClose = std::move(onClose)] { onClose(); });
     if (closeAtLeft)
         row->addWidget(close);
-    row->addWidget(splitterText(title, 15));
+    row->addWidget(Theme::label(title, 15));
     row->addWidget(new MyDragToMoveArea(new QWidget), 1);
     if (extra)
         row->addWidget(extra);
@@ -1018,7 +1003,7 @@ QWidget *SplitterView::titleBar(const QString &title, bool closeAtLeft, std::fun
     auto *modes = new QWidget(bar);
     modes->setObjectName(QStringLiteral("modeSwitch"));
     modes->setAttribute(Qt::WA_StyledBackground);
-    modes->setStyleSheet(QStringLiteral("#modeSwitch { background: #0E0E10; border-radius: 6px; }"));
+    modes->setStyleSheet(QStringLiteral("#modeSwitch { %1 }").arg(Theme::fillStyle(Theme::pageBackground().darker(115), 6)));
     auto *pair = new QHBoxLayout(modes);
     pair->setContentsMargins(3, 3, 3, 3);
     pair->setSpacing(0);
@@ -1037,11 +1022,11 @@ QWidget *SplitterView::titleBar(const QString &title, bool closeAtLeft, std::fun
         modes->setVisible(!_model->photos.isEmpty());
         for (QPushButton *b : {b0, b1}) {
             const bool active = (b == b0) == (_model->groupMode == 1);
-            b->setStyleSheet(active ? QStringLiteral("QPushButton { background: #2C2C30; color: white; border: none;"
-                                                     " border-radius: 4px; }")
-                                    : QStringLiteral("QPushButton { background: transparent; color: rgba(255,255,255,0.5);"
-                                                     " border: none; border-radius: 4px; }"
-                                                     "QPushButton:hover { background: #2C2C30; }"));
+            const QString chosen = Theme::fillStyle(Theme::inputFill(), 4);
+            b->setStyleSheet(active ? QStringLiteral("QPushButton { %1 %2 border: none; }").arg(chosen, Theme::textStyle(Theme::text()))
+                                    : QStringLiteral("QPushButton { background: transparent; %1 border: none; border-radius: 4px; }"
+                                                     "QPushButton:hover { %2 }")
+                                          .arg(Theme::textStyle(Theme::faintText()), chosen));
         }
     };
     connect(_model, &SplitterModel::changed, modes, refresh);

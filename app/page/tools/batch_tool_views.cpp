@@ -23,31 +23,21 @@ namespace vantrel {
 
 namespace BatchToolViews {
 
-QLabel *label(const QString &text, int size, const QString &colour, bool bold)
-{
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    if (bold)
-        font.setWeight(QFont::Bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }"
-                                        "QLabel:disabled { color: rgba(255, 255, 255, 90); }")
-                             .arg(colour));
-    return label;
-}
-
 QSlider *slider(int min, int max, int value)
 {
     auto *slider = new QSlider(Qt::Horizontal);
     slider->setRange(min, max);
     slider->setValue(value);
     slider->setFixedHeight(22);
-    slider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal { height: 4px; background: rgba(255, 255, 255, 40); border-radius: 2px; }"
-        "QSlider::sub-page:horizontal { background: #00E64B; border-radius: 2px; }"
-        "QSlider::sub-page:horizontal:disabled { background: rgba(0, 230, 75, 90); }"
-        "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0; border-radius: 7px; background: white; }"
-        "QSlider::handle:horizontal:disabled { background: #777; }"));
+    slider->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal { height: 4px; %1 }"
+                       "QSlider::sub-page:horizontal { %2 }"
+                       "QSlider::sub-page:horizontal:disabled { %3 }"
+                       "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0; %4 }"
+                       "QSlider::handle:horizontal:disabled { %5 }")
+            .arg(Theme::fillStyle(Theme::whiteAt(0.16), 2), Theme::fillStyle(Theme::accent(), 2),
+                 Theme::fillStyle(Theme::accentAt(0.35)), Theme::fillStyle(Theme::text(), 7),
+                 Theme::fillStyle(Theme::controlGrey())));
     return slider;
 }
 
@@ -57,9 +47,10 @@ QPushButton *accentButton(const QString &text, int width)
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(width, 40);
     button->setFont(Theme::font(14));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #00E64B; color: #101012; border: none;"
-                                         " border-radius: 8px; font-weight: bold; }"
-                                         "QPushButton:hover { background: #33EB6F; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { %1 color: %2; border: none; font-weight: bold; } QPushButton:hover { %3 }")
+            .arg(Theme::fillStyle(Theme::accent(), 8), Theme::css(Theme::pageBackground()),
+                 Theme::fillStyle(Theme::accentHover())));
     return button;
 }
 
@@ -69,11 +60,10 @@ QPushButton *closeButton()
     button->setObjectName(QStringLiteral("batchToolClose"));
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 20px; }"
-                                         "QPushButton:hover { background: rgba(255, 255, 255, 20); }"));
+    button->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08), 20));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconFont(IconNames::guanbi, 16, QStringLiteral("#FFFFFF"));
+    auto *icon = new IconFont(IconNames::guanbi, 16, Theme::text().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignCenter);
     return button;
@@ -86,24 +76,22 @@ FolderField folderField(QWidget *owner, std::function<void()> choose)
     auto *row = new QHBoxLayout(field.widget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    field.text = label({}, 12);
+    field.text = Theme::label({}, 12);
     field.text->setObjectName(QStringLiteral("batchToolFolderText"));
     field.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     field.text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     field.text->setFixedHeight(32);
     field.text->setCursor(Qt::PointingHandCursor);
-    field.text->setStyleSheet(QStringLiteral("QLabel { background: #383838; color: white; border-radius: 6px;"
-                                             " padding: 0 8px; }"));
     row->addWidget(field.text, 1);
     field.button = new QPushButton;
     field.button->setObjectName(QStringLiteral("batchToolFolderButton"));
     field.button->setFixedSize(32, 32);
     field.button->setCursor(Qt::PointingHandCursor);
-    field.button->setStyleSheet(QStringLiteral("QPushButton { background: #383838; border: none; border-radius: 6px; }"
-                                               "QPushButton:hover { background: #454545; }"));
+    field.button->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; } QPushButton:hover { %2 }")
+                                    .arg(Theme::fillStyle(Theme::fieldFill(), 6), Theme::fillStyle(Theme::fieldHover())));
     auto *iconRow = new QHBoxLayout(field.button);
     iconRow->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 15, QStringLiteral("#FFFFFF"));
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 15, Theme::text().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconRow->addWidget(icon, 0, Qt::AlignCenter);
     row->addWidget(field.button);
@@ -133,10 +121,9 @@ void showFolder(const FolderField &field, const QString &path, const QString &pl
 {
     field.text->setText(path.isEmpty() ? placeholder : path);
     field.text->setToolTip(path);
-    field.text->setStyleSheet(QStringLiteral("QLabel { background: #383838; color: %1; border-radius: 6px;"
-                                             " padding: 0 8px; }")
-                                  .arg(path.isEmpty() ? QStringLiteral("rgba(255, 255, 255, 128)")
-                                                      : QStringLiteral("white")));
+    field.text->setStyleSheet(QStringLiteral("QLabel { %1 %2 padding: 0 8px; }")
+                                  .arg(Theme::fillStyle(Theme::fieldFill(), 6),
+                                       Theme::textStyle(path.isEmpty() ? Theme::faintText() : Theme::text())));
 }
 
 QPushButton *importBox(int side, std::function<void(const QPoint &globalPos)> onClick)
@@ -160,9 +147,9 @@ QPushButton *importBox(int side, std::function<void(const QPoint &globalPos)> on
     QFont font = Theme::font(side / 3);
     font.setWeight(QFont::Light);
     box->setFont(font);
-    box->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255, 255, 255, 15); color: #00E64B;"
-                                      " border: 1px dashed rgba(255, 255, 255, 60); border-radius: 12px; }"
-                                      "QPushButton:hover { background: rgba(255, 255, 255, 25); }"));
+    box->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: 1px dashed %3; } QPushButton:hover { %4 }")
+                           .arg(Theme::fillStyle(Theme::whiteAt(0.06), 12), Theme::textStyle(Theme::accent()),
+                                Theme::css(Theme::whiteAt(0.24)), Theme::fillStyle(Theme::whiteAt(0.1))));
     return box;
 }
 
@@ -202,7 +189,7 @@ DialogHandle openFrame(QWidget *context, QWidget *body, const QString &frameName
     options.maxWidth = body->width();
     options.maxHeight = body->height();
     options.showTitleBar = false;
-    options.backgroundColor = QColor::fromRgba(0xFF272729);
+    options.backgroundColor = Theme::dialogGround();
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(frameName);
     MyDialogOptions route;
@@ -246,14 +233,14 @@ RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, st
         row->setSpacing(8);
         row->addStretch(1);
         row->addWidget(new ProgressRing(16));
-        foot.progress = label({}, 13);
+        foot.progress = Theme::label({}, 13);
         foot.progress->setObjectName(spec.progressName);
         row->addWidget(foot.progress);
         row->addStretch(1);
         foot.running->setFixedHeight(40);
         column->addWidget(foot.running);
     }
-    foot.summary = label({}, 12, QStringLiteral("#FF6B6B"));
+    foot.summary = Theme::label({}, 12, Theme::failureText());
     foot.summary->setObjectName(QStringLiteral("batchToolSummary"));
     foot.summary->setWordWrap(true);
     foot.summary->hide();
@@ -263,8 +250,8 @@ RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, st
     foot.failures->setFocusPolicy(Qt::NoFocus);
     foot.failures->setSelectionMode(QAbstractItemView::NoSelection);
     foot.failures->setFixedHeight(52);
-    foot.failures->setStyleSheet(QStringLiteral("QListWidget { background: #1b1b1d; color: #E0E0E0; border: none;"
-                                                " border-radius: 6px; font-size: 12px; padding: 2px 4px; }"));
+    foot.failures->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: 2px 4px; }")
+                                     .arg(Theme::fillStyle(Theme::well(), 6), Theme::textStyle(Theme::whiteAt(0.87), 12)));
     foot.failures->hide();
     column->addWidget(foot.failures);
     foot.done = accentButton(spec.doneText);

@@ -17,12 +17,11 @@ class QWidget;
 
 namespace vantrel {
 
-// The pieces the compress and watermark dialogs share: texts, sliders, the
-// accent button, the close cross, the destination field, the import box and
+// The pieces the compress and watermark dialogs share: sliders, the accent
+// button, the close cross, the destination field, the import box and
 // the import menu with its folder scan.
 namespace BatchToolViews {
 
-QLabel *label(const QString &text, int size = 13, const QString &colour = QStringLiteral("white"), bool bold = false);
 QSlider *slider(int min, int max, int value);
 QPushButton *accentButton(const QString &text, int width = 200);
 QPushButton *closeButton();

@@ -1,7 +1,6 @@
 #include "page/tools/compress_tool_dialog.h"
 
 #include "page/tools/batch_tool_views.h"
-#include "platform/file_drop_target.h"
 #include "utils/common_util.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/common_dialog.h"
@@ -29,14 +28,10 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kCompressWidth = 1000;
-constexpr int kCompressHeight = 660;
-constexpr int kCompressRight = 260;
 constexpr int kCompressColumns = 5;
 constexpr int kCompressGap = 12;
-constexpr int kCompressTile = (kCompressWidth - kCompressRight - 2 * 24 - (kCompressColumns - 1) * kCompressGap
-                               - 12)
-                              / kCompressColumns;
+// The photos' column of the 1000-wide body beside its 260-wide settings.
+constexpr int kCompressTile = (1000 - 260 - 2 * 24 - (kCompressColumns - 1) * kCompressGap - 12) / kCompressColumns;
 
 // One photo of the grid: the picture covering the square, the badge of its
 // progress, and while idle the veil with its name, size and "删除".
@@ -54,7 +49,7 @@ public:
         _ring = new ProgressRing(12);
         _ring->setStrokeWidth(2);
         badgeRow->addWidget(_ring);
-        _badgeText = BatchToolViews::label({}, 11);
+        _badgeText = Theme::label({}, 11);
         badgeRow->addWidget(_badgeText);
         _badge->setAttribute(Qt::WA_StyledBackground);
         _badge->hide();
@@ -62,28 +57,26 @@ public:
         _veil = new QWidget(this);
         _veil->setGeometry(rect());
         _veil->setAttribute(Qt::WA_StyledBackground);
-        _veil->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); border-radius: 8px;"));
+        _veil->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.627), 8));
         auto *veilColumn = new QVBoxLayout(_veil);
         veilColumn->setContentsMargins(8, 8, 8, 8);
         veilColumn->setSpacing(4);
-        _name = BatchToolViews::label({}, 12);
+        _name = Theme::label({}, 12);
         _name->setWordWrap(true);
         _name->setMaximumHeight(34);
         _name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        _name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         veilColumn->addWidget(_name);
-        _size = BatchToolViews::label({}, 11, QStringLiteral("rgba(255, 255, 255, 160)"));
+        _size = Theme::label({}, 11, Theme::whiteAt(0.63));
         _size->setAlignment(Qt::AlignHCenter);
-        _size->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 160); background: transparent;"));
         veilColumn->addWidget(_size);
         veilColumn->addStretch(1);
         auto *remove = new QPushButton(QStringLiteral("删除"));
         remove->setObjectName(QStringLiteral("compressTileDelete"));
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFixedSize(64, 26);
-        remove->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255, 255, 255, 40); color: white;"
-                                             " border: none; border-radius: 13px; font-size: 12px; }"
-                                             "QPushButton:hover { background: #FB6157; }"));
+        remove->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 }")
+                                  .arg(Theme::fillStyle(Theme::whiteAt(0.16), 13), Theme::textStyle(Theme::text(), 12),
+                                       Theme::fillStyle(Theme::danger())));
         veilColumn->addWidget(remove, 0, Qt::AlignHCenter);
         connect(remove, &QPushButton::clicked, this, [this] { _dialog->confirmDelete(_index); });
         _veil->hide();
@@ -108,16 +101,16 @@ public:
         _ring->setVisible(status == CompressItem::compressing);
         if (status == CompressItem::compressing) {
             _badgeText->setText(QStringLiteral("压缩中"));
-            _badgeText->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-            _badge->setStyleSheet(QStringLiteral("background: #00E64B; border-radius: 9px;"));
+            Theme::styleLabel(_badgeText, 11, Qt::black);
+            _badge->setStyleSheet(Theme::fillStyle(Theme::accent(), 9));
         } else if (status == CompressItem::done) {
             _badgeText->setText(QStringLiteral("✓ 已完成"));
-            _badgeText->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-            _badge->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 77); border-radius: 9px;"));
+            Theme::styleLabel(_badgeText, 11, Theme::text());
+            _badge->setStyleSheet(Theme::fillStyle(Theme::blackAt(0.302), 9));
         } else if (status == CompressItem::failed) {
             _badgeText->setText(QStringLiteral("压缩失败"));
-            _badgeText->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-            _badge->setStyleSheet(QStringLiteral("background: #FB6157; border-radius: 9px;"));
+            Theme::styleLabel(_badgeText, 11, Theme::text());
+            _badge->setStyleSheet(Theme::fillStyle(Theme::danger(), 9));
         }
         _badge->adjustSize();
         _badge->move(width() - _badge->width() - 6, 6);
@@ -169,52 +162,14 @@ private:
     QLabel *_size;
 };
 
-QLabel *compressHint(const QString &text)
-{
-    QLabel *hint = BatchToolViews::label(text, 11, QStringLiteral("rgba(255, 255, 255, 110)"));
-    hint->setWordWrap(true);
-    return hint;
-}
-
 } // namespace
 
 CompressToolDialog::CompressToolDialog(QWidget *parent)
-    : QWidget(parent), _lease(Registry::shared().leaseNew<CompressToolController>())
+    : LeasedBatchToolDialog({QStringLiteral("compress"), QStringLiteral("批量压缩"), QStringLiteral("选择照片"),
+                       QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）"), QMargins(24, 20, 12, 20), 16, 24, 8},
+                            parent)
 {
-    setObjectName(QStringLiteral("compressToolDialog"));
-    setFixedSize(kCompressWidth, kCompressHeight);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    // The photos.
-    auto *left = new QWidget;
-    auto *leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(24, 20, 12, 20);
-    leftColumn->setSpacing(16);
-    _title = BatchToolViews::label(QStringLiteral("批量压缩"), 18, QStringLiteral("white"), true);
-    _title->setObjectName(QStringLiteral("compressTitle"));
-    leftColumn->addWidget(_title);
-    _area = new QStackedWidget;
-    auto *empty = new QWidget;
-    empty->setObjectName(QStringLiteral("compressDropArea"));
-    auto *emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    QPushButton *box = BatchToolViews::importBox(220, [this](const QPoint &at) {
-        BatchToolViews::openImportMenu(this, at, QStringLiteral("选择照片"), [this](const QStringList &files) {
-            if (controller() && controller()->items().isEmpty())
-                controller()->push(files);
-        });
-    });
-    emptyColumn->addWidget(box, 0, Qt::AlignHCenter);
-    emptyColumn->addSpacing(16);
-    QLabel *emptyText = BatchToolViews::label(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）"), 13,
-                                              QStringLiteral("rgba(255, 255, 255, 150)"));
-    emptyColumn->addWidget(emptyText, 0, Qt::AlignHCenter);
-    emptyColumn->addStretch(1);
-    auto *drops = new FileDropTarget(empty);
-    connect(drops, &FileDropTarget::dropped, this, &CompressToolDialog::takeDroppedPaths);
-    _area->addWidget(empty);
+    // The photos, once there are any.
     QScrollArea *scroll = plainScrollArea();
     _grid = new QWidget;
     _grid->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -223,55 +178,39 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     _gridLayout->setSpacing(kCompressGap);
     _gridLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll->setWidget(_grid);
-    _area->addWidget(scroll);
-    leftColumn->addWidget(_area, 1);
-    row->addWidget(left, 1);
+    setBatchView(scroll);
 
     // The settings and the actions.
-    auto *right = new QWidget;
-    right->setObjectName(QStringLiteral("compressSettings"));
-    right->setFixedWidth(kCompressRight);
-    right->setAttribute(Qt::WA_StyledBackground);
-    right->setStyleSheet(QStringLiteral("#compressSettings { background: #232326; border-top-right-radius: 12px;"
-                                        " border-bottom-right-radius: 12px; }"));
-    auto *column = new QVBoxLayout(right);
-    column->setContentsMargins(20, 8, 8, 24);
-    column->setSpacing(8);
-    _close = BatchToolViews::closeButton();
-    connect(_close, &QPushButton::clicked, this, &CompressToolDialog::pressClose);
-    column->addWidget(_close, 0, Qt::AlignRight);
-    auto *settings = new QVBoxLayout;
-    settings->setContentsMargins(0, 0, 12, 0);
-    settings->setSpacing(8);
-    column->addLayout(settings);
-
+    QVBoxLayout *settings = this->settings();
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(BatchToolViews::label(QStringLiteral("照片数"), 13, QStringLiteral("rgba(255, 255, 255, 180)")));
+    countRow->addWidget(Theme::label(QStringLiteral("照片数"), 13, Theme::secondaryText()));
     countRow->addStretch(1);
-    _count = BatchToolViews::label(QStringLiteral("0"), 13);
+    _count = Theme::label(QStringLiteral("0"), 13);
     _count->setObjectName(QStringLiteral("compressCount"));
     countRow->addWidget(_count);
     settings->addLayout(countRow);
     settings->addSpacing(10);
 
-    settings->addWidget(BatchToolViews::label(QStringLiteral("照片质量"), 13, QStringLiteral("rgba(255, 255, 255, 180)")));
+    settings->addWidget(Theme::label(QStringLiteral("照片质量"), 13, Theme::secondaryText()));
     QList<MenuFlyoutItem> qualityItems;
     for (const auto &[labelText, value] : CompressToolController::qualityOptions())
         qualityItems << MenuFlyoutItem::entry(labelText, [this, value = value] {
             if (controller())
                 controller()->setQuality(value);
         });
-    _qualityText = BatchToolViews::label({}, 13);
+    // Greyed with the drop-down while a run is on.
+    _qualityText = Theme::label({}, 13);
+    _qualityText->setStyleSheet(Theme::labelStyle(Theme::text(), Theme::whiteAt(0.35)));
     _quality = new MyDropDownButton(_qualityText, qualityItems);
     _quality->setObjectName(QStringLiteral("compressQuality"));
     _quality->setFixedHeight(32);
     settings->addWidget(_quality);
     settings->addSpacing(10);
 
-    settings->addWidget(BatchToolViews::label(QStringLiteral("照片尺寸"), 13, QStringLiteral("rgba(255, 255, 255, 180)")));
+    settings->addWidget(Theme::label(QStringLiteral("照片尺寸"), 13, Theme::secondaryText()));
     CompressToolController *c = controller();
     _sizeSlider = BatchToolViews::slider(CompressToolController::kMinSize, CompressToolController::kMaxSize, c->sizeLimit());
-    _sizeText = BatchToolViews::label({}, 12);
+    _sizeText = Theme::label({}, 12);
     auto *sizeRow = new QHBoxLayout;
     sizeRow->addWidget(_sizeSlider, 1);
     sizeRow->addWidget(_sizeText);
@@ -281,7 +220,9 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
             controller()->setSizeLimit(value / 100);
     });
     settings->addWidget(_sizeBox);
-    settings->addWidget(compressHint(QStringLiteral("最高2000万像素")));
+    QLabel *sizeHint = Theme::label(QStringLiteral("最高2000万像素"), 11, Theme::whiteAt(0.43));
+    sizeHint->setWordWrap(true);
+    settings->addWidget(sizeHint);
     connect(_sizeSlider, &QSlider::valueChanged, this, [this](int value) {
         if (controller())
             controller()->setSizeLimit(value);
@@ -290,14 +231,14 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
 
     auto *parallelHead = new QHBoxLayout;
     parallelHead->setSpacing(4);
-    parallelHead->addWidget(BatchToolViews::label(QStringLiteral("最大同时压缩张数"), 13, QStringLiteral("rgba(255, 255, 255, 180)")));
-    QLabel *info = BatchToolViews::label(QStringLiteral("ⓘ"), 13, QStringLiteral("rgba(255, 255, 255, 150)"));
+    parallelHead->addWidget(Theme::label(QStringLiteral("最大同时压缩张数"), 13, Theme::secondaryText()));
+    QLabel *info = Theme::label(QStringLiteral("ⓘ"), 13, Theme::whiteAt(0.6));
     info->setToolTip(QStringLiteral("同时压缩张数越多，对电脑配置要求越高"));
     parallelHead->addWidget(info);
     parallelHead->addStretch(1);
     settings->addLayout(parallelHead);
     _parallelSlider = BatchToolViews::slider(1, CompressToolController::kMaxParallel, c->parallelCount());
-    _parallelText = BatchToolViews::label({}, 12);
+    _parallelText = Theme::label({}, 12);
     auto *parallelRow = new QHBoxLayout;
     parallelRow->addWidget(_parallelSlider, 1);
     parallelRow->addWidget(_parallelText);
@@ -307,29 +248,19 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
             controller()->setParallelCount(value);
     });
     settings->addWidget(_parallelBox);
-    settings->addWidget(compressHint(QStringLiteral("最大可设置10张，张数越大，对电脑性能要求越高")));
+    QLabel *parallelHint = Theme::label(QStringLiteral("最大可设置10张，张数越大，对电脑性能要求越高"), 11, Theme::whiteAt(0.43));
+    parallelHint->setWordWrap(true);
+    settings->addWidget(parallelHint);
     connect(_parallelSlider, &QSlider::valueChanged, this, [this](int value) {
         if (controller())
             controller()->setParallelCount(value);
     });
     settings->addSpacing(10);
 
-    settings->addWidget(BatchToolViews::label(QStringLiteral("导出位置"), 13, QStringLiteral("rgba(255, 255, 255, 180)")));
-    const BatchToolViews::FolderField folder = BatchToolViews::folderField(this, [this] {
-        if (controller())
-            controller()->selectDesPath();
-    });
-    _folder = folder.widget;
-    _folderText = folder.text;
-    settings->addWidget(_folder);
-    settings->addStretch(1);
-
-    _foot = BatchToolViews::runFoot(
-        this, settings,
-        {QStringLiteral("开始压缩"), QStringLiteral("compressStart"), QStringLiteral("查看压缩图"),
-         QStringLiteral("compressView"), {}},
-        [this] { pressStart(); }, [this] { return controller() ? controller()->desPath() : QString(); });
-    row->addWidget(right);
+    addFoot(QStringLiteral("导出位置"),
+            {QStringLiteral("开始压缩"), QStringLiteral("compressStart"), QStringLiteral("查看压缩图"),
+             QStringLiteral("compressView"), {}},
+            [this] { pressStart(); });
 
     connect(c, &CompressToolController::changed, this, &CompressToolDialog::_sync);
     connect(c, &CompressToolController::itemChanged, this, [this](int index) {
@@ -343,23 +274,19 @@ CompressToolDialog::~CompressToolDialog() = default;
 
 DialogHandle CompressToolDialog::open(QWidget *context)
 {
-    auto *body = new CompressToolDialog;
-    // The run stops the moment the frame closes, not when the body is deleted.
-    return BatchToolViews::openFrame(context, body, QStringLiteral("compressToolFrame"),
-                                     [body = QPointer<CompressToolDialog>(body)] {
-                                         if (body)
-                                             body->_lease.release();
-                                     });
+    return openFrame(context, new CompressToolDialog);
 }
 
-void CompressToolDialog::takeDroppedPaths(const QStringList &paths)
+bool CompressToolDialog::takesDrop() const
 {
     CompressToolController *c = controller();
-    if (!c || !c->isIdle() || !c->items().isEmpty())
-        return;
-    const QStringList files = BatchToolViews::droppedPhotos(paths);
-    if (!files.isEmpty())
-        c->push(files);
+    return c && c->isIdle() && c->items().isEmpty();
+}
+
+void CompressToolDialog::addPhotos(const QStringList &files)
+{
+    if (controller() && controller()->items().isEmpty())
+        controller()->push(files);
 }
 
 void CompressToolDialog::pressStart()
@@ -411,7 +338,7 @@ void CompressToolDialog::_sync()
                                                  : QStringLiteral("压缩失败");
     if (!idle)
         title += QStringLiteral("(%1/%2)").arg(c->getCompletedCount()).arg(total);
-    _title->setText(title);
+    titleLabel()->setText(title);
 
     // The tiles follow the list: rebuilt when it changed.
     if (_tiles.size() != total) {
@@ -425,7 +352,7 @@ void CompressToolDialog::_sync()
     }
     for (int i = 0; i < total; ++i)
         _syncTile(i);
-    _area->setCurrentIndex(total == 0 ? 0 : 1);
+    showBatch(total > 0);
 
     _count->setText(QString::number(total));
     for (const auto &[labelText, value] : CompressToolController::qualityOptions())
@@ -439,10 +366,10 @@ void CompressToolDialog::_sync()
     _parallelSlider->setValue(c->parallelCount());
     _parallelText->setText(QString::number(c->parallelCount()) + QStringLiteral("张"));
     _parallelBox->setValue(c->parallelCount());
-    BatchToolViews::showFolder({_folder, _folderText, nullptr}, c->desPath(), QStringLiteral("压缩后图片存放在哪"));
+    showFolder(c->desPath(), QStringLiteral("压缩后图片存放在哪"));
     for (QWidget *control : {static_cast<QWidget *>(_quality), static_cast<QWidget *>(_sizeSlider),
                              static_cast<QWidget *>(_sizeBox), static_cast<QWidget *>(_parallelSlider),
-                             static_cast<QWidget *>(_parallelBox), _folder})
+                             static_cast<QWidget *>(_parallelBox), folderWidget()})
         control->setEnabled(idle);
     BatchToolViews::showRunState(_foot, idle ? BatchToolViews::RunState::idle
                                          : finished ? BatchToolViews::RunState::finished

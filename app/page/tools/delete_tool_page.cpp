@@ -53,7 +53,7 @@ QWidget *DeleteToolPage::startScreen()
 
 QWidget *DeleteToolPage::noDataScreen()
 {
-    return centred(text(QStringLiteral("该路径下还没有任何照片"), 14, QColor(255, 255, 255, 128)));
+    return centred(Theme::label(QStringLiteral("该路径下还没有任何照片"), 14, Theme::faintText()));
 }
 
 void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
@@ -62,7 +62,7 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     box->setObjectName(QStringLiteral("folderBox"));
     box->setFixedSize(300, 34);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#folderBox { background: rgba(255,255,255,0.06); border-radius: 4px; }"));
+    box->setStyleSheet(QStringLiteral("#folderBox { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.06), 4)));
     auto *inner = new QHBoxLayout(box);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
@@ -71,7 +71,8 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     _folder->setCursor(Qt::PointingHandCursor);
     _folder->setFixedHeight(34);
     _folder->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left;"
-                                          " padding: 0 10px; color: rgba(255,255,255,0.5); font-size: 12px; }"));
+                                          " padding: 0 10px; %1 }")
+                               .arg(Theme::textStyle(Theme::faintText(), 12)));
     connect(_folder, &QPushButton::clicked, this, [this] {
         if (controller()->folderPath() && platform::fileOpener())
             platform::fileOpener()->openPath(*controller()->folderPath());
@@ -79,11 +80,10 @@ void DeleteToolPage::addSourceWidgets(QHBoxLayout *row)
     inner->addWidget(_folder, 1);
     auto *again = new QPushButton;
     again->setObjectName(QStringLiteral("reselectFolder"));
-    again->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
+    again->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, Theme::text().name()));
     again->setFixedSize(34, 34);
     again->setCursor(Qt::PointingHandCursor);
-    again->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
-                                        "QPushButton:hover { background: rgba(255,255,255,0.08); }"));
+    again->setStyleSheet(Theme::hoverFillStyle(Theme::whiteAt(0.08)));
     connect(again, &QPushButton::clicked, this, [this] { reselectFolder(); });
     inner->addWidget(again);
     row->addWidget(box);
@@ -128,18 +128,16 @@ DialogHandle DeleteToolPage::confirmDelete()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
-    QLabel *title = text(QStringLiteral("是否确认删除已选照片？"), 18, Qt::white);
+    QLabel *title = Theme::label(QStringLiteral("是否确认删除已选照片？"), 18, Theme::text());
     QFont bold = title->font();
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     column->addWidget(title);
-    QLabel *warning = text(QStringLiteral("谨慎！该操作将会彻底删除已选的照片（包括JPG和RAW），且不可恢复，请谨慎操作！"), 14,
-                           Theme::secondaryText());
+    QLabel *warning = Theme::label(QStringLiteral("谨慎！该操作将会彻底删除已选的照片（包括JPG和RAW），且不可恢复，请谨慎操作！"), 14, Theme::secondaryText());
     warning->setWordWrap(true);
     column->addWidget(warning);
-    QLabel *count = text(QStringLiteral("当前已选 <span style=\"color:#00E64B;\"> %1 </span>张；")
-                             .arg(controller()->getSelectedCount()),
-                         14, Theme::secondaryText());
+    QLabel *count = Theme::label(QStringLiteral("当前已选 <span style=\"color:#00E64B;\"> %1 </span>张；")
+                             .arg(controller()->getSelectedCount()), 14, Theme::secondaryText());
     count->setTextFormat(Qt::RichText);
     column->addWidget(count);
     column->addStretch(1);

@@ -31,16 +31,6 @@ namespace {
 constexpr int kFilterBottomHeight = 96;
 constexpr int kFilterFailureListHeight = 84;
 
-QLabel *filterText(const QString &text, int size, const QString &color, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; %3 background: transparent;")
-                             .arg(color)
-                             .arg(size)
-                             .arg(bold ? QStringLiteral("font-weight: bold;") : QString()));
-    return label;
-}
-
 QWidget *filterHelp(const QStringList &lines)
 {
     auto *icon = new IconFont(IconNames::icon_question, 14, QStringLiteral("#999999"));
@@ -54,8 +44,9 @@ QPushButton *filterLink(const QString &text)
     auto *link = new QPushButton(text);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; border: none; background: transparent;"
-                                       " font-size: 13px; padding: 0; text-align: left; }"));
+    link->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; padding: 0;"
+                                       " text-align: left; }")
+                            .arg(Theme::textStyle(Theme::accent(), 13)));
     return link;
 }
 
@@ -66,8 +57,8 @@ QListWidget *filterList()
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->setUniformItemSizes(true);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: rgba(255,255,255,0.85);"
-                                       " font-size: 13px; } QListWidget::item { padding: 3px 12px; }"));
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; %1 } QListWidget::item { padding: 3px 12px; }")
+                            .arg(Theme::textStyle(Theme::whiteAt(0.85), 13)));
     return list;
 }
 
@@ -75,7 +66,7 @@ QWidget *filterPanel(QWidget *header, QWidget *body, QWidget *footer = nullptr)
 {
     auto *panel = new QFrame;
     panel->setObjectName(QStringLiteral("filterPanel"));
-    panel->setStyleSheet(QStringLiteral("QFrame#filterPanel { background: #232326; border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("QFrame#filterPanel { %1 }").arg(Theme::fillStyle(Theme::sidePanel(), 8)));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -83,7 +74,7 @@ QWidget *filterPanel(QWidget *header, QWidget *body, QWidget *footer = nullptr)
     column->addWidget(header);
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.08);"));
+    line->setStyleSheet(Theme::fillStyle(Theme::divider()));
     column->addWidget(line);
     column->addWidget(body, 1);
     if (footer)
@@ -91,14 +82,20 @@ QWidget *filterPanel(QWidget *header, QWidget *body, QWidget *footer = nullptr)
     return panel;
 }
 
-const QString filterRadioStyle = QStringLiteral(
-    "QRadioButton, QCheckBox { color: white; font-size: 13px; spacing: 6px; background: transparent; }"
-    "QRadioButton:disabled, QCheckBox:disabled { color: rgba(255,255,255,0.4); }"
-    "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; }"
-    "QRadioButton::indicator { border-radius: 7px; border: 1px solid #777; background: #1b1b1d; }"
-    "QRadioButton::indicator:checked { border: 1px solid #00E64B; background: #00E64B; }"
-    "QCheckBox::indicator { border-radius: 3px; border: 1px solid #777; background: #1b1b1d; }"
-    "QCheckBox::indicator:checked { border: 1px solid #00E64B; background: #00E64B; }");
+QString filterRadioStyle()
+{
+    const QString idle = QStringLiteral("border: 1px solid %1; background: %2;")
+                             .arg(Theme::css(Theme::controlGrey()), Theme::css(Theme::well()));
+    const QString checked = QStringLiteral("border: 1px solid %1; background: %1;").arg(Theme::css(Theme::accent()));
+    return QStringLiteral("QRadioButton, QCheckBox { %1 spacing: 6px; background: transparent; }"
+                          "QRadioButton:disabled, QCheckBox:disabled { %2 }"
+                          "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; }"
+                          "QRadioButton::indicator { border-radius: 7px; %3 }"
+                          "QRadioButton::indicator:checked { %4 }"
+                          "QCheckBox::indicator { border-radius: 3px; %3 }"
+                          "QCheckBox::indicator:checked { %4 }")
+        .arg(Theme::textStyle(Theme::text(), 13), Theme::textStyle(Theme::whiteAt(0.4)), idle, checked);
+}
 
 } // namespace
 
@@ -117,7 +114,7 @@ void FilterDialogBase::build(FilterBaseController *controller, Features features
     QWidget *body = content();
     body->setObjectName(QStringLiteral("filterDialogBody"));
     body->setAttribute(Qt::WA_StyledBackground);
-    body->setStyleSheet(QStringLiteral("QWidget#filterDialogBody { background: #1c1c1e; border-radius: 10px; }"));
+    body->setStyleSheet(QStringLiteral("QWidget#filterDialogBody { %1 }").arg(Theme::fillStyle(Theme::surface(), 10)));
     body->setMinimumSize(960, 600);
     body->setMaximumSize(1060, 660);
     auto *row = new QHBoxLayout(body);
@@ -136,7 +133,7 @@ QWidget *FilterDialogBase::_buildWork()
     column->setSpacing(6);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(filterText(QStringLiteral("快速分片"), 20, QStringLiteral("white"), true));
+    header->addWidget(Theme::label(QStringLiteral("快速分片"), 20, Theme::text(), true));
     header->addWidget(filterHelp({QStringLiteral("分片说明"), QStringLiteral("1、获取待分片的文件名"),
                                   QStringLiteral("2、手动定位底片所在文件夹"), QStringLiteral("3、程序根据文件名匹配对应文件并分片")}));
     header->addStretch(1);
@@ -145,7 +142,7 @@ QWidget *FilterDialogBase::_buildWork()
     extraRow->setContentsMargins(0, 0, 0, 0);
     header->addWidget(_headerExtra);
     column->addLayout(header);
-    column->addWidget(filterText(QStringLiteral("*通过文件名从底片库中快速找到对应的文件"), 12, QStringLiteral("#8A8A8E")));
+    column->addWidget(Theme::label(QStringLiteral("*通过文件名从底片库中快速找到对应的文件"), 12, Theme::mutedText()));
     column->addSpacing(12);
 
     _work = new QStackedWidget;
@@ -160,7 +157,7 @@ QWidget *FilterDialogBase::_buildWork()
     auto *namesHead = new QWidget;
     auto *namesHeadRow = new QHBoxLayout(namesHead);
     namesHeadRow->setContentsMargins(14, 0, 8, 0);
-    _namesHeader = filterText({}, 14, QStringLiteral("white"), true);
+    _namesHeader = Theme::label({}, 14, Theme::text(), true);
     namesHeadRow->addWidget(_namesHeader, 1);
     _namesExtra = new QWidget;
     new QHBoxLayout(_namesExtra);
@@ -180,8 +177,8 @@ QWidget *FilterDialogBase::_buildWork()
     _footer->setObjectName(QStringLiteral("filterUnmatchedFooter"));
     _footer->setCursor(Qt::PointingHandCursor);
     _footer->setFixedHeight(40);
-    _footer->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; border: none; border-top: 1px solid rgba(255,255,255,0.08);"
-                                          " background: transparent; font-size: 13px; }"));
+    _footer->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; border-top: 1px solid %2; background: transparent; }")
+                               .arg(Theme::textStyle(Theme::accent(), 13), Theme::css(Theme::divider())));
     connect(_footer, &QPushButton::clicked, this, &FilterDialogBase::showUnmatched);
     paneRow->addWidget(filterPanel(namesHead, _namesBody, _footer), 1);
     // Matches.
@@ -189,15 +186,15 @@ QWidget *FilterDialogBase::_buildWork()
     auto *pick = new QPushButton;
     pick->setObjectName(QStringLiteral("filterPickSource"));
     pick->setCursor(Qt::PointingHandCursor);
-    pick->setStyleSheet(QStringLiteral("QPushButton { background: #232326; border: 1px dashed rgba(255,255,255,0.18);"
-                                       " border-radius: 8px; } QPushButton:hover { background: #29292c; }"));
+    pick->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px dashed %2; } QPushButton:hover { %3 }")
+                            .arg(Theme::fillStyle(Theme::sidePanel(), 8), Theme::css(Theme::whiteAt(0.18)),
+                                 Theme::fillStyle(Theme::sidePanel().lighter(118))));
     auto *pickColumn = new QVBoxLayout(pick);
     pickColumn->addStretch(1);
-    auto *folderIcon = new IconFont(IconNames::dakaiwenjianjia, 56, QStringLiteral("#8A8A8E"));
+    auto *folderIcon = new IconFont(IconNames::dakaiwenjianjia, 56, Theme::mutedText().name());
     folderIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     pickColumn->addWidget(folderIcon, 0, Qt::AlignHCenter);
-    QLabel *pickText = filterText(QStringLiteral("点击选择<span style=\"color:#00E64B; font-weight:bold;\"> 底片 </span>所在文件夹"), 14,
-                                  QStringLiteral("white"));
+    QLabel *pickText = Theme::label(QStringLiteral("点击选择<span style=\"color:#00E64B; font-weight:bold;\"> 底片 </span>所在文件夹"), 14, Theme::text());
     pickText->setAttribute(Qt::WA_TransparentForMouseEvents);
     pickColumn->addSpacing(12);
     pickColumn->addWidget(pickText, 0, Qt::AlignHCenter);
@@ -210,7 +207,7 @@ QWidget *FilterDialogBase::_buildWork()
     auto *matchHead = new QWidget;
     auto *matchHeadRow = new QHBoxLayout(matchHead);
     matchHeadRow->setContentsMargins(14, 0, 14, 0);
-    _matchHeader = filterText({}, 14, QStringLiteral("white"), true);
+    _matchHeader = Theme::label({}, 14, Theme::text(), true);
     _matchHeader->setTextFormat(Qt::RichText);
     _matchHeader->setObjectName(QStringLiteral("filterMatchHeader"));
     connect(_matchHeader, &QLabel::linkActivated, this, [this] {
@@ -229,7 +226,7 @@ QWidget *FilterDialogBase::_buildWork()
     auto *empty = new QWidget;
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    _emptyText = filterText({}, 14, QStringLiteral("#8A8A8E"));
+    _emptyText = Theme::label({}, 14, Theme::mutedText());
     emptyColumn->addWidget(_emptyText, 0, Qt::AlignHCenter);
     QPushButton *again = filterLink(QStringLiteral("重新选择文件夹"));
     connect(again, &QPushButton::clicked, this, [this] {
@@ -257,9 +254,10 @@ QWidget *FilterDialogBase::_buildSettings()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("filterSettings"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("QWidget#filterSettings { background: #232326; border-top-right-radius: 10px;"
+    panel->setStyleSheet(QStringLiteral("QWidget#filterSettings { %1 border-top-right-radius: 10px;"
                                         " border-bottom-right-radius: 10px; }")
-                         + filterRadioStyle);
+                             .arg(Theme::fillStyle(Theme::sidePanel()))
+                         + filterRadioStyle());
     panel->setFixedWidth(282);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 12, 20, 24);
@@ -268,8 +266,8 @@ QWidget *FilterDialogBase::_buildSettings()
     close->setObjectName(QStringLiteral("filterClose"));
     close->setFixedSize(28, 28);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.45); border: none; background: transparent;"
-                                        " font-size: 16px; } QPushButton:hover { color: white; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; } QPushButton:hover { %2 }")
+                             .arg(Theme::textStyle(Theme::whiteAt(0.45), 16), Theme::textStyle(Theme::text())));
     connect(close, &QPushButton::clicked, this, &FilterDialogBase::requestClose);
     column->addWidget(close, 0, Qt::AlignRight);
     column->addSpacing(10);
@@ -278,7 +276,7 @@ QWidget *FilterDialogBase::_buildSettings()
                             const QString &secondText) {
         auto *line = new QHBoxLayout;
         line->setSpacing(18);
-        line->addWidget(filterText(title, 14, QStringLiteral("white")));
+        line->addWidget(Theme::label(title, 14, Theme::text()));
         first = new QRadioButton(firstText);
         second = new QRadioButton(secondText);
         auto *group = new QButtonGroup(panel);
@@ -311,7 +309,7 @@ QWidget *FilterDialogBase::_buildSettings()
     connect(_remark, &QCheckBox::clicked, this, [this](bool on) { _c->changeNeedRemark(on); });
     connect(_remarkTxt, &QCheckBox::clicked, this, [this](bool on) { _c->changeNeedRemarkInTxt(on); });
     column->addSpacing(10);
-    column->addWidget(filterText(QStringLiteral("分片保存位置"), 14, QStringLiteral("white")));
+    column->addWidget(Theme::label(QStringLiteral("分片保存位置"), 14, Theme::text()));
     auto *desLine = new QHBoxLayout;
     desLine->setSpacing(6);
     _desField = new QPushButton;
@@ -321,8 +319,8 @@ QWidget *FilterDialogBase::_buildSettings()
     _desButton = new QPushButton;
     _desButton->setFixedSize(34, 34);
     _desButton->setCursor(Qt::PointingHandCursor);
-    _desButton->setStyleSheet(QStringLiteral("QPushButton { background: #2e2e32; border-radius: 4px; border: none; }"));
-    auto *desIcon = new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF"));
+    _desButton->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; }").arg(Theme::fillStyle(Theme::inputFill(), 4)));
+    auto *desIcon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
     desIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     (new QHBoxLayout(_desButton))->addWidget(desIcon, 0, Qt::AlignCenter);
     desLine->addWidget(_desField, 1);
@@ -353,15 +351,14 @@ QWidget *FilterDialogBase::_buildSettings()
     auto *runColumn = new QVBoxLayout(running);
     runColumn->setContentsMargins(0, 0, 0, 0);
     runColumn->addStretch(1);
-    _progressText = filterText({}, 13, QStringLiteral("white"));
+    _progressText = Theme::label({}, 13, Theme::text());
     _progressText->setObjectName(QStringLiteral("filterProgressText"));
     runColumn->addWidget(_progressText);
     _progress = new QProgressBar;
     _progress->setRange(0, 100);
     _progress->setTextVisible(false);
     _progress->setFixedHeight(6);
-    _progress->setStyleSheet(QStringLiteral("QProgressBar { background: #3a3a3e; border: none; border-radius: 3px; }"
-                                            " QProgressBar::chunk { background: #00E64B; border-radius: 3px; }"));
+    _progress->setStyleSheet(Theme::progressStyle(Theme::inputBorder()));
     runColumn->addWidget(_progress);
     _bottom->addWidget(running);
     auto *done = new QWidget;
@@ -369,7 +366,7 @@ QWidget *FilterDialogBase::_buildSettings()
     doneColumn->setContentsMargins(0, 0, 0, 0);
     doneColumn->setSpacing(4);
     doneColumn->addStretch(1);
-    _failureText = filterText({}, 12, QStringLiteral("#FF6B6B"));
+    _failureText = Theme::label({}, 12, Theme::failureText());
     _failureText->setObjectName(QStringLiteral("filterFailureText"));
     _failureText->setWordWrap(true);
     doneColumn->addWidget(_failureText);
@@ -378,11 +375,11 @@ QWidget *FilterDialogBase::_buildSettings()
     _failureList->setFocusPolicy(Qt::NoFocus);
     _failureList->setSelectionMode(QAbstractItemView::NoSelection);
     _failureList->setFixedHeight(kFilterFailureListHeight);
-    _failureList->setStyleSheet(QStringLiteral("QListWidget { background: #1b1b1d; color: #E0E0E0; border: none;"
-                                               " border-radius: 4px; font-size: 12px; padding: 2px 4px; }"));
+    _failureList->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: 2px 4px; }")
+                                    .arg(Theme::fillStyle(Theme::well(), 4), Theme::textStyle(Theme::whiteAt(0.87), 12)));
     doneColumn->addWidget(_failureList);
     auto *doneLine = new QHBoxLayout;
-    _doneText = filterText(QStringLiteral("已完成分片"), 14, QStringLiteral("#8A8A8E"));
+    _doneText = Theme::label(QStringLiteral("已完成分片"), 14, Theme::mutedText());
     doneLine->addWidget(_doneText);
     doneLine->addStretch(1);
     _viewLink = filterLink(QStringLiteral("前往查看 ›"));
@@ -460,9 +457,9 @@ void FilterDialogBase::refresh()
     const QString des = c.desPath().isEmpty() ? QStringLiteral("未选择") : c.desPath();
     _desField->setText(_desField->fontMetrics().elidedText(des, Qt::ElideMiddle, 180));
     _desField->setToolTip(c.desPath());
-    _desField->setStyleSheet(QStringLiteral("QPushButton { background: #2e2e32; border-radius: 4px; border: none; text-align: left;"
-                                            " padding: 0 10px; font-size: 13px; color: %1; }")
-                                 .arg(c.desPath().isEmpty() ? QStringLiteral("rgba(255,255,255,0.4)") : QStringLiteral("white")));
+    _desField->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; text-align: left; padding: 0 10px; %2 }")
+                                 .arg(Theme::fillStyle(Theme::inputFill(), 4),
+                                      Theme::textStyle(c.desPath().isEmpty() ? Theme::whiteAt(0.4) : Theme::text(), 13)));
     if (c.status() == FilterBaseController::running) {
         _bottom->setCurrentIndex(1);
         const int total = qMax(1, c.total());
@@ -537,11 +534,12 @@ void FilterDialogBase::showUnmatched()
     box->setObjectName(QStringLiteral("filterUnmatchedText"));
     box->setReadOnly(true);
     box->setFixedHeight(box->fontMetrics().lineSpacing() * 10 + 12);
-    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #1b1b1d; color: white; border: 1px solid #3a3a3e;"
-                                      " border-radius: 4px; font-size: 13px; }"));
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 %2 border: 1px solid %3; }")
+                           .arg(Theme::fillStyle(Theme::well(), 4), Theme::textStyle(Theme::text(), 13),
+                                Theme::css(Theme::inputBorder())));
     column->addWidget(box);
-    column->addWidget(filterText(QStringLiteral("· 检查是否选择了正确存放底片的文件夹"), 12, QStringLiteral("#8A8A8E")));
-    column->addWidget(filterText(QStringLiteral("· 检查对应的JPG/RAW文件是否已丢失"), 12, QStringLiteral("#8A8A8E")));
+    column->addWidget(Theme::label(QStringLiteral("· 检查是否选择了正确存放底片的文件夹"), 12, Theme::mutedText()));
+    column->addWidget(Theme::label(QStringLiteral("· 检查对应的JPG/RAW文件是否已丢失"), 12, Theme::mutedText()));
     QPushButton *save = MessageDialog::makeButton(QStringLiteral("导出TXT"), true, 38);
     save->setObjectName(QStringLiteral("filterExportTxt"));
     column->addWidget(save);

@@ -13,6 +13,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QDir>
@@ -33,17 +34,17 @@ QPushButton *filterToolTile(const QString &text, const QString &name)
     tile->setObjectName(name);
     tile->setFixedSize(220, 220);
     tile->setCursor(Qt::PointingHandCursor);
-    tile->setStyleSheet(QStringLiteral("QPushButton { background: #232326; border: 1px dashed rgba(255,255,255,0.25);"
-                                       " border-radius: 10px; } QPushButton:hover { border-color: #00E64B; }"));
+    tile->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px dashed %2; } QPushButton:hover { border-color: %3; }")
+                            .arg(Theme::fillStyle(Theme::sidePanel(), 10), Theme::css(Theme::whiteAt(0.25)),
+                                 Theme::css(Theme::accent())));
     auto *column = new QVBoxLayout(tile);
     column->addStretch(1);
-    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 48, QStringLiteral("#8A8A8E"));
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 48, Theme::mutedText().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    auto *label = new QLabel(text);
+    QLabel *label = Theme::label(text, 14);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
     column->addWidget(label, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return tile;
@@ -51,11 +52,10 @@ QPushButton *filterToolTile(const QString &text, const QString &name)
 
 QLabel *filterToolNote(const QString &text)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = Theme::label(text, 12, Theme::mutedText());
     label->setWordWrap(true);
     label->setFixedWidth(240);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(QStringLiteral("color: #8A8A8E; font-size: 12px; background: transparent;"));
     return label;
 }
 
@@ -89,8 +89,9 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
         menu->setObjectName(QStringLiteral("filterImportMenu"));
         menu->setFixedSize(28, 28);
         menu->setCursor(Qt::PointingHandCursor);
-        menu->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 16px; padding: 0px; }"
-                                           " QPushButton:hover { color: #00E64B; }"));
+        menu->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; padding: 0px; }"
+                                           " QPushButton:hover { %2 }")
+                                .arg(Theme::textStyle(Theme::text(), 16), Theme::textStyle(Theme::accent())));
         connect(menu, &QPushButton::clicked, this, [this, menu] {
             if (controller()->status() != FilterBaseController::idle)
                 return;
@@ -172,8 +173,7 @@ QWidget *FilterToolDialog::makeImportScreen()
     left->addStretch(1);
     row->addLayout(left);
     row->addSpacing(30);
-    auto *orLabel = new QLabel(QStringLiteral("或"));
-    orLabel->setStyleSheet(QStringLiteral("color: #8A8A8E; font-size: 14px; background: transparent;"));
+    QLabel *orLabel = Theme::label(QStringLiteral("或"), 14, Theme::mutedText());
     row->addWidget(orLabel, 0, Qt::AlignTop);
     orLabel->setContentsMargins(0, 100, 0, 0);
     row->addSpacing(30);
@@ -190,7 +190,7 @@ QWidget *FilterToolDialog::makeImportScreen()
     connect(fromPhotos, &QPushButton::clicked, this, [this, fromPhotos] {
         FlyoutOptions options;
         options.at = fromPhotos->mapTo(window(), fromPhotos->mapFromGlobal(QCursor::pos()));
-        options.barrierColor = QColor(0, 0, 0, 26);
+        options.barrierColor = Theme::blackAt(0.1);
         MenuFlyout::open(fromPhotos, {MenuFlyoutItem::entry(QStringLiteral("选择文件夹"), [this] { toImportFolder(); }),
                                       MenuFlyoutItem::entry(QStringLiteral("选择照片"), [this] { toImportPhotos(); })},
                          options);
@@ -283,12 +283,13 @@ void FilterToolDialog::_showTips()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 12, 24, 24);
     column->setSpacing(16);
-    auto *text = new QLabel(QStringLiteral("<span style=\"color:#00E64B;\">你不一定需要这个工具！</span>"
-                                           "如果你已创建在线选片项目，或希望通过小程序线上选片，可在客户提交选片后，"
-                                           "前往项目的「已选片」栏目直接分片。"));
+    QLabel *text = Theme::label(QStringLiteral("<span style=\"color:%1;\">你不一定需要这个工具！</span>"
+                                               "如果你已创建在线选片项目，或希望通过小程序线上选片，可在客户提交选片后，"
+                                               "前往项目的「已选片」栏目直接分片。")
+                                    .arg(Theme::accent().name()),
+                                14);
     text->setWordWrap(true);
     text->setTextFormat(Qt::RichText);
-    text->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
     column->addWidget(text);
     QPushButton *ok = MessageDialog::makeButton(QStringLiteral("我知道了"), true, 38);
     column->addWidget(ok);

@@ -20,34 +20,21 @@ namespace vantrel {
 
 namespace {
 
-const char *const ftpHalfWhite = "rgba(255, 255, 255, 128)";
-
 CommonDialogOptions ftpDialogOptions()
 {
     CommonDialogOptions options;
     options.maxWidth = 500;
     options.maxHeight = 600;
     options.title = QStringLiteral("FTP工具");
-    options.titleBarColor = QColor::fromRgba(0xFF232326);
-    options.backgroundColor = QColor::fromRgba(0xFF272729);
+    options.titleBarColor = Theme::sidePanel();
+    options.backgroundColor = Theme::dialogGround();
     return options;
-}
-
-QLabel *ftpLabel(const QString &text, int size, const QString &colour, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    QFont font = Theme::font(size);
-    if (bold)
-        font.setWeight(QFont::Bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return label;
 }
 
 // A green underlined text that runs the action when clicked.
 QLabel *ftpLink(const QString &text, QWidget *context, std::function<void()> action)
 {
-    auto *label = ftpLabel(QStringLiteral("<u>%1</u>").arg(text), 13, QStringLiteral("#00E64B"));
+    auto *label = Theme::label(QStringLiteral("<u>%1</u>").arg(text), 13, Theme::accent());
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     struct Clicks : QObject
@@ -77,9 +64,7 @@ QLineEdit *ftpEdit(const QString &objectName)
     edit->setObjectName(objectName);
     edit->setFixedHeight(32);
     edit->setFont(Theme::font(13));
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: #383838; color: white; border: none;"
-                                       " border-radius: 6px; padding: 0 8px; }"
-                                       "QLineEdit:disabled { color: rgba(255, 255, 255, 90); }"));
+    edit->setStyleSheet(Theme::fieldEditStyle());
     return edit;
 }
 
@@ -106,13 +91,13 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("ftpConnectionPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#ftpConnectionPanel { background: rgba(255, 255, 255, 10); border-radius: 10px; }"));
+    panel->setStyleSheet(QStringLiteral("#ftpConnectionPanel { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.04), 10)));
     panel->setFixedSize(360, 175);
     auto *panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(20, 16, 20, 16);
     panelColumn->setSpacing(10);
     auto *header = new QHBoxLayout;
-    header->addWidget(ftpLabel(QStringLiteral("连接信息"), 15, QStringLiteral("white"), true));
+    header->addWidget(Theme::label(QStringLiteral("连接信息"), 15, Theme::text(), true));
     header->addStretch(1);
     _copyLink = ftpLink(QStringLiteral("复制"), this, [this] {
         if (_controller)
@@ -122,7 +107,7 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     header->addWidget(_copyLink);
     panelColumn->addLayout(header);
     _details = new QStackedWidget;
-    auto *stopped = ftpLabel(QStringLiteral("服务尚未启动"), 14, QString::fromLatin1(ftpHalfWhite));
+    auto *stopped = Theme::label(QStringLiteral("服务尚未启动"), 14, Theme::faintText());
     stopped->setAlignment(Qt::AlignCenter);
     _details->addWidget(stopped);
     auto *rows = new QWidget;
@@ -134,8 +119,8 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     for (int i = 0; i < 4; ++i) {
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(ftpLabel(labels[i], 14, QString::fromLatin1(ftpHalfWhite)));
-        _values[i] = ftpLabel({}, 14, QStringLiteral("white"));
+        row->addWidget(Theme::label(labels[i], 14, Theme::faintText()));
+        _values[i] = Theme::label({}, 14, Theme::text());
         _values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(_values[i], 1);
         rowsColumn->addLayout(row);
@@ -147,7 +132,7 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
 
     // Where the photos land.
     auto *folderHeader = new QHBoxLayout;
-    folderHeader->addWidget(ftpLabel(QStringLiteral("照片保存位置："), 14, QStringLiteral("white")));
+    folderHeader->addWidget(Theme::label(QStringLiteral("照片保存位置："), 14, Theme::text()));
     folderHeader->addStretch(1);
     _openFolder = ftpLink(QStringLiteral("查看文件夹"), this, [this] {
         if (!_controller || _controller->saveDirectory().isEmpty())
@@ -162,10 +147,10 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     field->setObjectName(QStringLiteral("ftpFolderField"));
     field->setFixedHeight(40);
     field->setCursor(Qt::PointingHandCursor);
-    field->setStyleSheet(QStringLiteral("#ftpFolderField { background: #383838; border: none; border-radius: 8px; }"));
+    field->setStyleSheet(QStringLiteral("#ftpFolderField { %1 border: none; }").arg(Theme::fillStyle(Theme::fieldFill(), 8)));
     auto *fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(12, 0, 6, 0);
-    _folderText = ftpLabel({}, 13, QStringLiteral("white"));
+    _folderText = Theme::label({}, 13, Theme::text());
     _folderText->setAttribute(Qt::WA_TransparentForMouseEvents);
     _folderText->setMinimumWidth(10);
     _folderText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -177,7 +162,7 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _folderButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     auto *iconRow = new QHBoxLayout(_folderButton);
     iconRow->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF"));
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconRow->addWidget(icon, 0, Qt::AlignCenter);
     fieldRow->addWidget(_folderButton);
@@ -199,11 +184,11 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _userEdit = ftpEdit(QStringLiteral("ftpUserEdit"));
     _passwordEdit = ftpEdit(QStringLiteral("ftpPasswordEdit"));
     _passwordEdit->setEchoMode(QLineEdit::Password);
-    login->addWidget(ftpLabel(QStringLiteral("端口"), 13, QString::fromLatin1(ftpHalfWhite)));
+    login->addWidget(Theme::label(QStringLiteral("端口"), 13, Theme::faintText()));
     login->addWidget(_portEdit);
-    login->addWidget(ftpLabel(QStringLiteral("用户名"), 13, QString::fromLatin1(ftpHalfWhite)));
+    login->addWidget(Theme::label(QStringLiteral("用户名"), 13, Theme::faintText()));
     login->addWidget(_userEdit, 1);
-    login->addWidget(ftpLabel(QStringLiteral("密码"), 13, QString::fromLatin1(ftpHalfWhite)));
+    login->addWidget(Theme::label(QStringLiteral("密码"), 13, Theme::faintText()));
     login->addWidget(_passwordEdit, 1);
     for (QLineEdit *edit : {_portEdit, _userEdit, _passwordEdit})
         connect(edit, &QLineEdit::editingFinished, this, &FtpDialog::_saveLogin);
@@ -225,14 +210,14 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     });
     column->addWidget(_mainButton, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    _status = ftpLabel({}, 13, QString::fromLatin1(ftpHalfWhite));
+    _status = Theme::label({}, 13, Theme::faintText());
     _status->setObjectName(QStringLiteral("ftpStatus"));
     _status->setTextFormat(Qt::RichText);
     _status->setAlignment(Qt::AlignCenter);
     column->addWidget(_status);
     column->addSpacing(10);
     // The addresses refused after too many wrong passwords, and until when.
-    _lockout = ftpLabel({}, 13, QStringLiteral("#FF6B6B"));
+    _lockout = Theme::label({}, 13, Theme::failureText());
     _lockout->setObjectName(QStringLiteral("ftpLockout"));
     _lockout->setAlignment(Qt::AlignCenter);
     _lockout->setWordWrap(true);
@@ -276,11 +261,11 @@ void FtpDialog::_refresh()
     _openFolder->setVisible(!folder.isEmpty());
     if (folder.isEmpty()) {
         _folderText->setText(QStringLiteral("点击选择照片要保存的位置"));
-        _folderText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QString::fromLatin1(ftpHalfWhite)));
+        Theme::styleLabel(_folderText, 13, Theme::faintText());
     } else {
         _folderText->setText(_folderText->fontMetrics().elidedText(folder, Qt::ElideMiddle, 300));
         _folderText->setToolTip(folder);
-        _folderText->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        Theme::styleLabel(_folderText, 13, Theme::text());
     }
     _folderButton->setEnabled(!running);
     for (QLineEdit *edit : {_portEdit, _userEdit, _passwordEdit})
@@ -292,11 +277,12 @@ void FtpDialog::_refresh()
     if (!_passwordEdit->hasFocus())
         _passwordEdit->setText(c.password());
     _mainButton->setText(running ? QStringLiteral("停止FTP") : QStringLiteral("启动FTP"));
-    _mainButton->setStyleSheet(
-        running ? QStringLiteral("#ftpMainButton { background: #E53935; color: white; border: none; border-radius: 8px; }"
-                                 "#ftpMainButton:hover { background: rgba(229, 57, 53, 230); }")
-                : QStringLiteral("#ftpMainButton { background: #00E64B; color: black; border: none; border-radius: 8px; }"
-                                 "#ftpMainButton:hover { background: rgba(0, 230, 75, 230); }"));
+    QColor fill = running ? QColor::fromRgb(0xE53935) : Theme::accent();
+    const QColor text = running ? Theme::text() : QColor(Qt::black);
+    const QString look = Theme::fillStyle(fill, 8);
+    fill.setAlpha(230);
+    _mainButton->setStyleSheet(QStringLiteral("#ftpMainButton { %1 %2 border: none; } #ftpMainButton:hover { %3 }")
+                                   .arg(look, Theme::textStyle(text), Theme::fillStyle(fill)));
     _status->setText(running ? QStringLiteral("已启动，当前已连接 <span style=\"color:#00E64B; font-size:18px;"
                                               " font-weight:bold;\">%1</span> 台相机")
                                    .arg(c.connectedCameras().size())

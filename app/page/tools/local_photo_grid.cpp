@@ -98,7 +98,7 @@ public:
             _paintError(painter, tile, *photo);
         }
         if (hovered) {
-            painter->fillRect(tile, QColor(0, 0, 0, 128));
+            painter->fillRect(tile, Theme::blackAt(0.5));
             painter->setPen(Qt::white);
             painter->setFont(Theme::font(14));
             const bool remark = _grid->_options.remarkButton && _grid->_options.remarkButton();
@@ -111,7 +111,7 @@ public:
                 painter->setPen(QPen(Qt::white, 1));
                 painter->setBrush(Qt::NoBrush);
                 painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
-                const QPixmap edit = IconFont::pixmap(IconNames::bianjisekuai, 12, QStringLiteral("#FFFFFF"),
+                const QPixmap edit = IconFont::pixmap(IconNames::bianjisekuai, 12, Theme::text().name(),
                                                       painter->device()->devicePixelRatioF());
                 painter->drawPixmap(button.x() + 14, button.center().y() - 6, edit);
                 painter->setFont(Theme::font(12));
@@ -167,7 +167,7 @@ private:
             for (const auto &chip : *row) {
                 const QRectF rect(x, y, chip.second, 18);
                 painter->setPen(QPen(Theme::accent(), 1));
-                painter->setBrush(QColor(0, 0, 0, 110));
+                painter->setBrush(Theme::blackAt(0.43));
                 painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
                 painter->drawText(rect, Qt::AlignCenter, chip.first);
                 x += chip.second + 5;
@@ -211,7 +211,7 @@ private:
             painter->drawPolyline(QPolygonF{o + QPointF(6.5, 12), o + QPointF(10.5, 16), o + QPointF(17, 8)});
         } else {
             painter->setPen(QPen(Qt::white, 1.5));
-            painter->setBrush(QColor(0, 0, 0, 77));
+            painter->setBrush(Theme::blackAt(0.302));
             painter->drawEllipse(circle);
         }
     }

@@ -29,7 +29,7 @@ QWidget *switchRow(const QString &title, ToggleSwitch *toggle)
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(LocalToolPage::text(title, 14, Theme::text()));
+    layout->addWidget(Theme::label(title, 14, Theme::text()));
     layout->addStretch(1);
     layout->addWidget(toggle);
     return row;
@@ -46,7 +46,7 @@ LocalSelectSettingDialog::LocalSelectSettingDialog(QWidget *parent) : QWidget(pa
     _remark = new ToggleSwitch;
     _remark->setObjectName(QStringLiteral("remarkSwitch"));
     column->addWidget(switchRow(QStringLiteral("选片备注"), _remark));
-    column->addWidget(LocalToolPage::text(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"), 12, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"), 12, Theme::secondaryText()));
     column->addSpacing(8);
     _tags = new ToggleSwitch;
     _tags->setObjectName(QStringLiteral("tagsSwitch"));
@@ -137,16 +137,16 @@ void LocalSelectSettingDialog::_show()
         row->setContentsMargins(0, 6, 0, 0);
         auto *label = new QLabel(tag);
         label->setFont(Theme::font(13));
-        label->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.1);"
-                                            " border-radius: 4px; padding: 4px 12px;"));
+        label->setStyleSheet(Theme::textStyle(Theme::text()) + Theme::fillStyle(Theme::whiteAt(0.1), 4)
+                             + QStringLiteral(" padding: 4px 12px;"));
         row->addWidget(label);
         auto *cross = new QPushButton(QStringLiteral("×"), chip);
         cross->setObjectName(QStringLiteral("tagRemove"));
         cross->setFixedSize(14, 14);
         cross->setCursor(Qt::PointingHandCursor);
-        cross->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 7px; background: #5A5A5E;"
-                                            " color: white; font-size: 11px; padding: 0; }"
-                                            "QPushButton:hover { background: #7A7A7E; }"));
+        cross->setStyleSheet(QStringLiteral("QPushButton { border: none; %1 %2 padding: 0; } QPushButton:hover { %3 }")
+                                 .arg(Theme::fillStyle(Theme::whiteAt(0.24), 7), Theme::textStyle(Theme::text(), 11),
+                                      Theme::fillStyle(Theme::whiteAt(0.38))));
         connect(cross, &QPushButton::clicked, this, [this, tag] {
             // Deferred: the chip that holds the button goes with the rebuild.
             QTimer::singleShot(0, this, [this, tag] { removeTag(tag); });

@@ -42,7 +42,7 @@ protected:
         painter.setBrush(Theme::paneBackground());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         const bool green = _alwaysGreen || underMouse();
-        const QPixmap icon = IconFont::pixmap(_icon, 40, green ? QStringLiteral("#00E64B") : QStringLiteral("#FFFFFF"),
+        const QPixmap icon = IconFont::pixmap(_icon, 40, green ? Theme::accent().name() : Theme::text().name(),
                                               devicePixelRatioF());
         painter.drawPixmap(QRect(width() / 2 - 20, height() / 2 - 20, 40, 40), icon);
     }
@@ -65,7 +65,7 @@ QWidget *LocalToolPage::startPanel(IconNames icon, const QString &caption, bool 
     frame->setObjectName(QStringLiteral("startPanel"));
     connect(frame, &QPushButton::clicked, panel, [onClick] { onClick(); });
     column->addWidget(frame, 0, Qt::AlignHCenter);
-    QLabel *label = text(caption, 14, QColor(0xBE, 0xBE, 0xBE));
+    QLabel *label = Theme::label(caption, 14, Theme::whiteAt(0.73));
     column->addWidget(label, 0, Qt::AlignHCenter);
     panel->setFixedSize(260, 236 + 16 + 24);
     return panel;
@@ -86,7 +86,7 @@ LocalToolPage::LocalToolPage(LocalPhotoController *controller, const QString &ti
     : QWidget(parent), _controller(controller), _title(title), _gridOptions(std::move(gridOptions))
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("vantrel--LocalToolPage { background: #101012; }"));
+    setStyleSheet(QStringLiteral("vantrel--LocalToolPage { %1 }").arg(Theme::fillStyle(Theme::pageBackground())));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Theme::pageBackground());
@@ -95,26 +95,13 @@ LocalToolPage::LocalToolPage(LocalPhotoController *controller, const QString &ti
 
 LocalToolPage::~LocalToolPage() = default;
 
-QLabel *LocalToolPage::text(const QString &text, int size, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return label;
-}
-
 QPushButton *LocalToolPage::button(const QString &text, bool filled, int width, int height)
 {
     auto *button = new QPushButton(text);
     button->setFixedSize(width, height);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Theme::font(13));
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: #00E64B; color: black; border: none;"
-                                                  " border-radius: 4px; }"
-                                                  "QPushButton:hover { background: #33EB6F; }")
-                                 : QStringLiteral("QPushButton { background: rgba(255,255,255,0.1); color: white;"
-                                                  " border: none; border-radius: 4px; }"
-                                                  "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
+    button->setStyleSheet(Theme::toolButtonStyle(filled));
     return button;
 }
 
@@ -128,11 +115,11 @@ void LocalToolPage::build()
     _titleBar->setObjectName(QStringLiteral("toolTitleBar"));
     _titleBar->setFixedHeight(44);
     _titleBar->setAttribute(Qt::WA_StyledBackground);
-    _titleBar->setStyleSheet(QStringLiteral("#toolTitleBar { background: #232326; }"));
+    _titleBar->setStyleSheet(QStringLiteral("#toolTitleBar { %1 }").arg(Theme::fillStyle(Theme::sidePanel())));
     auto *row = new QHBoxLayout(_titleBar);
     row->setContentsMargins(20, 0, 0, 0);
     row->setSpacing(12);
-    QLabel *title = text(_title, 18, Qt::white);
+    QLabel *title = Theme::label(_title, 18, Theme::text());
     QFont bold = title->font();
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
@@ -144,17 +131,17 @@ void LocalToolPage::build()
     after->setSpacing(12);
     auto *separator = new QWidget;
     separator->setFixedSize(1, 16);
-    separator->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.2);"));
+    separator->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.2)));
     after->addWidget(separator);
     _viewSwitch = new QComboBox;
     _viewSwitch->setObjectName(QStringLiteral("viewSwitch"));
     _viewSwitch->setFixedHeight(34);
     _viewSwitch->setMinimumWidth(130);
     _viewSwitch->setFont(Theme::font(13));
-    _viewSwitch->setStyleSheet(QStringLiteral("QComboBox { background: rgba(255,255,255,0.06); color: white;"
-                                              " border: none; border-radius: 4px; padding: 0 10px; }"
-                                              "QComboBox QAbstractItemView { background: #232326; color: white;"
-                                              " selection-background-color: rgba(255,255,255,0.1); }"));
+    _viewSwitch->setStyleSheet(QStringLiteral("QComboBox { %1 %2 border: none; padding: 0 10px; }"
+                                              "QComboBox QAbstractItemView { %3 %2 selection-background-color: %4; }")
+                                   .arg(Theme::fillStyle(Theme::whiteAt(0.06), 4), Theme::textStyle(Theme::text()),
+                                        Theme::fillStyle(Theme::sidePanel()), Theme::css(Theme::whiteAt(0.1))));
     _viewSwitch->addItem(QString(), 0);
     _viewSwitch->addItem(QString(), 1);
     connect(_viewSwitch, &QComboBox::activated, this,
@@ -170,7 +157,7 @@ void LocalToolPage::build()
     drag->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(drag, 1);
 
-    _selectedLink = text(QString(), 14, Qt::white);
+    _selectedLink = Theme::label(QString(), 14, Theme::text());
     _selectedLink->setObjectName(QStringLiteral("selectedLink"));
     _selectedLink->setTextFormat(Qt::RichText);
     _selectedLink->setCursor(Qt::PointingHandCursor);
@@ -183,10 +170,10 @@ void LocalToolPage::build()
     close->setObjectName(QStringLiteral("toolClose"));
     close->setFixedSize(60, 44);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; color: rgba(255,255,255,0.5); background:"
-                                        " transparent; font-size: 14px; }"
-                                        "QPushButton:hover, QPushButton:pressed { color: white;"
-                                        " background: rgba(255,255,255,0.08); }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { border: none; %1 background: transparent; }"
+                                        "QPushButton:hover, QPushButton:pressed { %2 %3 }")
+                             .arg(Theme::textStyle(Theme::faintText(), 14), Theme::textStyle(Theme::text()),
+                                  Theme::fillStyle(Theme::whiteAt(0.08))));
     connect(close, &QPushButton::clicked, this, [this] { closeRequested(); });
     row->addWidget(close);
     column->addWidget(_titleBar);
@@ -203,19 +190,17 @@ void LocalToolPage::build()
     _progressBar->setFixedSize(300, 6);
     _progressBar->setTextVisible(false);
     _progressBar->setRange(0, 100);
-    _progressBar->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255,255,255,0.1); border: none;"
-                                               " border-radius: 3px; }"
-                                               "QProgressBar::chunk { background: #00E64B; border-radius: 3px; }"));
+    _progressBar->setStyleSheet(Theme::progressStyle(Theme::whiteAt(0.1)));
     progressColumn->addWidget(_progressBar, 0, Qt::AlignHCenter);
-    _progressText = text(QString(), 12, QColor(255, 255, 255, 178));
+    _progressText = Theme::label(QString(), 12, Theme::secondaryText());
     _progressText->setObjectName(QStringLiteral("importProgressText"));
     progressColumn->addWidget(_progressText, 0, Qt::AlignHCenter);
     // A big folder can be cut short: what was read so far stays listed.
     auto *stop = new QPushButton(QStringLiteral("停止导入"));
     stop->setObjectName(QStringLiteral("cancelImport"));
     stop->setCursor(Qt::PointingHandCursor);
-    stop->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #00E64B;"
-                                       " font-size: 12px; }"));
+    stop->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; %1 }").arg(Theme::textStyle(Theme::accent(), 12)));
     connect(stop, &QPushButton::clicked, this, [this] { _controller->cancelImport(); });
     progressColumn->addWidget(stop, 0, Qt::AlignHCenter);
     _progress = centred(progressBox);
@@ -223,7 +208,7 @@ void LocalToolPage::build()
 
     _noData = noDataScreen();
     _stack->addWidget(_noData);
-    _noSelection = centred(text(QStringLiteral("您还未选择任何照片~"), 14, QColor(255, 255, 255, 128)));
+    _noSelection = centred(Theme::label(QStringLiteral("您还未选择任何照片~"), 14, Theme::faintText()));
     _stack->addWidget(_noSelection);
     _grid = new LocalPhotoGrid(_controller, _gridOptions);
     connect(_grid, &LocalPhotoGrid::openRequested, this,

@@ -31,9 +31,6 @@ public:
 
     ~LocalToolPage() override;
 
-    // A label of the local tools' screens and dialogs.
-    static QLabel *text(const QString &text, int size, const QColor &color);
-
     Body body() const { return _body; }
     LocalPhotoGrid *grid() const { return _grid; }
     QComboBox *viewSwitch() const { return _viewSwitch; }

@@ -26,21 +26,12 @@ namespace vantrel {
 
 namespace {
 
-QLabel *splitterToolText(const QString &text, int size, const QString &color = QStringLiteral("white"))
-{
-    auto *label = new QLabel(text);
-    label->setFont(Theme::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
-}
-
 QProgressBar *splitterToolBar()
 {
     auto *bar = new QProgressBar;
     bar->setFixedSize(300, 6);
     bar->setTextVisible(false);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255,255,255,0.12); border: none; border-radius: 3px; }"
-                                      "QProgressBar::chunk { background: #00E64B; border-radius: 3px; }"));
+    bar->setStyleSheet(Theme::progressStyle(Theme::whiteAt(0.12)));
     return bar;
 }
 
@@ -78,9 +69,10 @@ PhotoSplitterToolPage::PhotoSplitterToolPage(QWidget *parent)
     add->setCursor(Qt::PointingHandCursor);
     add->setText(QStringLiteral("+"));
     add->setFont(Theme::font(64));
-    add->setStyleSheet(QStringLiteral("QPushButton { background: #18181A; color: #00E64B; border: 1px solid #4B4B4E;"
-                                      " border-radius: 4px; padding-bottom: 8px; }"
-                                      "QPushButton:hover { border-color: #00E64B; }"));
+    add->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: 1px solid %3; padding-bottom: 8px; }"
+                                      "QPushButton:hover { border-color: %4; }")
+                           .arg(Theme::fillStyle(Theme::paneBackground(), 4), Theme::textStyle(Theme::accent()),
+                                Theme::css(Theme::whiteAt(0.24)), Theme::css(Theme::accent())));
     connect(add, &QPushButton::clicked, this, [this, add] {
         FlyoutOptions at;
         at.at = add->mapTo(window(), add->rect().center());
@@ -90,7 +82,7 @@ PhotoSplitterToolPage::PhotoSplitterToolPage(QWidget *parent)
     });
     emptyColumn->addWidget(add, 0, Qt::AlignHCenter);
     emptyColumn->addSpacing(16);
-    emptyColumn->addWidget(splitterToolText(QStringLiteral("点击选择或拖入文件夹/照片（JPG）"), 14, QStringLiteral("#BEBEBE")), 0,
+    emptyColumn->addWidget(Theme::label(QStringLiteral("点击选择或拖入文件夹/照片（JPG）"), 14, Theme::whiteAt(0.73)), 0,
                            Qt::AlignHCenter);
     emptyColumn->addStretch();
     _stack->addWidget(empty);
@@ -254,7 +246,7 @@ void SplitterSaveDialog::_show()
     column->setContentsMargins(28, 40, 28, 28);
     column->setSpacing(14);
     if (_status == 0) {
-        column->addWidget(splitterToolText(QStringLiteral("选择要保存位置："), 15));
+        column->addWidget(Theme::label(QStringLiteral("选择要保存位置："), 15));
         auto *field = new QPushButton;
         field->setObjectName(QStringLiteral("destinationField"));
         field->setFixedHeight(38);
@@ -263,13 +255,14 @@ void SplitterSaveDialog::_show()
         const QFontMetrics metrics(Theme::font(13));
         field->setText(_destination.isEmpty() ? QStringLiteral("将这些文件夹保存到哪里？")
                                               : metrics.elidedText(_destination, Qt::ElideMiddle, 280));
-        field->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, QStringLiteral("#FFFFFF")));
+        field->setIcon(IconFont::icon(IconNames::dakaiwenjianjia, 16, Theme::text().name()));
         field->setLayoutDirection(Qt::RightToLeft);
         field->setFont(Theme::font(13));
-        field->setStyleSheet(QStringLiteral("QPushButton { background: #2C2C2F; color: %1; border: 1px solid #3A3A3E;"
-                                            " border-radius: 4px; text-align: left; padding: 0 10px; }"
-                                            "QPushButton:hover { border-color: #00E64B; }")
-                                 .arg(_destination.isEmpty() ? QStringLiteral("rgba(255,255,255,0.4)") : QStringLiteral("white")));
+        field->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: 1px solid %3; text-align: left; padding: 0 10px; }"
+                                            "QPushButton:hover { border-color: %4; }")
+                                 .arg(Theme::fillStyle(Theme::inputFill(), 4),
+                                      Theme::textStyle(_destination.isEmpty() ? Theme::whiteAt(0.4) : Theme::text()),
+                                      Theme::css(Theme::inputBorder()), Theme::css(Theme::accent())));
         connect(field, &QPushButton::clicked, this, &SplitterSaveDialog::chooseDestination);
         column->addWidget(field);
         column->addStretch();
@@ -294,7 +287,7 @@ void SplitterSaveDialog::_show()
         bar->setMaximum(std::max(1, _total));
         bar->setValue(_controller->saveDone());
         column->addWidget(bar, 0, Qt::AlignHCenter);
-        QLabel *text = splitterToolText(QStringLiteral("正在整理...(%1/%2)").arg(_controller->saveDone()).arg(_total), 14);
+        QLabel *text = Theme::label(QStringLiteral("正在整理...(%1/%2)").arg(_controller->saveDone()).arg(_total), 14);
         text->setObjectName(QStringLiteral("saveProgress"));
         column->addWidget(text, 0, Qt::AlignHCenter);
         column->addStretch();
@@ -303,7 +296,7 @@ void SplitterSaveDialog::_show()
     const auto &failures = _controller->saveFailures();
     // A run that saved nothing is not "完成", and leaves nothing to look at.
     const bool savedAny = _controller->saveDone() > failures.size();
-    QLabel *done = splitterToolText(savedAny ? QStringLiteral("照片已整理完成") : QStringLiteral("照片整理失败"), 18);
+    QLabel *done = Theme::label(savedAny ? QStringLiteral("照片已整理完成") : QStringLiteral("照片整理失败"), 18);
     done->setObjectName(QStringLiteral("saveDone"));
     column->addWidget(done, 0, Qt::AlignHCenter);
     if (!failures.isEmpty()) {
@@ -312,8 +305,7 @@ void SplitterSaveDialog::_show()
             lines.append(QStringLiteral("%1 / %2：%3").arg(failure.group, failure.path.section(QLatin1Char('/'), -1), failure.reason));
         if (failures.size() > 5)
             lines.append(QStringLiteral("……"));
-        QLabel *failed = splitterToolText(QStringLiteral("%1张照片未能保存，其分组已保留：\n").arg(failures.size()) + lines.join(QLatin1Char('\n')),
-                                          12, QStringLiteral("#FF6B6B"));
+        QLabel *failed = Theme::label(QStringLiteral("%1张照片未能保存，其分组已保留：\n").arg(failures.size()) + lines.join(QLatin1Char('\n')), 12, Theme::failureText());
         failed->setObjectName(QStringLiteral("saveFailures"));
         failed->setWordWrap(true);
         column->addWidget(failed);

@@ -3,7 +3,6 @@
 #include "page/tools/batch_tool_views.h"
 #include "page/tools/watermark_photo_view.h"
 #include "platform/file_dialogs.h"
-#include "platform/file_drop_target.h"
 #include "platform/platform_services.h"
 #include "utils/color_util.h"
 #include "utils/image/local_thumb_loader.h"
@@ -32,10 +31,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kWatermarkWidth = 1000;
-constexpr int kWatermarkHeight = 660;
-constexpr int kWatermarkRight = 260;
-
 // A 60 × 60 thumbnail of the strip, the photo shown whole; the current one
 // has a white border.
 class WatermarkThumb : public QWidget
@@ -62,7 +57,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.fillRect(rect(), QColor(255, 255, 255, 12));
+        painter.fillRect(rect(), Theme::whiteAt(0.05));
         const QImage image = LocalThumbLoader::shared().thumbnail(_path);
         if (!image.isNull()) {
             const QSizeF shown = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
@@ -87,11 +82,6 @@ private:
     bool _current = false;
 };
 
-QLabel *watermarkCaption(const QString &text)
-{
-    return BatchToolViews::label(text, 13, QStringLiteral("rgba(255, 255, 255, 180)"));
-}
-
 QLineEdit *watermarkEdit(const QString &placeholder, int maxLength)
 {
     auto *edit = new QLineEdit;
@@ -99,9 +89,7 @@ QLineEdit *watermarkEdit(const QString &placeholder, int maxLength)
     edit->setMaxLength(maxLength);
     edit->setFixedHeight(32);
     edit->setFont(Theme::font(13));
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: #383838; color: white; border: none;"
-                                       " border-radius: 6px; padding: 0 8px; }"
-                                       "QLineEdit:disabled { color: rgba(255, 255, 255, 90); }"));
+    edit->setStyleSheet(Theme::fieldEditStyle());
     return edit;
 }
 
@@ -127,44 +115,13 @@ void watermarkOnFocusOut(QLineEdit *edit, std::function<void()> action)
 } // namespace
 
 WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
-    : QWidget(parent), _lease(Registry::shared().leaseNew<WatermarkToolController>())
+    : LeasedBatchToolDialog({QStringLiteral("watermark"), QStringLiteral("批量加水印"), QStringLiteral("选择图片"),
+                       QStringLiteral("点击导入需加水印的照片（JPG，PNG）"), QMargins(24, 20, 20, 20), 14, 20, 6},
+                            parent)
 {
-    setObjectName(QStringLiteral("watermarkToolDialog"));
-    setFixedSize(kWatermarkWidth, kWatermarkHeight);
     WatermarkToolController *c = controller();
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
 
-    // The photos.
-    auto *left = new QWidget;
-    auto *leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(24, 20, 20, 20);
-    leftColumn->setSpacing(14);
-    leftColumn->addWidget(BatchToolViews::label(QStringLiteral("批量加水印"), 18, QStringLiteral("white"), true));
-    _area = new QStackedWidget;
-    auto *empty = new QWidget;
-    empty->setObjectName(QStringLiteral("watermarkDropArea"));
-    auto *emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(BatchToolViews::importBox(220,
-                                                     [this](const QPoint &at) {
-                                                         BatchToolViews::openImportMenu(
-                                                             this, at, QStringLiteral("选择图片"),
-                                                             [this](const QStringList &files) {
-                                                                 if (controller())
-                                                                     controller()->addPhotos(files);
-                                                             });
-                                                     }),
-                           0, Qt::AlignHCenter);
-    emptyColumn->addSpacing(16);
-    emptyColumn->addWidget(BatchToolViews::label(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"), 13,
-                                                 QStringLiteral("rgba(255, 255, 255, 150)")),
-                           0, Qt::AlignHCenter);
-    emptyColumn->addStretch(1);
-    connect(new FileDropTarget(empty), &FileDropTarget::dropped, this, &WatermarkToolDialog::takeDroppedPaths);
-    _area->addWidget(empty);
-
+    // The photos, once there are any.
     auto *batch = new QWidget;
     auto *batchRow = new QHBoxLayout(batch);
     batchRow->setContentsMargins(0, 0, 0, 0);
@@ -187,9 +144,9 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     _addPhotos->setObjectName(QStringLiteral("watermarkAddPhotos"));
     _addPhotos->setCursor(Qt::PointingHandCursor);
     _addPhotos->setFixedSize(76, 30);
-    _addPhotos->setStyleSheet(QStringLiteral("QPushButton { background: #383838; color: white; border: none;"
-                                             " border-radius: 6px; font-size: 12px; }"
-                                             "QPushButton:hover { background: #454545; }"));
+    _addPhotos->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 }")
+                                  .arg(Theme::fillStyle(Theme::fieldFill(), 6), Theme::textStyle(Theme::text(), 12),
+                                       Theme::fillStyle(Theme::fieldHover())));
     connect(_addPhotos, &QPushButton::clicked, this, [this] {
         FileDialogs *dialogs = platform::fileDialogs();
         if (!dialogs || !controller())
@@ -213,10 +170,10 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     shownColumn->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    _photoName = BatchToolViews::label({}, 12, QStringLiteral("rgba(255, 255, 255, 128)"));
+    _photoName = Theme::label({}, 12, Theme::faintText());
     _photoName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(_photoName, 1);
-    _photoIndex = BatchToolViews::label({}, 13);
+    _photoIndex = Theme::label({}, 13);
     _photoIndex->setObjectName(QStringLiteral("watermarkPhotoIndex"));
     header->addWidget(_photoIndex);
     shownColumn->addLayout(header);
@@ -227,38 +184,20 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     _delete->setObjectName(QStringLiteral("watermarkDelete"));
     _delete->setCursor(Qt::PointingHandCursor);
     _delete->setFixedSize(80, 30);
-    _delete->setStyleSheet(QStringLiteral("QPushButton { background: #383838; color: white; border: none;"
-                                          " border-radius: 6px; font-size: 12px; }"
-                                          "QPushButton:hover { background: #FB6157; }"
-                                          "QPushButton:disabled { color: rgba(255, 255, 255, 90); }"));
+    _delete->setStyleSheet(
+        QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 } QPushButton:disabled { %4 }")
+            .arg(Theme::fillStyle(Theme::fieldFill(), 6), Theme::textStyle(Theme::text(), 12),
+                 Theme::fillStyle(Theme::danger()), Theme::textStyle(Theme::whiteAt(0.35))));
     connect(_delete, &QPushButton::clicked, this, [this] {
         if (controller())
             controller()->removeCurrent();
     });
     shownColumn->addWidget(_delete, 0, Qt::AlignHCenter);
     batchRow->addWidget(shown, 1);
-    _area->addWidget(batch);
-    leftColumn->addWidget(_area, 1);
-    row->addWidget(left, 1);
+    setBatchView(batch);
 
     // The settings.
-    auto *right = new QWidget;
-    right->setObjectName(QStringLiteral("watermarkSettings"));
-    right->setFixedWidth(kWatermarkRight);
-    right->setAttribute(Qt::WA_StyledBackground);
-    right->setStyleSheet(QStringLiteral("#watermarkSettings { background: #232326; border-top-right-radius: 12px;"
-                                        " border-bottom-right-radius: 12px; }"));
-    auto *column = new QVBoxLayout(right);
-    column->setContentsMargins(20, 8, 8, 20);
-    column->setSpacing(6);
-    QPushButton *close = BatchToolViews::closeButton();
-    connect(close, &QPushButton::clicked, this, &WatermarkToolDialog::pressClose);
-    column->addWidget(close, 0, Qt::AlignRight);
-    auto *settings = new QVBoxLayout;
-    settings->setContentsMargins(0, 0, 12, 0);
-    settings->setSpacing(6);
-    column->addLayout(settings);
-
+    QVBoxLayout *settings = this->settings();
     auto *tabs = new QHBoxLayout;
     tabs->setSpacing(20);
     const QString tabTexts[2] = {QStringLiteral("文字水印"), QStringLiteral("图片水印")};
@@ -293,7 +232,7 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     });
     textColumn->addWidget(_textEdit);
     _locked << _textEdit;
-    textColumn->addWidget(watermarkCaption(QStringLiteral("字体颜色")));
+    textColumn->addWidget(Theme::label(QStringLiteral("字体颜色"), 13, Theme::secondaryText()));
     auto *colours = new QHBoxLayout;
     colours->setSpacing(8);
     for (const QString &hex : WatermarkToolController::swatches()) {
@@ -313,7 +252,7 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     auto *colourBox = new QWidget;
     colourBox->setObjectName(QStringLiteral("watermarkColourBox"));
     colourBox->setAttribute(Qt::WA_StyledBackground);
-    colourBox->setStyleSheet(QStringLiteral("#watermarkColourBox { background: #383838; border-radius: 6px; }"));
+    colourBox->setStyleSheet(QStringLiteral("#watermarkColourBox { %1 }").arg(Theme::fillStyle(Theme::fieldFill(), 6)));
     colourBox->setFixedHeight(28);
     auto *colourRow = new QHBoxLayout(colourBox);
     colourRow->setContentsMargins(6, 0, 4, 0);
@@ -321,13 +260,14 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     _colourSwatch = new QLabel;
     _colourSwatch->setFixedSize(14, 14);
     colourRow->addWidget(_colourSwatch);
-    colourRow->addWidget(BatchToolViews::label(QStringLiteral("#"), 12));
+    colourRow->addWidget(Theme::label(QStringLiteral("#"), 12));
     _colourEdit = new QLineEdit;
     _colourEdit->setObjectName(QStringLiteral("watermarkColour"));
     _colourEdit->setPlaceholderText(QStringLiteral("颜色值"));
     _colourEdit->setMaxLength(6);
     _colourEdit->setFont(Theme::font(12));
-    _colourEdit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
+    _colourEdit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; %1 border: none; }").arg(Theme::textStyle(Theme::text())));
     connect(_colourEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (controller())
             controller()->changeWaterTextColor(text);
@@ -352,9 +292,9 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     _imageButton->setObjectName(QStringLiteral("watermarkImageButton"));
     _imageButton->setCursor(Qt::PointingHandCursor);
     _imageButton->setFixedHeight(34);
-    _imageButton->setStyleSheet(QStringLiteral("QPushButton { background: #383838; color: white; border: none;"
-                                               " border-radius: 6px; font-size: 13px; }"
-                                               "QPushButton:hover { background: #454545; }"));
+    _imageButton->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 }")
+                                    .arg(Theme::fillStyle(Theme::fieldFill(), 6), Theme::textStyle(Theme::text(), 13),
+                                         Theme::fillStyle(Theme::fieldHover())));
     connect(_imageButton, &QPushButton::clicked, this, [this] {
         if (!controller())
             return;
@@ -380,7 +320,7 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
 
     auto *layouts = new QHBoxLayout;
     layouts->setSpacing(12);
-    layouts->addWidget(watermarkCaption(QStringLiteral("布局：")));
+    layouts->addWidget(Theme::label(QStringLiteral("布局："), 13, Theme::secondaryText()));
     auto *group = new QButtonGroup(this);
     const QString layoutTexts[2] = {QStringLiteral("自定义"), QStringLiteral("平铺")};
     for (int i = 0; i < 2; ++i) {
@@ -398,23 +338,11 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     settings->addLayout(layouts);
     settings->addSpacing(4);
 
-    settings->addWidget(watermarkCaption(QStringLiteral("导出位置：")));
-    const BatchToolViews::FolderField folder = BatchToolViews::folderField(this, [this] {
-        if (controller())
-            controller()->selectDesPath();
-    });
-    _folder = folder.widget;
-    _folderText = folder.text;
-    settings->addWidget(_folder);
-    _locked << _folder;
-    settings->addStretch(1);
-
-    _foot = BatchToolViews::runFoot(
-        this, settings,
-        {QStringLiteral("导出"), QStringLiteral("watermarkExport"), QStringLiteral("已完成，查看结果"),
-         QStringLiteral("watermarkResult"), QStringLiteral("watermarkProgress")},
-        [this] { pressExport(); }, [this] { return controller() ? controller()->desPath() : QString(); });
-    row->addWidget(right);
+    addFoot(QStringLiteral("导出位置："),
+            {QStringLiteral("导出"), QStringLiteral("watermarkExport"), QStringLiteral("已完成，查看结果"),
+             QStringLiteral("watermarkResult"), QStringLiteral("watermarkProgress")},
+            [this] { pressExport(); });
+    _locked << folderWidget();
 
     connect(c, &WatermarkToolController::changed, this, &WatermarkToolDialog::_sync);
     _sync();
@@ -431,9 +359,9 @@ QWidget *WatermarkToolDialog::_slideRow(const QString &title, int min, int max, 
     boxColumn->setContentsMargins(0, 4, 0, 4);
     boxColumn->setSpacing(4);
     auto *head = new QHBoxLayout;
-    head->addWidget(watermarkCaption(title));
+    head->addWidget(Theme::label(title, 13, Theme::secondaryText()));
     head->addStretch(1);
-    QLabel *value = BatchToolViews::label({}, 12);
+    QLabel *value = Theme::label({}, 12);
     head->addWidget(value);
     boxColumn->addLayout(head);
     auto *line = new QHBoxLayout;
@@ -471,23 +399,19 @@ QWidget *WatermarkToolDialog::_slideRow(const QString &title, int min, int max, 
 
 DialogHandle WatermarkToolDialog::open(QWidget *context)
 {
-    auto *body = new WatermarkToolDialog;
-    // The run stops the moment the frame closes, not when the body is deleted.
-    return BatchToolViews::openFrame(context, body, QStringLiteral("watermarkToolFrame"),
-                                     [body = QPointer<WatermarkToolDialog>(body)] {
-                                         if (body)
-                                             body->_lease.release();
-                                     });
+    return openFrame(context, new WatermarkToolDialog);
 }
 
-void WatermarkToolDialog::takeDroppedPaths(const QStringList &paths)
+bool WatermarkToolDialog::takesDrop() const
 {
     WatermarkToolController *c = controller();
-    if (!c || c->status() >= WatermarkToolController::exporting || !c->photos().isEmpty())
-        return;
-    const QStringList files = BatchToolViews::droppedPhotos(paths);
-    if (!files.isEmpty())
-        c->addPhotos(files);
+    return c && c->status() < WatermarkToolController::exporting && c->photos().isEmpty();
+}
+
+void WatermarkToolDialog::addPhotos(const QStringList &files)
+{
+    if (controller())
+        controller()->addPhotos(files);
 }
 
 void WatermarkToolDialog::pressExport()
@@ -512,7 +436,7 @@ void WatermarkToolDialog::_sync()
     const int total = int(c->photos().size());
     const int status = c->status();
     const bool idle = status == WatermarkToolController::idle;
-    _area->setCurrentIndex(total == 0 ? 0 : 1);
+    showBatch(total > 0);
 
     if (_thumbs.size() != total) {
         qDeleteAll(_thumbs);
@@ -538,9 +462,8 @@ void WatermarkToolDialog::_sync()
 
     for (int i = 0; i < 2; ++i) {
         const bool current = c->waterType() == i + 1;
-        _tabs[i]->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
-                                               " font-size: 15px; font-weight: bold; padding: 0; }")
-                                    .arg(current ? QStringLiteral("white") : QStringLiteral("rgba(255, 255, 255, 128)")));
+        _tabs[i]->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; %1 padding: 0; }")
+                                    .arg(Theme::textStyle(current ? Theme::text() : Theme::faintText(), 15, true)));
     }
     _typeSettings->setCurrentIndex(c->waterType() == WatermarkToolController::imageMark ? 1 : 0);
     if (_textEdit->text() != c->waterText())
@@ -551,23 +474,23 @@ void WatermarkToolDialog::_sync()
         const QString hex = swatch->property("hex").toString();
         const bool chosen = hex == c->waterTextColor();
         swatch->setText(chosen ? QStringLiteral("✓") : QString());
-        swatch->setStyleSheet(QStringLiteral("QPushButton { background: #%1; color: black; border: none;"
-                                             " border-radius: 3px; font-size: 11px; font-weight: bold; padding: 0; }")
-                                  .arg(hex));
+        swatch->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; padding: 0; }")
+                                  .arg(Theme::fillStyle(QColor(QLatin1Char('#') + hex), 3),
+                                       Theme::textStyle(Qt::black, 11, true)));
     }
     const QColor shown = QColor::fromRgba(ColorUtil::hexToInt(c->waterTextColor()).value_or(0xFFFFFFFFu));
-    _colourSwatch->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(shown.name()));
+    _colourSwatch->setStyleSheet(Theme::fillStyle(shown, 2));
     _imageButton->setText(c->waterImage().isEmpty() ? QStringLiteral("+ 添加水印图") : QStringLiteral("修改水印图"));
     for (const auto &refresh : _refreshers)
         refresh();
     for (int i = 0; i < 2; ++i) {
         const QSignalBlocker blocker(_layouts[i]);
         _layouts[i]->setChecked(c->displayType() == i + 1);
-        _layouts[i]->setStyleSheet(QStringLiteral("QRadioButton { color: %1; font-size: 13px; }")
-                                       .arg(c->displayType() == i + 1 ? QStringLiteral("white")
-                                                                      : QStringLiteral("rgba(255, 255, 255, 128)")));
+        _layouts[i]->setStyleSheet(
+            QStringLiteral("QRadioButton { %1 }")
+                .arg(Theme::textStyle(c->displayType() == i + 1 ? Theme::text() : Theme::faintText(), 13)));
     }
-    BatchToolViews::showFolder({_folder, _folderText, nullptr}, c->desPath(), QStringLiteral("未选择"));
+    showFolder(c->desPath(), QStringLiteral("未选择"));
     for (QWidget *control : _locked)
         control->setEnabled(idle);
     for (QPushButton *swatch : _swatches)

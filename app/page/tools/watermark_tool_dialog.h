@@ -1,16 +1,14 @@
 #pragma once
 
 #include "controller/tools/watermark_tool_controller.h"
-#include "page/tools/batch_tool_views.h"
+#include "page/tools/batch_tool_dialog.h"
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
 #include <QList>
 #include <functional>
-#include <QWidget>
 
 class QLabel;
-class QListWidget;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,7 +26,7 @@ class WatermarkPhotoView;
 // the thumbnails, the current photo's preview and its delete button), and
 // on the right the mark's settings, the layout, the destination and the
 // export. The body leases the tool's controller for as long as it is open.
-class WatermarkToolDialog : public QWidget
+class WatermarkToolDialog : public LeasedBatchToolDialog<WatermarkToolController>
 {
     Q_OBJECT
 public:
@@ -37,29 +35,26 @@ public:
 
     static DialogHandle open(QWidget *context);
 
-    WatermarkToolController *controller() const { return _lease.get(); }
     WatermarkPhotoView *preview() const { return _preview; }
     QLineEdit *textEdit() const { return _textEdit; }
     QLineEdit *colourEdit() const { return _colourEdit; }
     QPushButton *exportButton() const { return _foot.start; }
     QPushButton *resultButton() const { return _foot.done; }
     QLabel *progressLabel() const { return _foot.progress; }
-    // The end of a run: what failed, and each failed photo with why.
-    QLabel *summaryLabel() const { return _foot.summary; }
-    QListWidget *failureList() const { return _foot.failures; }
     QList<QWidget *> thumbnails() const { return _thumbs; }
 
-    void takeDroppedPaths(const QStringList &paths);
     void pressExport();
-    void pressClose();
+    void pressClose() override;
+
+protected:
+    bool takesDrop() const override;
+    void addPhotos(const QStringList &files) override;
 
 private:
     void _sync();
     QWidget *_slideRow(const QString &title, int min, int max, const QString &unit, int (WatermarkToolController::*get)() const,
                        void (WatermarkToolController::*set)(int));
 
-    Lease<WatermarkToolController> _lease;
-    QStackedWidget *_area = nullptr;
     QVBoxLayout *_thumbColumn = nullptr;
     QList<QWidget *> _thumbs;
     QPushButton *_addPhotos = nullptr;
@@ -75,9 +70,6 @@ private:
     QLineEdit *_colourEdit = nullptr;
     QPushButton *_imageButton = nullptr;
     QRadioButton *_layouts[2] = {};
-    QWidget *_folder = nullptr;
-    QLabel *_folderText = nullptr;
-    BatchToolViews::RunFoot _foot;
     QList<QWidget *> _locked;
     QList<std::function<void()>> _refreshers;
 };

@@ -51,8 +51,8 @@ UploadDialog::UploadDialog(QWidget *body, QWidget *parent)
     auto *navigation = new QWidget;
     navigation->setFixedWidth(160);
     navigation->setAttribute(Qt::WA_StyledBackground);
-    navigation->setStyleSheet(QStringLiteral("background: #18181A; border-top-left-radius: 8px;"
-                                             " border-bottom-left-radius: 8px;"));
+    navigation->setStyleSheet(Theme::fillStyle(Theme::paneBackground())
+                              + QStringLiteral(" border-top-left-radius: 8px; border-bottom-left-radius: 8px;"));
     auto *tabColumn = new QVBoxLayout(navigation);
     tabColumn->setContentsMargins(8, 48, 8, 12);
     tabColumn->setSpacing(4);

@@ -31,7 +31,7 @@ QWidget *emptyView(const QString &text)
     column->addWidget(icon);
     auto *label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 14px;"));
+    label->setStyleSheet(Theme::textStyle(Theme::faintText(), 14));
     column->addSpacing(12);
     column->addWidget(label);
     column->addStretch();
@@ -57,9 +57,9 @@ UploadTabPage::UploadTabPage(UploadTableModel::Tab tab, const QString &emptyText
         auto *push = new QPushButton(button.text);
         push->setFixedSize(120, 28);
         push->setCursor(Qt::PointingHandCursor);
-        push->setStyleSheet(QStringLiteral("QPushButton { background: #2A2A2E; color: white; border: none;"
-                                           " border-radius: 4px; font-size: 13px; }"
-                                           "QPushButton:hover { background: #37373C; }"));
+        push->setStyleSheet(QStringLiteral("QPushButton { %1 %2 border: none; } QPushButton:hover { %3 }")
+                                .arg(Theme::fillStyle(Theme::surfaceRaised(), 4), Theme::textStyle(Theme::text(), 13),
+                                     Theme::fillStyle(Theme::surfaceRaised().lighter(125))));
         connect(push, &QPushButton::clicked, this, button.action);
         buttonRow->addWidget(push);
     }
@@ -93,10 +93,9 @@ UploadTabPage::UploadTabPage(UploadTableModel::Tab tab, const QString &emptyText
         header->setSectionResizeMode(section, QHeaderView::Fixed);
         header->resizeSection(section, width + pad);
     }
-    _table->setStyleSheet(QStringLiteral(
-        "QTableView { background: transparent; }"
-        "QHeaderView::section { background: transparent; color: rgba(255,255,255,0.5); border: none;"
-        " padding-left: %1px; font-size: 13px; }")
+    _table->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"
+                                         "QHeaderView::section { background: transparent; %1 border: none; padding-left: %2px; }")
+                              .arg(Theme::textStyle(Theme::faintText(), 13))
                               .arg(UploadRowDelegate::kCellPadding));
     column->addWidget(_table, 1);
     _stack->addWidget(list);

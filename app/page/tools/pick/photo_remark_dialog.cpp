@@ -33,17 +33,17 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     _preview->setFixedHeight(120);
     _preview->setAlignment(Qt::AlignCenter);
     column->addWidget(_preview);
-    QLabel *name = LocalToolPage::text(_photo->name, 12, Theme::secondaryText());
+    QLabel *name = Theme::label(_photo->name, 12, Theme::secondaryText());
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
 
     _fields = new TagRemarkFields({.titleGap = 6, .chipGap = 8, .chipName = QStringLiteral("remarkTag"),
-                                   .chipGround = QStringLiteral("rgba(255,255,255,0.08)"),
+                                   .chipGround = Theme::css(Theme::whiteAt(0.08)),
                                    .selectedChipGround = QStringLiteral("transparent"),
                                    .boxName = QStringLiteral("remarkBox"),
-                                   .boxStyle = QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,0.06);"
-                                                              " color: white; border: 1px solid rgba(255,255,255,0.12);"
-                                                              " border-radius: 4px; font-size: 13px; }")},
+                                   .boxStyle = QStringLiteral("QPlainTextEdit { %1 %2 border: 1px solid %3; }")
+                                                   .arg(Theme::fillStyle(Theme::whiteAt(0.06), 4),
+                                                        Theme::textStyle(Theme::text(), 13), Theme::css(Theme::whiteAt(0.12)))},
                                   _photo->remark.value_or(QString()), this);
     connect(_fields, &TagRemarkFields::tagClicked, this,
             [this](const QString &tag) { QTimer::singleShot(0, this, [this, tag] { checkTag(tag); }); });

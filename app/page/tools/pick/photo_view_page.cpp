@@ -31,14 +31,7 @@ constexpr int kViewTitleHeight = 44;
 constexpr int kViewBottomHeight = 40;
 constexpr int kViewArrowSize = 24;
 constexpr int kViewArrowInset = 10;
-const QColor kViewBackground(0x18, 0x18, 0x1A);
 const QColor kViewFiveStar(0xFF, 0xEF, 0x81);
-
-QString viewRgba(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour.name(QColor::HexArgb);
-}
 
 QToolButton *viewButton(QWidget *parent, const QString &name, int side)
 {
@@ -51,14 +44,14 @@ QToolButton *viewButton(QWidget *parent, const QString &name, int side)
     button->setIconSize(QSize(side, side));
     button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 4px; }"
                                          "QToolButton:hover:enabled { background: %1; }")
-                              .arg(viewRgba(Theme::text(), 0.08)));
+                              .arg(Theme::css(Theme::whiteAt(0.08))));
     return button;
 }
 
 void viewIcon(QToolButton *button, IconNames icon, int side, bool enabled)
 {
     button->setEnabled(enabled);
-    button->setIcon(IconFont::icon(icon, side, enabled ? QStringLiteral("#FFFFFF") : QStringLiteral("#888888")));
+    button->setIcon(IconFont::icon(icon, side, enabled ? Theme::text().name() : QStringLiteral("#888888")));
 }
 
 QToolButton *viewArrow(QWidget *parent, const QString &name, const QString &glyph)
@@ -73,18 +66,9 @@ QToolButton *viewArrow(QWidget *parent, const QString &name, const QString &glyp
     arrow->setFont(font);
     arrow->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 20px; }"
                                         "QToolButton:hover { background: %3; }")
-                             .arg(Theme::text().name(), viewRgba(QColor(Qt::black), 0.45),
-                                  viewRgba(QColor(Qt::black), 0.7)));
+                             .arg(Theme::text().name(), Theme::css(Theme::blackAt(0.45)),
+                                  Theme::css(Theme::blackAt(0.7))));
     return arrow;
-}
-
-QLabel *viewLabel(QWidget *parent, int pixels, qreal alpha)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(Theme::font(pixels));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(viewRgba(Theme::text(), alpha)));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
 }
 
 QString viewHelpText(bool withRemark)
@@ -154,7 +138,7 @@ PhotoViewPage::PhotoViewPage(LocalPhotoController *controller, Options options, 
 {
     setObjectName(QStringLiteral("photoViewPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#photoViewPage { background: %1; }").arg(kViewBackground.name()));
+    setStyleSheet(QStringLiteral("#photoViewPage { background: %1; }").arg(Theme::css(Theme::paneBackground())));
     setFocusPolicy(Qt::StrongFocus);
 
     _stack = new QStackedLayout(this);
@@ -192,7 +176,8 @@ QWidget *PhotoViewPage::_makeContent()
     auto *infoRow = new QHBoxLayout(_info);
     infoRow->setContentsMargins(0, 0, 0, 0);
     infoRow->setSpacing(0);
-    _position = viewLabel(_info, 14, 1.0);
+    _position = Theme::label({}, 14, Theme::text(), false, _info);
+    _position->setAttribute(Qt::WA_TransparentForMouseEvents);
     _position->setObjectName(QStringLiteral("viewPosition"));
     _position->setTextFormat(Qt::RichText);
     infoRow->addWidget(_position);
@@ -208,7 +193,8 @@ QWidget *PhotoViewPage::_makeContent()
         QStringLiteral("color: black; background: %1; border-radius: 2px;").arg(kViewFiveStar.name()));
     infoRow->addWidget(_badge);
     infoRow->addSpacing(8);
-    _name = viewLabel(_info, 12, 0.5);
+    _name = Theme::label({}, 12, Theme::faintText(), false, _info);
+    _name->setAttribute(Qt::WA_TransparentForMouseEvents);
     _name->setObjectName(QStringLiteral("viewName"));
     infoRow->addWidget(_name);
 
@@ -252,13 +238,14 @@ QWidget *PhotoViewPage::_makeContent()
     _back->setFont(Theme::font(20));
     _back->setStyleSheet(QStringLiteral("QToolButton { color: white; background: #222222; border: none; }"
                                         "QToolButton:hover { background: %1; }")
-                             .arg(viewRgba(Theme::text(), 0.2)));
+                             .arg(Theme::css(Theme::whiteAt(0.2))));
     connect(_back, &QToolButton::clicked, this, [this] {
         _compare.clear();
         _rebuild();
     });
     compare->addWidget(_back);
-    _compareText = viewLabel(_compareRow, 14, 1.0);
+    _compareText = Theme::label({}, 14, Theme::text(), false, _compareRow);
+    _compareText->setAttribute(Qt::WA_TransparentForMouseEvents);
     _compareText->setObjectName(QStringLiteral("compareText"));
     compare->addWidget(_compareText);
     _compareRow->hide();
@@ -299,7 +286,7 @@ QWidget *PhotoViewPage::_makeContent()
     _strip = new PhotoThumbnailStrip(_stripPanel);
     _strip->setCompareBoxes(true, false);
     _strip->setStyleSheet(
-        QStringLiteral("QListView { background: %1; border-radius: 8px; }").arg(viewRgba(Theme::text(), 0.04)));
+        QStringLiteral("QListView { background: %1; border-radius: 8px; }").arg(Theme::css(Theme::whiteAt(0.04))));
     stripColumn->addWidget(_strip);
     column->addWidget(_stripPanel);
     _strip->setPictureSource([](const QString &path) { return LocalThumbLoader::shared().thumbnail(path); });
@@ -419,7 +406,7 @@ void PhotoViewPage::_rebuild()
     _bottomZoom->setVisible(!comparing);
     _position->setText(QStringLiteral("%1<span style='color:%2'> / %3</span>")
                            .arg(_currentIndex + 1)
-                           .arg(viewRgba(Theme::text(), 0.5))
+                           .arg(Theme::css(Theme::whiteAt(0.5)))
                            .arg(list.size()));
     _badge->setVisible(shown->rating == 5);
     _name->setText(shown->name);

@@ -146,7 +146,7 @@ void ViewerCheckToggle::paintEvent(QPaintEvent *)
         p.drawPolyline(QList<QPointF>{o + QPointF(3.8, 8), o + QPointF(6.8, 11), o + QPointF(11.8, 5)});
     } else {
         p.setPen(QPen(Theme::text(), 1.5));
-        p.setBrush(QColor(0, 0, 0, 77));
+        p.setBrush(Theme::blackAt(0.3));
         p.drawEllipse(badge);
     }
     p.setPen(Theme::text());
@@ -180,7 +180,7 @@ ViewerCompareCell::ViewerCompareCell(LocalPhotoPtr photo, int decodeWidth, bool 
         _bar = new QWidget(this);
         _bar->setObjectName(QStringLiteral("compareCellBar"));
         _bar->setAttribute(Qt::WA_StyledBackground);
-        _bar->setStyleSheet(QStringLiteral("#compareCellBar { background: rgba(0,0,0,153); border-radius: 8px; }"));
+        _bar->setStyleSheet(QStringLiteral("#compareCellBar { %1 }").arg(Theme::fillStyle(Theme::blackAt(0.6), 8)));
         auto *row = new QHBoxLayout(_bar);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(15);
@@ -190,7 +190,7 @@ ViewerCompareCell::ViewerCompareCell(LocalPhotoPtr photo, int decodeWidth, bool 
             _edit->setAutoRaise(true);
             _edit->setFocusPolicy(Qt::NoFocus);
             _edit->setCursor(Qt::PointingHandCursor);
-            _edit->setIcon(IconFont::icon(IconNames::bianjisekuai, 16, QStringLiteral("#FFFFFF")));
+            _edit->setIcon(IconFont::icon(IconNames::bianjisekuai, 16, Theme::text().name()));
             _edit->setIconSize(QSize(16, 16));
             _edit->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
             connect(_edit, &QToolButton::clicked, this, &ViewerCompareCell::editClicked);

@@ -89,7 +89,7 @@ QWidget *SelectPage::startScreen()
             controller()->loadPhotos(folder, files);
         });
     }));
-    row->addWidget(text(QStringLiteral("或"), 16, QColor(255, 255, 255, 128)));
+    row->addWidget(Theme::label(QStringLiteral("或"), 16, Theme::faintText()));
     row->addWidget(startPanel(IconNames::xiangji, QStringLiteral("点击开启FTP边拍边选"), false, [this] {
         if (FtpToolController *ftp = Registry::shared().find<FtpToolController>())
             ftp->stopServer();
@@ -104,14 +104,15 @@ QWidget *SelectPage::noDataScreen()
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->addStretch(1);
-    _noPhotoText = text(QStringLiteral("该路径下还没有任何照片"), 14, QColor(255, 255, 255, 128));
+    _noPhotoText = Theme::label(QStringLiteral("该路径下还没有任何照片"), 14, Theme::faintText());
     column->addWidget(_noPhotoText, 0, Qt::AlignHCenter);
 
     _ftpGuide = new QWidget;
     _ftpGuide->setObjectName(QStringLiteral("ftpGuide"));
     _ftpGuide->setFixedSize(300, 204);
     _ftpGuide->setAttribute(Qt::WA_StyledBackground);
-    _ftpGuide->setStyleSheet(QStringLiteral("#ftpGuide { border: 1px solid rgba(255,255,255,0.15); border-radius: 6px; }"));
+    _ftpGuide->setStyleSheet(
+        QStringLiteral("#ftpGuide { border: 1px solid %1; border-radius: 6px; }").arg(Theme::css(Theme::whiteAt(0.15))));
     auto *guide = new QVBoxLayout(_ftpGuide);
     guide->setContentsMargins(20, 16, 20, 16);
     guide->setSpacing(4);
@@ -121,20 +122,20 @@ QWidget *SelectPage::noDataScreen()
     const auto step = [&](const QString &heading) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
-        QLabel *dot = text(QStringLiteral("●"), 12, QColor(0x80, 0x80, 0x80));
+        QLabel *dot = Theme::label(QStringLiteral("●"), 12, Theme::whiteAt(0.47));
         row->addWidget(dot, 0, Qt::AlignVCenter);
-        row->addWidget(text(heading, 16, Qt::white), 1);
+        row->addWidget(Theme::label(heading, 16, Theme::text()), 1);
         guide->addLayout(row);
         return dot;
     };
     _guideStatus = step(QStringLiteral("电脑设置"));
-    guide->addWidget(text(QStringLiteral("请确保电脑已连接网络"), 12, half));
+    guide->addWidget(Theme::label(QStringLiteral("请确保电脑已连接网络"), 12, half));
     guide->addSpacing(8);
     step(QStringLiteral("相机设置"));
-    _guideAddress = text(QString(), 12, half);
-    _guidePort = text(QString(), 12, half);
-    _guideUser = text(QString(), 12, half);
-    _guidePassword = text(QString(), 12, half);
+    _guideAddress = Theme::label(QString(), 12, half);
+    _guidePort = Theme::label(QString(), 12, half);
+    _guideUser = Theme::label(QString(), 12, half);
+    _guidePassword = Theme::label(QString(), 12, half);
     for (QLabel *line : {_guideAddress, _guidePort, _guideUser, _guidePassword})
         guide->addWidget(line);
     guide->addStretch(1);
@@ -144,7 +145,7 @@ QWidget *SelectPage::noDataScreen()
     auto *camera = new QVBoxLayout(_cameraHint);
     auto *icon = new IconFont(IconNames::xiangji, 60, QStringLiteral("#80FFFFFF"));
     camera->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *hint = text(QStringLiteral("尝试在相机中拍一张照片"), 14, half);
+    QLabel *hint = Theme::label(QStringLiteral("尝试在相机中拍一张照片"), 14, half);
     hint->setObjectName(QStringLiteral("cameraHint"));
     camera->addWidget(hint, 0, Qt::AlignHCenter);
     column->addWidget(_cameraHint, 0, Qt::AlignHCenter);
@@ -159,13 +160,12 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     _source->setFixedHeight(34);
     _source->setFixedWidth(170);
     _source->setCursor(Qt::PointingHandCursor);
-    _source->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
-                                          " border-radius: 4px; color: rgba(255,255,255,0.5); font-size: 12px;"
-                                          " padding: 0 10px; text-align: left; }"));
+    _source->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; %2 padding: 0 10px; text-align: left; }")
+                               .arg(Theme::fillStyle(Theme::whiteAt(0.06), 4), Theme::textStyle(Theme::faintText(), 12)));
     // The folder's path, or the camera's state with a red or green dot.
     auto *sourceRow = new QHBoxLayout(_source);
     sourceRow->setContentsMargins(10, 0, 10, 0);
-    _sourceText = text(QString(), 12, QColor(255, 255, 255, 128));
+    _sourceText = Theme::label(QString(), 12, Theme::faintText());
     _sourceText->setObjectName(QStringLiteral("sourceText"));
     _sourceText->setAttribute(Qt::WA_TransparentForMouseEvents);
     _sourceText->setTextFormat(Qt::RichText);
@@ -183,13 +183,13 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     // The source menu: switching between a folder and the camera.
     _menu = new QPushButton;
     _menu->setObjectName(QStringLiteral("sourceMenu"));
-    _menu->setIcon(IconFont::icon(IconNames::luanxu, 18, QStringLiteral("#FFFFFF")));
+    _menu->setIcon(IconFont::icon(IconNames::luanxu, 18, Theme::text().name()));
     _menu->setIconSize(QSize(18, 18));
     _menu->setFixedSize(40, 34);
     _menu->setCursor(Qt::PointingHandCursor);
-    _menu->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.06); border: none;"
-                                        " border-radius: 4px; color: white; font-size: 16px; }"
-                                        "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    _menu->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; %2 } QPushButton:hover { %3 }")
+                             .arg(Theme::fillStyle(Theme::whiteAt(0.06), 4), Theme::textStyle(Theme::text(), 16),
+                                  Theme::fillStyle(Theme::whiteAt(0.12))));
     connect(_menu, &QPushButton::clicked, this, [this] { _openMenu(); });
     row->addWidget(_menu);
 
@@ -240,8 +240,8 @@ void SelectPage::refreshPieces()
     _ftpGuide->setVisible(!folderMode && cameras == 0);
     _cameraHint->setVisible(!folderMode && cameras > 0);
     const QString address = ftp ? ftp->ipAddress() : QString();
-    _guideStatus->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                    .arg(address.isEmpty() ? QStringLiteral("#808080") : QStringLiteral("#00E64B")));
+    _guideStatus->setStyleSheet(Theme::textStyle(address.isEmpty() ? Theme::whiteAt(0.47) : Theme::accent())
+                                + QStringLiteral(" background: transparent;"));
     _guideAddress->setText(QStringLiteral("FTP服务器地址：")
                            + (address.isEmpty() ? QStringLiteral("请先完成电脑设置") : address));
     _guidePort->setText(QStringLiteral("FTP端口：") + (ftp ? QString::number(ftp->port()) : QString()));
@@ -342,17 +342,16 @@ DialogHandle SelectPage::confirmExport()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
-    QLabel *title = text(QStringLiteral("是否确认导出？"), 18, Qt::white);
+    QLabel *title = Theme::label(QStringLiteral("是否确认导出？"), 18, Theme::text());
     QFont bold = title->font();
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     column->addWidget(title);
-    QLabel *count = text(QStringLiteral("当前已选 <span style=\"color:#00E64B;\"> %1 </span>张；")
-                             .arg(controller()->getSelectedCount()),
-                         14, Theme::secondaryText());
+    QLabel *count = Theme::label(QStringLiteral("当前已选 <span style=\"color:#00E64B;\"> %1 </span>张；")
+                             .arg(controller()->getSelectedCount()), 14, Theme::secondaryText());
     count->setTextFormat(Qt::RichText);
     column->addWidget(count);
-    column->addWidget(text(QStringLiteral("需要加片请点击继续选片"), 14, Theme::secondaryText()));
+    column->addWidget(Theme::label(QStringLiteral("需要加片请点击继续选片"), 14, Theme::secondaryText()));
     column->addSpacing(12);
     auto *buttons = new QHBoxLayout;
     QPushButton *more = MessageDialog::makeButton(QStringLiteral("继续选片"), false, 38);
