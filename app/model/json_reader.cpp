@@ -137,14 +137,18 @@ JsonReader::JsonReader(const Json &json)
 
 const Json *JsonReader::find(std::string_view key) const
 {
+    // From the cursor to the end, then from the start up to the cursor.
+    const auto entries = _object->begin();
     const size_t count = _object->size();
+    size_t index = _cursor < count ? _cursor : 0;
     for (size_t step = 0; step < count; ++step) {
-        const size_t index = (_cursor + step) % count;
-        const auto &entry = *(_object->begin() + std::ptrdiff_t(index));
+        const auto &entry = entries[std::ptrdiff_t(index)];
         if (entry.first == key) {
             _cursor = index + 1;
             return entry.second.is_null() ? nullptr : &entry.second;
         }
+        if (++index == count)
+            index = 0;
     }
     return nullptr;
 }

@@ -120,8 +120,13 @@ public:
         requireArray(value);
         QList<T> records;
         records.reserve(qsizetype(value.size()));
-        for (size_t i = 0; i < value.size(); ++i)
-            records.append(nested(indexKey(i), [&] { return T::fromJson(value[i]); }));
+        for (size_t i = 0; i < value.size(); ++i) {
+            try {
+                records.append(T::fromJson(value[i]));
+            } catch (const RecordError &error) {
+                throw error.under(indexKey(i));
+            }
+        }
         return records;
     }
 
