@@ -33,13 +33,14 @@ qint64 parsedText(const Json &value)
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The flat object of texts the backend writes for the EXIF fields
-// ({"Model":"X-T4","FNumber":"2.8"}), read without the general parser, which
-// costs more to set up than such a text takes to read. Anything else (an
-// escape, a value of another kind, a byte outside printable ASCII, a key
-// twice, what follows the object) is left to the general parser, whose
-// verdict stands: no value, or the same object it builds.
-std::optional<Json> flatTextObject(std::string_view text)
+// Walks the flat object of texts the backend writes for the EXIF fields
+// ({"Model":"X-T4","FNumber":"2.8"}) without the general parser, which costs
+// more to set up than such a text takes to read, calling `entry(key, value)`
+// for each entry in order (the views point into `text`; an `entry` that
+// returns false stops the walk). False for anything else (an escape, a value
+// of another kind, a byte outside printable ASCII, what follows the object):
+// that is left to the general parser, whose verdict stands.
+template <class Entry> bool walkFlatTextObject(std::string_view text, Entry &&entry)
 {
     size_t at = 0;
     const auto skipSpace = [&] {
@@ -70,35 +71,59 @@ std::optional<Json> flatTextObject(std::string_view text)
         return false;
     };
     if (!next('{'))
-        return std::nullopt;
-    Json object = Json::object();
+        return false;
     skipSpace();
     if (at < text.size() && text[at] == '}') {
         ++at;
     } else {
-        auto &entries = *object.get_ptr<Json::object_t *>();
-        // Room for every entry at once: an entry's key is const, so a
-        // growing list copies the entries it holds instead of moving them.
-        // There is at most one entry more than there are commas.
-        entries.reserve(size_t(std::count(text.begin(), text.end(), ',')) + 1);
         for (;;) {
             std::string_view key;
             std::string_view value;
-            if (!plainText(key) || !next(':') || !plainText(value))
-                return std::nullopt;
-            if (!entries.emplace(std::string(key), Json(std::string(value))).second)
-                return std::nullopt;
+            if (!plainText(key) || !next(':') || !plainText(value) || !entry(key, value))
+                return false;
             if (next(','))
                 continue;
             if (!next('}'))
-                return std::nullopt;
+                return false;
             break;
         }
     }
     skipSpace();
-    if (at != text.size())
+    return at == text.size();
+}
+
+// The object of a flat text (above), or no value. A key twice is left to the
+// general parser too.
+std::optional<Json> flatTextObject(std::string_view text)
+{
+    Json object = Json::object();
+    auto &entries = *object.get_ptr<Json::object_t *>();
+    // Room for every entry at once: an entry's key is const, so a growing
+    // list copies the entries it holds instead of moving them. There is at
+    // most one entry more than there are commas.
+    entries.reserve(size_t(std::count(text.begin(), text.end(), ',')) + 1);
+    const bool flat = walkFlatTextObject(text, [&](std::string_view key, std::string_view value) {
+        return entries.emplace(std::string(key), Json(std::string(value))).second;
+    });
+    if (!flat)
         return std::nullopt;
     return object;
+}
+
+bool isObjectText(std::string_view text)
+{
+    // Whether a key comes twice does not matter here: the general parser
+    // takes such an object too.
+    if (walkFlatTextObject(text, [](std::string_view, std::string_view) { return true; }))
+        return true;
+    return Json::parse(text, nullptr, false).is_object();
+}
+
+const std::string &objectTextOf(const Json &value)
+{
+    if (!value.is_string())
+        fail("expected the JSON text of an object");
+    return value.get_ref<const std::string &>();
 }
 
 } // namespace
@@ -112,14 +137,18 @@ JsonReader::JsonReader(const Json &json)
 
 const Json *JsonReader::find(std::string_view key) const
 {
+    // From the cursor to the end, then from the start up to the cursor.
+    const auto entries = _object->begin();
     const size_t count = _object->size();
+    size_t index = _cursor < count ? _cursor : 0;
     for (size_t step = 0; step < count; ++step) {
-        const size_t index = (_cursor + step) % count;
-        const auto &entry = *(_object->begin() + std::ptrdiff_t(index));
+        const auto &entry = entries[std::ptrdiff_t(index)];
         if (entry.first == key) {
             _cursor = index + 1;
             return entry.second.is_null() ? nullptr : &entry.second;
         }
+        if (++index == count)
+            index = 0;
     }
     return nullptr;
 }
@@ -225,14 +254,27 @@ qint64 JsonReader::asNumericText(const Json &value)
 
 Json JsonReader::asObjectText(const Json &value)
 {
-    if (!value.is_string())
+    std::optional<Json> decoded = decodedObjectText(objectTextOf(value));
+    if (!decoded)
         fail("expected the JSON text of an object");
-    const auto &text = value.get_ref<const std::string &>();
+    return std::move(*decoded);
+}
+
+QByteArray JsonReader::asCheckedObjectText(const Json &value)
+{
+    const std::string &text = objectTextOf(value);
+    if (!isObjectText(text))
+        fail("expected the JSON text of an object");
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+std::optional<Json> JsonReader::decodedObjectText(std::string_view text)
+{
     if (std::optional<Json> flat = flatTextObject(text))
-        return std::move(*flat);
+        return flat;
     Json decoded = Json::parse(text, nullptr, false);
     if (!decoded.is_object())
-        fail("expected the JSON text of an object");
+        return std::nullopt;
     return decoded;
 }
 
@@ -337,6 +379,11 @@ std::optional<qint64> JsonReader::optNumericText(std::string_view key) const
 Json JsonReader::objectText(std::string_view key) const
 {
     return requiredValue(key, asObjectText);
+}
+
+QByteArray JsonReader::checkedObjectText(std::string_view key) const
+{
+    return requiredValue(key, asCheckedObjectText);
 }
 
 std::optional<Json> JsonReader::optObject(std::string_view key) const

@@ -3,6 +3,7 @@
 #include "model/json.h"
 #include "model/record_error.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -58,6 +59,9 @@ public:
     std::optional<qint64> optNumericText(std::string_view key) const;
 
     Json objectText(std::string_view key) const;
+    // The same check without building the object: the text itself, for a
+    // record that decodes it only when its fields are asked for.
+    QByteArray checkedObjectText(std::string_view key) const;
     // An object kept as it came (the record says what it holds).
     std::optional<Json> optObject(std::string_view key) const;
 
@@ -94,6 +98,10 @@ public:
     static qint64 asIntOrText(const Json &value);
     static qint64 asNumericText(const Json &value);
     static Json asObjectText(const Json &value);
+    static QByteArray asCheckedObjectText(const Json &value);
+    // The object that a JSON text holds, decoded as `objectText` decodes it;
+    // no value for a text that holds anything else.
+    static std::optional<Json> decodedObjectText(std::string_view text);
 
     // The one checked conversion of a JSON number to a whole number, for
     // values read outside a record (stored settings, a value read in place):
@@ -112,8 +120,13 @@ public:
         requireArray(value);
         QList<T> records;
         records.reserve(qsizetype(value.size()));
-        for (size_t i = 0; i < value.size(); ++i)
-            records.append(nested(indexKey(i), [&] { return T::fromJson(value[i]); }));
+        for (size_t i = 0; i < value.size(); ++i) {
+            try {
+                records.append(T::fromJson(value[i]));
+            } catch (const RecordError &error) {
+                throw error.under(indexKey(i));
+            }
+        }
         return records;
     }
 

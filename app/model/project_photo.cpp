@@ -8,7 +8,7 @@ void ProjectPhoto::readProjectPhoto(const JsonReader &r)
 {
     readPhoto(r);
     projectId = r.integer("projectId");
-    exif = r.objectText("exif");
+    exif = ExifFields(r.checkedObjectText("exif"));
     r.optIntOrText("shootingTime"); // checked, not kept
 }
 

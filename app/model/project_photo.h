@@ -1,11 +1,9 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/exif_fields.h"
 #include "model/photo.h"
 
 #include <QtGlobal>
-
-#include <nlohmann/json.hpp>
 
 namespace vantrel {
 
@@ -15,7 +13,7 @@ class ProjectPhoto : public Photo
 {
 public:
     qint64 projectId = 0;
-    Json exif = Json::object();
+    ExifFields exif;
 
 protected:
     void readProjectPhoto(const JsonReader &r);

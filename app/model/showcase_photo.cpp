@@ -7,7 +7,7 @@ namespace vantrel {
 void ShowcasePhoto::readShowcasePhoto(const JsonReader &r)
 {
     readPhoto(r);
-    r.objectText("exif"); // checked, not kept
+    r.checkedObjectText("exif"); // checked, not kept
     orderNum = r.integer("orderNum");
 }
 

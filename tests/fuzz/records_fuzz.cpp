@@ -23,6 +23,7 @@
 #include "model/customer_consume_record.h"
 #include "model/customer_data_dic.h"
 #include "model/customer_summary.h"
+#include "model/exif_fields.h"
 #include "model/foot_target.h"
 #include "model/home_case.h"
 #include "model/home_member.h"
@@ -91,6 +92,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace vantrel {
@@ -212,9 +215,25 @@ constexpr ReadFn kReaders[] = {
     reader<WsMessage>(),
 };
 
+// Checking the JSON text of an object without decoding it accepts exactly
+// the texts that decoding accepts, and the text it keeps decodes to the very
+// object that decoding gives.
+void checkedObjectTextAgrees(const Json &value)
+{
+    std::optional<Json> decoded;
+    std::optional<QByteArray> kept;
+    refusedOnlyWithRecordError([&] { decoded = JsonReader::asObjectText(value); });
+    refusedOnlyWithRecordError([&] { kept = JsonReader::asCheckedObjectText(value); });
+    if (decoded.has_value() != kept.has_value())
+        std::abort();
+    if (kept && ExifFields(*kept).map() != *decoded)
+        std::abort();
+}
+
 // The readers of single values, as an answer's data is read in place.
 void readValues(const Json &value)
 {
+    checkedObjectTextAgrees(value);
     refusedOnlyWithRecordError([&] { (void)JsonReader::asInteger(value); });
     refusedOnlyWithRecordError([&] { (void)JsonReader::asReal(value); });
     refusedOnlyWithRecordError([&] { (void)JsonReader::asText(value); });
@@ -243,6 +262,8 @@ void readKeys(const Json &value)
         refusedOnlyWithRecordError([&] { (void)r.optIntOrLooseText(key); });
         refusedOnlyWithRecordError([&] { (void)r.optNumericText(key); });
         refusedOnlyWithRecordError([&] { (void)r.objectText(key); });
+        refusedOnlyWithRecordError([&] { (void)r.checkedObjectText(key); });
+        checkedObjectTextAgrees(it.value());
         refusedOnlyWithRecordError([&] { (void)r.optObject(key); });
     }
 }

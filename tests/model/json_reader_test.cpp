@@ -67,6 +67,7 @@ const std::map<std::string, Access> &accessors()
         {"optCount", [](const JsonReader &r) { return shown(r.optCount("k")); }},
         {"wholeNumber", [](const JsonReader &r) { return shown(JsonReader::wholeNumber(*r.optObject("box")->find("k"))); }},
         {"objectText", [](const JsonReader &r) { return shown(r.objectText("k")); }},
+        {"checkedObjectText", [](const JsonReader &r) { return r.checkedObjectText("k").toStdString(); }},
         {"optObject", [](const JsonReader &r) { return shown(r.optObject("k")); }},
     };
     return table;
@@ -180,6 +181,13 @@ const KindCase kindCases[] = {
     {"objectText", "\"not json\"", "error"},
     {"objectText", "{\"Model\":\"X\"}", "error"},
     {"objectText", nullptr, "error"},
+    // the same check, the text kept as it came
+    {"checkedObjectText", "\" {\\\"Model\\\": \\\"X\\\"} \"", " {\"Model\": \"X\"} "},
+    {"checkedObjectText", "\"{}\"", "{}"},
+    {"checkedObjectText", "\"[1]\"", "error"},
+    {"checkedObjectText", "\"not json\"", "error"},
+    {"checkedObjectText", "{\"Model\":\"X\"}", "error"},
+    {"checkedObjectText", nullptr, "error"},
     // an object kept as it came
     {"optObject", "{\"a\":[1,2.5]}", "{\"a\":[1,2.5]}"},
     {"optObject", "[]", "error"},

@@ -27,8 +27,8 @@ TEST(PhotoDraft, ReadsPickFieldsAndDecodesExif)
     EXPECT_EQ(p.id, 11);
     EXPECT_EQ(p.folderId, 2);
     EXPECT_EQ(p.size, 2345678);
-    EXPECT_EQ(p.exif.at("Model"), "X-T4");
-    EXPECT_EQ(p.exif.at("ISOSpeedRatings"), "200");
+    EXPECT_EQ(p.exif.map().at("Model"), "X-T4");
+    EXPECT_EQ(p.exif.map().at("ISOSpeedRatings"), "200");
     EXPECT_EQ(p.selectTime, 1700000000900);
     EXPECT_EQ(p.tags, "放大,修瑕");
     ASSERT_TRUE(p.selectUser && p.project);
@@ -55,6 +55,47 @@ TEST(PhotoDraft, RefusesBadExifAndMissingCheckedKeys)
     for (const char *key : {"dnCheck", "dnStatus", "exif", "uploadTime", "lockStatus"})
         EXPECT_THROW(PhotoDraft::fromJson(without(test::photoDraftJson(), key)), RecordError) << key;
     EXPECT_THROW(PhotoDraft::fromJson(with(test::photoDraftJson(), "shootingTime", "dawn")), RecordError);
+}
+
+// The EXIF text is checked when the photo is read and decoded only when its
+// fields are asked for; both give what the general JSON parser makes of the
+// text, whatever it holds.
+TEST(PhotoDraft, ExifFieldsAreWhatTheJsonParserMakesOfTheText)
+{
+    const char *const texts[] = {
+        R"({"Model":"X-T4","ExposureTime":"1/250","FNumber":"2.8","ISOSpeedRatings":"200"})",
+        " {\n\t\"Model\" : \"X-T4\" ,\r\n \"FNumber\":\"2.8\" } ",
+        "{}",
+        "{ }",
+        R"({"Model":"Canon \"R5\"","Software":"a\\b"})",
+        R"({"Artist":"\u5F20\u4E09"})",
+        "{\"Artist\":\"张三\",\"Model\":\"X\"}",
+        R"({"Model":"A","FNumber":"2.8","Model":"B"})",
+        R"({"ISOSpeedRatings":200,"Flash":null,"GPS":{"Lat":"1"},"Tags":["a"]})",
+        "\xEF\xBB\xBF{\"Model\":\"A\"}",
+        // not an object
+        R"({"Model":"A"} x)",
+        R"({"Model":"A"}{})",
+        R"({"Model":"A",})",
+        R"({"Model" "A"})",
+        R"({"Model":"A")",
+        R"({Model:"A"})",
+        "{\"Model\":\"A\tB\"}",
+        "{\"Model\":\"\xFF\"}",
+        "[]",
+        R"("text")",
+        "",
+        "  ",
+    };
+    for (const char *text : texts) {
+        const Json parsed = Json::parse(text, nullptr, false);
+        const Json draft = with(test::photoDraftJson(), "exif", text);
+        if (parsed.is_object())
+            EXPECT_EQ(PhotoDraft::fromJson(draft).exif.map(), parsed) << text;
+        else
+            EXPECT_THROW(PhotoDraft::fromJson(draft), RecordError) << text;
+    }
+    EXPECT_EQ(PhotoDraft().exif.map(), Json::object());
 }
 
 TEST(ProjectPhotos, OneGalleryReferenceReadsAnyOfThem)

@@ -417,7 +417,7 @@ TEST(PhotoGridCards, TooltipsShowTheCameraData)
     auto *draftCard = static_cast<PhotoCardDelegate *>(view.itemDelegate());
     auto *finalCard = static_cast<PhotoCardDelegate *>(finals.itemDelegate());
     PhotoDraft draft;
-    draft.exif = Json{{"Model", "Z 9"}, {"ExposureTime", "1/200"}, {"FNumber", "28/10"}, {"ISOSpeedRatings", "400"}};
+    draft.exif = ExifFields(R"({"Model":"Z 9","ExposureTime":"1/200","FNumber":"28/10","ISOSpeedRatings":"400"})");
     PhotoFinal final;
     final.exif = draft.exif;
     EXPECT_EQ(draftCard->tooltipOf(PhotoRecord(draft)),

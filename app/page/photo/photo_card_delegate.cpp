@@ -17,6 +17,8 @@
 #include <QCache>
 #include <QToolTip>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace vantrel {
@@ -35,10 +37,9 @@ const PhotoRecord *cardRecordOf(const QModelIndex &index)
 
 QString cardExifText(const ProjectPhoto &photo, const char *key)
 {
-    if (!photo.exif.is_object())
-        return {};
-    const auto it = photo.exif.find(key);
-    if (it == photo.exif.end() || it->is_null())
+    const Json exif = photo.exif.map();
+    const auto it = exif.find(key);
+    if (it == exif.end() || it->is_null())
         return {};
     if (it->is_string())
         return QString::fromStdString(it->get<std::string>());
