@@ -99,6 +99,9 @@ DashboardPane::DashboardPane(QWidget *parent)
     _day = new DayColumn(_controller);
     row->addWidget(_day);
     _scroll->setWidget(content);
+    // The recent tiles take their width from the scrolled area, which is
+    // resized after the pane.
+    _scroll->viewport()->installEventFilter(this);
 
     if (_controller)
         connect(_controller, &DashboardController::changed, this, [this] { _rebuildSoon(true); });
@@ -603,6 +606,13 @@ void DashboardPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _applyWidths();
+}
+
+bool DashboardPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _scroll->viewport() && event->type() == QEvent::Resize)
+        _applyWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DashboardPane::contextMenuEvent(QContextMenuEvent *event)
