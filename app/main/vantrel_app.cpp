@@ -12,10 +12,8 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QImageReader>
 #include <QLocale>
 #include <QMainWindow>
-#include <QThreadPool>
 
 namespace vantrel {
 
@@ -61,10 +59,6 @@ bool startApplication(QMainWindow *window, PlatformServices *services)
         qDebug().noquote() << "start: platform services not registered:" << missing.join(QStringLiteral(", "));
         return false;
     }
-    // The first picture read (the menu bar's icon, an avatar) loads every
-    // image format plugin and its library. Loaded on a worker while the
-    // first page is built, they are there when a page asks for them.
-    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     // The application object is the window's first child (see MyApp).
     auto *app = new MyApp(window, services);
     PlatformServices::setShared(services);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 
 // Qt's switch for the mnemonics that button and label texts grab as
 // shortcuts (on by default outside macOS).
@@ -186,12 +188,70 @@ int literalFlags(int flags)
     return gPaintingQtDialog ? flags : flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic);
 }
 
+// A style's standard icon, read when it is first drawn or measured.
+class LaterIconEngine : public QIconEngine
+{
+public:
+    explicit LaterIconEngine(std::function<QIcon()> make) : _make(std::move(make)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        _icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return _icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return _icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return _icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return _icon().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new LaterIconEngine(_make); }
+
+private:
+    QIcon &_icon()
+    {
+        if (!_made) {
+            _made = true;
+            _picture = _make();
+        }
+        return _picture;
+    }
+
+    std::function<QIcon()> _make;
+    QIcon _picture;
+    bool _made = false;
+};
+
 // Draws every item text without mnemonic processing: "&" stays "&" (but in
 // the dialogs Qt builds itself).
 class LiteralTextStyle : public QProxyStyle
 {
 public:
     using QProxyStyle::QProxyStyle;
+
+    // A menu or tool bar takes the icon of its extension button (shown only
+    // when its entries overflow) when it is made. The icon is a PNG, and
+    // reading a PNG makes Qt's image reader load every image format plugin
+    // with its library on the spot: the home page's menu bar did so while
+    // the page was being built. The icon is read when it is first drawn.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QPointer<const LiteralTextStyle> style(this);
+        return QIcon(new LaterIconEngine([style, icon] {
+            return style ? style->QProxyStyle::standardIcon(icon, nullptr, nullptr) : QIcon();
+        }));
+    }
 
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
                       const QString &text, QPalette::ColorRole textRole) const override

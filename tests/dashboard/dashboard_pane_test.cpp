@@ -743,6 +743,14 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
         EXPECT_EQ(card->parentWidget()->geometry().top() - tools->geometry().bottom() - 1, 30);
         EXPECT_EQ(tools->height(), tools->sizeHint().height());
         EXPECT_EQ(card->parentWidget()->height(), card->parentWidget()->sizeHint().height());
+        // The recent projects' tiles share the main column's width, a row of
+        // them across it, however the pane's parts were built on the way.
+        QWidget *grid = pane->findChild<QWidget *>(QStringLiteral("recentGrid"));
+        ASSERT_NE(grid, nullptr);
+        const QList<RecentProjectTile *> tiles = grid->findChildren<RecentProjectTile *>();
+        ASSERT_FALSE(tiles.isEmpty());
+        const int columns = DashboardPane::recentColumns(size.width());
+        EXPECT_NEAR(tiles.first()->width() * columns + 20 * (columns - 1), grid->width(), columns);
         savePng(page.get(), QStringLiteral("dashboard-%1x%2").arg(size.width()).arg(size.height()));
         delete pane;
     }

@@ -375,17 +375,20 @@ TEST_F(HomePageTest, TheDashboardBuildsItsPartsOncePerTurnAndOnlyForWhatItShows)
         return counter.added;
     };
 
-    // A change of the dashboard's data builds its parts again; three in one
-    // turn (reads answered together) build them once.
+    // A change of the dashboard's data (a new date: every part is built from
+    // it) builds its parts again; three in one turn build them once.
     DashboardController *dashboard = pane->controller();
-    const int once = partsBuiltBy([&] { emit dashboard->changed(); });
+    const QDateTime now = QDateTime::currentDateTime();
+    const int once = partsBuiltBy([&] { dashboard->checkDate(now.addDays(1)); });
     EXPECT_GT(once, 0);
     EXPECT_EQ(partsBuiltBy([&] {
-                  emit dashboard->changed();
+                  dashboard->checkDate(now.addDays(2));
                   emit home()->changed();
-                  emit dashboard->changed();
+                  dashboard->checkDate(now.addDays(3));
               }),
               once);
+    // An announcement that changed none of its data builds nothing.
+    EXPECT_EQ(partsBuiltBy([&] { emit dashboard->changed(); }), 0);
 
     // The home page's data beyond the verification status (the account, the
     // counts of the navigation) is not on the dashboard: its parts stay.

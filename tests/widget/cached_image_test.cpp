@@ -354,6 +354,43 @@ TEST_F(CachedImageCdnTest, TheViewAsksTheCdnForTheThumbnailAddress)
     }
 }
 
+// A shown picture larger than its box is kept at the size it is drawn at
+// (a quarter of the memory for a cover twice the tile's width), and decoded
+// again when the box grows; a loader that is never shown keeps it whole.
+TEST_F(CachedImageCdnTest, AShownPictureIsKeptAtTheSizeItIsDrawn)
+{
+    CustomCacheManager cache(config());
+    const struct
+    {
+        const char *key;
+        BoxFit fit;
+        bool shown;
+        QSize kept;
+    } cases[] = {
+        {"photo/box-cover.png", BoxFit::cover, true, {100, 50}},
+        {"photo/box-contain.png", BoxFit::contain, true, {50, 25}},
+        {"photo/box-hidden.png", BoxFit::cover, false, {200, 100}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        CachedImageOptions options;
+        options.url = putPicture(QString::fromLatin1(c.key), {200, 100});
+        options.width = 50;
+        options.height = 50;
+        options.fit = c.fit;
+        CustomCachedNetworkImage view(options, nullptr, &cache);
+        if (c.shown)
+            view.show();
+        ASSERT_TRUE(test::waitUntil([&] { return view.isLoaded(); }, 10000));
+        EXPECT_EQ(view.image().size(), c.kept);
+        if (!c.shown)
+            continue;
+        view.setFixedSize(200, 200);
+        EXPECT_TRUE(test::waitUntil([&] { return view.image().size() == QSize(200, 100); }, 10000))
+            << view.image().width() << "x" << view.image().height();
+    }
+}
+
 TEST_F(CachedImageCdnTest, TheSignInPictureArrivesAsTheThumbnailOfTheAskedWidth)
 {
     // The application's own address of the picture, on the stand-in's CDN.

@@ -149,8 +149,10 @@ void DashboardController::_loadData(Round round, Finished done)
         if (!hasPermission(PermissionKeys::viewShowcase))
             return step4();
         UserFootprintService().getLastUsers(this, [this, round, step4](QList<User> users, const CallStatus &status) {
-            if (round->took(status))
+            if (round->took(status)) {
                 _lastUsers = std::move(users);
+                ++_revisions.visitors;
+            }
             step4();
         });
     };
@@ -166,8 +168,10 @@ void DashboardController::_loadData(Round round, Finished done)
         return step2();
     PlanService().getPlanListByDay(_currentDay.midnightMs(), this,
                                    [this, round, step2](QList<Plan> plans, const CallStatus &status) {
-                                       if (round->took(status))
+                                       if (round->took(status)) {
                                            _planList = std::move(plans);
+                                           ++_revisions.plans;
+                                       }
                                        step2();
                                    });
 }
@@ -184,6 +188,7 @@ void DashboardController::_loadProjectList(Round round, Finished done)
         return finish(done);
     ProjectService().getCountGroupByStatus(this, [this, round, done](QList<StatusCount> counts, const CallStatus &status) {
         _projectStatus = status;
+        ++_revisions.projects;
         // A failed read keeps the figures shown so far; the error bar tells.
         if (!status.ok()) {
             round->showBar(status);
@@ -191,12 +196,17 @@ void DashboardController::_loadProjectList(Round round, Finished done)
             return finish(done);
         }
         _projectCounts = std::move(counts);
+        ++_revisions.projects;
         ProjectService().getLastLocked(this, [this, round, done](std::optional<Project> locked, const CallStatus &status) {
-            if (round->took(status))
+            if (round->took(status)) {
                 _lockedProject = std::move(locked);
+                ++_revisions.locked;
+            }
             ProjectService().getListByRecent(this, [this, round, done](QList<Project> recent, const CallStatus &status) {
-                if (round->took(status))
+                if (round->took(status)) {
                     _recentProjects = std::move(recent);
+                    ++_revisions.recent;
+                }
                 emit changed();
                 if (_lockedProject)
                     QTimer::singleShot(kShrinkMs, this, [this] { _setLockedScale(1.0); });
@@ -220,7 +230,9 @@ void DashboardController::_loadPlans(Round round, Finished done)
                                        // A failed read keeps the plans shown.
                                        if (round->took(status)) {
                                            _planList = std::move(plans);
+                                           ++_revisions.plans;
                                            _planMap = groupPlans(_planList);
+                                           ++_revisions.planGroups;
                                        }
                                        emit changed();
                                        finish(done);
@@ -236,12 +248,16 @@ void DashboardController::_loadScheduleSetting(Round round, Finished done)
 {
     ScheduleService().getGlobalSetting(this, [this, round, done](std::optional<ScheduleSetting> setting,
                                                                  const CallStatus &status) {
-        if (round->took(status))
+        if (round->took(status)) {
             _scheduleSetting = std::move(setting);
+            ++_revisions.booking;
+        }
         ScheduleService().getDaySettingList(_currentDay.monthStartMs(), this,
                                             [this, round, done](QList<ScheduleDay> days, const CallStatus &status) {
-                                                if (round->took(status))
+                                                if (round->took(status)) {
                                                     _daySettings = std::move(days);
+                                                    ++_revisions.booking;
+                                                }
                                                 emit changed();
                                                 finish(done);
                                             });
@@ -266,6 +282,7 @@ void DashboardController::_takeReservationCounts(QList<StatusCount> counts, cons
                                                  LoadRound &round)
 {
     _reservationStatus = status;
+    ++_revisions.reservations;
     // A failed read keeps the figures shown so far; the error bar tells,
     // and the card shows it with the bar.
     if (!status.ok()) {
@@ -274,6 +291,7 @@ void DashboardController::_takeReservationCounts(QList<StatusCount> counts, cons
         return;
     }
     _reservationCounts = std::move(counts);
+    ++_revisions.reservations;
 }
 
 void DashboardController::loadNotice(Finished done)
@@ -293,10 +311,12 @@ void DashboardController::_loadNotice(Round round, Finished done)
         const bool stored = store && store->contains(StoredKeys::readNoticeIds);
         if (notice && stored && holdsNoticeId(store->stringValue(StoredKeys::readNoticeIds), notice->id)) {
             _notice.reset();
+            ++_revisions.notice;
             emit changed();
             return finish(done);
         }
         _notice = std::move(notice);
+        ++_revisions.notice;
         QTimer::singleShot(kShrinkMs, this, [this] { _setNoticeScale(1.0); });
         emit changed();
         finish(done);
@@ -305,7 +325,10 @@ void DashboardController::_loadNotice(Round round, Finished done)
 
 void DashboardController::refreshData(Answer done)
 {
-    _currentDay = DateModel::today();
+    const DateModel today = DateModel::today();
+    if (today.midnightMs() != _currentDay.midnightMs())
+        ++_revisions.day;
+    _currentDay = today;
     auto round = std::make_shared<LoadRound>();
     _loadData(round, [this, round, done] {
         _loadProjectList(round, [round, done] {
@@ -348,6 +371,7 @@ void DashboardController::closeNotice()
         _setNoticeScale(0.0);
         QTimer::singleShot(kGoneMs, this, [this] {
             _notice.reset();
+            ++_revisions.notice;
             emit changed();
         });
     });
@@ -453,6 +477,8 @@ void DashboardController::checkDate(const QDateTime &now)
     if (now.date().day() == _lastCheckTime.date().day())
         return;
     _lastCheckTime = now;
+    // The views are built again from the data held, for the new date.
+    ++_revisions.day;
     emit changed();
 }
 

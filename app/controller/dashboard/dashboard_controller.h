@@ -162,6 +162,27 @@ public:
     QDateTime lastCheckTime() const { return _lastCheckTime; }
     bool isTimerActive() const { return _refreshTimer.isActive(); }
 
+    // How many times each group of fields has been set. A view that shows
+    // some of them rebuilds, on `changed`, only the parts whose groups have
+    // moved since it built them: the reads of a load answer one after the
+    // other, each with its change, and most change one part.
+    struct Revisions
+    {
+        quint64 day = 0;          // currentDay
+        quint64 plans = 0;        // planList
+        quint64 planGroups = 0;   // planMap
+        quint64 booking = 0;      // scheduleSetting, daySettings
+        quint64 notice = 0;       // notice
+        quint64 reservations = 0; // reservationCounts, reservationStatus
+        quint64 visitors = 0;     // lastUsers
+        quint64 projects = 0;     // projectCounts, projectStatus
+        quint64 locked = 0;       // lockedProject
+        quint64 recent = 0;       // recentProjects
+
+        friend bool operator==(const Revisions &, const Revisions &) = default;
+    };
+    const Revisions &revisions() const { return _revisions; }
+
 signals:
     // The views rebuild from the current fields.
     void changed();
@@ -215,6 +236,7 @@ private:
     QDateTime _lastCheckTime;
     QTimer _refreshTimer;
     QList<EventBus::ListenerId> _listeners;
+    Revisions _revisions;
 };
 
 } // namespace vantrel

@@ -51,6 +51,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace vantrel {
 
@@ -98,17 +99,20 @@ DashboardPane::DashboardPane(QWidget *parent)
     _day = new DayColumn(_controller);
     row->addWidget(_day);
     _scroll->setWidget(content);
+    // The recent tiles take their width from the scrolled area, which is
+    // resized after the pane.
+    _scroll->viewport()->installEventFilter(this);
 
     if (_controller)
         connect(_controller, &DashboardController::changed, this, [this] { _rebuildSoon(true); });
     if (MainController *main = MainController::find())
-        connect(main, &MainController::changed, this, [this] { _rebuildSoon(true); });
+        connect(main, &MainController::changed, this, [this] { _rebuildSoon(true, true); });
     if (HomeController *home = HomeController::find())
         connect(home, &HomeController::changed, this, [this] {
             // Of the home page's data the main column shows only the
             // merchant verification banner.
             if (_bannerText() != _bannerShown)
-                _rebuildSoon(false);
+                _rebuildSoon(false, true);
         });
     _rebuildMain();
     _applyWidths();
@@ -130,13 +134,14 @@ int DashboardPane::recentColumns(int windowWidth)
     return windowWidth > 1400 ? 4 : 3;
 }
 
-void DashboardPane::_rebuildSoon(bool withDay)
+void DashboardPane::_rebuildSoon(bool withDay, bool whole)
 {
     // The reads of a start or a refresh answer in bursts (several in one
     // turn of the event loop, each with its change): the parts are built
     // once for all of them, when the loop comes back to this pane.
     _mainDue = true;
     _dayDue = _dayDue || withDay;
+    _wholeDue = _wholeDue || whole;
     if (_rebuildQueued)
         return;
     _rebuildQueued = true;
@@ -146,11 +151,12 @@ void DashboardPane::_rebuildSoon(bool withDay)
 void DashboardPane::_rebuildDueParts()
 {
     _rebuildQueued = false;
+    const bool whole = std::exchange(_wholeDue, false);
     if (_mainDue)
-        _rebuildMain();
+        whole ? _rebuildMain() : _updateMain();
     if (_dayDue) {
         _dayDue = false;
-        _day->rebuild();
+        whole ? _day->rebuild() : _day->refresh();
     }
 }
 
@@ -175,6 +181,7 @@ void DashboardPane::_rebuildMain()
         _mainLayout->removeWidget(_toolStrip);
     clearLayout(_mainLayout, WidgetLifetime::endsLater);
     _recentGrid = nullptr;
+    _overviewPart = _projectPart = _lockedPart = _recentPart = nullptr;
     if (!_controller) {
         delete _toolStrip;
         return;
@@ -189,15 +196,16 @@ void DashboardPane::_rebuildMain()
         _toolStrip = _tools();
     _mainLayout->addWidget(_toolStrip);
     _mainLayout->addSpacing(30);
-    _mainLayout->addWidget(_overviewRow());
+    _shownRevisions = _controller->revisions();
+    _mainLayout->addWidget(_overviewPart = _overviewRow());
     _mainLayout->addSpacing(30);
-    _mainLayout->addWidget(_projectOverview());
-    if (QWidget *locked = _lockedCard()) {
+    _mainLayout->addWidget(_projectPart = _projectOverview());
+    if (QWidget *locked = _lockedPart = _lockedCard()) {
         _mainLayout->addSpacing(20);
         _mainLayout->addWidget(locked);
     }
     _mainLayout->addSpacing(30);
-    if (QWidget *recent = _recentProjects()) {
+    if (QWidget *recent = _recentPart = _recentProjects()) {
         _mainLayout->addWidget(recent);
         _mainLayout->addSpacing(30);
     }
@@ -206,6 +214,45 @@ void DashboardPane::_rebuildMain()
     _mainLayout->addStretch(1);
     _applyWidths();
     DashboardViews::showLaidOut(_mainLayout);
+}
+
+void DashboardPane::_updateMain()
+{
+    _mainDue = false;
+    if (!_controller)
+        return;
+    DashboardController *c = _controller;
+    const DashboardController::Revisions now = c->revisions();
+    const DashboardController::Revisions was = _shownRevisions;
+    const bool projectsShown = c->hasPermission(PermissionKeys::viewProjects);
+    const bool lockedComes = c->lockedProject() && projectsShown;
+    const bool recentComes = !c->recentProjects().isEmpty() && projectsShown;
+    if (now.day != was.day || !_overviewPart || !_projectPart || lockedComes != bool(_lockedPart)
+        || recentComes != bool(_recentPart))
+        return _rebuildMain();
+    if (now == was)
+        return;
+    _holdPaint();
+    _shownRevisions = now;
+    if (now.reservations != was.reservations || now.visitors != was.visitors)
+        _replacePart(_overviewPart, _overviewRow());
+    if (now.projects != was.projects)
+        _replacePart(_projectPart, _projectOverview());
+    if (now.locked != was.locked && _lockedPart)
+        _replacePart(_lockedPart, _lockedCard());
+    if (now.recent != was.recent && _recentPart)
+        _replacePart(_recentPart, _recentProjects());
+    _applyWidths();
+    DashboardViews::showLaidOut(_mainLayout);
+}
+
+void DashboardPane::_replacePart(QPointer<QWidget> &part, QWidget *fresh)
+{
+    QWidget *old = part;
+    delete _mainLayout->replaceWidget(old, fresh);
+    old->hide();
+    old->deleteLater();
+    part = fresh;
 }
 
 const AuthApplyment *DashboardPane::_bannerApplyment()
@@ -557,6 +604,13 @@ void DashboardPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _applyWidths();
+}
+
+bool DashboardPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _scroll->viewport() && event->type() == QEvent::Resize)
+        _applyWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DashboardPane::contextMenuEvent(QContextMenuEvent *event)

@@ -44,14 +44,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // Builds the main column, and the day column too when `withDay`, once
-    // the event loop has delivered what else changed in the same turn.
-    void _rebuildSoon(bool withDay);
+    // the event loop has delivered what else changed in the same turn: the
+    // parts whose data moved since they were built, or every part when
+    // `whole` (the permissions or the verification banner changed).
+    void _rebuildSoon(bool withDay, bool whole = false);
     void _rebuildDueParts();
     void _rebuildMain();
+    // Builds again the parts of the main column whose data moved, each in
+    // its place; the whole column when a part comes or goes.
+    void _updateMain();
+    void _replacePart(QPointer<QWidget> &part, QWidget *fresh);
     void _holdPaint();
     void _applyWidths();
     // The verification the banner tells of, nothing when there is no banner;
@@ -77,12 +84,19 @@ private:
     // The tool strip holds no data: built once, kept through the rebuilds
     // of the column (with its scroll position).
     QPointer<QWidget> _toolStrip;
+    // The parts built from the controller's data, and what they were built from.
+    QPointer<QWidget> _overviewPart;
+    QPointer<QWidget> _projectPart;
+    QPointer<QWidget> _lockedPart;
+    QPointer<QWidget> _recentPart;
+    DashboardController::Revisions _shownRevisions;
     int _recentColumnCount = 0;
     QPointer<Flyout> _menu;
     QString _bannerShown; // _bannerText() when the main column was built
     bool _rebuildQueued = false;
     bool _mainDue = false;
     bool _dayDue = false;
+    bool _wholeDue = false;
 };
 
 } // namespace vantrel

@@ -52,10 +52,14 @@ void DayColumn::rebuild()
 {
     clearLayout(_layout, WidgetLifetime::endsLater);
     _noticeBox = nullptr;
+    _countLabel = nullptr;
+    _plans = nullptr;
     if (!_controller)
         return;
     DashboardController *c = _controller;
     const DateModel &day = c->currentDay();
+    _built = c->revisions();
+    _builtOpen = c->isOpen(day);
 
     if (const auto &notice = c->notice()) {
         auto *card = new NoticeCard(*notice, [c] { c->closeNotice(); });
@@ -84,12 +88,12 @@ void DayColumn::rebuild()
     _layout->addWidget(line);
     _layout->addSpacing(16);
 
-    if (!c->isOpen(day)) {
+    if (!_builtOpen) {
         _layout->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676)));
         _layout->addSpacing(8);
     }
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(Theme::label(countText(c->planList().size()), 14));
+    countRow->addWidget(_countLabel = Theme::label(countText(c->planList().size()), 14));
     countRow->addStretch();
     auto *add = Theme::label(DashboardViews::link(QStringLiteral("+添加计划")), 14);
     add->setObjectName(QStringLiteral("addPlan"));
@@ -98,9 +102,30 @@ void DayColumn::rebuild()
     countRow->addWidget(add);
     _layout->addLayout(countRow);
     _layout->addSpacing(16);
-    _layout->addWidget(_buildPlans());
+    _layout->addWidget(_plans = _buildPlans());
     _layout->addStretch();
     DashboardViews::showLaidOut(_layout);
+}
+
+void DayColumn::refresh()
+{
+    if (!_controller || !_plans)
+        return rebuild();
+    DashboardController *c = _controller;
+    const DashboardController::Revisions now = c->revisions();
+    if (now.day != _built.day || now.notice != _built.notice || c->isOpen(c->currentDay()) != _builtOpen)
+        return rebuild();
+    if (now.plans != _built.plans)
+        _countLabel->setText(countText(c->planList().size()));
+    if (now.planGroups != _built.planGroups) {
+        QWidget *fresh = _buildPlans();
+        delete _layout->replaceWidget(_plans, fresh);
+        _plans->hide();
+        _plans->deleteLater();
+        _plans = fresh;
+        DashboardViews::showLaidOut(_layout);
+    }
+    _built = now;
 }
 
 QWidget *DayColumn::_buildPlans()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/model/date_model.h"
+#include "controller/dashboard/dashboard_controller.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +11,6 @@ class QVBoxLayout;
 
 namespace vantrel {
 
-class DashboardController;
 class ScaleBox;
 
 // The narrow right column of the dashboard: the latest unread notice, the
@@ -24,6 +24,10 @@ public:
 
     // Rebuilds from the controller's fields.
     void rebuild();
+    // Brings the column up to the controller's fields: the plan count and
+    // the plan cards in their places; the whole column when the day, the
+    // notice or whether the day takes plans changed.
+    void refresh();
 
     // "农历" with the lunar month's name and the lunar day's text.
     static QString lunarText(const DateModel &day);
@@ -46,6 +50,11 @@ private:
     QPointer<DashboardController> _controller;
     QVBoxLayout *_layout;
     ScaleBox *_noticeBox = nullptr;
+    // What the column was built from, and the parts `refresh` updates.
+    DashboardController::Revisions _built;
+    bool _builtOpen = true;
+    QLabel *_countLabel = nullptr;
+    QWidget *_plans = nullptr;
 };
 
 } // namespace vantrel

@@ -1,5 +1,7 @@
 #include "widget/cached_image/cached_image_reader.h"
 
+#include "utils/image/image_format.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -15,7 +17,7 @@ QImage readCachedImage(const QString &path, QByteArray bytes, const std::functio
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, imageFormatOf(bytes));
     reader.setAutoTransform(true);
     const QSize own = reader.size();
     if (own.isValid() && scaledSizeFor) {

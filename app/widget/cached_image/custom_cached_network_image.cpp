@@ -1,6 +1,10 @@
 #include "widget/cached_image/custom_cached_network_image.h"
 
 #include "utils/common_util.h"
+#include "utils/image/exif_util.h"
+#include "utils/image/image_format.h"
+#include "utils/image/image_scaler.h"
+#include "utils/image/jpeg_codec.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/fetch_failures.h"
 
@@ -29,7 +33,22 @@ QCache<QString, QImage> &decodedCache()
 
 int costOf(const QImage &image) { return std::max(1, int(image.sizeInBytes() / 1024)); }
 
-QImage decode(const QString &path, const QByteArray &bytes)
+// The size a picture of `own` size is drawn at in `box` (device pixels);
+// never larger than the picture itself.
+QSize drawnSize(QSize own, QSize box, BoxFit fit)
+{
+    if (!box.isValid() || box.isEmpty() || own.isEmpty())
+        return own;
+    QSize drawn = fit == BoxFit::cover     ? own.scaled(box, Qt::KeepAspectRatioByExpanding)
+                  : fit == BoxFit::contain ? own.scaled(box, Qt::KeepAspectRatio)
+                                           : box;
+    return drawn.boundedTo(own);
+}
+
+// The picture decoded, and sampled down to the size it is drawn at in `box`
+// (none: kept whole): a 450 pixels wide cover shown in a tile half as wide
+// keeps a quarter of the memory, and is not sampled again at every paint.
+QImage decode(const QString &path, const QByteArray &bytes, QSize box, BoxFit fit)
 {
     QByteArray data = bytes;
     if (data.isEmpty() && !path.isEmpty()) {
@@ -37,11 +56,33 @@ QImage decode(const QString &path, const QByteArray &bytes)
         if (file.open(QIODevice::ReadOnly))
             data = file.readAll();
     }
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    const QByteArray format = imageFormatOf(data);
+    QImage image;
+    // JPEG is the format Qt's readers reach last, after loading every other
+    // format's plugin: the application's own decoder reads it.
+    if (format == "jpeg") {
+        image = JpegCodec::decodeToImage(data);
+        if (!image.isNull())
+            image = ImageScaler::orientImage(image, ExifUtil::readOrientation(data));
+    }
+    if (image.isNull()) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        reader.setAutoTransform(true);
+        // The reader samples down while it decodes, when no quarter turn
+        // swaps the stored size.
+        if (!reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+            const QSize own = reader.size();
+            const QSize drawn = drawnSize(own, box, fit);
+            if (own.isValid() && drawn != own)
+                reader.setScaledSize(drawn);
+        }
+        image = reader.read();
+    }
+    const QSize drawn = drawnSize(image.size(), box, fit);
+    if (!image.isNull() && drawn != image.size())
+        image = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
@@ -110,6 +151,32 @@ void CustomCachedNetworkImage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (_placeholder)
         _placeholder->setGeometry(rect());
+    _decodeAgainIfGrown();
+}
+
+QSize CustomCachedNetworkImage::_screenBox() const
+{
+    // A loader that is never shown hands its picture on whole.
+    if (!isVisible() || size().isEmpty())
+        return {};
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+}
+
+QString CustomCachedNetworkImage::_cacheKey(QSize box) const
+{
+    return box.isValid() ? _address + QStringLiteral("#%1x%2").arg(box.width()).arg(box.height()) : _address;
+}
+
+void CustomCachedNetworkImage::_decodeAgainIfGrown()
+{
+    // A picture sampled down for a smaller box is decoded again for the
+    // larger one from the disk cache.
+    if (_loading || _image.isNull() || !_decodedBox.isValid())
+        return;
+    const QSize box = _screenBox();
+    if (box.isValid() && (box.width() > _decodedBox.width() || box.height() > _decodedBox.height()))
+        _load();
 }
 
 void CustomCachedNetworkImage::showEvent(QShowEvent *event)
@@ -128,9 +195,13 @@ void CustomCachedNetworkImage::_askAgainIfFailed()
 
 void CustomCachedNetworkImage::_load()
 {
-    if (const QImage *decoded = decodedCache().object(_address)) {
-        _show(*decoded);
-        return;
+    const QSize box = _screenBox();
+    for (const QString &key : {_cacheKey(box), _address}) {
+        if (const QImage *decoded = decodedCache().object(key)) {
+            _decodedBox = key == _address ? QSize() : box;
+            _show(*decoded);
+            return;
+        }
     }
     _loading = true;
     _cache->getFile(_address, this, [this](const CachedFile &file) {
@@ -144,8 +215,9 @@ void CustomCachedNetworkImage::_load()
 
 void CustomCachedNetworkImage::_decode(const QString &path, const QByteArray &bytes)
 {
+    const QSize box = _screenBox();
     _watcher = new QFutureWatcher<QImage>(this);
-    connect(_watcher, &QFutureWatcher<QImage>::finished, this, [this] {
+    connect(_watcher, &QFutureWatcher<QImage>::finished, this, [this, box] {
         const QImage image = _watcher->isCanceled() ? QImage() : _watcher->result();
         _watcher->deleteLater();
         _watcher = nullptr;
@@ -153,10 +225,12 @@ void CustomCachedNetworkImage::_decode(const QString &path, const QByteArray &by
             _fail(QStringLiteral("图片无法解码"));
             return;
         }
-        decodedCache().insert(_address, new QImage(image), costOf(image));
+        decodedCache().insert(_cacheKey(box), new QImage(image), costOf(image));
+        _decodedBox = box;
         _show(image);
+        _decodeAgainIfGrown();
     });
-    _watcher->setFuture(QtConcurrent::run(decode, path, bytes));
+    _watcher->setFuture(QtConcurrent::run(decode, path, bytes, box, _options.fit));
 }
 
 void CustomCachedNetworkImage::_show(const QImage &image)

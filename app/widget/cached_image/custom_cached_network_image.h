@@ -70,6 +70,10 @@ private:
     // A failed picture is asked for again when it is shown next, once the
     // failure is a little old.
     void _askAgainIfFailed();
+    // The widget's size in device pixels while it is shown; none otherwise.
+    QSize _screenBox() const;
+    QString _cacheKey(QSize box) const;
+    void _decodeAgainIfGrown();
 
     CachedImageOptions _options;
     QString _address;
@@ -80,6 +84,7 @@ private:
     QFutureWatcher<QImage> *_watcher = nullptr;
     bool _loading = false;
     QElapsedTimer _failedAt;
+    QSize _decodedBox; // the box the shown picture was sampled down for; none: whole
 };
 
 } // namespace vantrel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace vantrel {
+
+// The picture format of encoded bytes, from their first bytes: "jpeg",
+// "png", "webp", "gif" or "bmp"; empty for anything else.
+//
+// A QImageReader left to guess the format asks every image format plugin in
+// turn whether it reads the bytes, and so loads them all with their
+// libraries (TIFF, MNG, ICNS and the rest) the first time any picture is
+// read. Told the format, it loads the plugins in turn only until one takes
+// that format: WebP's is the first one asked.
+QByteArray imageFormatOf(const QByteArray &bytes);
+
+} // namespace vantrel
