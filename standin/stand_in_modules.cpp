@@ -7,8 +7,8 @@
 #include "routes/customer_records.h"
 #include "routes/customer_routes.h"
 #include "routes/draft_seed.h"
-#include "routes/home_routes.h"
 #include "routes/login_routes.h"
+#include "routes/photog_home_routes.h"
 #include "routes/photog_routes.h"
 #include "routes/project_group_routes.h"
 #include "routes/project_order_routes.h"
@@ -16,13 +16,13 @@
 #include "routes/project_records.h"
 #include "routes/project_routes.h"
 #include "routes/project_setting_routes.h"
-#include "routes/reservation_routes.h"
+#include "routes/role_routes.h"
 #include "routes/schedule_records.h"
+#include "routes/schedule_reservation_routes.h"
 #include "routes/schedule_routes.h"
 #include "routes/showcase_routes.h"
 #include "routes/showcase_schema.h"
 #include "routes/small_routes.h"
-#include "routes/team_routes.h"
 #include "routes/wallet_ledger.h"
 #include "routes/web_pick_routes.h"
 
@@ -34,7 +34,7 @@ QList<SchemaModule> StandInModules::schemas()
         AccountStore::schema(),
         // Before every module whose seed declares pictures.
         CdnPictures::schema(),
-        TeamRoutes::schema(),
+        RoleRoutes::schema(),
         AuthRoutes::schema(),
         SmallRoutes::schema(),
         ShowcaseSchema::schema(),
@@ -54,18 +54,18 @@ void StandInModules::installRoutes(RouteTable &routes, StandInContext &context)
     LoginRoutes::install(routes, context);
     PhotogRoutes::install(routes, context);
     CloudRoutes::install(routes, context);
-    TeamRoutes::install(routes, context);
+    RoleRoutes::install(routes, context);
     AuthRoutes::install(routes, context);
     SmallRoutes::install(routes, context);
     ShowcaseRoutes::install(routes, context);
-    HomeRoutes::install(routes, context);
+    PhotogHomeRoutes::install(routes, context);
     ProjectRoutes::install(routes, context);
     ProjectPhotoRoutes::install(routes, context);
     ProjectGroupRoutes::install(routes, context);
     ProjectOrderRoutes::install(routes, context);
     CustomerRoutes::install(routes, context);
     ScheduleRoutes::install(routes, context);
-    ReservationRoutes::install(routes, context);
+    ScheduleReservationRoutes::install(routes, context);
     WebPickRoutes::install(routes, context);
 }
 

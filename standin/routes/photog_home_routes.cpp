@@ -1,4 +1,4 @@
-#include "routes/home_routes.h"
+#include "routes/photog_home_routes.h"
 
 #include "database.h"
 #include "route_table.h"
@@ -442,7 +442,7 @@ RouteReply mpMsgClose(StandInContext &context, const RouteRequest &request)
 
 } // namespace
 
-void HomeRoutes::install(RouteTable &routes, StandInContext &context)
+void PhotogHomeRoutes::install(RouteTable &routes, StandInContext &context)
 {
     RouteModule::install(routes, context, {
         {"GET", "/photog/home/info", StaffKey::viewShowcase, photogHomeInfo},

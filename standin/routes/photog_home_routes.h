@@ -10,7 +10,7 @@ struct StandInContext;
 // templates and example cases the backend offers ("/home/temp/",
 // "/home/case/"), all behind "viewShowcase" for staff; and the official
 // account's message reminders ("/mp/"), which any signed-in member reaches.
-class HomeRoutes
+class PhotogHomeRoutes
 {
 public:
     static void install(RouteTable &routes, StandInContext &context);

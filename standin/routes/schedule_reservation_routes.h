@@ -8,7 +8,7 @@ struct StandInContext;
 // Reservations from the mini program under "/reservation/": lists, counts,
 // accepting and rejecting (staff permission "viewReservation"), and their
 // payments as wallet orders ("viewWallet"; the refund "manageWallet").
-class ReservationRoutes
+class ScheduleReservationRoutes
 {
 public:
     static void install(RouteTable &routes, StandInContext &context);

@@ -1,4 +1,4 @@
-#include "routes/reservation_routes.h"
+#include "routes/schedule_reservation_routes.h"
 
 #include "api_code.h"
 #include "clock.h"
@@ -247,7 +247,7 @@ RouteReply reservationOrderRefund(StandInContext &context, const RouteRequest &r
 
 } // namespace
 
-void ReservationRoutes::install(RouteTable &routes, StandInContext &context)
+void ScheduleReservationRoutes::install(RouteTable &routes, StandInContext &context)
 {
     RouteModule::install(routes, context, {
         {"GET", "/reservation/list/v2", StaffKey::viewReservation, reservationListV2},

@@ -1,4 +1,4 @@
-#include "routes/team_routes.h"
+#include "routes/role_routes.h"
 
 #include "account_store.h"
 #include "clock.h"
@@ -605,7 +605,7 @@ bool seedTeam(StandInContext &context)
 
 } // namespace
 
-void TeamRoutes::install(RouteTable &routes, StandInContext &context)
+void RoleRoutes::install(RouteTable &routes, StandInContext &context)
 {
     RouteModule::install(routes, context, {
         {"GET", "/staff/list", StaffKey::signedIn, staffList},
@@ -625,7 +625,7 @@ void TeamRoutes::install(RouteTable &routes, StandInContext &context)
     });
 }
 
-SchemaModule TeamRoutes::schema()
+SchemaModule RoleRoutes::schema()
 {
     SchemaModule module;
     module.name = QStringLiteral("team");

@@ -12,7 +12,7 @@ struct StandInContext;
 // tables. Writes to members need "manageStaff"; the roles pane and its
 // lists need "viewRole"; the plain member list (the plan editor's choice of
 // participants) needs no key.
-class TeamRoutes
+class RoleRoutes
 {
 public:
     static void install(RouteTable &routes, StandInContext &context);
