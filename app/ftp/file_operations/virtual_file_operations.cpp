@@ -1,6 +1,12 @@
 #include "ftp/file_operations/virtual_file_operations.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <climits>
+#include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace vantrel {
 
@@ -12,6 +18,15 @@ bool ftpPathHasForbiddenCharacter(const QString &path)
         if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return true;
     return false;
+}
+
+// The path with every link resolved; empty when it does not exist.
+QString ftpCanonical(const QString &path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved))
+        return {};
+    return QFile::decodeName(resolved);
 }
 
 QString ftpDenied(const QString &path)
@@ -44,8 +59,9 @@ VirtualFileOperations::VirtualFileOperations(const QStringList &allowedDirectori
 bool VirtualFileOperations::_insideFolder(const QString &local, const QString &folder) const
 {
     // The folder itself may not exist yet; then nothing below it exists
-    // either, and the lexical check is all there is.
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    // either, and the lexical check is all there is. (The system is asked
+    // directly: a check runs for every upload of a burst.)
+    const QString canonicalFolder = ftpCanonical(folder);
     if (canonicalFolder.isEmpty())
         return !QFileInfo(folder).isSymLink();
     const auto within = [&canonicalFolder](const QString &canonical) {
@@ -59,10 +75,12 @@ bool VirtualFileOperations::_insideFolder(const QString &local, const QString &f
     QString canonical = canonicalFolder;
     for (const QString &part : rest) {
         prefix += QLatin1Char('/') + part;
-        const QFileInfo info(prefix);
-        if (info.isSymLink() || part == QLatin1String(".") || part == QLatin1String("..")) {
-            canonical = info.canonicalFilePath();
-            if (canonical.isEmpty() && info.isSymLink())
+        struct stat entry{};
+        const bool exists = ::lstat(QFile::encodeName(prefix).constData(), &entry) == 0;
+        const bool link = exists && S_ISLNK(entry.st_mode);
+        if (link || part == QLatin1String(".") || part == QLatin1String("..")) {
+            canonical = ftpCanonical(prefix);
+            if (canonical.isEmpty() && link)
                 return false; // a dangling link
             if (canonical.isEmpty())
                 break;
@@ -70,7 +88,7 @@ bool VirtualFileOperations::_insideFolder(const QString &local, const QString &f
                 return false; // leading out
             continue;
         }
-        if (!info.exists())
+        if (!exists)
             break;
         canonical += QLatin1Char('/') + part;
     }
