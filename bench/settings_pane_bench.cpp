@@ -12,6 +12,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/setting/project_setting_controller.h"
 #include "model/project.h"
+#include "page/project/project_drawer.h"
 #include "page/setting/base_setting.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_pane.h"
@@ -90,6 +91,8 @@ struct BenchPage
         QElapsedTimer timer;
         timer.start();
         pane = new SettingPane(id, 0);
+        // The drawer under "项目信息", as the project page gives it.
+        pane->setProjectDrawer(new ProjectDrawer(detail.get()));
         window.layout()->addWidget(pane);
         window.show();
         window.repaint();
