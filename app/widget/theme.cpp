@@ -21,6 +21,13 @@ QString rgba(const QColor &c)
         .arg(QString::number(c.alphaF(), 'f', 3));
 }
 
+// A push button with no ground or border of its own, its text in colour;
+// extra goes into the rule.
+QString bareTextButton(const QColor &colour, const QString &extra)
+{
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1;%2 }").arg(rgba(colour), extra);
+}
+
 QColor white(double opacity)
 {
     QColor c(Qt::white);
@@ -120,8 +127,8 @@ QString Theme::accentButtonStyle(int radius)
 
 QString Theme::linkButtonStyle(const QColor &colour, bool underline)
 {
-    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0;%2 }")
-        .arg(rgba(colour), underline ? QStringLiteral(" text-decoration: underline;") : QString());
+    return bareTextButton(colour, underline ? QStringLiteral(" padding: 0; text-decoration: underline;")
+                                            : QStringLiteral(" padding: 0;"));
 }
 
 QPalette Theme::palette()
@@ -254,7 +261,8 @@ QColor Theme::accentAt(qreal opacity)
 QLabel *Theme::chip(const QString &text, int pixelSize, const QColor &colour, const QColor &fill, int radius,
                     const QString &padding, QWidget *parent)
 {
-    auto *chip = label(text, pixelSize, colour, false, parent);
+    auto *chip = new QLabel(text, parent);
+    chip->setFont(font(pixelSize));
     chip->setStyleSheet(QStringLiteral("color: %1; %2 padding: %3;").arg(rgba(colour), fillStyle(fill, radius), padding));
     return chip;
 }
@@ -277,10 +285,7 @@ QLabel *Theme::linkLabel(const QString &text, int pixelSize, const QColor &colou
 
 QString Theme::textButtonStyle(const QColor &colour, const QColor &hover, int pixelSize)
 {
-    QString style = QStringLiteral("QPushButton { border: none; background: transparent; color: %1;").arg(rgba(colour));
-    if (pixelSize > 0)
-        style += QStringLiteral(" font-size: %1px;").arg(pixelSize);
-    style += QStringLiteral(" }");
+    QString style = bareTextButton(colour, pixelSize > 0 ? QStringLiteral(" font-size: %1px;").arg(pixelSize) : QString());
     if (hover.isValid())
         style += QStringLiteral(" QPushButton:hover { color: %1; }").arg(rgba(hover));
     return style;

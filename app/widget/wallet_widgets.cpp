@@ -1,8 +1,5 @@
 #include "widget/wallet_widgets.h"
 
-#include "widget/theme.h"
-
-#include <QLabel>
 #include <QMouseEvent>
 
 namespace vantrel {

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QColor>
-#include <QString>
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
 
 namespace vantrel {
 
