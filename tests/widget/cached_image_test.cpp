@@ -391,6 +391,34 @@ TEST_F(CachedImageCdnTest, AShownPictureIsKeptAtTheSizeItIsDrawn)
     }
 }
 
+// A cover that arrives while its row is still being laid out (shown, no
+// height yet) is decoded once, for the box it then gets, and never held
+// whole in between.
+TEST_F(CachedImageCdnTest, APictureArrivingBeforeItsBoxIsDecodedForTheBox)
+{
+    CustomCacheManager cache(config());
+    const QString key = QStringLiteral("photo/unsized-cover.png");
+    CachedImageOptions options;
+    options.url = putPicture(key, {200, 100});
+    options.fit = BoxFit::cover;
+    QWidget row;
+    row.resize(300, 200);
+    auto *view = new CustomCachedNetworkImage(options, &row, &cache);
+    view->setGeometry(0, 0, 50, 0);
+    QList<QSize> shown;
+    QObject::connect(view, &CustomCachedNetworkImage::loaded, [&] { shown << view->image().size(); });
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    // Stored in the cache: the loader has had its file.
+    ASSERT_TRUE(test::waitUntil([&] { return cache.containsFresh(view->address()); }, 10000));
+    EXPECT_FALSE(view->isLoaded());
+
+    view->setGeometry(0, 0, 50, 50);
+    ASSERT_TRUE(test::waitUntil([&] { return view->isLoaded(); }, 10000));
+    EXPECT_EQ(shown, QList<QSize>{QSize(100, 50)});
+    EXPECT_EQ(requestLog().forPath(cdnPath(key)).size(), 1);
+}
+
 TEST_F(CachedImageCdnTest, TheSignInPictureArrivesAsTheThumbnailOfTheAskedWidth)
 {
     // The application's own address of the picture, on the stand-in's CDN.

@@ -19,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <utility>
 
 namespace vantrel {
 
@@ -151,6 +152,11 @@ void CustomCachedNetworkImage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (_placeholder)
         _placeholder->setGeometry(rect());
+    if (_arrivedUnsized && !size().isEmpty()) {
+        const ArrivedFile file = *std::exchange(_arrivedUnsized, std::nullopt);
+        _decode(file.path, file.bytes);
+        return;
+    }
     _decodeAgainIfGrown();
 }
 
@@ -215,6 +221,13 @@ void CustomCachedNetworkImage::_load()
 
 void CustomCachedNetworkImage::_decode(const QString &path, const QByteArray &bytes)
 {
+    // A shown loader its layout has not given a size yet waits for one: the
+    // picture is decoded once, for the box it is drawn in, and never held
+    // whole in between (a row of covers would hold each at its full size).
+    if (isVisible() && size().isEmpty()) {
+        _arrivedUnsized = ArrivedFile{path, bytes};
+        return;
+    }
     const QSize box = _screenBox();
     _watcher = new QFutureWatcher<QImage>(this);
     connect(_watcher, &QFutureWatcher<QImage>::finished, this, [this, box] {

@@ -85,6 +85,12 @@ private:
     bool _loading = false;
     QElapsedTimer _failedAt;
     QSize _decodedBox; // the box the shown picture was sampled down for; none: whole
+    struct ArrivedFile
+    {
+        QString path;
+        QByteArray bytes;
+    };
+    std::optional<ArrivedFile> _arrivedUnsized; // fetched while shown without a size
 };
 
 } // namespace vantrel
