@@ -14,6 +14,9 @@
 //
 //   scripts/bench                     # builds what it runs, Release, no sanitizers
 //   build-bench/bench/startup_bench [runs] [path/to/vantrel] [path/to/vantrel-standin]
+//
+// VANTREL_STARTUP_LINGER_MS keeps each program running that much longer
+// after the peak is read (scripts/startup-order runs it under Callgrind).
 #include "model/photog.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/key_value_store.h"
@@ -139,6 +142,9 @@ Run runOnce(const QString &runner, const QStringList &marks, const QString &sign
     if (run.ms.size() == size_t(marks.size())) {
         QThread::msleep(1000);
         run.peakKb = peakKbOf(process.processId());
+        // A program run under a profiler, many times slower, is given the
+        // time it takes to do what the second after the marks holds.
+        QThread::msleep(qEnvironmentVariableIntValue("VANTREL_STARTUP_LINGER_MS"));
     }
     process.terminate();
     if (!process.waitForFinished(30000))
