@@ -238,6 +238,10 @@ struct FtpStoreWriter
 private:
     static constexpr size_t ftpReadBytes = 1 << 20;
     static constexpr qint64 ftpPipeAfterBytes = 256 * 1024; // read before the pipe
+    // How long a writer looks for the client's next bytes or line before it
+    // sleeps: about two round trips of a camera on the studio's network
+    // (a wake-up costs a small photo more than that of looking).
+    static constexpr auto ftpLookMoment = std::chrono::microseconds(200);
 
     // A pipe between the data connection and the file.
     struct Piped
@@ -328,13 +332,25 @@ private:
 
     // Waits for the data (or, with no socket, only the time) or the call-off.
     // Answers false when called off; `ready` whether the socket is readable.
-    bool wait(int timeout, bool &ready)
+    // With `look` set, the first moments of the wait are spent looking
+    // rather than asleep; `look` is cleared when that found nothing (a
+    // client that is not that quick is not looked for again).
+    bool wait(int timeout, bool &ready, bool *look = nullptr)
     {
         pollfd fds[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
+        const nfds_t count = socket >= 0 ? 2 : 1;
         int n = 0;
-        do
-            n = ::poll(fds, socket >= 0 ? 2 : 1, timeout);
-        while (n < 0 && errno == EINTR);
+        if (look && *look) {
+            const auto until = std::chrono::steady_clock::now() + ftpLookMoment;
+            while ((n = ::poll(fds, count, 0)) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            *look = n != 0;
+        }
+        while (n <= 0) {
+            n = ::poll(fds, count, timeout);
+            if (n >= 0 || errno != EINTR)
+                break;
+        }
         ready = n > 0 && fds[1].revents != 0;
         return !cancelled && fds[0].revents == 0;
     }
@@ -405,7 +421,13 @@ private:
     bool clientAlive()
     {
         using Clock = std::chrono::steady_clock;
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(graceMs);
+        const Clock::time_point now0 = Clock::now();
+        const Clock::time_point until = now0 + std::chrono::milliseconds(graceMs);
+        // A living client's next line comes about a round trip after the
+        // reply: looked for without going to sleep for that long, the file
+        // takes its name without a wake-up first, and is in place before
+        // the line that needs it (the next STOR) arrives.
+        const Clock::time_point awake = now0 + ftpLookMoment;
         for (;;) {
             const Fate now = fate();
             if (now != Fate::Unknown)
@@ -416,7 +438,12 @@ private:
             // The next line, an orderly close or a reset wakes the poll; a
             // line the session has read first comes with a nudge.
             pollfd fds[2] = {{wake, POLLIN, 0}, {control, short(clientSpoke ? POLLRDHUP : POLLIN | POLLRDHUP), 0}};
-            if (::poll(fds, 2, int(left)) > 0 && (fds[0].revents & POLLIN) != 0) {
+            int ready = 0;
+            while ((ready = ::poll(fds, 2, 0)) == 0 && Clock::now() < awake)
+                std::this_thread::yield();
+            if (ready == 0)
+                ready = ::poll(fds, 2, int(left));
+            if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
                 quint64 count = 0;
                 [[maybe_unused]] const auto n = ::read(wake, &count, sizeof count);
             }
@@ -478,6 +505,7 @@ private:
         Piped piped;
         bool mayPipe = socket >= 0;
         qint64 readBytes = 0;
+        bool look = true; // for the data, before going to sleep
         char small[64 * 1024];
         std::unique_ptr<char[]> buffer;
         while (socket >= 0) {
@@ -534,8 +562,12 @@ private:
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 return Outcome::ReadFailed; // a reset: what came is no finished file
+            // The data of a small photo comes a round trip after the "150",
+            // and the next piece right after the first: looked for without
+            // going to sleep for that long, it is taken without a wake-up.
             bool ready = false;
-            if (!wait(timeoutMs, ready))
+            look = look && !piped.valid() && readBytes < ftpPipeAfterBytes;
+            if (!wait(timeoutMs, ready, &look))
                 return Outcome::Cancelled;
             if (!ready)
                 return Outcome::TimedOut;
@@ -597,19 +629,28 @@ struct FtpWriterSeat
         return false;
     }
 
-    // The writer's thread, after an upload: the next one, or none within the wait.
-    std::shared_ptr<FtpStoreWriter> next()
+    // The writer's thread, once an upload has ended and before the session
+    // can see that it has: from then on the session's next STOR finds the
+    // thread waiting (the session may take that STOR before this thread
+    // has got as far as `next`, and starting another thread costs a small
+    // photo more than the rest of its commands). False when the seat is
+    // closed.
+    bool arm()
     {
         int expected = Empty;
-        if (!state.compare_exchange_strong(expected, Waiting))
-            return {};
+        return state.compare_exchange_strong(expected, Waiting);
+    }
+
+    // The writer's thread, after `arm`: the next upload, or none within the wait.
+    std::shared_ptr<FtpStoreWriter> next()
+    {
         const auto until = std::chrono::steady_clock::now() + spin;
         while (state.load() == Waiting && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
         bool permit = false;
         if (state.load() == Waiting)
             permit = taken.tryAcquire(1, sleepMs);
-        expected = Waiting;
+        int expected = Waiting;
         if (state.compare_exchange_strong(expected, Empty))
             return {}; // nothing came
         // Whoever moved the seat on releases its permit right after.
@@ -1180,13 +1221,16 @@ void FtpSession::storeFile(const QString &argument)
             replies.lock();
             if (!_seat->offer(job))
                 _server->_writers.start([job, seat = _seat, server = _server, session = QPointer<FtpSession>(this)] {
-                    for (std::shared_ptr<FtpStoreWriter> next = job; next; next = seat->next()) {
-                        next->outcome = next->run();
+                    for (std::shared_ptr<FtpStoreWriter> next = job; next;) {
+                        const FtpStoreWriter::Outcome outcome = next->run();
+                        const bool waits = seat->arm();
+                        next->outcome = outcome;
                         if (next->outcome != FtpStoreWriter::Outcome::Cancelled)
                             QMetaObject::invokeMethod(
                                 server, [next, session] { if (session) session->_storeWritten(next.get()); },
                                 Qt::QueuedConnection);
                         next->finished.release();
+                        next = waits ? seat->next() : nullptr;
                     }
                 });
         }

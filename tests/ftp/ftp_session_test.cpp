@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <sys/socket.h>
 
@@ -590,6 +593,54 @@ TEST(FtpSession, NamesUpToTheFileSystemLimitAreStoredLongerOnesRefused)
 } // namespace vantrel::test
 
 namespace vantrel::test {
+
+TEST(FtpSession, ABurstOverOneSessionStoresEveryPhotoWholeAndInItsOrder)
+{
+    FtpTestReceiver receiver;
+    // Forty photos of differing sizes (one of them larger than the first
+    // read of an upload), every tenth under the same name: the upload sent
+    // last must be the file that stays.
+    QList<std::pair<QByteArray, QByteArray>> photos;
+    QHash<QString, QByteArray> expected;
+    QHash<QString, int> uploads;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = i % 10 == 9 ? QByteArray("same.jpg") : "b" + QByteArray::number(i) + ".jpg";
+        QByteArray bytes = ftpTestJpeg(48 + i, 32);
+        bytes.append(QByteArray(i == 20 ? 600 * 1024 : i * 1531 % 90000, char('a' + i % 26)));
+        photos.append({name, bytes});
+        expected.insert(QString::fromUtf8(name), bytes);
+        ++uploads[QString::fromUtf8(name)];
+    }
+    // The camera on a thread of its own, each upload's next command right
+    // after its "226"; the receiver runs on the test's loop.
+    QStringList ends;
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> camera(QThread::create([&] {
+        FtpTestClient client(receiver.port());
+        client.reply();
+        client.login();
+        for (const auto &[name, bytes] : photos)
+            ends << client.upload(QString::fromUtf8(name), bytes);
+        client.command(QStringLiteral("QUIT"));
+        done = true;
+    }));
+    camera->start();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }, 30000)) << "the burst did not end";
+    camera->wait();
+    EXPECT_EQ(ends, QStringList(photos.size(), QStringLiteral("226 Transfer complete")));
+    ASSERT_TRUE(waitUntil([&] { return receiver.server->sessions().isEmpty(); }));
+
+    QStringList files;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString path = receiver.save() + '/' + it.key();
+        EXPECT_EQ(ftpSessionRead(path), it.value()) << it.key().toStdString();
+        EXPECT_EQ(receiver.events.count("stored " + path), uploads.value(it.key())) << it.key().toStdString();
+        files << QStringLiteral("shoot/FTP/") + it.key();
+    }
+    files.sort();
+    // Nothing under a hidden name either.
+    EXPECT_EQ(receiver.filesEverywhere(), files);
+}
 
 // After an upload's "226" the client's own system tells whether it lived:
 // a killed client's refuses the reply (or had closed before it came), a
