@@ -8,6 +8,7 @@
 #include "page/dashboard/dashboard_pane.h"
 #include "page/dashboard/day_column.h"
 #include "page/dashboard/footprint_card.h"
+#include "page/dashboard/locked_project_card.h"
 #include "page/dashboard/notice_card.h"
 #include "page/dashboard/overview_card.h"
 #include "page/dashboard/dashboard_plan_item.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
@@ -683,6 +686,58 @@ TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)
     EXPECT_EQ(openedProjects, QStringList{controller->recentProjects().first().title});
     OverlayHost *host = OverlayHost::of(page.get());
     EXPECT_TRUE(!host || host->count() == 0);
+}
+
+// Whether the fonts, with the system's fallbacks, have a glyph for every
+// character of `text`: a character none of them has is drawn as an empty box.
+bool dashboardGlyphsFound(QString text, const QFont &font)
+{
+    text.replace(u'\n', u' ');
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun &run : layout.glyphRuns())
+        if (run.glyphIndexes().contains(0))
+            return false;
+    return true;
+}
+
+// Every text the demo studio's dashboard shows is drawn in glyphs, the
+// locked project's padlock included.
+TEST_F(DashboardPaneTest, EveryShownTextOfTheDemoDashboardHasItsGlyphs)
+{
+    registerController();
+    DashboardPane *pane = paneInShownPage();
+    pane->show();
+    ASSERT_TRUE(waitFor([pane] {
+        return pane->findChild<LockedProjectCard *>() && pane->findChild<RecentProjectTile *>()
+               && !pane->findChildren<DashboardPlanItem *>().isEmpty();
+    }));
+    settleLoads();
+    QStringList boxes;
+    int texts = 0;
+    for (QWidget *w : pane->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(pane))
+            continue;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->textFormat() != Qt::RichText
+                                                      && !Qt::mightBeRichText(label->text()))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        if (text.isEmpty())
+            continue;
+        ++texts;
+        if (!dashboardGlyphsFound(text, w->font()))
+            boxes << text;
+    }
+    EXPECT_GT(texts, 20);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u',').toStdString();
+    auto *padlock = pane->findChild<LockedProjectCard *>()->findChild<QLabel *>(QStringLiteral("lockedCoverPadlock"));
+    ASSERT_NE(padlock, nullptr);
+    EXPECT_TRUE(padlock->isVisibleTo(pane));
+    EXPECT_FALSE(padlock->pixmap().isNull());
 }
 
 TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)

@@ -8,10 +8,38 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+namespace {
+
+// A white padlock, drawn: the fonts the application is shown in have no lock
+// glyph, and a character they lack is drawn as an empty box.
+QPixmap lockedCoverPadlock(int size, qreal ratio)
+{
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    painter.setPen(QPen(Theme::text(), s * 0.11, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    // The shackle: a half ring over two short legs.
+    painter.drawArc(QRectF(s * 0.3, s * 0.1, s * 0.4, s * 0.45), 0, 180 * 16);
+    painter.drawLine(QPointF(s * 0.3, s * 0.325), QPointF(s * 0.3, s * 0.47));
+    painter.drawLine(QPointF(s * 0.7, s * 0.325), QPointF(s * 0.7, s * 0.47));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::text());
+    painter.drawRoundedRect(QRectF(s * 0.2, s * 0.45, s * 0.6, s * 0.45), s * 0.08, s * 0.08);
+    return pixmap;
+}
+
+} // namespace
 
 LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QWidget *parent)
     : QWidget(parent)
@@ -38,10 +66,12 @@ LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QW
     image.height = 60;
     image.fit = BoxFit::cover;
     (new CustomCachedNetworkImage(image, cover))->setGeometry(0, 0, 60, 60);
-    auto *lock = new QLabel(QStringLiteral("🔒"), cover);
+    auto *lock = new QLabel(cover);
+    lock->setObjectName(QStringLiteral("lockedCoverPadlock"));
+    lock->setPixmap(lockedCoverPadlock(22, cover->devicePixelRatioF()));
     lock->setAlignment(Qt::AlignCenter);
     lock->setGeometry(0, 0, 60, 60);
-    lock->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 115), 4) + Theme::textStyle(Theme::text(), 20));
+    lock->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 115), 4));
     row->addWidget(cover);
 
     auto *texts = new QVBoxLayout;
