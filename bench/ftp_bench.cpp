@@ -13,7 +13,10 @@
 // quickly, waits on a timer of its own before the data connection.
 //   ftp_bench [--files N] [--mb M]      (default 50 files of 20 MB, 1 GB)
 //             [--small N] [--small-kb K] [--bursts B]
-//                                       (default 3 bursts of 200 files of 56 kB)
+//                                       (default 20 bursts of 200 files of 56 kB:
+//                                       one burst takes about 50 ms, and a
+//                                       few of them swing by a sixth from
+//                                       run to run on a shared machine)
 //   ftp_bench --serve DIR PORT          our receiver alone, until killed
 #include "ftp/ftp_server.h"
 
@@ -335,7 +338,7 @@ int main(int argc, char **argv)
     int mb = 20;
     int smallCount = 200;
     int smallKb = 56;
-    int bursts = 3;
+    int bursts = 20;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--files"))
             count = args.at(i + 1).toInt();
