@@ -58,6 +58,17 @@ bool ftpPeerClosed(int socket)
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+// Polls without going to sleep until `until` (waking a sleeping thread costs
+// a small upload more than looking for that long); answers the last poll's
+// answer, 0 when nothing came by then.
+int ftpPollAwake(pollfd *fds, nfds_t count, std::chrono::steady_clock::time_point until)
+{
+    int n = 0;
+    while ((n = ::poll(fds, count, 0)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    return n;
+}
+
 // The longest name a folder entry may have, in bytes, and the longest path.
 constexpr qsizetype ftpNameMax = NAME_MAX;
 constexpr qsizetype ftpPathMax = PATH_MAX - 1;
@@ -341,9 +352,7 @@ private:
         const nfds_t count = socket >= 0 ? 2 : 1;
         int n = 0;
         if (look && *look) {
-            const auto until = std::chrono::steady_clock::now() + ftpLookMoment;
-            while ((n = ::poll(fds, count, 0)) == 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
+            n = ftpPollAwake(fds, count, std::chrono::steady_clock::now() + ftpLookMoment);
             *look = n != 0;
         }
         while (n <= 0) {
@@ -421,13 +430,13 @@ private:
     bool clientAlive()
     {
         using Clock = std::chrono::steady_clock;
-        const Clock::time_point now0 = Clock::now();
-        const Clock::time_point until = now0 + std::chrono::milliseconds(graceMs);
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point until = start + std::chrono::milliseconds(graceMs);
         // A living client's next line comes about a round trip after the
         // reply: looked for without going to sleep for that long, the file
         // takes its name without a wake-up first, and is in place before
         // the line that needs it (the next STOR) arrives.
-        const Clock::time_point awake = now0 + ftpLookMoment;
+        const Clock::time_point awake = start + ftpLookMoment;
         for (;;) {
             const Fate now = fate();
             if (now != Fate::Unknown)
@@ -438,9 +447,7 @@ private:
             // The next line, an orderly close or a reset wakes the poll; a
             // line the session has read first comes with a nudge.
             pollfd fds[2] = {{wake, POLLIN, 0}, {control, short(clientSpoke ? POLLRDHUP : POLLIN | POLLRDHUP), 0}};
-            int ready = 0;
-            while ((ready = ::poll(fds, 2, 0)) == 0 && Clock::now() < awake)
-                std::this_thread::yield();
+            int ready = ftpPollAwake(fds, 2, awake);
             if (ready == 0)
                 ready = ::poll(fds, 2, int(left));
             if (ready > 0 && (fds[0].revents & POLLIN) != 0) {

@@ -25,6 +25,7 @@
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "widget/message_dialog.h"
+#include "support/layout_checks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,8 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
-#include <QGlyphRun>
-#include <QTextLayout>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
@@ -688,21 +687,6 @@ TEST_F(DashboardPaneTest, RecentProjectTileOpensItsPage)
     EXPECT_TRUE(!host || host->count() == 0);
 }
 
-// Whether the fonts, with the system's fallbacks, have a glyph for every
-// character of `text`: a character none of them has is drawn as an empty box.
-bool dashboardGlyphsFound(QString text, const QFont &font)
-{
-    text.replace(u'\n', u' ');
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    for (const QGlyphRun &run : layout.glyphRuns())
-        if (run.glyphIndexes().contains(0))
-            return false;
-    return true;
-}
-
 // Every text the demo studio's dashboard shows is drawn in glyphs, the
 // locked project's padlock included.
 TEST_F(DashboardPaneTest, EveryShownTextOfTheDemoDashboardHasItsGlyphs)
@@ -720,17 +704,13 @@ TEST_F(DashboardPaneTest, EveryShownTextOfTheDemoDashboardHasItsGlyphs)
     for (QWidget *w : pane->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(pane))
             continue;
-        QString text;
-        if (auto *label = qobject_cast<QLabel *>(w); label && label->textFormat() != Qt::RichText
-                                                      && !Qt::mightBeRichText(label->text()))
-            text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            text = button->text();
-        if (text.isEmpty())
+        const auto *label = qobject_cast<QLabel *>(w);
+        const auto *button = qobject_cast<QAbstractButton *>(w);
+        if ((label ? label->text() : button ? button->text() : QString()).isEmpty())
             continue;
         ++texts;
-        if (!dashboardGlyphsFound(text, w->font()))
-            boxes << text;
+        if (const std::string why = test::textInBoxes(w); !why.empty())
+            boxes << QString::fromStdString(why);
     }
     EXPECT_GT(texts, 20);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u',').toStdString();

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QWidget>
 
 namespace vantrel::test {
@@ -25,6 +27,14 @@ QString layoutName(const QWidget *widget)
     return name;
 }
 
+// What a label shows of its text: rich text without its markup.
+QString labelShownText(const QLabel *label)
+{
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+}
+
 } // namespace
 
 std::string textCut(const QWidget *widget)
@@ -32,9 +42,7 @@ std::string textCut(const QWidget *widget)
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
         if (label->wordWrap() || label->text().isEmpty())
             return {};
-        const bool rich = label->textFormat() == Qt::RichText
-                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-        const QString shown = rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+        const QString shown = labelShownText(label);
         const int needed = label->fontMetrics().horizontalAdvance(shown);
         const int room = label->contentsRect().width() - 2 * label->margin();
         if (needed > room)
@@ -48,6 +56,29 @@ std::string textCut(const QWidget *widget)
         if (needed > button->width())
             return QStringLiteral("%1: needs %2, is %3 wide").arg(layoutName(widget)).arg(needed).arg(button->width()).toStdString();
     }
+    return {};
+}
+
+std::string textInBoxes(const QWidget *widget)
+{
+    QString shown;
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        shown = labelShownText(label);
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        shown = button->text();
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (shown.isEmpty())
+        return {};
+    // Laid out as the widget draws it, a character no font has comes out as
+    // glyph 0, the font's "missing" glyph.
+    QTextLayout layout(shown, widget->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun &run : runs)
+        if (run.glyphIndexes().contains(0))
+            return QStringLiteral("%1: a character in no font").arg(layoutName(widget)).toStdString();
     return {};
 }
 
