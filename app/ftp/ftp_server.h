@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftp/ftp_writer_pool.h"
 #include "ftp/logger_handler.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -36,6 +36,7 @@ struct FtpLimits
     qint64 lockoutWindowMs = 10 * 60 * 1000;
     qint64 lockoutMs = 10 * 60 * 1000;
     int storeGraceMs = 5;               // after an upload's 226, the longest wait for a sign of its client's fate
+    int burstLookUs = 200;              // in a burst of uploads, how long a session looks for the next line before its loop sleeps
 };
 
 // The FTP receiver of the cameras: a listener on every IPv4 address of the
@@ -101,7 +102,7 @@ private:
     bool _stopped = false;
     // The threads that write uploads into their files, one per running
     // upload; declared last, so it waits for them before the rest goes.
-    QThreadPool _writers;
+    FtpWriterPool _writers;
 
     friend class FtpSession;
 };

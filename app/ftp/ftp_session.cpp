@@ -7,7 +7,6 @@
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QStringDecoder>
 #include <QSocketNotifier>
 #include <QTcpSocket>
@@ -40,6 +39,9 @@ namespace {
 
 constexpr qint64 ftpChunkBytes = 256 * 1024;
 constexpr int ftpListenerWatchMs = 20; // after PASV, until the loop watches the listener
+// The longest a session's look for the next line of a burst keeps the loop
+// from the rest of its work.
+constexpr auto ftpSessionLookTurn = std::chrono::milliseconds(1);
 
 QTimer *ftpTimer(QObject *owner, int ms, std::function<void()> fired)
 {
@@ -789,12 +791,65 @@ void FtpSession::_onReadyRead()
     if (_closed)
         return;
     _receiveBuffer.append(_controlSocket->readAll());
+    _heard();
+    _processLines();
+    if (!_lookQueued)
+        _lookForNextLine();
+}
+
+void FtpSession::_heard()
+{
     // The line after a "226" the writer sent shows the client alive.
     if (_awaitingClient()) {
         _store->clientSpoke = true;
         _store->nudge();
     }
-    _processLines();
+}
+
+void FtpSession::_lookForNextLine()
+{
+    _lookQueued = false;
+    // A line held for the last upload's outcome goes on once the writer has it.
+    const auto held = [this] {
+        return _awaitingClient() && _store->outcome != FtpStoreWriter::Outcome::Running
+               && _receiveBuffer.contains('\n');
+    };
+    const int control = int(_controlSocket->socketDescriptor());
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point back = Clock::now() + ftpSessionLookTurn;
+    // About two round trips of a camera on the studio's network: waking the
+    // loop costs a small photo more than looking that long.
+    const auto moment = std::chrono::microseconds(_server->limits().burstLookUs);
+    // Within a burst, while the client's next line is due: the STOR after
+    // the reply to its EPSV, the next EPSV while an upload runs. What the
+    // socket has read already goes first, through the loop.
+    while (!_closed && !_paused && (_storedOne || _awaitingClient()) && (_store || _passiveFd >= 0)
+           && _controlSocket->bytesAvailable() == 0) {
+        if (Clock::now() >= back) {
+            // Back to the loop for a turn, so that the application and the
+            // other sessions are served; the look goes on from there
+            // without a sleep.
+            _lookQueued = true;
+            QMetaObject::invokeMethod(this, &FtpSession::_lookForNextLine, Qt::QueuedConnection);
+            return;
+        }
+        pollfd fds{control, POLLIN, 0};
+        const Clock::time_point until = Clock::now() + moment;
+        int ready = 0;
+        while ((ready = ::poll(&fds, 1, 0)) == 0 && !held() && Clock::now() < until)
+            std::this_thread::yield();
+        if (ready > 0) {
+            char chunk[4096];
+            const auto n = ::recv(control, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0)
+                return; // the end of the connection, or an error: the socket hears it in the loop
+            _receiveBuffer.append(chunk, n);
+            _heard();
+        } else if (!held()) {
+            return; // nothing came: the loop sleeps until it does
+        }
+        _processLines();
+    }
 }
 
 void FtpSession::_processLines()
@@ -1298,6 +1353,7 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
         _server->_logger.logResponse(QStringLiteral("226 Transfer complete"));
     switch (outcome) {
     case Outcome::Stored:
+        _storedOne = true;
         if (!answered)
             sendResponse(QStringLiteral("226 Transfer complete"));
         if (_server->_callbacks.onFileStored)

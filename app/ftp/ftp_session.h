@@ -66,7 +66,13 @@ signals:
 
 private:
     void _onReadyRead();
+    // A line read: tells a writer waiting for its client's fate.
+    void _heard();
     void _processLines();
+    // In a burst of uploads, looks a moment for the client's next line
+    // before the loop sleeps, and runs it; then looks again once the loop
+    // has served the rest.
+    void _lookForNextLine();
     bool _openListener();
     void _acceptData();
     void _watchListener();
@@ -119,6 +125,8 @@ private:
     bool _paused = false; // a wrong password's delayed answer holds the next lines
     bool _closed = false;
     bool _holdReplies = false; // a reply waits in the socket for the next flush
+    bool _storedOne = false;   // an upload of this session was stored: the client may send a burst
+    bool _lookQueued = false;  // the next look waits in the loop
     QString _remoteAddress;
     QByteArray _receiveBuffer;
 

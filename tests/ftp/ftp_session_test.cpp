@@ -642,6 +642,58 @@ TEST(FtpSession, ABurstOverOneSessionStoresEveryPhotoWholeAndInItsOrder)
     EXPECT_EQ(receiver.filesEverywhere(), files);
 }
 
+// A camera sending photos without a pause keeps its session looking for its
+// next line rather than sleeping; the look is long here, so that every line
+// of the burst comes while the session looks. Another camera's command is
+// still answered while the burst goes on, and the burst's photos arrive whole.
+TEST(FtpSession, ABurstLeavesTheLoopFreeForTheOtherSessions)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.burstLookUs = 100 * 1000;
+    FtpTestReceiver receiver(limits);
+    constexpr int most = 400;
+    std::atomic<int> stored{0};
+    std::atomic<bool> enough{false};
+    std::atomic<bool> done{false};
+    QStringList ends;
+    std::unique_ptr<QThread> camera(QThread::create([&] {
+        FtpTestClient client(receiver.port());
+        client.reply();
+        client.login();
+        for (int i = 0; i < most && !enough; ++i) {
+            ends << client.upload(QStringLiteral("b%1.jpg").arg(i), ftpTestJpeg(48 + i % 8, 32));
+            ++stored;
+        }
+        client.command(QStringLiteral("QUIT"));
+        done = true;
+    }));
+    QString answer;
+    int storedByThen = -1;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        FtpTestClient client(receiver.port());
+        client.reply();
+        client.login();
+        // Once the burst runs.
+        while (stored < 3 && !done)
+            QThread::yieldCurrentThread();
+        answer = client.command(QStringLiteral("NOOP"));
+        storedByThen = stored;
+        enough = true;
+        client.command(QStringLiteral("QUIT"));
+    }));
+    camera->start();
+    other->start();
+    ASSERT_TRUE(waitUntil([&] { return done.load() && other->isFinished(); }, 60000)) << "the sessions did not end";
+    camera->wait();
+    other->wait();
+    EXPECT_EQ(answer, "200 NOOP command successful");
+    EXPECT_LT(storedByThen, most) << "the other session was answered only after the burst";
+    EXPECT_EQ(ends, QStringList(stored, QStringLiteral("226 Transfer complete")));
+    ASSERT_TRUE(waitUntil([&] { return receiver.server->sessions().isEmpty(); }));
+    for (int i = 0; i < stored; ++i)
+        EXPECT_EQ(ftpSessionRead(receiver.save() + QStringLiteral("/b%1.jpg").arg(i)), ftpTestJpeg(48 + i % 8, 32)) << i;
+}
+
 // After an upload's "226" the client's own system tells whether it lived:
 // a killed client's refuses the reply (or had closed before it came), a
 // living one acknowledges it and goes on or hangs up in order. The wait
