@@ -1,16 +1,18 @@
-// Throughput of the FTP receiver: curl stores files over loopback, first
-// one client, then four at once; prints MB/s and the longest stall of the
-// receiver's event loop. Then a burst of small photos over one session (a
-// client of the bench's own storing them one after the other, as a camera
-// sends its JPEG previews), in files per second, from the first file's
-// command to the last file's "226". With vsftpd installed (/usr/sbin/vsftpd)
-// the same runs go into it too (started unprivileged on a free loopback port
-// with a configuration of its own), and the last two lines give our figures
-// over its: "ftp small files vs vsftpd" (files per second) and "ftp vs
-// vsftpd" (the lower of the one- and four-client throughput ratios).
-// Both take the files into a folder below the login's: at the root curl
-// sends its commands in another order and, when the reply to EPSV comes
-// quickly, waits on a timer of its own before the data connection.
+// Throughput of the FTP receiver: a client of the bench's own stores files
+// over loopback, first one client, then four at once, one session a file;
+// prints MB/s and the longest stall of the receiver's event loop. Then a
+// burst of small photos over one session (the same client storing them one
+// after the other, as a camera sends its JPEG previews), in files per
+// second, from the first file's command to the last file's "226". With
+// vsftpd installed (/usr/sbin/vsftpd) the same runs go into it too (started
+// unprivileged on a free loopback port with a configuration of its own),
+// and the last two lines give our figures over its: "ftp small files vs
+// vsftpd" (files per second) and "ftp vs vsftpd" (the lower of the one- and
+// four-client throughput ratios).
+// The client sends a file's bytes straight from the page cache (sendfile)
+// and starts no process: with curl, its own start (about 7 ms a file) and
+// its copying of every byte bounded both receivers alike, so that the
+// figures said more of curl than of either receiver.
 //   ftp_bench [--files N] [--mb M]      (default 50 files of 20 MB, 1 GB)
 //             [--small N] [--small-kb K] [--bursts B]
 //                                       (default 20 bursts of 200 files of 56 kB:
@@ -33,11 +35,17 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,82 +81,10 @@ double ftpBenchCpuWaitMs()
     return stat.readAll().split(' ').value(1).toDouble() / 1e6;
 }
 
-// Stores every file through `clients` chains of curl calls into the URL,
-// file i by chain i mod clients, one curl process (one connection) a file.
-// Each chain is a shell of its own that runs its curl calls one after the
-// other: this process starts only the shells, from a thread of their own,
-// so neither the starts of the curl processes nor the start of a shell
-// block or slow the receiver's loop (this thread's), which they would for
-// our receiver alone (vsftpd runs apart).
-FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const QString &url, const QString &login,
-                          const QString &target)
-{
-    FtpBenchRun run;
-    run.complete = false;
-    // Every run starts with nothing of the runs before waiting for the disk.
-    ::sync();
-    QElapsedTimer wall;
-    wall.start();
-    qint64 sent = 0;
-    QThread *senders = QThread::create([&] {
-        std::vector<std::unique_ptr<QProcess>> chains;
-        for (int c = 0; c < clients; ++c) {
-            QStringList args{QStringLiteral("-c"),
-                             QStringLiteral("login=$1; shift; while [ $# -gt 0 ]; do "
-                                            "curl -sS --user \"$login\" -T \"$1\" \"$2\" || exit 1; shift 2; done"),
-                             QStringLiteral("sh"), login};
-            for (int index = c; index < files.size(); index += clients)
-                args << files.at(index) << url + QStringLiteral("c%1_%2.bin").arg(c).arg(index);
-            chains.push_back(std::make_unique<QProcess>());
-            chains.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            chains.back()->start(QStringLiteral("/bin/sh"), args);
-        }
-        for (const auto &chain : chains)
-            chain->waitForFinished(-1);
-    });
-    for (const QString &file : files)
-        sent += QFileInfo(file).size();
-    // The loop's stall: the longest gap between ticks of a 2 ms timer; and
-    // the longest with the time the thread waited for a CPU taken out (on a
-    // shared machine that wait is most of the raw figure and no work of the
-    // receiver's).
-    QElapsedTimer tick;
-    tick.start();
-    double waited = ftpBenchCpuWaitMs();
-    QTimer ticker;
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const double gap = tick.nsecsElapsed() / 1e6;
-        tick.restart();
-        const double nowWaited = ftpBenchCpuWaitMs();
-        run.longestStallMs = qMax(run.longestStallMs, qint64(gap));
-        run.longestOwnStallMs = qMax(run.longestOwnStallMs, qint64(gap - (nowWaited - waited)));
-        waited = nowWaited;
-    });
-    QEventLoop loop;
-    QObject::connect(senders, &QThread::finished, &loop, &QEventLoop::quit);
-    ticker.start();
-    senders->start();
-    loop.exec();
-    senders->wait();
-    delete senders;
-    qint64 stored = 0;
-    for (const QFileInfo &info : QDir(target).entryInfoList(QDir::Files))
-        stored += info.size();
-    run.seconds = wall.nsecsElapsed() / 1e9;
-    run.bytes = stored;
-    run.complete = stored == sent;
-    for (const QFileInfo &info : QDir(target).entryInfoList(QDir::Files))
-        QFile::remove(info.absoluteFilePath());
-    return run;
-}
-
-// A client of the bench's own for the bursts, the same for both receivers:
-// plain blocking sockets, one control connection, for each file EPSV, a data
-// connection, STOR, the bytes, the close and the wait for the "226". (curl
-// waits on a timer of its own when the reply to EPSV comes quickly, which
-// would be most of a burst's time.) Both its sockets send at once, as
-// curl's do.
+// A client of the bench's own, the same for both receivers: plain blocking
+// sockets, a control connection, for each file EPSV, a data connection,
+// STOR, the bytes, the close and the wait for the "226". Both its sockets
+// send at once, as a camera's do.
 class FtpBenchClient
 {
 public:
@@ -180,6 +116,45 @@ public:
     // receiver did not answer "226".
     bool store(const QByteArray &name, const QByteArray &bytes, QByteArray *why)
     {
+        return store(name, why, [&bytes](int data) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const auto n = ::send(data, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                at += n;
+            }
+            return true;
+        });
+    }
+
+    // Stores the file under the name, its bytes sent from the page cache.
+    bool storeFile(const QByteArray &name, const QString &path, QByteArray *why)
+    {
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return failed(why, "cannot read " + QFile::encodeName(path));
+        const qint64 size = QFileInfo(path).size();
+        const bool stored = store(name, why, [file, size](int data) {
+            for (off_t at = 0; at < size;) {
+                const auto n = ::sendfile(data, file, &at, size_t(size - at));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+            }
+            return true;
+        });
+        ::close(file);
+        return stored;
+    }
+
+    void quit() { command("QUIT"); }
+
+private:
+    bool store(const QByteArray &name, QByteArray *why, const std::function<bool(int)> &sendData)
+    {
         const QByteArray passive = command("EPSV");
         const qsizetype open = passive.indexOf("(|||");
         if (!passive.startsWith("229") || open < 0)
@@ -188,12 +163,7 @@ public:
         if (data < 0)
             return failed(why, "no data connection");
         const QByteArray opened = command("STOR " + name);
-        bool sent = opened.startsWith("150") || opened.startsWith("125");
-        for (qsizetype at = 0; sent && at < bytes.size();) {
-            const auto n = ::send(data, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
-            sent = n > 0 || (n < 0 && errno == EINTR);
-            at += qMax<qsizetype>(n, 0);
-        }
+        const bool sent = (opened.startsWith("150") || opened.startsWith("125")) && sendData(data);
         ::close(data);
         if (!sent)
             return failed(why, "STOR: " + opened);
@@ -201,9 +171,6 @@ public:
         return done.startsWith("226") || failed(why, "after the upload: " + done);
     }
 
-    void quit() { command("QUIT"); }
-
-private:
     static bool failed(QByteArray *why, const QByteArray &reason)
     {
         if (why)
@@ -262,12 +229,93 @@ private:
     QByteArray _read;
 };
 
+// The login of a receiver and where it keeps the files.
+struct FtpBenchTarget
+{
+    quint16 port = 0;
+    QByteArray user;
+    QByteArray password;
+    QString folder; // where the files arrive
+};
+
+// Stores every file through `clients` chains of the bench's client, file
+// i by chain i mod clients, each file in a session of its own (as a camera
+// with a client that connects for every file), each chain on a thread of
+// its own; the receiver's loop (this thread's) answers them. The files go
+// into the receiver's folder "up".
+FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const FtpBenchTarget &to)
+{
+    FtpBenchRun run;
+    run.complete = false;
+    // Every run starts with nothing of the runs before waiting for the disk.
+    ::sync();
+    qint64 sent = 0;
+    for (const QString &file : files)
+        sent += QFileInfo(file).size();
+    std::atomic<int> failures{0};
+    std::vector<std::unique_ptr<QThread>> chains;
+    for (int c = 0; c < clients; ++c)
+        chains.emplace_back(QThread::create([&, c] {
+            for (int index = c; index < files.size(); index += clients) {
+                FtpBenchClient client;
+                QByteArray why;
+                const QByteArray name = "up/c" + QByteArray::number(c) + "_" + QByteArray::number(index) + ".bin";
+                if (!client.open(to.port, to.user, to.password, &why) || !client.storeFile(name, files.at(index), &why)) {
+                    std::fprintf(stderr, "store: %s\n", why.constData());
+                    ++failures;
+                    return;
+                }
+                client.quit();
+            }
+        }));
+    // The loop's stall: the longest gap between ticks of a 2 ms timer; and
+    // the longest with the time the thread waited for a CPU taken out (on a
+    // shared machine that wait is most of the raw figure and no work of the
+    // receiver's).
+    QElapsedTimer tick;
+    tick.start();
+    double waited = ftpBenchCpuWaitMs();
+    QTimer ticker;
+    ticker.setInterval(2);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double gap = tick.nsecsElapsed() / 1e6;
+        tick.restart();
+        const double nowWaited = ftpBenchCpuWaitMs();
+        run.longestStallMs = qMax(run.longestStallMs, qint64(gap));
+        run.longestOwnStallMs = qMax(run.longestOwnStallMs, qint64(gap - (nowWaited - waited)));
+        waited = nowWaited;
+    });
+    QEventLoop loop;
+    int running = clients;
+    for (const auto &chain : chains)
+        QObject::connect(chain.get(), &QThread::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+    ticker.start();
+    QElapsedTimer wall;
+    wall.start();
+    for (const auto &chain : chains)
+        chain->start();
+    loop.exec();
+    run.seconds = wall.nsecsElapsed() / 1e9;
+    for (const auto &chain : chains)
+        chain->wait();
+    qint64 stored = 0;
+    for (const QFileInfo &info : QDir(to.folder).entryInfoList(QDir::Files))
+        stored += info.size();
+    run.bytes = stored;
+    run.complete = stored == sent && failures == 0;
+    for (const QFileInfo &info : QDir(to.folder).entryInfoList(QDir::Files))
+        QFile::remove(info.absoluteFilePath());
+    return run;
+}
+
 // Stores every file over one session of the bench's client, into the
 // receiver's folder "up", the files one after the other. Answers the seconds
 // from the first file's EPSV to the last one's "226", or a negative figure when not every
 // file arrived whole.
-double ftpBenchBurst(const QStringList &files, quint16 port, const QByteArray &user, const QByteArray &password,
-                     const QString &target)
+double ftpBenchBurst(const QStringList &files, const FtpBenchTarget &to)
 {
     ::sync();
     QList<QByteArray> contents;
@@ -282,7 +330,7 @@ double ftpBenchBurst(const QStringList &files, quint16 port, const QByteArray &u
     // Its own thread: the receiver's loop (this thread's) answers it.
     QThread *sender = QThread::create([&] {
         FtpBenchClient client;
-        if (!client.open(port, user, password, &why))
+        if (!client.open(to.port, to.user, to.password, &why))
             return;
         QElapsedTimer wall;
         wall.start();
@@ -302,7 +350,7 @@ double ftpBenchBurst(const QStringList &files, quint16 port, const QByteArray &u
         std::fprintf(stderr, "burst: %s\n", why.constData());
     qint64 stored = 0;
     int count = 0;
-    for (const QFileInfo &info : QDir(target).entryInfoList(QDir::Files)) {
+    for (const QFileInfo &info : QDir(to.folder).entryInfoList(QDir::Files)) {
         stored += info.size();
         ++count;
         QFile::remove(info.absoluteFilePath());
@@ -379,10 +427,10 @@ int main(int argc, char **argv)
         smallFiles << file.fileName();
     }
     // Both receivers get the same client commands: the files go into a
-    // folder "up" below the login's folder (curl changes into it first).
+    // folder "up" below the login's folder.
     QDir().mkpath(ours + QStringLiteral("/up"));
     auto server = ftpBenchServer(ours, 0);
-    const QString url = QStringLiteral("ftp://127.0.0.1:%1/up/").arg(server->serverPort());
+    const FtpBenchTarget ourTarget{server->serverPort(), "qd", "2958", ours + QStringLiteral("/up")};
 
     // vsftpd with anonymous upload into its own folder on a loopback port.
     const QString vsftpd = QStringLiteral("/usr/sbin/vsftpd");
@@ -436,7 +484,7 @@ int main(int argc, char **argv)
     // The files go in blocks of ten, by turns into ours and into vsftpd, so
     // both meet the same load of a shared machine, which changes over a run.
     double lowestRatio = -1;
-    const QString theirUrl = QStringLiteral("ftp://127.0.0.1:%1/up/").arg(port);
+    const FtpBenchTarget theirTarget{quint16(port), "anonymous", "", theirs + QStringLiteral("/up")};
     for (int clients : {1, 4}) {
         if (files.isEmpty())
             break;
@@ -444,9 +492,9 @@ int main(int argc, char **argv)
         FtpBenchRun their;
         for (int first = 0; first < files.size(); first += 10) {
             const QStringList block = files.mid(first, 10);
-            run.add(ftpBenchStore(block, clients, url, QStringLiteral("qd:2958"), ours + QStringLiteral("/up")));
+            run.add(ftpBenchStore(block, clients, ourTarget));
             if (answering)
-                their.add(ftpBenchStore(block, clients, theirUrl, QStringLiteral("anonymous:"), theirs + QStringLiteral("/up")));
+                their.add(ftpBenchStore(block, clients, theirTarget));
         }
         std::printf("receiver, %d client(s): %.1f MB/s, longest stall %lld ms (%lld ms without waits for a CPU)%s\n",
                     clients, run.mbPerSecond(), run.longestStallMs, run.longestOwnStallMs,
@@ -468,7 +516,7 @@ int main(int argc, char **argv)
     int theirFiles = 0;
     bool burstsWhole = true;
     for (int b = 0; b < bursts && !smallFiles.isEmpty(); ++b) {
-        const double mine = ftpBenchBurst(smallFiles, server->serverPort(), "qd", "2958", ours + QStringLiteral("/up"));
+        const double mine = ftpBenchBurst(smallFiles, ourTarget);
         burstsWhole = burstsWhole && mine >= 0;
         if (mine >= 0) {
             oursSeconds += mine;
@@ -476,7 +524,7 @@ int main(int argc, char **argv)
         }
         if (!answering)
             continue;
-        const double other = ftpBenchBurst(smallFiles, quint16(port), "anonymous", "", theirs + QStringLiteral("/up"));
+        const double other = ftpBenchBurst(smallFiles, theirTarget);
         burstsWhole = burstsWhole && other >= 0;
         if (other >= 0) {
             theirSeconds += other;
