@@ -1,6 +1,7 @@
 #include "ftp/ftp_writer_pool.h"
 
 #include <chrono>
+#include <system_error>
 
 #include <pthread.h>
 
@@ -11,8 +12,16 @@ FtpWriterPool::FtpWriterPool(int expiryMs) : _expiryMs(expiryMs) {}
 FtpWriterPool::~FtpWriterPool()
 {
     std::unique_lock lock(_mutex);
-    // Jobs that wait still run: each one has its upload to end.
-    _allEnded.wait(lock, [this] { return _busy == 0 && _waiting.empty(); });
+    // Jobs that wait still run: each one has its upload to end. Once no
+    // job runs, one still waiting found no thread at all: it runs here.
+    _allEnded.wait(lock, [this] { return _busy == 0; });
+    while (!_waiting.empty()) {
+        std::function<void()> job = std::move(_waiting.front());
+        _waiting.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+    }
     _stopping = true;
     for (Worker *worker : _idle)
         worker->wake.notify_one();
@@ -48,10 +57,16 @@ void FtpWriterPool::start(std::function<void()> job)
         _waiting.push_back(std::move(job));
         return;
     }
-    ++_busy;
     Worker &worker = _workers.emplace_back();
     worker.job = std::move(job);
-    worker.thread = std::thread([this, w = &worker] { _run(w); });
+    try {
+        worker.thread = std::thread([this, w = &worker] { _run(w); });
+        ++_busy;
+    } catch (const std::system_error &) {
+        // No thread to be had now: the job waits for a running one.
+        _waiting.push_back(std::move(worker.job));
+        _workers.pop_back();
+    }
 }
 
 int FtpWriterPool::idleThreadCount()
