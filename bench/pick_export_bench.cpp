@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
