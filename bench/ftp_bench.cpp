@@ -238,6 +238,19 @@ struct FtpBenchTarget
     QString folder; // where the files arrive
 };
 
+// Removes the files a run stored in the folder; answers how many there
+// were, and their bytes in `bytes`.
+int ftpBenchTakeStored(const QString &folder, qint64 &bytes)
+{
+    int count = 0;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files)) {
+        bytes += info.size();
+        ++count;
+        QFile::remove(info.absoluteFilePath());
+    }
+    return count;
+}
+
 // Stores every file through `clients` chains of the bench's client, file
 // i by chain i mod clients, each file in a session of its own (as a camera
 // with a client that connects for every file), each chain on a thread of
@@ -302,12 +315,9 @@ FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const FtpBenchT
     for (const auto &chain : chains)
         chain->wait();
     qint64 stored = 0;
-    for (const QFileInfo &info : QDir(to.folder).entryInfoList(QDir::Files))
-        stored += info.size();
+    ftpBenchTakeStored(to.folder, stored);
     run.bytes = stored;
     run.complete = stored == sent && failures == 0;
-    for (const QFileInfo &info : QDir(to.folder).entryInfoList(QDir::Files))
-        QFile::remove(info.absoluteFilePath());
     return run;
 }
 
@@ -349,12 +359,7 @@ double ftpBenchBurst(const QStringList &files, const FtpBenchTarget &to)
     if (!why.isEmpty())
         std::fprintf(stderr, "burst: %s\n", why.constData());
     qint64 stored = 0;
-    int count = 0;
-    for (const QFileInfo &info : QDir(to.folder).entryInfoList(QDir::Files)) {
-        stored += info.size();
-        ++count;
-        QFile::remove(info.absoluteFilePath());
-    }
+    const int count = ftpBenchTakeStored(to.folder, stored);
     return count == files.size() && stored == sent ? seconds : -1;
 }
 

@@ -61,12 +61,13 @@ bool ftpPeerClosed(int socket)
 }
 
 // Polls without going to sleep until `until` (waking a sleeping thread costs
-// a small upload more than looking for that long); answers the last poll's
-// answer, 0 when nothing came by then.
-int ftpPollAwake(pollfd *fds, nfds_t count, std::chrono::steady_clock::time_point until)
+// a small upload more than looking for that long), or until `stop` holds;
+// answers the last poll's answer, 0 when nothing came by then.
+int ftpPollAwake(pollfd *fds, nfds_t count, std::chrono::steady_clock::time_point until,
+                 const std::function<bool()> &stop = {})
 {
     int n = 0;
-    while ((n = ::poll(fds, count, 0)) == 0 && std::chrono::steady_clock::now() < until)
+    while ((n = ::poll(fds, count, 0)) == 0 && !(stop && stop()) && std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
     return n;
 }
@@ -834,10 +835,7 @@ void FtpSession::_lookForNextLine()
             return;
         }
         pollfd fds{control, POLLIN, 0};
-        const Clock::time_point until = Clock::now() + moment;
-        int ready = 0;
-        while ((ready = ::poll(&fds, 1, 0)) == 0 && !held() && Clock::now() < until)
-            std::this_thread::yield();
+        const int ready = ftpPollAwake(&fds, 1, Clock::now() + moment, held);
         if (ready > 0) {
             char chunk[4096];
             const auto n = ::recv(control, chunk, sizeof chunk, MSG_DONTWAIT);

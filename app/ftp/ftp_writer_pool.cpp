@@ -47,7 +47,6 @@ void FtpWriterPool::start(std::function<void()> job)
     if (!_idle.empty()) {
         Worker *worker = _idle.back();
         _idle.pop_back();
-        worker->idle = false;
         worker->job = std::move(job);
         ++_busy;
         worker->wake.notify_one();
@@ -92,15 +91,14 @@ void FtpWriterPool::_run(Worker *worker)
             continue;
         }
         --_busy;
-        worker->idle = true;
         _idle.push_back(worker);
         if (_busy == 0)
             _allEnded.notify_all();
-        const bool woken = worker->wake.wait_for(lock, std::chrono::milliseconds(_expiryMs),
-                                                 [&] { return !worker->idle || _stopping; });
-        if (!woken || (worker->idle && _stopping)) {
-            if (worker->idle)
-                std::erase(_idle, worker);
+        // A job from start() (which takes the worker off the idle list), the
+        // pool's end, or the expiry.
+        worker->wake.wait_for(lock, std::chrono::milliseconds(_expiryMs), [&] { return worker->job || _stopping; });
+        if (!worker->job) {
+            std::erase(_idle, worker);
             worker->ended = true;
             _allEnded.notify_all();
             return;

@@ -35,7 +35,6 @@ private:
         std::thread thread;
         std::condition_variable wake;
         std::function<void()> job; // set by start() while the worker is idle
-        bool idle = false;
         bool ended = false;
     };
     void _run(Worker *worker);
