@@ -1,6 +1,7 @@
 #include "model/json_reader.h"
 
 #include "model/decimal_text.h"
+#include "utils/shown_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,25 @@ namespace {
     throw RecordError({}, std::move(reason));
 }
 
+// Whether the UTF-8 text may hold a character the screens must not show (a
+// control character, a C1 control, a direction mark, override or isolate, a
+// zero-width character): only their lead bytes are looked at, so a text of
+// Chinese and Latin letters passes in one cheap scan.
+bool mayNeedCleaning(const std::string &text)
+{
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\n' && c != '\t' && c != '\r') || c == 0x7f || c == 0xc2 || c == 0xd8
+            || c == 0xe1 || c == 0xe2 || c == 0xef)
+            return true;
+    }
+    return false;
+}
+
 QString toQString(const std::string &text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QString out = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return mayNeedCleaning(text) ? ShownText::cleanKeepingLines(out) : out;
 }
 
 qint64 parsedText(const Json &value)

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -82,6 +83,18 @@ Json answer(const char *code, const char *message)
     return json;
 }
 
+// A failure made here, marked with the outcome only this side knows.
+Json localAnswer(Json json, const char *outcome, bool malformed = false)
+{
+    json[BaseService::kOutcomeKey] = outcome;
+    if (malformed)
+        json[BaseService::kMalformedKey] = true;
+    return json;
+}
+
+// The call whose answer is being handed to its caller, for `delivering`.
+BaseService::Delivery g_delivering;
+
 // One call: at most two attempts, then the answer to the caller. A child of
 // the caller's context, so it goes (aborting its request) with it.
 class PendingCall : public QObject
@@ -126,17 +139,25 @@ public:
     }
 
 private:
-    // The user stopped waiting: the call ends now, and its answer, should it
-    // come, is dropped with the request.
+    // The user stopped waiting. A read ends now, and its answer, should it
+    // come, is dropped with the request. A write is not called back: it may
+    // be on the backend already, so it goes on to its end while its caller
+    // hears that the outcome is unknown; the call's object lives until then,
+    // so a fresh read can wait for it (CallStatus::settling).
     void _stopWaiting()
     {
         _wait = 0;
-        _timer.stop();
-        _dropReply();
         Json stopped = Json::object();
         stopped["code"] = CallWait::stoppedCode().toStdString();
         stopped["message"] = CallWait::stoppedMessage().toStdString();
-        _finish(stopped);
+        if (!_writes()) {
+            _timer.stop();
+            _dropReply();
+            _finish(localAnswer(std::move(stopped), BaseService::kOutcomeStopped));
+            return;
+        }
+        _settleAfter = true;
+        _finish(localAnswer(std::move(stopped), BaseService::kOutcomeUnknown));
     }
 
     void _send()
@@ -185,6 +206,13 @@ private:
         QNetworkReply *reply = _reply;
         if (!reply)
             return;
+        if (_ended) {
+            // A stopped write has come to its end: whoever waits for it to
+            // settle reads again now.
+            _dropReply();
+            deleteLater();
+            return;
+        }
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = _timedOut || !statusAttribute.isValid() ? 0 : statusAttribute.toInt();
         const QNetworkReply::NetworkError error = reply->error();
@@ -199,7 +227,11 @@ private:
             return;
         }
         if (!BaseService::isTimeOut(status)) {
-            _finish(BaseService::failureAnswer());
+            // A server error after a write reached the backend may have come
+            // after the write was done; any other status refused it unread.
+            const bool mayHaveActed = _writes() && status >= 500;
+            _finish(localAnswer(BaseService::failureAnswer(),
+                                mayHaveActed ? BaseService::kOutcomeUnknown : BaseService::kOutcomeFailed));
             return;
         }
         // Only a request that never reached the backend, or one that reads or
@@ -212,7 +244,10 @@ private:
             _send();
             return;
         }
-        _finish(BaseService::slowNetworkAnswer());
+        // A write that went out and got no answer may have been carried out.
+        const bool mayHaveActed = _writes() && !neverLeft;
+        _finish(localAnswer(BaseService::slowNetworkAnswer(),
+                            mayHaveActed ? BaseService::kOutcomeUnknown : BaseService::kOutcomeFailed));
     }
 
     // The session's reactions to the answer's code.
@@ -220,7 +255,23 @@ private:
     {
         if (!body) {
             qDebug().noquote() << "answer is not a JSON object:" << verbName(_verb) << _path;
-            return std::make_shared<const Json>(BaseService::failureAnswer());
+            // A write answered, but unreadably: it may have been done.
+            return std::make_shared<const Json>(
+                localAnswer(BaseService::malformedAnswer(),
+                            !_writes() ? BaseService::kOutcomeFailed : BaseService::kOutcomeUnknown, true));
+        }
+        // The outcome marks are this side's alone: the backend's answer
+        // never carries them.
+        if (body->contains(BaseService::kOutcomeKey) || body->contains(BaseService::kMalformedKey)) {
+            auto cleaned = std::make_shared<Json>(*body);
+            cleaned->erase(BaseService::kOutcomeKey);
+            cleaned->erase(BaseService::kMalformedKey);
+            body = std::move(cleaned);
+        }
+        if (_writes() && !BaseService::isEnvelope(*body)) {
+            qDebug().noquote() << "answer is no envelope:" << verbName(_verb) << _path;
+            return std::make_shared<const Json>(
+                localAnswer(BaseService::malformedAnswer(), BaseService::kOutcomeUnknown, true));
         }
         const auto code = body->find("code");
         if (code != body->end() && code->is_string()) {
@@ -255,8 +306,11 @@ private:
         BaseService::SharedCallback callback = std::move(_callback);
         const QString path = _path;
         const bool large = _large;
-        deleteLater();
+        if (!_settleAfter)
+            deleteLater();
         if (callback) {
+            const BaseService::Delivery outer =
+                std::exchange(g_delivering, BaseService::Delivery{_writes(), _settleAfter ? this : nullptr});
             try {
                 callback(result);
             } catch (const std::exception &e) {
@@ -264,6 +318,7 @@ private:
             } catch (...) {
                 qWarning() << "service callback failed:" << path;
             }
+            g_delivering = outer;
         }
         // A large answer nobody kept is freed away from the UI thread too.
         if (large)
@@ -282,6 +337,10 @@ private:
         reply->deleteLater();
     }
 
+    // A call that may change what the backend holds: every verb but GET,
+    // unless the caller says its POST only reads.
+    bool _writes() const { return _verb != Verb::Get && !_options.readsOnly; }
+
     Verb _verb;
     QString _path;
     int _attempts = 0;
@@ -294,6 +353,8 @@ private:
     bool _large = false;
     int _wait = 0;
     bool _ended = false;
+    // Stopped while a write: lives on to the request's end, answering nobody.
+    bool _settleAfter = false;
 };
 
 void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,
@@ -394,6 +455,22 @@ void BaseService::readAnswer(QByteArray body, QObject *context, SharedCallback d
             },
             Qt::QueuedConnection);
     });
+}
+
+BaseService::Delivery BaseService::delivering()
+{
+    return g_delivering;
+}
+
+bool BaseService::isEnvelope(const Json &answer)
+{
+    const auto code = answer.find("code");
+    return code != answer.end() && code->is_string();
+}
+
+Json BaseService::malformedAnswer()
+{
+    return answer("9999", "数据读取失败，请重试");
 }
 
 Json BaseService::failureAnswer()

@@ -23,13 +23,19 @@ struct CallOptions
     // POST only: the form content type (the default), or another one, such
     // as "application/json; charset=utf-8", for a JSON body.
     QString contentType = QStringLiteral("application/x-www-form-urlencoded");
+    // A POST that changes nothing (a list read with a body, a code made on
+    // request): its failures are failures, never of unknown outcome, and a
+    // stopped wait drops its answer as for any read.
+    bool readsOnly = false;
 };
 
 // Base of every API service. Each call sends one request to the backend's
 // HTTP API (the base URL of the settings, the path appended unchanged) with
 // the headers of the signed-in account, and always answers a JSON object with
 // at least "code" and "message": the backend's body for a 200, or a failure
-// answer made here ({"9999", "系统繁忙"}, {"-1", "网络不佳"}).
+// answer made here ({"9999", "系统繁忙"}, {"-1", "网络不佳"}) that carries the
+// call's outcome (CallStatus): a write that went out and got no answer, a
+// cut one, an unreadable one or a server error is "unknown", never failed.
 //
 // A time-out (no answer, or status 408, 504 or 599) is sent once more only
 // for GET and DELETE, or when the request never left the machine (connection
@@ -96,6 +102,29 @@ public:
     // The failure answers made here.
     static Json failureAnswer();   // {"9999", "系统繁忙"}
     static Json slowNetworkAnswer(); // {"-1", "网络不佳"}
+    static Json malformedAnswer(); // {"9999", "数据读取失败，请重试"}
+    // An object with "code" as text.
+    static bool isEnvelope(const Json &answer);
+
+    // The answers made here carry their outcome under this key (one of the
+    // values below), and a malformed answer the second key; an answer of the
+    // backend never carries either (they are taken out of it). Without the
+    // key, "0000" is done and any other code refused.
+    static constexpr const char *kOutcomeKey = "_outcome";
+    static constexpr const char *kMalformedKey = "_malformed";
+    static constexpr const char *kOutcomeFailed = "failed";
+    static constexpr const char *kOutcomeUnknown = "unknown";
+    static constexpr const char *kOutcomeStopped = "stopped";
+
+    // While a callback runs: whether its call was a write, and the call
+    // itself when it is a stopped write still on its way (null otherwise).
+    // Outside a callback, a read with no call.
+    struct Delivery
+    {
+        bool write = false;
+        QObject *settling = nullptr;
+    };
+    static Delivery delivering();
 };
 
 } // namespace vantrel

@@ -11,9 +11,11 @@ namespace vantrel {
 // The calls a loading dialog waits for. A wait opened before the calls are
 // started takes every call started until the event loop next runs (the
 // calls the code that opened it starts). When the user stops waiting, the
-// wait's calls still running end at once with the answer stoppedAnswer()
-// (their callbacks run, so whoever waits cleans up), and whatever the
-// backend answers later is dropped.
+// wait's calls still running are answered at once (their callbacks run, so
+// whoever waits cleans up): a read as stopped, its late answer dropped; a
+// write as of unknown outcome, since it may be on the backend already. The
+// write itself runs on to its end, and a fresh read of what it touched waits
+// for that (CallStatus::settling, WriteOutcome).
 class CallWait
 {
 public:

@@ -85,13 +85,13 @@ void ComboService::updateGlobalSetting(const Json &body, QObject *context,
 void ComboService::getMiniCode(qint64 pid, QObject *context, Done<std::optional<QString>> done) const
 {
     postData(QStringLiteral("/combo/mini/code"), MiniCodeCalls::form("pid", pid), context,
-             MiniCodeCalls::rule(std::move(done)));
+             MiniCodeCalls::rule(std::move(done)), {.readsOnly = true});
 }
 
 void ComboService::getListMiniCode(qint64 tab, QObject *context, Done<std::optional<QString>> done) const
 {
     postData(QStringLiteral("/combo/list/mini/code"), MiniCodeCalls::form("tab", tab), context,
-             MiniCodeCalls::rule(std::move(done)));
+             MiniCodeCalls::rule(std::move(done)), {.readsOnly = true});
 }
 
 } // namespace vantrel

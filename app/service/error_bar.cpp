@@ -1,5 +1,7 @@
 #include "service/error_bar.h"
 
+#include "service/call_status.h"
+
 #include <QDebug>
 
 namespace vantrel {
@@ -58,6 +60,15 @@ void ErrorBar::show(const QString &message) const
         return;
     }
     qDebug().noquote() << "error bar:" << title << content;
+}
+
+void ErrorBar::show(const CallStatus &status) const
+{
+    if (status.unknown()) {
+        showWarning(CallStatus::unknownMessage());
+        return;
+    }
+    show(status.message);
 }
 
 void ErrorBar::setWarningHook(WarningHook hook)

@@ -26,6 +26,12 @@ public:
 
     // Shows the bar for a failed call with the given message.
     void show(const QString &message) const;
+    // The bar a call's ending deserves: for an unknown outcome the warning
+    // "网络异常，结果未知，已重新读取" (the caller reads again), never a
+    // failure; otherwise the failure bar with the status's message (a
+    // refusal saying the thing was done already included: this request was
+    // refused, and the caller reads again to show what is there).
+    void show(const struct CallStatus &status) const;
 
     // The warning bar, with a hook of its own (a debug line without one).
     using WarningHook = std::function<void(const QString &content)>;

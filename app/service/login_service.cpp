@@ -53,7 +53,8 @@ void LoginService::getPhotogByStaff(const QString &mobileNum, const QString &cod
                                     QObject *context, Done<Result<QList<PhotogSimple>>> done) const
 {
     postData(QStringLiteral("/login/list"), signInForm({}, mobileNum, code, prefix), context,
-             ServiceRules::result<QList<PhotogSimple>>(AnswerReader::list<PhotogSimple>(), std::move(done)));
+             ServiceRules::result<QList<PhotogSimple>>(AnswerReader::list<PhotogSimple>(), std::move(done)),
+             {.readsOnly = true});
 }
 
 void LoginService::loginStaffByCode(qint64 gid, const QString &mobileNum, const QString &code,

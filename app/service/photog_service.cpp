@@ -56,7 +56,7 @@ void PhotogService::getLocation(const QString &province, const QString &city, co
 void PhotogService::getMiniCode(QObject *context, Done<std::optional<QString>> done) const
 {
     postData(QStringLiteral("/photog/mini/code"), JsonWriter().add("width", 375).take(), context,
-             ServiceRules::raw<QString>(AnswerReader::text(), std::move(done)));
+             ServiceRules::raw<QString>(AnswerReader::text(), std::move(done)), {.readsOnly = true});
 }
 
 void PhotogService::getCodeToBind(QObject *context, Done<std::optional<QString>> done) const

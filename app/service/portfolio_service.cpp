@@ -83,13 +83,13 @@ void PortfolioService::updateGlobalSetting(const Json &body, QObject *context,
 void PortfolioService::getMiniCode(qint64 pid, QObject *context, Done<std::optional<QString>> done) const
 {
     postData(QStringLiteral("/portfolio/mini/code"), MiniCodeCalls::form("pid", pid), context,
-             MiniCodeCalls::rule(std::move(done)));
+             MiniCodeCalls::rule(std::move(done)), {.readsOnly = true});
 }
 
 void PortfolioService::getListMiniCode(qint64 tab, QObject *context, Done<std::optional<QString>> done) const
 {
     postData(QStringLiteral("/portfolio/list/mini/code"), MiniCodeCalls::form("tab", tab), context,
-             MiniCodeCalls::rule(std::move(done)));
+             MiniCodeCalls::rule(std::move(done)), {.readsOnly = true});
 }
 
 } // namespace vantrel

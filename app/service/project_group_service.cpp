@@ -93,7 +93,7 @@ void ProjectGroupService::createProjects(qint64 id, const QStringList &titles, Q
             continue;
         // Answer as a call would: later, on the event loop, and never once
         // the context is gone.
-        const CallStatus refused{QString::fromLatin1(kRefusedCode), commaInTitleMessage()};
+        const CallStatus refused = CallStatus::refused(QString::fromLatin1(kRefusedCode), commaInTitleMessage());
         QTimer::singleShot(0, context, [done = std::move(done), refused] {
             ErrorBar::standard().show(refused.message);
             done({}, refused);

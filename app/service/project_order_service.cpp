@@ -43,7 +43,8 @@ void ProjectOrderService::getList(qint64 pageNum, qint64 size, const Filter &fil
 {
     postData(QStringLiteral("/project/order/list"), projectOrderListBody(pageNum, size, filter), context,
              ServiceRules::rawOr<Json>(AnswerReader::object(), Json{{"total", 0}, {"list", Json::array()}},
-                                       std::move(done)));
+                                       std::move(done)),
+             {.readsOnly = true});
 }
 
 void ProjectOrderService::getExportList(qint64 size, const Filter &filter, QObject *context,
@@ -58,19 +59,19 @@ void ProjectOrderService::getExportList(qint64 size, const Filter &filter, QObje
             return true;
         });
         done(read.status.ok() ? std::move(answer) : nullptr, read.status);
-    });
+    }, {.readsOnly = true});
 }
 
 void ProjectOrderService::getListByProject(qint64 pid, QObject *context, Done<QList<ProjectOrder>> done) const
 {
     postData(QStringLiteral("/project/order/list/pid"), JsonWriter().add("pid", pid).take(), context,
-             ServiceRules::list<ProjectOrder>(std::move(done)));
+             ServiceRules::list<ProjectOrder>(std::move(done)), {.readsOnly = true});
 }
 
 void ProjectOrderService::getListByGroup(qint64 pgid, QObject *context, Done<QList<ProjectOrder>> done) const
 {
     postData(QStringLiteral("/project/order/list/group"), JsonWriter().add("pgid", pgid).take(), context,
-             ServiceRules::list<ProjectOrder>(std::move(done)));
+             ServiceRules::list<ProjectOrder>(std::move(done)), {.readsOnly = true});
 }
 
 void ProjectOrderService::sumToday(QObject *context, Done<qint64> done) const

@@ -12,7 +12,7 @@ void QiniuService::getUploadKey(QObject *context, Done<QString> done) const
             ServiceRules::quietRecordOr<QString>(
                 AnswerReader::text(), QString(), [done = std::move(done)](QString token, CallStatus status) {
                     if (token.isEmpty() && status.ok())
-                        status = {QStringLiteral("9999"), QStringLiteral("系统繁忙"), false};
+                        status = CallStatus::malformedRead();
                     done(token, status);
                 }));
 }

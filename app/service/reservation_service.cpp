@@ -71,7 +71,8 @@ void ReservationService::getOrderList(qint64 pageNum, qint64 size, QObject *cont
                           .take();
     postData(QStringLiteral("/reservation/order/list"), form, context,
              ServiceRules::rawOr<Json>(AnswerReader::object(), Json{{"total", 0}, {"list", Json::array()}},
-                                       std::move(done)));
+                                       std::move(done)),
+             {.readsOnly = true});
 }
 
 void ReservationService::sumToday(QObject *context, Done<qint64> done) const

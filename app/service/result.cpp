@@ -1,5 +1,7 @@
 #include "service/result.h"
 
+#include "utils/shown_text.h"
+
 #include <QDebug>
 
 namespace vantrel::result_detail {
@@ -20,7 +22,8 @@ bool readEnvelope(const nlohmann::ordered_json &answer, QString &code, QString &
     if (messageIt == answer.end() || messageIt->is_null()) {
         message = QStringLiteral("未知错误");
     } else if (messageIt->is_string()) {
-        message = QString::fromStdString(messageIt->get_ref<const std::string &>());
+        // Shown as it is to the user: nothing in it may reorder or hide text.
+        message = ShownText::clean(QString::fromStdString(messageIt->get_ref<const std::string &>()));
     } else {
         problem = QStringLiteral("the answer's \"message\" is not text");
         return false;

@@ -32,7 +32,7 @@ struct Result
     // Builds a result from an answer map. The reader runs only on data that is
     // present and not null. Nothing is thrown: an answer that is no envelope,
     // or data that the reader refuses, gives the failed result
-    // {"9999", "系统繁忙"} and a debug line.
+    // {"9999", "数据读取失败，请重试"} and a debug line.
     static Result fromJson(const nlohmann::ordered_json &answer, const Reader &reader)
     {
         Result result;
@@ -57,7 +57,7 @@ struct Result
         result_detail::logMalformed(problem);
         Result result;
         result.code = QStringLiteral("9999");
-        result.message = QStringLiteral("系统繁忙");
+        result.message = QStringLiteral("数据读取失败，请重试");
         return result;
     }
 };

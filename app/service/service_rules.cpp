@@ -14,6 +14,35 @@ bool ServiceRules::isEnvelope(const Json &answer)
     return result_detail::readEnvelope(answer, code, message, problem);
 }
 
+CallStatus ServiceRules::statusOf(const Json &answer, const QString &code, const QString &message, bool malformed)
+{
+    CallStatus status;
+    status.code = code;
+    status.message = message;
+    status.malformed = malformed;
+    const BaseService::Delivery delivery = BaseService::delivering();
+    const auto mark = answer.is_object() ? answer.find(BaseService::kOutcomeKey) : answer.end();
+    if (mark != answer.end() && mark->is_string()) {
+        const std::string &kind = mark->get_ref<const std::string &>();
+        status.outcome = kind == BaseService::kOutcomeUnknown   ? CallOutcome::Unknown
+                         : kind == BaseService::kOutcomeStopped ? CallOutcome::Stopped
+                                                                : CallOutcome::Failed;
+        status.malformed = status.malformed || answer.contains(BaseService::kMalformedKey);
+    } else if (malformed) {
+        // A write answered with data it cannot have sent: it may have acted.
+        status.outcome = delivery.write ? CallOutcome::Unknown : CallOutcome::Failed;
+    } else {
+        status.outcome = status.ok() ? CallOutcome::Done : CallOutcome::Refused;
+    }
+    if (status.outcome == CallOutcome::Unknown) {
+        status.message = CallStatus::unknownMessage();
+        status.settling = delivery.settling;
+    } else if (status.malformed) {
+        status.message = CallStatus::malformedMessage();
+    }
+    return status;
+}
+
 ServiceRules::Callback ServiceRules::count(Done<qint64> done)
 {
     return make<qint64>(AnswerReader::integer(), [done = std::move(done)](Unwrapped<qint64> u) {
@@ -26,7 +55,7 @@ ServiceRules::Callback ServiceRules::flag(Done<bool> done, ErrorBar bar)
     return make<bool>(AnswerReader::boolean(), [done = std::move(done), bar](Unwrapped<bool> u) {
         const bool value = u.status.ok() && u.result.data.value_or(false);
         if (!value)
-            bar.show(u.status.message);
+            bar.show(u.status);
         done(value, u.status);
     });
 }
@@ -35,7 +64,7 @@ ServiceRules::Callback ServiceRules::dataFlag(Done<bool> done, ErrorBar bar)
 {
     return make<bool>(AnswerReader::boolean(), [done = std::move(done), bar](Unwrapped<bool> u) {
         if (!u.status.ok())
-            bar.show(u.status.message);
+            bar.show(u.status);
         done(u.status.ok() && u.result.data.value_or(false), u.status);
     });
 }
@@ -44,7 +73,7 @@ ServiceRules::Callback ServiceRules::success(Done<bool> done, ErrorBar bar)
 {
     return make<Json>(AnswerReader::any(), [done = std::move(done), bar](Unwrapped<Json> u) {
         if (!u.status.ok())
-            bar.show(u.status.message);
+            bar.show(u.status);
         done(u.status.ok(), u.status);
     });
 }

@@ -36,8 +36,13 @@
 // Readers (answer_reader.h): `record<T>` / `list<T>` use T::fromJson; the
 // overloads that take a reader cover values, lists read in place and
 // anything else. Data of the wrong kind is a malformed answer: the status
-// is then {"9999", "系统繁忙"} with `malformed` set, and the rule runs as for
-// any failure.
+// is then {"9999", "数据读取失败，请重试"} with `malformed` set, and the rule
+// runs as for any failure.
+//
+// The status's outcome (call_status.h) tells a refusal from a failure and
+// from a write whose outcome is unknown; a bar shown by a rule is a warning
+// for the last ("网络异常，结果未知，已重新读取"), and the caller then reads
+// again what the write touched (WriteOutcome).
 //
 // The `Done` runs on the UI thread and never after the call's context is
 // gone (BaseService guarantees it). No exception leaves a rule.
@@ -84,9 +89,16 @@ public:
             }
         };
         Unwrapped<V> out{Result<V>::fromJson(answer, guarded), {}};
-        out.status = {out.result.code, out.result.message, readerFailed || !isEnvelope(answer)};
+        out.status = statusOf(answer, out.result.code, out.result.message, readerFailed || !isEnvelope(answer));
+        // The caller that tests the code itself sees the outcome's text too.
+        out.result.message = out.status.message;
         return out;
     }
+
+    // The status of an answer read as given: its outcome from the marks of
+    // the HTTP base, or from the code; an unknown or malformed one with the
+    // message of its kind.
+    static CallStatus statusOf(const Json &answer, const QString &code, const QString &message, bool malformed);
 
     // `list`: the list read from the data; an empty list when there is none,
     // also on a failure (the status tells). No bar.
@@ -141,7 +153,7 @@ public:
     {
         return make<V>(std::move(reader), [done = std::move(done), bar](Unwrapped<V> u) {
             if (!u.status.ok()) {
-                bar.show(u.status.message);
+                bar.show(u.status);
                 done(std::nullopt, u.status);
                 return;
             }

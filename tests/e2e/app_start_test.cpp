@@ -378,9 +378,9 @@ TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
         {"a write the backend could not do", "/role/delete", Fault::bodyCode("9999", "系统繁忙"),
          [](QObject *context, Done<bool> done) { RoleService().remove(1, context, std::move(done)); },
          QStringLiteral("删除失败："), QStringLiteral("系统繁忙"), InfoBarSeverity::error},
-        {"a failure of the connection", "/role/delete", Fault::httpStatus(503),
+        {"a write whose answer was a server error", "/role/delete", Fault::httpStatus(503),
          [](QObject *context, Done<bool> done) { RoleService().remove(1, context, std::move(done)); },
-         QStringLiteral("删除失败："), QStringLiteral("系统繁忙"), InfoBarSeverity::error},
+         QString(), CallStatus::unknownMessage(), InfoBarSeverity::warning},
         {"a write with nothing to do", "/photo/draft/check/all", Fault::bodyCode("0000"),
          [](QObject *context, Done<bool> done) { PhotoDraftService().checkAll(1, context, std::move(done)); },
          QString(), QStringLiteral("没有可勾选的照片"), InfoBarSeverity::warning},
@@ -709,8 +709,8 @@ TEST_F(AppStartTest, AFailedFirstAccountReadSignsOutAndTheLoginPageSaysWhy)
 {
     faults().add(QStringLiteral("/photog/info"), Fault::notJson());
     storeAccountBeforeStart();
-    // The service answers an unreadable body as the backend's "busy".
-    ASSERT_NO_FATAL_FAILURE(expectSignedOutAtStart(QStringLiteral("已退出登录|读取账号信息失败（系统繁忙），请重新登录")));
+    // An unreadable body is told as such, not as the backend being busy.
+    ASSERT_NO_FATAL_FAILURE(expectSignedOutAtStart(QStringLiteral("已退出登录|读取账号信息失败（数据无法识别），请重新登录")));
 }
 
 // The backend has ended the stored session: its reason already asks for a

@@ -17,6 +17,7 @@
 #include "page/project/recycle_pane.h"
 #include "page/project_group/project_group_pane.h"
 #include "page/schedule/reservation_views.h"
+#include "service/call_status.h"
 #include "page/role/role_pane.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "platform/registry.h"
@@ -259,11 +260,14 @@ protected:
 TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
 {
     const PaneCase &c = GetParam();
+    // A busy backend and an answer the client cannot read are told apart.
     const struct
     {
         const char *how;
         Fault fault;
-    } faults[] = {{"503", Fault::httpStatus(503)}, {"malformed", Fault::successWith(c.malformed)}};
+        QString reason;
+    } faults[] = {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
+                  {"malformed", Fault::successWith(c.malformed), CallStatus::malformedMessage()}};
     for (const auto &f : faults) {
         SCOPED_TRACE(f.how);
         this->faults().add(c.path, f.fault);
@@ -273,7 +277,7 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
         QStringList bars;
         EXPECT_TRUE(vantrel::test::waitUntil([&] {
             bars << readsSeenBars(window);
-            return bars.contains(QStringLiteral("失败：|系统繁忙"));
+            return bars.contains(QStringLiteral("失败：|") + f.reason);
         })) << bars.join(QLatin1Char(' ')).toStdString();
         settleRequests();
         if (!c.emptyText.isEmpty()) {
@@ -281,7 +285,7 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
         }
         // The failed state outlasts the reads that follow (a pane may rebuild it).
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return readsShownFailure(pane) != nullptr; }));
-        EXPECT_EQ(readsShownFailure(pane)->reason(), QStringLiteral("系统繁忙"));
+        EXPECT_EQ(readsShownFailure(pane)->reason(), f.reason);
         saveShot(window, QStringLiteral("read-failed-%1-%2").arg(QString::fromUtf8(c.name).replace(' ', '-'), f.how));
 
         // "重新加载" reads again and the content takes the failure's place.

@@ -47,7 +47,7 @@ public:
 
     void answer(int call, PhotoRecords page)
     {
-        calls[call].done(std::move(page), CallStatus{QStringLiteral("0000"), {}, false});
+        calls[call].done(std::move(page), CallStatus::done());
     }
     void show(PhotoRecords photos) { replacePhotos(std::move(photos)); }
     using PhotoTabController::listenerIdCount;
@@ -320,7 +320,7 @@ TEST(PhotoGridLists, TheSelectionFollowsIdsWhenTheListIsReplaced)
     PhotoDraft reread;
     reread.id = 4;
     reread.isRecommend = 1;
-    tab.pendingRead(makePhotoRecord(reread), CallStatus{QStringLiteral("0000"), {}, false});
+    tab.pendingRead(makePhotoRecord(reread), CallStatus::done());
     EXPECT_TRUE(tab.isSelectedAt(1));
     EXPECT_EQ(draftOf(*tab.selectedPhotos().at(1))->isRecommend, 1);
 

@@ -8,8 +8,8 @@
 namespace vantrel {
 namespace {
 
-const CallStatus kOk{QStringLiteral("0000"), {}, false};
-const CallStatus kFailed{QStringLiteral("5000"), QStringLiteral("服务繁忙"), false};
+const CallStatus kOk = CallStatus::done();
+const CallStatus kFailed = CallStatus::refused(QStringLiteral("5000"), QStringLiteral("服务繁忙"));
 
 // The first pages a list is given, in the order they are asked for and
 // answered, and what it shows afterwards.

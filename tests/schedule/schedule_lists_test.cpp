@@ -218,7 +218,7 @@ TEST(ScheduleListOrder, OnlyTheNewestReadReachesTheList)
 {
     // Every read of this test answers; which answer reaches the list is
     // what is tried.
-    const CallStatus answered{QStringLiteral("0000"), {}};
+    const CallStatus answered = CallStatus::done();
     SchedListFake list;
     list.loadData();
     list.reads.takeFirst().done(schedListPlans(QStringLiteral("a"), 3), answered);

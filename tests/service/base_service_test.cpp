@@ -200,6 +200,9 @@ TEST_F(BaseServiceTest, JsonBodiesKeepTheirKinds)
 // The repeat rule: what reaches the backend, and what the caller gets.
 TEST_F(BaseServiceTest, RepeatsOnlyWhatIsSafeToRepeat)
 {
+    // `outcome` is the mark a failure made here carries: a write that went
+    // out and got no answer, or a server error after it arrived, may have
+    // been carried out ("unknown"); nothing else may have.
     const struct
     {
         const char *name;
@@ -208,19 +211,26 @@ TEST_F(BaseServiceTest, RepeatsOnlyWhatIsSafeToRepeat)
         bool isRetry;
         int requests;
         const char *code;
+        const char *outcome;
+        bool readsOnly = false;
     } cases[] = {
-        {"GET time-out then 200", Verb::Get, {Fault::silence()}, false, 2, "0000"},
-        {"GET two time-outs", Verb::Get, {Fault::silence(), Fault::silence()}, false, 2, "-1"},
-        {"GET 504 then 200", Verb::Get, {Fault::httpStatus(504)}, false, 2, "0000"},
-        {"GET 408 then 599", Verb::Get, {Fault::httpStatus(408), Fault::httpStatus(599)}, false, 2, "-1"},
-        {"GET 500", Verb::Get, {Fault::httpStatus(500)}, false, 1, "9999"},
-        {"GET 404", Verb::Get, {Fault::httpStatus(404)}, false, 1, "9999"},
-        {"GET 201", Verb::Get, {Fault::httpStatus(201)}, false, 1, "9999"},
-        {"GET time-out, repeat forbidden", Verb::Get, {Fault::silence()}, true, 1, "-1"},
-        {"DELETE time-out then 200", Verb::Delete, {Fault::silence()}, false, 2, "0000"},
-        {"POST time-out", Verb::Post, {Fault::silence()}, false, 1, "-1"},
-        {"POST 504", Verb::Post, {Fault::httpStatus(504)}, false, 1, "-1"},
-        {"POST 503", Verb::Post, {Fault::httpStatus(503)}, false, 1, "9999"},
+        {"GET time-out then 200", Verb::Get, {Fault::silence()}, false, 2, "0000", nullptr},
+        {"GET two time-outs", Verb::Get, {Fault::silence(), Fault::silence()}, false, 2, "-1", "failed"},
+        {"GET 504 then 200", Verb::Get, {Fault::httpStatus(504)}, false, 2, "0000", nullptr},
+        {"GET 408 then 599", Verb::Get, {Fault::httpStatus(408), Fault::httpStatus(599)}, false, 2, "-1", "failed"},
+        {"GET 500", Verb::Get, {Fault::httpStatus(500)}, false, 1, "9999", "failed"},
+        {"GET 404", Verb::Get, {Fault::httpStatus(404)}, false, 1, "9999", "failed"},
+        {"GET 201", Verb::Get, {Fault::httpStatus(201)}, false, 1, "9999", "failed"},
+        {"GET time-out, repeat forbidden", Verb::Get, {Fault::silence()}, true, 1, "-1", "failed"},
+        {"DELETE time-out then 200", Verb::Delete, {Fault::silence()}, false, 2, "0000", nullptr},
+        {"POST time-out", Verb::Post, {Fault::silence()}, false, 1, "-1", "unknown"},
+        {"POST 504", Verb::Post, {Fault::httpStatus(504)}, false, 1, "-1", "unknown"},
+        {"POST 503", Verb::Post, {Fault::httpStatus(503)}, false, 1, "9999", "unknown"},
+        {"POST 404", Verb::Post, {Fault::httpStatus(404)}, false, 1, "9999", "failed"},
+        {"POST that only reads, 503", Verb::Post, {Fault::httpStatus(503)}, false, 1, "9999", "failed", true},
+        {"POST that only reads, time-out", Verb::Post, {Fault::silence()}, false, 1, "-1", "failed", true},
+        {"POST carried out, answer lost", Verb::Post, {Fault::lostAnswer()}, false, 1, "-1", "unknown"},
+        {"POST read whole, connection closed", Verb::Post, {Fault::closeAfterReading()}, false, 1, "-1", "unknown"},
     };
     for (const auto &c : cases) {
         requestLog().clear();
@@ -229,7 +239,7 @@ TEST_F(BaseServiceTest, RepeatsOnlyWhatIsSafeToRepeat)
             faults().add("/t/echo", fault);
         Json params = Json::object();
         params["pid"] = 5;
-        const Json answer = call(c.verb, "/t/echo", params, {.isRetry = c.isRetry});
+        const Json answer = call(c.verb, "/t/echo", params, {.isRetry = c.isRetry, .readsOnly = c.readsOnly});
         EXPECT_EQ(answer["code"], c.code) << c.name;
         ASSERT_EQ(requestLog().size(), c.requests) << c.name;
         for (const LoggedRequest &raw : requestLog().all()) {
@@ -237,11 +247,17 @@ TEST_F(BaseServiceTest, RepeatsOnlyWhatIsSafeToRepeat)
             EXPECT_EQ(raw.query, requestLog().all().first().query) << c.name;
             EXPECT_EQ(raw.body, requestLog().all().first().body) << c.name;
         }
+        if (c.outcome)
+            EXPECT_EQ(answer.value(BaseService::kOutcomeKey, ""), c.outcome) << c.name;
+        else
+            EXPECT_FALSE(answer.contains(BaseService::kOutcomeKey)) << c.name;
+        Json shown = answer;
+        shown.erase(BaseService::kOutcomeKey);
         if (QString(c.code) == "-1") {
-            EXPECT_EQ(answer, Json::parse(R"({"code":"-1","message":"网络不佳"})")) << c.name;
+            EXPECT_EQ(shown, Json::parse(R"({"code":"-1","message":"网络不佳"})")) << c.name;
         }
         if (QString(c.code) == "9999") {
-            EXPECT_EQ(answer, Json::parse(R"({"code":"9999","message":"系统繁忙"})")) << c.name;
+            EXPECT_EQ(shown, Json::parse(R"({"code":"9999","message":"系统繁忙"})")) << c.name;
         }
     }
 }
@@ -274,12 +290,23 @@ TEST_F(BaseServiceTest, RepeatsARefusedConnectionOnceForEveryVerb)
 
 TEST_F(BaseServiceTest, AnswersThatAreNoEnvelope)
 {
+    // Unreadable: a read failed; a write may have been done.
     faults().add("/t/echo", Fault::notJson());
-    EXPECT_EQ(call(Verb::Get, "/t/echo"), Json::parse(R"({"code":"9999","message":"系统繁忙"})"));
-    EXPECT_EQ(call(Verb::Get, "/t/list"), Json::parse(R"({"code":"9999","message":"系统繁忙"})"));
+    EXPECT_EQ(call(Verb::Get, "/t/echo"),
+              Json::parse(R"({"code":"9999","message":"数据读取失败，请重试","_outcome":"failed","_malformed":true})"));
+    EXPECT_EQ(call(Verb::Get, "/t/list"),
+              Json::parse(R"({"code":"9999","message":"数据读取失败，请重试","_outcome":"failed","_malformed":true})"));
+    faults().add("/t/echo", Fault::notJson());
+    EXPECT_EQ(call(Verb::Post, "/t/echo"),
+              Json::parse(R"({"code":"9999","message":"数据读取失败，请重试","_outcome":"unknown","_malformed":true})"));
     // A body the backend sends is handed on unchanged, also with other codes.
     faults().add("/t/echo", Fault::bodyCode("1234", "标题重复"));
     EXPECT_EQ(call(Verb::Post, "/t/echo"), Json::parse(R"({"code":"1234","message":"标题重复"})"));
+    // The marks are this side's: a backend that sends them has them taken out.
+    standIn().routes().addPublic("GET", "/t/marked", [](const RouteRequest &) {
+        return RouteReply::json(200, nlohmann::ordered_json{{"code", "0000"}, {"_outcome", "unknown"}, {"_malformed", true}});
+    });
+    EXPECT_EQ(call(Verb::Get, "/t/marked"), Json::parse(R"({"code":"0000"})"));
 }
 
 TEST_F(BaseServiceTest, SessionEndOnlySignsOutWhereTheHomePageListens)

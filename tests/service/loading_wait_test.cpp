@@ -3,6 +3,9 @@
 // the backend answers later is dropped.
 #include "service/base_service.h"
 #include "service/call_wait.h"
+#include "service/error_bar.h"
+#include "service/service_rules.h"
+#include "service/write_outcome.h"
 
 #include "platform/overlay_host.h"
 #include "support/service_fixture.h"
@@ -11,6 +14,8 @@
 #include "widget/view_util.h"
 
 #include "fault.h"
+#include "route_reply.h"
+#include "route_request.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -124,6 +129,42 @@ TEST_F(LoadingWaitTest, ACallThatAnswersInTimeIsNotTouchedAndOthersRunOn)
     EXPECT_FALSE(other.has_value());
     ASSERT_TRUE(waitFor([&] { return other.has_value(); }));
     EXPECT_EQ(*other, QStringLiteral("0000"));
+}
+
+TEST_F(LoadingWaitTest, StoppingAWriteEndsTheWaitNotTheWrite)
+{
+    // The write is carried out a moment after the user stopped waiting; its
+    // screen must say that the result is unknown, never that it failed, and
+    // read again only once the write has ended.
+    int carried = 0;
+    standIn().routes().addPublic("POST", "/t/save", [&](const RouteRequest &) {
+        ++carried;
+        return RouteReply::success(Json{{"id", 7}});
+    });
+    faults().add(QStringLiteral("/t/save"), Fault::delay(600));
+    const DialogHandle loading = ViewUtil::showLoading(QStringLiteral("正在保存"));
+    std::optional<CallStatus> heard;
+    int carriedAtReread = -1;
+    BaseService().postData(QStringLiteral("/t/save"), Json::object(), context(),
+                           ServiceRules::success(
+                               [&](bool, const CallStatus &status) {
+                                   heard = status;
+                                   WriteOutcome::reread(status, context(), [&] { carriedAtReread = carried; });
+                               },
+                               ErrorBar::titled(QStringLiteral("失败："))));
+    LoadingDialog *dialog = shownLoading(loading);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->stopButton()->isVisible(); }));
+    QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(heard.has_value()) << "the caller hears of it at once";
+    EXPECT_TRUE(heard->unknown());
+    EXPECT_FALSE(loading.isOpen());
+    EXPECT_TRUE(bars.isEmpty()) << "no failure is told";
+    EXPECT_EQ(warnings, QStringList{CallStatus::unknownMessage()});
+    EXPECT_EQ(carriedAtReread, -1) << "no read before the write has ended";
+    ASSERT_TRUE(waitFor([&] { return carriedAtReread != -1; }));
+    EXPECT_EQ(carriedAtReread, 1) << "the fresh read comes after the write was carried out";
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/t/save")).size(), 1) << "not sent again";
 }
 
 } // namespace

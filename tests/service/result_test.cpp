@@ -45,11 +45,11 @@ TEST(Result, ReadsTheEnvelope)
         {"null data", R"({"code":"0000","message":"ok","data":null})", "0000", "ok", std::nullopt, 0},
         {"no data", R"({"code":"0001","message":"请重新登录"})", "0001", "请重新登录", std::nullopt, 0},
         {"data the reader refuses", R"({"code":"0000","message":"ok","data":{"id":5.0}})", "9999",
-         "系统繁忙", std::nullopt, 1},
-        {"code not text", R"({"code":0,"message":"ok"})", "9999", "系统繁忙", std::nullopt, 0},
-        {"no code", R"({"message":"ok","data":{"id":1}})", "9999", "系统繁忙", std::nullopt, 0},
-        {"message not text", R"({"code":"0000","message":3})", "9999", "系统繁忙", std::nullopt, 0},
-        {"a list, not an object", R"([{"code":"0000"}])", "9999", "系统繁忙", std::nullopt, 0},
+         "数据读取失败，请重试", std::nullopt, 1},
+        {"code not text", R"({"code":0,"message":"ok"})", "9999", "数据读取失败，请重试", std::nullopt, 0},
+        {"no code", R"({"message":"ok","data":{"id":1}})", "9999", "数据读取失败，请重试", std::nullopt, 0},
+        {"message not text", R"({"code":"0000","message":3})", "9999", "数据读取失败，请重试", std::nullopt, 0},
+        {"a list, not an object", R"([{"code":"0000"}])", "9999", "数据读取失败，请重试", std::nullopt, 0},
     };
     for (const auto &c : cases) {
         readerCalls = 0;

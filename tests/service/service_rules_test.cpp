@@ -2,6 +2,7 @@
 
 #include "model/mobile_num_prefix.h"
 #include "service/base_service.h"
+#include "service/error_bar.h"
 #include "service/service_rules.h"
 
 #include <QPointer>
@@ -160,7 +161,7 @@ const RuleCase kCases[] = {
     {"flag", Answer::OkFalse, "false", "0000", "失败：", "成功"},
     {"flag", Answer::NoData, "false", "0000", "失败：", "成功"},
     {"flag", Answer::Failure, "false", "1002", "失败：", "名称重复"},
-    {"flag", Answer::WrongKind, "false", "9999", "失败：", "系统繁忙"},
+    {"flag", Answer::WrongKind, "false", "9999", "失败：", "数据读取失败，请重试"},
     {"flag", Answer::TimeOut, "false", "-1", "失败：", "网络不佳"},
 
     {"data flag", Answer::Ok, "true", "0000", nullptr},
@@ -172,7 +173,7 @@ const RuleCase kCases[] = {
     {"success", Answer::OkFalse, "true", "0000", nullptr},
     {"success", Answer::NoData, "true", "0000", nullptr},
     {"success", Answer::Failure, "false", "1002", "失败：", "名称重复"},
-    {"success", Answer::NoEnvelope, "false", "9999", "失败：", "系统繁忙"},
+    {"success", Answer::NoEnvelope, "false", "9999", "失败：", "数据读取失败，请重试"},
     {"success", Answer::TimeOut, "false", "-1", "失败：", "网络不佳"},
 
     {"quiet success", Answer::Ok, "true", "0000", nullptr},
@@ -183,7 +184,7 @@ const RuleCase kCases[] = {
     {"record", Answer::NoData, "none", "0000", nullptr},
     {"record", Answer::Failure, "none", "1002", "失败：", "名称重复"},
     {"record", Answer::FailureWithData, "none", "1002", "失败：", "名称重复"},
-    {"record", Answer::WrongKind, "none", "9999", "失败：", "系统繁忙"},
+    {"record", Answer::WrongKind, "none", "9999", "失败：", "数据读取失败，请重试"},
     {"record", Answer::TimeOut, "none", "-1", "失败：", "网络不佳"},
     {"record titled", Answer::Failure, "none", "1002", "删除失败：", "名称重复"},
     {"record message as title", Answer::Failure, "none", "1002", "名称重复", ""},
@@ -307,6 +308,80 @@ TEST_F(ServiceRulesTest, NothingRunsOnceTheContextIsGone)
     test::letTimersPass(900);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(bars.isEmpty());
+}
+
+// What became of a call reaches its caller as one of its outcomes: only an
+// answer of the backend refuses, and a write that went out unanswered, or
+// was answered with something unreadable, is of unknown outcome (a warning,
+// never a failure), as is a server error after it arrived.
+TEST_F(ServiceRulesTest, EachWriteEndingHasItsOutcome)
+{
+    const QString writePath = QStringLiteral("/test/write");
+    int carried = 0;
+    Json writeBody;
+    standIn().routes().addPublic("POST", writePath, [&](const RouteRequest &) {
+        ++carried;
+        return RouteReply::json(200, writeBody);
+    });
+    const Json record = {{"code", "0000"}, {"message", "成功"}, {"data", kPrefixRecord}};
+    const struct
+    {
+        const char *name;
+        bool write;
+        Json body;
+        std::optional<Fault> fault;
+        CallOutcome outcome;
+        bool alreadyDone;
+        const char *shown; // "bar|…", "warning|…" or "" for nothing
+    } cases[] = {
+        {"done", true, record, std::nullopt, CallOutcome::Done, false, ""},
+        {"refused", true, {{"code", "1002"}, {"message", "名称重复"}}, std::nullopt, CallOutcome::Refused, false,
+         "bar|名称重复"},
+        {"refused as done before", true, {{"code", "1003"}, {"message", "该预约已处理"}}, std::nullopt,
+         CallOutcome::Refused, true, "bar|该预约已处理"},
+        {"a server error", true, record, Fault::httpStatus(503), CallOutcome::Unknown, false,
+         "warning|网络异常，结果未知，已重新读取"},
+        {"not found", true, record, Fault::httpStatus(404), CallOutcome::Failed, false, "bar|系统繁忙"},
+        {"carried out, answer lost", true, record, Fault::lostAnswer(), CallOutcome::Unknown, false,
+         "warning|网络异常，结果未知，已重新读取"},
+        {"an unreadable answer", true, record, Fault::notJson(), CallOutcome::Unknown, false,
+         "warning|网络异常，结果未知，已重新读取"},
+        {"data of the wrong kind", true,
+         {{"code", "0000"}, {"message", "成功"}, {"data", Json::array({1})}}, std::nullopt, CallOutcome::Unknown,
+         false, "warning|网络异常，结果未知，已重新读取"},
+        {"a read's unreadable answer", false, record, Fault::notJson(), CallOutcome::Failed, false,
+         "bar|数据读取失败，请重试"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        faults().clear();
+        BaseService::setRequestTimeout(std::chrono::milliseconds(c.fault && c.fault->kind == Fault::Kind::LostAnswer ? 300 : 60000));
+        writeBody = c.body;
+        _body = c.body;
+        const QString path = c.write ? writePath : kPath;
+        if (c.fault)
+            faults().add(path, *c.fault);
+        bars.clear();
+        warnings.clear();
+        const auto answered = call<std::optional<MobileNumPrefix>>([&](QObject *context, auto done) {
+            auto rule = ServiceRules::record<MobileNumPrefix>(done, ErrorBar::standard());
+            if (c.write)
+                BaseService().postData(path, Json::object(), context, std::move(rule));
+            else
+                BaseService().getData(path, Json::object(), context, std::move(rule));
+        });
+        ASSERT_TRUE(answered.arrived);
+        EXPECT_EQ(answered.status.outcome, c.outcome);
+        EXPECT_EQ(answered.status.alreadyDone(), c.alreadyDone);
+        EXPECT_EQ(answered.status.needsReread(), c.alreadyDone || c.outcome == CallOutcome::Unknown);
+        QStringList shown;
+        for (const Bar &bar : bars)
+            shown << QStringLiteral("bar|") + bar.content;
+        for (const QString &warning : warnings)
+            shown << QStringLiteral("warning|") + warning;
+        EXPECT_EQ(shown.join(QLatin1Char(',')).toStdString(), c.shown);
+    }
+    BaseService::setRequestTimeout(std::chrono::milliseconds(60000));
 }
 
 TEST(ServiceRulesIds, JoinedByCommas)

@@ -192,7 +192,8 @@ TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
         faults().clear();
         faults().add("/t/once", Fault::closeAfterReading(), 2);
         const Json answer = baseCall(c.verb, "/t/once", c.options);
-        EXPECT_EQ(answer, Json::parse(R"({"code":"-1","message":"网络不佳"})"));
+        EXPECT_EQ(answer, Json::parse(R"({"code":"-1","message":"网络不佳","_outcome":"unknown"})"))
+            << "the write went out: it may have been carried out";
         EXPECT_EQ(requestLog().forPath("/t/once").size(), c.requests);
     }
 }
@@ -205,7 +206,7 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
     {
         const char *path;
         Start start;
-        int bars = 1; // the customer editor shows the failure itself
+        int warnings = 1; // the customer editor tells the outcome itself
     } rows[] = {
         {"/project/order/withdraw",
          [](QObject *c, auto report) { ProjectOrderService().withdraw("O-1", 1, c, reportStatus<bool>(report)); }},
@@ -258,13 +259,16 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         requestLog().clear();
         faults().clear();
         bars.clear();
+        warnings.clear();
         faults().add(row.path, Fault::closeAfterReading(), 2);
         std::optional<bool> ok;
         row.start(context(), [&ok](bool succeeded) { ok = succeeded; });
         ASSERT_TRUE(waitFor([&ok] { return ok.has_value(); }, 10000));
         EXPECT_FALSE(*ok);
         EXPECT_EQ(requestLog().forPath(row.path).size(), 1);
-        EXPECT_EQ(bars.size(), row.bars);
+        // Never told as failed: the write may have been carried out.
+        EXPECT_TRUE(bars.isEmpty());
+        EXPECT_EQ(warnings, QStringList(row.warnings, CallStatus::unknownMessage()));
     }
 }
 

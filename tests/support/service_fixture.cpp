@@ -48,6 +48,7 @@ void ServiceFixture::SetUp()
     ASSERT_TRUE(AppSettings::shared().setApiBaseUrl(baseUrl().toString()));
     _context = std::make_unique<QObject>();
     ErrorBar::setHook([this](const QString &title, const QString &content) { bars.append({title, content}); });
+    ErrorBar::setWarningHook([this](const QString &content) { warnings.append(content); });
     signOut();
     requestLog().clear();
 }
@@ -57,6 +58,7 @@ void ServiceFixture::TearDown()
     signOut();
     _context.reset();
     ErrorBar::setHook({});
+    ErrorBar::setWarningHook({});
     BaseService::setRequestTimeout(std::chrono::seconds(60));
     AppSettings::shared().resetToDefaults();
     KeyValueStore::setShared(nullptr);

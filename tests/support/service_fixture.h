@@ -113,6 +113,8 @@ protected:
 
     // Error bars shown since the test began, oldest first.
     QList<Bar> bars;
+    // Warning bars shown since the test began, oldest first.
+    QStringList warnings;
 
     QObject *context() const { return _context.get(); }
     KeyValueStore &store() { return *_store; }

@@ -359,7 +359,10 @@ TEST_F(WalletFlowTest, LostAnswerReloadsThePageAndTheSecondPressIsRefused)
     ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/order/list")) > listsBefore && !list->isLoading(); }));
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/order/refund")), 1);
-    EXPECT_EQ(photog.count, 0) << "no success claimed";
+    const QStringList told = takeInfoBars(pane);
+    EXPECT_FALSE(told.contains(QStringLiteral("已发起退款|款项将在2小时内原路退回"))) << "no success claimed";
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << "told as unknown, not as failed";
+    EXPECT_EQ(photog.count, 1) << "the figures beside the list are read again";
     EXPECT_EQ(list->orders()[row].status, 4) << "the reload shows what the backend holds";
     EXPECT_FALSE(list->button(row, QStringLiteral("refundButton"))->isEnabled());
     list->pressRefund(row);

@@ -125,7 +125,7 @@ protected:
     bool _isLoading = true;
     bool _isLoadingMore = false;
     quint64 _listGeneration = 0;
-    CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _lastLoadStatus = CallStatus::done();
     // The filter of the records held; none before a first page answered.
     std::optional<std::pair<qint64, qint64>> _shownFilter;
 

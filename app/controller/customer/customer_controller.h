@@ -92,7 +92,7 @@ private:
     CustomerSearchDTO _searchDTO;
     bool _hasMore = true;
     bool _isLoading = false;
-    CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _lastLoadStatus = CallStatus::done();
     qint64 _total = 0;
     QList<Customer> _customers;
     quint64 _generation = 0;
@@ -188,7 +188,7 @@ signals:
 
 private:
     CustomerSummary _summary;
-    CallStatus _summaryStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _summaryStatus = CallStatus::done();
     bool _summaryRead = false;
     DataDicMap _dataDics;
     CustomerRegions _regions;

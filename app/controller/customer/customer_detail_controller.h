@@ -115,13 +115,13 @@ private:
     qint64 _consumeOffset = 0;
     bool _consumeHasMore = false;
     bool _consumeLoading = false;
-    CallStatus _consumeStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _consumeStatus = CallStatus::done();
     QList<UserFootprint> _footprintList;
     qint64 _footprintOffset = 0;
     bool _footprintHasMore = false;
     bool _footprintLoading = false;
     FootprintStatus _footprintStatus = FootprintStatus::loading;
-    CallStatus _footprintCall{QStringLiteral("0000"), {}, false};
+    CallStatus _footprintCall = CallStatus::done();
     qint64 _total = 0;
     qint64 _totalToday = 0;
     // A read answered after a newer one of its kind was started is dropped.

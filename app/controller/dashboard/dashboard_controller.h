@@ -223,8 +223,8 @@ private:
     QList<PlanGroup> _planMap;
     QList<StatusCount> _reservationCounts;
     QList<StatusCount> _projectCounts;
-    CallStatus _reservationStatus{QStringLiteral("0000"), {}, false};
-    CallStatus _projectStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _reservationStatus = CallStatus::done();
+    CallStatus _projectStatus = CallStatus::done();
     QList<Project> _recentProjects;
     QList<User> _lastUsers;
     std::optional<Project> _lockedProject;

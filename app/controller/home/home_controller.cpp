@@ -205,7 +205,7 @@ QString signOutReason(const CallStatus &status)
             why.chop(1);
     }
     if (why.isEmpty())
-        why = QStringLiteral("账号信息无法读取");
+        why = QStringLiteral("数据无法识别");
     return QStringLiteral("读取账号信息失败（%1），%2").arg(why, signInAgain);
 }
 

@@ -334,7 +334,7 @@ void PhotoTabController::scrolled(int value, int maximum)
 
 void PhotoTabController::fetchOne(qint64, QObject *, Done<PhotoRecordPtr> done)
 {
-    done(nullptr, CallStatus{QStringLiteral("0000"), {}, false});
+    done(nullptr, CallStatus::done());
 }
 
 void PhotoTabController::refreshItem(qint64 id)

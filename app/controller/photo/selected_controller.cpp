@@ -81,7 +81,7 @@ void SelectedController::fetchPage(qint64 offset, qint64, QObject *context, Done
 {
     // Every pick comes with the first request; there is no next page.
     if (offset > 0) {
-        done({}, CallStatus{QStringLiteral("0000"), {}, false});
+        done({}, CallStatus::done());
         return;
     }
     const quint64 asked = generation();
@@ -91,6 +91,12 @@ void SelectedController::fetchPage(qint64 offset, qint64, QObject *context, Done
             // A reload since the request voids it: its list would be stale.
             if (asked != generation())
                 return;
+            // A failed or unreadable read is no empty pick: the tab shows the
+            // failure and keeps what it showed.
+            if (!status.ok()) {
+                done({}, status);
+                return;
+            }
             PhotoRecords all;
             all.reserve(drafts.size());
             for (PhotoDraft &draft : drafts)
@@ -100,7 +106,7 @@ void SelectedController::fetchPage(qint64 offset, qint64, QObject *context, Done
                 d->loadProject();
             _tagCounts = tally(_all);
             emit tagsChanged();
-            done(filter(_all, _currentTag), CallStatus{QStringLiteral("0000"), {}, status.ok()});
+            done(filter(_all, _currentTag), status);
         });
 }
 

@@ -112,7 +112,7 @@ private:
     bool _isLoading = true;
     bool _hasMore = true;
     bool _isLoadingMore = false;
-    CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _lastLoadStatus = CallStatus::done();
     // The filters of the list held; none before a first page answered.
     std::optional<QString> _shownFilter;
     // Counts first-page loads; an answer of an older one is dropped.

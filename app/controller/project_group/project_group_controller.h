@@ -100,7 +100,7 @@ private:
     QList<ProjectGroupSection> _sections;
     QList<ProjectGroupTag> _tags;
     bool _isLoading = true;
-    CallStatus _lastLoadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _lastLoadStatus = CallStatus::done();
     // The filters of the list held; none before a first page answered.
     std::optional<QString> _shownFilter;
     bool _hasMore = true;

@@ -139,8 +139,8 @@ private:
     bool _membersInFlight = false;
     bool _membersPending = false;
     // How the latest read of each ended.
-    CallStatus _groupReadStatus{QStringLiteral("0000"), {}, false};
-    CallStatus _membersReadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _groupReadStatus = CallStatus::done();
+    CallStatus _membersReadStatus = CallStatus::done();
     QList<EventBus::ListenerId> _listeners;
 };
 

@@ -59,7 +59,7 @@ signals:
 private:
     QList<Role> _roleList;
     ListState _state = ListState::firstLoad;
-    CallStatus _lastStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _lastStatus = CallStatus::done();
     QList<EventBus::ListenerId> _listeners;
     int _generation = 0;
 };

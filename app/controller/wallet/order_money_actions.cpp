@@ -7,6 +7,7 @@
 #include "model/reservation.h"
 #include "service/project_order_service.h"
 #include "service/reservation_service.h"
+#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <QCoreApplication>
@@ -92,19 +93,35 @@ bool OrderMoneyActions::_begin(const QString &key, const Allowed &allowed)
     return true;
 }
 
-std::function<void(bool)> OrderMoneyActions::_finisher(const QString &key, QObject *context,
-                                                        std::function<void(bool)> done, std::function<void()> onSuccess)
+OrderMoneyActions::Finish OrderMoneyActions::_finisher(const QString &key, QObject *context,
+                                                      std::function<void(bool)> done, std::function<void()> onSuccess,
+                                                      std::function<void()> onReread)
 {
     const DialogHandle loading = ViewUtil::showLoading();
     QPointer<QObject> target(context);
-    return [this, key, loading, target, done = std::move(done), onSuccess = std::move(onSuccess)](bool ok) {
+    return [this, key, loading, target, done = std::move(done), onSuccess = std::move(onSuccess),
+            onReread = std::move(onReread)](const CallStatus &status) {
         ViewUtil::hideLoading(loading);
-        _busy.remove(key);
-        if (ok)
+        auto end = [this, key, target, done, ok = status.ok()] {
+            _busy.remove(key);
+            emit busyChanged(key);
+            if (target && done)
+                done(ok);
+        };
+        if (status.ok()) {
             onSuccess();
-        emit busyChanged(key);
-        if (target && done)
-            done(ok);
+            end();
+            return;
+        }
+        // The money may have moved though no yes came: the order stays busy
+        // (no second press) until the write has ended, then every figure and
+        // list that shows it reads again.
+        if (WriteOutcome::reread(status, this, [end, onReread] {
+                onReread();
+                end();
+            }))
+            return;
+        end();
     };
 }
 
@@ -116,13 +133,16 @@ bool OrderMoneyActions::withdraw(const ProjectOrder &order, qint64 payWay, QObje
     const QString key = keyOf(order);
     if (!_begin(key, allowed))
         return false;
-    auto finish = _finisher(key, context, std::move(done), [] {
-        bus().emitEvent(Events::photogUpdated);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("提现成功"), QStringLiteral("款项将在24小时内到账"),
-                                    InfoBarSeverity::success);
-    });
+    auto finish = _finisher(
+        key, context, std::move(done),
+        [] {
+            bus().emitEvent(Events::photogUpdated);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("提现成功"), QStringLiteral("款项将在24小时内到账"),
+                                        InfoBarSeverity::success);
+        },
+        [] { bus().emitEvent(Events::photogUpdated); });
     ProjectOrderService().withdraw(order.id, payWay, this,
-                                   [finish](bool ok, const CallStatus &) { finish(ok); });
+                                   [finish](bool, const CallStatus &status) { finish(status); });
     return true;
 }
 
@@ -134,12 +154,15 @@ bool OrderMoneyActions::refund(const ProjectOrder &order, QObject *context, std:
     const QString key = keyOf(order);
     if (!_begin(key, allowed))
         return false;
-    auto finish = _finisher(key, context, std::move(done), [] {
-        bus().emitEvent(Events::photogUpdated);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
-                                    InfoBarSeverity::success);
-    });
-    ProjectOrderService().refund(order.id, this, [finish](bool ok, const CallStatus &) { finish(ok); });
+    auto finish = _finisher(
+        key, context, std::move(done),
+        [] {
+            bus().emitEvent(Events::photogUpdated);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
+                                        InfoBarSeverity::success);
+        },
+        [] { bus().emitEvent(Events::photogUpdated); });
+    ProjectOrderService().refund(order.id, this, [finish](bool, const CallStatus &status) { finish(status); });
     return true;
 }
 
@@ -152,14 +175,21 @@ bool OrderMoneyActions::refund(const Reservation &reservation, bool force, QObje
     if (!_begin(key, allowed))
         return false;
     const bool hasPlan = reservation.plan.has_value();
-    auto finish = _finisher(key, context, std::move(done), [hasPlan] {
+    auto announce = [hasPlan] {
         bus().emitEvent(Events::photogUpdated);
         if (hasPlan)
             bus().emitEvent(Events::planUpdated);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
-                                    InfoBarSeverity::success);
-    });
-    ReservationService().refund(reservation.id, force, this, [finish](bool ok, const CallStatus &) { finish(ok); });
+    };
+    auto finish = _finisher(
+        key, context, std::move(done),
+        [announce] {
+            announce();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
+                                        InfoBarSeverity::success);
+        },
+        announce);
+    ReservationService().refund(reservation.id, force, this,
+                                [finish](bool, const CallStatus &status) { finish(status); });
     return true;
 }
 

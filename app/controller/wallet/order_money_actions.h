@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/call_status.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -19,7 +21,9 @@ class Reservation;
 // write. On a yes it announces "photogUpdated" (and "planUpdated" for a
 // reservation with a plan) and shows the success bar; `done` then gets
 // true. On anything else `done` gets false and the caller reloads what it
-// shows, since the write may have been applied.
+// shows. When the outcome is unknown (or the backend says it was done
+// already) the order stays busy until the write has ended, then the same
+// events are announced so the balances beside the lists read again.
 class OrderMoneyActions : public QObject
 {
     Q_OBJECT
@@ -71,8 +75,9 @@ signals:
 private:
     explicit OrderMoneyActions(QObject *parent);
     bool _begin(const QString &key, const Allowed &allowed);
-    std::function<void(bool)> _finisher(const QString &key, QObject *context, std::function<void(bool)> done,
-                                        std::function<void()> onSuccess);
+    using Finish = std::function<void(const CallStatus &)>;
+    Finish _finisher(const QString &key, QObject *context, std::function<void(bool)> done,
+                     std::function<void()> onSuccess, std::function<void()> onReread);
 
     QSet<QString> _busy;
 };

@@ -61,7 +61,7 @@ struct PagedReads
     bool loading = false;
     bool loadingMore = false;
     int generation = 0;
-    CallStatus status{QStringLiteral("0000"), {}, false};
+    CallStatus status = CallStatus::done();
     std::optional<QString> shownFilter;
 
     // Drops the items and any read under way; filter is the one shown.
@@ -70,7 +70,7 @@ struct PagedReads
         ++generation;
         loading = false;
         loadingMore = false;
-        status = {QStringLiteral("0000"), {}, false};
+        status = CallStatus::done();
         items.clear();
         shownFilter = filter;
     }

@@ -153,7 +153,7 @@ private:
     bool _loadingMore = false;
     QList<Customer> _customers;
     // How the latest first page ended: a failed one shows the failed state.
-    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _loadStatus = CallStatus::done();
     QString _shownCriteria;
     quint64 _generation = 0;
     QLineEdit *_box = nullptr;

@@ -43,7 +43,7 @@ void walletOrderPage(const Json &data, CallStatus status,
         JsonReader::wholeNumberIn(data.value("total", Json()), 0, std::numeric_limits<qint64>::max());
     const Json list = data.value("list", Json::array());
     if (status.ok() && (!total || !list.is_array()))
-        status = CallStatus{QStringLiteral("9999"), QStringLiteral("系统繁忙"), true};
+        status = CallStatus::malformedRead();
     if (!status.ok())
         return done(0, Json::array(), status);
     done(*total, list, status);

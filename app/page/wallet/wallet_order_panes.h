@@ -114,7 +114,7 @@ private:
     QWidget *_ring = nullptr;
     QLabel *_empty = nullptr;
     ReadFailedView *_failed = nullptr;
-    CallStatus _loadStatus{QStringLiteral("0000"), {}, false};
+    CallStatus _loadStatus = CallStatus::done();
     // The page and filters of the orders held; none before a first answer.
     std::optional<QString> _shownQuery;
     QVBoxLayout *_rows = nullptr;
