@@ -141,9 +141,9 @@ QList<QPair<QByteArray, QByteArray>> ApiSession::headers()
     };
 }
 
-void ApiSession::requestSignOut()
+void ApiSession::requestSignOut(const QString &reason)
 {
-    QMetaObject::invokeMethod(this, [this] { emit signOutRequested(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, reason] { emit signOutRequested(reason); }, Qt::QueuedConnection);
 }
 
 void ApiSession::requestPermissionNotice()

@@ -53,13 +53,14 @@ public:
     // The request headers: "version", "platform", "gid", "sid", "sessiontoken".
     QList<QPair<QByteArray, QByteArray>> headers();
 
-    // Emits signOutRequested on the next turn of the event loop.
-    void requestSignOut();
+    // Emits signOutRequested on the next turn of the event loop, with the
+    // reason the login page is to show (empty: none to tell).
+    void requestSignOut(const QString &reason = {});
     // Emits permissionNoticeRequested 300 ms from now.
     void requestPermissionNotice();
 
 signals:
-    void signOutRequested();
+    void signOutRequested(const QString &reason);
     void permissionNoticeRequested();
     // The signed-in account was stored, removed or replaced.
     void accountChanged();

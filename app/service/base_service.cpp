@@ -1,5 +1,7 @@
 #include "service/base_service.h"
 
+#include "utils/shown_text.h"
+
 #include "platform/network_access.h"
 
 #include "platform/app_settings.h"
@@ -277,7 +279,11 @@ private:
         if (code != body->end() && code->is_string()) {
             const std::string &text = code->get_ref<const std::string &>();
             if (text == "0001") {
-                BaseService::logout();
+                const auto message = body->find("message");
+                BaseService::logout(BaseService::sessionEndedReason(
+                    message != body->end() && message->is_string()
+                        ? QString::fromStdString(message->get_ref<const std::string &>())
+                        : QString()));
             } else if (text == "9992") {
                 qDebug().noquote() << QStringLiteral("无权限(%1)：").arg(QLatin1String(verbName(_verb)))
                                           + _path;
@@ -418,9 +424,20 @@ bool BaseService::isTimeOut(int httpStatus)
     return httpStatus <= 0 || httpStatus == 408 || httpStatus == 504 || httpStatus == 599;
 }
 
-void BaseService::logout()
+void BaseService::logout(const QString &reason)
 {
-    ApiSession::shared().requestSignOut();
+    ApiSession::shared().requestSignOut(reason);
+}
+
+QString BaseService::sessionEndedReason(const QString &message)
+{
+    const QString signInAgain = QStringLiteral("请重新登录");
+    QString why = ShownText::clean(message).trimmed();
+    if (why.isEmpty())
+        return QStringLiteral("登录已失效，") + signInAgain;
+    if (!why.endsWith(signInAgain))
+        why += QStringLiteral("，") + signInAgain;
+    return why;
 }
 
 std::chrono::milliseconds BaseService::requestTimeout()

@@ -88,7 +88,10 @@ public:
     // No status (no answer arrived), or 408, 504 or 599.
     static bool isTimeOut(int httpStatus);
     // Asks the home page to end the sign-in, without waiting for it.
-    static void logout();
+    // Asks the shell to sign out, telling the user `reason` on the login page.
+    static void logout(const QString &reason = {});
+    // Why an ended session ("0001") signs out, from the backend's message.
+    static QString sessionEndedReason(const QString &message);
 
     // The time-out of a whole request: 60 s. Tests shorten it.
     static std::chrono::milliseconds requestTimeout();

@@ -87,6 +87,14 @@ QString CommonUtil::getFileSize(qint64 bytes)
     return QString::number(qint64(std::trunc(mb * 1024))) + QStringLiteral("KB");
 }
 
+QString CommonUtil::getFileSizeRoundedUp(qint64 bytes)
+{
+    const double mb = double(bytes) / 1024 / 1024;
+    if (mb >= 0.9)
+        return QString::number(std::ceil(mb * 100 - 1e-9) / 100, 'f', 2) + QStringLiteral("MB");
+    return QString::number(qint64(std::ceil(mb * 1024 - 1e-9))) + QStringLiteral("KB");
+}
+
 QString CommonUtil::scaleImage(const QString &url, double width)
 {
     return url + QStringLiteral("?imageView2/2/w/") + QString::number(qint64(std::trunc(width)))

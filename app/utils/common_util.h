@@ -23,6 +23,9 @@ public:
     // Sizes: the storage quota and use in KB, a photo's size in bytes.
     static QString getStorageSize(qint64 kb);
     static QString getFileSize(qint64 bytes);
+    // As getFileSize, rounded up: a file over a limit never reads as the
+    // limit itself (20 MB and one byte is "20.01MB", not "20.00MB").
+    static QString getFileSizeRoundedUp(qint64 bytes);
 
     // Cloud picture addresses carry their pixel size ("1920x1080") in the
     // second-to-last part between "-" separators.

@@ -715,6 +715,27 @@ TEST_F(AppStartTest, AFailedFirstAccountReadSignsOutAndTheLoginPageSaysWhy)
 
 // The backend has ended the stored session: its reason already asks for a
 // new sign-in, and the login page asks once, not twice.
+// The backend ends the session while the studio works: the login page
+// says why the user is there, and keeps saying it until they act.
+TEST_F(AppStartTest, ASessionEndedMidUseIsToldOnTheLoginPageUntilTheUserActs)
+{
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    signInNow();
+    Router *router = Router::shared();
+    ASSERT_TRUE(router->replace(QStringLiteral("home")));
+    ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("home"); }));
+    settleRequests(); // the home page's first reads, the account's among them, have answered
+    standIn().accounts().closeAllSessions();
+    bus().emitEvent(Events::projectCreated); // the count read now meets the ended session
+    ASSERT_TRUE(waitFor([&] { return router->currentName() == QStringLiteral("login"); }, 20000));
+    const QString told = QStringLiteral("已退出登录|登录已失效，请重新登录");
+    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(told); }))
+        << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+    test::letTimersPass(5000);
+    EXPECT_TRUE(test::seenInfoBarTexts(window).contains(told)) << "still told after five seconds";
+}
+
 TEST_F(AppStartTest, AnEndedSessionAtStartAsksOnceToSignInAgain)
 {
     storeAccountBeforeStart();

@@ -91,6 +91,14 @@ TEST_F(SignInTest, MainAccountSignsInStoresTheAccountWithoutSecretsAndGoesHome)
     EXPECT_TRUE(onDisk.contains("\"photog\""));
 }
 
+TEST_F(SignInTest, ReturnInTheCodeBoxSignsIn)
+{
+    prepare(LoginController::mainAccount, QString::fromLatin1(DemoData::studioMobile));
+    QTest::keyClick(form()->codeBox(), Qt::Key_Return);
+    ASSERT_TRUE(reachedHome());
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/login/code")).size(), 1);
+}
+
 TEST_F(SignInTest, StaffWithOneStudioSignsInToItWithoutAChoice)
 {
     prepare(LoginController::staffAccount, QString::fromLatin1(DemoData::staffMobile));

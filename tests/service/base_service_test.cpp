@@ -323,6 +323,8 @@ TEST_F(BaseServiceTest, SessionEndOnlySignsOutWhereTheHomePageListens)
         EXPECT_EQ(answer["code"], "0001");
         EXPECT_EQ(answer["message"], "登录已失效");
         QTRY_COMPARE(signOut.count(), 1);
+        // The login page then says why the user is there.
+        EXPECT_EQ(signOut.first().value(0).toString(), QStringLiteral("登录已失效，请重新登录"));
     }
     test::letTimersPass(400);
     EXPECT_EQ(notice.count(), 0);

@@ -82,6 +82,15 @@ TEST(CommonUtil, StorageAndFileSizes)
     };
     for (const auto &c : files)
         EXPECT_EQ(CommonUtil::getFileSize(c.in), QString::fromLatin1(c.out)) << c.in;
+
+    // A size beside a limit: just over 20 MB never reads as 20.00MB.
+    const Case<qint64, const char *> overLimit[] = {
+        {20 * 1024 * 1024, "20.00MB"}, {20 * 1024 * 1024 + 1, "20.01MB"},
+        {12949914, "12.36MB"}, // just over 12.35 MB
+        {1024, "1KB"},                 {1025, "2KB"},
+    };
+    for (const auto &c : overLimit)
+        EXPECT_EQ(CommonUtil::getFileSizeRoundedUp(c.in), QString::fromLatin1(c.out)) << c.in;
 }
 
 TEST(CommonUtil, PictureAddresses)

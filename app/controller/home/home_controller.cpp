@@ -102,7 +102,8 @@ void HomeController::onInit()
 {
     if (_context)
         ViewUtil::setGlobalContext(_context);
-    connect(&ApiSession::shared(), &ApiSession::signOutRequested, this, [this] { logout(); });
+    connect(&ApiSession::shared(), &ApiSession::signOutRequested, this,
+            [this](const QString &reason) { logout(reason); });
 
     EventBus &events = bus();
     const auto readAccount = [this](const QVariant &) {

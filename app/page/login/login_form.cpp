@@ -273,6 +273,11 @@ LoginForm::LoginForm(QWidget *parent) : QWidget(parent)
     connect(_prefix, &QAbstractButton::clicked, this, &LoginForm::openPrefixMenu);
     connect(_codeButton, &QPushButton::clicked, this, &LoginForm::requestCode);
     connect(_login, &QPushButton::clicked, this, &LoginForm::signIn);
+    // Return in the code box signs in, as the button would.
+    connect(_code, &QLineEdit::returnPressed, this, [this] {
+        if (_login->isEnabled())
+            signIn();
+    });
     connect(_agreeBox, &QAbstractButton::toggled, this, [this](bool on) {
         if (_controller)
             _controller->setAgreed(on);

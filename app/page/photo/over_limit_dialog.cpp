@@ -211,7 +211,8 @@ void OverLimitDialog::_fill()
                 rows.at(i)->findChild<QLabel *>(QStringLiteral("overLimitThumb"))->setPixmap(QPixmap::fromImage(read.at(i).thumb));
             if (read.at(i).length >= 0)
                 rows.at(i)->findChild<QLabel *>(QStringLiteral("overLimitSize"))
-                    ->setText(QStringLiteral("(%1)").arg(CommonUtil::getFileSize(read.at(i).length)));
+                    ->setText(QStringLiteral("(%1)").arg(_notMatched ? CommonUtil::getFileSize(read.at(i).length)
+                                                                     : CommonUtil::getFileSizeRoundedUp(read.at(i).length)));
         }
         _filled = true;
     });
