@@ -128,7 +128,7 @@ protected:
     Fetch fetch() const override
     {
         return [this](qint64 offset, QObject *, Done<QList<Plan>> done) {
-            done(offset == 0 ? all : QList<Plan>{}, CallStatus{QStringLiteral("0000"), {}});
+            done(offset == 0 ? all : QList<Plan>{}, CallStatus::done());
         };
     }
     QString emptyWhenNone() const override { return QStringLiteral("暂无待定的计划"); }

@@ -80,6 +80,9 @@ struct CallStatus
 
     // The texts of the endings made here, in the user's words.
     static QString unknownMessage() { return QStringLiteral("网络异常，结果未知，已重新读取"); }
+    // The same for a write the user stopped waiting for: it is still on its
+    // way, and the screen reads again once it has ended.
+    static QString stoppedUnknownMessage() { return QStringLiteral("已停止等待，结果未知，完成后将重新读取"); }
     static QString notArrivedMessage() { return QStringLiteral("网络异常，保存未送达，请重试"); }
     static QString malformedMessage() { return QStringLiteral("数据读取失败，请重试"); }
 };

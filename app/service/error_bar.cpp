@@ -65,7 +65,7 @@ void ErrorBar::show(const QString &message) const
 void ErrorBar::show(const CallStatus &status) const
 {
     if (status.unknown()) {
-        showWarning(CallStatus::unknownMessage());
+        showWarning(status.message.isEmpty() ? CallStatus::unknownMessage() : status.message);
         return;
     }
     show(status.message);

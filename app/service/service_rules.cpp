@@ -35,8 +35,8 @@ CallStatus ServiceRules::statusOf(const Json &answer, const QString &code, const
         status.outcome = status.ok() ? CallOutcome::Done : CallOutcome::Refused;
     }
     if (status.outcome == CallOutcome::Unknown) {
-        status.message = CallStatus::unknownMessage();
         status.settling = delivery.settling;
+        status.message = status.settling ? CallStatus::stoppedUnknownMessage() : CallStatus::unknownMessage();
     } else if (status.malformed) {
         status.message = CallStatus::malformedMessage();
     }

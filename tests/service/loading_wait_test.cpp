@@ -160,7 +160,7 @@ TEST_F(LoadingWaitTest, StoppingAWriteEndsTheWaitNotTheWrite)
     EXPECT_TRUE(heard->unknown());
     EXPECT_FALSE(loading.isOpen());
     EXPECT_TRUE(bars.isEmpty()) << "no failure is told";
-    EXPECT_EQ(warnings, QStringList{CallStatus::unknownMessage()});
+    EXPECT_EQ(warnings, QStringList{CallStatus::stoppedUnknownMessage()});
     EXPECT_EQ(carriedAtReread, -1) << "no read before the write has ended";
     ASSERT_TRUE(waitFor([&] { return carriedAtReread != -1; }));
     EXPECT_EQ(carriedAtReread, 1) << "the fresh read comes after the write was carried out";
