@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -227,13 +230,23 @@ void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entri
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
         stored.insert(it.key(), QJsonObject{{QStringLiteral("fetched"), double(it->fetched)},
                                             {QStringLiteral("used"), double(it->used)}});
+    // Written beside and renamed over the old index, which a failed write
+    // (a full disk) leaves whole.
     QSaveFile index(QDir(folder).filePath(kIndexName));
-    if (!index.open(QIODevice::WriteOnly))
+    if (!index.open(QIODevice::WriteOnly)) {
+        qDebug().noquote() << "图片缓存索引无法写入:" << index.errorString();
         return;
+    }
     index.setPermissions(kCacheFileMode);
-    index.write(QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact));
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact);
+    if (index.write(bytes) != bytes.size()) {
+        qDebug().noquote() << "图片缓存索引写入失败:" << index.errorString();
+        index.cancelWriting();
+        return;
+    }
     if (!index.commit())
-        qDebug("图片缓存索引写入失败");
+        qDebug().noquote() << "图片缓存索引写入失败:" << index.errorString();
 }
 
 void CustomCacheManager::flush()
@@ -408,8 +421,11 @@ bool CustomCacheManager::_store(const QString &path, const QByteArray &bytes)
         return false;
     }
     out.close();
-    QFile::remove(path);
-    if (QFile::rename(part, path))
+    // Renamed over an earlier copy in one step: a reader meets the old
+    // picture or the new one, never none.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData(), error);
+    if (!error)
         return true;
     QFile::remove(part);
     return false;
