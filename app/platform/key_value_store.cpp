@@ -1,12 +1,12 @@
 #include "platform/key_value_store.h"
 
 #include "platform/kept_aside.h"
+#include "platform/whole_file.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -205,23 +205,11 @@ bool KeyValueStore::save()
     errno = 0;
     if (!QDir().mkpath(info.absolutePath()))
         return _failed(QStringLiteral("can't create the folder %1").arg(info.absolutePath()), errno);
-    // QSaveFile writes beside the file, syncs and renames over it: a full or
+    // Written beside, synced and renamed over the old file: a full or
     // read-only disk leaves the old file whole.
-    QSaveFile file(_filePath);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return _failed(QStringLiteral("can't write %1 - %2").arg(_filePath, file.errorString()), errno);
-    const QByteArray content = serialise(_entries);
-    errno = 0;
-    if (file.write(content) != content.size()) {
-        const int error = errno;
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return _failed(QStringLiteral("writing %1 failed - %2").arg(_filePath, why), error);
-    }
-    errno = 0;
-    if (!file.commit())
-        return _failed(QStringLiteral("writing %1 failed - %2").arg(_filePath, file.errorString()), errno);
+    const WholeFileWrite written = writeWholeFile(_filePath, serialise(_entries));
+    if (!written.ok)
+        return _failed(QStringLiteral("writing %1 failed - %2").arg(_filePath, written.why), written.systemError);
     _dirty = false;
     if (std::exchange(_failing, false))
         emit saveRecovered();

@@ -184,8 +184,9 @@ TEST_F(KeyValueStoreTest, FailedSaveLeavesTheOldFileWholeAndSaysWhy)
         }
 
         QSignalSpy failed(&store, &KeyValueStore::saveFailed);
-        // Bigger than what is left on the full disk.
-        store.setValue(StoredKeys::photog, Json{{"intro", std::string(64 * 1024, 'x')}});
+        // A few hundred bytes, as the store holds: they wait in the file's
+        // buffer, and only writing the buffer out meets the full disk.
+        store.setValue(StoredKeys::photog, Json{{"intro", std::string(300, 'x')}});
         EXPECT_FALSE(store.save());
         store.setValue(StoredKeys::isHomeDrawerOpen, true);
         EXPECT_FALSE(store.save());

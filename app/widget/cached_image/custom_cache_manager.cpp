@@ -2,6 +2,7 @@
 
 #include "model/json_reader.h"
 #include "platform/network_access.h"
+#include "platform/whole_file.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -15,7 +16,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -232,21 +232,11 @@ void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entri
                                             {QStringLiteral("used"), double(it->used)}});
     // Written beside and renamed over the old index, which a failed write
     // (a full disk) leaves whole.
-    QSaveFile index(QDir(folder).filePath(kIndexName));
-    if (!index.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << "图片缓存索引无法写入:" << index.errorString();
-        return;
-    }
-    index.setPermissions(kCacheFileMode);
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact);
-    if (index.write(bytes) != bytes.size()) {
-        qDebug().noquote() << "图片缓存索引写入失败:" << index.errorString();
-        index.cancelWriting();
-        return;
-    }
-    if (!index.commit())
-        qDebug().noquote() << "图片缓存索引写入失败:" << index.errorString();
+    const WholeFileWrite written = writeWholeFile(QDir(folder).filePath(kIndexName), bytes, kCacheFileMode);
+    if (!written.ok)
+        qDebug().noquote() << "图片缓存索引写入失败:" << written.why;
 }
 
 void CustomCacheManager::flush()
