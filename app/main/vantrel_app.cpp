@@ -1,6 +1,7 @@
 #include "main/vantrel_app.h"
 
 #include "main/my_app.h"
+#include "main/store_notices.h"
 #include "widget/theme.h"
 #include "platform/device_info.h"
 #include "platform/keychain_credential_store.h"
@@ -66,8 +67,9 @@ bool startApplication(QMainWindow *window, PlatformServices *services)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     KeyValueStore *store = services->preferenceStore();
-    store->load();
+    const bool loaded = store->load();
     KeyValueStore::setShared(store);
+    StoreNotices::watch(store, loaded, app);
     storeInstallationFacts(store, *services);
     CredentialStore::setShared(new KeychainCredentialStore(app));
 

@@ -1,11 +1,16 @@
 #include "platform/key_value_store.h"
 
+#include "platform/kept_aside.h"
+#include "platform/whole_file.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <utility>
 
 namespace vantrel {
 
@@ -94,17 +99,22 @@ bool KeyValueStore::load()
 {
     _entries = Json::object();
     _dirty = false;
+    _brokenFile.clear();
+    _keepsDamagedFile = false;
     QFile file(_filePath);
     if (!file.exists())
         return true;
 
+    // The damaged file goes under a name of its own, so that neither this
+    // store's next save nor a later damage replaces what may still be
+    // recovered from it.
     const auto setAside = [this](const QString &why) {
-        const QString aside = _filePath + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        const bool kept = QFile::rename(_filePath, aside);
+        _brokenFile = keepAside(_filePath, &_asideError);
+        _keepsDamagedFile = _brokenFile.isEmpty();
         qDebug().noquote() << "key-value store:" << _filePath << why
-                           << (kept ? QStringLiteral("- the file was kept as %1").arg(aside)
-                                    : QStringLiteral("- the file could not be set aside"));
+                           << (_keepsDamagedFile
+                                   ? QStringLiteral("- the file could not be set aside and is left as it is")
+                                   : QStringLiteral("- the file was kept as %1").arg(_brokenFile));
     };
 
     if (!file.open(QIODevice::ReadOnly)) {
@@ -112,7 +122,12 @@ bool KeyValueStore::load()
         return false;
     }
     const QByteArray content = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
+    if (!readWhole) {
+        setAside(QStringLiteral("can't be read to its end; starting empty"));
+        return false;
+    }
 
     Json parsed = Json::parse(content.constData(), content.constData() + content.size(), nullptr,
                               false);
@@ -184,25 +199,31 @@ void KeyValueStore::remove(StoredKey key)
 
 bool KeyValueStore::save()
 {
+    if (_keepsDamagedFile)
+        return _failed(QStringLiteral("leaves %1 as it is: it could not be set aside").arg(_filePath), _asideError);
     const QFileInfo info(_filePath);
-    if (!QDir().mkpath(info.absolutePath())) {
-        qDebug().noquote() << "key-value store: can't create the folder" << info.absolutePath();
-        return false;
-    }
-    QSaveFile file(_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << "key-value store: can't write" << _filePath << "-" << file.errorString();
-        return false;
-    }
-    const QByteArray content = serialise(_entries);
-    if (file.write(content) != content.size() || !file.commit()) {
-        qDebug().noquote() << "key-value store: writing" << _filePath << "failed -"
-                           << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
+    errno = 0;
+    if (!QDir().mkpath(info.absolutePath()))
+        return _failed(QStringLiteral("can't create the folder %1").arg(info.absolutePath()), errno);
+    // Written beside, synced and renamed over the old file: a full or
+    // read-only disk leaves the old file whole.
+    const WholeFileWrite written = writeWholeFile(_filePath, serialise(_entries));
+    if (!written.ok)
+        return _failed(QStringLiteral("writing %1 failed - %2").arg(_filePath, written.why), written.systemError);
     _dirty = false;
+    if (std::exchange(_failing, false))
+        emit saveRecovered();
     return true;
+}
+
+bool KeyValueStore::_failed(const QString &why, int systemError)
+{
+    // One debug line for a run of failures, not one a save.
+    if (!_failing)
+        qDebug().noquote() << "key-value store:" << why;
+    _failing = true;
+    emit saveFailed(systemError);
+    return false;
 }
 
 } // namespace vantrel

@@ -1,13 +1,13 @@
 #include "utils/file_util.h"
 
 #include "utils/common_util.h"
+#include "platform/whole_file.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <cerrno>
@@ -150,21 +150,10 @@ bool FileUtil::writeBytes(const QString &path, const QByteArray &bytes)
 
 FileFailure FileUtil::saveBytes(const QString &path, const QByteArray &bytes)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return FileFailures::ofWrite(errno, folder, bytes.size());
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        const int error = errno;
-        file.cancelWriting();
-        return FileFailures::ofWrite(error, folder, bytes.size());
-    }
-    errno = 0;
-    if (!file.commit())
-        return FileFailures::ofWrite(errno, folder, bytes.size());
-    return FileFailure::none;
+    const WholeFileWrite written = writeWholeFile(path, bytes);
+    if (written.ok)
+        return FileFailure::none;
+    return FileFailures::ofWrite(written.systemError, QFileInfo(path).absolutePath(), bytes.size());
 }
 
 } // namespace vantrel

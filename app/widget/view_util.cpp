@@ -155,6 +155,12 @@ InfoBar *ViewUtil::showGlobalInfoBar(const QString &title, const QString &conten
     return raiseGlobalBar(title, content, severity, alignment, kGlobalBarMs);
 }
 
+InfoBar *ViewUtil::showGlobalInfoBarFor(int seconds, const QString &title, const QString &content,
+                                        InfoBarSeverity severity)
+{
+    return raiseGlobalBar(title, content, severity, QPointF(0, 0.7), seconds * 1000);
+}
+
 InfoBar *ViewUtil::showInfoBar(QWidget *context, const QString &title, const QString &content,
                                InfoBarSeverity severity, int seconds)
 {

@@ -65,6 +65,9 @@ public:
     static InfoBar *showGlobalInfoBar(const QString &title = {}, const QString &content = {},
                                       InfoBarSeverity severity = InfoBarSeverity::error,
                                       QPointF alignment = QPointF(0, 0.7));
+    // The global bar for a notice with a sentence to read: it stays `seconds`.
+    static InfoBar *showGlobalInfoBarFor(int seconds, const QString &title, const QString &content,
+                                         InfoBarSeverity severity);
     static InfoBar *showInfoBar(QWidget *context, const QString &title = {}, const QString &content = {},
                                 InfoBarSeverity severity = InfoBarSeverity::error, int seconds = 2);
 

@@ -295,7 +295,46 @@ TEST_F(AppStartTest, CorruptStoreStillStarts)
     ASSERT_TRUE(startApplication(window, &services));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(KeyValueStore::shared()->stringValue(StoredKeys::platform), QStringLiteral("mac"));
-    EXPECT_TRUE(QFile::exists(storePath() + QStringLiteral(".unreadable")));
+    // The damaged file is kept under a name of its own, and the page in view says where.
+    const QString aside = KeyValueStore::shared()->brokenFile();
+    ASSERT_TRUE(QFileInfo(aside).fileName().startsWith(QStringLiteral("store.json.broken-"))) << aside.toStdString();
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{\"photog\": {broken"));
+    const QString told = QStringLiteral("设置文件已损坏，已恢复为默认设置|原文件已另存为 ") + aside;
+    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(told); }))
+        << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(Router::shared()->currentName(), QStringLiteral("login"));
+}
+
+TEST_F(AppStartTest, StoreThatCannotBeWrittenIsToldOnceAndTheSettingsLiveOn)
+{
+    // A file stands where the data folder should be.
+    QFile blocker(QFileInfo(storePath()).absolutePath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    const QString title = QStringLiteral("设置无法保存：数据文件夹无法创建");
+    const QString told = title + QStringLiteral("|本次的更改在退出前仍然有效，但下次启动时不会保留。数据文件夹：")
+                         + QFileInfo(storePath()).absolutePath();
+    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(window).contains(told); }))
+        << test::seenInfoBarTexts(window).join(QLatin1Char(',')).toStdString();
+
+    // Further saves fail the same way: nothing more is told, and what was
+    // set is still there.
+    KeyValueStore *store = KeyValueStore::shared();
+    for (int i = 0; i < 3; ++i) {
+        store->setValue(StoredKeys::taskNumSaveTime, 3 + i);
+        EXPECT_FALSE(store->save());
+    }
+    test::letTimersPass(300);
+    int made = 0;
+    for (const InfoBar *bar : window->findChildren<InfoBar *>())
+        made += bar->title() == title ? 1 : 0;
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(store->value(StoredKeys::taskNumSaveTime), 5);
+    EXPECT_EQ(Router::shared()->currentName(), QStringLiteral("login"));
 }
 
 TEST_F(AppStartTest, EndsWithTheWindow)

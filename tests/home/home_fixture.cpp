@@ -1,5 +1,6 @@
 #include "home_fixture.h"
 
+#include "page/home/home_page.h"
 #include "widget/theme.h"
 #include "platform/registry.h"
 #include "widget/view_util.h"
@@ -38,6 +39,15 @@ void HomeFixture::TearDown()
     PlatformServices::setShared(nullptr);
     services.reset();
     ServiceFixture::TearDown();
+}
+
+HomePage *HomeFixture::openHome()
+{
+    auto *page = new HomePage;
+    window->setCentralWidget(page);
+    windowControl()->show();
+    settle();
+    return page;
 }
 
 void HomeFixture::loadPermissions()

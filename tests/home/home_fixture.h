@@ -18,6 +18,10 @@
 
 #include <functional>
 
+namespace vantrel {
+class HomePage;
+}
+
 namespace vantrel::test {
 
 class HomeFixture : public standin::ServiceFixture
@@ -26,6 +30,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A new home page as the window's page, shown.
+    HomePage *openHome();
     // Reads the signed-in account's permissions into the main controller.
     void loadPermissions();
     MainController *main() const;

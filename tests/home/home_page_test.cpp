@@ -49,15 +49,6 @@ namespace {
 class HomePageTest : public HomeFixture
 {
 protected:
-    HomePage *openHome()
-    {
-        auto *page = new HomePage;
-        window->setCentralWidget(page);
-        windowControl()->show();
-        settle();
-        return page;
-    }
-
     HomeController *home() const { return HomeController::find(); }
 
     // What the body shows for the label: the pane's kind and title.

@@ -34,6 +34,17 @@ SmallDisk::~SmallDisk()
 #endif
 }
 
+bool SmallDisk::makeReadOnly() const
+{
+#if defined(Q_OS_LINUX)
+    return _mounted
+           && ::mount("tmpfs", QFile::encodeName(_dir.path()).constData(), "tmpfs",
+                      MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+#else
+    return false;
+#endif
+}
+
 void SmallDisk::fill() const
 {
     QFile filler(path() + QStringLiteral("/filler"));

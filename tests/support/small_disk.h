@@ -22,6 +22,9 @@ public:
     QString path() const { return _dir.path(); }
     // Fills the disk with one file until no byte more fits.
     void fill() const;
+    // Makes the mounted disk read-only from now on (what is on it stays);
+    // false when it could not.
+    bool makeReadOnly() const;
 
 private:
     QTemporaryDir _dir;

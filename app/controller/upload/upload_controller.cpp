@@ -4,6 +4,7 @@
 #include "controller/upload/upload_scheduler.h"
 #include "platform/event_bus.h"
 #include "model/photo_combo.h"
+#include "model/photog.h"
 #include "model/photo_draft.h"
 #include "model/photo_final.h"
 #include "model/photo_port.h"
@@ -21,6 +22,7 @@
 #include "service/photo_port_service.h"
 #include "service/photo_registration.h"
 #include "service/photo_trailer_service.h"
+#include "service/api_session.h"
 #include "service/qiniu_service.h"
 #include "utils/file_util.h"
 #include "utils/image/exif_util.h"
@@ -30,13 +32,17 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <utility>
 
 namespace vantrel {
 
@@ -47,6 +53,19 @@ namespace {
 const QString kUnknownError = QStringLiteral("未知错误");
 const QString kParseFailed = QStringLiteral("解析失败");
 const QString kUploadFailed = QStringLiteral("上传失败");
+// How long finished photos wait to leave the record together.
+constexpr int kRecordDelayMs = 1000;
+
+// The account the record belongs to: the studio, and its staff member.
+QString recordAccount()
+{
+    const std::shared_ptr<Photog> account = ApiSession::shared().account();
+    if (!account || account->id <= 0)
+        return {};
+    if (account->staff)
+        return QStringLiteral("%1-%2").arg(account->id).arg(account->staff->id);
+    return QString::number(account->id);
+}
 
 // What a quality-100 item puts: the file's own bytes, measured.
 struct ReadFile
@@ -121,6 +140,9 @@ UploadController::UploadController(QObject *parent) : Controller(parent)
     });
     connect(&_notifyTimer, &QTimer::timeout, this, &UploadController::notifyPageUpdate);
     connect(&_updateControllerTimer, &QTimer::timeout, this, &UploadController::changed);
+    _recordTimer.setSingleShot(true);
+    _recordTimer.setInterval(kRecordDelayMs);
+    connect(&_recordTimer, &QTimer::timeout, this, &UploadController::_writeRecord);
 }
 
 UploadController::~UploadController()
@@ -136,6 +158,13 @@ UploadController *UploadController::find()
 
 void UploadController::onInit()
 {
+    if (const QString account = recordAccount(); !account.isEmpty()) {
+        _recordPath = UploadRecord::pathFor(account);
+        UploadRecord::Read read = UploadRecord::read(_recordPath);
+        _earlier = std::move(read.batches);
+        _recordDamaged = read.damaged;
+        _damagedRecord = read.keptAside;
+    }
     QiniuService().getUploadKey(this, [this](QString token, const CallStatus &) {
         if (_closed)
             return;
@@ -153,6 +182,9 @@ void UploadController::onClose()
     _notifyTimer.stop();
     _updateControllerTimer.stop();
     _onAdd = nullptr;
+    // What is still to go stays on the record for the next queue.
+    _recordTimer.stop();
+    _writeRecord();
     // Nothing of this queue may go on after sign-out: cancel every put in
     // flight, and let no late answer register a photo (_stopped holds now).
     for (const UploadItemPtr &item : std::as_const(_uploadItems)) {
@@ -169,7 +201,23 @@ void UploadController::addList(const QList<UploadItemPtr> &items)
 {
     if (_closed)
         return;
+    // Project photos join the record, a batch for each owner and way of
+    // sending among them.
+    QList<QPair<int, UnfinishedBatch>> batches;
+    for (const UploadItemPtr &item : items) {
+        if (_recordPath.isEmpty() || !UploadKind::of(item->type).hasPreCheck)
+            continue;
+        auto batch = std::find_if(batches.begin(), batches.end(),
+                                  [&](const QPair<int, UnfinishedBatch> &b) { return b.second.takes(*item); });
+        if (batch == batches.end()) {
+            batches.append({++_lastBatch, UnfinishedBatch::of(*item)});
+            batch = std::prev(batches.end());
+        }
+        item->batch = batch->first;
+    }
     _uploadItems.append(items);
+    if (!batches.isEmpty())
+        _writeRecord();
     _refreshViews();
     if (_onAdd)
         _onAdd();
@@ -259,13 +307,16 @@ void UploadController::removeItem(const UploadItemPtr &item)
         item->controller->cancel();
     item->status = UploadStatus::cancel;
     _uploadItems.removeOne(item);
+    _scheduleRecord();
     _refreshViews();
 }
 
 void UploadController::clearItem(const UploadItemPtr &item)
 {
-    if (_uploadItems.removeOne(item))
-        _refreshViews();
+    if (!_uploadItems.removeOne(item))
+        return;
+    _scheduleRecord();
+    _refreshViews();
 }
 
 void UploadController::_removeWhere(const std::function<bool(const UploadItemPtr &)> &matches, bool cancel)
@@ -281,6 +332,7 @@ void UploadController::_removeWhere(const std::function<bool(const UploadItemPtr
         }
         _uploadItems.removeAt(i);
     }
+    _scheduleRecord();
     _refreshViews();
 }
 
@@ -489,6 +541,7 @@ void UploadController::_afterPreCheck(const UploadItemPtr &item, const QString &
     }
     const UploadKind &kind = UploadKind::of(item->type);
     item->status = UploadStatus::success;
+    _scheduleRecord();
     // Nothing new was added: the owner held a photo of that name already.
     _noteNotAdded(item, QStringLiteral("已有同名照片"));
     addNotify(Events::storageUpdated);
@@ -650,6 +703,7 @@ void UploadController::_registered(const UploadItemPtr &item, const QString &cod
     // same; it stays cancelled, and its events still go out.
     if (item->status != UploadStatus::cancel)
         item->status = UploadStatus::success;
+    _scheduleRecord();
     const UploadKind &kind = UploadKind::of(item->type);
     QVariant ownerArg = item->target.id;
     if (kind.ownerEventIsMap) {
@@ -663,6 +717,95 @@ void UploadController::_registered(const UploadItemPtr &item, const QString &cod
     addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), record}});
     _refreshViews();
     uploadList();
+}
+
+QList<UnfinishedBatch> UploadController::_unfinishedNow() const
+{
+    // Each batch in the order it came, with its photos in theirs; an item
+    // the queue's end cancelled is still to go, one the user removed is
+    // out of the list.
+    QList<UnfinishedBatch> batches;
+    QList<int> ids;
+    for (const UploadItemPtr &item : _uploadItems) {
+        if (item->batch == 0 || item->status == UploadStatus::success
+            || (!_closed && item->status == UploadStatus::cancel))
+            continue;
+        qsizetype at = ids.indexOf(item->batch);
+        if (at < 0) {
+            ids.append(item->batch);
+            batches.append(UnfinishedBatch::of(*item));
+            at = batches.size() - 1;
+        }
+        batches[at].files.append({item->file, item->name});
+    }
+    return batches;
+}
+
+void UploadController::_scheduleRecord()
+{
+    if (_closed || _recordPath.isEmpty() || _recordTimer.isActive())
+        return;
+    _recordTimer.start();
+}
+
+void UploadController::_writeRecord()
+{
+    if (_recordPath.isEmpty())
+        return;
+    const FileFailure failure = UploadRecord::write(_recordPath, _earlier + _unfinishedNow());
+    if (failure == FileFailure::none) {
+        _recordFailureTold = false;
+        return;
+    }
+    qDebug().noquote() << "upload record:" << _recordPath << "can't be written -" << FileFailures::text(failure);
+    // Told once until a write succeeds again; the uploads go on.
+    if (std::exchange(_recordFailureTold, true) || _closed)
+        return;
+    ViewUtil::showGlobalInfoBarFor(8, QStringLiteral("上传记录无法保存：") + FileFailures::text(failure),
+                                   QStringLiteral("照片照常上传；若程序中途退出，下次启动时将无法提示未上传完成的照片。"),
+                                   InfoBarSeverity::warning);
+}
+
+QStringList UploadController::resumeUnfinished()
+{
+    QStringList gone;
+    if (_closed)
+        return gone;
+    QList<UploadItemPtr> items;
+    for (const UnfinishedBatch &batch : std::exchange(_earlier, {})) {
+        for (const UnfinishedBatch::File &file : batch.files) {
+            const QFileInfo info(file.path);
+            if (!info.isFile()) {
+                gone << file.name;
+                continue;
+            }
+            auto item = std::make_shared<UploadItem>();
+            item->type = batch.type;
+            item->target = batch.target;
+            item->folderId = batch.folderId;
+            item->name = file.name;
+            item->file = file.path;
+            item->fileSize = info.size();
+            item->quality = batch.quality;
+            item->size = batch.size;
+            item->isMultiple = batch.isMultiple;
+            item->isCopy = batch.isCopy;
+            items << item;
+        }
+    }
+    if (items.isEmpty())
+        _writeRecord();
+    else
+        addList(items);
+    return gone;
+}
+
+void UploadController::dismissUnfinished()
+{
+    if (_earlier.isEmpty())
+        return;
+    _earlier.clear();
+    _writeRecord();
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "controller/upload/notify_item.h"
 #include "controller/upload/upload_item.h"
+#include "controller/upload/upload_record.h"
 #include "platform/controller.h"
 #include "qiniu/base/storage/task/storage_status.h"
 
@@ -33,6 +34,13 @@ struct ImageFile;
 //
 // Closing the queue (sign-out) cancels every put in flight and marks every
 // unfinished item cancelled; nothing that answers later registers a photo.
+//
+// Beside the list in memory the queue keeps a record on disk of each batch
+// of project photos (drafts and finals, whose names the backend checks
+// before a put) that has photos still to go: a batch cut short by the
+// queue's end, or by the application's, stays on the record, and the next
+// queue of the same account offers it again (unfinished()). A batch whose
+// photos are all done, or removed by the user, leaves the record.
 class UploadController : public Controller
 {
     Q_OBJECT
@@ -48,7 +56,8 @@ public:
     // The registered queue, or nullptr.
     static UploadController *find();
 
-    // Fetches the upload token, then starts the three timers.
+    // Reads the account's record of unfinished batches, fetches the upload
+    // token, then starts the three timers.
     void onInit() override;
     void onClose() override;
 
@@ -85,6 +94,22 @@ public:
     void exportErrorTxt(std::function<void(bool written)> done = {});
     // The text exportErrorTxt writes.
     QString errorListText() const;
+
+    // The batches an earlier queue of this account left unfinished, until
+    // they are resumed or dismissed.
+    const QList<UnfinishedBatch> &unfinished() const { return _earlier; }
+    // Hands the photos of those batches that are still on disk to the queue
+    // again (the backend skips names the owner holds already) and answers
+    // the names of those that are gone. Either way they leave the record.
+    QStringList resumeUnfinished();
+    // Forgets those batches.
+    void dismissUnfinished();
+    // A record that could not be read at start was set aside there (empty
+    // when none, or it could not be moved).
+    QString damagedRecord() const { return _damagedRecord; }
+    bool recordWasDamaged() const { return _recordDamaged; }
+    // The record's file; empty without a signed-in account.
+    QString recordPath() const { return _recordPath; }
 
     // Fetches a fresh token, then schedules.
     void startUpload();
@@ -145,6 +170,12 @@ private:
     void _removeWhere(const std::function<bool(const UploadItemPtr &)> &matches, bool cancel);
     QList<UploadItemPtr> _filtered(const std::function<bool(const UploadItem &)> &matches) const;
     int _limit() const;
+    // The record: written at once when batches come and when the queue
+    // closes, a moment after anything else, so a burst of finished photos
+    // costs one write. A failed write is told once.
+    void _scheduleRecord();
+    void _writeRecord();
+    QList<UnfinishedBatch> _unfinishedNow() const;
 
     QList<UploadItemPtr> _uploadItems;
     QString _uploadToken;
@@ -157,6 +188,13 @@ private:
     std::function<void(Storage &)> _storageSetup;
     bool _isDialogOpen = false;
     bool _closed = false;
+    QString _recordPath;
+    QList<UnfinishedBatch> _earlier;
+    QString _damagedRecord;
+    bool _recordDamaged = false;
+    QTimer _recordTimer;
+    int _lastBatch = 0;
+    bool _recordFailureTold = false;
 };
 
 } // namespace vantrel

@@ -52,6 +52,7 @@ struct UploadItem
     std::optional<QString> errorMsg;
     std::optional<QString> key;        // object key of the put
     std::shared_ptr<QnPutController> controller; // the running put
+    int batch = 0;                     // the queue's batch on its record; 0 when not recorded
 
     // wait excluded: the states that take a slot of the queue.
     bool isActive() const;

@@ -4,6 +4,7 @@
 #include "controller/tools/ftp_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
 
+#include "page/upload/unfinished_upload_offer.h"
 #include "page/upload/upload_overlay.h"
 #include "page/combo/combo_page.h"
 #include "page/portfolio/portfolio_page.h"
@@ -79,6 +80,9 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     // cancels what is still being put.
     _uploadLease = Registry::shared().leaseNew<UploadController>();
     ViewUtil::setGlobalContext(this);
+    // Photos the last session of this account left unsent, asked about once
+    // the page is on the screen.
+    QTimer::singleShot(0, this, [this] { UnfinishedUploadOffer::offer(this, UploadController::find()); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -2,9 +2,11 @@
 
 #include "model/json_reader.h"
 #include "platform/network_access.h"
+#include "platform/whole_file.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +16,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -227,13 +230,13 @@ void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entri
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
         stored.insert(it.key(), QJsonObject{{QStringLiteral("fetched"), double(it->fetched)},
                                             {QStringLiteral("used"), double(it->used)}});
-    QSaveFile index(QDir(folder).filePath(kIndexName));
-    if (!index.open(QIODevice::WriteOnly))
-        return;
-    index.setPermissions(kCacheFileMode);
-    index.write(QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact));
-    if (!index.commit())
-        qDebug("图片缓存索引写入失败");
+    // Written beside and renamed over the old index, which a failed write
+    // (a full disk) leaves whole.
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact);
+    const WholeFileWrite written = writeWholeFile(QDir(folder).filePath(kIndexName), bytes, kCacheFileMode);
+    if (!written.ok)
+        qDebug().noquote() << "图片缓存索引写入失败:" << written.why;
 }
 
 void CustomCacheManager::flush()
@@ -408,8 +411,11 @@ bool CustomCacheManager::_store(const QString &path, const QByteArray &bytes)
         return false;
     }
     out.close();
-    QFile::remove(path);
-    if (QFile::rename(part, path))
+    // Renamed over an earlier copy in one step: a reader meets the old
+    // picture or the new one, never none.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData(), error);
+    if (!error)
         return true;
     QFile::remove(part);
     return false;
