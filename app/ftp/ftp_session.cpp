@@ -614,8 +614,6 @@ private:
         // A client whose control connection has ended already was killed.
         if (ftpPeerClosed(control))
             return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
-        if (QFileInfo(target).isDir())
-            return Outcome::NotReplaced;
         // Whole and under its name before the reply says so.
         const Placing placing = putInPlace();
         if (placing == Placing::Failed)
@@ -657,10 +655,19 @@ private:
         Placing placing = Placing::Fresh;
         int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
         if (result != 0 && errno == EEXIST) {
+            // A folder that took the name meanwhile is never swapped away.
+            if (QFileInfo(target).isDir()) {
+                error = EISDIR;
+                return Placing::Failed;
+            }
             placing = Placing::Swapped;
             result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
         }
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            if (QFileInfo(target).isDir()) {
+                error = EISDIR;
+                return Placing::Failed;
+            }
             placing = QFileInfo::exists(target) ? Placing::Replaced : Placing::Fresh;
             result = ::rename(from.constData(), to.constData());
         }
