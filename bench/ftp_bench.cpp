@@ -9,6 +9,9 @@
 // and the last two lines give our figures over its: "ftp small files vs
 // vsftpd" (files per second) and "ftp vs vsftpd" (the lower of the one- and
 // four-client throughput ratios).
+// Right after each "226" the client looks for the file under its name in
+// the receiver's folder, with all its bytes: a "226" promises a stored file,
+// and a run with one that came early counts as failed.
 // The client sends a file's bytes straight from the page cache (sendfile)
 // and starts no process: with curl, its own start (about 7 ms a file) and
 // its copying of every byte bounded both receivers alike, so that the
@@ -47,6 +50,7 @@
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -83,8 +87,8 @@ double ftpBenchCpuWaitMs()
 
 // A client of the bench's own, the same for both receivers: plain blocking
 // sockets, a control connection, for each file EPSV, a data connection,
-// STOR, the bytes, the close and the wait for the "226". Both its sockets
-// send at once, as a camera's do.
+// STOR, the bytes, the close and the wait for the "226", then a look at the
+// file it promises. Both its sockets send at once, as a camera's do.
 class FtpBenchClient
 {
 public:
@@ -94,9 +98,12 @@ public:
             ::close(_control);
     }
 
-    // Connects and signs in; false, with the reason, when that fails.
-    bool open(quint16 port, const QByteArray &user, const QByteArray &password, QByteArray *why)
+    // Connects and signs in; false, with the reason, when that fails. The
+    // files it stores as "up/NAME" land as NAME in `landing`.
+    bool open(quint16 port, const QByteArray &user, const QByteArray &password, const QString &landing,
+              QByteArray *why)
     {
+        _landing = QFile::encodeName(landing);
         _control = connectTo(port);
         if (_control < 0)
             return failed(why, "no connection");
@@ -116,7 +123,7 @@ public:
     // receiver did not answer "226".
     bool store(const QByteArray &name, const QByteArray &bytes, QByteArray *why)
     {
-        return store(name, why, [&bytes](int data) {
+        return store(name, bytes.size(), why, [&bytes](int data) {
             for (qsizetype at = 0; at < bytes.size();) {
                 const auto n = ::send(data, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
                 if (n < 0 && errno == EINTR)
@@ -136,7 +143,7 @@ public:
         if (file < 0)
             return failed(why, "cannot read " + QFile::encodeName(path));
         const qint64 size = QFileInfo(path).size();
-        const bool stored = store(name, why, [file, size](int data) {
+        const bool stored = store(name, size, why, [file, size](int data) {
             for (off_t at = 0; at < size;) {
                 const auto n = ::sendfile(data, file, &at, size_t(size - at));
                 if (n < 0 && errno == EINTR)
@@ -153,7 +160,7 @@ public:
     void quit() { command("QUIT"); }
 
 private:
-    bool store(const QByteArray &name, QByteArray *why, const std::function<bool(int)> &sendData)
+    bool store(const QByteArray &name, qint64 size, QByteArray *why, const std::function<bool(int)> &sendData)
     {
         const QByteArray passive = command("EPSV");
         const qsizetype open = passive.indexOf("(|||");
@@ -168,7 +175,17 @@ private:
         if (!sent)
             return failed(why, "STOR: " + opened);
         const QByteArray done = reply();
-        return done.startsWith("226") || failed(why, "after the upload: " + done);
+        if (!done.startsWith("226"))
+            return failed(why, "after the upload: " + done);
+        // What the "226" promised: the file under its name, whole.
+        const QByteArray landed = _landing + '/' + name.mid(name.lastIndexOf('/') + 1);
+        struct stat found {};
+        if (::stat(landed.constData(), &found) != 0)
+            return failed(why, "not there after its 226: " + landed);
+        if (found.st_size != size)
+            return failed(why, "short after its 226: " + landed + " has " + QByteArray::number(qint64(found.st_size))
+                                   + " of " + QByteArray::number(size) + " bytes");
+        return true;
     }
 
     static bool failed(QByteArray *why, const QByteArray &reason)
@@ -227,6 +244,7 @@ private:
 
     int _control = -1;
     QByteArray _read;
+    QByteArray _landing;
 };
 
 // The login of a receiver and where it keeps the files.
@@ -273,7 +291,8 @@ FtpBenchRun ftpBenchStore(const QStringList &files, int clients, const FtpBenchT
                 FtpBenchClient client;
                 QByteArray why;
                 const QByteArray name = "up/c" + QByteArray::number(c) + "_" + QByteArray::number(index) + ".bin";
-                if (!client.open(to.port, to.user, to.password, &why) || !client.storeFile(name, files.at(index), &why)) {
+                if (!client.open(to.port, to.user, to.password, to.folder, &why)
+                    || !client.storeFile(name, files.at(index), &why)) {
                     std::fprintf(stderr, "store: %s\n", why.constData());
                     ++failures;
                     return;
@@ -340,7 +359,7 @@ double ftpBenchBurst(const QStringList &files, const FtpBenchTarget &to)
     // Its own thread: the receiver's loop (this thread's) answers it.
     QThread *sender = QThread::create([&] {
         FtpBenchClient client;
-        if (!client.open(to.port, to.user, to.password, &why))
+        if (!client.open(to.port, to.user, to.password, to.folder, &why))
             return;
         QElapsedTimer wall;
         wall.start();

@@ -3,6 +3,8 @@
 #include "ftp/ftp_session.h"
 #include "utils/clock.h"
 
+#include <algorithm>
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -109,6 +111,12 @@ QList<FtpSession *> FtpServer::sessions() const
         if (session && !session->isClosed())
             open.append(session);
     return open;
+}
+
+bool FtpServer::isReceiving() const
+{
+    const QList<FtpSession *> open = sessions();
+    return std::any_of(open.cbegin(), open.cend(), [](const FtpSession *session) { return session->transferInProgress(); });
 }
 
 void FtpServer::noteFailedLogin(const QString &address)

@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_writer_pool.h"
 #include "ftp/logger_handler.h"
+#include "utils/file/file_failure.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -51,6 +52,12 @@ public:
         std::function<void()> onStarted, onStopped, onStartError;
         std::function<void(const QString &address)> onLogin, onDisconnect;
         std::function<void(const QString &path)> onFileStored, onFileDeleted;
+        // An upload the disk did not take (full, not writable, the folder
+        // gone), or a sign-in that found no save folder.
+        std::function<void(FileFailure why, const QString &folder)> onStoreFailed;
+        // An upload coming in to the path (its file is being written under a
+        // hidden name), and one that ended without being stored there.
+        std::function<void(const QString &path)> onUploadStarted, onUploadDropped;
         // An address refused after too many wrong passwords, and the end of
         // its lock-out (told again when a later failure moves the end).
         std::function<void(const QString &address, const QDateTime &until)> onLockedOut;
@@ -75,6 +82,8 @@ public:
     ServerType serverType() const { return ServerType::readAndWrite; }
     // The sessions whose connection is still open, in accept order.
     QList<FtpSession *> sessions() const;
+    // Whether an upload's data is coming in now.
+    bool isReceiving() const;
 
     // An address as text, IPv4-mapped IPv6 addresses as plain IPv4.
     static QString addressText(const QHostAddress &address);

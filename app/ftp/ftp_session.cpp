@@ -1,6 +1,7 @@
 #include "ftp/ftp_session.h"
 
 #include "ftp/ftp_server.h"
+#include "utils/file/file_failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -158,22 +159,25 @@ QString ftpPartName(const QString &fileName, quint64 random)
 // data, an error or the session's call-off, and tells the session (queued)
 // how it ended. Whatever does not end in the rename leaves no file.
 //
-// At the end of the data the writer answers "226" itself, on the control
-// connection, and renames the file once the client has shown it is alive:
-// a client that was killed mid-upload closes its data and control
+// At the end of the data the writer renames the file onto its name and
+// then answers "226" itself, on the control connection: the reply promises
+// a whole file under its name, and a client that looks for it as soon as it
+// has the reply finds it. Then it waits for a sign of the client's fate: a
+// client that was killed mid-upload closes its data and control
 // connections at once, and its system refuses (resets) the "226" that
 // arrives at the closed control connection, or it has closed that
 // connection before the reply came; a living client acknowledges the reply
 // and then sends its next command or closes in order. Neither depends on how
-// far apart the two ends arrive. When neither sign has come within
-// `graceMs` of the reply, nothing says the client was killed and the file is
-// stored, as when the control connection is simply quiet.
+// far apart the two ends arrive. The upload of a killed client, which never
+// read the reply, is taken back: its file goes, and a file it replaced
+// comes back. When neither sign has come within `graceMs` of the reply,
+// nothing says the client was killed and the file stays, as when the
+// control connection is simply quiet.
 struct FtpStoreWriter
 {
     enum class Outcome {
         Running, Stored, Refused, NoFolder, NotOpened, NameTooLong, TimedOut, ReadFailed, WriteFailed, ClientGone,
-        NotReplaced, Cancelled,
-        LostAfterReply // the rename failed after "226" had gone out; the file keeps its hidden name
+        NotReplaced, Cancelled
     };
 
     explicit FtpStoreWriter(VirtualFileOperations files) : files(std::move(files)) {}
@@ -183,6 +187,10 @@ struct FtpStoreWriter
     QString refusal;  // the reply to a path that may not be stored
     QString part;     // the temporary file beside the target (set by the writer)
     QString target;
+    QString mappedFolder; // the save folder the target lies in
+    // Told on the writer's thread once the target is known and its file
+    // created: the upload is coming in.
+    std::function<void(const QString &target)> onReceiving;
     int socket = -1;  // the data connection, non-blocking; -1 when the upload had ended already
     int control = -1; // the control connection, for the client's fate
     int wake = -1;    // eventfd: the call-off
@@ -196,6 +204,10 @@ struct FtpStoreWriter
     QSemaphore finished; // released as the writer's last act
     int error = 0;       // errno of a failed write
     bool created = false; // the temporary file exists
+    // On the session's thread: the upload was told as coming in, and its
+    // end was told (a late "coming in" is then dropped).
+    bool toldReceiving = false;
+    bool toldEnd = false;
 
     // The control connection's replies: the session's go through its socket,
     // the writer's "226" straight to the connection; the lock keeps them in
@@ -242,9 +254,8 @@ struct FtpStoreWriter
         for (int *fd : {&file, &socket, &control})
             if (*fd >= 0)
                 ::close(std::exchange(*fd, -1));
-        // A whole upload the client was told of but that could not take its
-        // name stays under its hidden one rather than being lost.
-        if (outcome != Outcome::Stored && outcome != Outcome::LostAfterReply && created)
+        // Whatever was not stored leaves no hidden file behind.
+        if (outcome != Outcome::Stored && created)
             QFile::remove(part);
         return outcome;
     }
@@ -477,6 +488,7 @@ private:
         if (!ftpNamesFit(r.mappedFolder, r.local))
             return Outcome::NameTooLong;
         target = r.local;
+        mappedFolder = r.mappedFolder;
         part = info.absolutePath() + QLatin1Char('/')
                + ftpPartName(info.fileName(), QRandomGenerator::global()->generate64());
         return Outcome::Running;
@@ -492,13 +504,26 @@ private:
         const QByteArray partName = QFile::encodeName(part);
         file = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            // Folders inside the save folder are made; the save folder
+            // itself, gone while the receiver runs, is not made again
+            // behind the user's back (the screen tells them).
+            if (!QFileInfo(mappedFolder).isDir()) {
+                error = ENOENT;
                 return Outcome::NoFolder;
+            }
+            if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+                error = errno;
+                return Outcome::NoFolder;
+            }
             file = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         }
-        if (file < 0)
-            return errno == ENAMETOOLONG ? Outcome::NameTooLong : Outcome::NotOpened;
+        if (file < 0) {
+            error = errno;
+            return error == ENAMETOOLONG ? Outcome::NameTooLong : Outcome::NotOpened;
+        }
         created = true;
+        if (onReceiving)
+            onReceiving(target);
         return Outcome::Running;
     }
 
@@ -589,24 +614,81 @@ private:
         // A client whose control connection has ended already was killed.
         if (ftpPeerClosed(control))
             return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
-        if (QFileInfo(target).isDir())
+        // Whole and under its name before the reply says so.
+        const Placing placing = putInPlace();
+        if (placing == Placing::Failed)
             return Outcome::NotReplaced;
         // The data connection closes after the reply, out of its way.
         const bool replied = answer();
         ::close(std::exchange(socket, -1));
+        bool alive = true;
+        Outcome gone = Outcome::ClientGone;
         if (replied) {
-            if (!clientAlive())
-                return Outcome::ClientGone;
+            alive = clientAlive();
         } else {
+            // The session sends the "226" once it has the outcome.
             bool ready = false;
-            if (answered || !wait(graceMs, ready) || ftpPeerClosed(control))
-                return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
+            if (answered || !wait(graceMs, ready) || ftpPeerClosed(control)) {
+                alive = false;
+                gone = cancelled ? Outcome::Cancelled : Outcome::ClientGone;
+            }
         }
-        std::error_code failed;
-        std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), failed);
-        if (failed)
-            error = failed.value();
-        return !failed ? Outcome::Stored : answered ? Outcome::LostAfterReply : Outcome::NotReplaced;
+        if (!alive) {
+            takeBack(placing);
+            return gone;
+        }
+        // The file the upload replaced went aside under the hidden name.
+        if (placing == Placing::Swapped)
+            QFile::remove(part);
+        return Outcome::Stored;
+    }
+
+    // How the file took its name: onto a free name, swapped with the file
+    // it replaces (which waits under the hidden name until the client's
+    // fate is known), or over it where the file system swaps nothing.
+    enum class Placing { Failed, Fresh, Swapped, Replaced };
+
+    Placing putInPlace()
+    {
+        const QByteArray from = QFile::encodeName(part);
+        const QByteArray to = QFile::encodeName(target);
+        Placing placing = Placing::Fresh;
+        int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EEXIST) {
+            // A folder that took the name meanwhile is never swapped away.
+            if (QFileInfo(target).isDir()) {
+                error = EISDIR;
+                return Placing::Failed;
+            }
+            placing = Placing::Swapped;
+            result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
+        }
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            if (QFileInfo(target).isDir()) {
+                error = EISDIR;
+                return Placing::Failed;
+            }
+            placing = QFileInfo::exists(target) ? Placing::Replaced : Placing::Fresh;
+            result = ::rename(from.constData(), to.constData());
+        }
+        if (result != 0) {
+            error = errno;
+            return Placing::Failed;
+        }
+        return placing;
+    }
+
+    // The upload of a client that never read its "226" is taken back; the
+    // hidden file that is left goes with the rest (run()).
+    void takeBack(Placing placing)
+    {
+        const QByteArray from = QFile::encodeName(part);
+        const QByteArray to = QFile::encodeName(target);
+        if (placing == Placing::Swapped)
+            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
+        else if (placing == Placing::Fresh)
+            ::rename(to.constData(), from.constData());
+        // Replaced: the file it replaced is gone already; what came stays.
     }
 };
 
@@ -734,6 +816,11 @@ FtpSession::FtpSession(QTcpSocket *controlSocket, FtpServer *server)
     if (!failure.isEmpty()) {
         _server->_logger.generalLog(QStringLiteral("Failed to set starting directory: ") + failure);
         sendResponse(QStringLiteral("550 Failed to set starting directory"));
+        // A camera shows this as a failed sign-in; the screen says why.
+        if (_server->_callbacks.onStoreFailed) {
+            const QString folder = _server->_allowedDirectories.value(0);
+            _server->_callbacks.onStoreFailed(FileFailures::ofWrite(ENOENT, folder), folder);
+        }
     }
     connect(_controlSocket, &QTcpSocket::readyRead, this, &FtpSession::_onReadyRead);
     connect(_controlSocket, &QTcpSocket::disconnected, this, &FtpSession::closeConnection);
@@ -1272,6 +1359,19 @@ void FtpSession::storeFile(const QString &argument)
         job->timeoutMs = _server->limits().dataTimeoutMs;
         job->graceMs = _server->limits().storeGraceMs;
         job->wake = ::eventfd(0, EFD_CLOEXEC);
+        if (_server->_callbacks.onUploadStarted)
+            job->onReceiving = [server = _server, weak = std::weak_ptr<FtpStoreWriter>(job)](const QString &target) {
+                QMetaObject::invokeMethod(
+                    server,
+                    [server, weak, target] {
+                        const std::shared_ptr<FtpStoreWriter> told = weak.lock();
+                        if (!told || told->toldEnd || !server->_callbacks.onUploadStarted)
+                            return;
+                        told->toldReceiving = true;
+                        server->_callbacks.onUploadStarted(target);
+                    },
+                    Qt::QueuedConnection);
+            };
         std::unique_lock replies(job->replies, std::defer_lock);
         if (job->wake >= 0) {
             // The receiver outlives every writer (its pool waits for them),
@@ -1344,9 +1444,9 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
     const QString stored = job->target;
     const bool answered = job->answered;
     const int error = job->error;
-    const QString part = job->part;
     _touch();
     _endTransfer();
+    _uploadEnded(job, outcome == Outcome::Stored);
     if (answered)
         _server->_logger.logResponse(QStringLiteral("226 Transfer complete"));
     switch (outcome) {
@@ -1357,25 +1457,23 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
         if (_server->_callbacks.onFileStored)
             _server->_callbacks.onFileStored(stored);
         break;
-    case Outcome::LostAfterReply:
-        _server->_logger.generalLog(QStringLiteral("Error storing received file ") + stored + QStringLiteral(" (kept as ")
-                                    + part + QStringLiteral("): ")
-                                    + QString::fromLocal8Bit(std::strerror(error)));
-        break;
     case Outcome::Refused:
         sendResponse(job->refusal);
         break;
     case Outcome::NoFolder:
         sendResponse(QStringLiteral("550 Error creating file or directory: Directory could not be created: ") + argument);
+        _storeFailed(job);
         break;
     case Outcome::NotOpened:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be opened: ") + argument);
+        _storeFailed(job);
         break;
     case Outcome::NameTooLong:
         sendResponse(ftpNameTooLong(argument));
         break;
     case Outcome::NotReplaced:
         sendResponse(QStringLiteral("550 Error creating file or directory: File could not be replaced"));
+        _storeFailed(job);
         break;
     case Outcome::ClientGone:
         closeConnection();
@@ -1383,7 +1481,9 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
     case Outcome::WriteFailed:
         _server->_logger.generalLog(QStringLiteral("Error writing received file: ")
                                     + QString::fromLocal8Bit(std::strerror(error)));
-        [[fallthrough]];
+        sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
+        _storeFailed(job);
+        break;
     default:
         sendResponse(QStringLiteral("426 Connection closed; transfer aborted"));
         break;
@@ -1391,6 +1491,26 @@ void FtpSession::_storeWritten(FtpStoreWriter *job)
     // The lines that came while the client's fate was open.
     if (!_closed)
         _processLines();
+}
+
+void FtpSession::_storeFailed(const FtpStoreWriter *job)
+{
+    // The disk's side of it, for the screen: the camera only hears a code.
+    if (!_server->_callbacks.onStoreFailed)
+        return;
+    QString folder = job->mappedFolder.isEmpty() ? _server->_allowedDirectories.value(0) : job->mappedFolder;
+    if (!job->target.isEmpty() && QFileInfo(folder).isDir())
+        folder = QFileInfo(job->target).absolutePath();
+    _server->_callbacks.onStoreFailed(FileFailures::ofWrite(job->error, folder), folder);
+}
+
+void FtpSession::_uploadEnded(FtpStoreWriter *job, bool stored)
+{
+    if (job->toldEnd)
+        return;
+    job->toldEnd = true;
+    if (!stored && job->toldReceiving && _server->_callbacks.onUploadDropped)
+        _server->_callbacks.onUploadDropped(job->target);
 }
 
 void FtpSession::_abortStore()
@@ -1404,6 +1524,7 @@ void FtpSession::_abortStore()
             _server->_logger.logResponse(QStringLiteral("226 Transfer complete"));
         if (job->outcome == FtpStoreWriter::Outcome::Stored)
             stored = job->target;
+        _uploadEnded(job.get(), !stored.isEmpty());
     }
     _endTransfer();
     _closeDataSocket(false);

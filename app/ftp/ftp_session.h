@@ -94,6 +94,11 @@ private:
     bool _awaitingClient() const;
     // A transfer whose data still runs (not one only waiting for its client).
     bool _transferRunning() const;
+    // Tells the receiver's owner why an upload found no room on the disk.
+    void _storeFailed(const FtpStoreWriter *job);
+    // Tells an upload that was told as coming in and was not stored as
+    // dropped, once.
+    void _uploadEnded(FtpStoreWriter *job, bool stored);
     void _abortStore();
     void _dataTimedOut();
     void _touch();

@@ -48,8 +48,11 @@ struct Events
     // The photo viewer changed one photo (argument: its id).
     static constexpr EventName itemUpdated{"itemUpdated"};
     // The FTP receiver: it listens (argument: the save folder's path), a
-    // file was stored (argument: its local path), it stopped.
+    // file is coming in, ended without being stored, or was stored
+    // (argument: its local path), it stopped.
     static constexpr EventName ftpStarted{"ftpStarted"};
+    static constexpr EventName ftpTransferStarted{"ftpTransferStarted"};
+    static constexpr EventName ftpTransferDropped{"ftpTransferDropped"};
     static constexpr EventName ftpTransferComplete{"ftpTransferComplete"};
     static constexpr EventName ftpStop{"ftpStop"};
     // The team: a role (argument: the Role) or a member changed.

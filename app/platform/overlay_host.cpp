@@ -63,18 +63,64 @@ protected:
     void wheelEvent(QWheelEvent *event) override { event->accept(); }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onEscape) {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onEscape)
             onEscape();
-            event->accept();
-            return;
+        // The keyboard belongs to the dialog on top: what its fields leave
+        // goes no further, to the page underneath or to a dialog below.
+        event->accept();
+    }
+    // Tab and Shift+Tab go round the fields of the dialog: never out to
+    // the page underneath.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *from = QApplication::focusWidget();
+        if (!from || (from != this && !isAncestorOf(from)))
+            from = this;
+        QWidget *w = from;
+        for (int steps = 0; steps < 10000; ++steps) {
+            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == from)
+                break;
+            if (w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
         }
-        QWidget::keyPressEvent(event);
+        return true;
+    }
+    bool event(QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+            QWidget::event(event);
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
     }
 
 private:
     QColor _colour;
     QColor _shade;
 };
+
+} // namespace
+
+// The host's look at every key of the application, before its receiver.
+class OverlayHost::KeyGuard : public QObject
+{
+public:
+    explicit KeyGuard(OverlayHost *host) : QObject(host), _host(host) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return _host->_keyBelowDialogs(watched, event); }
+
+private:
+    OverlayHost *_host;
+};
+
+namespace {
 
 // requested: the size the dialog was given before it opened, if any.
 QRect centredGeometry(QWidget *dialog, const QSize &requested, const QSize &area)
@@ -103,7 +149,31 @@ OverlayHost::OverlayHost(QWidget *page) : QWidget(page), _page(page)
     _infoBarLayer->hide();
     _infoBarLayer->installEventFilter(this);
     page->installEventFilter(this);
+    // Keys sent to a field of the page while a dialog is open (one the
+    // page gave the focus to under it) are looked at first.
+    qApp->installEventFilter(new KeyGuard(this));
     _layout();
+}
+
+bool OverlayHost::_keyBelowDialogs(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        || _dialogs.empty() || !_page || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget == _page || !_page->isAncestorOf(widget))
+        return false; // the page itself: see eventFilter
+    const QWidget *top = _dialogs.back().barrier;
+    if (top && (top == widget || top->isAncestorOf(widget)))
+        return false;
+    // The page, a dialog below the top one or an info bar: only Esc, which
+    // closes the dialog on top.
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+        _escape();
+    key->accept();
+    return true;
 }
 
 OverlayHost::~OverlayHost()
@@ -203,6 +273,7 @@ bool OverlayHost::close(int handle, const QVariant &result)
         closing.barrier->deleteLater();
     }
     _updateShades();
+    _dialogsMoved();
     if (_dialogs.empty())
         hide();
     // Anything may happen in the handlers (even another dialog opening), so
@@ -342,6 +413,13 @@ void OverlayHost::_layout()
         if (open.dialog)
             open.dialog->setGeometry(centredGeometry(open.dialog, open.requestedSize, area.size()));
     }
+    _dialogsMoved();
+}
+
+void OverlayHost::_dialogsMoved()
+{
+    // The info bars make room for the dialog on top.
+    QCoreApplication::postEvent(_infoBarLayer, new QEvent(QEvent::LayoutRequest));
 }
 
 void OverlayHost::_scheduleInfoBarUpdate()
@@ -380,13 +458,16 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
     if (watched == _page) {
         if (type == QEvent::Resize) {
             _layout();
-        } else if (type == QEvent::KeyPress && !_dialogs.empty()) {
-            // Esc pressed while the focus sits elsewhere on the page (an info bar).
+        } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
+                   && !_dialogs.empty()) {
+            // While a dialog is open the page takes no key, wherever the
+            // focus sits (an info bar, a field of the page): only Esc, which
+            // closes the dialog on top.
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
                 _escape();
-                return true;
-            }
+            key->accept();
+            return true;
         } else if (type == QEvent::ChildAdded) {
             // Widgets the page adds later must stay below the dialogs.
             auto *child = static_cast<QChildEvent *>(event)->child();

@@ -24,6 +24,9 @@ struct OverlayOptions
 // In-window dialogs of one page: a child that covers the page and shows each
 // open dialog centred over a barrier, the latest on top. Above the dialogs is
 // the info-bar layer, which lets clicks through wherever it shows nothing.
+// The topmost dialog alone takes the keyboard and the pointer: while one is
+// open no key reaches the page underneath or a dialog below it (Esc closes
+// the topmost dialog when it may be dismissed).
 class OverlayHost : public QWidget
 {
     Q_OBJECT
@@ -73,6 +76,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class KeyGuard;
     struct Open
     {
         int handle;
@@ -84,6 +88,10 @@ private:
     };
 
     void _layout();
+    void _dialogsMoved();
+    // A key for what lies under the dialog on top: taken (true), Esc
+    // closing that dialog.
+    bool _keyBelowDialogs(QObject *watched, QEvent *event);
     void _updateShades();
     void _scheduleInfoBarUpdate();
     void _updateInfoBarLayer();

@@ -1,5 +1,6 @@
 #include "widget/info_bar.h"
 
+#include "platform/overlay_host.h"
 #include "widget/theme.h"
 
 #include <QEvent>
@@ -230,6 +231,8 @@ void InfoBar::_relayout(QWidget *layer)
             oldest->deleteLater();
         }
         int rise = 0;
+        QList<QRect> places;
+        QRect spread;
         for (InfoBar *bar : stack) {
             const QSize size = bar->sizeWithin(room);
             const qreal fx = (1 + bar->_alignment.x()) / 2;
@@ -237,14 +240,43 @@ void InfoBar::_relayout(QWidget *layer)
             const int x = int((layer->width() - size.width()) * fx);
             const int y = int((layer->height() - size.height()) * fy) - rise;
             rise += size.height() + kStackGap;
-            bar->setGeometry(QRect(QPoint(x, y), size));
+            places << QRect(QPoint(x, y), size);
+            spread |= places.last();
         }
+        const int shift = _shiftBesideDialog(layer, spread);
+        for (int i = 0; i < stack.size(); ++i)
+            stack[i]->setGeometry(places[i].translated(0, shift));
     }
+}
+
+int InfoBar::_shiftBesideDialog(QWidget *layer, const QRect &spread)
+{
+    // A stack that would lie over the dialog on top (its buttons sit at the
+    // bottom, where the bars are) goes right below it, or else right above
+    // it, where the page has the room.
+    const OverlayHost *host = OverlayHost::of(layer);
+    const QWidget *dialog = host ? host->dialog(host->topmost()) : nullptr;
+    QWidget *page = layer->parentWidget();
+    if (!dialog || !page || !dialog->isVisible() || spread.isEmpty())
+        return 0;
+    const QRect over(dialog->mapTo(page, QPoint()) - layer->pos(), dialog->size());
+    if (!over.intersects(spread))
+        return 0;
+    const int below = over.bottom() + 1 + kStackGap - spread.top();
+    if (spread.bottom() + below < layer->height())
+        return below;
+    const int above = over.top() - kStackGap - 1 - spread.bottom();
+    if (spread.top() + above >= 0)
+        return above;
+    // No room beside it: at the top of the page, over the dialog's head
+    // rather than its buttons.
+    return std::min(0, kStackGap - spread.top());
 }
 
 bool InfoBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    // The layer's size, or a dialog opened, closed or moved under it.
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         _relayout(parentWidget());
     return QWidget::eventFilter(watched, event);
 }

@@ -17,7 +17,8 @@ enum class InfoBarSeverity { info, success, warning, error };
 // its whole time instead of letting it go unseen. It sits at an alignment of
 // its layer in -1..1 coordinates ((0, 0.7): centred, low in the page); bars
 // at one place stack upwards, and the oldest give way where the stack would
-// rise above the layer.
+// rise above the layer. A stack never covers the buttons of the dialog on
+// top: it moves right below or above it, or to the top of the layer.
 class InfoBar : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,9 @@ protected:
 
 private:
     static void _relayout(QWidget *layer);
+    // How far a stack of bars covering `spread` moves to clear the topmost
+    // dialog of the layer's page (0 when it covers none).
+    static int _shiftBesideDialog(QWidget *layer, const QRect &spread);
     // The bar's size in a layer's room `width` wide: never wider, and as
     // tall as its wrapped lines are.
     QSize sizeWithin(int width);

@@ -155,6 +155,11 @@ FtpTestReceiver::FtpTestReceiver(FtpLimits limits, int port)
     callbacks.onDisconnect = [this](const QString &a) { events << QStringLiteral("disconnect ") + a; };
     callbacks.onFileStored = [this](const QString &p) { events << QStringLiteral("stored ") + p; };
     callbacks.onFileDeleted = [this](const QString &p) { events << QStringLiteral("deleted ") + p; };
+    callbacks.onUploadStarted = [this](const QString &p) { events << QStringLiteral("receiving ") + p; };
+    callbacks.onUploadDropped = [this](const QString &p) { events << QStringLiteral("dropped ") + p; };
+    callbacks.onStoreFailed = [this](FileFailure why, const QString &folder) {
+        events << QStringLiteral("storeFailed %1 %2").arg(int(why)).arg(folder);
+    };
     server = std::make_unique<FtpServer>([this](const QString &line) { log << line; }, std::move(callbacks),
                                          QStringList{saveFolder}, QStringLiteral("FTP"), port,
                                          QStringLiteral("qd"), QStringLiteral("2958"));

@@ -41,8 +41,8 @@ public:
     // replies (150 and the final one).
     QByteArray download(const QString &line, QStringList *replies = nullptr);
     // STOR of the bytes; answers the final reply. Then goes on as a camera
-    // does, with its next command: the receiver places a received file once
-    // the client has shown it is alive after the "226" (goOn).
+    // does, with its next command (goOn): the receiver keeps the file once
+    // the client has shown it is alive after the "226".
     QString upload(const QString &name, const QByteArray &bytes);
     // A NOOP after an upload's reply: by its answer the file is in place.
     [[nodiscard]] bool goOn() { return command(QStringLiteral("NOOP")) == QLatin1String("200 NOOP command successful"); }

@@ -3,6 +3,7 @@
 #include "ftp_client.h"
 
 #include "ftp/ftp_session.h"
+#include "utils/file/file_failure.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -778,6 +779,86 @@ TEST(FtpSession, TheClientsFateAfterTheReplyDecidesTheFile)
     EXPECT_TRUE(camera.reply().startsWith("229 Entering Extended Passive Mode"));
     EXPECT_EQ(camera.reply(), "213 " + QString::number(jpeg.size()));
     EXPECT_EQ(ftpSessionRead(receiver.save() + "/next.jpg"), jpeg);
+}
+
+// The "226" promises a stored file: a client that looks the moment it has
+// the reply finds the file under its name with every byte (a small photo,
+// one large enough to go through the pipe, one replacing an older file),
+// and the upload was told as coming in and never as dropped.
+TEST(FtpSession, TheReplyComesOnlyOnceTheFileIsWholeUnderItsName)
+{
+    FtpLimits limits = FtpTestReceiver::shortLimits();
+    limits.storeGraceMs = 60 * 1000; // nothing waits for the client's next word
+    FtpTestReceiver receiver(limits);
+    QByteArray large(3 << 20, Qt::Uninitialized);
+    for (int i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7) ^ (i >> 9));
+    {
+        QFile older(receiver.save() + "/again.jpg");
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("an older photo");
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } rows[] = {{"small.jpg", ftpTestJpeg()}, {"large.jpg", large}, {"again.jpg", ftpTestJpeg(80, 60)}};
+    FtpTestClient camera(receiver.port());
+    camera.reply();
+    camera.login();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<QTcpSocket> data = camera.passive();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(camera.command(QStringLiteral("STOR ") + row.name), "150 Opening data connection");
+        data->write(row.bytes);
+        ASSERT_TRUE(waitUntil([&] { return data->bytesToWrite() == 0; }));
+        data->disconnectFromHost();
+        ASSERT_EQ(camera.reply(), "226 Transfer complete");
+        EXPECT_EQ(ftpSessionRead(receiver.save() + '/' + row.name), row.bytes) << "not whole at its 226";
+    }
+    ASSERT_TRUE(camera.goOn());
+    for (const auto &row : rows) {
+        const QString path = receiver.save() + '/' + row.name;
+        EXPECT_EQ(receiver.events.count("receiving " + path), 1) << receiver.events.join('|').toStdString();
+        EXPECT_EQ(receiver.events.count("stored " + path), 1);
+    }
+    EXPECT_TRUE(receiver.events.filter("dropped").isEmpty()) << receiver.events.join('|').toStdString();
+    EXPECT_EQ(receiver.filesEverywhere(),
+              QStringList({"shoot/FTP/again.jpg", "shoot/FTP/large.jpg", "shoot/FTP/small.jpg"}));
+}
+
+// The save folder removed while the receiver runs: an upload of a signed-in
+// camera is refused and told as the folder gone, the folder is not made
+// again behind the user's back, and a camera signing in then is told why
+// too (it would show a failed sign-in).
+TEST(FtpSession, ARemovedSaveFolderIsToldAndNotMadeAgain)
+{
+    FtpTestReceiver receiver;
+    FtpTestClient camera(receiver.port());
+    camera.reply();
+    camera.login();
+    ASSERT_TRUE(QDir(receiver.save()).removeRecursively());
+    std::unique_ptr<QTcpSocket> data = camera.passive();
+    ASSERT_TRUE(data);
+    const QString refused = camera.command(QStringLiteral("STOR gone.jpg"));
+    if (refused.startsWith("150")) {
+        data->write(ftpTestJpeg());
+        data->disconnectFromHost();
+        EXPECT_TRUE(camera.reply().startsWith("550")) << "stored into a folder made again";
+    } else {
+        EXPECT_TRUE(refused.startsWith("550")) << refused.toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !receiver.events.filter("storeFailed").isEmpty(); }));
+    EXPECT_EQ(receiver.events.filter("storeFailed"),
+              QStringList({"storeFailed " + QString::number(int(FileFailure::folderMissing)) + " " + receiver.save()}));
+    EXPECT_FALSE(QFileInfo::exists(receiver.save()));
+
+    FtpTestClient next(receiver.port());
+    next.reply();
+    EXPECT_EQ(next.reply(), "550 Failed to set starting directory");
+    EXPECT_EQ(receiver.events.filter("storeFailed").size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(receiver.save()));
 }
 
 } // namespace vantrel::test

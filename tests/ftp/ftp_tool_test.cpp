@@ -18,6 +18,7 @@
 #include "support/memory_credential_store.h"
 #include "widget/dialog_panel.h"
 #include "widget/info_bar.h"
+#include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "support/shown_bars.h"
@@ -367,6 +368,58 @@ TEST_F(FtpToolFixture, DialogShowsALockedOutAddressUntilItsEnd)
     EXPECT_FALSE(c->isRunning());
     EXPECT_FALSE(lockout->isVisible());
     EXPECT_TRUE(c->lockedOut().isEmpty());
+}
+
+// "停止FTP" while a camera's photo is coming in asks first: the receiver
+// runs on when the user thinks again, and stops on the confirmation; with
+// nothing coming in it stops at once.
+TEST_F(FtpToolFixture, StopAsksFirstWhileAPhotoIsComingIn)
+{
+    auto *dialog = new FtpDialog;
+    ViewUtil::showMyDialog(page.get(), dialog);
+    FtpToolController *c = started();
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return c->isRunning(); }));
+    const auto question = [&]() -> MessageDialog * {
+        for (MessageDialog *shown : page->findChildren<MessageDialog *>())
+            if (test::seenByUser(shown))
+                return shown;
+        return nullptr;
+    };
+    FtpTestClient camera(freePort);
+    camera.reply();
+    camera.login();
+    std::unique_ptr<QTcpSocket> data = camera.passive();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(camera.command("STOR IMG_0001.JPG"), "150 Opening data connection");
+    data->write(ftpTestJpeg().left(100));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0 && c->isReceiving(); }));
+
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return question() != nullptr; }));
+    QStringList asked;
+    for (const QLabel *label : question()->findChildren<QLabel *>())
+        if (label->isVisible())
+            asked << label->text();
+    EXPECT_TRUE(asked.contains("确定停止FTP吗？")) << asked.join('|').toStdString();
+    EXPECT_TRUE(c->isRunning());
+    question()->cancelButton()->click();
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return question() == nullptr; }));
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_EQ(dialog->mainButton()->text(), "停止FTP");
+
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return question() != nullptr; }));
+    question()->confirmButton()->click();
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return !c->isRunning(); }));
+    EXPECT_EQ(dialog->mainButton()->text(), "启动FTP");
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/shoot/FTP/IMG_0001.JPG")) << "half a photo was kept";
+
+    // Nothing coming in: no question.
+    c->startServer();
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return c->isRunning(); }));
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    EXPECT_FALSE(c->isRunning());
+    EXPECT_EQ(question(), nullptr);
 }
 
 } // namespace

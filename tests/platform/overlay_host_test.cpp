@@ -291,4 +291,46 @@ TEST_F(OverlayHostTest, TheFocusComesBackToItsFieldAndTheListStays)
     }
 }
 
+// While a dialog is open no key reaches what lies under it, wherever the
+// focus sits: a field of the page given the focus under the dialog, a
+// button of the page, a dialog below. Tab goes round the top dialog's own
+// fields. Closed, the page types again.
+TEST_F(OverlayHostTest, KeysReachOnlyTheTopmostDialog)
+{
+    QApplication::setActiveWindow(&page);
+    auto *field = new QLineEdit(&page);
+    field->setGeometry(10, 50, 200, 30);
+    field->show();
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    const int lower = host->open(makeDialog(QStringLiteral("lower")));
+    const int upper = host->open(makeDialog(QStringLiteral("upper")));
+    auto *lowerEdit = page.findChild<QLineEdit *>(QStringLiteral("lowerEdit"));
+    auto *upperEdit = page.findChild<QLineEdit *>(QStringLiteral("upperEdit"));
+    ASSERT_TRUE(lowerEdit && upperEdit);
+
+    QTest::keyClicks(upperEdit, QStringLiteral("ab"));
+    EXPECT_EQ(upperEdit->text(), QStringLiteral("ab"));
+    for (QLineEdit *under : {field, lowerEdit}) {
+        under->setFocus();
+        QTest::keyClicks(under, QStringLiteral("cd"));
+        EXPECT_TRUE(under->text().isEmpty()) << under->objectName().toStdString();
+    }
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(pressed, 0);
+
+    upperEdit->setFocus();
+    QTest::keyClick(upperEdit, Qt::Key_Tab);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(host->dialog(upper)->parentWidget()->isAncestorOf(focus)) << focus->objectName().toStdString();
+
+    host->close(upper);
+    host->close(lower);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("ef"));
+    EXPECT_EQ(field->text(), QStringLiteral("ef"));
+}
+
 } // namespace

@@ -9,9 +9,14 @@
 #include "page/tools/pick/select_page.h"
 #include "page/tools/ftp_dialog.h"
 #include "platform/app_settings.h"
+#include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "utils/clock.h"
 #include "utils/image/local_thumb_loader.h"
+#include "widget/info_bar.h"
 #include "widget/view_util.h"
+#include "support/shown_bars.h"
+#include "support/small_disk.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -25,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 namespace vantrel::standin {
@@ -231,6 +237,276 @@ TEST_F(PickFtpTest, FtpPanelStartsTheReceiverAndABurstListsEachPhotoOnceKeepingM
     EXPECT_EQ(c->photoList().size(), 13);
     EXPECT_EQ(c->getSelectedCount(), 1);
     EXPECT_EQ(c->selectedPhotoList().at(0)->tags, QString("精修"));
+}
+
+// A camera on a plain socket, for what curl cannot do: a photo left half
+// sent, wrong passwords.
+class PickFtpCamera
+{
+public:
+    explicit PickFtpCamera(quint16 port) { control.connectToHost(QHostAddress::LocalHost, port); }
+
+    // Waits for a reply line starting with the code; false when none came.
+    bool await(const char *code)
+    {
+        return vantrel::test::waitUntil([&] {
+            replies += control.readAll();
+            qsizetype start = 0;
+            for (qsizetype end; (end = replies.indexOf('\n', start)) >= 0; start = end + 1)
+                if (replies.mid(start, end - start).startsWith(code)) {
+                    replies.remove(0, end + 1);
+                    return true;
+                }
+            return false;
+        }, 5000);
+    }
+    // Signs in; a wrong password is refused ("530", or "421" once it
+    // locks the address out).
+    bool login(const QByteArray &password = "2958")
+    {
+        if (!await("220"))
+            return false;
+        control.write("USER qd\r\nPASS " + password + "\r\n");
+        if (password == "2958")
+            return await("230");
+        if (!await("331"))
+            return false;
+        return vantrel::test::waitUntil([&] {
+            replies += control.readAll();
+            return replies.startsWith("530") || replies.startsWith("421");
+        }, 5000);
+    }
+    // STOR over an extended passive connection; the data connection, open.
+    std::unique_ptr<QTcpSocket> store(const QByteArray &name)
+    {
+        control.write("EPSV\r\n");
+        replies += control.readAll();
+        if (!vantrel::test::waitUntil([&] {
+                replies += control.readAll();
+                return replies.contains("(|||");
+            }, 5000))
+            return nullptr;
+        const int at = int(replies.indexOf("(|||")) + 4;
+        const quint16 dataPort = quint16(replies.mid(at, replies.indexOf('|', at) - at).toUInt());
+        replies.clear();
+        auto data = std::make_unique<QTcpSocket>();
+        data->connectToHost(QHostAddress::LocalHost, dataPort);
+        if (!data->waitForConnected(5000))
+            return nullptr;
+        control.write("STOR " + name + "\r\n");
+        return await("150") ? std::move(data) : nullptr;
+    }
+
+    QTcpSocket control;
+    QByteArray replies;
+};
+
+// The FTP tool opened from the pick tool's start screen, started on the
+// folder (wrong passwords locking out at once), and opened again from the
+// source box: the dialog as it shows over the running pick page.
+FtpDialog *pickStartFtp(SelectPage *page, const QString &folder)
+{
+    const auto dialogOf = [page] {
+        const QList<FtpDialog *> open = page->window()->findChildren<FtpDialog *>();
+        return open.isEmpty() ? nullptr : open.last();
+    };
+    const QList<QWidget *> panels = page->findChildren<QWidget *>("startPanel");
+    if (panels.size() != 2)
+        return nullptr;
+    QTest::mouseClick(panels[1], Qt::LeftButton);
+    FtpDialog *dialog = dialogOf();
+    FtpToolController *ftp = Registry::shared().find<FtpToolController>();
+    if (!dialog || !ftp)
+        return nullptr;
+    FtpLimits limits;
+    limits.failedLoginDelayMs = 1;
+    ftp->setServerLimits(limits);
+    ftp->setSaveDirectory(folder);
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    if (!vantrel::test::waitUntil([&] { return ftp->isRunning() && !dialogOf() && !page->controller()->isLoading(); }, 5000))
+        return nullptr;
+    QTest::mouseClick(page->findChild<QPushButton *>("sourceBox"), Qt::LeftButton);
+    return dialogOf();
+}
+
+// The bar with that title a person sees on the page, or null.
+InfoBar *pickSeenBar(QWidget *page, const QString &title)
+{
+    for (InfoBar *bar : test::seenInfoBars(page->window()))
+        if (bar->title() == title)
+            return bar;
+    return nullptr;
+}
+
+// What stops the photos is shown at once where the user is looking: on the
+// pick page, above and beside the FTP dialog open over it, and in that
+// dialog, in words that say what to do; the receiver runs on and refuses
+// the uploads cleanly.
+TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
+{
+    enum class Fault { diskFull, notWritable, folderRemoved, lockedOut };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        QString bar;
+        QString dialogLine;
+    } cases[] = {
+        {"disk full", Fault::diskFull, "磁盘空间不足，相机照片无法保存，请清理磁盘后重试",
+         "磁盘空间不足，相机照片无法保存，请清理磁盘后重试"},
+        {"folder not writable", Fault::notWritable,
+         "照片保存文件夹无法写入，相机照片无法保存，请检查文件夹权限或更换保存位置",
+         "照片保存文件夹无法写入，相机照片无法保存，请检查文件夹权限或更换保存位置"},
+        {"folder removed", Fault::folderRemoved,
+         "照片保存文件夹不存在，相机照片无法保存，请恢复该文件夹或停止FTP后重新选择保存位置",
+         "照片保存文件夹不存在，相机照片无法保存，请恢复该文件夹或停止FTP后重新选择保存位置"},
+        {"locked out", Fault::lockedOut,
+         "相机 127.0.0.1 密码错误次数过多，已锁定至 10:08，请核对相机中的FTP用户名和密码",
+         "127.0.0.1 密码错误次数过多，已锁定至 10:08\n请核对相机中的FTP用户名和密码"},
+    };
+    const vantrel::Clock::Pin pin([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 58, 30)); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The full and the read-only disk are small file systems of their own.
+        std::unique_ptr<test::SmallDisk> disk;
+        QString folder = save;
+        if (c.fault == Fault::diskFull || c.fault == Fault::notWritable) {
+            disk = std::make_unique<test::SmallDisk>(256 * 1024, c.fault == Fault::notWritable
+                                                                     ? test::SmallDisk::Kind::readOnly
+                                                                     : test::SmallDisk::Kind::writable);
+            if (!disk->ok()) {
+                std::printf("[ SKIPPED  ] %s: no small file system can be mounted here\n", c.name);
+                continue;
+            }
+            folder = disk->path();
+        }
+        QDir().mkpath(folder);
+        auto page = std::make_unique<SelectPage>();
+        page->resize(1318, 820);
+        page->show();
+        ViewUtil::setGlobalContext(page.get());
+        FtpDialog *dialog = pickStartFtp(page.get(), folder);
+        ASSERT_TRUE(dialog);
+        FtpToolController *ftp = Registry::shared().find<FtpToolController>();
+        ASSERT_TRUE(ftp);
+        EXPECT_FALSE(test::seenByUser(dialog->problemLabel())) << "all is well at the start";
+
+        switch (c.fault) {
+        case Fault::diskFull:
+            disk->fill();
+            EXPECT_FALSE(send({frame("IMG_0001.JPG", 3)}, 1)) << "the camera is refused";
+            break;
+        case Fault::notWritable:
+            EXPECT_FALSE(send({frame("IMG_0001.JPG", 3)}, 1)) << "the camera is refused";
+            break;
+        case Fault::folderRemoved:
+            // Told without waiting for a camera to try.
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            break;
+        case Fault::lockedOut:
+            for (int i = 0; i < 10; ++i) {
+                PickFtpCamera camera(port);
+                ASSERT_TRUE(camera.login("wrong")) << i;
+            }
+            break;
+        }
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return pickSeenBar(page.get(), c.bar) != nullptr; }, 5000))
+            << test::seenInfoBarTexts(page.get()).join('|').toStdString();
+        InfoBar *bar = pickSeenBar(page.get(), c.bar);
+        test::handlePosted();
+        // On top of everything, and off the dialog.
+        const QRect barRect(bar->mapTo(page.get(), QPoint()), bar->size());
+        const QRect dialogRect(dialog->mapTo(page.get(), QPoint()), dialog->size());
+        QWidget *atBar = page->childAt(barRect.center());
+        EXPECT_TRUE(atBar == bar || bar->isAncestorOf(atBar)) << (atBar ? atBar->metaObject()->className() : "nothing");
+        EXPECT_FALSE(barRect.intersects(dialogRect));
+        EXPECT_TRUE(page->rect().contains(barRect));
+        // And in the dialog, which still says the receiver runs.
+        QLabel *line = c.fault == Fault::lockedOut ? dialog->lockoutLabel() : dialog->problemLabel();
+        EXPECT_TRUE(test::seenByUser(line));
+        EXPECT_EQ(line->text(), c.dialogLine);
+        EXPECT_EQ(dialog->mainButton()->text(), "停止FTP");
+        EXPECT_TRUE(ftp->isRunning());
+        shot(page.get(), (QStringLiteral("pick_ftp_told_") + QString(c.name).replace(' ', '_') + ".png").toUtf8().constData());
+
+        if (c.fault == Fault::folderRemoved) {
+            // A camera signing in now hears why, and the folder is not made
+            // again behind the user's back.
+            PickFtpCamera camera(port);
+            ASSERT_TRUE(camera.await("220"));
+            camera.control.write("USER qd\r\nPASS 2958\r\n");
+            EXPECT_TRUE(camera.await("550"));
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            // The folder back: the bar goes.
+            ASSERT_TRUE(QDir().mkpath(folder));
+            EXPECT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), c.bar); }, 5000));
+            EXPECT_FALSE(test::seenByUser(dialog->problemLabel()));
+        } else if (c.fault != Fault::lockedOut) {
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty())
+                << "no half-written file is left";
+        }
+        // A stop ends the notice with the receiver.
+        QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+        EXPECT_FALSE(ftp->isRunning());
+        EXPECT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), c.bar); }, 2000));
+        page.reset();
+        ViewUtil::setGlobalContext(nullptr);
+        Registry::shared().remove<SelectController>();
+        Registry::shared().remove<FtpToolController>();
+        test::handlePosted();
+    }
+}
+
+// A photo coming in shows at once in the grid as "正在传输..." with its
+// name, and becomes the photo once stored; one whose camera went away
+// before the end goes from the grid again.
+TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
+{
+    auto page = std::make_unique<SelectPage>();
+    page->resize(1318, 820);
+    page->show();
+    ViewUtil::setGlobalContext(page.get());
+    FtpDialog *dialog = pickStartFtp(page.get(), save);
+    ASSERT_TRUE(dialog);
+    OverlayHost::of(dialog)->closeDialog(dialog);
+    SelectController *c = page->controller();
+    const QByteArray jpeg = pickJpeg(1200, 800, QStringLiteral("4"), 160);
+    const auto listed = [c](const QString &name) -> LocalPhotoPtr {
+        for (const LocalPhotoPtr &photo : c->photoList())
+            if (photo->name == name)
+                return photo;
+        return nullptr;
+    };
+
+    PickFtpCamera camera(port);
+    ASSERT_TRUE(camera.login());
+    std::unique_ptr<QTcpSocket> data = camera.store("IMG_0100.JPG");
+    ASSERT_TRUE(data);
+    data->write(jpeg.left(jpeg.size() / 2));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0100.JPG") != nullptr; }, 5000))
+        << "the photo coming in is not listed";
+    EXPECT_TRUE(listed("IMG_0100.JPG")->isPlaceholder());
+    EXPECT_EQ(listed("IMG_0100.JPG")->path, save + "/IMG_0100.JPG");
+    EXPECT_EQ(page->body(), LocalToolPage::Body::grid);
+    shot(page.get(), "pick_ftp_transferring.png");
+    data->write(jpeg.mid(jpeg.size() / 2));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }, 5000));
+    data->disconnectFromHost();
+    ASSERT_TRUE(camera.await("226"));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0100.JPG") && listed("IMG_0100.JPG")->complete == 1; }, 5000));
+    EXPECT_EQ(listed("IMG_0100.JPG")->rating, 4);
+
+    // The next one's camera goes mid-photo: its placeholder goes too.
+    data = camera.store("IMG_0101.JPG");
+    ASSERT_TRUE(data);
+    data->write(jpeg.left(jpeg.size() / 2));
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") != nullptr; }, 5000));
+    data->abort();
+    camera.control.abort();
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") == nullptr; }, 5000))
+        << "the placeholder of a photo that never came stays";
+    EXPECT_EQ(c->photoList().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(save + "/IMG_0101.JPG"));
 }
 
 } // namespace

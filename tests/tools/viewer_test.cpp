@@ -40,6 +40,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <type_traits>
 
 namespace vantrel {
 
@@ -289,6 +290,93 @@ TEST_F(ViewerTest, HeldKeysActInOrderAndEveryKeyStopsAtThePage)
     EXPECT_EQ(asked, controller->photoList().at(0));
     EXPECT_TRUE(test::waitUntil([&] { return stack->findChild<PhotoRemarkDialog *>() != nullptr; }))
         << "the tag and remark dialog opens";
+}
+
+// A dialog over the viewer has the keyboard: Return, Space and the arrows,
+// pressed where the focus is or sent to the viewer itself, change nothing
+// underneath; one remark dialog opens at a time; the "已选择" bar stays off
+// the remark dialog's buttons.
+TEST_F(ViewerTest, KeysUnderAnOpenDialogChangeNothingUnderneath)
+{
+    load(3);
+    PhotoViewPage *p = open(false, 1);
+    ASSERT_TRUE(p);
+    const auto seen = [&](auto *type) {
+        int shown = 0;
+        for (QWidget *dialog : stack->findChildren<std::remove_pointer_t<decltype(type)> *>())
+            shown += test::seenByUser(dialog) ? 1 : 0;
+        return shown;
+    };
+    const auto remarks = [&] { return seen(static_cast<PhotoRemarkDialog *>(nullptr)); };
+    const auto questions = [&] { return seen(static_cast<MessageDialog *>(nullptr)); };
+    const auto pressEverywhere = [&](int key) {
+        if (QWidget *focus = QApplication::focusWidget())
+            viewerPress(focus, key);
+        viewerPress(p, key);
+        QCoreApplication::processEvents();
+    };
+
+    // The pick's bar, then the remark dialog over it.
+    viewerPress(p, Qt::Key_Space);
+    ASSERT_EQ(controller->photoList().at(1)->status, 1);
+    viewerPress(p, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return remarks() == 1; }));
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(key);
+        pressEverywhere(key);
+        EXPECT_EQ(remarks(), 1);
+        EXPECT_EQ(p->currentIndex(), 1);
+        EXPECT_EQ(controller->photoList().at(1)->status, 1);
+    }
+    // Opened by any other way too, the open one stays the only one.
+    EXPECT_FALSE(PhotoRemarkDialog::open(p, controller->photoList().at(1)));
+    test::handlePosted();
+    EXPECT_EQ(remarks(), 1);
+    PhotoRemarkDialog *remark = nullptr;
+    for (PhotoRemarkDialog *dialog : stack->findChildren<PhotoRemarkDialog *>())
+        if (test::seenByUser(dialog))
+            remark = dialog;
+    ASSERT_TRUE(remark);
+    ASSERT_TRUE(test::waitUntil([&] { return viewerInfoBars(p).contains(QStringLiteral("已选择")); }));
+    for (InfoBar *bar : test::seenInfoBars(stack.get())) {
+        const QRect barRect(bar->mapTo(stack.get(), QPoint()), bar->size());
+        for (QPushButton *button : remark->findChildren<QPushButton *>()) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(barRect.intersects(QRect(button->mapTo(stack.get(), QPoint()), button->size())))
+                    << button->text().toStdString();
+            }
+        }
+    }
+    shoot(QStringLiteral("viewer_remark_over_pick_bar"));
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : remark->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("取消"))
+            cancel = button;
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    ASSERT_TRUE(test::waitUntil([&] { return remarks() == 0; }));
+    // The viewer has its keys again.
+    viewerPress(p, Qt::Key_Right);
+    EXPECT_EQ(p->currentIndex(), 2);
+
+    // In the viewer of the picks Space asks first; while it asks, Space and
+    // the arrows ask nothing more and move nothing.
+    viewerPress(p, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return router->currentPage()->objectName() == QStringLiteral("toolBase"); }));
+    select({0, 2});
+    p = open(true, 1);
+    ASSERT_TRUE(p);
+    viewerPress(p, Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return questions() == 1; }));
+    for (int key : {Qt::Key_Space, Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(key);
+        pressEverywhere(key);
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(p->currentIndex(), 1);
+        EXPECT_EQ(controller->getSelectedCount(), 3);
+    }
+    ASSERT_TRUE(answer(false));
+    EXPECT_EQ(controller->getSelectedCount(), 3);
 }
 
 TEST_F(ViewerTest, ZoomButtonsStepByOneFromWhateverTheWheelLeft)

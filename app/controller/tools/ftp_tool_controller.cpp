@@ -8,7 +8,9 @@
 #include "platform/file_dialogs.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_services.h"
+#include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "platform/router.h"
 #include "platform/stored_keys.h"
 #include "utils/clock.h"
 #include "utils/ip_util.h"
@@ -16,6 +18,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,19 +28,107 @@ namespace vantrel {
 namespace {
 
 const QString ftpPasswordCredential = QStringLiteral("ftpPassword");
+// How often a running receiver looks whether its save folder is still there.
+constexpr int kFolderCheckMs = 1000;
 
 } // namespace
 
-FtpToolController::FtpToolController(QObject *parent) : Controller(parent), _lockoutEnd(new QTimer(this))
+FtpToolController::FtpToolController(QObject *parent)
+    : Controller(parent), _lockoutEnd(new QTimer(this)), _folderCheck(new QTimer(this))
 {
     _lockoutEnd->setSingleShot(true);
     connect(_lockoutEnd, &QTimer::timeout, this, [this] {
         _dropEndedLockouts();
+        _tellLockouts();
         emit changed();
     });
+    _folderCheck->setInterval(kFolderCheckMs);
+    connect(_folderCheck, &QTimer::timeout, this, &FtpToolController::_checkSaveFolder);
 }
 
-FtpToolController::~FtpToolController() = default;
+FtpToolController::~FtpToolController()
+{
+    for (InfoBar *bar : {_problemBar.data(), _lockoutBar.data()})
+        if (bar)
+            bar->dismiss();
+}
+
+QString FtpToolController::storeProblemText(FileFailure why)
+{
+    switch (why) {
+    case FileFailure::none:
+        return {};
+    case FileFailure::diskFull:
+        return QStringLiteral("磁盘空间不足，相机照片无法保存，请清理磁盘后重试");
+    case FileFailure::folderNotWritable:
+        return QStringLiteral("照片保存文件夹无法写入，相机照片无法保存，请检查文件夹权限或更换保存位置");
+    case FileFailure::folderMissing:
+        return QStringLiteral("照片保存文件夹不存在，相机照片无法保存，请恢复该文件夹或停止FTP后重新选择保存位置");
+    default:
+        break;
+    }
+    return QStringLiteral("相机照片写入失败，无法保存，请检查磁盘后重试");
+}
+
+bool FtpToolController::isReceiving() const { return _isRunning && _ftpServer && _ftpServer->isReceiving(); }
+
+void FtpToolController::_showBar(QPointer<InfoBar> &bar, const QString &text)
+{
+    QWidget *page = ViewUtil::globalContext();
+    OverlayHost *host = page ? ViewUtil::hostFor(page) : nullptr;
+    if (bar && !bar->isHidden() && bar->title() == text && host && bar->parentWidget() == host->infoBarLayer())
+        return;
+    if (bar)
+        bar->dismiss();
+    // It stays until what it tells is over (or its cross is clicked).
+    bar = host ? new InfoBar(text, {}, InfoBarSeverity::error, 0, QPointF(0, 0.7), host->infoBarLayer()) : nullptr;
+}
+
+void FtpToolController::_setStoreProblem(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (_problemBar)
+            _problemBar->dismiss();
+    } else {
+        _showBar(_problemBar, text);
+    }
+    if (text == _storeProblem)
+        return;
+    _storeProblem = text;
+    emit changed();
+}
+
+void FtpToolController::_checkSaveFolder()
+{
+    if (!_isRunning || _saveDirectory.isEmpty())
+        return;
+    const bool there = QFileInfo(_saveDirectory).isDir();
+    const QString missing = storeProblemText(FileFailure::folderMissing);
+    if (!there)
+        _setStoreProblem(missing);
+    else if (_storeProblem == missing)
+        _setStoreProblem({});
+}
+
+void FtpToolController::_tellLockouts()
+{
+    const QMap<QString, QDateTime> locked = lockedOut();
+    if (locked.isEmpty()) {
+        if (_lockoutBar)
+            _lockoutBar->dismiss();
+        return;
+    }
+    // The latest lock-out, and how many more there are.
+    auto last = locked.cbegin();
+    for (auto it = locked.cbegin(); it != locked.cend(); ++it)
+        if (it.value() > last.value())
+            last = it;
+    QString text = QStringLiteral("相机 %1 密码错误次数过多，已锁定至 %2，请核对相机中的FTP用户名和密码")
+                       .arg(last.key(), last.value().toString(QStringLiteral("HH:mm")));
+    if (locked.size() > 1)
+        text += QStringLiteral("（另有 %1 个地址被锁定）").arg(locked.size() - 1);
+    _showBar(_lockoutBar, text);
+}
 
 FtpToolController *FtpToolController::findOrPut()
 {
@@ -116,12 +207,24 @@ void FtpToolController::startServer()
     _loading = ViewUtil::showLoading();
     _ipAddress = IpUtil::getIpAddress().value_or(QString());
     const QString folder = _saveDirectory;
-    // A new receiver remembers no failed sign-ins.
+    // A new receiver remembers no failed sign-ins, and finds its folder.
     _lockedOut.clear();
     _lockoutEnd->stop();
+    _tellLockouts();
+    _setStoreProblem({});
+    // What stands is told again on the page that comes on top.
+    if (Router *router = Router::shared(); router && !_followedRouter) {
+        _followedRouter = router;
+        connect(router, &Router::currentChanged, this, [this] {
+            if (!_storeProblem.isEmpty())
+                _showBar(_problemBar, _storeProblem);
+            _tellLockouts();
+        });
+    }
     FtpServer::Callbacks callbacks;
     callbacks.onStarted = [this, folder] {
         _isRunning = true;
+        _folderCheck->start();
         emit changed();
         _loading.close();
         bus().emitEvent(Events::ftpStarted, folder);
@@ -132,9 +235,12 @@ void FtpToolController::startServer()
     };
     callbacks.onStopped = [this] {
         _isRunning = false;
+        _folderCheck->stop();
         _connectedCameras.clear();
         _lockedOut.clear();
         _lockoutEnd->stop();
+        _tellLockouts();
+        _setStoreProblem({});
         emit changed();
         bus().emitEvent(Events::ftpStop);
     };
@@ -152,10 +258,18 @@ void FtpToolController::startServer()
             _connectedCameras.erase(found);
         emit changed();
     };
-    callbacks.onFileStored = [](const QString &path) { bus().emitEvent(Events::ftpTransferComplete, path); };
+    callbacks.onFileStored = [this](const QString &path) {
+        // A photo stored: the disk takes them again.
+        _setStoreProblem({});
+        bus().emitEvent(Events::ftpTransferComplete, path);
+    };
+    callbacks.onUploadStarted = [](const QString &path) { bus().emitEvent(Events::ftpTransferStarted, path); };
+    callbacks.onUploadDropped = [](const QString &path) { bus().emitEvent(Events::ftpTransferDropped, path); };
+    callbacks.onStoreFailed = [this](FileFailure why, const QString &) { _setStoreProblem(storeProblemText(why)); };
     callbacks.onLockedOut = [this](const QString &address, const QDateTime &until) {
         _lockedOut.insert(address, until);
         _dropEndedLockouts();
+        _tellLockouts();
         emit changed();
     };
     auto *server = new FtpServer([](const QString &line) { qDebug().noquote() << line; }, std::move(callbacks),

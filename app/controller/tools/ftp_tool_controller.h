@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_server.h"
 #include "platform/controller.h"
+#include "utils/file/file_failure.h"
 #include "widget/dialog_handle.h"
 
 #include <QDateTime>
@@ -13,11 +14,17 @@ class QTimer;
 
 namespace vantrel {
 
+class InfoBar;
+
 // The FTP receiver as the user handles it: its save folder, its sign-in
 // settings, running or not, and the cameras signed in. Lives as long as the
 // home page (registered for good by the first FTP dialog); its close hook
-// stops the receiver. Announces "ftpStarted", "ftpTransferComplete" and
-// "ftpStop" on the bus.
+// stops the receiver. Announces "ftpStarted", "ftpTransferStarted",
+// "ftpTransferDropped", "ftpTransferComplete" and "ftpStop" on the bus.
+// What stops the photos from arriving (the disk full, the save folder not
+// writable or gone, a camera locked out after wrong passwords) is told at
+// once on the page the user is looking at, and stays in storeProblem() and
+// lockedOut() for the FTP dialog.
 class FtpToolController : public Controller
 {
     Q_OBJECT
@@ -54,6 +61,14 @@ public:
     // the end of each one's lock-out (`changed` tells when one has ended).
     QMap<QString, QDateTime> lockedOut() const;
     QString saveDirectory() const { return _saveDirectory; }
+    // Why the photos stop arriving, in the user's words with what to do
+    // ("" while all is well): the last upload the disk refused, or the
+    // save folder gone. Cleared by a stored photo, the folder back, or a
+    // new start.
+    QString storeProblem() const { return _storeProblem; }
+    static QString storeProblemText(FileFailure why);
+    // A camera's upload is coming in now ("停止FTP" asks first).
+    bool isReceiving() const;
 
     FtpServer *ftpServer() const { return _ftpServer; }
     void setServerLimits(const FtpLimits &limits) { _limits = limits; }
@@ -63,6 +78,12 @@ signals:
 
 private:
     void _dropEndedLockouts();
+    void _setStoreProblem(const QString &text);
+    void _checkSaveFolder();
+    void _tellLockouts();
+    // Shows the bar on the page on top, in place of the one it had (kept
+    // when it says the same and is still on that page).
+    static void _showBar(QPointer<InfoBar> &bar, const QString &text);
 
     QPointer<FtpServer> _ftpServer;
     FtpLimits _limits;
@@ -71,6 +92,11 @@ private:
     QMap<QString, int> _connectedCameras;
     QMap<QString, QDateTime> _lockedOut;
     QTimer *_lockoutEnd = nullptr;
+    QTimer *_folderCheck = nullptr;
+    QString _storeProblem;
+    QPointer<InfoBar> _problemBar;
+    QPointer<InfoBar> _lockoutBar;
+    QPointer<QObject> _followedRouter;
     QString _saveDirectory;
     DialogHandle _loading;
 };

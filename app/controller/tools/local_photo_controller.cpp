@@ -221,14 +221,8 @@ void LocalPhotoController::loadPhoto(const QString &path)
 {
     if (_isClosed)
         return;
-    if (_indexOf(path) < 0) {
-        auto photo = std::make_shared<LocalPhoto>();
-        photo->path = path;
-        photo->name = lastSegment(path);
-        _photoList.append(photo);
-        _totalCount = int(_photoList.size());
-        _changed();
-    }
+    if (_indexOf(path) < 0)
+        _listPlaceholder(path);
     // Read once the file's size has held still: a file being written keeps
     // growing, and each change starts the wait again.
     const qint64 size = QFileInfo(path).size();
@@ -245,6 +239,32 @@ void LocalPhotoController::readNow(const QString &path)
         return;
     _settling.remove(path);
     _read(path);
+}
+
+void LocalPhotoController::addIncoming(const QString &path)
+{
+    if (_isClosed || !_folderPath || _indexOf(path) >= 0 || !isPhotoExtension(path)
+        || QFileInfo(path).absolutePath() != QFileInfo(*_folderPath).absoluteFilePath())
+        return;
+    _listPlaceholder(path);
+}
+
+void LocalPhotoController::_listPlaceholder(const QString &path)
+{
+    auto photo = std::make_shared<LocalPhoto>();
+    photo->path = path;
+    photo->name = lastSegment(path);
+    _photoList.append(photo);
+    _totalCount = int(_photoList.size());
+    _changed();
+}
+
+void LocalPhotoController::dropIncoming(const QString &path)
+{
+    const int index = _indexOf(path);
+    if (_isClosed || index < 0 || !_photoList[index]->isPlaceholder() || QFileInfo::exists(path))
+        return;
+    _removePath(path);
 }
 
 void LocalPhotoController::_pollSettling()

@@ -75,6 +75,11 @@ public:
     void loadPhoto(const QString &path);
     // Reads a listed path now (a transfer of it was reported complete).
     void readNow(const QString &path);
+    // A photo of the folder coming in under its name (written elsewhere
+    // until complete): listed as a placeholder now, read once reported
+    // complete; dropIncoming takes a placeholder whose file never came out.
+    void addIncoming(const QString &path);
+    void dropIncoming(const QString &path);
 
     // Toggles the listed record of the photo's path; false when not listed.
     // The info bar "已选择"/"已取消" shows on the context while it lives.
@@ -109,6 +114,8 @@ private:
     void _read(const QString &path);
     void _onRead(const FileRead &read, quint64 generation);
     void _pollSettling();
+    // Lists the path (not listed yet) as a placeholder at the end.
+    void _listPlaceholder(const QString &path);
     void _removePath(const QString &path);
     int _indexOf(const QString &path) const;
     void _changed();

@@ -204,7 +204,7 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
         if (!_controller)
             return;
         if (_controller->isRunning())
-            _controller->stopServer();
+            _stop();
         else
             _controller->startServer();
     });
@@ -216,6 +216,13 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _status->setAlignment(Qt::AlignCenter);
     column->addWidget(_status);
     column->addSpacing(10);
+    // Why the photos do not arrive, and what to do.
+    _problem = Theme::label({}, 13, Theme::failureText());
+    _problem->setObjectName(QStringLiteral("ftpProblem"));
+    _problem->setAlignment(Qt::AlignCenter);
+    _problem->setWordWrap(true);
+    _problem->setTextFormat(Qt::PlainText);
+    column->addWidget(_problem);
     // The addresses refused after too many wrong passwords, and until when.
     _lockout = Theme::label({}, 13, Theme::failureText());
     _lockout->setObjectName(QStringLiteral("ftpLockout"));
@@ -243,6 +250,23 @@ void FtpDialog::_saveLogin()
         ViewUtil::showInfoBar(this, QStringLiteral("端口、用户名或密码无效"));
         _refresh();
     }
+}
+
+void FtpDialog::_stop()
+{
+    if (!_controller->isReceiving()) {
+        _controller->stopServer();
+        return;
+    }
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("相机正在传输照片，停止后本次传输将中断，未传完的照片不会保存");
+    options.confirmText = QStringLiteral("停止FTP");
+    options.enterConfirms = false;
+    options.callback = [controller = _controller] {
+        if (controller)
+            controller->stopServer();
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定停止FTP吗？"), options);
 }
 
 void FtpDialog::_refresh()
@@ -295,6 +319,8 @@ void FtpDialog::_refresh()
         locked << QStringLiteral("另有 %1 个地址被锁定").arg(lockedOut.size() - locked.size());
     if (!locked.isEmpty())
         locked << QStringLiteral("请核对相机中的FTP用户名和密码");
+    _problem->setText(c.storeProblem());
+    _problem->setVisible(running && !c.storeProblem().isEmpty());
     _lockout->setText(locked.join(QLatin1Char('\n')));
     _lockout->setVisible(running && !locked.isEmpty());
 }

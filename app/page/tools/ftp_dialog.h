@@ -27,12 +27,15 @@ public:
     QPushButton *mainButton() const { return _mainButton; }
     QLabel *statusLabel() const { return _status; }
     QLabel *lockoutLabel() const { return _lockout; }
+    QLabel *problemLabel() const { return _problem; }
 
 private:
     struct Body;
     FtpDialog(QWidget *body, QWidget *parent, const Body *);
     void _refresh();
     void _saveLogin();
+    // "停止FTP": asks first while a camera's photo is coming in.
+    void _stop();
 
     QPointer<FtpToolController> _controller;
     QStackedWidget *_details = nullptr;
@@ -44,6 +47,7 @@ private:
     QPushButton *_mainButton = nullptr;
     QLabel *_status = nullptr;
     QLabel *_lockout = nullptr;
+    QLabel *_problem = nullptr;
     QLineEdit *_portEdit = nullptr;
     QLineEdit *_userEdit = nullptr;
     QLineEdit *_passwordEdit = nullptr;

@@ -19,6 +19,15 @@ void SelectController::onInit()
         Events::ftpStarted, [this](const QVariant &folder) { onFtpStarted(folder.toString()); }, this);
     _ftpTransferCompleteId = bus().on(
         Events::ftpTransferComplete, [this](const QVariant &path) { onFtpTransferComplete(path.toString()); }, this);
+    _ftpTransferStartedId = bus().on(
+        Events::ftpTransferStarted,
+        [this](const QVariant &path) {
+            if (_sourceType == sourceFtp && CommonUtil::isValidJpgFile(QFileInfo(path.toString()).fileName()))
+                addIncoming(path.toString());
+        },
+        this);
+    _ftpTransferDroppedId = bus().on(
+        Events::ftpTransferDropped, [this](const QVariant &path) { dropIncoming(path.toString()); }, this);
 }
 
 void SelectController::onClose()
@@ -26,8 +35,12 @@ void SelectController::onClose()
     LocalPhotoController::onClose();
     bus().off(_ftpStartedId);
     bus().off(_ftpTransferCompleteId);
+    bus().off(_ftpTransferStartedId);
+    bus().off(_ftpTransferDroppedId);
     _ftpStartedId = 0;
     _ftpTransferCompleteId = 0;
+    _ftpTransferStartedId = 0;
+    _ftpTransferDroppedId = 0;
 }
 
 void SelectController::setSourceType(int type)

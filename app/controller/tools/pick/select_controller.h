@@ -45,6 +45,10 @@ private:
     bool _isPageOpen = true;
     EventBus::ListenerId _ftpStartedId = 0;
     EventBus::ListenerId _ftpTransferCompleteId = 0;
+    // "ftpTransferStarted" and "ftpTransferDropped": the placeholder of a
+    // photo coming in, and its end when it was not stored.
+    EventBus::ListenerId _ftpTransferStartedId = 0;
+    EventBus::ListenerId _ftpTransferDroppedId = 0;
 };
 
 } // namespace vantrel

@@ -120,7 +120,9 @@ void PhotoRemarkDialog::save()
 
 DialogHandle PhotoRemarkDialog::open(QWidget *context, const LocalPhotoPtr &photo, bool fromSelected)
 {
-    if (!photo)
+    // One at a time: a second one would save over what the first saves.
+    static QPointer<PhotoRemarkDialog> openOne;
+    if (!photo || openOne)
         return {};
     auto *body = new PhotoRemarkDialog(photo, context, fromSelected);
     CommonDialogOptions options;
@@ -128,6 +130,7 @@ DialogHandle PhotoRemarkDialog::open(QWidget *context, const LocalPhotoPtr &phot
     options.maxHeight = 800;
     options.showTitleBar = false;
     auto *dialog = new CommonDialog(body, options);
+    openOne = body;
     dialog->setObjectName(QStringLiteral("photoRemarkFrame"));
     dialog->setFixedWidth(400);
     auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog));
