@@ -444,6 +444,10 @@ void FilterDialogBase::refresh()
     _copy->setChecked(c.filterType() == 2);
     _move->setChecked(c.filterType() == 1);
     const bool marks = !_features.marksNeedPhotoList || hasPhotoList();
+    // Under "移动" the row is hidden but keeps its room: nothing below it moves.
+    QSizePolicy remarkPolicy = _remarkRow->sizePolicy();
+    remarkPolicy.setRetainSizeWhenHidden(marks);
+    _remarkRow->setSizePolicy(remarkPolicy);
     _remarkRow->setVisible(marks && c.filterType() == 2);
     _remark->setChecked(c.needRemark());
     _remarkTxt->setVisible(marks);
