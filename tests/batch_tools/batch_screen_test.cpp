@@ -63,7 +63,8 @@ TEST_F(BatchScreenTest, FailureListShowsWholeLinesAboveTheButton)
         for (int row = 0; row < shown; ++row)
             EXPECT_TRUE(viewport.contains(list->visualItemRect(list->item(row)))) << row;
         if (failing > shown) {
-            EXPECT_FALSE(viewport.contains(list->visualItemRect(list->item(shown))));
+            // Not a sliver of the next line: it starts below the list's view.
+            EXPECT_FALSE(viewport.intersects(list->visualItemRect(list->item(shown))));
             EXPECT_TRUE(list->verticalScrollBar()->isVisible());
         }
         shot(QStringLiteral("compress_failures_%1").arg(failing));

@@ -25,8 +25,10 @@ namespace vantrel {
 
 namespace {
 
-// Lines of the failure list in view at once.
+// Lines of the failure list in view at once, and its padding above and
+// below them (its style sheet's).
 constexpr int kFailureLinesShown = 2;
+constexpr int kFailureListPadding = 2;
 
 } // namespace
 
@@ -264,8 +266,9 @@ RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, st
     foot.failures->setSelectionMode(QAbstractItemView::NoSelection);
     foot.failures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     foot.failures->setTextElideMode(Qt::ElideMiddle);
-    foot.failures->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: 2px 4px; }")
-                                     .arg(Theme::fillStyle(Theme::well(), 6), Theme::textStyle(Theme::whiteAt(0.87), 12)));
+    foot.failures->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: %3px 4px; }")
+                                     .arg(Theme::fillStyle(Theme::well(), 6), Theme::textStyle(Theme::whiteAt(0.87), 12))
+                                     .arg(kFailureListPadding));
     foot.failures->hide();
     column->addWidget(foot.failures);
     foot.done = accentButton(spec.doneText);
@@ -304,8 +307,7 @@ void showRunResult(const RunFoot &foot, const QString &summary, const QStringLis
     if (!failures.isEmpty()) {
         const int row = std::max(foot.failures->sizeHintForRow(0), foot.failures->fontMetrics().height());
         const int shown = int(std::min<qsizetype>(failures.size(), kFailureLinesShown));
-        const QMargins frame = foot.failures->contentsMargins();
-        foot.failures->setFixedHeight(shown * row + frame.top() + frame.bottom() + 2 * foot.failures->frameWidth());
+        foot.failures->setFixedHeight(shown * row + 2 * kFailureListPadding);
         foot.failures->setVerticalScrollBarPolicy(failures.size() > shown ? Qt::ScrollBarAlwaysOn
                                                                           : Qt::ScrollBarAlwaysOff);
     }
