@@ -494,6 +494,14 @@ TEST_F(ExtractEngineTest, AnOutputThatCannotBeWrittenFailsEveryFileByName)
         EXPECT_EQ(r.failures, (QStringList{"IMG_1.CR2" + why, "IMG_2.CR2" + why, "IMG_3.CR2" + why}));
         EXPECT_EQ(FilterBaseController::runOutcomeText(r), QStringLiteral("分片失败，3个文件未能分片"));
     }
+    // A run in part: both counts, and no "完成" while a file failed.
+    ExtractionReport part;
+    part.done = 2;
+    part.failures = {QStringLiteral("IMG_3.CR2：磁盘空间不足")};
+    EXPECT_EQ(FilterBaseController::runOutcomeText(part), QStringLiteral("已分片2个文件，1个文件未能分片"));
+    part.failures.clear();
+    part.notes = {QStringLiteral("IMG_2.CR2：文件名过长，未写入备注")};
+    EXPECT_EQ(FilterBaseController::runOutcomeText(part), QStringLiteral("已完成分片2个文件，1项未按要求完成"));
     for (const char *name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2"})
         EXPECT_EQ(extractRead(lib + QLatin1Char('/') + QLatin1String(name)), name) << "the library stays whole";
 }
