@@ -113,6 +113,12 @@ TEST_F(OddJpegTest, ThumbnailsAndTheViewerShowEveryValidKind)
         ASSERT_FALSE(shown.isNull());
         EXPECT_LE(shown.height(), 800);
         EXPECT_TRUE(nearColour(shown.pixel(shown.width() / 2, shown.height() / 2), photos[i].colour));
+        if (photos[i].size.width() > 2000)
+            continue;
+        // The single view's full-size pass.
+        const QImage full = ViewerImageLoader::decode(paths[i], 0, QSize());
+        ASSERT_EQ(full.size(), photos[i].size);
+        EXPECT_TRUE(nearColour(full.pixel(full.width() / 2, full.height() / 2), photos[i].colour));
     }
 }
 

@@ -163,6 +163,10 @@ QImage PhotoDecoder::decodeUpright(const QByteArray &bytes, int maxWidth, QSize 
             const int orientation = ExifUtil::readOrientation(bytes);
             const QSize wanted = decoderBounded(ImageScaler::orientedSize(header->stored, orientation), maxWidth, box);
             const QSize storedWanted = ImageScaler::orientedSize(wanted, orientation);
+            // Full size and upright as stored: straight into the 32-bit rows,
+            // without a buffer of packed samples beside them.
+            if (orientation == 1 && storedWanted == header->stored)
+                return JpegCodec::decodeToImage(bytes, why);
             std::optional<DecodedImage> stored =
                 JpegCodec::decode(bytes, storedWanted.width(), storedWanted.height(), why);
             if (!stored)
