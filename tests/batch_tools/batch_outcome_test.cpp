@@ -55,14 +55,14 @@ struct OutcomeCase
 const QList<OutcomeCase> &outcomeCases()
 {
     static const QList<OutcomeCase> cases = {
-        {"every photo written", false, false, false, false, "压缩完成(2/2)", "", "", "已完成，查看结果", {}},
-        {"one photo no picture", true, false, false, false, "压缩完成(2/3)", "1张照片未能压缩：",
+        {"every photo written", false, false, false, false, "压缩完成：成功2张，失败0张", "", "", "已完成，查看结果", {}},
+        {"one photo no picture", true, false, false, false, "压缩结束：成功2张，失败1张", "1张照片未能压缩：",
          "2张照片已添加水印，1张未能添加：", "查看结果", {"broken.jpg：无法识别的图片"}},
-        {"one photo gone", false, true, false, false, "压缩完成(2/3)", "1张照片未能压缩：",
+        {"one photo gone", false, true, false, false, "压缩结束：成功2张，失败1张", "1张照片未能压缩：",
          "2张照片已添加水印，1张未能添加：", "查看结果", {"gone.jpg：文件不存在"}},
-        {"nothing readable", true, true, true, false, "压缩失败(0/2)", "2张照片未能压缩：",
+        {"nothing readable", true, true, true, false, "压缩失败：成功0张，失败2张", "2张照片未能压缩：",
          "导出失败，2张照片均未能添加水印：", "", {"broken.jpg：无法识别的图片", "gone.jpg：文件不存在"}},
-        {"full disk", false, false, false, true, "压缩失败(0/2)", "2张照片未能压缩：",
+        {"full disk", false, false, false, true, "压缩失败：成功0张，失败2张", "2张照片未能压缩：",
          "导出失败，2张照片均未能添加水印：", "", {"a.jpg：磁盘空间不足", "b.jpg：磁盘空间不足"}},
     };
     return cases;

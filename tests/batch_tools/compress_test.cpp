@@ -221,7 +221,7 @@ TEST_F(CompressToolTest, RunKeepsThePoolBoundAndNeverReplacesAFile)
     for (int i = 0; i < 8; ++i)
         files << writeJpeg(QStringLiteral("shoot/p%1.jpg").arg(i), 160, 120);
     // The same name from another folder, and a photo that cannot be read.
-    files << writeJpeg("other/p0.jpg", 100, 80) << writeFile("shoot/broken.jpg", "xx");
+    files << writeJpeg("other/p0.jpg", 100, 80) << writeFile("shoot/zz_broken.jpg", "xx");
     const QString taken = writeFile(QStringLiteral("out/压缩图/p1.jpg"), "an earlier result");
     const QByteArray takenDigest = compressDigest(taken);
     QByteArray sourceDigests;
@@ -248,13 +248,14 @@ TEST_F(CompressToolTest, RunKeepsThePoolBoundAndNeverReplacesAFile)
     shot("compress_done");
 
     EXPECT_LE(most, 3);
-    EXPECT_EQ(started.mid(0, 3), QStringList({"p0.jpg", "p1.jpg", "p2.jpg"}));
+    // In the order of the names: both p0.jpg first.
+    EXPECT_EQ(started.mid(0, 3), QStringList({"p0.jpg", "p0.jpg", "p1.jpg"}));
     EXPECT_TRUE(std::all_of(c->items().begin(), c->items().end(), [](const CompressItem &item) { return item.quality == 90; }));
     EXPECT_EQ(c->items().last().status, CompressItem::failed);
     // The photo that could not be read is no completed one.
     EXPECT_EQ(c->getCompletedCount(), 9);
     EXPECT_EQ(c->finishedCount(), 10);
-    EXPECT_EQ(dialog->titleLabel()->text(), "压缩完成(9/10)");
+    EXPECT_EQ(dialog->titleLabel()->text(), "压缩结束：成功9张，失败1张");
     EXPECT_TRUE(dialog->viewButton()->isVisible());
     EXPECT_FALSE(dialog->startButton()->isVisible());
     const QStringList written = filesUnder(path("out/压缩图"));

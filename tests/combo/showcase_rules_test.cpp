@@ -7,6 +7,7 @@
 #include "page/combo/combo_share_dialogs.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "utils/city_list.h"
+#include "support/jpeg_fixtures.h"
 #include "utils/image/jpeg_codec.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,13 @@ TEST(ShowcaseRulesTest, CompressScalesUnderTheCapAndFallsBackForSmallFiles)
     }
     EXPECT_EQ(ShowcaseRules::compressBytes(huge, ShowcaseRules::kQrCodePixels).error,
               ShowcaseRules::CompressError::tooLarge);
+    // A print file in CMYK goes up; a cut one is refused with why, never sent.
+    const QByteArray cmyk = test::makeJpeg(test::JpegKind::cmyk, 400, 300);
+    EXPECT_EQ(ShowcaseRules::compressBytes(cmyk, ShowcaseRules::kCoverPixels).error, ShowcaseRules::CompressError::none);
+    const ShowcaseRules::Compressed cut = ShowcaseRules::compressBytes(cmyk.left(cmyk.size() / 2), ShowcaseRules::kCoverPixels);
+    EXPECT_EQ(cut.error, ShowcaseRules::CompressError::unreadable);
+    EXPECT_EQ(cut.failure, FileFailure::damagedPicture);
+    EXPECT_EQ(ShowcaseRules::compressBytes("not a picture", 100).failure, FileFailure::notAPicture);
 }
 
 TEST(ShowcaseRulesTest, JsonTextsLeaveOutTheAddEntryAndKeepTheOrder)

@@ -196,8 +196,8 @@ TEST_F(ExtractDialogFixture, GroupExtractsEveryMembersPicksAndTellsTheBackend)
     const QStringList own = QDir(root + QStringLiteral("/陈一鸣")).entryList(QDir::Files);
     ASSERT_EQ(own.size(), 2) << own.join(QLatin1Char(' ')).toStdString();
     const QString marked = own.first().startsWith(QStringLiteral("IMG_1000")) ? own.first() : own.last();
-    EXPECT_TRUE(marked.startsWith(QStringLiteral("IMG_1000_『入册,放大』_「帮我P瘦一点，脸再白一些"))) << marked.toStdString();
-    EXPECT_LE(marked.toUtf8().size(), 255) << "the remark is cut to fit";
+    // The remark does not fit: it is left out whole, never cut inside.
+    EXPECT_EQ(marked, QStringLiteral("IMG_1000_『入册,放大』.CR2")) << marked.toStdString();
     EXPECT_EQ(exdRead(root + QStringLiteral("/陈一鸣/") + marked), "陈一鸣/IMG_1000.CR2");
     EXPECT_EQ(exdRead(root + QStringLiteral("/林小雨/IMG_1001_『精修,放大』_「要原图」.CR2")), "IMG_1001.CR2");
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/标记与备注.xlsx")));
@@ -555,6 +555,51 @@ TEST_F(ExtractDialogFixture, ExampleArchiveIsARealZipWithItsText)
     ASSERT_EQ(answer.status, 200);
     EXPECT_TRUE(answer.body.startsWith("PK\x03\x04"));
     EXPECT_TRUE(answer.body.contains(QStringLiteral("示例.txt").toUtf8()));
+}
+
+TEST_F(ExtractDialogFixture, ChoosingMoveMovesNoControlAndTheMenuButtonShowsThreeDots)
+{
+    LocalPhotoList photos;
+    auto photo = std::make_shared<LocalPhoto>();
+    photo->name = QStringLiteral("IMG_1000.JPG");
+    photo->path = lib + QLatin1Char('/') + photo->name;
+    photos.append(photo);
+    FilterToolDialog::openForPicks(page.get(), photos, lib);
+    auto *dialog = page->findChild<FilterToolDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    FilterToolController *c = dialog->controller();
+    auto *field = dialog->findChild<QPushButton *>(QStringLiteral("filterDesField"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 3000));
+    c->changeFilterType(2);
+    QCoreApplication::processEvents();
+    const QPoint copying = field->mapTo(dialog, QPoint(0, 0));
+    c->changeFilterType(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->mapTo(dialog, QPoint(0, 0)), copying);
+    c->changeFilterType(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->mapTo(dialog, QPoint(0, 0)), copying);
+
+    // Without a photo list the names pane has its menu button: three dots.
+    auto *tool = new FilterToolDialog;
+    tool->resize(900, 640);
+    tool->show();
+    auto *menu = tool->findChild<QPushButton *>(QStringLiteral("filterImportMenu"));
+    ASSERT_TRUE(menu);
+    const QImage drawn = menu->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const int y = int(menu->height() / 2.0 * ratio);
+    int dots = 0;
+    bool inDot = false;
+    const QColor ground = drawn.pixelColor(0, y);
+    for (int x = 0; x < drawn.width(); ++x) {
+        const bool ink = drawn.pixelColor(x, y) != ground;
+        dots += ink && !inDot ? 1 : 0;
+        inDot = ink;
+    }
+    EXPECT_EQ(dots, 3);
+    delete tool;
 }
 
 } // namespace

@@ -174,15 +174,38 @@ TEST(ExtractNamesTest, ConventionAndStripBack)
         EXPECT_EQ(name, QString::fromUtf8(row.expected)) << row.file;
         EXPECT_EQ(PickNames::strip(name), QString::fromUtf8(row.file)) << row.expected;
     }
-    // At most 255 bytes: the remark is cut first, then the tags.
+    // At most 255 bytes, and never a mark cut inside: the remark is left
+    // out whole first, then the tags from the last one, each whole; what
+    // was left out is told.
     const QString longRemark(200, QChar(0x5E2E));
-    QString name = PickNames::compose(QStringLiteral("IMG_1.CR2"), QStringLiteral("入册"), longRemark);
-    EXPECT_LE(name.toUtf8().size(), 255);
-    EXPECT_TRUE(name.contains(QStringLiteral("_『入册』_「"))) << name.toStdString();
-    EXPECT_EQ(PickNames::strip(name), QStringLiteral("IMG_1.CR2"));
-    name = PickNames::compose(QStringLiteral("IMG_1.CR2"), longRemark, longRemark);
-    EXPECT_LE(name.toUtf8().size(), 255);
-    EXPECT_TRUE(name.contains(QStringLiteral("』_「」."))) << name.toStdString();
+    const QString longTag(80, QChar(0x7CBE));
+    struct Long
+    {
+        const char *name;
+        std::optional<QString> tags, remark;
+        const char *expected;
+        const char *note;
+    };
+    const QList<Long> longs = {
+        {"long remark", QStringLiteral("入册"), longRemark, "IMG_1_『入册』.CR2", "文件名过长，未写入备注"},
+        {"long tags", QStringLiteral("入册,") + longTag + "," + longTag, longRemark, "IMG_1_『入册』.CR2",
+         "文件名过长，未写入标签『"},
+        {"one tag too long", longRemark, std::nullopt, "IMG_1.CR2", "文件名过长，未写入标签『"},
+    };
+    for (const Long &row : longs) {
+        SCOPED_TRACE(row.name);
+        const PickNames::Marked marked = PickNames::composeMarked(QStringLiteral("IMG_1.CR2"), row.tags, row.remark);
+        EXPECT_LE(marked.name.toUtf8().size(), 255);
+        EXPECT_EQ(marked.name, QString::fromUtf8(row.expected));
+        EXPECT_TRUE(marked.note().startsWith(QString::fromUtf8(row.note))) << marked.note().toStdString();
+        EXPECT_FALSE(marked.name.contains(QStringLiteral("「」")));
+        EXPECT_EQ(PickNames::strip(marked.name), QStringLiteral("IMG_1.CR2"));
+    }
+    const PickNames::Marked both =
+        PickNames::composeMarked(QStringLiteral("IMG_1.CR2"), QStringLiteral("入册,") + longTag + "," + longTag, longRemark);
+    EXPECT_EQ(both.leftOutTags, QStringList({longTag, longTag}));
+    EXPECT_TRUE(both.leftOutRemark);
+    EXPECT_EQ(both.note(), QStringLiteral("文件名过长，未写入标签『") + longTag + "," + longTag + QStringLiteral("』和备注"));
 }
 
 TEST(ExtractNamesTest, StemsKindsAndFolders)
@@ -471,6 +494,14 @@ TEST_F(ExtractEngineTest, AnOutputThatCannotBeWrittenFailsEveryFileByName)
         EXPECT_EQ(r.failures, (QStringList{"IMG_1.CR2" + why, "IMG_2.CR2" + why, "IMG_3.CR2" + why}));
         EXPECT_EQ(FilterBaseController::runOutcomeText(r), QStringLiteral("分片失败，3个文件未能分片"));
     }
+    // A run in part: both counts, and no "完成" while a file failed.
+    ExtractionReport part;
+    part.done = 2;
+    part.failures = {QStringLiteral("IMG_3.CR2：磁盘空间不足")};
+    EXPECT_EQ(FilterBaseController::runOutcomeText(part), QStringLiteral("已分片2个文件，1个文件未能分片"));
+    part.failures.clear();
+    part.notes = {QStringLiteral("IMG_2.CR2：文件名过长，未写入备注")};
+    EXPECT_EQ(FilterBaseController::runOutcomeText(part), QStringLiteral("已完成分片2个文件，1项未按要求完成"));
     for (const char *name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2"})
         EXPECT_EQ(extractRead(lib + QLatin1Char('/') + QLatin1String(name)), name) << "the library stays whole";
 }
@@ -486,7 +517,9 @@ TEST_F(ExtractEngineTest, MarksSheetReadsBack)
     const ExtractionReport report = PickExtraction::run(plan, real, cancel, {});
     EXPECT_EQ(report.done, 1);
     const QString marked = PickNames::compose(QStringLiteral("IMG_1.CR2"), picks[0].tags, picks[0].remark);
-    EXPECT_TRUE(marked.startsWith(QStringLiteral("IMG_1_『入册』_「好好"))) << marked.toStdString();
+    // The remark does not fit the name: left out whole, and told.
+    EXPECT_EQ(marked, QStringLiteral("IMG_1_『入册』.CR2")) << marked.toStdString();
+    EXPECT_TRUE(report.notes.contains(QStringLiteral("IMG_1.CR2：文件名过长，未写入备注"))) << report.notes.join("|").toStdString();
     EXPECT_TRUE(QFileInfo::exists(root() + QLatin1Char('/') + marked));
     const XlsxReader::Book book = XlsxReader::read(extractRead(root() + QStringLiteral("/标记与备注.xlsx")), {});
     ASSERT_EQ(book.sheets.size(), 1);

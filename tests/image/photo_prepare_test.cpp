@@ -241,32 +241,37 @@ TEST(PhotoPrepareTest, PngIsEncodedOnceAtTheStrongestLevelAndNeverGrows)
     EXPECT_EQ(QSize(kept->width, kept->height), QSize(1000, 1000));
 }
 
-TEST(PhotoPrepareTest, UndecodablePhotosGoUpUnchangedWhenTheirHeaderIsReadable)
+TEST(PhotoPrepareTest, OnlyPhotosThatDecodeGoUpAndTheOthersSayWhy)
 {
     const QByteArray jpeg = largeCameraJpeg();
     const QByteArray png = test::encodePng(test::noisyImage(300, 200), 50);
-    const QByteArray truncated = jpeg.left(jpeg.size() / 2);
+    const QByteArray small = test::encodeJpeg(test::noisyImage(300, 200), 80);
     struct Case
     {
         const char *name;
         QByteArray bytes;
         QString fileName;
         std::optional<QSize> size; // nothing: no result at all
+        FileFailure why;
     };
     const Case cases[] = {
-        // By extension a .png goes to the PNG decoder: a JPEG inside fails
-        // it and goes up unchanged, measured by its header.
-        {"JPEG named .png", jpeg, "wrong.png", QSize(6000, 4000)},
-        {"PNG named .heic", png, "photo.heic", QSize(300, 200)},
-        // Half a JPEG decodes with grey rows: never re-encoded.
-        {"truncated JPEG", truncated, "cut.jpg", QSize(6000, 4000)},
-        {"garbage", QByteArray(3 * kMiB, 'x'), "photo.heic", std::nullopt},
-        {"empty", QByteArray(), "photo.jpg", std::nullopt},
+        // A photo that decodes but is not re-encoded by its name's kind
+        // goes up unchanged, measured by its header.
+        {"JPEG named .png", jpeg, "wrong.png", QSize(6000, 4000), FileFailure::none},
+        {"PNG named .heic", png, "photo.heic", QSize(300, 200), FileFailure::none},
+        // Cut files are never sent, re-encoded or not.
+        {"truncated large JPEG", jpeg.left(jpeg.size() / 2), "cut.jpg", std::nullopt, FileFailure::damagedPicture},
+        {"truncated small JPEG", small.left(small.size() / 2), "cut.jpg", std::nullopt, FileFailure::damagedPicture},
+        {"truncated PNG", png.left(png.size() / 2), "cut.png", std::nullopt, FileFailure::damagedPicture},
+        {"garbage", QByteArray(3 * kMiB, 'x'), "photo.heic", std::nullopt, FileFailure::notAPicture},
+        {"empty", QByteArray(), "photo.jpg", std::nullopt, FileFailure::damagedPicture},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<ImageFile> file =
-            PhotoPrepare::compressBytes(c.bytes, request(c.fileName, c.bytes.size() ? c.bytes.size() : 3 * kMiB, 80, 2000000));
+        FileFailure why = FileFailure::writeFailed;
+        const std::optional<ImageFile> file = PhotoPrepare::compressBytes(
+            c.bytes, request(c.fileName, c.bytes.size() ? c.bytes.size() : 3 * kMiB, 80, 2000000), &why);
+        EXPECT_EQ(why, c.why);
         ASSERT_EQ(file.has_value(), c.size.has_value());
         if (!file)
             continue;
@@ -328,10 +333,10 @@ TEST(PhotoPrepareTest, WorkerAnswersOnTheMainThreadAndNeverAfterItsContextIsGone
     std::optional<ImageFile> answer;
     bool called = false;
     QThread *thread = nullptr;
-    PhotoPrepare::compressImageAsync(item, &context, [&](std::optional<ImageFile> file) {
+    PhotoPrepare::compressImageAsync(item, &context, [&](PhotoPrepare::Outcome outcome) {
         called = true;
         thread = QThread::currentThread();
-        answer = std::move(file);
+        answer = std::move(outcome.file);
     });
     EXPECT_FALSE(called); // never answers before the caller returns
     ASSERT_TRUE(vantrel::test::waitUntil([&] { return called; }, 60000));
@@ -341,7 +346,7 @@ TEST(PhotoPrepareTest, WorkerAnswersOnTheMainThreadAndNeverAfterItsContextIsGone
 
     bool lateCall = false;
     auto *gone = new QObject;
-    PhotoPrepare::compressImageAsync(item, gone, [&](std::optional<ImageFile>) { lateCall = true; });
+    PhotoPrepare::compressImageAsync(item, gone, [&](PhotoPrepare::Outcome) { lateCall = true; });
     delete gone;
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

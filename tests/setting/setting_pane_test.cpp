@@ -148,14 +148,15 @@ TEST(SettingTagInput, NameAndCountRules)
     };
     const Case cases[] = {
         {"精修", "精修", "精修"},
-        {"六个字的标签", "六个字的标签", "六个字的"},
+        // The box keeps what "确定" keeps: never more than four characters.
+        {"六个字的标签", "六个字的", "六个字的"},
         {"a,b", "ab", "ab"},
         {",,,", "", ""},
-        {"   ", "   ", ""},
-        {"  放大  ", "  放大  ", "放大"},
-        {"ab cdef", "ab cdef", "ab c"},
-        {"ab  cd", "ab  cd", "ab"},
-        {"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604", "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604",
+        {"   ", "", ""},
+        {"  放大  ", "放大  ", "放大"},
+        {"ab cdef", "ab c", "ab c"},
+        {"ab  cd", "ab  ", "ab"},
+        {"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604", "\U0001F600\U0001F601\U0001F602\U0001F603",
          "\U0001F600\U0001F601\U0001F602\U0001F603"},
     };
     for (const Case &c : cases) {
@@ -181,7 +182,7 @@ TEST_F(SettingPaneTest, TagDialogConfirmsOnceAndRefusesABlankName)
 
     input->nameBox()->clear();
     settingType(input->nameBox(), QStringLiteral("婚,纱精修套"));
-    EXPECT_EQ(input->nameBox()->text(), QStringLiteral("婚纱精修套")) << "\",\" is dropped as typed";
+    EXPECT_EQ(input->nameBox()->text(), QStringLiteral("婚纱精修")) << "\",\" and the fifth character are dropped as typed";
     EXPECT_FALSE(input->hint()->isVisibleTo(input));
     settingType(input->countBox(), QStringLiteral("3x"));
     EXPECT_EQ(input->countBox()->text(), QStringLiteral("3"));

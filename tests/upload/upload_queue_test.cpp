@@ -390,14 +390,14 @@ TEST_F(UploadQueueTest, FailuresEndInErrorWithTheirReasonAndTheQueueGoesOn)
         {"pre-check refused", [&] { faults().add("/photo/draft/create/pre", Fault::bodyCode("1005", "空间容量不足")); }, {},
          "空间容量不足", false},
         {"not a photo", {}, [](UploadItem &i) { QFile f(i.file); f.open(QIODevice::WriteOnly); f.write("not a photo"); },
-         "解析失败", false},
+         "无法识别的图片", false},
         {"put refused", [&] { faults().add("/up", Fault::httpStatus(400)); }, {}, "上传失败", true},
         // The whole batch shares the refused token.
         {"token refused", [&] { faults().add("/qiniu/token", Fault::bodyCode("9999", "系统繁忙")); }, {}, "上传失败", false,
          false},
         {"registration refused", [&] { faults().add("/photo/draft/create", Fault::bodyCode("1006", "已有同名文件")); }, {},
          "已有同名文件", true},
-        {"file gone at quality 100", {}, [](UploadItem &i) { QFile::remove(i.file); i.quality = 100; }, "未知错误", false},
+        {"file gone at quality 100", {}, [](UploadItem &i) { QFile::remove(i.file); i.quality = 100; }, "文件不存在", false},
     };
     store().setValue(StoredKeys::taskNumSaveTime, 1); // one after another: the scripted fault meets the failing item
     startQueue();

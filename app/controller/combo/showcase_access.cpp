@@ -3,6 +3,7 @@
 #include "controller/main/main_controller.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/cloud_put.h"
+#include "utils/image/photo_decoder.h"
 #include "widget/view_util.h"
 
 #include <QFileInfo>
@@ -36,6 +37,12 @@ std::optional<QSize> ShowcaseMarkUpload::check(const QString &file)
     if ((suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg") && suffix != QLatin1String("png"))
         || !size.isValid() || size.isEmpty()) {
         ViewUtil::showGlobalInfoBar({}, QStringLiteral("水印上传失败"));
+        return std::nullopt;
+    }
+    // Its header alone proves nothing: a cut file is not sent.
+    const FileFailure decodes = PhotoDecoder::checkFile(file);
+    if (decodes != FileFailure::none) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("水印上传失败："), FileFailures::text(decodes));
         return std::nullopt;
     }
     return size;

@@ -9,6 +9,7 @@
 #include "utils/image/image_scaler.h"
 #include "utils/image/image_size_reader.h"
 #include "utils/image/jpeg_codec.h"
+#include "utils/image/photo_decoder.h"
 #include "utils/image/photo_prepare.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ ShowcaseRules::Compressed ShowcaseRules::compressImage(const QString &file, qint
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        return {{}, {}, false, CompressError::unreadable};
+        return {{}, {}, false, CompressError::unreadable, FileFailure::fileUnreadable};
     return compressBytes(in.readAll(), pixelCap);
 }
 
@@ -88,7 +89,7 @@ ShowcaseRules::Compressed ShowcaseRules::compressBytes(const QByteArray &bytes, 
     // refused before any buffer is made for it.
     const auto header = ImageSizeReader::readHeader(bytes);
     if (header && qint64(header->size.width()) * header->size.height() > kMaxSourcePixels)
-        return {{}, {}, false, CompressError::tooLarge};
+        return {{}, {}, false, CompressError::tooLarge, FileFailure::pictureTooLarge};
     // A JPEG is decoded already scaled down in the DCT, to the smallest of
     // its scales that still covers the size it is cut to; anything else, or
     // a JPEG the scaled decoder refuses, is decoded whole.
@@ -98,12 +99,14 @@ ShowcaseRules::Compressed ShowcaseRules::compressBytes(const QByteArray &bytes, 
         target = ImageScaler::limitedSize(QSize(jpegHeader->width, jpegHeader->height), pixelCap);
         decoded = JpegCodec::decode(bytes, target->width(), target->height());
     }
+    FileFailure why = FileFailure::none;
     if (!decoded)
-        decoded = PhotoPrepare::decodeImage(bytes);
+        decoded = PhotoDecoder::decode(bytes, 0, 0, &why);
     if (!decoded || decoded->isNull())
-        return {{}, {}, false, CompressError::unreadable};
+        return {{}, {}, false, why == FileFailure::pictureTooLarge ? CompressError::tooLarge : CompressError::unreadable,
+                why};
     if (qint64(decoded->width) * decoded->height > kMaxSourcePixels)
-        return {{}, {}, false, CompressError::tooLarge};
+        return {{}, {}, false, CompressError::tooLarge, FileFailure::pictureTooLarge};
     DecodedImage image = showcaseOpaque(*decoded);
     // The size is cut from the stored size, not from a DCT-scaled one.
     if (!target || decoded->width < target->width() || decoded->height < target->height())
@@ -113,12 +116,12 @@ ShowcaseRules::Compressed ShowcaseRules::compressBytes(const QByteArray &bytes, 
         image = ImageScaler::orientAndResize(image, 1, size.width(), size.height());
     auto jpeg = JpegCodec::encode(image, 70);
     if (!jpeg)
-        return {{}, {}, false, CompressError::unreadable};
+        return {{}, {}, false, CompressError::unreadable, FileFailure::writeFailed};
     if (jpeg->size() > bytes.size()) {
         if (auto smaller = JpegCodec::encode(image, 60, JpegCodec::Chroma::Half420))
-            return {*smaller, size, true, CompressError::none};
+            return {*smaller, size, true, CompressError::none, FileFailure::none};
     }
-    return {*jpeg, size, false, CompressError::none};
+    return {*jpeg, size, false, CompressError::none, FileFailure::none};
 }
 
 namespace {
@@ -156,8 +159,12 @@ void ShowcaseRules::compressAndPut(QObject *context, const QString &file, qint64
         const Compressed result = watcher->result();
         watcher->deleteLater();
         if (result.error != CompressError::none) {
-            done({std::nullopt, {}, result.error == CompressError::tooLarge ? QStringLiteral("图片尺寸过大")
-                                                                            : QStringLiteral("上传失败")});
+            // A picture that does not decode says why; nothing of it is sent.
+            const bool notAPhoto = result.failure == FileFailure::notAPicture || result.failure == FileFailure::damagedPicture;
+            done({std::nullopt, {},
+                  result.error == CompressError::tooLarge ? QStringLiteral("图片尺寸过大")
+                  : notAPhoto                             ? FileFailures::text(result.failure)
+                                                          : QStringLiteral("上传失败")});
             return;
         }
         put(context, key, result.jpeg, [jpeg = result.jpeg, done](std::optional<QString> stored) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/file/file_failure.h"
+
 #include "model/combo_simple.h"
 #include "model/home_tab.h"
 #include "model/location.h"
@@ -55,6 +57,8 @@ public:
         QSize size;
         bool fallback = false; // the quality-60 4:2:0 encoding was taken
         CompressError error = CompressError::none;
+        // Why a picture that is no photo was refused ("图片已损坏", "无法识别的图片").
+        FileFailure failure = FileFailure::none;
     };
     // Decodes the file, scales it under `pixelCap` and encodes it as JPEG at
     // quality 70 (4:4:4); when that is bigger than the file, at quality 60

@@ -2,10 +2,12 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
+#include "utils/file/file_names.h"
 #include "utils/file/safe_file_writer.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/image_scaler.h"
 #include "utils/image/jpeg_codec.h"
+#include "utils/image/photo_decoder.h"
 #include "utils/image/photo_prepare.h"
 #include "utils/image/png_codec.h"
 
@@ -59,43 +61,27 @@ std::optional<QByteArray> compressImage(const CompressItem &item, FileFailure *w
     FileFailure &failure = why ? *why : ignored;
     failure = FileFailure::notAPicture;
     try {
-        const QFileInfo info(item.path);
-        if (!info.isFile()) {
-            failure = info.exists() ? FileFailure::fileUnreadable : FileFailure::fileMissing;
+        std::optional<QByteArray> read = PhotoDecoder::readFile(item.path, &failure);
+        if (!read)
             return std::nullopt;
-        }
-        QFile file(item.path);
-        errno = 0;
-        if (!file.open(QIODevice::ReadOnly)) {
-            failure = FileFailures::ofRead(errno);
-            return std::nullopt;
-        }
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            failure = FileFailure::fileUnreadable;
-            return std::nullopt;
-        }
-        if (bytes.isEmpty())
-            return std::nullopt;
-        file.close();
+        QByteArray bytes = std::move(*read);
+        read.reset();
         const qint64 fileSize = bytes.size();
         const bool pngOut = PhotoPrepare::extensionOf(item.name) == QLatin1String("png");
-        const bool jpegIn = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8;
+        // The one rule of every tool: the header first, then the decode.
+        const std::optional<PhotoDecoder::Header> header = PhotoDecoder::readHeader(bytes, &failure);
+        if (!header)
+            return std::nullopt;
+        const bool jpegIn = header->format == "jpeg";
         const PhotoMetadata meta = ExifUtil::readMetadata(bytes, !pngOut, !pngOut);
 
         // The limit holds for the upright photo, as it is seen.
         std::optional<DecodedImage> stored;
-        QSize storedSize;
-        if (jpegIn) {
-            const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
-            if (!header)
-                return std::nullopt;
-            storedSize = QSize(header->width, header->height);
-        } else {
-            stored = PhotoPrepare::decodeImage(bytes);
+        const QSize storedSize = header->stored;
+        if (!jpegIn) {
+            stored = PhotoDecoder::decode(bytes, 0, 0, &failure);
             if (!stored)
                 return std::nullopt;
-            storedSize = QSize(stored->width, stored->height);
         }
         const QSize upright = ImageScaler::orientedSize(storedSize, meta.orientation);
         const QSize target = ImageScaler::limitedSize(upright, item.maxPixels);
@@ -104,11 +90,13 @@ std::optional<QByteArray> compressImage(const CompressItem &item, FileFailure *w
             // The decoder scales down in the DCT as far as the target allows.
             const QSize storedTarget =
                 resized ? ImageScaler::orientedSize(target, meta.orientation) : QSize(0, 0);
-            stored = JpegCodec::decode(bytes, storedTarget.width(), storedTarget.height());
+            stored = PhotoDecoder::decode(bytes, storedTarget.width(), storedTarget.height(), &failure);
             if (!stored)
                 return std::nullopt;
         }
         bytes.clear();
+        // Decoded: what fails from here on is the encoding of the copy.
+        failure = FileFailure::writeFailed;
 
         // Turned pixels lose the orientation entry; a PNG carries no EXIF,
         // so it is written upright.
@@ -202,7 +190,17 @@ void CompressToolController::push(const QStringList &files)
 {
     if (_state != idle || files.isEmpty())
         return;
-    for (const QString &path : files) {
+    // The batch in the order of the names, as people sort them (IMG_2
+    // before IMG_10), whatever order a folder listing or a drop gave.
+    QStringList sorted = files;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+        const QString nameA = QFileInfo(a).fileName();
+        const QString nameB = QFileInfo(b).fileName();
+        if (nameA != nameB)
+            return FileNames::naturalLess(nameA, nameB);
+        return FileNames::naturalLess(a, b);
+    });
+    for (const QString &path : sorted) {
         CompressItem item;
         item.path = path;
         item.name = QFileInfo(path).fileName();

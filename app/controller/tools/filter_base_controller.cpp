@@ -257,10 +257,11 @@ QString FilterBaseController::runOutcomeText(const ExtractionReport &report)
 {
     if (report.done == 0 && !report.failures.isEmpty())
         return QStringLiteral("分片失败，%1个文件未能分片").arg(report.failures.size());
+    // Never "完成" for a run with failures; the counts of both either way.
     if (!report.failures.isEmpty())
-        return QStringLiteral("已完成分片，%1个文件未能分片").arg(report.failures.size());
+        return QStringLiteral("已分片%1个文件，%2个文件未能分片").arg(report.done).arg(report.failures.size());
     if (!report.notes.isEmpty())
-        return QStringLiteral("已完成分片，%1项未按要求完成").arg(report.notes.size());
+        return QStringLiteral("已完成分片%1个文件，%2项未按要求完成").arg(report.done).arg(report.notes.size());
     return {};
 }
 

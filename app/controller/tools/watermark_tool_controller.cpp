@@ -5,6 +5,7 @@
 #include "utils/file/safe_file_writer.h"
 #include "utils/color_util.h"
 #include "utils/image/exif_util.h"
+#include "utils/image/photo_decoder.h"
 #include "utils/image/photo_prepare.h"
 #include "utils/water_mark_util.h"
 
@@ -416,8 +417,11 @@ FileFailure watermarkOne(const WatermarkToolController::Job &job, const QString 
         else
             data = WaterMarkUtil::addMultiImageMark(photo, job.image, job.markSize, job.reference, job.angle,
                                                     job.opacity);
-        if (!data || data->pixels.isNull())
-            return FileFailure::notAPicture;
+        if (!data || data->pixels.isNull()) {
+            // Why the photo did not decode, by the rule every tool shares.
+            const FileFailure why = PhotoDecoder::checkFile(photo);
+            return why == FileFailure::none ? FileFailure::writeFailed : why;
+        }
         const QString name = QFileInfo(photo).fileName();
         const bool png = PhotoPrepare::extensionOf(name) == QLatin1String("png");
         const QByteArray bytes = png ? WaterMarkUtil::getPngData(*data) : WaterMarkUtil::getJpgData(*data);

@@ -26,6 +26,7 @@
 #include "service/qiniu_service.h"
 #include "utils/file_util.h"
 #include "utils/image/exif_util.h"
+#include "utils/image/photo_decoder.h"
 #include "utils/image/photo_prepare.h"
 #include "widget/view_util.h"
 
@@ -51,7 +52,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kUnknownError = QStringLiteral("未知错误");
-const QString kParseFailed = QStringLiteral("解析失败");
 const QString kUploadFailed = QStringLiteral("上传失败");
 // How long finished photos wait to leave the record together.
 constexpr int kRecordDelayMs = 1000;
@@ -67,31 +67,31 @@ QString recordAccount()
     return QString::number(account->id);
 }
 
-// What a quality-100 item puts: the file's own bytes, measured.
-struct ReadFile
+// What a quality-100 item puts: the file's own bytes, measured, once they
+// decode (nothing of a cut, corrupt or unknown file is sent).
+PhotoPrepare::Outcome readUploadFile(const QString &path)
 {
-    std::optional<ImageFile> file;
-    bool unreadable = false;
-};
-
-ReadFile readUploadFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, true};
+    PhotoPrepare::Outcome outcome;
+    std::optional<QByteArray> bytes = PhotoDecoder::readFile(path, &outcome.failure);
+    if (!bytes)
+        return outcome;
+    outcome.failure = PhotoDecoder::check(*bytes);
+    if (outcome.failure != FileFailure::none)
+        return outcome;
     ImageFile image;
-    image.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, true};
+    image.bytes = std::move(*bytes);
     const std::optional<QSize> size = PhotoPrepare::getSizeOfBytes(image.bytes);
-    if (!size)
-        return {};
+    if (!size) {
+        outcome.failure = FileFailure::notAPicture;
+        return outcome;
+    }
     image.length = image.bytes.size();
     image.width = size->width();
     image.height = size->height();
     image.exif = ExifUtil::getExifMap(image.bytes);
     image.digest = ImageFile::digestOf(image.bytes);
-    return {std::move(image), false};
+    outcome.file = std::move(image);
+    return outcome;
 }
 
 // The answer's message, else the call's, else the generic text.
@@ -555,11 +555,11 @@ void UploadController::_prepare(const UploadItemPtr &item)
 {
     if (item->quality >= 100) {
         item->status = UploadStatus::uploading;
-        auto *watcher = new QFutureWatcher<ReadFile>(this);
-        connect(watcher, &QFutureWatcher<ReadFile>::finished, this, [this, item, watcher] {
+        auto *watcher = new QFutureWatcher<PhotoPrepare::Outcome>(this);
+        connect(watcher, &QFutureWatcher<PhotoPrepare::Outcome>::finished, this, [this, item, watcher] {
             watcher->deleteLater();
-            const ReadFile read = watcher->result();
-            _guarded(item, [&] { _prepared(item, read.file, read.unreadable); });
+            const PhotoPrepare::Outcome read = watcher->result();
+            _guarded(item, [&] { _prepared(item, read.file, read.failure); });
         });
         watcher->setFuture(BackgroundWork::run([file = item->file] { return readUploadFile(file); }));
         return;
@@ -571,27 +571,25 @@ void UploadController::_prepare(const UploadItemPtr &item)
     request.fileSize = item->fileSize;
     request.quality = item->quality;
     request.maxPixels = item->size;
-    PhotoPrepare::compressImageAsync(request, this, [this, item](std::optional<ImageFile> file) {
+    PhotoPrepare::compressImageAsync(request, this, [this, item](PhotoPrepare::Outcome prepared) {
         _guarded(item, [&] {
-            if (file && !_stopped(item))
-                item->compressSize = file->length;
-            _prepared(item, file, false);
+            if (prepared.file && !_stopped(item))
+                item->compressSize = prepared.file->length;
+            _prepared(item, prepared.file, prepared.failure);
         });
     });
 }
 
-void UploadController::_prepared(const UploadItemPtr &item, const std::optional<ImageFile> &file, bool unreadable)
+void UploadController::_prepared(const UploadItemPtr &item, const std::optional<ImageFile> &file, FileFailure failure)
 {
     if (_stopped(item)) {
         uploadList();
         return;
     }
-    if (unreadable) {
-        _fail(item, kUnknownError);
-        return;
-    }
+    // Why the file is not sent, in the user's words: "无法识别的图片",
+    // "图片已损坏", "文件不存在" and the like.
     if (!file) {
-        _fail(item, kParseFailed);
+        _fail(item, FileFailures::text(failure == FileFailure::none ? FileFailure::notAPicture : failure));
         return;
     }
     item->status = UploadStatus::uploading;

@@ -5,6 +5,7 @@
 #include "controller/upload/upload_record.h"
 #include "platform/controller.h"
 #include "qiniu/base/storage/task/storage_status.h"
+#include "utils/file/file_failure.h"
 
 #include <QList>
 #include <QPair>
@@ -154,7 +155,7 @@ private:
     void _afterPreCheck(const UploadItemPtr &item, const QString &code, const QString &message,
                         const std::optional<nlohmann::ordered_json> &data);
     void _prepare(const UploadItemPtr &item);
-    void _prepared(const UploadItemPtr &item, const std::optional<ImageFile> &file, bool unreadable);
+    void _prepared(const UploadItemPtr &item, const std::optional<ImageFile> &file, FileFailure failure);
     void _put(const UploadItemPtr &item, const ImageFile &file);
     void _onPutStatus(const UploadItemPtr &item, const QnPutController *controller,
                       const std::shared_ptr<Prepared> &prepared, StorageStatus status);

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vantrel {
@@ -66,14 +67,7 @@ TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onC
     ok->setObjectName(QStringLiteral("tagConfirm"));
     column->addWidget(ok);
 
-    connect(_name, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString kept = typedName(text);
-        if (kept == text)
-            return;
-        const int cursor = int(typedName(text.left(_name->cursorPosition())).size());
-        _name->setText(kept);
-        _name->setCursorPosition(cursor);
-    });
+    keepTypedName(_name);
     connect(_count, &SettingBox::edited, this, [this] { _showHint(); });
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(_name, &QLineEdit::returnPressed, this, [this] { confirm(); });
@@ -87,9 +81,31 @@ QLineEdit *TagInput::countBox() const
 
 QString TagInput::typedName(const QString &text)
 {
+    // No ",", no leading blanks, and no more than the four characters a tag
+    // keeps (characters, not UTF-16 units: a pair is never split): the box
+    // never holds what "确定" would drop.
     QString kept = text;
     kept.remove(QLatin1Char(','));
-    return kept;
+    qsizetype start = 0;
+    while (start < kept.size() && kept.at(start).isSpace())
+        ++start;
+    kept = kept.mid(start);
+    const QList<uint> points = kept.toUcs4();
+    if (points.size() <= kNameLength)
+        return kept;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), kNameLength);
+}
+
+void TagInput::keepTypedName(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString kept = typedName(text);
+        if (kept == text)
+            return;
+        const int cursor = int(std::min(typedName(text.left(box->cursorPosition())).size(), kept.size()));
+        box->setText(kept);
+        box->setCursorPosition(cursor);
+    });
 }
 
 QString TagInput::confirmedName(const QString &text)

@@ -33,8 +33,11 @@ public:
     // Opens the dialog (400 by 300) on the context's page.
     static DialogHandle open(QWidget *context, OnConfirm onConfirm);
 
-    // What the name box keeps of a typed text.
+    // What the name box keeps of a typed text: no ",", no leading blanks,
+    // at most four characters.
     static QString typedName(const QString &text);
+    // A box that keeps only typedName of what is typed.
+    static void keepTypedName(QLineEdit *box);
     // The name "确定" hands on: trimmed, at most four characters; empty when
     // the name is blank (and then nothing is confirmed).
     static QString confirmedName(const QString &text);

@@ -15,11 +15,22 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+
+#include <algorithm>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+namespace {
+
+// Lines of the failure list in view at once, and its padding above and
+// below them (its style sheet's).
+constexpr int kFailureLinesShown = 2;
+constexpr int kFailureListPadding = 2;
+
+} // namespace
 
 namespace BatchToolViews {
 
@@ -76,7 +87,11 @@ FolderField folderField(QWidget *owner, std::function<void()> choose)
     auto *row = new QHBoxLayout(field.widget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    field.text = Theme::label({}, 12);
+    // A long path is cut in its middle, so that both the drive and the
+    // folder's own name stay in sight; the tool tip holds it whole.
+    field.text = new ElidedLabel(Qt::ElideMiddle);
+    Theme::styleLabel(field.text, 12, Theme::text());
+    field.text->setContentsMargins(8, 0, 8, 0);
     field.text->setObjectName(QStringLiteral("batchToolFolderText"));
     field.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     field.text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -119,9 +134,9 @@ FolderField folderField(QWidget *owner, std::function<void()> choose)
 
 void showFolder(const FolderField &field, const QString &path, const QString &placeholder)
 {
-    field.text->setText(path.isEmpty() ? placeholder : path);
+    field.text->setFullText(path.isEmpty() ? placeholder : path);
     field.text->setToolTip(path);
-    field.text->setStyleSheet(QStringLiteral("QLabel { %1 %2 padding: 0 8px; }")
+    field.text->setStyleSheet(QStringLiteral("QLabel { %1 %2 }")
                                   .arg(Theme::fillStyle(Theme::fieldFill(), 6),
                                        Theme::textStyle(path.isEmpty() ? Theme::faintText() : Theme::text())));
 }
@@ -249,9 +264,11 @@ RunFoot runFoot(QWidget *owner, QVBoxLayout *column, const RunFootSpec &spec, st
     foot.failures->setObjectName(QStringLiteral("batchToolFailures"));
     foot.failures->setFocusPolicy(Qt::NoFocus);
     foot.failures->setSelectionMode(QAbstractItemView::NoSelection);
-    foot.failures->setFixedHeight(52);
-    foot.failures->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: 2px 4px; }")
-                                     .arg(Theme::fillStyle(Theme::well(), 6), Theme::textStyle(Theme::whiteAt(0.87), 12)));
+    foot.failures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    foot.failures->setTextElideMode(Qt::ElideMiddle);
+    foot.failures->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: %3px 4px; }")
+                                     .arg(Theme::fillStyle(Theme::well(), 6), Theme::textStyle(Theme::whiteAt(0.87), 12))
+                                     .arg(kFailureListPadding));
     foot.failures->hide();
     column->addWidget(foot.failures);
     foot.done = accentButton(spec.doneText);
@@ -285,6 +302,15 @@ void showRunResult(const RunFoot &foot, const QString &summary, const QStringLis
     foot.summary->setVisible(!summary.isEmpty());
     foot.failures->clear();
     foot.failures->addItems(failures);
+    // Whole lines only: up to two in view, the rest behind a scroll bar,
+    // and the list never reaches under the button below it.
+    if (!failures.isEmpty()) {
+        const int row = std::max(foot.failures->sizeHintForRow(0), foot.failures->fontMetrics().height());
+        const int shown = int(std::min<qsizetype>(failures.size(), kFailureLinesShown));
+        foot.failures->setFixedHeight(shown * row + 2 * kFailureListPadding);
+        foot.failures->setVerticalScrollBarPolicy(failures.size() > shown ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
+    }
     foot.failures->setVisible(!failures.isEmpty());
     foot.done->setText(doneText);
     foot.done->setVisible(anyWritten);

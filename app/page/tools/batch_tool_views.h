@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widget/elided_label.h"
+
 #include "widget/dialog_handle.h"
 
 #include <QString>
@@ -31,7 +33,7 @@ QPushButton *closeButton();
 struct FolderField
 {
     QWidget *widget = nullptr;
-    QLabel *text = nullptr;
+    ElidedLabel *text = nullptr;
     QPushButton *button = nullptr;
 };
 FolderField folderField(QWidget *owner, std::function<void()> choose);

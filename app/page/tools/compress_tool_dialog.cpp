@@ -331,13 +331,19 @@ void CompressToolDialog::_sync()
     const int state = c->state();
     const bool idle = state == CompressToolController::idle;
     const bool finished = state == CompressToolController::finished;
-    // A run that wrote nothing did not complete.
-    QString title = idle ? QStringLiteral("批量压缩")
-                    : !finished ? QStringLiteral("正在压缩...")
-                    : c->getCompletedCount() > 0 ? QStringLiteral("压缩完成")
-                                                 : QStringLiteral("压缩失败");
-    if (!idle)
-        title += QStringLiteral("(%1/%2)").arg(c->getCompletedCount()).arg(total);
+    // A finished run says how many photos were compressed and how many
+    // failed; only a run without a failure is "完成".
+    QString title;
+    if (idle) {
+        title = QStringLiteral("批量压缩");
+    } else if (!finished) {
+        title = QStringLiteral("正在压缩...(%1/%2)").arg(c->finishedCount()).arg(total);
+    } else {
+        const int done = c->getCompletedCount();
+        const int failed = c->failedCount();
+        title = (failed == 0 ? QStringLiteral("压缩完成") : done > 0 ? QStringLiteral("压缩结束") : QStringLiteral("压缩失败"))
+                + QStringLiteral("：成功%1张，失败%2张").arg(done).arg(failed);
+    }
     titleLabel()->setText(title);
 
     // The tiles follow the list: rebuilt when it changed.

@@ -444,6 +444,10 @@ void FilterDialogBase::refresh()
     _copy->setChecked(c.filterType() == 2);
     _move->setChecked(c.filterType() == 1);
     const bool marks = !_features.marksNeedPhotoList || hasPhotoList();
+    // Under "移动" the row is hidden but keeps its room: nothing below it moves.
+    QSizePolicy remarkPolicy = _remarkRow->sizePolicy();
+    remarkPolicy.setRetainSizeWhenHidden(marks);
+    _remarkRow->setSizePolicy(remarkPolicy);
     _remarkRow->setVisible(marks && c.filterType() == 2);
     _remark->setChecked(c.needRemark());
     _remarkTxt->setVisible(marks);
@@ -468,7 +472,10 @@ void FilterDialogBase::refresh()
     } else if (c.status() == FilterBaseController::finished) {
         _bottom->setCurrentIndex(2);
         // A run that extracted nothing is no success, and leaves nothing to look at.
-        _doneText->setText(c.wroteAny() ? QStringLiteral("已完成分片") : QStringLiteral("分片失败"));
+        // "完成" only for a run without a failed file; the count of what was done either way.
+        _doneText->setText(!c.wroteAny()             ? QStringLiteral("分片失败")
+                           : c.failures().isEmpty() ? QStringLiteral("已完成分片%1个文件").arg(c.doneCount())
+                                                    : QStringLiteral("已分片%1个文件").arg(c.doneCount()));
         _viewLink->setVisible(c.wroteAny());
         QStringList problems;
         if (!c.failures().isEmpty())

@@ -20,11 +20,36 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+namespace {
+
+// The "more" button of the names pane: three dots of 3 pixels, 5 apart,
+// in the text colour (the accent while hovered), drawn whole at any font.
+class FilterMoreButton : public QPushButton
+{
+public:
+    FilterMoreButton() { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(underMouse() ? Theme::accent() : Theme::text());
+        const QPointF centre = QRectF(rect()).center();
+        for (int i = -1; i <= 1; ++i)
+            painter.drawEllipse(centre + QPointF(i * 6.0, 0), 1.5, 1.5);
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -85,13 +110,11 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
         _reset = reset;
     }
     if (!_lease.get()->hasProjectPhotos()) {
-        auto *menu = new QPushButton(QStringLiteral("···"));
+        auto *menu = new FilterMoreButton;
         menu->setObjectName(QStringLiteral("filterImportMenu"));
+        menu->setAccessibleName(QStringLiteral("导入"));
         menu->setFixedSize(28, 28);
         menu->setCursor(Qt::PointingHandCursor);
-        menu->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; padding: 0px; }"
-                                           " QPushButton:hover { %2 }")
-                                .arg(Theme::textStyle(Theme::text(), 16), Theme::textStyle(Theme::accent())));
         connect(menu, &QPushButton::clicked, this, [this, menu] {
             if (controller()->status() != FilterBaseController::idle)
                 return;

@@ -178,6 +178,7 @@ LocalTagInput::LocalTagInput(Callback callback, QWidget *parent) : QWidget(paren
     _box->setObjectName(QStringLiteral("localTagBox"));
     _box->setPlaceholderText(QStringLiteral("输入4字以内的标签"));
     _box->setMaxLength(20);
+    TagInput::keepTypedName(_box); // holds no more than the four characters a tag keeps
     _box->setFont(Theme::font(14));
     _box->setFixedHeight(35);
     _box->setStyleSheet(TextEntryPanel::boxStyle());

@@ -26,7 +26,7 @@ namespace {
 class StartPanelFrame : public QPushButton
 {
 public:
-    StartPanelFrame(IconNames icon, bool alwaysGreen) : _icon(icon), _alwaysGreen(alwaysGreen)
+    StartPanelFrame(std::optional<IconNames> icon, bool alwaysGreen) : _icon(icon), _alwaysGreen(alwaysGreen)
     {
         setFixedSize(236, 236);
         setCursor(Qt::PointingHandCursor);
@@ -42,19 +42,27 @@ protected:
         painter.setBrush(Theme::paneBackground());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         const bool green = _alwaysGreen || underMouse();
-        const QPixmap icon = IconFont::pixmap(_icon, 40, green ? Theme::accent().name() : Theme::text().name(),
-                                              devicePixelRatioF());
+        const QColor colour = green ? Theme::accent() : Theme::text();
+        if (!_icon) {
+            // A plus, 40 wide, in strokes of 3.
+            painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
+            const QPointF centre = QRectF(rect()).center();
+            painter.drawLine(centre - QPointF(20, 0), centre + QPointF(20, 0));
+            painter.drawLine(centre - QPointF(0, 20), centre + QPointF(0, 20));
+            return;
+        }
+        const QPixmap icon = IconFont::pixmap(*_icon, 40, colour.name(), devicePixelRatioF());
         painter.drawPixmap(QRect(width() / 2 - 20, height() / 2 - 20, 40, 40), icon);
     }
 
 private:
-    IconNames _icon;
+    std::optional<IconNames> _icon;
     bool _alwaysGreen;
 };
 
 } // namespace
 
-QWidget *LocalToolPage::startPanel(IconNames icon, const QString &caption, bool alwaysGreen,
+QWidget *LocalToolPage::startPanel(std::optional<IconNames> icon, const QString &caption, bool alwaysGreen,
                                    std::function<void()> onClick)
 {
     auto *panel = new QWidget;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QHBoxLayout;
@@ -68,7 +69,8 @@ protected:
 
     // A 236 x 236 panel of the start screen: a framed icon (accent green
     // while hovered unless always green) and the caption under the frame.
-    static QWidget *startPanel(IconNames icon, const QString &caption, bool alwaysGreen,
+    // No icon: a plus sign is drawn.
+    static QWidget *startPanel(std::optional<IconNames> icon, const QString &caption, bool alwaysGreen,
                                std::function<void()> onClick);
     // A box centred in the body.
     static QWidget *centred(QWidget *content);

@@ -50,6 +50,10 @@ QString text(FileFailure failure)
         return QStringLiteral("文件不存在");
     case FileFailure::notAPicture:
         return QStringLiteral("无法识别的图片");
+    case FileFailure::damagedPicture:
+        return QStringLiteral("图片已损坏");
+    case FileFailure::pictureTooLarge:
+        return QStringLiteral("图片尺寸过大");
     case FileFailure::badName:
         return QStringLiteral("文件名无效");
     case FileFailure::tooManyNames:

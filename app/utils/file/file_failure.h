@@ -14,7 +14,9 @@ enum class FileFailure {
     folderMissing,     // "文件夹不存在"
     fileUnreadable,    // "文件无法读取"
     fileMissing,       // "文件不存在"
-    notAPicture,       // "无法识别的图片"
+    notAPicture,       // "无法识别的图片": no picture format this program reads
+    damagedPicture,    // "图片已损坏": a known format whose data is cut or corrupt
+    pictureTooLarge,   // "图片尺寸过大": more pixels than any tool decodes
     badName,           // "文件名无效"
     tooManyNames,      // "同名文件过多"
     incomplete,        // "写入的文件不完整"

@@ -81,4 +81,46 @@ QString FileNames::fit(const QString &stem, const QString &tail, const QString &
     return name;
 }
 
+bool FileNames::naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const QChar x = a.at(i);
+        const QChar y = b.at(j);
+        if (x.isDigit() && y.isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            // Values compared without overflow: leading zeros off, then length, then digits.
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si + 1 < ei && a.at(si) == QLatin1Char('0'))
+                ++si;
+            while (sj + 1 < ej && b.at(sj) == QLatin1Char('0'))
+                ++sj;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj;
+            const int digits = QStringView(a).sliced(si, ei - si).compare(QStringView(b).sliced(sj, ej - sj));
+            if (digits != 0)
+                return digits < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar lx = x.toCaseFolded();
+        const QChar ly = y.toCaseFolded();
+        if (lx != ly)
+            return lx < ly;
+        ++i;
+        ++j;
+    }
+    if ((i < a.size()) != (j < b.size()))
+        return j < b.size();
+    return a < b;
+}
+
 } // namespace vantrel

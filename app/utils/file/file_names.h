@@ -22,6 +22,11 @@ public:
     static QString fit(const QString &stem, const QString &tail = {}, const QString &fallback = {});
 
     static qsizetype utf8Bytes(const QString &text);
+
+    // Names in the order people sort them: runs of digits by their value
+    // ("IMG_2" before "IMG_10"), the rest by character, case ignored; equal
+    // names by their characters.
+    static bool naturalLess(const QString &a, const QString &b);
 };
 
 } // namespace vantrel

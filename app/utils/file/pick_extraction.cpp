@@ -64,18 +64,6 @@ qsizetype pickUtf8Bytes(const QString &text)
     return text.toUtf8().size();
 }
 
-// Cuts characters off the end until the whole name fits.
-QString pickCutToFit(QString piece, const QString &rest)
-{
-    const qsizetype restBytes = pickUtf8Bytes(rest);
-    while (!piece.isEmpty() && restBytes + pickUtf8Bytes(piece) > kPickMaxNameBytes) {
-        piece.chop(1);
-        if (!piece.isEmpty() && piece.back().isHighSurrogate())
-            piece.chop(1);
-    }
-    return piece;
-}
-
 bool pickIsBlank(const std::optional<QString> &text)
 {
     return !text || text->trimmed().isEmpty();
@@ -145,38 +133,57 @@ QString PickNames::memberFolder(const QString &title, qint64 id)
     return FileNames::fit(title, {}, QString::number(id));
 }
 
-QString PickNames::compose(const QString &fileName, const std::optional<QString> &tags, const std::optional<QString> &remark)
+QString PickNames::Marked::note() const
+{
+    QStringList parts;
+    if (!leftOutTags.isEmpty())
+        parts << QStringLiteral("标签『") + leftOutTags.join(QLatin1Char(',')) + QStringLiteral("』");
+    if (leftOutRemark)
+        parts << QStringLiteral("备注");
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("文件名过长，未写入") + parts.join(QStringLiteral("和"));
+}
+
+PickNames::Marked PickNames::composeMarked(const QString &fileName, const std::optional<QString> &tags,
+                                           const std::optional<QString> &remark)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? fileName : fileName.left(dot);
     const QString ext = dot < 0 ? QString() : fileName.mid(dot);
     const bool hasTags = !pickIsBlank(tags), hasRemark = !pickIsBlank(remark);
     if (!hasTags && !hasRemark)
-        return fileName;
-    QString tagText = hasTags ? cleanMark(*tags) : QString();
-    QString remarkText = hasRemark ? cleanMark(*remark) : QString();
-    const QString tagOpen = QStringLiteral("_『"), tagClose = QStringLiteral("』");
-    const QString remarkOpen = QStringLiteral("_「"), remarkClose = QStringLiteral("」");
-    const auto build = [&] {
-        QString name = base;
-        if (hasTags)
-            name += tagOpen + tagText + tagClose;
-        if (hasRemark)
-            name += remarkOpen + remarkText + remarkClose;
-        return name + ext;
-    };
-    if (pickUtf8Bytes(build()) <= kPickMaxNameBytes)
-        return build();
-    if (hasRemark) {
-        const QString others = base + (hasTags ? tagOpen + tagText + tagClose : QString()) + remarkOpen + remarkClose + ext;
-        remarkText = pickCutToFit(remarkText, others);
+        return {fileName, {}, false};
+    const QString tagText = hasTags ? cleanMark(*tags) : QString();
+    const QString remarkText = hasRemark ? cleanMark(*remark) : QString();
+    const auto tagPart = [](const QString &text) { return QStringLiteral("_『") + text + QStringLiteral("』"); };
+    const QString remarkPart = hasRemark ? QStringLiteral("_「") + remarkText + QStringLiteral("」") : QString();
+    const auto fitsName = [](const QString &name) { return pickUtf8Bytes(name) <= kPickMaxNameBytes; };
+
+    const QString whole = base + (hasTags ? tagPart(tagText) : QString()) + remarkPart + ext;
+    if (fitsName(whole))
+        return {whole, {}, false};
+    Marked marked{fileName, {}, hasRemark};
+    if (!hasTags)
+        return marked;
+    // The tags as the name lists them, each whole: the cleaned text split
+    // at its commas.
+    static const QRegularExpression commas(QStringLiteral("[,，]"));
+    const QStringList pieces = tagText.split(commas, Qt::SkipEmptyParts);
+    for (qsizetype kept = pieces.size(); kept >= 0; --kept) {
+        const QString name = kept > 0 ? base + tagPart(pieces.first(kept).join(QLatin1Char(','))) + ext : fileName;
+        if (fitsName(name) || kept == 0) {
+            marked.name = name;
+            marked.leftOutTags = pieces.mid(kept);
+            break;
+        }
     }
-    if (hasTags && pickUtf8Bytes(build()) > kPickMaxNameBytes) {
-        const QString others = base + tagOpen + tagClose + (hasRemark ? remarkOpen + remarkText + remarkClose : QString()) + ext;
-        tagText = pickCutToFit(tagText, others);
-    }
-    const QString name = build();
-    return pickUtf8Bytes(name) <= kPickMaxNameBytes ? name : fileName;
+    return marked;
+}
+
+QString PickNames::compose(const QString &fileName, const std::optional<QString> &tags, const std::optional<QString> &remark)
+{
+    return composeMarked(fileName, tags, remark).name;
 }
 
 QString PickNames::strip(const QString &name)
@@ -325,14 +332,18 @@ ExtractionPlan PickExtraction::planGroup(const QList<ExtractionPick> &picks, con
         if (entry.isEmpty())
             continue;
         QString name = PickNames::fileName(entry);
-        if (marks && !move)
-            name = PickNames::compose(name, pick.tags, pick.remark);
+        QString note;
+        if (marks && !move) {
+            const PickNames::Marked marked = PickNames::composeMarked(name, pick.tags, pick.remark);
+            name = marked.name;
+            note = marked.note();
+        }
         QString folder = root;
         if (distinct)
             folder += QLatin1Char('/') + PickNames::memberFolder(pick.member, pick.memberId);
         if (!pickIsUnder(root, folder))
             continue;
-        plan.tasks.append({srcPath + QLatin1Char('/') + entry, folder, name});
+        plan.tasks.append({srcPath + QLatin1Char('/') + entry, folder, name, note});
     }
     if (sheet)
         plan.sheet.append(pickMarksSheet(picks, true));
@@ -347,11 +358,15 @@ ExtractionPlan PickExtraction::planTool(const QList<ExtractionPick> &photos, con
     plan.root = root;
     for (const QString &match : matches) {
         QString name = PickNames::fileName(match);
+        QString note;
         if (marks && !move)
             for (const ExtractionPick &photo : photos)
-                if (PickNames::baseName(photo.name) == PickNames::baseName(name))
-                    name = PickNames::compose(name, photo.tags, photo.remark);
-        plan.tasks.append({srcPath + QLatin1Char('/') + match, root, name});
+                if (PickNames::baseName(photo.name) == PickNames::baseName(name)) {
+                    const PickNames::Marked marked = PickNames::composeMarked(name, photo.tags, photo.remark);
+                    name = marked.name;
+                    note = marked.note();
+                }
+        plan.tasks.append({srcPath + QLatin1Char('/') + match, root, name, note});
     }
     if (sheet && !photos.isEmpty())
         plan.sheet.append(pickMarksSheet(photos, false));
@@ -411,6 +426,8 @@ ExtractionReport PickExtraction::run(const ExtractionPlan &plan, FileLayer &laye
             report.same += outcome.result == SafeFileWriter::Result::sameBytes ? 1 : 0;
             if (!outcome.error.isEmpty())
                 report.notes.append(label + QStringLiteral("：") + outcome.error);
+            if (!task.note.isEmpty())
+                report.notes.append(label + QStringLiteral("：") + task.note);
             else if (plan.move && last && !failedSources.contains(task.source)
                      && outcome.result != SafeFileWriter::Result::self)
                 ++report.removed;

@@ -46,7 +46,20 @@ public:
     // A member's title as one folder name: no "/", "\" or control
     // characters, at most 255 bytes; "", "." and ".." give the id.
     static QString memberFolder(const QString &title, qint64 id);
-    // The marked name, at most 255 bytes: the remark is cut first, then the tags.
+    // The marked name and what of the marks it could not hold.
+    struct Marked
+    {
+        QString name;
+        QStringList leftOutTags; // whole tags, in their order
+        bool leftOutRemark = false;
+        // "文件名过长，未写入备注" and the like; empty when nothing was left out.
+        QString note() const;
+    };
+    // The marked name, at most 255 bytes. A mark is never cut inside: when
+    // the name would be longer, the remark is left out whole, then the
+    // tags from the last one on, each whole; what was left out is told.
+    static Marked composeMarked(const QString &fileName, const std::optional<QString> &tags,
+                                const std::optional<QString> &remark);
     static QString compose(const QString &fileName, const std::optional<QString> &tags,
                            const std::optional<QString> &remark);
     // The library file's name back from a marked one.
@@ -83,6 +96,7 @@ struct ExtractionTask
     QString source; // full path
     QString folder; // the target folder, under the output root
     QString name;   // the wished-for file name
+    QString note;   // what of the marks the name could not hold, told once it is written
 };
 
 struct ExtractionPlan

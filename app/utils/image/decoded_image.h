@@ -17,9 +17,20 @@ struct DecodedImage
     qsizetype stride() const { return qsizetype(width) * channels; }
 };
 
-// The largest pixel buffer a decoder allocates (1 GiB): a photo whose pixels
-// would need more is not decoded, so a tiny file declaring gigantic
-// dimensions cannot exhaust the memory.
-inline constexpr qint64 kMaxDecodedBytes = qint64(1) << 30;
+// The one size rule of every tool: a photo of at most 2^29 pixels (about
+// 23,000 x 23,000; a 20,000 x 20,000 scan among them) is decoded, one with
+// more is refused by its header, before any buffer is made for it, so a
+// tiny file declaring gigantic dimensions cannot exhaust the memory.
+inline constexpr qint64 kMaxPhotoPixels = qint64(1) << 29;
+
+inline bool isWithinPhotoLimit(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxPhotoPixels && height <= kMaxPhotoPixels
+           && width * height <= kMaxPhotoPixels;
+}
+
+// The largest pixel buffer a decoder allocates: the largest photo at four
+// bytes a pixel (RGBA, or the 32-bit frame a tool draws on).
+inline constexpr qint64 kMaxDecodedBytes = kMaxPhotoPixels * 4;
 
 } // namespace vantrel

@@ -37,9 +37,21 @@ struct RawHeader
     int colorspace = 0;
 };
 
-std::optional<RawHeader> rawHeader(tjhandle handle, const QByteArray &bytes)
+bool looksLikeJpeg(const QByteArray &bytes)
 {
-    if (!handle || bytes.size() < 4)
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+void tell(FileFailure *why, FileFailure failure)
+{
+    if (why)
+        *why = failure;
+}
+
+std::optional<RawHeader> rawHeader(tjhandle handle, const QByteArray &bytes, FileFailure *why)
+{
+    tell(why, looksLikeJpeg(bytes) ? FileFailure::damagedPicture : FileFailure::notAPicture);
+    if (!handle || bytes.size() < 4 || !looksLikeJpeg(bytes))
         return std::nullopt;
     RawHeader header;
     if (tjDecompressHeader3(handle, data(bytes), static_cast<unsigned long>(bytes.size()), &header.width,
@@ -48,18 +60,45 @@ std::optional<RawHeader> rawHeader(tjhandle handle, const QByteArray &bytes)
         return std::nullopt;
     if (header.width <= 0 || header.height <= 0)
         return std::nullopt;
+    if (!isWithinPhotoLimit(header.width, header.height)) {
+        qCDebug(lcJpeg) << "JPEG over the size rule:" << header.width << "x" << header.height;
+        tell(why, FileFailure::pictureTooLarge);
+        return std::nullopt;
+    }
+    tell(why, FileFailure::none);
     return header;
 }
 
-// The header of a JPEG this decoder turns into pixels: not CMYK.
-std::optional<RawHeader> decodableHeader(tjhandle handle, const QByteArray &bytes)
+bool isInk(const RawHeader &header)
 {
-    std::optional<RawHeader> header = rawHeader(handle, bytes);
-    if (header && (header->colorspace == TJCS_CMYK || header->colorspace == TJCS_YCCK)) {
-        qCDebug(lcJpeg) << "CMYK JPEG not decoded";
-        return std::nullopt;
-    }
-    return header;
+    return header.colorspace == TJCS_CMYK || header.colorspace == TJCS_YCCK;
+}
+
+// The decoder's run ended: fine, or a warning that leaves the pixels whole
+// (stray bytes between segments, an unknown JFIF revision), or a damage.
+bool decodedWhole(tjhandle handle, int result)
+{
+    if (result == 0)
+        return true;
+    const QString message = QString::fromLatin1(tjGetErrorStr2(handle));
+    if (tjGetErrorCode(handle) == TJERR_WARNING
+        && (message.contains(QLatin1String("extraneous bytes")) || message.startsWith(QLatin1String("Warning"))))
+        return true;
+    qCDebug(lcJpeg) << "JPEG not decoded:" << message;
+    return false;
+}
+
+// Ink values stored inverted (0 is full ink, as Adobe's applications and
+// libjpeg write them) to RGB, without a colour profile.
+inline void inkToRgb(const uchar *cmyk, uchar *rgb)
+{
+    const unsigned k = cmyk[3];
+    const uchar r = uchar((cmyk[0] * k + 127) / 255);
+    const uchar g = uchar((cmyk[1] * k + 127) / 255);
+    const uchar b = uchar((cmyk[2] * k + 127) / 255);
+    rgb[0] = r;
+    rgb[1] = g;
+    rgb[2] = b;
 }
 
 // The turbojpeg layout of QImage::Format_RGB32 rows (0xffRRGGBB words).
@@ -112,10 +151,10 @@ std::optional<QByteArray> compressRows(const unsigned char *pixels, int width, i
 
 } // namespace
 
-std::optional<JpegCodec::Header> JpegCodec::readHeader(const QByteArray &bytes)
+std::optional<JpegCodec::Header> JpegCodec::readHeader(const QByteArray &bytes, FileFailure *why)
 {
     Handle handle(tjInitDecompress());
-    const std::optional<RawHeader> raw = rawHeader(handle.get(), bytes);
+    const std::optional<RawHeader> raw = rawHeader(handle.get(), bytes, why);
     if (!raw)
         return std::nullopt;
     return Header{raw->width, raw->height, raw->colorspace == TJCS_GRAY};
@@ -127,52 +166,73 @@ JpegCodec::Header JpegCodec::scaledSize(const Header &header, int minWidth, int 
     return Header{TJSCALED(header.width, f), TJSCALED(header.height, f), header.grey};
 }
 
-std::optional<DecodedImage> JpegCodec::decode(const QByteArray &bytes, int minWidth, int minHeight)
+std::optional<DecodedImage> JpegCodec::decode(const QByteArray &bytes, int minWidth, int minHeight, FileFailure *why)
 {
     Handle handle(tjInitDecompress());
-    const std::optional<RawHeader> raw = decodableHeader(handle.get(), bytes);
+    const std::optional<RawHeader> raw = rawHeader(handle.get(), bytes, why);
     if (!raw)
         return std::nullopt;
     const bool grey = raw->colorspace == TJCS_GRAY;
+    const bool ink = isInk(*raw);
     const Header scaled = scaledSize(Header{raw->width, raw->height, grey}, minWidth, minHeight);
     DecodedImage image;
     image.width = scaled.width;
     image.height = scaled.height;
     image.channels = grey ? 1 : 3;
-    const qint64 byteCount = qint64(image.width) * image.height * image.channels;
+    // Ink is decoded as four samples and folded to RGB in place.
+    const qint64 byteCount = qint64(image.width) * image.height * (ink ? 4 : image.channels);
     if (byteCount <= 0 || byteCount > kMaxDecodedBytes) {
-        qCDebug(lcJpeg) << "JPEG too large to decode:" << raw->width << "x" << raw->height;
+        tell(why, FileFailure::pictureTooLarge);
         return std::nullopt;
     }
     image.pixels = QByteArray(qsizetype(byteCount), Qt::Uninitialized);
-    const int result = tjDecompress2(handle.get(), data(bytes), static_cast<unsigned long>(bytes.size()),
-                                     reinterpret_cast<unsigned char *>(image.pixels.data()), image.width, 0,
-                                     image.height, grey ? TJPF_GRAY : TJPF_RGB, TJFLAG_ACCURATEDCT);
-    if (result != 0) {
-        qCDebug(lcJpeg) << "JPEG not decoded:" << tjGetErrorStr2(handle.get());
+    auto *pixels = reinterpret_cast<unsigned char *>(image.pixels.data());
+    const int result = tjDecompress2(handle.get(), data(bytes), static_cast<unsigned long>(bytes.size()), pixels,
+                                     image.width, 0, image.height,
+                                     grey ? TJPF_GRAY : ink ? TJPF_CMYK : TJPF_RGB, TJFLAG_ACCURATEDCT);
+    if (!decodedWhole(handle.get(), result)) {
+        tell(why, FileFailure::damagedPicture);
         return std::nullopt;
+    }
+    if (ink) {
+        const qsizetype count = qsizetype(image.width) * image.height;
+        for (qsizetype i = 0; i < count; ++i)
+            inkToRgb(pixels + 4 * i, pixels + 3 * i); // never ahead of what is still to be read
+        image.pixels.truncate(count * 3);
     }
     return image;
 }
 
-QImage JpegCodec::decodeToImage(const QByteArray &bytes)
+QImage JpegCodec::decodeToImage(const QByteArray &bytes, FileFailure *why)
 {
     Handle handle(tjInitDecompress());
-    const std::optional<RawHeader> raw = decodableHeader(handle.get(), bytes);
+    const std::optional<RawHeader> raw = rawHeader(handle.get(), bytes, why);
     if (!raw)
         return {};
-    if (qint64(raw->width) * raw->height * 4 > kMaxDecodedBytes) {
-        qCDebug(lcJpeg) << "JPEG too large to decode:" << raw->width << "x" << raw->height;
+    QImage image(raw->width, raw->height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        tell(why, FileFailure::pictureTooLarge);
         return {};
     }
-    QImage image(raw->width, raw->height, QImage::Format_RGB32);
-    if (image.isNull())
+    const bool ink = isInk(*raw);
+    if (!decodedWhole(handle.get(),
+                      tjDecompress2(handle.get(), data(bytes), static_cast<unsigned long>(bytes.size()), image.bits(),
+                                    image.width(), int(image.bytesPerLine()), image.height(),
+                                    ink ? TJPF_CMYK : rgb32Format(), TJFLAG_ACCURATEDCT))) {
+        tell(why, FileFailure::damagedPicture);
         return {};
-    if (tjDecompress2(handle.get(), data(bytes), static_cast<unsigned long>(bytes.size()), image.bits(), image.width(),
-                      int(image.bytesPerLine()), image.height(), rgb32Format(), TJFLAG_ACCURATEDCT)
-        != 0) {
-        qCDebug(lcJpeg) << "JPEG not decoded:" << tjGetErrorStr2(handle.get());
-        return {};
+    }
+    if (ink) {
+        // Four ink samples a pixel become the pixel's 0xffRRGGBB word in place.
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            const auto *samples = reinterpret_cast<const uchar *>(line);
+            for (int x = 0; x < image.width(); ++x) {
+                uchar rgb[3];
+                inkToRgb(samples + 4 * x, rgb);
+                line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+            }
+        }
     }
     return image;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/file/file_failure.h"
 #include "utils/image/decoded_image.h"
 
 #include <QByteArray>
@@ -21,20 +22,29 @@ public:
         bool grey = false;
     };
 
-    static std::optional<Header> readHeader(const QByteArray &bytes);
+    // Nothing when the bytes hold no readable JPEG header; `why` then says
+    // whether they are no JPEG at all or a damaged one, and a header over
+    // the photo size rule (isWithinPhotoLimit) answers pictureTooLarge.
+    static std::optional<Header> readHeader(const QByteArray &bytes, FileFailure *why = nullptr);
 
     // Decodes the stored frame (no orientation applied). With a minimum
     // size, the decoder scales down in the DCT to the smallest of its scales
     // that still covers minWidth x minHeight (stored orientation), which is
-    // both faster and smoother than decoding at full size and sampling down.
-    // Grey photos decode to one channel, every other to RGB. Nothing on any
-    // failure or warning (a truncated file is not a photo to re-encode).
-    static std::optional<DecodedImage> decode(const QByteArray &bytes, int minWidth = 0, int minHeight = 0);
+    // both faster and smoother than decoding at full size and sampling down;
+    // every scale reads all of the entropy-coded data, so a cut or corrupt
+    // file fails at any scale. Grey photos decode to one channel, every
+    // other to RGB: CMYK and YCCK ones (print files) are turned to RGB as
+    // Adobe's applications store them (inverted ink values). Baseline,
+    // progressive and arithmetic-coded files alike. Nothing when the file is
+    // cut or corrupt (a warning of the decoder other than stray bytes
+    // between segments) or over the size rule; `why` says which.
+    static std::optional<DecodedImage> decode(const QByteArray &bytes, int minWidth = 0, int minHeight = 0,
+                                              FileFailure *why = nullptr);
 
     // The stored frame at full size, decoded straight into the rows of a
     // 32-bit picture for drawing on (grey spread to RGB); null on the same
     // failures as decode().
-    static QImage decodeToImage(const QByteArray &bytes);
+    static QImage decodeToImage(const QByteArray &bytes, FileFailure *why = nullptr);
 
     // The decoded size that decode() would produce for that minimum.
     static Header scaledSize(const Header &header, int minWidth, int minHeight);

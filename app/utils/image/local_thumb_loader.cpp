@@ -1,14 +1,10 @@
 #include "utils/image/local_thumb_loader.h"
 
-#include "utils/image/exif_util.h"
-#include "utils/image/image_scaler.h"
-#include "utils/image/jpeg_codec.h"
+#include "utils/image/photo_decoder.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
@@ -21,19 +17,6 @@ QString thumbKeyOf(const QFileInfo &info)
 {
     return info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
            + QString::number(info.lastModified().toMSecsSinceEpoch());
-}
-
-// The decoded pixels at `width` at most, scaled straight from the decoder's
-// buffer, in the format the screen draws without converting at every paint.
-QImage thumbImageOf(const DecodedImage &decoded, int width)
-{
-    if (decoded.isNull() || (decoded.channels != 1 && decoded.channels != 3))
-        return {};
-    const QImage::Format format = decoded.channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-    const QImage view(reinterpret_cast<const uchar *>(decoded.pixels.constData()), decoded.width, decoded.height,
-                      decoded.stride(), format);
-    const QImage fitted = view.width() > width ? view.scaledToWidth(width, Qt::SmoothTransformation) : view;
-    return fitted.convertToFormat(QImage::Format_RGB32); // a copy: never the decoder's buffer
 }
 
 } // namespace
@@ -143,29 +126,7 @@ void LocalThumbLoader::_finished(const Request &request, const QImage &image)
 
 QImage LocalThumbLoader::decodeFile(const QString &path, int width)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xD8")) {
-        const std::optional<DecodedImage> stored = JpegCodec::decode(bytes, width, 1);
-        if (!stored)
-            return {};
-        const int orientation = ExifUtil::readOrientation(bytes);
-        const QSize upright = ImageScaler::orientedSize(QSize(stored->width, stored->height), orientation);
-        return thumbImageOf(orientation == 1 ? *stored
-                                             : ImageScaler::orientAndResize(*stored, orientation, upright.width(),
-                                                                            upright.height()),
-                            width);
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.width() > width)
-        image = image.scaledToWidth(width, Qt::SmoothTransformation);
-    return image;
+    return PhotoDecoder::decodeFileUpright(path, width);
 }
 
 } // namespace vantrel

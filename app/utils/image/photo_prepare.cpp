@@ -2,9 +2,11 @@
 
 #include "platform/background_work.h"
 #include "utils/image/exif_util.h"
+#include "utils/image/image_format.h"
 #include "utils/image/image_scaler.h"
 #include "utils/image/image_size_reader.h"
 #include "utils/image/jpeg_codec.h"
+#include "utils/image/photo_decoder.h"
 #include "utils/image/png_codec.h"
 
 #include <QFile>
@@ -88,18 +90,35 @@ QString PhotoPrepare::extensionOf(const QString &name)
     return (dot < 0 ? name : name.mid(dot + 1)).toLower();
 }
 
-std::optional<ImageFile> PhotoPrepare::compressImage(const Request &item)
+std::optional<ImageFile> PhotoPrepare::compressImage(const Request &item, FileFailure *why)
 {
-    const std::optional<QByteArray> bytes = readSourceFile(item.filePath);
+    const std::optional<QByteArray> bytes = PhotoDecoder::readFile(item.filePath, why);
     if (!bytes)
         return std::nullopt;
-    return compressBytes(*bytes, item);
+    return compressBytes(*bytes, item, why);
 }
 
-std::optional<ImageFile> PhotoPrepare::compressBytes(const QByteArray &bytes, const Request &item)
+std::optional<ImageFile> PhotoPrepare::compressBytes(const QByteArray &bytes, const Request &item, FileFailure *why)
 {
+    const auto refuse = [why](FileFailure failure) -> std::optional<ImageFile> {
+        if (why)
+            *why = failure == FileFailure::none ? FileFailure::notAPicture : failure;
+        return std::nullopt;
+    };
+    if (why)
+        *why = FileFailure::none;
     const bool png = extensionOf(item.name) == QLatin1String("png");
     const bool large = double(item.fileSize) / 1024.0 / 1024.0 > 2.0;
+    // Nothing of a photo that does not decode goes anywhere: its header and
+    // all of its image data are decoded first. A large JPEG is decoded
+    // below anyway, at the scale it is re-encoded at, and that decode is
+    // its check.
+    const bool checkedBelow = !png && large && imageFormatOf(bytes) == "jpeg";
+    if (!checkedBelow) {
+        const FileFailure decodes = PhotoDecoder::check(bytes);
+        if (decodes != FileFailure::none)
+            return refuse(decodes);
+    }
     PhotoMetadata meta;
     try {
         meta = ExifUtil::readMetadata(bytes, !png && large);
@@ -107,16 +126,16 @@ std::optional<ImageFile> PhotoPrepare::compressBytes(const QByteArray &bytes, co
         meta = PhotoMetadata();
     }
 
-    // The photo could not be decoded or re-encoded: its own bytes go up,
-    // measured by the header alone.
+    // The photo decodes but could not be re-encoded here (a JPEG named
+    // .png, a WebP): its own bytes go up, measured by the header alone.
     const auto unchanged = [&]() -> std::optional<ImageFile> {
         try {
             const std::optional<QSize> size = ImageSizeReader::displayedSize(bytes, meta.orientation);
             if (!size)
-                return std::nullopt;
+                return refuse(FileFailure::notAPicture);
             return imageFile(bytes, *size, meta.map);
         } catch (...) {
-            return std::nullopt;
+            return refuse(FileFailure::notAPicture);
         }
     };
     // What goes up when no encoding meets both limits: the file itself while
@@ -149,22 +168,20 @@ std::optional<ImageFile> PhotoPrepare::compressBytes(const QByteArray &bytes, co
             return imageFile(bytes, upright, meta.map);
         }
 
-        const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
+        FileFailure failure = FileFailure::none;
+        const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes, &failure);
         if (!header)
-            return unchanged();
+            return checkedBelow ? refuse(failure) : unchanged();
         const int orientation = meta.orientation;
         const QSize upright = ImageScaler::orientedSize(QSize(header->width, header->height), orientation);
-        if (!large) {
-            // Kept as it is; a decode at the smallest scale proves it is a photo.
-            if (!JpegCodec::decode(bytes, 1, 1))
-                return unchanged();
-            return imageFile(bytes, upright, meta.map);
-        }
+        if (!large)
+            return imageFile(bytes, upright, meta.map); // kept as it is: the check above decoded it
         const QSize target = ImageScaler::limitedSize(upright, item.maxPixels);
         const QSize storedTarget = ImageScaler::orientedSize(target, orientation);
-        std::optional<DecodedImage> decoded = JpegCodec::decode(bytes, storedTarget.width(), storedTarget.height());
+        std::optional<DecodedImage> decoded =
+            JpegCodec::decode(bytes, storedTarget.width(), storedTarget.height(), &failure);
         if (!decoded)
-            return unchanged();
+            return checkedBelow ? refuse(failure) : unchanged();
         DecodedImage image;
         if (orientation == 1 && decoded->width == target.width() && decoded->height == target.height())
             image = std::move(*decoded);
@@ -186,10 +203,10 @@ std::optional<ImageFile> PhotoPrepare::compressBytes(const QByteArray &bytes, co
         return bestOf(encoded, target, upright);
     } catch (const std::exception &error) {
         qCDebug(lcPrepare) << "preparation failed:" << error.what();
-        return unchanged();
     } catch (...) {
-        return unchanged();
     }
+    // A large JPEG that failed before its decode proved it is not sent unproven.
+    return checkedBelow ? refuse(FileFailure::damagedPicture) : unchanged();
 }
 
 PhotoPrepare::Encoded PhotoPrepare::reEncode(const DecodedImage &image, const QByteArray &exifBlock, qint64 fileSize,
@@ -221,28 +238,7 @@ PhotoPrepare::Encoded PhotoPrepare::reEncode(const DecodedImage &image, const QB
 
 std::optional<DecodedImage> PhotoPrepare::decodeImage(const QByteArray &bytes)
 {
-    try {
-        if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8)
-            return JpegCodec::decode(bytes);
-        if (std::optional<DecodedImage> png = PngCodec::decode(bytes))
-            return png;
-        QImage image = QImage::fromData(bytes);
-        if (image.isNull())
-            return std::nullopt;
-        const bool alpha = image.hasAlphaChannel();
-        image = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-        DecodedImage decoded;
-        decoded.width = image.width();
-        decoded.height = image.height();
-        decoded.channels = alpha ? 4 : 3;
-        decoded.pixels = QByteArray(qsizetype(decoded.stride()) * decoded.height, Qt::Uninitialized);
-        for (int y = 0; y < decoded.height; ++y)
-            std::memcpy(decoded.pixels.data() + qsizetype(y) * decoded.stride(), image.constScanLine(y),
-                        size_t(decoded.stride()));
-        return decoded;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return PhotoDecoder::decode(bytes);
 }
 
 std::optional<QSize> PhotoPrepare::getSizeOfBytes(const QByteArray &bytes)
@@ -266,11 +262,18 @@ std::optional<QSize> PhotoPrepare::getSize(const QString &path)
     return getSizeOfBytes(*bytes);
 }
 
-void PhotoPrepare::compressImageAsync(Request item, QObject *context,
-                                      std::function<void(std::optional<ImageFile>)> callback)
+void PhotoPrepare::compressImageAsync(Request item, QObject *context, std::function<void(Outcome)> callback)
 {
-    runInWorker<std::optional<ImageFile>>(context, [item = std::move(item)] { return compressImage(item); },
-                                          std::move(callback));
+    runInWorker<Outcome>(
+        context,
+        [item = std::move(item)] {
+            Outcome outcome;
+            outcome.file = compressImage(item, &outcome.failure);
+            if (!outcome.file && outcome.failure == FileFailure::none)
+                outcome.failure = FileFailure::notAPicture;
+            return outcome;
+        },
+        std::move(callback));
 }
 
 void PhotoPrepare::getSizeAsync(QString path, QObject *context, std::function<void(std::optional<QSize>)> callback)

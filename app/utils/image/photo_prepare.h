@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/file/file_failure.h"
 #include "utils/image/decoded_image.h"
 #include "utils/image/image_file.h"
 
@@ -43,11 +44,18 @@ public:
     static constexpr qint64 kKeepAsIsBytes = 2 * 1024 * 1024;
     static constexpr int kPngLevel = 9;
 
-    // Nothing when the photo can be neither decoded nor measured.
-    static std::optional<ImageFile> compressImage(const Request &item);
-    static std::optional<ImageFile> compressBytes(const QByteArray &bytes, const Request &item);
-    static void compressImageAsync(Request item, QObject *context,
-                                   std::function<void(std::optional<ImageFile>)> callback);
+    // Nothing when the photo does not decode (PhotoDecoder::check: nothing
+    // of a cut, corrupt or unknown file goes up) or cannot be read; `why`
+    // then says which.
+    static std::optional<ImageFile> compressImage(const Request &item, FileFailure *why = nullptr);
+    static std::optional<ImageFile> compressBytes(const QByteArray &bytes, const Request &item,
+                                                  FileFailure *why = nullptr);
+    struct Outcome
+    {
+        std::optional<ImageFile> file;
+        FileFailure failure = FileFailure::none;
+    };
+    static void compressImageAsync(Request item, QObject *context, std::function<void(Outcome)> callback);
 
     // JPEG: quality, then 10 lower each time, ending at 1; every result
     // carries exifBlock. PNG: one encoding at the strongest level (a lower

@@ -134,10 +134,16 @@ std::optional<PngCodec::Header> PngCodec::readHeader(const QByteArray &bytes)
     return Header{int(width), int(height)};
 }
 
-std::optional<DecodedImage> PngCodec::decode(const QByteArray &bytes)
+std::optional<DecodedImage> PngCodec::decode(const QByteArray &bytes, FileFailure *why)
 {
+    const auto tell = [why](FileFailure failure) {
+        if (why)
+            *why = failure;
+    };
+    tell(FileFailure::notAPicture);
     if (bytes.size() < 8 || std::memcmp(bytes.constData(), kSignature, 8) != 0)
         return std::nullopt;
+    tell(FileFailure::damagedPicture);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, logError, logWarning);
     if (!png)
         return std::nullopt;
@@ -153,7 +159,10 @@ std::optional<DecodedImage> PngCodec::decode(const QByteArray &bytes)
     ReadInfo header;
     if (readInfo(png, info, &header)) {
         const qint64 byteCount = qint64(header.width) * header.height * header.channels;
-        if (header.channels >= 1 && header.channels <= 4 && byteCount > 0 && byteCount <= kMaxDecodedBytes) {
+        if (!isWithinPhotoLimit(header.width, header.height)) {
+            qCDebug(lcPng) << "PNG over the size rule:" << header.width << "x" << header.height;
+            tell(FileFailure::pictureTooLarge);
+        } else if (header.channels >= 1 && header.channels <= 4 && byteCount > 0 && byteCount <= kMaxDecodedBytes) {
             DecodedImage image;
             image.width = int(header.width);
             image.height = int(header.height);
@@ -162,10 +171,10 @@ std::optional<DecodedImage> PngCodec::decode(const QByteArray &bytes)
             std::vector<png_bytep> rows(size_t(image.height));
             for (int y = 0; y < image.height; ++y)
                 rows[size_t(y)] = reinterpret_cast<png_bytep>(image.pixels.data() + qsizetype(y) * image.stride());
-            if (readRows(png, info, rows.data()))
+            if (readRows(png, info, rows.data())) {
                 result = std::move(image);
-        } else {
-            qCDebug(lcPng) << "PNG too large to decode:" << header.width << "x" << header.height;
+                tell(FileFailure::none);
+            }
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/file/file_failure.h"
 #include "utils/image/decoded_image.h"
 
 #include <QByteArray>
@@ -22,8 +23,10 @@ public:
     static std::optional<Header> readHeader(const QByteArray &bytes);
 
     // 8 bits per sample: palettes expand to RGB, transparency to an alpha
-    // channel, 16-bit samples are reduced to 8. Nothing on any failure.
-    static std::optional<DecodedImage> decode(const QByteArray &bytes);
+    // channel, 16-bit samples are reduced to 8. Nothing on any failure;
+    // `why` says whether the bytes are no PNG, a damaged one or one over
+    // the photo size rule.
+    static std::optional<DecodedImage> decode(const QByteArray &bytes, FileFailure *why = nullptr);
 
     // Which row filters the encoder may use: libpng's choice per row, or
     // Paeth on every row.

@@ -5,6 +5,7 @@
 #include "utils/image/local_thumb_loader.h"
 #include "page/tools/local_tool_page.h"
 #include "widget/common_dialog.h"
+#include "widget/elided_label.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -33,7 +34,10 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     _preview->setFixedHeight(120);
     _preview->setAlignment(Qt::AlignCenter);
     column->addWidget(_preview);
-    QLabel *name = Theme::label(_photo->name, 12, Theme::secondaryText());
+    auto *name = new ElidedLabel(Qt::ElideMiddle);
+    Theme::styleLabel(name, 12, Theme::secondaryText());
+    name->setObjectName(QStringLiteral("remarkFileName"));
+    name->setFullText(_photo->name);
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
 

@@ -1,11 +1,11 @@
 #include "page/tools/pick/photo_view_widgets.h"
 
 #include "iconfont/icon_font.h"
+#include "utils/image/photo_decoder.h"
 #include "widget/theme.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,21 +23,7 @@ ViewerImageLoader::ViewerImageLoader(int width, QObject *parent) : QObject(paren
 
 QImage ViewerImageLoader::decode(const QString &path, int width, QSize box)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return reader.read();
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize upright = turned ? stored.transposed() : stored;
-    QSize wanted = upright;
-    if (width > 0 && wanted.width() > width)
-        wanted = QSize(width, std::max(1, int(std::lround(qreal(upright.height()) * width / upright.width()))));
-    if (box.isValid() && (wanted.width() > box.width() || wanted.height() > box.height()))
-        wanted = wanted.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    if (wanted != upright)
-        reader.setScaledSize(turned ? wanted.transposed() : wanted);
-    return reader.read();
+    return PhotoDecoder::decodeFileUpright(path, width, box);
 }
 
 void ViewerImageLoader::request(const QString &path, QSize screen)

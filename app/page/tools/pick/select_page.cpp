@@ -83,7 +83,7 @@ QWidget *SelectPage::startScreen()
     auto *row = new QHBoxLayout(box);
     row->setSpacing(40);
     row->addStretch(1);
-    row->addWidget(startPanel(IconNames::dakaiwenjianjia, QStringLiteral("点击选择照片所在文件夹"), false, [this] {
+    row->addWidget(startPanel(std::nullopt, QStringLiteral("点击选择照片所在文件夹"), false, [this] {
         chooseFolder([this](const QString &folder, const QStringList &files) {
             controller()->setSourceType(SelectController::sourceFolder);
             controller()->loadPhotos(folder, files);
