@@ -44,6 +44,10 @@ using namespace vantrel;
 
 namespace {
 
+// Runs the events as the application's event loop does until the condition
+// holds: the deletions asked for with deleteLater() too, which a bare
+// processEvents() outside exec() leaves waiting (they would pile up here as
+// they never do in the program).
 bool soakWait(const std::function<bool()> &condition, int ms)
 {
     QElapsedTimer waited;
@@ -52,7 +56,9 @@ bool soakWait(const std::function<bool()> &condition, int ms)
         if (waited.elapsed() > ms)
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
 
@@ -185,15 +191,20 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::map<int, double> rss;
+    // What each entry's showing added to the resident memory after cycle 20.
+    std::map<int, double> added;
     QElapsedTimer clock;
     clock.start();
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         for (const int index : entries) {
+            const double before = residentMb();
             if (!soakShow(index, dwellMs)) {
                 std::fprintf(stderr, "navigation soak: entry %s never showed (cycle %d)\n",
                              qPrintable(labels.at(index)), cycle);
                 return 1;
             }
+            if (cycle > 20)
+                added[index] += residentMb() - before;
         }
         rss[cycle] = residentMb();
         if (cycle % 20 == 0 || cycle == cycles) {
@@ -204,6 +215,12 @@ int main(int argc, char **argv)
     const auto at = [&](int cycle) { return rss.count(cycle) ? rss[cycle] : rss.rbegin()->second; };
     std::printf("resident memory: cycle 20 %.1f MB, cycle 100 %.1f MB, cycle %d %.1f MB\n", at(20), at(100), cycles,
                 at(cycles));
+    if (cycles > 20) {
+        std::printf("growth after cycle 20 by entry (MB a show):");
+        for (const int index : entries)
+            std::printf(" %s %.3f", qPrintable(labels.at(index)), added[index] / (cycles - 20));
+        std::printf("\n");
+    }
     if (cycles > 100)
         std::printf("growth after cycle 100: %.4f MB a cycle\n", (at(cycles) - at(100)) / (cycles - 100));
     return 0;
