@@ -1175,6 +1175,8 @@ TEST_F(ScheduleTest, TheDayPanelTellsAFailedReadInsteadOfNoLimitOrNoPlans)
         EXPECT_TRUE(failed->isVisible());
         EXPECT_EQ(failed->text(), QString::fromUtf8(c2.told));
         EXPECT_EQ(failed->reason(), QStringLiteral("服务繁忙"));
+        if (c2.first && std::string(c2.failing) == "/schedule/setting/info")
+            saveShot(pane, scheduleShot(QStringLiteral("schedule_day_panel_failed.png")));
 
         // Read again, the backend answering.
         auto *retry = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));

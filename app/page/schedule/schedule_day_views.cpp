@@ -487,7 +487,9 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
             if (_controller->plansFailure())
                 _controller->loadPlans();
         },
-        nullptr, true);
+        nullptr);
+    // Its lines one under the other: the panel is narrow at the smallest window.
+    _failed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     _failed->hide();
     _listLayout->addWidget(_failed);
     _cards = new QWidget;
