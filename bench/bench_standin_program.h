@@ -134,6 +134,17 @@ public:
         return account;
     }
 
+    // The last sign-in code the program printed for `number` so far, or "".
+    QString lastSignInCode(const QString &number) const
+    {
+        const QRegularExpression line(QStringLiteral("sign-in code for \\+?\\d*\\s*%1: (\\d+)").arg(number));
+        QString code;
+        auto matches = line.globalMatch(QString::fromUtf8(output));
+        while (matches.hasNext())
+            code = matches.next().captured(1);
+        return code;
+    }
+
     QProcess process;
     QByteArray output; // what it printed so far
     QString baseUrl;   // where it listens, once started
@@ -142,16 +153,11 @@ private:
     // Waits for the program to print the sign-in code of the number.
     QString signInCode(const QString &number)
     {
-        const QRegularExpression line(QStringLiteral("sign-in code for \\+?\\d*\\s*%1: (\\d+)").arg(number));
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 10000) {
             process.waitForReadyRead(100);
-            QString code;
-            auto matches = line.globalMatch(QString::fromUtf8(output));
-            while (matches.hasNext())
-                code = matches.next().captured(1);
-            if (!code.isEmpty())
+            if (const QString code = lastSignInCode(number); !code.isEmpty())
                 return code;
         }
         return {};

@@ -10,7 +10,8 @@
 // screen until every thumbnail on it is painted; scroll frames of one wheel
 // notch each (the scroll and a synchronous paint) over 300 notches with the
 // memory cache cold, then back over the same range warm (median and 95th
-// percentile); the change from 5 to 8 columns (with its layout); the
+// percentile); the change from 5 to 8 columns (with its layout, the median
+// of 21 changes there and back); the
 // process's peak memory (the stand-in keeps its store and pictures on disk,
 // as it lies outside the application's process). Printed last: the larger ratio ours / bare of
 // those figures.
@@ -74,7 +75,10 @@ struct BenchDriver
     // The thumbnails of the first screen are all painted.
     std::function<bool()> firstScreenReady;
     std::function<void()> toEightColumns;
+    std::function<void()> toFiveColumns;
 };
+
+constexpr int kRelayouts = 21;
 
 // Shows a view once, scrolled to the end of the list, until its thumbnails are in, untimed:
 // what a process does once (the image format plug-ins, the decoding threads, the fonts of the
@@ -112,7 +116,16 @@ BenchFigures benchDrive(const BenchDriver &d)
     const std::vector<double> warm = bench::scrollFrames(d.view, kNotches - 1, 0, kNotchPixels, frame);
     std::tie(f.coldMedianMs, f.cold95Ms) = bench::median95(cold);
     std::tie(f.warmMedianMs, f.warm95Ms) = bench::median95(warm);
-    f.relayoutMs = bench::timedFrame(d.view, d.toEightColumns);
+    // The change from 5 to 8 columns, the median of many: one change alone
+    // is within the noise of a shared machine. Each is followed by an untimed
+    // change back.
+    std::vector<double> relayouts;
+    for (int i = 0; i < kRelayouts; ++i) {
+        relayouts.push_back(bench::timedFrame(d.view, d.toEightColumns));
+        bench::timedFrame(d.view, d.toFiveColumns);
+        QApplication::processEvents(QEventLoop::AllEvents, 8);
+    }
+    f.relayoutMs = bench::median95(relayouts).first;
     d.view->hide();
     return f;
 }
@@ -225,7 +238,7 @@ int main(int argc, char **argv)
             return true;
         };
         files.flush();
-        grid = benchDrive({&view, &thumbs, ready, [&] { tab.updateColumnNum(0); }});
+        grid = benchDrive({&view, &thumbs, ready, [&] { tab.updateColumnNum(0); }, [&] { tab.updateColumnNum(50); }});
         tab.updateColumnNum(50);
     }
     const qint64 gridPeakKb = bench::statusKb("VmHWM:");
@@ -238,12 +251,13 @@ int main(int argc, char **argv)
         bench::setUpBareList(view, &model, &thumbs, side, QSize(10, 59));
         const auto ready = [&] { return bench::bareListReady(view, &thumbs, tab.count(), urlOf); };
         files.flush();
-        bare = benchDrive({&view, &thumbs, ready, [&] {
-                               const int eight = PhotoGridView::cellSideForWidth(kGrid.width(), 8);
-                               view.setIconSize(QSize(eight, eight));
-                               view.setGridSize(QSize(eight + 10, eight + 59));
-                               model.setSide(eight);
-                           }});
+        const auto toSide = [&](int s) {
+            view.setIconSize(QSize(s, s));
+            view.setGridSize(QSize(s + 10, s + 59));
+            model.setSide(s);
+        };
+        bare = benchDrive({&view, &thumbs, ready, [&] { toSide(PhotoGridView::cellSideForWidth(kGrid.width(), 8)); },
+                           [&] { toSide(side); }});
     }
     std::printf("%d drafts, window %dx%d, grid %dx%d, cells %d (5 columns)\n", kDrafts, kWindow.width(),
                 kWindow.height(), kGrid.width(), kGrid.height(), side);

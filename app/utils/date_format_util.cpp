@@ -50,20 +50,43 @@ DateFormatUtil::LocalTimeBatch::~LocalTimeBatch()
     }
 }
 
+namespace {
+
+// The wall clock of `timeMs` from the offsets per UTC day in `offsets`,
+// `exact` converting a day not in the table yet and a day whose offset
+// changes within it.
+template <class Exact>
+QDateTime dayOffsetWallClock(QHash<qint64, std::optional<int>> &offsets, qint64 timeMs, const Exact &exact)
+{
+    const qint64 day = timeMs >= 0 ? timeMs / kDayMs : -((-timeMs + kDayMs - 1) / kDayMs);
+    auto found = offsets.constFind(day);
+    if (found == offsets.constEnd()) {
+        const int first = exact(day * kDayMs).offsetFromUtc();
+        const int last = exact(day * kDayMs + kDayMs - 1).offsetFromUtc();
+        found = offsets.insert(day, first == last ? std::optional<int>(first) : std::nullopt);
+    }
+    if (!*found)
+        return exact(timeMs);
+    return QDateTime::fromMSecsSinceEpoch(timeMs + qint64(**found) * 1000, Qt::UTC);
+}
+
+} // namespace
+
 QDateTime DateFormatUtil::wallClock(qint64 timeMs)
 {
     if (!t_dayOffsets)
         return QDateTime::fromMSecsSinceEpoch(timeMs);
-    const qint64 day = timeMs >= 0 ? timeMs / kDayMs : -((-timeMs + kDayMs - 1) / kDayMs);
-    auto found = t_dayOffsets->constFind(day);
-    if (found == t_dayOffsets->constEnd()) {
-        const int first = QDateTime::fromMSecsSinceEpoch(day * kDayMs).offsetFromUtc();
-        const int last = QDateTime::fromMSecsSinceEpoch(day * kDayMs + kDayMs - 1).offsetFromUtc();
-        found = t_dayOffsets->insert(day, first == last ? std::optional<int>(first) : std::nullopt);
-    }
-    if (!*found)
-        return QDateTime::fromMSecsSinceEpoch(timeMs);
-    return QDateTime::fromMSecsSinceEpoch(timeMs + qint64(**found) * 1000, Qt::UTC);
+    return dayOffsetWallClock(*t_dayOffsets, timeMs, [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms); });
+}
+
+DateFormatUtil::LocalZone::LocalZone() : _zone(QTimeZone::systemTimeZone())
+{
+}
+
+QDateTime DateFormatUtil::LocalZone::wallClock(qint64 timeMs) const
+{
+    return dayOffsetWallClock(_dayOffsets, timeMs,
+                              [this](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, _zone); });
 }
 
 QString DateFormatUtil::_format(const QDateTime &local, const QStringList &formats)
@@ -93,12 +116,13 @@ QString DateFormatUtil::format(qint64 timeMs)
     return format(timeMs, QDateTime::currentDateTime());
 }
 
-QString DateFormatUtil::format(qint64 timeMs, const QDateTime &now)
+template <class WallClock>
+QString DateFormatUtil::_relative(qint64 timeMs, const QDateTime &now, const WallClock &clock)
 {
     if (timeMs == 0)
         return QString();
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(timeMs);
-    const QDateTime nowLocal = now.toLocalTime();
+    const QDateTime local = clock(timeMs);
+    const QDateTime nowLocal = clock(now.toMSecsSinceEpoch());
     const QDate day = local.date();
     if (day == nowLocal.date()) {
         const qint64 d = now.toMSecsSinceEpoch() - timeMs;
@@ -113,9 +137,9 @@ QString DateFormatUtil::format(qint64 timeMs, const QDateTime &now)
         const double m = double(d) / 60000;
         return QString::number(qint64(std::max(m, 1.0))) + QStringLiteral("分钟前");
     }
-    if (day == nowLocal.addSecs(-86400).date())
+    if (day == nowLocal.date().addDays(-1))
         return QStringLiteral("昨天 ") + _format(local, hoursMinutes());
-    if (day == nowLocal.addSecs(-172800).date())
+    if (day == nowLocal.date().addDays(-2))
         return QStringLiteral("前天 ") + _format(local, hoursMinutes());
     if (day.year() == nowLocal.date().year()) {
         return _format(local, {QStringLiteral("mm"), QStringLiteral("月"), QStringLiteral("dd"),
@@ -123,6 +147,16 @@ QString DateFormatUtil::format(qint64 timeMs, const QDateTime &now)
     }
     return _format(local, {QStringLiteral("yyyy"), QStringLiteral("年"), QStringLiteral("mm"),
                            QStringLiteral("月"), QStringLiteral("dd"), QStringLiteral("日 ")});
+}
+
+QString DateFormatUtil::format(qint64 timeMs, const QDateTime &now)
+{
+    return _relative(timeMs, now, [](qint64 ms) { return wallClock(ms); });
+}
+
+QString DateFormatUtil::format(qint64 timeMs, const QDateTime &now, const LocalZone &zone)
+{
+    return _relative(timeMs, now, [&zone](qint64 ms) { return zone.wallClock(ms); });
 }
 
 QString DateFormatUtil::formatSimple(qint64 timeMs, const QStringList &formats)

@@ -1,5 +1,6 @@
 #include "widget/photo_thumb_cache.h"
 
+#include "widget/cached_image/application_owned.h"
 #include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -49,8 +50,7 @@ PhotoThumbCache::~PhotoThumbCache() = default;
 
 PhotoThumbCache &PhotoThumbCache::shared()
 {
-    static PhotoThumbCache *cache = new PhotoThumbCache;
-    return *cache;
+    return applicationOwned<PhotoThumbCache>([] { return new PhotoThumbCache; });
 }
 
 QString PhotoThumbCache::addressFor(const QString &url)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widget/cached_image/fetch_failures.h"
+#include "widget/cached_image/image_budget.h"
 
 #include <QCache>
 #include <QHash>
@@ -30,7 +31,7 @@ class PhotoThumbCache : public QObject
 public:
     // `maxKilobytes` bounds the decoded thumbnails held.
     // `requestWidth`: how wide the pictures are asked of cloud storage.
-    explicit PhotoThumbCache(CustomCacheManager *files = nullptr, int maxKilobytes = 160 * 1024,
+    explicit PhotoThumbCache(CustomCacheManager *files = nullptr, int maxKilobytes = ImageBudget::photoThumbsKilobytes,
                              QObject *parent = nullptr, int requestWidth = 800);
     ~PhotoThumbCache() override;
 

@@ -20,6 +20,15 @@ void PressableCard::setOnPressed(std::function<void()> onPressed)
     _updateCursor();
 }
 
+void PressableCard::setBackgrounds(const QColor &background, const QColor &hoverBackground)
+{
+    if (_options.background == background && _options.hoverBackground == hoverBackground)
+        return;
+    _options.background = background;
+    _options.hoverBackground = hoverBackground;
+    update();
+}
+
 void PressableCard::_updateCursor()
 {
     if (_options.onPressed)

@@ -32,6 +32,8 @@ public:
 
     bool isHovered() const { return _hovered; }
     void setOnPressed(std::function<void()> onPressed);
+    // Another colour at rest and while hovered (a card showing another record).
+    void setBackgrounds(const QColor &background, const QColor &hoverBackground);
 
 signals:
     void hoverChanged(bool hovered);

@@ -1,9 +1,11 @@
 #include "page/project/project_cover_cache.h"
+#include "page/project/project_grid_delegate.h"
 #include "page/project/project_grid_columns.h"
 #include "page/project/project_grid_view.h"
 #include "page/project/project_month_model.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QImage>
 #include <QSignalSpy>
 
@@ -195,6 +197,7 @@ TEST(ProjectGridView, AChangedRecordRepaintsItsCard)
         {"unlocked", [](Project &p) { p.statusLocked = 0; }},
         {"new status", [](Project &p) { p.status = 3; }},
         {"more photos", [](Project &p) { p.finalPhotoCount = 42; }},
+        {"updated again", [](Project &p) { p.lastUpdateTime = QDateTime::currentMSecsSinceEpoch() - 5 * 60000; }},
     };
     ProjectCoverCache covers;
     for (const Case &c : cases) {
@@ -217,6 +220,34 @@ TEST(ProjectGridView, AChangedRecordRepaintsItsCard)
         groups[0].projects[1] = changed;
         ShownGrid fresh(groups, &covers);
         EXPECT_EQ(fresh.shot(), after);
+    }
+}
+
+// The cards at rest are kept one a project and look: a project changed
+// over and over (its time of change moving on, as the minutes pass for the
+// text "更新于 N分钟前") replaces its own card instead of adding one.
+TEST(ProjectGridView, AProjectHoldsOneRestingCardHoweverOftenItChanges)
+{
+    ProjectCoverCache covers;
+    QList<ProjectMonthGroup> groups = gridGroups({3});
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (Project &p : groups[0].projects)
+        p.lastUpdateTime = now - 3 * 60000;
+    ShownGrid grid(groups, &covers);
+    grid.shot();
+    const int held = ProjectGridDelegate::heldCardCount();
+    ASSERT_GE(held, 3);
+    QImage previous = grid.shot();
+    for (int minutes = 4; minutes < 10; ++minutes) {
+        SCOPED_TRACE(minutes);
+        Project changed = groups[0].projects[0];
+        changed.lastUpdateTime = now - minutes * 60000;
+        changed.title = QStringLiteral("改名%1").arg(minutes);
+        grid.model.replaceProject(changed);
+        const QImage shot = grid.shot();
+        EXPECT_NE(shot, previous);
+        EXPECT_EQ(ProjectGridDelegate::heldCardCount(), held);
+        previous = shot;
     }
 }
 

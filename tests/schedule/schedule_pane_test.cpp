@@ -29,6 +29,7 @@
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
 #include "widget/common_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -36,11 +37,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace vantrel::standin {
@@ -1104,6 +1107,132 @@ TEST_F(ScheduleTest, ThePlansPackageOpensItsInformation)
         auto *info = qobject_cast<CommonDialog *>(topDialog());
         return info && info->title() == QStringLiteral("套系信息");
     })) << topName().toStdString();
+}
+
+// A read of the settings or of the plans that failed is told on the day
+// panel, with its reason and a way to read again: the limit never reads as
+// 0 and the day never as one without plans; a failed refresh keeps the last
+// good figure. Reading again with the backend back shows the real ones.
+TEST_F(ScheduleTest, TheDayPanelTellsAFailedReadInsteadOfNoLimitOrNoPlans)
+{
+    struct Case
+    {
+        const char *what;
+        const char *failing;    // the path whose read fails
+        bool first;             // at the first read, else at a refresh after a good one
+        const char *limit;      // "饱和数量 …" as shown ("" for the real one)
+        const char *countStart; // how the count line begins
+        const char *told;       // the failure line
+    };
+    const Case cases[] = {
+        {"settings at start", "/schedule/setting/info", true, "饱和数量 --", "本日计划", "档期设置加载失败"},
+        {"day settings at start", "/schedule/day/list", true, "饱和数量 --", "本日计划", "档期设置加载失败"},
+        {"settings at a refresh", "/schedule/setting/info", false, "", "本日计划", "档期设置加载失败"},
+        {"plans at start", "/plan/list", true, "", "本日计划 --", "计划加载失败"},
+        {"plans at a refresh", "/plan/list", false, "", "本日计划 ", "计划加载失败"},
+    };
+    for (const Case &c2 : cases) {
+        SCOPED_TRACE(c2.what);
+        const Fault fault = Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙"));
+        if (c2.first)
+            faults().add(QString::fromLatin1(c2.failing), fault);
+        ScheduleController *c = start();
+        auto *pane = new SchedulePane(page.get());
+        pane->resize(page->size());
+        pane->show();
+        // A day with plans, open.
+        DateModel day = DateModel::today();
+        if (!c2.first || std::string(c2.failing) != "/plan/list") {
+            while (c->plansOf(day).isEmpty() && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+                day = DateModel::fromDate(day.date().addDays(1));
+            ASSERT_FALSE(c->plansOf(day).isEmpty());
+        }
+        c->selectDay(day);
+        QApplication::processEvents();
+        const std::optional<qint64> good = c->currentPlanLimit();
+        if (!c2.first) {
+            ASSERT_TRUE(good.has_value());
+            ASSERT_EQ(pane->dayPanel()->readFailure(), nullptr);
+            faults().add(QString::fromLatin1(c2.failing), fault);
+            pane->refresh();
+            settleRequests(300);
+            QApplication::processEvents();
+        }
+        CurrentDayPanel *panel = pane->dayPanel();
+        const QStringList texts = panel->texts();
+        const QString limit = QString::fromUtf8(c2.limit).isEmpty()
+                                  ? QStringLiteral("饱和数量 ") + QString::number(c->currentPlanLimit().value_or(-1))
+                                  : QString::fromUtf8(c2.limit);
+        EXPECT_TRUE(texts.contains(limit)) << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("本日暂无计划"))) << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("饱和数量 0"))) << texts.join('|').toStdString();
+        const bool counted = std::any_of(texts.begin(), texts.end(), [&](const QString &t) {
+            return t.startsWith(QString::fromUtf8(c2.countStart));
+        });
+        EXPECT_TRUE(counted) << texts.join('|').toStdString();
+        ReadFailedView *failed = panel->readFailure();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->text(), QString::fromUtf8(c2.told));
+        EXPECT_EQ(failed->reason(), QStringLiteral("服务繁忙"));
+        if (c2.first && std::string(c2.failing) == "/schedule/setting/info")
+            saveShot(pane, scheduleShot(QStringLiteral("schedule_day_panel_failed.png")));
+
+        // Read again, the backend answering.
+        auto *retry = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_NE(retry, nullptr);
+        retry->click();
+        settleRequests(300);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->readFailure(), nullptr);
+        ASSERT_TRUE(c->currentPlanLimit().has_value());
+        EXPECT_TRUE(panel->texts().contains(QStringLiteral("饱和数量 ") + QString::number(*c->currentPlanLimit())))
+            << panel->texts().join('|').toStdString();
+        delete pane;
+        lease.release();
+    }
+}
+
+// An update of the plans keeps the day's cards and shows the new plans on them.
+TEST_F(ScheduleTest, TheDayPanelUpdatesItsCardsInPlace)
+{
+    ScheduleController *c = start();
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    DateModel day = DateModel::today();
+    while (c->plansOf(day).size() < 2 && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+        day = DateModel::fromDate(day.date().addDays(1));
+    ASSERT_GE(c->plansOf(day).size(), 2);
+    c->selectDay(day);
+    QApplication::processEvents();
+    const QList<PlanDetailItem *> before = pane->dayPanel()->cards()->findChildren<PlanDetailItem *>();
+    ASSERT_EQ(before.size(), c->plansOf(day).size());
+    QList<QPointer<PlanDetailItem>> kept;
+    for (PlanDetailItem *card : before)
+        kept << card;
+
+    // Another name and state on the first plan, the last plan gone.
+    QList<Plan> plans = c->monthPlans();
+    const QList<Plan> ofDay = c->plansOf(day);
+    for (Plan &plan : plans) {
+        if (plan.id == ofDay.first().id) {
+            plan.name = QStringLiteral("改过的名字");
+            plan.status = 2;
+            plan.project.reset();
+        }
+    }
+    plans.removeIf([&](const Plan &p) { return p.id == ofDay.last().id; });
+    c->takePlans(plans);
+    QApplication::processEvents();
+    const QList<PlanDetailItem *> after = pane->dayPanel()->cards()->findChildren<PlanDetailItem *>();
+    ASSERT_EQ(after.size(), ofDay.size() - 1);
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after.at(i), kept.at(i).data()) << "card " << i << " was made again";
+    EXPECT_EQ(after.first()->plan().name, QStringLiteral("改过的名字"));
+    EXPECT_TRUE(after.first()->texts().contains(QStringLiteral("改过的名字")));
+    EXPECT_TRUE(after.first()->texts().contains(after.first()->plan().statusDesc()));
+    delete pane;
 }
 
 } // namespace

@@ -56,8 +56,13 @@ TEST(DateFormatUtil, RelativeTexts)
         {"last year", ms(local(2023, 12, 31, 10, 0)), "2023年12月31日 "},
         {"tomorrow", ms(local(2024, 3, 16, 10, 0)), "03月16日 "},
     };
-    for (const auto &c : cases)
+    // The same texts converted in a zone read once, as the lists painting
+    // many times do.
+    const DateFormatUtil::LocalZone zone;
+    for (const auto &c : cases) {
         EXPECT_EQ(DateFormatUtil::format(c.time, now), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(DateFormatUtil::format(c.time, now, zone), QString::fromUtf8(c.text)) << c.name;
+    }
 }
 
 TEST(DateFormatUtil, RelativeTextsJustAfterMidnight)
@@ -106,8 +111,9 @@ TEST(ColorUtil, HexTextsAndArgbValues)
     EXPECT_EQ(ColorUtil::inToHex6(*ColorUtil::hexToInt("1A2B3C")), "#1a2b3c");
 }
 
-// A batch reads the same wall clock as the exact conversion, also on the
-// days a zone with summer time moves its clocks, and nested batches end cleanly.
+// A batch and a zone read once read the same wall clock as the exact
+// conversion, also on the days a zone with summer time moves its clocks,
+// and nested batches end cleanly.
 TEST(DateFormatUtil, BatchesReadTheExactWallClock)
 {
     const QByteArray pinned = qgetenv("TZ");
@@ -121,6 +127,12 @@ TEST(DateFormatUtil, BatchesReadTheExactWallClock)
             for (qint64 t = QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch(), end = t + 3 * 86400000; t < end;
                  t += 1800000 + 7)
                 times << t;
+        const DateFormatUtil::LocalZone zoneRead;
+        for (const qint64 t : times) {
+            const QDateTime exact = QDateTime::fromMSecsSinceEpoch(t);
+            ASSERT_EQ(zoneRead.wallClock(t).date(), exact.date()) << zone << " " << t;
+            ASSERT_EQ(zoneRead.wallClock(t).time(), exact.time()) << zone << " " << t;
+        }
         const DateFormatUtil::LocalTimeBatch outer;
         {
             const DateFormatUtil::LocalTimeBatch inner;

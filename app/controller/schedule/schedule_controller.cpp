@@ -1,5 +1,7 @@
 #include "controller/schedule/schedule_controller.h"
 
+#include "utils/date_format_util.h"
+
 #include "calendar/calendar_controller.h"
 #include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_rules.h"
@@ -10,6 +12,7 @@
 #include "service/reservation_service.h"
 #include "service/schedule_service.h"
 #include "utils/clock.h"
+#include "utils/date_format_util.h"
 
 #include <QTimer>
 
@@ -162,7 +165,14 @@ void ScheduleController::loadSetting(Finished done)
             if (status.ok() || _daySettingsMonth != month) {
                 _daySettings = status.ok() ? std::move(days) : QList<ScheduleDay>();
                 _daySettingsMonth = month;
+                _daySettingsRead = status.ok();
             }
+            if (!globalStatus.ok())
+                _settingFailure = globalStatus;
+            else if (!status.ok())
+                _settingFailure = status;
+            else
+                _settingFailure.reset();
             _isLoading = false;
             _update();
             scheduleFinish(done, globalStatus.ok() ? status : globalStatus);
@@ -179,14 +189,21 @@ void ScheduleController::loadPlans(Finished done)
         _monthPlans.clear();
         _plansByDay.clear();
         _plansMonth = month;
+        _plansFailure.reset();
         _update();
     }
     ScheduleService().getPlanList(month, _optionStatus, this, [this, generation, month, done](QList<Plan> plans,
                                                                                            const CallStatus &status) {
         if (generation != _plansGeneration || month != _monthKey())
             return scheduleFinish(done, status);
-        if (status.ok())
+        if (status.ok()) {
+            _plansFailure.reset();
             takePlans(std::move(plans));
+        } else {
+            // The plans held stay; the failure is told beside them.
+            _plansFailure = status;
+            _update();
+        }
         scheduleFinish(done, status);
     });
 }
@@ -195,11 +212,13 @@ void ScheduleController::takePlans(QList<Plan> plans)
 {
     _monthPlans = std::move(plans);
     _plansByDay.clear();
+    // The month's times share a few zone offsets: read once a day.
+    const DateFormatUtil::LocalTimeBatch batch;
     for (const Plan &plan : std::as_const(_monthPlans)) {
         // A plan without a time belongs to no day.
         if (!plan.time)
             continue;
-        _plansByDay[QDateTime::fromMSecsSinceEpoch(*plan.time).date().day()].append(plan);
+        _plansByDay[DateFormatUtil::wallClock(*plan.time).date().day()].append(plan);
     }
     _update();
 }
@@ -281,6 +300,17 @@ bool ScheduleController::isAble(const DateModel &day) const
 bool ScheduleController::hasDaySetting(const DateModel &day) const
 {
     return ScheduleRules::daySetting(day, _daySettings) != nullptr;
+}
+
+std::optional<qint64> ScheduleController::currentPlanLimit() const
+{
+    if (!_daySettingsRead)
+        return std::nullopt;
+    if (const ScheduleDay *own = ScheduleRules::daySetting(_current, _daySettings))
+        return own->planLimit;
+    if (_globalSetting)
+        return _globalSetting->planLimit;
+    return std::nullopt;
 }
 
 qint64 ScheduleController::getCurrentPlanLimit() const

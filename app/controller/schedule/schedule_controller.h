@@ -79,6 +79,13 @@ public:
     bool isAble(const DateModel &day) const;
     bool hasDaySetting(const DateModel &day) const;
     qint64 getCurrentPlanLimit() const;
+    // The selected day's limit, or nothing while the settings it comes from
+    // could not be read (a failed read keeps the last good ones).
+    std::optional<qint64> currentPlanLimit() const;
+    // How the latest read of the settings (global and the month's days) and
+    // of the month's plans failed; nothing after one that succeeded.
+    const std::optional<CallStatus> &settingFailure() const { return _settingFailure; }
+    const std::optional<CallStatus> &plansFailure() const { return _plansFailure; }
 
     // The calendar's and the controller's selected day become the day.
     void selectDay(const DateModel &day);
@@ -121,6 +128,9 @@ private:
     std::optional<ScheduleSetting> _globalSetting;
     QList<ScheduleDay> _daySettings;
     qint64 _daySettingsMonth = 0; // the month the held day settings are of
+    bool _daySettingsRead = false; // they are a good read of that month
+    std::optional<CallStatus> _settingFailure;
+    std::optional<CallStatus> _plansFailure;
     QList<Plan> _monthPlans;
     QHash<int, QList<Plan>> _plansByDay;
     qint64 _plansMonth = 0;

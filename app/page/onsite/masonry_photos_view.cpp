@@ -1,5 +1,6 @@
 #include "page/onsite/masonry_photos_view.h"
 
+#include "widget/cached_image/application_owned.h"
 #include "widget/photo_thumb_cache.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
@@ -26,8 +27,9 @@ const QColor kMasonryTagGround(0x0B, 0x3D, 0x1F);
 
 PhotoThumbCache &masonryThumbs()
 {
-    static PhotoThumbCache *cache = new PhotoThumbCache(nullptr, 192 * 1024, nullptr, MasonryPhotosView::kRequestWidth);
-    return *cache;
+    return applicationOwned<PhotoThumbCache>([] {
+        return new PhotoThumbCache(nullptr, ImageBudget::onsiteThumbsKilobytes, nullptr, MasonryPhotosView::kRequestWidth);
+    });
 }
 
 void masonryCheckMark(QPainter &p, const QRectF &r, const QColor &colour)

@@ -218,8 +218,7 @@ void drawTitleLine(QPainter &p, const CardGeometry &g, const Project &project)
                QFontMetricsF(font).elidedText(project.title, Qt::ElideRight, std::max<qreal>(0, box.width())));
 }
 
-void drawTimeLine(QPainter &p, const CardGeometry &g, const Project &project, const QPixmap &avatar,
-                  const QString &avatarName)
+void drawTimeText(QPainter &p, const CardGeometry &g, const QString &text)
 {
     const QFont font = cardFont(12);
     const QRectF box(g.timeLine.left(), g.timeLine.top(), g.avatar.left() - 8 - g.timeLine.left(),
@@ -227,8 +226,14 @@ void drawTimeLine(QPainter &p, const CardGeometry &g, const Project &project, co
     p.setFont(font);
     p.setPen(Theme::secondaryText());
     p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(font).elidedText(ProjectCardPainter::timeText(project), Qt::ElideRight,
-                                              std::max<qreal>(0, box.width())));
+               QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(0, box.width())));
+}
+
+void drawTimeLine(QPainter &p, const CardGeometry &g, const Project &project, const QPixmap &avatar,
+                  const QString &avatarName, bool withTime)
+{
+    if (withTime)
+        drawTimeText(p, g, ProjectCardPainter::timeText(project));
     if (avatar.isNull()) {
         AvatarInitials::paint(p, g.avatar, avatarName);
         return;
@@ -285,8 +290,8 @@ void ProjectCardPainter::paint(QPainter &painter, const QRectF &rect, const Proj
     drawTitleLine(painter, g, project);
     // A project of the main account shows the account's picture; until it
     // is there the circle stays plain.
-    drawTimeLine(painter, g, project, images.avatar,
-                 project.staff ? project.staff->nickname : QString());
+    drawTimeLine(painter, g, project, images.avatar, project.staff ? project.staff->nickname : QString(),
+                 look.withTime);
     if (look.hovered)
         drawMoreButton(painter, g, look.hoveredPart == ProjectCardPart::More);
     if (clipped) {
@@ -401,10 +406,34 @@ bool ProjectCardPainter::showsStatusTag(const Project &project)
     return project.status > 1;
 }
 
-QString ProjectCardPainter::timeText(const Project &project)
+namespace {
+
+QString cardTimeText(const Project &project, const QString &relative)
 {
     return (project.statusRemoved != 0 ? QStringLiteral("删除于") : QStringLiteral("更新于")) + QLatin1Char(' ')
-           + DateFormatUtil::format(project.lastUpdateTime);
+           + relative;
+}
+
+} // namespace
+
+QString ProjectCardPainter::timeText(const Project &project)
+{
+    return cardTimeText(project, DateFormatUtil::format(project.lastUpdateTime));
+}
+
+QString ProjectCardPainter::timeText(const Project &project, const QDateTime &now,
+                                     const DateFormatUtil::LocalZone &zone)
+{
+    return cardTimeText(project, DateFormatUtil::format(project.lastUpdateTime, now, zone));
+}
+
+void ProjectCardPainter::paintTimeText(QPainter &painter, const QRectF &rect, const Project &project,
+                                       const QString &text)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawTimeText(painter, CardGeometry(rect, project), text);
+    painter.restore();
 }
 
 } // namespace vantrel

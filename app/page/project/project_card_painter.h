@@ -2,6 +2,7 @@
 
 #include "model/photog.h"
 #include "model/project.h"
+#include "utils/date_format_util.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -37,6 +38,9 @@ struct ProjectCardLook
     // corners (the colour behind the card) instead of clipping every piece
     // to the rounded outline: the same picture, drawn much faster.
     QColor corners;
+    // The time of the last change is written; without it the card is the
+    // same picture at any time of day and paintTimeText() writes it over.
+    bool withTime = true;
 };
 
 // Draws one project card into a rectangle, without a widget of its own, so
@@ -78,6 +82,10 @@ public:
     static bool showsStatusTag(const Project &project);
     // "删除于 …" or "更新于 …" with the relative time of the last change.
     static QString timeText(const Project &project);
+    // Against one clock reading, converted in `zone`.
+    static QString timeText(const Project &project, const QDateTime &now, const DateFormatUtil::LocalZone &zone);
+    // Writes that text where a card painted without its time shows it.
+    static void paintTimeText(QPainter &painter, const QRectF &rect, const Project &project, const QString &text);
 
     static constexpr qreal kRadius = 4;
     static constexpr qreal kAvatarSize = 18;

@@ -1,5 +1,6 @@
 #include "page/project/project_cover_cache.h"
 
+#include "widget/cached_image/application_owned.h"
 #include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -53,8 +54,7 @@ ProjectCoverCache::ProjectCoverCache(CustomCacheManager *files, int maxKilobytes
 
 ProjectCoverCache &ProjectCoverCache::shared()
 {
-    static ProjectCoverCache *cache = new ProjectCoverCache;
-    return *cache;
+    return applicationOwned<ProjectCoverCache>([] { return new ProjectCoverCache; });
 }
 
 QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWidth, bool whole)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widget/cached_image/fetch_failures.h"
+#include "widget/cached_image/image_budget.h"
 
 #include <QCache>
 #include <QObject>
@@ -22,10 +23,10 @@ class ProjectCoverCache : public QObject
     Q_OBJECT
 public:
     // `maxKilobytes` bounds the decoded pixmaps held.
-    explicit ProjectCoverCache(CustomCacheManager *files = nullptr, int maxKilobytes = 48 * 1024,
+    explicit ProjectCoverCache(CustomCacheManager *files = nullptr, int maxKilobytes = ImageBudget::projectCoversKilobytes,
                                QObject *parent = nullptr);
 
-    // The one cache of the project lists.
+    // The one cache of the project lists, deleted with the application.
     static ProjectCoverCache &shared();
 
     // The picture of this address scaled to cover `size` and cropped to it, or a

@@ -4,8 +4,11 @@
 #include "page/project/project_cover_cache.h"
 #include "page/project/project_grid_columns.h"
 #include "page/project/project_month_model.h"
+#include "widget/cached_image/application_owned.h"
+#include "widget/cached_image/image_budget.h"
 #include "widget/theme.h"
 
+#include <QCache>
 #include <QDateTime>
 #include <QPainter>
 #include <QImage>
@@ -19,25 +22,50 @@ namespace vantrel {
 namespace {
 
 constexpr int gridCoverRequestWidth = 450;
-// The painted cards kept for scrolling back and forth: a few screens' worth.
-constexpr int gridCardCacheKilobytes = 48 * 1024;
 
-// Everything a resting card's picture depends on: a changed record, an
-// arrived cover or avatar, another size or pixel ratio gives another key.
-QString gridCardKey(const Project &project, const ProjectCardImages &images, QSize size, qreal ratio,
-                    bool showGroupName)
+// A project's card as painted at rest, and everything it was painted from.
+struct GridCard
+{
+    QString content;
+    QPixmap pixmap;
+};
+
+// The resting cards of every project grid, one entry a project and look,
+// within the cards' share of the image budget.
+class GridCardCache : public QObject
+{
+public:
+    QCache<QString, GridCard> cards{ImageBudget::projectCardsKilobytes};
+};
+
+GridCardCache &gridCards()
+{
+    return applicationOwned<GridCardCache>([] { return new GridCardCache; });
+}
+
+// Which entry a card takes: the project and how it is laid out (size,
+// pixel ratio, group badge, backdrop). A changed record replaces its
+// project's entry, another window width takes another.
+QString gridCardSlot(const Project &project, QSize size, qreal ratio, const ProjectCardLook &look)
+{
+    return QString::number(project.id) + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x')
+           + QString::number(size.height()) + QLatin1Char('@') + QString::number(ratio) + QLatin1Char('|')
+           + (look.showGroupName ? u'g' : u'-') + (look.corners.isValid() ? look.corners.name() : QString());
+}
+
+// Everything else a resting card's picture depends on: an edited record or
+// an arrived cover or avatar paints it again. The time of the last change
+// is written live over the picture, so the passing minutes never do.
+QString gridCardContent(const Project &project, const ProjectCardImages &images)
 {
     QString key;
-    key.reserve(160);
+    key.reserve(128);
     const QLatin1Char bar('|');
-    key += QString::number(project.id) + bar + QString::number(size.width()) + QLatin1Char('x')
-           + QString::number(size.height()) + QLatin1Char('@') + QString::number(ratio) + bar
-           + QString::number(images.cover.cacheKey()) + bar + QString::number(images.avatar.cacheKey()) + bar
+    key += QString::number(images.cover.cacheKey()) + bar + QString::number(images.avatar.cacheKey()) + bar
            + QString::number(project.status) + bar + QString::number(project.statusLocked) + bar
            + QString::number(project.statusRemoved) + bar + QString::number(project.type) + bar
            + (project.groupId ? QString::number(*project.groupId) : QString()) + bar
-           + QString::number(ProjectCardPainter::photoCount(project)) + bar + (showGroupName ? u'g' : u'-') + bar
-           + ProjectCardPainter::timeText(project) + bar + project.cover + bar
+           + QString::number(ProjectCardPainter::photoCount(project)) + bar + project.cover + bar
            + (project.projectGroup ? project.projectGroup->title : QString()) + bar
            + (project.staff ? project.staff->nickname + bar + project.staff->avatar : QString()) + bar + project.title;
     return key;
@@ -62,8 +90,13 @@ void gridPaintCreationTile(QPainter *painter, const QRect &cell, bool hovered)
 } // namespace
 
 ProjectGridDelegate::ProjectGridDelegate(ProjectGridView *view)
-    : QStyledItemDelegate(view), _view(view), _cards(gridCardCacheKilobytes)
+    : QStyledItemDelegate(view), _view(view)
 {
+}
+
+void ProjectGridDelegate::beginPaint()
+{
+    _now = QDateTime::currentDateTime();
 }
 
 ProjectGridDelegate::~ProjectGridDelegate() = default;
@@ -149,6 +182,10 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
 {
     const ProjectMonthModel *model = _view->monthModel();
     const int cells = model->rowAt(row).cellCount;
+    // One clock reading for the paint's times (a paint the view did not
+    // announce reads its own).
+    if (!_now.isValid())
+        _now = QDateTime::currentDateTime();
     for (int column = 0; column < cells; ++column) {
         const QRect cell = _view->cellRect(rect, column);
         const bool hovered = _view->hoveredRow() == row && _view->hoveredColumn() == column;
@@ -179,30 +216,44 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
             continue;
         }
         painter->drawPixmap(cell.topLeft(), _restingCard(project, images, look, cell.size(), ratio));
+        ProjectCardPainter::paintTimeText(*painter, cell, project, ProjectCardPainter::timeText(project, _now, _zone));
     }
 }
 
 QPixmap ProjectGridDelegate::_restingCard(const Project &project, const ProjectCardImages &images,
                                           const ProjectCardLook &look, QSize size, qreal ratio) const
 {
-    const QString key = gridCardKey(project, images, size, ratio, look.showGroupName);
-    if (const QPixmap *held = _cards.object(key))
-        return *held;
     // Over a known background the card is kept opaque: drawn, it is a copy.
     const QColor background = _view->options().background;
+    ProjectCardLook resting = look;
+    resting.corners = background;
+    resting.withTime = false;
+    QCache<QString, GridCard> &cards = gridCards().cards;
+    const QString slot = gridCardSlot(project, size, ratio, resting);
+    QString content = gridCardContent(project, images);
+    if (const GridCard *held = cards.object(slot); held && held->content == content)
+        return held->pixmap;
     QImage image((QSizeF(size) * ratio).toSize(),
                  background.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(background.isValid() ? background : QColor(Qt::transparent));
     QPainter painter(&image);
-    ProjectCardLook resting = look;
-    resting.corners = background;
     ProjectCardPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), project, images, resting);
     painter.end();
     const QPixmap card = QPixmap::fromImage(std::move(image));
     const qsizetype kilobytes = std::max<qsizetype>(1, qsizetype(card.width()) * card.height() * 4 / 1024);
-    _cards.insert(key, new QPixmap(card), kilobytes);
+    cards.insert(slot, new GridCard{std::move(content), card}, kilobytes);
     return card;
+}
+
+int ProjectGridDelegate::heldCardKilobytes()
+{
+    return int(gridCards().cards.totalCost());
+}
+
+int ProjectGridDelegate::heldCardCount()
+{
+    return int(gridCards().cards.count());
 }
 
 void ProjectGridDelegate::_paintFooter(QPainter *painter, const QRect &rect) const

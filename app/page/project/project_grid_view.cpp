@@ -257,6 +257,11 @@ bool ProjectGridView::viewportEvent(QEvent *event)
     }
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
         QTimer::singleShot(0, this, [this] { _updateRing(); });
+    // The times of every card of this paint are written against one clock reading.
+    if (event->type() == QEvent::Paint) {
+        if (auto *delegate = qobject_cast<ProjectGridDelegate *>(itemDelegate()))
+            delegate->beginPaint();
+    }
     return QListView::viewportEvent(event);
 }
 

@@ -40,6 +40,9 @@ public:
                 std::function<QString(const Plan &)> copyText);
 
     const Plan &plan() const { return _plan; }
+    // The card shows another state of the plan (or another plan): the
+    // actions act on that from now on.
+    void setPlan(const Plan &plan) { _plan = plan; }
 
     // The menu: "复制信息", "编辑内容", "变更状态为", "变更付款情况", "删除".
     QList<MenuFlyoutItem> menuItems() const;

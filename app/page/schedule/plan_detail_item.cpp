@@ -13,18 +13,26 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantrel {
 
 namespace {
 
-// The card's texts let presses through to the card.
-QLabel *planCardText(const QString &text, int pixelSize, const QColor &colour = Theme::text(), bool bold = false)
+// The card's texts let presses through to the card; their colour comes
+// from the card's rules by the property "planText".
+QLabel *planCardText(int pixelSize, const char *tone, bool bold = false)
 {
-    auto *label = Theme::label(text, pixelSize, colour, bold);
+    auto *label = new QLabel;
+    QFont font = Theme::font(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setProperty("planText", QString::fromLatin1(tone));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -35,7 +43,82 @@ QColor planCardAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// The plan's state on a chip of the state's colour, painted (the colour
+// changes with the state; a style sheet per colour would be parsed anew).
+class PlanStatusChip : public QLabel
+{
+public:
+    PlanStatusChip()
+    {
+        setFont(Theme::font(11));
+        setObjectName(QStringLiteral("planStatusChip"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setColour(const QColor &colour)
+    {
+        if (colour == _colour)
+            return;
+        _colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(_colour);
+            const qreal radius = std::min<qreal>(8, height() / 2.0);
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor _colour;
+};
+
+// A part is shown, or hidden with its text emptied (a hidden part never
+// answers what the card shows).
+template <class Part> void planCardPart(Part *part, bool shown, const QString &text = {})
+{
+    part->setText(shown ? text : QString());
+    part->setVisible(shown);
+}
+
+bool planRulesAbove(const QWidget *widget)
+{
+    for (const QWidget *up = widget; up; up = up->parentWidget())
+        if (up->property("planCardRules").toBool())
+            return true;
+    return false;
+}
+
 } // namespace
+
+const QString &PlanDetailItem::styleRules()
+{
+    static const QString rules =
+        QStringLiteral("QLabel[planText] { background: transparent; }"
+                       "QLabel[planText=\"main\"] { color: %1; }"
+                       "QLabel[planText=\"soft\"] { color: %2; }"
+                       "QLabel[planText=\"dim\"] { color: %3; }"
+                       "QLabel#planStatusChip { color: black; background: transparent; padding: 1px 6px; }"
+                       "QToolButton#planCardMenu { border: none; color: %1; background: transparent; }"
+                       "QToolButton#planCardMenu:hover { color: %4; }"
+                       "QPushButton#planProjectButton { color: %1; font-size: 12px; text-align: left; border: none;"
+                       " padding: 4px 8px; background: %5; border-radius: 4px; }"
+                       "QPushButton#planDetailButton, QPushButton#planEditButton, QPushButton#planCreateProjectButton"
+                       " { border-radius: 4px; padding: 4px; background: transparent; font-size: 12px; }"
+                       "QPushButton#planDetailButton { color: %1; border: 1px solid %6; }"
+                       "QPushButton#planEditButton, QPushButton#planCreateProjectButton { color: %4; border: 1px solid %7; }")
+            .arg(Theme::css(Theme::text()), Theme::css(Theme::whiteAt(0.85)), Theme::css(Theme::whiteAt(0.6)),
+                 Theme::css(Theme::accent()), Theme::css(QColor(0, 0, 0, 64)), Theme::css(Theme::disabledText()),
+                 Theme::css(Theme::accentAt(0.5)));
+    return rules;
+}
 
 PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFullDate, QWidget *parent)
     : QWidget(parent),
@@ -51,10 +134,9 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFull
       _showFullDate(showFullDate)
 {
     setFixedWidth(kWidth);
-    const QColor color = plan.statusColor();
+    if (!planRulesAbove(parent))
+        setStyleSheet(styleRules());
     PressableCard::Options options;
-    options.background = showFullDate ? QColor(255, 255, 255, 15) : planCardAlpha(color, 0.10);
-    options.hoverBackground = showFullDate ? QColor(255, 255, 255, 30) : planCardAlpha(color, 0.22);
     options.onPressed = [this] { _actions.openDetail(); };
     options.onContextMenu = [this](const QPoint &at) { openMenuAt(at); };
     _card = new PressableCard(options, this);
@@ -67,84 +149,117 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QObject *context, bool showFull
 
     auto *first = new QHBoxLayout;
     first->setSpacing(4);
-    auto *name = planCardText({}, 14, Theme::text(), true);
-    name->setText(name->fontMetrics().elidedText(plan.name, Qt::ElideRight, 100));
-    name->setObjectName(QStringLiteral("planCardName"));
-    first->addWidget(name);
+    _name = planCardText(14, "main", true);
+    _name->setObjectName(QStringLiteral("planCardName"));
+    first->addWidget(_name);
     _menuButton = PlanActions::menuButton(_card, [this](const QPoint &at) { openMenuAt(at); });
+    _menuButton->setObjectName(QStringLiteral("planCardMenu"));
+    _menuButton->setStyleSheet({});
     first->addWidget(_menuButton);
     first->addStretch();
-    first->addWidget(planCardText((showFullDate ? QString() : QStringLiteral("◷ ")) + timeText(plan, showFullDate), 12, Theme::whiteAt(0.85)));
+    _time = planCardText(12, "soft");
+    first->addWidget(_time);
     column->addLayout(first);
-    column->addWidget(planCardText(CommonUtil::formatMobile(plan.mobile), 18));
-    if (plan.combo || plan.price) {
-        QString line = plan.combo ? plan.combo->title : QString();
-        if (plan.combo && plan.price)
-            line += QStringLiteral("｜");
-        if (plan.price)
-            line += ScheduleUtil::yuan(*plan.price);
-        auto *combo = planCardText(line, 12, Theme::whiteAt(0.85));
-        combo->setWordWrap(true);
-        column->addWidget(combo);
-    }
-    if (const auto head = plan.head()) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(planCardText(QStringLiteral("负责人："), 12, Theme::whiteAt(0.6)));
-        auto *avatar = new CharAvatar(head->avatar, head->nickname, 18);
-        avatar->setToolTip(head->nickname + QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum)
-                           + QStringLiteral(")"));
-        row->addWidget(avatar);
-        row->addStretch();
-        column->addLayout(row);
-    }
+    _mobile = planCardText(18, "main");
+    column->addWidget(_mobile);
+    _combo = planCardText(12, "soft");
+    _combo->setWordWrap(true);
+    column->addWidget(_combo);
+
+    _headRow = new QWidget;
+    _headLayout = new QHBoxLayout(_headRow);
+    _headLayout->setContentsMargins(0, 0, 0, 0);
+    _headLayout->setSpacing(4);
+    auto *headCaption = planCardText(12, "dim");
+    headCaption->setText(QStringLiteral("负责人："));
+    _headLayout->addWidget(headCaption);
+    _headLayout->addStretch();
+    column->addWidget(_headRow);
+
     auto *states = new QHBoxLayout;
-    auto *status = planCardText(plan.statusDesc(), 11);
-    status->setStyleSheet(Theme::textStyle(Qt::black) + Theme::fillStyle(color, 8) + QStringLiteral(" padding: 1px 6px;"));
-    states->addWidget(status);
+    _status = new PlanStatusChip;
+    states->addWidget(_status);
     states->addStretch();
-    states->addWidget(planCardText(QStringLiteral("付款情况：") + ScheduleUtil::payText(plan.payStatus), 12, Theme::whiteAt(0.85)));
+    _pay = planCardText(12, "soft");
+    states->addWidget(_pay);
     column->addLayout(states);
-    if (plan.project) {
-        auto *project = new QPushButton;
-        project->setObjectName(QStringLiteral("planProjectButton"));
-        project->setCursor(Qt::PointingHandCursor);
-        project->setStyleSheet(QStringLiteral("QPushButton { %1 text-align: left; border: none; padding: 4px 8px; %2 }")
-                                   .arg(Theme::textStyle(Theme::text(), 12), Theme::fillStyle(QColor(0, 0, 0, 64), 4)));
-        project->setText(project->fontMetrics().elidedText(QStringLiteral("项目：") + plan.project->title, Qt::ElideRight,
-                                                           kWidth - 60)
-                         + QStringLiteral("  ›"));
-        connect(project, &QPushButton::clicked, this, [this] { _actions.openProject(); });
-        column->addWidget(project);
-    } else if (!plan.time) {
-        // An undated plan takes no project: it is looked at, or edited to get a time.
-        auto *row = new QHBoxLayout;
-        row->setSpacing(10);
-        const QString style = QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 4px;"
-                                             " padding: 4px; background: transparent; font-size: 12px; }");
-        auto *detail = new QPushButton(QStringLiteral("查看详情"));
-        detail->setObjectName(QStringLiteral("planDetailButton"));
-        detail->setStyleSheet(style.arg(Theme::css(Theme::text()), Theme::css(Theme::disabledText())));
-        connect(detail, &QPushButton::clicked, this, [this] { _actions.openDetail(); });
-        auto *edit = new QPushButton(QStringLiteral("编辑转档"));
-        edit->setObjectName(QStringLiteral("planEditButton"));
-        edit->setStyleSheet(style.arg(Theme::css(Theme::accent()), Theme::css(Theme::accentAt(0.5))));
-        connect(edit, &QPushButton::clicked, this, [this] { _actions.edit(); });
-        for (QPushButton *button : {detail, edit}) {
-            button->setCursor(Qt::PointingHandCursor);
-            row->addWidget(button, 1);
-        }
-        column->addLayout(row);
-    } else if (plan.status == 0 || plan.status == 1) {
-        auto *create = new QPushButton(QStringLiteral("+ 创建选片项目"));
-        create->setObjectName(QStringLiteral("planCreateProjectButton"));
-        create->setCursor(Qt::PointingHandCursor);
-        create->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 4px; padding: 4px;"
-                                             " background: transparent; font-size: 12px; }")
-                                  .arg(Theme::css(Theme::accent()), Theme::css(Theme::accentAt(0.5))));
-        connect(create, &QPushButton::clicked, this, [this] { _actions.createProject(); });
-        column->addWidget(create);
+
+    _project = new QPushButton;
+    _project->setObjectName(QStringLiteral("planProjectButton"));
+    _project->setCursor(Qt::PointingHandCursor);
+    connect(_project, &QPushButton::clicked, this, [this] { _actions.openProject(); });
+    column->addWidget(_project);
+
+    // An undated plan takes no project: it is looked at, or edited to get a time.
+    _undatedRow = new QWidget;
+    auto *undated = new QHBoxLayout(_undatedRow);
+    undated->setContentsMargins(0, 0, 0, 0);
+    undated->setSpacing(10);
+    auto *detail = new QPushButton(QStringLiteral("查看详情"));
+    detail->setObjectName(QStringLiteral("planDetailButton"));
+    connect(detail, &QPushButton::clicked, this, [this] { _actions.openDetail(); });
+    auto *edit = new QPushButton(QStringLiteral("编辑转档"));
+    edit->setObjectName(QStringLiteral("planEditButton"));
+    connect(edit, &QPushButton::clicked, this, [this] { _actions.edit(); });
+    for (QPushButton *button : {detail, edit}) {
+        button->setCursor(Qt::PointingHandCursor);
+        undated->addWidget(button, 1);
     }
+    column->addWidget(_undatedRow);
+
+    _create = new QPushButton(QStringLiteral("+ 创建选片项目"));
+    _create->setObjectName(QStringLiteral("planCreateProjectButton"));
+    _create->setCursor(Qt::PointingHandCursor);
+    connect(_create, &QPushButton::clicked, this, [this] { _actions.createProject(); });
+    column->addWidget(_create);
+
+    setPlan(plan);
+}
+
+void PlanDetailItem::setPlan(const Plan &plan)
+{
+    _actions.setPlan(plan);
+    const QColor color = plan.statusColor();
+    _card->setBackgrounds(_showFullDate ? QColor(255, 255, 255, 15) : planCardAlpha(color, 0.10),
+                          _showFullDate ? QColor(255, 255, 255, 30) : planCardAlpha(color, 0.22));
+    _name->setText(_name->fontMetrics().elidedText(plan.name, Qt::ElideRight, 100));
+    _time->setText((_showFullDate ? QString() : QStringLiteral("◷ ")) + timeText(plan, _showFullDate));
+    _mobile->setText(CommonUtil::formatMobile(plan.mobile));
+    QString comboLine = plan.combo ? plan.combo->title : QString();
+    if (plan.combo && plan.price)
+        comboLine += QStringLiteral("｜");
+    if (plan.price)
+        comboLine += ScheduleUtil::yuan(*plan.price);
+    planCardPart(_combo, plan.combo || plan.price, comboLine);
+
+    const std::optional<PlanParticipant> head = plan.head();
+    const QString avatarKey = head ? head->avatar + QLatin1Char('|') + head->nickname : QString();
+    if (avatarKey != _avatarShown || !head) {
+        delete _avatar;
+        _avatar = nullptr;
+        if (head) {
+            _avatar = new CharAvatar(head->avatar, head->nickname, 18);
+            _headLayout->insertWidget(1, _avatar);
+        }
+        _avatarShown = avatarKey;
+    }
+    if (_avatar)
+        _avatar->setToolTip(head->nickname + QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum)
+                            + QStringLiteral(")"));
+    _headRow->setVisible(head.has_value());
+
+    _status->setText(plan.statusDesc());
+    static_cast<PlanStatusChip *>(_status)->setColour(color);
+    _pay->setText(QStringLiteral("付款情况：") + ScheduleUtil::payText(plan.payStatus));
+
+    const bool project = plan.project.has_value();
+    planCardPart(_project, project,
+                 project ? _project->fontMetrics().elidedText(QStringLiteral("项目：") + plan.project->title,
+                                                              Qt::ElideRight, kWidth - 60)
+                               + QStringLiteral("  ›")
+                         : QString());
+    _undatedRow->setVisible(!project && !plan.time);
+    _create->setVisible(!project && plan.time.has_value() && (plan.status == 0 || plan.status == 1));
 }
 
 PlanDetailItem::~PlanDetailItem()
@@ -194,12 +309,14 @@ void PlanDetailItem::openMenuAt(const QPoint &windowPoint)
 
 QStringList PlanDetailItem::texts() const
 {
+    auto *self = const_cast<PlanDetailItem *>(this);
     QStringList out;
     for (QLabel *label : findChildren<QLabel *>())
-        if (!label->text().isEmpty())
+        if (!label->text().isEmpty() && label->isVisibleTo(self))
             out << label->text();
     for (QPushButton *button : findChildren<QPushButton *>())
-        out << button->text();
+        if (button->isVisibleTo(self))
+            out << button->text();
     return out;
 }
 

@@ -7,13 +7,13 @@
 #include "page/schedule/plan_detail_item.h"
 #include "page/schedule/plan_dialogs.h"
 #include "page/schedule/schedule_setting_dialogs.h"
-#include "widget/clear_layout.h"
 #include "widget/flow_layout.h"
 #include "utils/clock.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/painters/disable_bg_painter.h"
 #include "widget/plain_scroll_area.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -368,23 +368,65 @@ bool ScheduleDayDelegate::wheelDay(const DateModel &day, QWheelEvent *event)
 
 // --- the day panel ---
 
+namespace {
+
+// A text of the panel: its font here, its colour from the panel's rules by
+// the property "dayText".
+QLabel *dayPanelText(int pixelSize, const char *tone, bool bold = false, const QString &text = {})
+{
+    auto *label = new QLabel(text);
+    if (pixelSize > 0) {
+        QFont font = Theme::font(pixelSize);
+        font.setBold(bold);
+        label->setFont(font);
+    }
+    label->setProperty("dayText", QString::fromLatin1(tone));
+    return label;
+}
+
+// The rules of every part of the panel and of its plan cards, given once.
+QString dayPanelRules()
+{
+    QString addButton = Theme::accentButtonStyle();
+    addButton.replace(QStringLiteral("QPushButton {"), QStringLiteral("QPushButton#dayAddPlanButton {"));
+    return QStringLiteral("QLabel[dayText] { background: transparent; }"
+                          "QLabel[dayText=\"main\"] { color: %1; }"
+                          "QLabel[dayText=\"dim\"] { color: %2; }"
+                          "QFrame#dayPanelLine { %3 }"
+                          "#dayPanelList { background: transparent; }"
+                          "QPushButton#dayExportButton { %4 border: none; background: transparent; }"
+                          "%5"
+                          "QPushButton#dayAddPlanButton:disabled { %3 %6 }")
+               .arg(Theme::css(Theme::text()), Theme::css(Theme::whiteAt(0.6)), Theme::fillStyle(Theme::whiteAt(0.1)),
+                    Theme::textStyle(Theme::accent(), 12), addButton, Theme::textStyle(Theme::disabledText()))
+           + PlanDetailItem::styleRules();
+}
+
+} // namespace
+
 CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleDayActions *actions, QWidget *parent)
     : QWidget(parent), _controller(controller), _actions(actions)
 {
     setObjectName(QStringLiteral("currentDayPanel"));
-    auto *column = new QVBoxLayout(this);
+    // The panel's own style sheet is its pane's (its ground); its parts take
+    // theirs from the body's, the one sheet of all of them.
+    auto *whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("dayPanelBody"));
+    body->setProperty("planCardRules", true);
+    body->setStyleSheet(dayPanelRules());
+    whole->addWidget(body);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
     auto *head = new QHBoxLayout;
-    _dayNumber = new QLabel;
-    Theme::styleLabel(_dayNumber, 40, Theme::text(), true);
+    _dayNumber = dayPanelText(40, "main", true);
     head->addWidget(_dayNumber);
     auto *dates = new QVBoxLayout;
     dates->setSpacing(2);
-    _yearMonth = new QLabel;
-    Theme::styleLabel(_yearMonth, 14, Theme::text());
-    _lunar = new QLabel;
-    Theme::styleLabel(_lunar, 12, Theme::whiteAt(0.6));
+    _yearMonth = dayPanelText(14, "main");
+    _lunar = dayPanelText(12, "dim");
     dates->addStretch();
     dates->addWidget(_yearMonth);
     dates->addWidget(_lunar);
@@ -393,8 +435,8 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     head->addStretch();
     column->addLayout(head);
     auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("dayPanelLine"));
     line->setFixedHeight(1);
-    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     column->addWidget(line);
 
     QScrollArea *scroll = plainScrollArea();
@@ -402,12 +444,60 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     scroll->viewport()->installEventFilter(this);
     _list = new QWidget;
     _list->setObjectName(QStringLiteral("dayPanelList"));
-    _list->setStyleSheet(QStringLiteral("#dayPanelList { background: transparent; }"));
     _listLayout = new QVBoxLayout(_list);
     _listLayout->setContentsMargins(0, 0, 0, 0);
     _listLayout->setSpacing(10);
     scroll->setWidget(_list);
     column->addWidget(scroll, 1);
+
+    _closed = dayPanelText(13, "dim", false, QStringLiteral("本日未开放档期"));
+    _listLayout->addWidget(_closed);
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(8);
+    _count = dayPanelText(13, "main");
+    rowLayout->addWidget(_count);
+    _limit = dayPanelText(12, "dim");
+    rowLayout->addWidget(_limit);
+    _info = dayPanelText(0, "dim", false, QStringLiteral("ⓘ"));
+    rowLayout->addWidget(_info);
+    rowLayout->addStretch();
+    _excel = new QPushButton(QStringLiteral("导出EXCEL"));
+    _excel->setObjectName(QStringLiteral("dayExportButton"));
+    _excel->setCursor(Qt::PointingHandCursor);
+    _excel->setFlat(true);
+    connect(_excel, &QPushButton::clicked, this, [this] {
+        if (!_controller)
+            return;
+        if (!_controller->hasPermission(PermissionKeys::exportExcel))
+            return void(ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText()));
+        exportSchedulePlans(this, _controller->plansOf(_controller->current()),
+                            _controller->dayExportFileName(Clock::now().toMSecsSinceEpoch()));
+    });
+    rowLayout->addWidget(_excel);
+    _listLayout->addWidget(row);
+    // A failed read: told under the figures, with the reads to try again.
+    _failed = new ReadFailedView(
+        [this] {
+            if (!_controller)
+                return;
+            if (_controller->settingFailure())
+                _controller->loadSetting();
+            if (_controller->plansFailure())
+                _controller->loadPlans();
+        },
+        nullptr);
+    // Its lines one under the other: the panel is narrow at the smallest window.
+    _failed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    _failed->hide();
+    _listLayout->addWidget(_failed);
+    _cards = new QWidget;
+    _cards->setObjectName(QStringLiteral("dayPlanCards"));
+    _cardsLayout = new FlowLayout(10, 10, _cards);
+    _cardsLayout->setContentsMargins(0, 0, 0, 0);
+    _listLayout->addWidget(_cards);
+    _listLayout->addStretch();
 
     auto *buttons = new QHBoxLayout;
     auto *settings = new QPushButton(QStringLiteral("⚙"));
@@ -423,9 +513,6 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
     _add->setObjectName(QStringLiteral("dayAddPlanButton"));
     _add->setFixedHeight(36);
     _add->setCursor(Qt::PointingHandCursor);
-    _add->setStyleSheet(Theme::accentButtonStyle()
-                        + QStringLiteral("QPushButton:disabled { %1 %2 }")
-                              .arg(Theme::fillStyle(Theme::whiteAt(0.1)), Theme::textStyle(Theme::disabledText())));
     connect(_add, &QPushButton::clicked, this, [this] {
         if (_controller && _actions)
             _actions->addPlan(_controller->current());
@@ -439,9 +526,14 @@ QStringList CurrentDayPanel::texts() const
 {
     QStringList out;
     for (QLabel *label : _list->findChildren<QLabel *>())
-        if (!label->text().isEmpty())
+        if (!label->text().isEmpty() && label->isVisibleTo(_list))
             out << label->text();
     return out;
+}
+
+ReadFailedView *CurrentDayPanel::readFailure() const
+{
+    return _failed->isVisibleTo(_list) ? _failed : nullptr;
 }
 
 void CurrentDayPanel::rebuild()
@@ -456,8 +548,16 @@ void CurrentDayPanel::rebuild()
     _lunar->setText(day.lunarDayText());
     _add->setEnabled(open);
 
-    // Rebuilt only when what it lists changed (repaints come often).
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(open).arg(_controller->getCurrentPlanLimit()).arg(plans.size());
+    const std::optional<qint64> limit = _controller->currentPlanLimit();
+    const std::optional<CallStatus> &settingFailure = _controller->settingFailure();
+    const std::optional<CallStatus> &plansFailure = _controller->plansFailure();
+    // Updated only when what it lists changed (repaints come often).
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(open)
+                            .arg(limit ? QString::number(*limit) : QStringLiteral("-"))
+                            .arg(plans.size())
+                            .arg(settingFailure ? settingFailure->code + settingFailure->message : QString())
+                            .arg(plansFailure ? plansFailure->code + plansFailure->message : QString());
     if (_built && day == _shownDay && plans.size() == _shownPlans.size() && property("shownKey").toString() == key) {
         // Everything a card shows: a price edited or a project created
         // from the plan redraws its card.
@@ -478,58 +578,50 @@ void CurrentDayPanel::rebuild()
     _shownDay = day;
     _shownPlans = plans;
     setProperty("shownKey", key);
-    clearLayout(_listLayout, WidgetLifetime::endsLater);
-    if (!open) {
-        auto *closed = new QLabel(QStringLiteral("本日未开放档期"));
-        Theme::styleLabel(closed, 13, Theme::whiteAt(0.6));
-        _listLayout->addWidget(closed);
+
+    _closed->setVisible(!open);
+    // A failed read of the plans with none held for the day is no day
+    // without plans.
+    if (plans.isEmpty())
+        _count->setText(plansFailure ? QStringLiteral("本日计划 --") : QStringLiteral("本日暂无计划"));
+    else
+        _count->setText(QStringLiteral("本日计划 ") + QString::number(plans.size()));
+    const QString limitText = limit ? QString::number(*limit) : QStringLiteral("--");
+    _limit->setText(QStringLiteral("饱和数量 ") + limitText);
+    _limit->setVisible(open);
+    _info->setVisible(open);
+    _info->setToolTip(limit ? QStringLiteral("本日最多可创建") + limitText
+                                  + QStringLiteral("个计划，若需增/减饱和量，可在档期设置中调整")
+                            : QStringLiteral("档期设置未能读取，饱和数量暂不可知"));
+    _excel->setVisible(!plans.isEmpty());
+    if (settingFailure || plansFailure) {
+        _failed->setText(settingFailure && plansFailure ? QStringLiteral("档期设置与计划加载失败")
+                         : settingFailure               ? QStringLiteral("档期设置加载失败")
+                                                        : QStringLiteral("计划加载失败"));
+        _failed->setStatus(settingFailure ? *settingFailure : *plansFailure);
     }
-    auto *row = new QWidget;
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
-    auto *count = new QLabel(plans.isEmpty() ? QStringLiteral("本日暂无计划")
-                                             : QStringLiteral("本日计划 ") + QString::number(plans.size()));
-    Theme::styleLabel(count, 13, Theme::text());
-    rowLayout->addWidget(count);
-    if (open) {
-        const qint64 limit = _controller->getCurrentPlanLimit();
-        auto *limitLabel = new QLabel(QStringLiteral("饱和数量 ") + QString::number(limit));
-        Theme::styleLabel(limitLabel, 12, Theme::whiteAt(0.6));
-        rowLayout->addWidget(limitLabel);
-        auto *info = new QLabel(QStringLiteral("ⓘ"));
-        info->setStyleSheet(Theme::textStyle(Theme::whiteAt(0.6)));
-        info->setToolTip(QStringLiteral("本日最多可创建") + QString::number(limit)
-                         + QStringLiteral("个计划，若需增/减饱和量，可在档期设置中调整"));
-        rowLayout->addWidget(info);
+    _failed->setVisible(settingFailure || plansFailure);
+
+    // The cards: the ones there show the plans in order, more are added or
+    // the last ones taken away as the count changes.
+    while (_cardItems.size() > plans.size()) {
+        PlanDetailItem *card = _cardItems.takeLast();
+        // A card may be the one whose click is being handled: it goes when
+        // the event loop comes back.
+        card->hide();
+        card->setParent(nullptr);
+        card->deleteLater();
     }
-    rowLayout->addStretch();
-    if (!plans.isEmpty()) {
-        auto *excel = new QPushButton(QStringLiteral("导出EXCEL"));
-        excel->setObjectName(QStringLiteral("dayExportButton"));
-        excel->setCursor(Qt::PointingHandCursor);
-        excel->setFlat(true);
-        excel->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; background: transparent; }")
-                                 .arg(Theme::textStyle(Theme::accent(), 12)));
-        connect(excel, &QPushButton::clicked, this, [this] {
-            if (!_controller)
-                return;
-            if (!_controller->hasPermission(PermissionKeys::exportExcel))
-                return void(ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText()));
-            exportSchedulePlans(this, _controller->plansOf(_controller->current()),
-                                _controller->dayExportFileName(Clock::now().toMSecsSinceEpoch()));
-        });
-        rowLayout->addWidget(excel);
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        if (i < _cardItems.size()) {
+            _cardItems.at(i)->setPlan(plans.at(i));
+            continue;
+        }
+        auto *card = new PlanDetailItem(plans.at(i), _controller, false, _cards);
+        _cardsLayout->addWidget(card);
+        _cardItems.append(card);
+        card->show();
     }
-    _listLayout->addWidget(row);
-    _cards = new QWidget;
-    _cards->setObjectName(QStringLiteral("dayPlanCards"));
-    auto *cards = new FlowLayout(10, 10, _cards);
-    cards->setContentsMargins(0, 0, 0, 0);
-    for (const Plan &plan : plans)
-        cards->addWidget(new PlanDetailItem(plan, _controller));
-    _listLayout->addWidget(_cards);
-    _listLayout->addStretch();
     _fitCards();
 }
 
@@ -545,7 +637,7 @@ void CurrentDayPanel::_fitCards()
     if (!_cards || !_scroll)
         return;
     const int width = qMin(PlanDetailItem::kWidth, _scroll->viewport()->width());
-    for (PlanDetailItem *card : _cards->findChildren<PlanDetailItem *>(Qt::FindDirectChildrenOnly))
+    for (PlanDetailItem *card : std::as_const(_cardItems))
         if (card->width() != width)
             card->setFixedWidth(width);
 }

@@ -17,6 +17,8 @@ namespace vantrel {
 
 class Flyout;
 class FlowLayout;
+class PlanDetailItem;
+class ReadFailedView;
 struct MenuFlyoutItem;
 class ScheduleController;
 
@@ -96,7 +98,12 @@ private:
 };
 
 // The selected day's panel: the date and its lunar date, the day's plans
-// and limit, its plan cards, and the day's buttons.
+// and limit, its plan cards, and the day's buttons. An update sets the texts
+// and colours of the widgets it has (cards are added or taken away only as
+// the number of plans changes); the parts take their looks from the one
+// style sheet of the panel. A failed read of the settings shows "饱和数量 --"
+// (the rules keep the last good settings) and a failed read of the plans
+// never reads as a day without plans: both are told, with "重新加载".
 class CurrentDayPanel : public QWidget
 {
     Q_OBJECT
@@ -107,6 +114,8 @@ public:
     QLabel *lunarLabel() const { return _lunar; }
     QPushButton *addButton() const { return _add; }
     QWidget *cards() const { return _cards; }
+    // The line telling a failed read, nullptr while none is shown.
+    ReadFailedView *readFailure() const;
     // The texts shown in the panel's list part, in order.
     QStringList texts() const;
 
@@ -126,6 +135,14 @@ private:
     QWidget *_list = nullptr;
     QVBoxLayout *_listLayout = nullptr;
     QWidget *_cards = nullptr;
+    FlowLayout *_cardsLayout = nullptr;
+    QList<PlanDetailItem *> _cardItems;
+    QLabel *_closed = nullptr;
+    QLabel *_count = nullptr;
+    QLabel *_limit = nullptr;
+    QLabel *_info = nullptr;
+    QPushButton *_excel = nullptr;
+    ReadFailedView *_failed = nullptr;
     QPushButton *_add = nullptr;
     QList<Plan> _shownPlans;
     DateModel _shownDay;

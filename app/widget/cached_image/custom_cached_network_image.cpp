@@ -7,6 +7,7 @@
 #include "utils/image/jpeg_codec.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/fetch_failures.h"
+#include "widget/cached_image/image_budget.h"
 
 #include <QCache>
 #include <QFile>
@@ -25,10 +26,10 @@ namespace vantrel {
 
 namespace {
 
-// Decoded pictures by address, about 64 MB of them.
+// Decoded pictures by address, within their share of the image budget.
 QCache<QString, QImage> &decodedCache()
 {
-    static QCache<QString, QImage> cache(64 * 1024);
+    static QCache<QString, QImage> cache(ImageBudget::networkImagesKilobytes);
     return cache;
 }
 
