@@ -86,7 +86,12 @@ void rebuildKeeperReturn(QScrollArea *area, int wanted, QWidget *focused, const 
     QPointer<QWidget> field(focused);
     QPointer<QScrollArea> guardArea(area);
     const std::function<void()> show = [field, guardArea] {
-        if (field && guardArea && guardArea->widget() && guardArea->widget()->isAncestorOf(field))
+        if (!field || !guardArea || !guardArea->widget() || !guardArea->widget()->isAncestorOf(field))
+            return;
+        // A field already in full view stays where the person left it.
+        QWidget *viewport = guardArea->viewport();
+        const QRect shown(field->mapTo(viewport, QPoint(0, 0)), field->size());
+        if (!viewport->rect().contains(shown))
             guardArea->ensureWidgetVisible(field, 0, 24);
     };
     QObject::connect(bar, &QAbstractSlider::rangeChanged, watch, [bar, wanted, show](int, int max) {
