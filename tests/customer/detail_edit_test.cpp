@@ -575,7 +575,7 @@ protected:
         requestLog().clear();
         bool done = false;
         Result<Customer> result;
-        const auto finished = [&](const Result<Customer> &r) {
+        const auto finished = [&](const Result<Customer> &r, const CallStatus &) {
             result = r;
             done = true;
         };
@@ -698,6 +698,60 @@ TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)
                                                               {"name", tags.at(1).name->toStdString()}}}}})
                                .dump());
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1);
+}
+
+// A create whose answer was lost: the register is read again for the name
+// and number sent. Stored, the dialog ends as saved and a second press
+// makes no twin; not stored, the dialog stays as typed and says so.
+TEST_F(DetailEdit, ACreateOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    page->show();
+    const auto stored = [this](const QString &name) {
+        return standIn()
+            .database()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE nickname = ?"), {name})
+            .value_or(0)
+            .toLongLong();
+    };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        bool applied;
+    } cases[] = {{"周二鸣", Fault::afterApplying(Fault::closeConnection()), true},
+                 {"周三鸣", Fault::closeConnection(), false}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        CustomerPane::screens().create(page.get());
+        QPointer<CustomerEditDialog> dialog = page->findChild<CustomerEditDialog *>();
+        ASSERT_TRUE(dialog);
+        typeInto(dialog->nameBox(), name);
+        QTest::keyClicks(dialog->phoneBox(), QStringLiteral("13900005678"));
+        warnings.clear();
+        requestLog().clear();
+        faults().add(QStringLiteral("/customer/create"), c.fault, 1);
+        dialog->save();
+        dialog->save();
+        if (c.applied) {
+            ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "found: ends as saved";
+        } else {
+            ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/customer/list")).size() >= 1; }, 20000));
+            settleRequests(300);
+            ASSERT_TRUE(dialog && dialog->isVisible()) << "not stored: the dialog stays";
+            EXPECT_EQ(dialog->nameBox()->text(), name) << "with what was typed";
+        }
+        settleRequests(200);
+        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1) << "no second create meanwhile";
+        EXPECT_EQ(stored(name), c.applied ? 1 : 0);
+        if (dialog && dialog->isVisible()) {
+            // Sent again, it is stored once.
+            dialog->save();
+            ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000));
+            EXPECT_EQ(stored(name), 1);
+        }
+    }
 }
 
 } // namespace

@@ -633,7 +633,7 @@ protected:
     {
         requestLog().clear();
         bool answered = false;
-        c.save(name, mobile, [&answered](bool) { answered = true; });
+        c.save(name, mobile, [&answered](bool, const CallStatus &) { answered = true; });
         EXPECT_TRUE(waitFor([&] { return answered; }));
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto &item : lastRequest("/plan/save").formItems())
@@ -786,8 +786,8 @@ TEST_F(PlanEditTest, SavingTwiceSendsOneSave)
     requestLog().clear();
     faults().add(QStringLiteral("/plan/save"), Fault::delay(400));
     int answers = 0;
-    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool) { ++answers; });
-    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool) { ++answers; });
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool, const CallStatus &) { ++answers; });
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool, const CallStatus &) { ++answers; });
     ASSERT_TRUE(waitFor([&] { return answers == 1; }));
     settleRequests(200);
     EXPECT_EQ(requests("/plan/save"), 1);
