@@ -263,4 +263,31 @@ TEST_F(ExportFlow, ThePeriodsCustomersAreWrittenWhereTheUserChose)
     EXPECT_TRUE(book.cells.contains("A2")) << "the seed registered customers in the last month";
 }
 
+// A read that failed, or carried a customer that does not read, writes no
+// workbook: the bar tells why and no save dialog is offered.
+TEST_F(ExportFlow, AFailedReadWritesNothingAndSaysWhy)
+{
+    signInAsMain();
+    const qint64 end = QDateTime::currentMSecsSinceEpoch();
+    const qint64 start = end - 30LL * 86400000;
+    const struct
+    {
+        const char *name;
+        vantrel::standin::Fault fault;
+    } reads[] = {{"503", vantrel::standin::Fault::httpStatus(503)},
+                 {"not json", vantrel::standin::Fault::notJson()},
+                 {"one bad customer", vantrel::standin::Fault::successWith(R"([{"id":"x","nickname":[]}])")}};
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        bars.clear();
+        faults().add(QStringLiteral("/customer/export/enter/list"), r.fault, 1);
+        std::optional<bool> written;
+        CustomerUtil::exportEnterPeriod(start, end, context(), [&written](bool ok) { written = ok; });
+        ASSERT_TRUE(waitFor([&written] { return written.has_value(); }, 20000));
+        EXPECT_EQ(written, false);
+        EXPECT_TRUE(fake->saveLocationCalls().isEmpty()) << "no save dialog for a failed read";
+        EXPECT_FALSE(bars.isEmpty()) << "the failure is told";
+    }
+}
+
 } // namespace

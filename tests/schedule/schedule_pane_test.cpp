@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrlQuery>
@@ -791,6 +792,66 @@ TEST_F(PlanEditTest, SavingTwiceSendsOneSave)
     ASSERT_TRUE(waitFor([&] { return answers == 1; }));
     settleRequests(200);
     EXPECT_EQ(requests("/plan/save"), 1);
+}
+
+// A plan saved without an answer: the schedule is read for it. Stored, the
+// editor ends as saved and no second press makes a twin; not stored, the
+// editor stays as typed and the next save stores it once.
+TEST_F(PlanEditTest, ASaveOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    const auto stored = [this](const QString &name) {
+        return standIn()
+            .database()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE name = ?"), {name})
+            .value_or(0)
+            .toLongLong();
+    };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        bool applied;
+    } cases[] = {{"未知一", Fault::afterApplying(Fault::closeConnection()), true},
+                 {"未知二", Fault::closeConnection(), false}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        PlanEditController::Opening opening;
+        opening.dateModel = DateModel::fromDate(freeDay());
+        PlanEditDialog::open(page.get(), opening);
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        QPointer<PlanEditDialog> edit = topDialog()->findChild<PlanEditDialog *>();
+        ASSERT_TRUE(edit);
+        settleRequests(400);
+        edit->nameBox()->setText(name);
+        edit->mobileBox()->setText(QStringLiteral("13800000077"));
+        warnings.clear();
+        requestLog().clear();
+        faults().add(QStringLiteral("/plan/save"), c.fault, 1);
+        edit->save();
+        edit->save();
+        // The loading dialog lies over the editor while it saves: the editor
+        // itself tells whether it is still there.
+        const auto gone = [&] { return !edit || !edit->isVisible(); };
+        if (c.applied) {
+            ASSERT_TRUE(waitFor(gone, 20000));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return requests("/plan/list/search") >= 1; }, 20000));
+            settleRequests(300);
+            ASSERT_FALSE(gone()) << "not stored: the editor stays";
+            EXPECT_EQ(edit->nameBox()->text(), name);
+            EXPECT_TRUE(edit->saveButton()->isEnabled() || !edit->controller()->isSaving());
+        }
+        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+        EXPECT_EQ(requests("/plan/save"), 1) << "no second save while it was looked for";
+        EXPECT_EQ(stored(name), c.applied ? 1 : 0);
+        if (!c.applied) {
+            edit->save();
+            ASSERT_TRUE(waitFor(gone, 20000));
+            EXPECT_EQ(stored(name), 1);
+        }
+        closeDialogs();
+    }
 }
 
 TEST_F(PlanEditTest, AnEditWhosePlanIsGoneClosesWithANotice)

@@ -822,4 +822,31 @@ TEST_F(WalletFlowTest, TodaysIncomeCountsPaidOrdersOnly)
     }
 }
 
+// A reload draws its ring over the rows: no row moves while it reads, so a
+// click aimed at a row lands on it.
+TEST_F(WalletFlowTest, RowsKeepTheirPlaceWhileTheListReloads)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    ASSERT_GT(list->rowCount(), 2);
+    const auto tops = [&] {
+        QApplication::processEvents();
+        QList<int> out;
+        for (int i = 0; i < list->rowCount(); ++i)
+            out << list->row(i)->mapTo(pane, QPoint(0, 0)).y();
+        return out;
+    };
+    // Where the rows lie once a reload has ended: the steady place.
+    list->loadOrderList(list->pageNum());
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    const QList<int> before = tops();
+    faults().add(QStringLiteral("/project/order/list"), Fault::delay(600), 1);
+    list->loadOrderList(list->pageNum());
+    ASSERT_TRUE(list->isLoading());
+    EXPECT_EQ(tops(), before) << "while the ring shows";
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    EXPECT_EQ(tops(), before);
+}
+
 } // namespace vantrel::standin

@@ -2,6 +2,7 @@
 
 #include "platform/file_dialogs.h"
 #include "service/customer/customer_service.h"
+#include "service/error_bar.h"
 #include "platform/platform_services.h"
 #include "utils/color_util.h"
 #include "utils/common_util.h"
@@ -199,7 +200,7 @@ void CustomerUtil::exportEnterPeriod(qint64 startMs, qint64 endMs, QObject *cont
                                              // empty workbook would pass for
                                              // "no customers".
                                              if (!status.ok()) {
-                                                 ViewUtil::showGlobalInfoBar(QStringLiteral("导出失败："), status.message);
+                                                 ErrorBar::titled(QStringLiteral("导出失败：")).show(status.message);
                                                  if (done)
                                                      done(false);
                                                  return;
