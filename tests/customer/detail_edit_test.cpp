@@ -707,22 +707,11 @@ TEST_F(DetailEdit, ACreateOfUnknownOutcomeIsLookedForAndNeverTwinned)
 {
     page->show();
     const auto stored = [this](const QString &name) {
-        return standIn()
-            .database()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE nickname = ?"), {name})
-            .value_or(0)
-            .toLongLong();
+        return countRows(QStringLiteral("customers"), QStringLiteral("nickname = ?"), {name});
     };
-    const struct
-    {
-        const char *name;
-        Fault fault;
-        bool applied;
-    } cases[] = {{"周二鸣", Fault::afterApplying(Fault::closeConnection()), true},
-                 {"周三鸣", Fault::closeConnection(), false}};
-    for (const auto &c : cases) {
-        const QString name = QString::fromUtf8(c.name);
-        SCOPED_TRACE(c.name);
+    for (const LostCreate &c : lostCreates(QStringLiteral("周二鸣"), QStringLiteral("周三鸣"))) {
+        const QString name = c.name;
+        SCOPED_TRACE(name.toStdString());
         CustomerPane::screens().create(page.get());
         QPointer<CustomerEditDialog> dialog = page->findChild<CustomerEditDialog *>();
         ASSERT_TRUE(dialog);

@@ -800,22 +800,11 @@ TEST_F(PlanEditTest, SavingTwiceSendsOneSave)
 TEST_F(PlanEditTest, ASaveOfUnknownOutcomeIsLookedForAndNeverTwinned)
 {
     const auto stored = [this](const QString &name) {
-        return standIn()
-            .database()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE name = ?"), {name})
-            .value_or(0)
-            .toLongLong();
+        return countRows(QStringLiteral("plans"), QStringLiteral("name = ?"), {name});
     };
-    const struct
-    {
-        const char *name;
-        Fault fault;
-        bool applied;
-    } cases[] = {{"未知一", Fault::afterApplying(Fault::closeConnection()), true},
-                 {"未知二", Fault::closeConnection(), false}};
-    for (const auto &c : cases) {
-        const QString name = QString::fromUtf8(c.name);
-        SCOPED_TRACE(c.name);
+    for (const LostCreate &c : lostCreates(QStringLiteral("未知一"), QStringLiteral("未知二"))) {
+        const QString name = c.name;
+        SCOPED_TRACE(name.toStdString());
         PlanEditController::Opening opening;
         opening.dateModel = DateModel::fromDate(freeDay());
         PlanEditDialog::open(page.get(), opening);
