@@ -6,12 +6,15 @@
 #include "support/xlsx_read_back.h"
 
 #include "controller/customer/customer_util.h"
+#include "page/customer/customer_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/xlsx/xlsx_writer.h"
+#include "widget/read_failed_view.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -287,6 +290,32 @@ TEST_F(ExportFlow, AFailedReadWritesNothingAndSaysWhy)
         EXPECT_EQ(written, false);
         EXPECT_TRUE(fake->saveLocationCalls().isEmpty()) << "no save dialog for a failed read";
         EXPECT_FALSE(bars.isEmpty()) << "the failure is told";
+    }
+}
+
+// The birthday list that could not be read shows its failed state, never an
+// empty list; "重新加载" then reads it.
+TEST_F(ExportFlow, TheBirthdayListThatDoesNotReadShowsItsFailure)
+{
+    signInAsMain();
+    const auto ids = get(QStringLiteral("/customer/list?offset=0&limit=3"), &mainSession()).json()["data"];
+    QList<qint64> wanted;
+    for (const auto &customer : ids)
+        wanted << customer["id"].get<qint64>();
+    ASSERT_FALSE(wanted.isEmpty());
+    for (const vantrel::standin::Fault &fault :
+         {vantrel::standin::Fault::httpStatus(503), vantrel::standin::Fault::successWith(R"([{"id":"x","nickname":[]}])")}) {
+        faults().add(QStringLiteral("/customer/list"), fault, 1);
+        CustomerBirthdayDialog dialog(wanted);
+        dialog.resize(900, 500);
+        dialog.show();
+        ASSERT_TRUE(waitFor([&] { return dialog.showsFailed(); }));
+        auto *failed = dialog.findChild<ReadFailedView *>();
+        ASSERT_TRUE(failed && failed->isVisible());
+        EXPECT_FALSE(failed->reason().isEmpty());
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([&] { return dialog.customers().size() == wanted.size(); }));
+        EXPECT_FALSE(failed->isVisible());
     }
 }
 
