@@ -849,4 +849,25 @@ TEST_F(WalletFlowTest, RowsKeepTheirPlaceWhileTheListReloads)
     EXPECT_EQ(tops(), before);
 }
 
+// After a money write the account is read again; when that read fails the
+// balances are not shown as if they were current: the box says the figures
+// could not be read and offers to read them again.
+TEST_F(WalletFlowTest, FiguresThatCouldNotBeReadAgainAreNotShownAsCurrent)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    const auto label = [&](const char *name) { return pane->incomeBox()->findChild<QLabel *>(QString::fromUtf8(name)); };
+    ASSERT_TRUE(label("walletIncome") && label("walletBalance"));
+    const QString income = label("walletIncome")->text();
+    faults().add(QStringLiteral("/photog/info"), Fault::httpStatus(503), 1);
+    bus().emitEvent(Events::photogUpdated);
+    ASSERT_TRUE(waitFor([&] { return label("walletIncome") && label("walletIncome")->text() == QStringLiteral("--"); }));
+    EXPECT_EQ(label("walletBalance")->text(), QStringLiteral("￥--"));
+    auto *again = pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload"));
+    ASSERT_TRUE(again);
+    again->click();
+    ASSERT_TRUE(waitFor([&] { return label("walletIncome") && label("walletIncome")->text() == income; }));
+    EXPECT_FALSE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload")));
+}
+
 } // namespace vantrel::standin
