@@ -870,4 +870,18 @@ TEST_F(WalletFlowTest, FiguresThatCouldNotBeReadAgainAreNotShownAsCurrent)
     EXPECT_FALSE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload")));
 }
 
+// The demo's orders as a studio would have them: no payment in the future,
+// and the temporary account, which takes Alipay only, paid by Alipay only.
+TEST_F(WalletFlowTest, TheSeededPaymentsAreOfThePastAndByTheWayTheirAccountTakes)
+{
+    ASSERT_TRUE(openHome(mainSession()));
+    const qint64 now = standIn().clock().nowMs();
+    EXPECT_GT(countRows(QStringLiteral("reservations"), QStringLiteral("pay_time IS NOT NULL"), {}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("reservations"), QStringLiteral("pay_time > ?"), {now}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("project_orders"), QStringLiteral("pay_time > ?"), {now}), 0);
+    EXPECT_GT(countRows(QStringLiteral("project_orders"), QStringLiteral("sub_mchid IS NULL"), {}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("project_orders"), QStringLiteral("sub_mchid IS NULL AND pay_way <> 2"), {}), 0)
+        << "a temporary-account order paid by WeChat";
+}
+
 } // namespace vantrel::standin
