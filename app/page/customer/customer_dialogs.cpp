@@ -527,6 +527,9 @@ void visitorConfirm(CustomerSourceCustomerDialog *dialog, const QString &title, 
                 return;
             if (ok)
                 ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
+            else if (message == CallStatus::unknownMessage())
+                // No answer came: never told as failed; the list is read again.
+                ViewUtil::showInfoBar(self, message, {}, InfoBarSeverity::warning);
             else
                 ViewUtil::showInfoBar(self, QStringLiteral("失败"), message);
         });
