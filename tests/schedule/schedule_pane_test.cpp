@@ -9,6 +9,7 @@
 #include "calendar/calendar_controller.h"
 #include "calendar/calendar_view.h"
 #include "controller/schedule/plan_edit_controller.h"
+#include "controller/schedule/plan_writes.h"
 #include "controller/schedule/schedule_controller.h"
 #include "controller/schedule/schedule_rules.h"
 #include "controller/schedule/schedule_util.h"
@@ -222,6 +223,38 @@ TEST_F(ScheduleTest, LoadsTheMonthAndGroupsItsDatedPlansByDay)
         dated += plan.time.has_value();
     EXPECT_EQ(grouped, dated);
     EXPECT_TRUE(c->isTimerActive());
+}
+
+// A plan's change or delete whose answer was lost: the schedule reads its
+// plans again (planUpdated) and the warning says the result is not known.
+TEST_F(ScheduleTest, APlanWriteOfUnknownOutcomeReadsThePlansAgain)
+{
+    const qint64 planId = standIn()
+                              .database()
+                              .scalar(QStringLiteral("SELECT id FROM plans WHERE gid = ? AND status = 0 ORDER BY id LIMIT 1"),
+                                      {mainSession().gid})
+                              .value_or(0)
+                              .toLongLong();
+    ASSERT_GT(planId, 0);
+    PlanWrites writes(page.get(), page.get(), planPermissionTest());
+    int updated = 0;
+    const auto listener = bus().on(Events::planUpdated, [&updated](const QVariant &) { ++updated; });
+    warnings.clear();
+    faults().add(QStringLiteral("/plan/status/change"), Fault::afterApplying(Fault::closeConnection()), 1);
+    std::optional<bool> changed;
+    writes.changeStatus(planId, false, 1, [&changed](bool ok) { changed = ok; });
+    ASSERT_TRUE(waitFor([&] { return changed.has_value() && updated == 1; }));
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+
+    Plan plan;
+    plan.id = planId;
+    faults().add(QStringLiteral("/plan/delete"), Fault::afterApplying(Fault::closeConnection()), 1);
+    writes.deletePlan(plan, 1);
+    ASSERT_TRUE(waitFor([&] { return updated == 2; }));
+    EXPECT_EQ(countRows(QStringLiteral("plans"), QStringLiteral("id = ?"), {planId}), 0);
+    settleRequests();
+    EXPECT_EQ(updated, 2) << "read again once each";
+    bus().off(listener);
 }
 
 TEST_F(ScheduleTest, AMonthChangeReloadsSettingsAndPlansButNotTheCounters)
