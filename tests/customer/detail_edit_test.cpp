@@ -559,6 +559,44 @@ TEST_F(DetailFlow, EachPageOwnsItsControllerAndDeletesReachTheOpeningList)
     EXPECT_EQ(second.findChild<CustomerEditDialog *>(), nullptr);
 }
 
+// A delete whose answer was lost: the customer is read again; gone, the
+// page ends as after the delete and the register loses it; a delete that
+// did not arrive leaves the page with its reason.
+TEST_F(DetailFlow, ADeleteOfUnknownOutcomeEndsAsDeletedOnlyOnceTheCustomerIsGone)
+{
+    const QList<Customer> all = listLease->customers();
+    ASSERT_GE(all.size(), 4);
+    const struct
+    {
+        int row;
+        Fault fault;
+        bool applied;
+    } cases[] = {{3, Fault::afterApplying(Fault::closeConnection()), true}, {2, Fault::closeConnection(), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.applied);
+        const qint64 id = *all.at(c.row).id;
+        CustomerDetailPane pane({}, all.at(c.row));
+        pane.resize(1318, 720);
+        pane.show();
+        ASSERT_TRUE(waitFor([&] { return loaded(pane); }, 20000));
+        settleRequests(200);
+        bool closed = false;
+        QObject::connect(&pane, &CustomerDetailPane::closeRequested, &pane, [&closed] { closed = true; });
+        faults().add(QStringLiteral("/customer/delete"), c.fault, 1);
+        requestLog().clear();
+        pane.deleteNow();
+        ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(QStringLiteral("/customer/detail")).isEmpty(); }, 20000));
+        settleRequests(300);
+        EXPECT_EQ(closed, c.applied);
+        EXPECT_EQ(held(id) == nullptr, c.applied) << "the register holds what the backend holds";
+        EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ?"), {id}), c.applied ? 0 : 1);
+        const QStringList told = bars(&pane);
+        EXPECT_TRUE(told.contains(CallStatus::unknownMessage() + QLatin1Char('|'))) << told.join(',').toStdString();
+        if (!c.applied)
+            EXPECT_TRUE(told.contains(QStringLiteral("失败|网络异常，删除未送达，请重试")));
+    }
+}
+
 class DetailEdit : public DetailFlow
 {
 protected:

@@ -192,13 +192,24 @@ void CustomerDetailController::deleteConsumeRecord(qint64 customerId, qint64 rec
                                                 });
 }
 
-void CustomerDetailController::deleteCustomer(std::function<void(const Result<bool> &)> done)
+void CustomerDetailController::deleteCustomer(std::function<void(const Result<bool> &, const CallStatus &)> done)
 {
     CustomerService().deleteCustomer(_srcCustomer.id.value_or(0), this,
-                                     [done = std::move(done)](Result<bool> result, const CallStatus &) {
+                                     [done = std::move(done)](Result<bool> result, const CallStatus &status) {
                                          if (done)
-                                             done(result);
+                                             done(result, status);
                                      });
+}
+
+void CustomerDetailController::findDeleted(std::function<void(bool readOk, bool gone)> answer)
+{
+    CustomerService().getDetail(_srcCustomer.id.value_or(0), this,
+                                [answer = std::move(answer)](std::optional<Customer> customer, const CallStatus &status) {
+        // "不存在" is the answer for a customer deleted already.
+        const bool gone = status.alreadyDone() || (status.ok() && !customer);
+        if (answer)
+            answer(gone || status.ok(), gone);
+    });
 }
 
 void CustomerDetailController::insertConsumeRecordIntoList(const CustomerConsumeRecord &record)
