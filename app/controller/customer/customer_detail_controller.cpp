@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 #include "service/plan_service.h"
+#include "service/write_outcome.h"
 #include "utils/date_format_util.h"
 #include "utils/number_text.h"
 #include "widget/read_failed_view.h"
@@ -186,7 +187,10 @@ void CustomerDetailController::deleteConsumeRecord(qint64 customerId, qint64 rec
                                                    std::function<void(const Result<bool> &)> done)
 {
     CustomerService().deleteConsumeRecordManual(customerId, recordId, this,
-                                                [done = std::move(done)](Result<bool> result, const CallStatus &) {
+                                                [this, done = std::move(done)](Result<bool> result, const CallStatus &status) {
+                                                    // Deleted perhaps: the records and
+                                                    // totals are read again.
+                                                    WriteOutcome::reread(status, this, [this] { reload(); });
                                                     if (done)
                                                         done(result);
                                                 });

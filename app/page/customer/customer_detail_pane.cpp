@@ -834,6 +834,10 @@ void CustomerDetailPane::deleteRecordNow(const CustomerConsumeRecord &record)
                                                                          InfoBarSeverity::success);
                                              if (controller)
                                                  controller->removeConsumeRecordFromList(record);
+                                         } else if (result.message == CallStatus::unknownMessage()) {
+                                             // No answer came: never told as failed;
+                                             // the records are read again.
+                                             ViewUtil::showGlobalInfoBar(result.message, {}, InfoBarSeverity::warning);
                                          } else {
                                              ViewUtil::showGlobalInfoBar(QStringLiteral("删除消费记录失败"),
                                                                          result.message);
