@@ -13,16 +13,20 @@ namespace vantrel {
 
 namespace {
 
-// Today's income: a numeric text (an integer also does); any other text
-// counts as 0.
+// Today's income: a numeric text (an integer also does); anything else is
+// an answer that does not read, never a sum of 0.
 qint64 incomeOf(const Json &data)
 {
     if (data.is_string()) {
         bool ok = false;
         const qint64 value = QString::fromStdString(data.get<std::string>()).trimmed().toLongLong(&ok);
-        return ok ? value : 0;
+        if (!ok)
+            throw std::invalid_argument("today's income is no number");
+        return value;
     }
-    return JsonReader::asInteger(data);
+    if (!data.is_number_integer())
+        throw std::invalid_argument("today's income is no number");
+    return data.get<qint64>();
 }
 
 Json projectOrderListBody(qint64 pageNum, qint64 size, const ProjectOrderService::Filter &filter)
@@ -76,7 +80,8 @@ void ProjectOrderService::getListByGroup(qint64 pgid, QObject *context, Done<QLi
 
 void ProjectOrderService::sumToday(QObject *context, Done<qint64> done) const
 {
-    // `count` with the text converted: 0 without data and on any failure.
+    // `count` with the text converted: 0 without data and on any failure
+    // (the status tells; a figure that does not read is malformed).
     getData(QStringLiteral("/project/order/today"), Json::object(), context,
             ServiceRules::quietRecordOr<qint64>(&incomeOf, 0, std::move(done)));
 }

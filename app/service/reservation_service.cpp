@@ -2,6 +2,8 @@
 
 #include "model/json_reader.h"
 #include "model/json_writer.h"
+
+#include <stdexcept>
 #include "service/answer_reader.h"
 #include "service/call_forms.h"
 #include "service/service_rules.h"
@@ -77,11 +79,16 @@ void ReservationService::getOrderList(qint64 pageNum, qint64 size, QObject *cont
 
 void ReservationService::sumToday(QObject *context, Done<qint64> done) const
 {
-    // The data is a decimal text; one that is no integer reads as 0.
+    // The data is a decimal text (or an integer); anything else does not
+    // read, and the status says so (never a sum of 0).
     const AnswerReader::Reader<qint64> reader = [](const Json &data) {
+        if (data.is_number_integer())
+            return data.get<qint64>();
         bool numeric = false;
-        const qint64 value = JsonReader::asText(data).trimmed().toLongLong(&numeric);
-        return numeric ? value : 0;
+        const qint64 value = data.is_string() ? JsonReader::asText(data).trimmed().toLongLong(&numeric) : 0;
+        if (!numeric)
+            throw std::invalid_argument("today's income is no number");
+        return value;
     };
     getData(QStringLiteral("/reservation/order/today"), Json::object(), context,
             ServiceRules::rawOr<qint64>(reader, 0, [done = std::move(done)](qint64 value, const CallStatus &status) {

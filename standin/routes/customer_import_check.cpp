@@ -97,9 +97,14 @@ Json CustomerImportCheck::_checkRow(const Json &in)
     const QString birthdayStr = textOf(in, "birthdayStr");
     out["birthdayStr"] = birthdayStr.isEmpty() ? Json(nullptr) : Json(birthdayStr.toStdString());
     const QDate birthday = QDate::fromString(birthdayStr, QStringLiteral("yyyy-M-d"));
+    static const QRegularExpression dayPattern(QStringLiteral("^\\d{4}-\\d{1,2}-\\d{1,2}$"));
     if (birthdayStr.isEmpty())
         column.fail("birthdayStr");
-    else if (!birthday.isValid() || birthday.year() < 1900 || birthday > QDate::currentDate())
+    else if (!birthday.isValid() && dayPattern.match(birthdayStr).hasMatch())
+        column.fail("birthdayStr", QStringLiteral("生日日期不存在，请检查月份和日期"));
+    else if (birthday.isValid() && birthday > QDate::currentDate())
+        column.fail("birthdayStr", QStringLiteral("生日不能晚于今天"));
+    else if (!birthday.isValid() || birthday.year() < 1900)
         column.fail("birthdayStr", QStringLiteral("生日格式应为年-月-日，如1990-5-6"));
     else {
         out["birthday"] = birthday.startOfDay().toMSecsSinceEpoch();

@@ -185,7 +185,8 @@ Json CustomerRecords::customers(const Database &db, qint64 gid, const Filter &fi
         c["mobileNum"] = RouteHelpers::textOrNull(q.value(2));
         c["avatar"] = RouteHelpers::textOrNull(q.value(3));
         c["gender"] = RouteHelpers::integerOrNull(q.value(4));
-        c["genderStr"] = genderText(gender).toStdString();
+        // No gender stored, no gender text.
+        c["genderStr"] = gender ? Json(genderText(gender).toStdString()) : Json(nullptr);
         c["birthday"] = RouteHelpers::integerOrNull(q.value(5));
         c["birthdayStr"] = q.value(5).isNull()
                                ? Json(nullptr)

@@ -58,8 +58,10 @@ RouteReply projectOrderListGroup(ProjectRecords &r, const RouteRequest &q)
 RouteReply projectOrderToday(ProjectRecords &r, const RouteRequest &)
 {
     const QDateTime midnight(QDateTime::fromMSecsSinceEpoch(r.now()).date(), QTime(0, 0));
+    // Paid orders only (paid, refund asked, partly refunded): an unpaid
+    // order has earned nothing, a refunded one nothing any more.
     const qint64 sum = r.count(QStringLiteral("SELECT COALESCE(SUM(amount - COALESCE(refund_amount, 0)), 0)"
-                                              " FROM project_orders WHERE gid = ? AND pay_time >= ?"),
+                                              " FROM project_orders WHERE gid = ? AND status IN (1, 2, 3) AND pay_time >= ?"),
                                {r.gid(), midnight.toMSecsSinceEpoch()});
     // The backend writes this sum as text.
     return RouteReply::success(std::to_string(sum));

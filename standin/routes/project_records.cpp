@@ -214,15 +214,17 @@ struct ProjectSeeder
     bool order(const QString &id, qint64 pid, qint64 amount, const QString &packs, qint64 withdrawn, qint64 ageMs)
     {
         return db
-            .exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_time,"
-                                 " status_withdraw, type, add_service_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            // Paid to the temporary account, which takes Alipay only.
+            .exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, pay_time,"
+                                 " status_withdraw, type, add_service_price) VALUES (?, ?, ?, ?, 2, ?, ?, ?, ?)"),
                   {id, gid, pid, amount, now - ageMs, withdrawn, packs.isEmpty() ? 2 : 1,
                    packs.isEmpty() ? QVariant() : QVariant(packs)})
             .isActive();
     }
 
     // The orders of a picked project, one for each rule of its order list:
-    // (status, withdrawn, own merchant account, pay way, type, cents).
+    // (status, withdrawn, own merchant account, pay way, type, cents); the
+    // temporary account takes Alipay only, whatever the row says.
     bool ordersOfEveryKind(qint64 pid)
     {
         const struct
@@ -238,7 +240,7 @@ struct ProjectSeeder
             if (!db.exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, status,"
                                         " pay_time, status_withdraw, type, refund_amount, sub_mchid)"
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {QStringLiteral("VX%1%2").arg(now / 1000).arg(n), gid, pid, o.amount, o.payWay, o.status,
+                         {QStringLiteral("VX%1%2").arg(now / 1000).arg(n), gid, pid, o.amount, o.own ? o.payWay : 2, o.status,
                           now - (n + 1) * 86400000LL, o.withdrawn, o.type,
                           o.status >= 3 ? QVariant(o.status == 3 ? o.amount / 2 : o.amount) : QVariant(),
                           o.own ? QVariant(QStringLiteral("1900000109")) : QVariant()})
@@ -469,7 +471,7 @@ struct ProjectSeeder
                     if (!db.exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, status,"
                                                 " pay_time, status_withdraw, type, refund_amount, sub_mchid)"
                                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                 {QStringLiteral("VGO%1%2").arg(now / 1000).arg(n), gid, *pid, o.amount, o.payWay, o.status,
+                                 {QStringLiteral("VGO%1%2").arg(now / 1000).arg(n), gid, *pid, o.amount, o.own ? o.payWay : 2, o.status,
                                   now - n * 5400000LL, o.withdrawn, o.type,
                                   o.status >= 3 ? QVariant(o.status == 3 ? o.amount / 2 : o.amount) : QVariant(),
                                   o.own ? QVariant(QStringLiteral("1900000109")) : QVariant()})

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace vantrel::standin {
@@ -193,7 +195,10 @@ bool ScheduleSeed::seed(StandInContext &context)
         const qint64 status = statuses[i % std::size(statuses)];
         const qint64 payStatus = pays[i % std::size(pays)];
         const qint64 amount = payStatus == 1 ? 20000 : payStatus >= 2 ? 125050 : 0;
-        const qint64 created = day.addDays(-3).startOfDay().toMSecsSinceEpoch() + qint64(10 + i % 8) * 3600000;
+        // Booked (and paid) three days before the day, and never later
+        // than now: a booking for next month was made already.
+        const qint64 created = std::min(day.addDays(-3).startOfDay().toMSecsSinceEpoch() + qint64(10 + i % 8) * 3600000,
+                                        now - qint64(i + 1) * 3600000);
         const qint64 comboId = i % 5 == 4 ? 0 : (i % 7 == 3 && negotiable ? negotiable->toLongLong() : combos[i % 3].id);
         const auto rid = db.insert(
             QStringLiteral("INSERT INTO reservations (gid, order_id, user_id, name, mobile, time, slot_start, slot_end,"

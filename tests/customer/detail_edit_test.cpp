@@ -559,6 +559,44 @@ TEST_F(DetailFlow, EachPageOwnsItsControllerAndDeletesReachTheOpeningList)
     EXPECT_EQ(second.findChild<CustomerEditDialog *>(), nullptr);
 }
 
+// A delete whose answer was lost: the customer is read again; gone, the
+// page ends as after the delete and the register loses it; a delete that
+// did not arrive leaves the page with its reason.
+TEST_F(DetailFlow, ADeleteOfUnknownOutcomeEndsAsDeletedOnlyOnceTheCustomerIsGone)
+{
+    const QList<Customer> all = listLease->customers();
+    ASSERT_GE(all.size(), 4);
+    const struct
+    {
+        int row;
+        Fault fault;
+        bool applied;
+    } cases[] = {{3, Fault::afterApplying(Fault::closeConnection()), true}, {2, Fault::closeConnection(), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.applied);
+        const qint64 id = *all.at(c.row).id;
+        CustomerDetailPane pane({}, all.at(c.row));
+        pane.resize(1318, 720);
+        pane.show();
+        ASSERT_TRUE(waitFor([&] { return loaded(pane); }, 20000));
+        settleRequests(200);
+        bool closed = false;
+        QObject::connect(&pane, &CustomerDetailPane::closeRequested, &pane, [&closed] { closed = true; });
+        faults().add(QStringLiteral("/customer/delete"), c.fault, 1);
+        requestLog().clear();
+        pane.deleteNow();
+        ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(QStringLiteral("/customer/detail")).isEmpty(); }, 20000));
+        settleRequests(300);
+        EXPECT_EQ(closed, c.applied);
+        EXPECT_EQ(held(id) == nullptr, c.applied) << "the register holds what the backend holds";
+        EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ?"), {id}), c.applied ? 0 : 1);
+        const QStringList told = bars(&pane);
+        EXPECT_TRUE(told.contains(CallStatus::unknownMessage() + QLatin1Char('|'))) << told.join(',').toStdString();
+        if (!c.applied)
+            EXPECT_TRUE(told.contains(QStringLiteral("失败|网络异常，删除未送达，请重试")));
+    }
+}
+
 class DetailEdit : public DetailFlow
 {
 protected:
@@ -575,7 +613,7 @@ protected:
         requestLog().clear();
         bool done = false;
         Result<Customer> result;
-        const auto finished = [&](const Result<Customer> &r) {
+        const auto finished = [&](const Result<Customer> &r, const CallStatus &) {
             result = r;
             done = true;
         };
@@ -698,6 +736,49 @@ TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)
                                                               {"name", tags.at(1).name->toStdString()}}}}})
                                .dump());
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1);
+}
+
+// A create whose answer was lost: the register is read again for the name
+// and number sent. Stored, the dialog ends as saved and a second press
+// makes no twin; not stored, the dialog stays as typed and says so.
+TEST_F(DetailEdit, ACreateOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    page->show();
+    const auto stored = [this](const QString &name) {
+        return countRows(QStringLiteral("customers"), QStringLiteral("nickname = ?"), {name});
+    };
+    for (const LostCreate &c : lostCreates(QStringLiteral("周二鸣"), QStringLiteral("周三鸣"))) {
+        const QString name = c.name;
+        SCOPED_TRACE(name.toStdString());
+        CustomerPane::screens().create(page.get());
+        QPointer<CustomerEditDialog> dialog = page->findChild<CustomerEditDialog *>();
+        ASSERT_TRUE(dialog);
+        typeInto(dialog->nameBox(), name);
+        QTest::keyClicks(dialog->phoneBox(), QStringLiteral("13900005678"));
+        warnings.clear();
+        requestLog().clear();
+        faults().add(QStringLiteral("/customer/create"), c.fault, 1);
+        dialog->save();
+        dialog->save();
+        if (c.applied) {
+            ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "found: ends as saved";
+        } else {
+            ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/customer/list")).size() >= 1; }, 20000));
+            settleRequests(300);
+            ASSERT_TRUE(dialog && dialog->isVisible()) << "not stored: the dialog stays";
+            EXPECT_EQ(dialog->nameBox()->text(), name) << "with what was typed";
+        }
+        settleRequests(200);
+        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1) << "no second create meanwhile";
+        EXPECT_EQ(stored(name), c.applied ? 1 : 0);
+        if (dialog && dialog->isVisible()) {
+            // Sent again, it is stored once.
+            dialog->save();
+            ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000));
+            EXPECT_EQ(stored(name), 1);
+        }
+    }
 }
 
 } // namespace

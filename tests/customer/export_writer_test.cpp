@@ -6,12 +6,15 @@
 #include "support/xlsx_read_back.h"
 
 #include "controller/customer/customer_util.h"
+#include "page/customer/customer_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/xlsx/xlsx_writer.h"
+#include "widget/read_failed_view.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -261,6 +264,59 @@ TEST_F(ExportFlow, ThePeriodsCustomersAreWrittenWhereTheUserChose)
     const ExportBook book = readExportBook(path);
     EXPECT_EQ(book.cells.value("A1").text, "客户名称");
     EXPECT_TRUE(book.cells.contains("A2")) << "the seed registered customers in the last month";
+}
+
+// A read that failed, or carried a customer that does not read, writes no
+// workbook: the bar tells why and no save dialog is offered.
+TEST_F(ExportFlow, AFailedReadWritesNothingAndSaysWhy)
+{
+    signInAsMain();
+    const qint64 end = QDateTime::currentMSecsSinceEpoch();
+    const qint64 start = end - 30LL * 86400000;
+    const struct
+    {
+        const char *name;
+        vantrel::standin::Fault fault;
+    } reads[] = {{"503", vantrel::standin::Fault::httpStatus(503)},
+                 {"not json", vantrel::standin::Fault::notJson()},
+                 {"one bad customer", vantrel::standin::Fault::successWith(R"([{"id":"x","nickname":[]}])")}};
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        bars.clear();
+        faults().add(QStringLiteral("/customer/export/enter/list"), r.fault, 1);
+        std::optional<bool> written;
+        CustomerUtil::exportEnterPeriod(start, end, context(), [&written](bool ok) { written = ok; });
+        ASSERT_TRUE(waitFor([&written] { return written.has_value(); }, 20000));
+        EXPECT_EQ(written, false);
+        EXPECT_TRUE(fake->saveLocationCalls().isEmpty()) << "no save dialog for a failed read";
+        EXPECT_FALSE(bars.isEmpty()) << "the failure is told";
+    }
+}
+
+// The birthday list that could not be read shows its failed state, never an
+// empty list; "重新加载" then reads it.
+TEST_F(ExportFlow, TheBirthdayListThatDoesNotReadShowsItsFailure)
+{
+    signInAsMain();
+    const auto ids = get(QStringLiteral("/customer/list?offset=0&limit=3"), &mainSession()).json()["data"];
+    QList<qint64> wanted;
+    for (const auto &customer : ids)
+        wanted << customer["id"].get<qint64>();
+    ASSERT_FALSE(wanted.isEmpty());
+    for (const vantrel::standin::Fault &fault :
+         {vantrel::standin::Fault::httpStatus(503), vantrel::standin::Fault::successWith(R"([{"id":"x","nickname":[]}])")}) {
+        faults().add(QStringLiteral("/customer/list"), fault, 1);
+        CustomerBirthdayDialog dialog(wanted);
+        dialog.resize(900, 500);
+        dialog.show();
+        ASSERT_TRUE(waitFor([&] { return dialog.showsFailed(); }));
+        auto *failed = dialog.findChild<ReadFailedView *>();
+        ASSERT_TRUE(failed && failed->isVisible());
+        EXPECT_FALSE(failed->reason().isEmpty());
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([&] { return dialog.customers().size() == wanted.size(); }));
+        EXPECT_FALSE(failed->isVisible());
+    }
 }
 
 } // namespace

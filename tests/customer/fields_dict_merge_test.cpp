@@ -455,7 +455,7 @@ TEST_F(FieldsDictMerge, MergeDialogSearchesChoosesAndReloadsTheRegister)
 
 TEST_F(FieldsDictMerge, RegisterShowsDatesAndSortTitlesWholeAndTodaysBirthday)
 {
-    EXPECT_EQ(CustomerPane::countdownFor(0), QStringLiteral("今天生日"));
+    EXPECT_EQ(CustomerPane::countdownFor(0), QStringLiteral("0天后生日"));
     EXPECT_EQ(CustomerPane::countdownFor(4), QStringLiteral("4天后生日"));
     page->resize(1318, 720);
     CustomerPane pane(page.get());

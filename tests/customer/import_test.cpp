@@ -388,6 +388,48 @@ TEST(ImportRules, RowsBecomeCustomersByTheColumnRules)
     }
 }
 
+// A name loses the control and invisible characters no name holds, and
+// every row whose name changed is told; a birthday written as year-month-day
+// that is no day, or lies ahead, has its own reason, not the format's tip.
+TEST(ImportRules, NamesAreCleanedAndImpossibleBirthdaysToldAsSuch)
+{
+    const QString cleaned = CustomerImportRead::cleanedNameTip();
+    const QString missing = CustomerImportRead::missingDayTip();
+    const QString future = CustomerImportRead::futureDayTip();
+    const struct
+    {
+        QByteArray name, birthday;
+        QString shown, nameTip, dayTip;
+    } cases[] = {
+        {"张\xe2\x80\x8b三", "1990-5-6", QStringLiteral("张三"), cleaned, {}},
+        {"李&#10;四", "2023-2-29", QStringLiteral("李 四"), cleaned, missing},
+        {"王&#9;五\xe2\x80\xae", "2099-1-1", QStringLiteral("王 五"), cleaned, future},
+        {"赵六", "2024-2-29", QStringLiteral("赵六"), {}, {}},
+        {"钱七", "1990-13-1", QStringLiteral("钱七"), {}, missing},
+        {"孙八", "19900506", QStringLiteral("孙八"), {}, {}},
+    };
+    QByteArray sheet = "<row r=\"1\">" + importInline(1, "A", "姓名") + "</row>";
+    int r = 2;
+    for (const auto &c : cases) {
+        sheet += "<row r=\"" + QByteArray::number(r) + "\">" + importInline(r, "A", c.name) + importInline(r, "D", c.birthday)
+                 + "</row>";
+        ++r;
+    }
+    const CustomerImportRead read = CustomerImportRead::fromBytes(importBook({sheet}));
+    ASSERT_TRUE(read.failure.isEmpty()) << read.failure.toStdString();
+    ASSERT_EQ(read.rows.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < read.rows.size(); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.shown.toStdString());
+        const QString mark = *read.rows.at(i).mark;
+        EXPECT_EQ(read.rows.at(i).nickname, c.shown);
+        EXPECT_EQ(read.cellTips.value(mark).value(QStringLiteral("nickname")), c.nameTip);
+        EXPECT_EQ(read.cellTips.value(mark).value(QStringLiteral("birthdayStr")), c.dayTip);
+    }
+    EXPECT_EQ(read.cleanedNames, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(read.ignoredNote(), QStringLiteral("3行的姓名已去除控制字符或不可见字符（第1、2、3行）"));
+}
+
 TEST(ImportRules, KeepsFiveHundredRowsASheetAndSaysHowManyWereLeft)
 {
     const CustomerImportRead read = CustomerImportRead::fromBytes(importBook({importRows(600), importRows(3)}));

@@ -281,6 +281,20 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     EXPECT_TRUE(std::any_of(listLease->customers().cbegin(), listLease->customers().cend(),
                             [&](const Customer &c) { return c.id == entered->data->id; }));
 
+    // A delete whose answer was lost: the visitors are read again and the
+    // deleted one is gone, told as unknown, never as failed.
+    const qint64 lostId = *visitors->sourceCustomers().first().id;
+    faults().add(QStringLiteral("/customer/source/customer/del"), Fault::afterApplying(Fault::closeConnection()), 1);
+    std::optional<Result<bool>> lost;
+    visitors->deleteSourceCustomer(lostId, [&lost](const Result<bool> &result) { lost = result; });
+    ASSERT_TRUE(waitFor([&] { return lost.has_value(); }, 20000));
+    EXPECT_EQ(lost->message, CallStatus::unknownMessage()) << "the dialog tells it as unknown, never as failed";
+    EXPECT_TRUE(waitFor([&] {
+        return !std::any_of(visitors->sourceCustomers().cbegin(), visitors->sourceCustomers().cend(),
+                            [&](const SourceCustomer &v) { return v.id == lostId; });
+    }, 20000)) << "the list read again no longer holds it";
+    settleRequests();
+
     // A refused delete keeps the list.
     const qsizetype held = visitors->sourceCustomers().size();
     std::optional<Result<bool>> refused;

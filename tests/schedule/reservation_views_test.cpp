@@ -465,4 +465,72 @@ TEST_F(ReservationViewTest, TheExportWritesAYearAndAFailedReadOffersNothing)
 }
 
 } // namespace
+// A handle whose answer was lost, or refused because the booking was
+// handled already: the row is read again, shows the state the backend
+// holds and offers no action that state forbids. A plain refusal leaves
+// every button of the rows usable.
+TEST_F(ReservationViewTest, AHandleOfUnknownOutcomeShowsTheRowAsTheBackendHoldsIt)
+{
+    grant({PermissionKeys::viewReservation});
+    ReservationListView *view = paneView();
+    view->setStatus(0);
+    ASSERT_TRUE(waitFor([view] { return !view->isLoading(); }));
+    const struct
+    {
+        const char *name;
+        bool accept;
+        Fault fault;
+        qint64 status;
+        bool unknown;
+    } cases[] = {
+        {"accept, close applied", true, Fault::afterApplying(Fault::closeConnection()), 1, true},
+        {"reject, close applied", false, Fault::afterApplying(Fault::closeConnection()), 2, true},
+        {"accept, already handled", true,
+         Fault::afterApplying(Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("该预约已处理"))), 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pending = find(view, [](const Reservation &r) { return r.status == 0; });
+        ASSERT_TRUE(pending);
+        warnings.clear();
+        requestLog().clear();
+        faults().add(QStringLiteral("/reservation/handle"), c.fault, 1);
+        if (c.accept)
+            view->accept(*pending);
+        else
+            view->reject(*pending);
+        ASSERT_TRUE(press(QStringLiteral("确定")));
+        ASSERT_TRUE(waitFor([&] {
+            const auto row = find(view, [&](const Reservation &r) { return r.id == pending->id; });
+            return row && row->status == c.status && !ReservationHandling::isBusy(pending->id);
+        }, 20000));
+        const auto row = find(view, [&](const Reservation &r) { return r.id == pending->id; });
+        EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("接受")));
+        EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("拒绝")));
+        if (c.unknown)
+            EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << "told as unknown, never as failed";
+        EXPECT_EQ(requests("/reservation/handle"), 1);
+        const auto info = get(QStringLiteral("/reservation/info?id=%1").arg(pending->id), &mainSession()).json()["data"];
+        EXPECT_EQ(info["status"], c.status);
+        closeDialogs();
+    }
+
+    // Refused outright: the row's buttons are usable again.
+    const auto pending = find(view, [](const Reservation &r) { return r.status == 0; });
+    ASSERT_TRUE(pending);
+    faults().add(QStringLiteral("/reservation/handle"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")), 1);
+    view->reject(*pending);
+    ASSERT_TRUE(press(QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([&] { return !ReservationHandling::isBusy(pending->id); }));
+    test::handlePosted();
+    int usable = 0;
+    for (QPushButton *button : view->findChildren<QPushButton *>(QStringLiteral("resvAction")))
+        if (button->isVisibleTo(view) && (button->text() == QStringLiteral("拒绝") || button->text() == QStringLiteral("接受"))) {
+            EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+            ++usable;
+        }
+    EXPECT_GT(usable, 0);
+    closeDialogs();
+}
+
 } // namespace vantrel::standin

@@ -9,6 +9,7 @@
 #include "calendar/calendar_controller.h"
 #include "calendar/calendar_view.h"
 #include "controller/schedule/plan_edit_controller.h"
+#include "controller/schedule/plan_writes.h"
 #include "controller/schedule/schedule_controller.h"
 #include "controller/schedule/schedule_rules.h"
 #include "controller/schedule/schedule_util.h"
@@ -224,6 +225,38 @@ TEST_F(ScheduleTest, LoadsTheMonthAndGroupsItsDatedPlansByDay)
         dated += plan.time.has_value();
     EXPECT_EQ(grouped, dated);
     EXPECT_TRUE(c->isTimerActive());
+}
+
+// A plan's change or delete whose answer was lost: the schedule reads its
+// plans again (planUpdated) and the warning says the result is not known.
+TEST_F(ScheduleTest, APlanWriteOfUnknownOutcomeReadsThePlansAgain)
+{
+    const qint64 planId = standIn()
+                              .database()
+                              .scalar(QStringLiteral("SELECT id FROM plans WHERE gid = ? AND status = 0 ORDER BY id LIMIT 1"),
+                                      {mainSession().gid})
+                              .value_or(0)
+                              .toLongLong();
+    ASSERT_GT(planId, 0);
+    PlanWrites writes(page.get(), page.get(), planPermissionTest());
+    int updated = 0;
+    const auto listener = bus().on(Events::planUpdated, [&updated](const QVariant &) { ++updated; });
+    warnings.clear();
+    faults().add(QStringLiteral("/plan/status/change"), Fault::afterApplying(Fault::closeConnection()), 1);
+    std::optional<bool> changed;
+    writes.changeStatus(planId, false, 1, [&changed](bool ok) { changed = ok; });
+    ASSERT_TRUE(waitFor([&] { return changed.has_value() && updated == 1; }));
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+
+    Plan plan;
+    plan.id = planId;
+    faults().add(QStringLiteral("/plan/delete"), Fault::afterApplying(Fault::closeConnection()), 1);
+    writes.deletePlan(plan, 1);
+    ASSERT_TRUE(waitFor([&] { return updated == 2; }));
+    EXPECT_EQ(countRows(QStringLiteral("plans"), QStringLiteral("id = ?"), {planId}), 0);
+    settleRequests();
+    EXPECT_EQ(updated, 2) << "read again once each";
+    bus().off(listener);
 }
 
 TEST_F(ScheduleTest, AMonthChangeReloadsSettingsAndPlansButNotTheCounters)
@@ -636,7 +669,7 @@ protected:
     {
         requestLog().clear();
         bool answered = false;
-        c.save(name, mobile, [&answered](bool) { answered = true; });
+        c.save(name, mobile, [&answered](bool, const CallStatus &) { answered = true; });
         EXPECT_TRUE(waitFor([&] { return answered; }));
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto &item : lastRequest("/plan/save").formItems())
@@ -789,11 +822,60 @@ TEST_F(PlanEditTest, SavingTwiceSendsOneSave)
     requestLog().clear();
     faults().add(QStringLiteral("/plan/save"), Fault::delay(400));
     int answers = 0;
-    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool) { ++answers; });
-    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool) { ++answers; });
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool, const CallStatus &) { ++answers; });
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool, const CallStatus &) { ++answers; });
     ASSERT_TRUE(waitFor([&] { return answers == 1; }));
     settleRequests(200);
     EXPECT_EQ(requests("/plan/save"), 1);
+}
+
+// A plan saved without an answer: the schedule is read for it. Stored, the
+// editor ends as saved and no second press makes a twin; not stored, the
+// editor stays as typed and the next save stores it once.
+TEST_F(PlanEditTest, ASaveOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    const auto stored = [this](const QString &name) {
+        return countRows(QStringLiteral("plans"), QStringLiteral("name = ?"), {name});
+    };
+    for (const LostCreate &c : lostCreates(QStringLiteral("未知一"), QStringLiteral("未知二"))) {
+        const QString name = c.name;
+        SCOPED_TRACE(name.toStdString());
+        PlanEditController::Opening opening;
+        opening.dateModel = DateModel::fromDate(freeDay());
+        PlanEditDialog::open(page.get(), opening);
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        QPointer<PlanEditDialog> edit = topDialog()->findChild<PlanEditDialog *>();
+        ASSERT_TRUE(edit);
+        settleRequests(400);
+        edit->nameBox()->setText(name);
+        edit->mobileBox()->setText(QStringLiteral("13800000077"));
+        warnings.clear();
+        requestLog().clear();
+        faults().add(QStringLiteral("/plan/save"), c.fault, 1);
+        edit->save();
+        edit->save();
+        // The loading dialog lies over the editor while it saves: the editor
+        // itself tells whether it is still there.
+        const auto gone = [&] { return !edit || !edit->isVisible(); };
+        if (c.applied) {
+            ASSERT_TRUE(waitFor(gone, 20000));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return requests("/plan/list/search") >= 1; }, 20000));
+            settleRequests(300);
+            ASSERT_FALSE(gone()) << "not stored: the editor stays";
+            EXPECT_EQ(edit->nameBox()->text(), name);
+            EXPECT_TRUE(edit->saveButton()->isEnabled() || !edit->controller()->isSaving());
+        }
+        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+        EXPECT_EQ(requests("/plan/save"), 1) << "no second save while it was looked for";
+        EXPECT_EQ(stored(name), c.applied ? 1 : 0);
+        if (!c.applied) {
+            edit->save();
+            ASSERT_TRUE(waitFor(gone, 20000));
+            EXPECT_EQ(stored(name), 1);
+        }
+        closeDialogs();
+    }
 }
 
 TEST_F(PlanEditTest, AnEditWhosePlanIsGoneClosesWithANotice)

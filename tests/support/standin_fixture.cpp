@@ -68,6 +68,20 @@ QNetworkRequest StandInFixture::request(const QString &pathAndQuery) const
     return QNetworkRequest(QUrl(baseUrl().toString() + pathAndQuery));
 }
 
+qint64 StandInFixture::countRows(const QString &table, const QString &where, const QVariantList &values)
+{
+    return _server->database()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), values)
+        .value_or(0)
+        .toLongLong();
+}
+
+QList<StandInFixture::LostCreate> StandInFixture::lostCreates(const QString &storedName, const QString &missingName)
+{
+    return {{storedName, Fault::afterApplying(Fault::closeConnection()), true},
+            {missingName, Fault::closeConnection(), false}};
+}
+
 HttpAnswer StandInFixture::get(const QString &pathAndQuery, const DemoSession *session)
 {
     QNetworkRequest req = request(pathAndQuery);

@@ -72,6 +72,18 @@ protected:
     // session's "gid", "sid" and "sessiontoken" (empty without a session).
     static void setSessionHeaders(QNetworkRequest &request, const DemoSession *session);
 
+    // The rows of the stand-in's `table` that `where` ("name = ?") selects.
+    qint64 countRows(const QString &table, const QString &where, const QVariantList &values);
+    // The two endings of a create whose answer never came: stored, then
+    // the connection closed ("close applied"), and closed before it arrived.
+    struct LostCreate
+    {
+        QString name; // the name the case creates
+        Fault fault;
+        bool applied;
+    };
+    static QList<LostCreate> lostCreates(const QString &storedName, const QString &missingName);
+
     HttpAnswer get(const QString &pathAndQuery, const DemoSession *session = nullptr);
     HttpAnswer postForm(const QString &path, const FormItems &form, const DemoSession *session = nullptr);
     HttpAnswer postJson(const QString &path, const nlohmann::ordered_json &body,

@@ -699,4 +699,189 @@ TEST_F(WalletFlowTest, DrawnMoneyOperationsKeepTheLedgerBalanced)
 }
 
 } // namespace
+// A binding whose answer was lost: the dialog stays, "确定" off, until the
+// account read again holds what was typed; a refusal keeps the dialog and
+// the typed account, with "确定" usable again.
+TEST_F(WalletFlowTest, AnAlipayBindingClosesOnlyOnceStored)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    const auto typeAndPress = [&](const QString &accountText) -> QPointer<QWidget> {
+        pane->pressAccount(2);
+        QPointer<QWidget> dialog = topDialog();
+        EXPECT_TRUE(dialog && dialog->findChild<QWidget *>(QStringLiteral("bindAlipayDialog")));
+        if (!dialog)
+            return dialog;
+        dialog->findChild<QLineEdit *>(QStringLiteral("alipayAccount"))->setText(accountText);
+        dialog->findChild<QLineEdit *>(QStringLiteral("alipayName"))->setText(QStringLiteral("王小明"));
+        dialog->findChild<QAbstractButton *>(QStringLiteral("alipayOk"))->click();
+        return dialog;
+    };
+
+    faults().add(QStringLiteral("/photog/account/bind/alipay"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("账号校验失败")), 1);
+    QPointer<QWidget> refused = typeAndPress(QStringLiteral("13812340001"));
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photog/account/bind/alipay")) == 1; }));
+    auto *ok = refused->findChild<QAbstractButton *>(QStringLiteral("alipayOk"));
+    ASSERT_TRUE(waitFor([&] { return ok->isEnabled(); }));
+    EXPECT_TRUE(refused->isVisible()) << "a refusal keeps the dialog";
+    EXPECT_EQ(refused->findChild<QLineEdit *>(QStringLiteral("alipayAccount"))->text(), QStringLiteral("13812340001"));
+    topHandle().close();
+    settle();
+
+    warnings.clear();
+    const int reads = requestsTo(QStringLiteral("/photog/info"));
+    faults().add(QStringLiteral("/photog/account/bind/alipay"), Fault::afterApplying(Fault::closeConnection()), 1);
+    QPointer<QWidget> lost = typeAndPress(QStringLiteral("13812340002"));
+    ASSERT_TRUE(lost);
+    ASSERT_TRUE(waitFor([&] { return !lost || !lost->isVisible(); }, 20000)) << "stored: the dialog ends as bound";
+    EXPECT_GT(requestsTo(QStringLiteral("/photog/info")), reads) << "the account was read again";
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    EXPECT_EQ(HomeController::find()->photog()->wallet.accountAlipay, QStringLiteral("13812340002"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/photog/account/bind/alipay")), 2);
+}
+
+// A money list is read whole: one order that does not read fails the page,
+// visibly, never a shorter list or "暂无选片订单"; a failed refresh keeps the
+// rows shown. Today's income that does not read is no "+ 0".
+TEST_F(WalletFlowTest, AMoneyListOrFigureThatDoesNotReadFailsVisibly)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    const int shown = list->rowCount();
+    ASSERT_GT(shown, 1);
+    const QByteArray oneBad = R"({"total":1,"list":[{"id":[1,2]}]})";
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } reads[] = {{"one bad order", Fault::successWith(oneBad)}, {"503", Fault::httpStatus(503)}, {"not json", Fault::notJson()}};
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        // A refresh of the same page: the rows stay, the bar tells.
+        faults().add(QStringLiteral("/project/order/list"), r.fault, 1);
+        list->loadOrderList(1);
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+        EXPECT_EQ(list->rowCount(), shown);
+        EXPECT_FALSE(list->emptyText()->isVisible());
+        // Another filter: nothing to keep, the failed state.
+        faults().add(QStringLiteral("/project/order/list"), r.fault, 1);
+        list->changeStatusWithdraw(0);
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+        EXPECT_TRUE(list->showsFailed());
+        EXPECT_EQ(list->rowCount(), 0);
+        EXPECT_FALSE(list->emptyText()->isVisibleTo(list)) << "never the empty state";
+        list->changeStatusWithdraw(-1);
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->rowCount() == shown; }));
+    }
+
+    const auto today = [&] { return pane->incomeBox()->findChild<QLabel *>(QStringLiteral("walletToday")); };
+    ASSERT_TRUE(today());
+    EXPECT_TRUE(today()->text().startsWith(QStringLiteral("今日收益  + ")));
+    for (const QByteArray &bad : {QByteArray(R"("12x")"), QByteArray(R"({"sum":1})")}) {
+        faults().add(QStringLiteral("/project/order/today"), Fault::successWith(bad), 1);
+        WalletController::find()->loadSumToday();
+        ASSERT_TRUE(waitFor([&] { return today() && today()->text() == QStringLiteral("今日收益  读取失败"); }))
+            << bad.toStdString();
+        EXPECT_TRUE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload")));
+        WalletController::find()->loadSumToday();
+        ASSERT_TRUE(waitFor([&] { return today() && today()->text().startsWith(QStringLiteral("今日收益  + ")); }));
+    }
+}
+
+// The stand-in's today's income counts what was paid today and is kept:
+// an unpaid or a refunded order adds nothing.
+TEST_F(WalletFlowTest, TodaysIncomeCountsPaidOrdersOnly)
+{
+    ASSERT_TRUE(openHome(mainSession()));
+    const auto today = [this] { return get(QStringLiteral("/project/order/today"), &mainSession()).json()["data"]; };
+    const auto before = today();
+    ASSERT_TRUE(before.is_string());
+    const qint64 sum = QString::fromStdString(before.get<std::string>()).toLongLong();
+    Database &db = standIn().database();
+    const qint64 now = standIn().clock().nowMs();
+    const qint64 pid = db.scalar(QStringLiteral("SELECT project_id FROM project_orders WHERE gid = ? LIMIT 1"),
+                                 {mainSession().gid})
+                           ->toLongLong();
+    const struct
+    {
+        const char *id;
+        qint64 status;
+        qint64 adds;
+    } rows[] = {{"TODAY-UNPAID", 0, 0}, {"TODAY-REFUNDED", 4, 0}, {"TODAY-PAID", 1, 777}};
+    qint64 expected = sum;
+    for (const auto &row : rows) {
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, status, pay_time,"
+                                           " refund_amount) VALUES (?, ?, ?, 777, 2, ?, ?, ?)"),
+                            {QString::fromUtf8(row.id), mainSession().gid, pid, row.status, now,
+                             row.status == 4 ? QVariant(777) : QVariant()})
+                        .isActive());
+        expected += row.adds;
+        EXPECT_EQ(QString::fromStdString(today().get<std::string>()).toLongLong(), expected) << row.id;
+    }
+}
+
+// A reload draws its ring over the rows: no row moves while it reads, so a
+// click aimed at a row lands on it.
+TEST_F(WalletFlowTest, RowsKeepTheirPlaceWhileTheListReloads)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    WalletProjectPane *list = projectList(pane);
+    ASSERT_GT(list->rowCount(), 2);
+    const auto tops = [&] {
+        QApplication::processEvents();
+        QList<int> out;
+        for (int i = 0; i < list->rowCount(); ++i)
+            out << list->row(i)->mapTo(pane, QPoint(0, 0)).y();
+        return out;
+    };
+    // Where the rows lie once a reload has ended: the steady place.
+    list->loadOrderList(list->pageNum());
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    const QList<int> before = tops();
+    faults().add(QStringLiteral("/project/order/list"), Fault::delay(600), 1);
+    list->loadOrderList(list->pageNum());
+    ASSERT_TRUE(list->isLoading());
+    EXPECT_EQ(tops(), before) << "while the ring shows";
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    EXPECT_EQ(tops(), before);
+}
+
+// After a money write the account is read again; when that read fails the
+// balances are not shown as if they were current: the box says the figures
+// could not be read and offers to read them again.
+TEST_F(WalletFlowTest, FiguresThatCouldNotBeReadAgainAreNotShownAsCurrent)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    const auto label = [&](const char *name) { return pane->incomeBox()->findChild<QLabel *>(QString::fromUtf8(name)); };
+    ASSERT_TRUE(label("walletIncome") && label("walletBalance"));
+    const QString income = label("walletIncome")->text();
+    faults().add(QStringLiteral("/photog/info"), Fault::httpStatus(503), 1);
+    bus().emitEvent(Events::photogUpdated);
+    ASSERT_TRUE(waitFor([&] { return label("walletIncome") && label("walletIncome")->text() == QStringLiteral("--"); }));
+    EXPECT_EQ(label("walletBalance")->text(), QStringLiteral("￥--"));
+    auto *again = pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload"));
+    ASSERT_TRUE(again);
+    again->click();
+    ASSERT_TRUE(waitFor([&] { return label("walletIncome") && label("walletIncome")->text() == income; }));
+    EXPECT_FALSE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload")));
+}
+
+// The demo's orders as a studio would have them: no payment in the future,
+// and the temporary account, which takes Alipay only, paid by Alipay only.
+TEST_F(WalletFlowTest, TheSeededPaymentsAreOfThePastAndByTheWayTheirAccountTakes)
+{
+    ASSERT_TRUE(openHome(mainSession()));
+    const qint64 now = standIn().clock().nowMs();
+    EXPECT_GT(countRows(QStringLiteral("reservations"), QStringLiteral("pay_time IS NOT NULL"), {}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("reservations"), QStringLiteral("pay_time > ?"), {now}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("project_orders"), QStringLiteral("pay_time > ?"), {now}), 0);
+    EXPECT_GT(countRows(QStringLiteral("project_orders"), QStringLiteral("sub_mchid IS NULL"), {}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("project_orders"), QStringLiteral("sub_mchid IS NULL AND pay_way <> 2"), {}), 0)
+        << "a temporary-account order paid by WeChat";
+}
+
 } // namespace vantrel::standin

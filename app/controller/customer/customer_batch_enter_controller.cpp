@@ -1,5 +1,6 @@
 #include "controller/customer/customer_batch_enter_controller.h"
 
+#include "model/gender.h"
 #include "service/customer/customer_service.h"
 
 #include <QFile>
@@ -70,7 +71,10 @@ void batchEnterTake(CustomerExt &row, const Customer &created)
     };
     take(row.avatar, created.avatar);
     take(row.gender, created.gender);
-    take(row.genderStr, created.genderStr);
+    // The gender as stored: a customer stored without one shows none, not
+    // a text the answer may carry for it ("未知").
+    if (created.gender)
+        row.genderStr = genderText(created.gender);
     take(row.mobileNum, created.mobileNum);
     take(row.birthday, created.birthday);
     take(row.birthdayStr, created.birthdayStr);
@@ -290,6 +294,11 @@ void CustomerBatchEnterController::setSelected(const QString &mark, bool selecte
 
 QString CustomerBatchEnterController::cellTip(const CustomerExt &row, const QString &column) const
 {
+    // A birthday's own reason (a day that does not exist, one after today)
+    // says more than the format's tip.
+    const QString local = _cellTips.value(row.mark.value_or(QString())).value(column);
+    if (column == QLatin1String("birthdayStr") && !local.isEmpty())
+        return local;
     const auto found = row.errorColumnMap.is_object() ? row.errorColumnMap.find((column + QStringLiteral("Error")).toStdString())
                                                       : row.errorColumnMap.end();
     if (found != row.errorColumnMap.end() && found->is_string())

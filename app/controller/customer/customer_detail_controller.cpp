@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 #include "service/plan_service.h"
+#include "service/write_outcome.h"
 #include "utils/date_format_util.h"
 #include "utils/number_text.h"
 #include "widget/read_failed_view.h"
@@ -186,19 +187,33 @@ void CustomerDetailController::deleteConsumeRecord(qint64 customerId, qint64 rec
                                                    std::function<void(const Result<bool> &)> done)
 {
     CustomerService().deleteConsumeRecordManual(customerId, recordId, this,
-                                                [done = std::move(done)](Result<bool> result, const CallStatus &) {
+                                                [this, done = std::move(done)](Result<bool> result, const CallStatus &status) {
+                                                    // Deleted perhaps: the records and
+                                                    // totals are read again.
+                                                    WriteOutcome::reread(status, this, [this] { reload(); });
                                                     if (done)
                                                         done(result);
                                                 });
 }
 
-void CustomerDetailController::deleteCustomer(std::function<void(const Result<bool> &)> done)
+void CustomerDetailController::deleteCustomer(std::function<void(const Result<bool> &, const CallStatus &)> done)
 {
     CustomerService().deleteCustomer(_srcCustomer.id.value_or(0), this,
-                                     [done = std::move(done)](Result<bool> result, const CallStatus &) {
+                                     [done = std::move(done)](Result<bool> result, const CallStatus &status) {
                                          if (done)
-                                             done(result);
+                                             done(result, status);
                                      });
+}
+
+void CustomerDetailController::findDeleted(std::function<void(bool readOk, bool gone)> answer)
+{
+    CustomerService().getDetail(_srcCustomer.id.value_or(0), this,
+                                [answer = std::move(answer)](std::optional<Customer> customer, const CallStatus &status) {
+        // "不存在" is the answer for a customer deleted already.
+        const bool gone = status.alreadyDone() || (status.ok() && !customer);
+        if (answer)
+            answer(gone || status.ok(), gone);
+    });
 }
 
 void CustomerDetailController::insertConsumeRecordIntoList(const CustomerConsumeRecord &record)

@@ -86,7 +86,10 @@ public:
     void createConsumeRecord(const CustomerConsumeRecord &record,
                              std::function<void(const Result<CustomerConsumeRecord> &)> done);
     void deleteConsumeRecord(qint64 customerId, qint64 recordId, std::function<void(const Result<bool> &)> done);
-    void deleteCustomer(std::function<void(const Result<bool> &)> done);
+    void deleteCustomer(std::function<void(const Result<bool> &, const CallStatus &)> done);
+    // Reads the customer again after a delete of unknown outcome: `answer`
+    // gets whether the read told, and whether the customer is gone.
+    void findDeleted(std::function<void(bool readOk, bool gone)> answer);
     // After a write the customer is read again for its totals.
     void insertConsumeRecordIntoList(const CustomerConsumeRecord &record);
     void removeConsumeRecordFromList(const CustomerConsumeRecord &record);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QPointer>
 
 namespace vantrel {
 
@@ -89,38 +90,65 @@ void CustomerEditController::setCustomerDataDicDatasForSavePre()
     }
 }
 
-bool CustomerEditController::createCustomer(std::function<void(const Result<Customer> &)> done)
+bool CustomerEditController::createCustomer(Saved done)
 {
     return _save(false, std::move(done));
 }
 
-bool CustomerEditController::updateCustomer(std::function<void(const Result<Customer> &)> done)
+bool CustomerEditController::updateCustomer(Saved done)
 {
     return _save(true, std::move(done));
 }
 
-bool CustomerEditController::_save(bool update, std::function<void(const Result<Customer> &)> done)
+bool CustomerEditController::_save(bool update, Saved done)
 {
     if (_saving)
         return false;
     _saving = true;
     setCustomerDataDicDatasForSavePre();
     const Customer edited = _customer;
-    auto answered = [this, update, edited, done = std::move(done)](Result<Customer> result, const CallStatus &) {
-        _saving = false;
+    if (!update)
+        _sent = edited;
+    auto answered = [this, update, edited, done = std::move(done)](Result<Customer> result, const CallStatus &status) {
+        // A create that may have been stored stays in flight until it has
+        // been looked for: no second press sends a twin meanwhile.
+        _saving = !update && status.needsReread();
         if (update && result.data) {
             result.data->avatar = edited.avatar;
             result.data->countSummary = edited.countSummary;
             result.data->amountSummary = edited.amountSummary;
         }
         if (done)
-            done(result);
+            done(result, status);
     };
     if (update)
         CustomerService().updateCustomer(edited, this, std::move(answered));
     else
         CustomerService().createCustomer(edited, this, std::move(answered));
     return true;
+}
+
+void CustomerEditController::findCreated(std::function<void(bool readOk, const std::optional<Customer> &found)> answer)
+{
+    CustomerSearchDTO criteria;
+    criteria.nickname = _sent.nickname;
+    if (_sent.mobileNum && !_sent.mobileNum->isEmpty())
+        criteria.mobileNum = _sent.mobileNum;
+    const QString nickname = _sent.nickname;
+    const QString mobile = _sent.mobileNum.value_or(QString());
+    QPointer<CustomerEditController> self(this);
+    CustomerService().getList(0, criteria, this,
+                              [self, nickname, mobile, answer](QList<Customer> list, const CallStatus &status) {
+        if (self)
+            self->_saving = false;
+        std::optional<Customer> found;
+        for (const Customer &c : std::as_const(list))
+            if (c.nickname == nickname && c.mobileNum.value_or(QString()) == mobile
+                && (!found || c.id.value_or(0) > found->id.value_or(0)))
+                found = c;
+        if (answer)
+            answer(status.ok(), status.ok() ? found : std::nullopt);
+    });
 }
 
 void CustomerEditController::setNickname(const QString &text)

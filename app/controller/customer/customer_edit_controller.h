@@ -2,11 +2,13 @@
 
 #include "model/customer.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 #include "service/result.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vantrel {
 
@@ -44,8 +46,16 @@ public:
     void loadCustomerDetail(qint64 id = 0, std::function<void()> done = {});
 
     // The save of the dialog; false (nothing sent) while one is in flight.
-    bool createCustomer(std::function<void(const Result<Customer> &)> done);
-    bool updateCustomer(std::function<void(const Result<Customer> &)> done);
+    // `done` gets the answer and the call's status. A create of unknown
+    // outcome stays in flight until `findCreated` has looked for it.
+    using Saved = std::function<void(const Result<Customer> &, const CallStatus &)>;
+    bool createCustomer(Saved done);
+    bool updateCustomer(Saved done);
+    // Reads the register again for the customer a create of unknown outcome
+    // sent (by its name and mobile number, as sent): `answer` gets whether
+    // the read answered and the customer found, the newest of that name and
+    // number. Then a save may be sent again.
+    void findCreated(std::function<void(bool readOk, const std::optional<Customer> &found)> answer);
     // Tags and custom fields as they are saved: in the dictionary's order,
     // only entries still offered, names refreshed, empty values dropped.
     void setCustomerDataDicDatasForSavePre();
@@ -78,10 +88,12 @@ signals:
     void refreshed(const QString &group);
 
 private:
-    bool _save(bool update, std::function<void(const Result<Customer> &)> done);
+    bool _save(bool update, Saved done);
     void _refreshField(const CustomerDataDic &field);
 
     Customer _customer;
+    // The customer of the last create sent, as sent.
+    Customer _sent;
     bool _none = false;
     bool _saving = false;
     quint64 _readGeneration = 0;

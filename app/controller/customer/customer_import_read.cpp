@@ -1,6 +1,10 @@
 #include "controller/customer/customer_import_read.h"
 
+#include "utils/shown_text.h"
 #include "utils/xlsx/xlsx_reader.h"
+
+#include <QDate>
+#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -29,27 +33,61 @@ std::optional<QString> customerImportCellText(const XlsxReader::Cell &cell)
     return std::nullopt;
 }
 
-void customerImportPut(CustomerExt &row, int column, const QString &text)
+// Why a birthday written as year-month-day is no birthday: a day that does
+// not exist, or one after today; "" when it is one, or when it is not
+// written so (the format's own tip tells that).
+QString customerImportDayTip(const QString &text)
+{
+    static const QRegularExpression written(QStringLiteral("\\A(\\d{4})-(\\d{1,2})-(\\d{1,2})\\z"));
+    const QRegularExpressionMatch match = written.match(text);
+    if (!match.hasMatch())
+        return {};
+    const QDate day(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!day.isValid())
+        return CustomerImportRead::missingDayTip();
+    if (day > QDate::currentDate())
+        return CustomerImportRead::futureDayTip();
+    return {};
+}
+
+// Puts a cell's text into the row; answers the tip of the cell, "" for none.
+QString customerImportPut(CustomerExt &row, int column, const QString &text)
 {
     const std::optional<QString> value = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     switch (column) {
-    case 0: row.nickname = text; break;
+    case 0: {
+        // A name from a spreadsheet may carry line breaks, tabs and
+        // invisible characters that no name should hold.
+        row.nickname = ShownText::clean(text).trimmed();
+        return row.nickname != text ? CustomerImportRead::cleanedNameTip() : QString();
+    }
     case 1: row.genderStr = value; break;
     case 2: row.mobileNum = value; break;
-    case 3: row.birthdayStr = value ? std::optional<QString>(QString(*value).replace(QLatin1Char('/'), QLatin1Char('-'))) : value; break;
+    case 3:
+        row.birthdayStr = value ? std::optional<QString>(QString(*value).replace(QLatin1Char('/'), QLatin1Char('-'))) : value;
+        return row.birthdayStr ? customerImportDayTip(*row.birthdayStr) : QString();
     case 4: row.sourceChannelName = value; break;
     case 5: row.vipLevelName = value; break;
     default: row.colorMarkColor = value; break;
     }
+    return {};
 }
 
 } // namespace
 
 QString CustomerImportRead::ignoredNote() const
 {
-    if (ignoredRows <= 0)
-        return {};
-    return QStringLiteral("每个工作表最多读取%1行，已忽略%2行").arg(maxRowsPerSheet).arg(ignoredRows);
+    QStringList notes;
+    if (ignoredRows > 0)
+        notes << QStringLiteral("每个工作表最多读取%1行，已忽略%2行").arg(maxRowsPerSheet).arg(ignoredRows);
+    if (!cleanedNames.isEmpty()) {
+        // The first rows by their number; the count tells the rest.
+        const QStringList shown = cleanedNames.mid(0, 10);
+        notes << QStringLiteral("%1行的姓名已去除控制字符或不可见字符（第%2行%3）")
+                     .arg(cleanedNames.size())
+                     .arg(shown.join(QStringLiteral("、")), cleanedNames.size() > shown.size() ? QStringLiteral("等") : QString());
+    }
+    return notes.join(QLatin1Char('\n'));
 }
 
 const QStringList &CustomerImportRead::columns()
@@ -94,9 +132,13 @@ CustomerImportRead CustomerImportRead::fromBytes(const QByteArray &bytes)
             row.amountSummary = 0;
             if (next < sheet.rows.size() && sheet.rows.at(next).number == number) {
                 for (const XlsxReader::Cell &cell : sheet.rows.at(next).cells) {
-                    if (const std::optional<QString> text = customerImportCellText(cell))
-                        customerImportPut(row, cell.column, *text);
-                    else
+                    if (const std::optional<QString> text = customerImportCellText(cell)) {
+                        const QString tip = customerImportPut(row, cell.column, *text);
+                        if (!tip.isEmpty())
+                            read.cellTips[*row.mark].insert(columns().at(cell.column), tip);
+                        if (tip == cleanedNameTip())
+                            read.cleanedNames.append(*row.mark);
+                    } else
                         read.cellTips[*row.mark].insert(columns().at(cell.column), customerImportSkippedTip());
                 }
             }

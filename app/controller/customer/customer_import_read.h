@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vantrel {
 
@@ -22,9 +23,17 @@ struct CustomerImportRead
     // mark -> "<column>" -> why that cell gave nothing
     QHash<QString, QHash<QString, QString>> cellTips;
     int ignoredRows = 0; // rows past the limit, over all sheets
+    // The marks of the rows whose name lost control or invisible characters.
+    QStringList cleanedNames;
 
-    // The note for the rows past the limit, empty when there were none.
+    // The note for the rows past the limit and the names cleaned, empty
+    // when there were none.
     QString ignoredNote() const;
+
+    // The reasons of the cell tips made here.
+    static QString cleanedNameTip() { return QStringLiteral("姓名中的控制字符或不可见字符已去除"); }
+    static QString missingDayTip() { return QStringLiteral("生日日期不存在，请检查月份和日期"); }
+    static QString futureDayTip() { return QStringLiteral("生日不能晚于今天"); }
 
     static const QStringList &columns();
     // All or nothing: a refused file has no rows.

@@ -3,6 +3,8 @@
 #include "controller/customer/customer_controller.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
+#include "service/write_outcome.h"
+#include "widget/read_failed_view.h"
 
 namespace vantrel {
 
@@ -27,8 +29,13 @@ void CustomerSourceCustomerController::loadSourceCustomerList(Finished done)
     _isLoading = true;
     emit changed();
     CustomerService().getSourceCustomerList(
-        offset, this, [this, generation, offset, done](QList<SourceCustomer> page, const CallStatus &) {
-            if (generation == _generation) {
+        offset, this, [this, generation, offset, done](QList<SourceCustomer> page, const CallStatus &status) {
+            if (generation == _generation && !status.ok()) {
+                // The visitors shown stay; the bar tells.
+                ReadFailedView::showErrorBar(status);
+                _isLoading = false;
+                emit changed();
+            } else if (generation == _generation) {
                 if (offset == 0)
                     _sourceCustomers = page;
                 else
@@ -93,9 +100,10 @@ void CustomerSourceCustomerController::toggleAll()
 
 void CustomerSourceCustomerController::deleteSourceCustomer(qint64 id, std::function<void(const Result<bool> &)> done)
 {
-    CustomerService().deleteSourceCustomer(id, this, [this, id, done](Result<bool> result, const CallStatus &) {
+    CustomerService().deleteSourceCustomer(id, this, [this, id, done](Result<bool> result, const CallStatus &status) {
         if (result.code == QLatin1String("0000") && result.data.value_or(false))
             removeSourceCustomerFromList({id});
+        _rereadAfter(status);
         if (done)
             done(result);
     });
@@ -104,9 +112,10 @@ void CustomerSourceCustomerController::deleteSourceCustomer(qint64 id, std::func
 void CustomerSourceCustomerController::batchDeleteSourceCustomer(const QSet<qint64> &ids,
                                                                  std::function<void(const Result<bool> &)> done)
 {
-    CustomerService().batchDeleteSourceCustomer(ids, this, [this, ids, done](Result<bool> result, const CallStatus &) {
+    CustomerService().batchDeleteSourceCustomer(ids, this, [this, ids, done](Result<bool> result, const CallStatus &status) {
         if (result.code == QLatin1String("0000") && result.data.value_or(false))
             removeSourceCustomerFromList(ids);
+        _rereadAfter(status);
         if (done)
             done(result);
     });
@@ -114,14 +123,30 @@ void CustomerSourceCustomerController::batchDeleteSourceCustomer(const QSet<qint
 
 void CustomerSourceCustomerController::enter(qint64 id, std::function<void(const Result<Customer> &)> done)
 {
-    CustomerService().enter(id, this, [this, id, done](Result<Customer> result, const CallStatus &) {
+    CustomerService().enter(id, this, [this, id, done](Result<Customer> result, const CallStatus &status) {
         if (result.code == QLatin1String("0000") && result.data) {
             removeSourceCustomerFromList({id});
             if (CustomerController *list = Registry::shared().find<CustomerController>())
                 list->insertCustomerIntoList(*result.data);
         }
+        // Entered perhaps: the register is read again too.
+        if (_rereadAfter(status))
+            if (CustomerController *list = Registry::shared().find<CustomerController>())
+                list->reload();
         if (done)
             done(result);
+    });
+}
+
+bool CustomerSourceCustomerController::_rereadAfter(const CallStatus &status)
+{
+    // A write of unknown outcome (or refused as done already): the visitors
+    // are read again, so the list shows what the backend holds.
+    return WriteOutcome::reread(status, this, [this] {
+        // From the first page: the rows shown may all have moved.
+        ++_generation;
+        _offset = 0;
+        loadSourceCustomerList();
     });
 }
 

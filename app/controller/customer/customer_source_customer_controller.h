@@ -3,6 +3,7 @@
 #include "model/customer.h"
 #include "model/source_customer.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 #include "service/result.h"
 
 #include <QList>
@@ -58,6 +59,8 @@ signals:
     void changed();
 
 private:
+    // Reads the visitors again after a write that needs it; true then.
+    bool _rereadAfter(const CallStatus &status);
     qint64 _offset = 0;
     QList<SourceCustomer> _sourceCustomers;
     bool _hasMore = false;

@@ -2,6 +2,7 @@
 
 #include "platform/file_dialogs.h"
 #include "service/customer/customer_service.h"
+#include "service/error_bar.h"
 #include "platform/platform_services.h"
 #include "utils/color_util.h"
 #include "utils/common_util.h"
@@ -193,21 +194,30 @@ void CustomerUtil::exportEnterPeriod(qint64 startMs, qint64 endMs, QObject *cont
     // Answered on the application, so the loading dialog goes even when the
     // asking screen went meanwhile.
     CustomerService().getExportEnterList(startMs, endMs, QCoreApplication::instance(),
-                                         [loading, guard, done](QList<Customer> customers, const CallStatus &) {
+                                         [loading, guard, done](QList<Customer> customers, const CallStatus &status) {
                                              ViewUtil::hideLoading(loading);
+                                             // A failed read writes nothing: an
+                                             // empty workbook would pass for
+                                             // "no customers".
+                                             if (!status.ok()) {
+                                                 ErrorBar::titled(QStringLiteral("导出失败：")).show(status.message);
+                                                 if (done)
+                                                     done(false);
+                                                 return;
+                                             }
                                              if (guard)
                                                  exportEnterCustomerExcel(customers, guard, done);
                                          });
 }
 
 void CustomerUtil::loadCustomersByIds(const QList<qint64> &ids, QObject *context,
-                                      std::function<void(QList<Customer>)> done)
+                                      std::function<void(QList<Customer>, const CallStatus &)> done)
 {
     CustomerSearchDTO criteria;
     criteria.ids = ids;
-    CustomerService().getList(0, criteria, context, [done](QList<Customer> customers, const CallStatus &) {
+    CustomerService().getList(0, criteria, context, [done](QList<Customer> customers, const CallStatus &status) {
         if (done)
-            done(std::move(customers));
+            done(std::move(customers), status);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/customer.h"
+#include "service/call_status.h"
 
 #include <QDateTime>
 #include <QList>
@@ -56,7 +57,7 @@ public:
                                   std::function<void(bool written)> done = {});
     // The current records of these customers: one page, the backend's order.
     static void loadCustomersByIds(const QList<qint64> &ids, QObject *context,
-                                   std::function<void(QList<Customer>)> done);
+                                   std::function<void(QList<Customer>, const CallStatus &)> done);
 };
 
 } // namespace vantrel

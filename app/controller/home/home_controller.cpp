@@ -108,9 +108,13 @@ void HomeController::onInit()
     EventBus &events = bus();
     const auto readAccount = [this](const QVariant &) {
         _readAccount([this](std::optional<Photog> account, const CallStatus &) {
-            // A failed read keeps the account shown so far.
-            if (!account)
+            // A failed read keeps the account shown so far, marked as
+            // possibly stale.
+            _accountReadFailed = !account;
+            if (!account) {
+                emit changed();
                 return;
+            }
             _photog = std::make_shared<Photog>(std::move(*account));
             emit changed();
         });
@@ -229,10 +233,13 @@ void HomeController::_setStorage(const Photog &account)
 void HomeController::loadPhotog(std::function<void(bool ok)> done)
 {
     _readAccount([this, done = std::move(done)](std::optional<Photog> account, const CallStatus &status) {
+        _accountReadFailed = !account && _photog;
         if (!account) {
             // The first read failed: the stored sign-in is no longer good.
             if (!_photog)
                 logout(signOutReason(status));
+            else
+                emit changed();
             if (done)
                 done(false);
             return;

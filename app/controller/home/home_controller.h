@@ -59,6 +59,9 @@ public:
     void changeIndex(int index);
 
     const std::shared_ptr<Photog> &photog() const { return _photog; }
+    // The last read of the account failed: the record held is the one read
+    // before, and its figures (balances) may be stale.
+    bool accountReadFailed() const { return _accountReadFailed; }
     qint64 storage() const { return _storage; }
     qint64 storageUsed() const { return _storageUsed; }
     const std::optional<PhotogMp> &photogMp() const { return _photogMp; }
@@ -124,6 +127,7 @@ private:
     int _index = 0;
     Timing _timing;
     std::shared_ptr<Photog> _photog;
+    bool _accountReadFailed = false;
     qint64 _storage = 0;
     qint64 _storageUsed = 0;
     std::optional<PhotogMp> _photogMp;

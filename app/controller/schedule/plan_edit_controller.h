@@ -10,6 +10,7 @@
 #include "model/plan_participant.h"
 #include "model/reservation.h"
 #include "model/schedule_day.h"
+#include "service/call_status.h"
 
 #include <QDateTime>
 #include <QList>
@@ -94,7 +95,14 @@ public:
     // The form body, or none (with the bar's text) when no time is set.
     std::optional<Json> body(const QString &name, const QString &mobile, QString *error = nullptr) const;
     // Posts the body once; `done` gets whether a plan came back.
-    void save(const QString &name, const QString &mobile, std::function<void(bool)> done);
+    // `done` gets whether the plan was stored, and the call's status. A
+    // create of unknown outcome stays "saving" until `findSaved` has looked
+    // for it.
+    void save(const QString &name, const QString &mobile, std::function<void(bool ok, const CallStatus &status)> done);
+    // Reads again whether the plan of a create of unknown outcome is stored
+    // (the booking's plan, or the person's plan at the time, package and
+    // price sent); then a save may be pressed again.
+    void findSaved(const QString &name, const QString &mobile, std::function<void(bool readOk, bool found)> answer);
     bool isSaving() const { return _saving; }
 
     const Opening &opening() const { return _opening; }

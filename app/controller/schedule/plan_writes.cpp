@@ -5,6 +5,7 @@
 #include "platform/events.h"
 #include "model/project.h"
 #include "service/schedule_service.h"
+#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <QVariant>
@@ -39,8 +40,12 @@ void PlanWrites::changeStatus(qint64 planId, bool payment, int status, std::func
     const DialogHandle loading = ViewUtil::showLoading();
     // The context outlives the card (a reload replaces the cards), so the
     // answer always arrives and the loading dialog always closes.
-    auto answered = [loading, done](bool ok, const CallStatus &) {
+    auto answered = [loading, done, context = _context](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        // Changed perhaps (no answer came, or the state is so already): the
+        // schedule reads its plans again and shows what the backend holds.
+        if (!ok && context)
+            WriteOutcome::reread(status, context, [] { bus().emitEvent(Events::planUpdated); });
         if (ok) {
             bus().emitEvent(Events::planUpdated);
             ViewUtil::showGlobalInfoBar(QStringLiteral("变更成功"), {}, InfoBarSeverity::success);
@@ -60,10 +65,17 @@ void PlanWrites::deletePlan(const Plan &plan, int action) const
         return;
     const DialogHandle loading = ViewUtil::showLoading();
     const std::optional<ProjectSimple> project = plan.project;
-    ScheduleService().deletePlan(plan.id, action, _context, [loading, action, project](bool ok, const CallStatus &) {
+    QPointer<QObject> context(_context);
+    ScheduleService().deletePlan(plan.id, action, _context, [loading, action, project, context](bool ok,
+                                                                                              const CallStatus &status) {
         ViewUtil::hideLoading(loading);
-        if (!ok)
+        if (!ok) {
+            // Deleted perhaps ("不存在" after a lost answer, or no answer):
+            // the plans are read again.
+            if (context)
+                WriteOutcome::reread(status, context, [] { bus().emitEvent(Events::planUpdated); });
             return;
+        }
         bus().emitEvent(Events::planUpdated);
         if (action == 2 && project) {
             Project deleted;

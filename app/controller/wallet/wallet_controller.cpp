@@ -1,6 +1,8 @@
 #include "controller/wallet/wallet_controller.h"
 
 #include "controller/home/home_controller.h"
+#include "controller/main/main_controller.h"
+#include "widget/view_util.h"
 #include "platform/events.h"
 #include "platform/registry.h"
 #include "service/photog_service.h"
@@ -55,13 +57,21 @@ void WalletController::loadSumToday()
 {
     // The answer of the read started last wins, whatever order they end in.
     const int generation = ++_sumGeneration;
-    ProjectOrderService().sumToday(this, [this, generation](qint64 projects, const CallStatus &) {
+    ProjectOrderService().sumToday(this, [this, generation](qint64 projects, const CallStatus &first) {
         if (generation != _sumGeneration)
             return;
-        ReservationService().sumToday(this, [this, generation, projects](qint64 reservations, const CallStatus &) {
+        if (!first.ok()) {
+            // Half a sum is no figure: the income is not known.
+            _todayFailed = true;
+            emit changed();
+            return;
+        }
+        ReservationService().sumToday(this, [this, generation, projects](qint64 reservations, const CallStatus &second) {
             if (generation != _sumGeneration)
                 return;
-            _todayIncome = projects + reservations;
+            _todayFailed = !second.ok();
+            if (second.ok())
+                _todayIncome = projects + reservations;
             emit changed();
         });
     });
@@ -97,11 +107,19 @@ void WalletController::refreshData(std::function<void(bool ok)> done)
     home->loadPhotog(finish);
 }
 
-void WalletController::bindAlipayAccount(const QString &account, const QString &name, std::function<void(bool ok)> done)
+void WalletController::bindAlipayAccount(const QString &account, const QString &name,
+                                         std::function<void(const CallStatus &)> done)
 {
-    PhotogService().bindAlipayCount(account, name, this, [done = std::move(done)](bool ok, const CallStatus &) {
+    const MainController *main = MainController::find();
+    if (!main || !main->hasPermission(PermissionKeys::manageWallet)) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
         if (done)
-            done(ok);
+            done(CallStatus::refused(QStringLiteral("-3"), MainController::noRightText()));
+        return;
+    }
+    PhotogService().bindAlipayCount(account, name, this, [done = std::move(done)](bool, const CallStatus &status) {
+        if (done)
+            done(status);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/event_bus.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QDateTime>
 #include <QString>
@@ -32,6 +33,9 @@ public:
     void onClose() override;
 
     qint64 todayIncome() const { return _todayIncome; }
+    // The last read of today's income failed (or carried no number): the
+    // figure is not known, and the pane says so instead of a sum.
+    bool todayFailed() const { return _todayFailed; }
     int selectedTab() const { return _selectedTab; }
     void setSelectedTab(int tab);
     const QDateTime &currentDate() const { return _currentDate; }
@@ -45,8 +49,9 @@ public:
     // Reads the account again, then today's income, and tells the lists
     // ("walletPaneRefresh"). `done` gets whether the account was read.
     void refreshData(std::function<void(bool ok)> done);
-    // Stores the Alipay account; `done` gets the backend's yes.
-    void bindAlipayAccount(const QString &account, const QString &name, std::function<void(bool ok)> done);
+    // Stores the Alipay account; `done` gets the call's status ("manageWallet"
+    // is tested first: a refusal made here without it).
+    void bindAlipayAccount(const QString &account, const QString &name, std::function<void(const CallStatus &)> done);
 
     // Texts of the pane and its dialogs.
     static QString yuanText(qint64 cents);
@@ -69,6 +74,7 @@ signals:
 
 private:
     qint64 _todayIncome = 0;
+    bool _todayFailed = false;
     int _selectedTab = 0;
     QDateTime _currentDate;
     std::function<QDateTime()> _now;

@@ -10,6 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"
+#include "service/write_outcome.h"
 #include "utils/date_format_util.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_button.h"
@@ -764,17 +765,37 @@ void CustomerDetailPane::deleteNow()
     if (!_controller)
         return;
     QPointer<CustomerDetailPane> self(this);
-    _controller->deleteCustomer([self](const Result<bool> &result) {
+    _controller->deleteCustomer([self](const Result<bool> &result, const CallStatus &status) {
         if (!self || !self->_controller)
             return;
-        if (result.code == QStringLiteral("0000") && result.data.value_or(false)) {
+        const auto deleted = [self] {
             self->_controller->removeFromList();
             // Told on the page the user comes back to.
             self->_closePage();
             ViewUtil::showGlobalInfoBar(QStringLiteral("成功"), {}, InfoBarSeverity::success);
-        } else {
+        };
+        if (result.code == QStringLiteral("0000") && result.data.value_or(false))
+            return deleted();
+        if (!status.needsReread()) {
             ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
+            return;
         }
+        // Deleted perhaps: the customer is read again; gone, the page ends
+        // as after the delete; still there, it says the delete did not arrive.
+        if (status.unknown())
+            ViewUtil::showInfoBar(self, CallStatus::unknownMessage(), {}, InfoBarSeverity::warning);
+        WriteOutcome::afterSettled(status, self, [self, deleted] {
+            if (!self || !self->_controller)
+                return;
+            self->_controller->findDeleted([self, deleted](bool readOk, bool gone) {
+                if (!self)
+                    return;
+                if (gone)
+                    return deleted();
+                ViewUtil::showInfoBar(self, QStringLiteral("失败"),
+                                      readOk ? QStringLiteral("网络异常，删除未送达，请重试") : WriteOutcome::stillUnknownMessage());
+            });
+        });
     });
 }
 
@@ -813,6 +834,10 @@ void CustomerDetailPane::deleteRecordNow(const CustomerConsumeRecord &record)
                                                                          InfoBarSeverity::success);
                                              if (controller)
                                                  controller->removeConsumeRecordFromList(record);
+                                         } else if (result.message == CallStatus::unknownMessage()) {
+                                             // No answer came: never told as failed;
+                                             // the records are read again.
+                                             ViewUtil::showGlobalInfoBar(result.message, {}, InfoBarSeverity::warning);
                                          } else {
                                              ViewUtil::showGlobalInfoBar(QStringLiteral("删除消费记录失败"),
                                                                          result.message);

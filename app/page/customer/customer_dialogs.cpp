@@ -12,6 +12,7 @@
 #include "widget/common_dialog.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -250,7 +251,16 @@ CustomerBirthdayDialog::CustomerBirthdayDialog(QList<qint64> ids, QWidget *paren
     _rows->addStretch();
     scroll->setWidget(host);
     layout->addWidget(scroll, 1);
+    _failed = new ReadFailedView([this] { loadAll(); }, this);
+    _failed->setText(QStringLiteral("生日提醒加载失败"));
+    _failed->hide();
+    layout->addWidget(_failed, 1);
     loadAll();
+}
+
+bool CustomerBirthdayDialog::showsFailed() const
+{
+    return _loadFailed && _customers.isEmpty();
 }
 
 void CustomerBirthdayDialog::open(QWidget *context, QList<qint64> ids, std::function<void()> closed)
@@ -287,9 +297,17 @@ void CustomerBirthdayDialog::open(QWidget *context, QList<qint64> ids, std::func
 
 void CustomerBirthdayDialog::loadAll(std::function<void()> done)
 {
-    CustomerUtil::loadCustomersByIds(_ids, this, [this, done](QList<Customer> customers) {
-        _customers = std::move(customers);
+    CustomerUtil::loadCustomersByIds(_ids, this, [this, done](QList<Customer> customers, const CallStatus &status) {
+        // A failed read keeps the rows shown; with none, the failed state.
+        _loadFailed = !status.ok();
+        if (_loadFailed) {
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+        } else {
+            _customers = std::move(customers);
+        }
         _rebuildRows();
+        _failed->setVisible(showsFailed());
         if (done)
             done();
     });
@@ -509,6 +527,9 @@ void visitorConfirm(CustomerSourceCustomerDialog *dialog, const QString &title, 
                 return;
             if (ok)
                 ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
+            else if (message == CallStatus::unknownMessage())
+                // No answer came: never told as failed; the list is read again.
+                ViewUtil::showInfoBar(self, message, {}, InfoBarSeverity::warning);
             else
                 ViewUtil::showInfoBar(self, QStringLiteral("失败"), message);
         });

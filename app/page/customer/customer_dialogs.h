@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 class MyDatePicker;
 
 // "导出Excel": the registration period and "导出", which fetches the
@@ -55,6 +57,9 @@ public:
 
     const QList<Customer> &customers() const { return _customers; }
     void loadAll(std::function<void()> done = {});
+    // The read failed (or carried a customer that does not read) and no
+    // rows are shown: the failed state with "重新加载".
+    bool showsFailed() const;
 
 signals:
     void detailRequested(const Customer &customer);
@@ -65,6 +70,8 @@ private:
     QList<qint64> _ids;
     QList<Customer> _customers;
     QVBoxLayout *_rows = nullptr;
+    ReadFailedView *_failed = nullptr;
+    bool _loadFailed = false;
 };
 
 // "未登记客户（n）": the visitors in pages with their ticks, "登记",

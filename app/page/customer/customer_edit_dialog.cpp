@@ -7,6 +7,8 @@
 #include "page/customer/customer_widgets.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "service/error_bar.h"
+#include "service/write_outcome.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
@@ -534,17 +536,48 @@ void CustomerEditDialog::save()
         return;
     }
     QPointer<CustomerEditDialog> self(this);
-    const auto answered = [self](const Result<Customer> &result) {
+    const auto answered = [self](const Result<Customer> &result, const CallStatus &status) {
         if (!self)
             return;
-        self->_save->setEnabled(true);
-        if (result.code == QStringLiteral("0000") && result.data) {
+        const auto succeeded = [self](const Customer &customer) {
+            self->_save->setEnabled(true);
             ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
-            emit self->saved(*result.data);
-            self->_finish(*result.data);
-        } else {
-            ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
+            emit self->saved(customer);
+            self->_finish(customer);
+        };
+        if (status.ok() && result.data)
+            return succeeded(*result.data);
+        if (status.needsReread() && !self->_controller->isUpdate()) {
+            // The customer may be registered though no yes came: it is
+            // looked for by the name and number sent, and "保存" stays off
+            // meanwhile. Found, the dialog ends as saved; else it stays as
+            // typed.
+            ErrorBar::showWarning(CallStatus::unknownMessage());
+            auto found = std::make_shared<std::optional<Customer>>();
+            WriteOutcome::settleCreate(
+                status, self,
+                [self, found](const WriteOutcome::Answer &answer) {
+                    if (!self)
+                        return answer(false, false);
+                    self->_controller->findCreated([found, answer](bool readOk, const std::optional<Customer> &customer) {
+                        *found = customer;
+                        answer(readOk, customer.has_value());
+                    });
+                },
+                [self, found, succeeded](WriteOutcome::Created ending) {
+                    if (!self)
+                        return;
+                    if (ending == WriteOutcome::Created::Found && *found)
+                        return succeeded(**found);
+                    self->_save->setEnabled(true);
+                });
+            return;
         }
+        self->_save->setEnabled(true);
+        if (status.unknown())
+            ViewUtil::showInfoBar(self, WriteOutcome::stillUnknownMessage(), {}, InfoBarSeverity::warning);
+        else
+            ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
     };
     const bool sent = _controller->isUpdate() ? _controller->updateCustomer(answered) : _controller->createCustomer(answered);
     if (sent)

@@ -255,7 +255,7 @@ QString CustomerPane::reminderTooltip(const Customer &customer)
 
 QString CustomerPane::countdownFor(qint64 days)
 {
-    return days == 0 ? QStringLiteral("今天生日") : QString::number(days) + QStringLiteral("天后生日");
+    return QString::number(days) + QStringLiteral("天后生日");
 }
 
 QString CustomerPane::countdownText() const

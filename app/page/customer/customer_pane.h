@@ -51,7 +51,7 @@ public:
     CustomerSummaryController *summaryController() const { return _summary; }
     CustomerTableWidget *table() const { return _table; }
     QString countdownText() const;
-    // "今天生日" for a birthday today, else "n天后生日".
+    // "n天后生日", "0天后生日" for a birthday today.
     static QString countdownFor(qint64 days);
     QWidget *visitorCard() const { return _visitorCard; }
     QWidget *birthdayStrip() const { return _strip; }

@@ -658,10 +658,12 @@ void CustomerTableWidget::_sync()
     _empty->setVisible(empty && !hasMore && !failed);
     if (failed)
         _failed->setStatus(_controller->lastLoadStatus());
-    _failed->setVisible(failed);
+    // "重新加载" pressed: the ring shows that the list is being read, in
+    // place of the failure it may end.
+    _failed->setVisible(failed && !loading);
     _footer->setVisible(!hasMore && !empty);
     _view->setVisible(!empty);
-    _ring->setVisible(loading && !empty);
+    _ring->setVisible(loading && (!empty || failed));
     _ring->raise();
     _more->setVisible(hasMore && !failed);
     _more->setEnabled(!loading);

@@ -10,6 +10,7 @@
 #include "widget/dashboard_views.h"
 #include "page/schedule/plan_pickers.h"
 #include "service/plan_service.h"
+#include "service/write_outcome.h"
 #include "utils/common_util.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -815,15 +816,42 @@ void PlanEditDialog::save()
         return void(ViewUtil::showGlobalInfoBar(error));
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<PlanEditDialog> self(this);
-    _controller->save(_name->text(), _mobile->text(), [self, loading](bool ok) {
+    const QString name = _name->text();
+    const QString mobile = _mobile->text();
+    _controller->save(name, mobile, [self, loading, name, mobile](bool ok, const CallStatus &status) {
         if (self)
             ViewUtil::hideLoadingDialog(loading);
-        if (!ok || !self)
+        if (!self)
             return;
-        bus().emitEvent(Events::planUpdated);
-        if (CommonDialog *frame = planDlgFrameOf(self))
-            frame->close();
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+        const auto saved = [self] {
+            bus().emitEvent(Events::planUpdated);
+            if (CommonDialog *frame = planDlgFrameOf(self))
+                frame->close();
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+        };
+        if (ok)
+            return saved();
+        if (!status.needsReread())
+            return; // the bar has told why; the dialog stays as typed
+        if (self->_controller->isEdit()) {
+            // An update sent again changes nothing twice: the schedule reads
+            // again, the dialog stays as typed.
+            bus().emitEvent(Events::planUpdated);
+            return;
+        }
+        // A create of unknown outcome: the plan is looked for; found, the
+        // dialog ends as saved; else it stays as typed, and says why.
+        WriteOutcome::settleCreate(
+            status, self,
+            [self, name, mobile](const WriteOutcome::Answer &answer) {
+                if (!self)
+                    return answer(false, false);
+                self->_controller->findSaved(name, mobile, answer);
+            },
+            [self, saved](WriteOutcome::Created ending) {
+                if (ending == WriteOutcome::Created::Found && self)
+                    saved();
+            });
     });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/platform_services.h"
 #include "service/plan_service.h"
 #include "service/reservation_service.h"
+#include "service/write_outcome.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
@@ -143,14 +144,26 @@ void ReservationHandling::send(qint64 id, qint64 status, bool loading, std::func
     const DialogHandle shown = loading ? ViewUtil::showLoading() : DialogHandle{};
     // The application as the context: the answer counts also when the
     // screen that asked has gone.
-    ReservationService().handle(id, status, qApp, [id, status, shown, editorContext, done](bool ok, const CallStatus &) {
-        resvBusy().remove(id);
+    ReservationService().handle(id, status, qApp, [id, status, shown, editorContext, done](bool ok,
+                                                                                          const CallStatus &call) {
         ViewUtil::hideLoading(shown);
         if (!ok) {
+            // Handled perhaps (no answer came, or "该预约已处理"): the booking
+            // stays busy until the write has ended, then every list reads its
+            // row again and shows the state the backend holds.
+            if (WriteOutcome::reread(call, qApp, [id, done] {
+                    resvBusy().remove(id);
+                    bus().emitEvent(Events::reservationHandled, id);
+                    if (done)
+                        done(false);
+                }))
+                return;
+            resvBusy().remove(id);
             if (done)
                 done(false);
             return;
         }
+        resvBusy().remove(id);
         const auto finish = [id, status, done] {
             bus().emitEvent(Events::reservationHandled, id);
             ViewUtil::showGlobalInfoBar(status == 1 ? QStringLiteral("已接受") : QStringLiteral("已拒绝"), {},
@@ -263,7 +276,7 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
     bar->addWidget(scheduleListButton(QStringLiteral("▦ Excel"), false, [this] { openExport(); }));
     bar->addStretch();
     if (isPane) {
-        bar->addWidget(scheduleListButton(QStringLiteral("⟳ 刷新"), false, [this] { loadData(); }));
+        bar->addWidget(scheduleListButton(QStringLiteral("⟳ 刷新"), false, [this] { reload(); }));
     } else {
         _modeButton = new QPushButton;
         _modeButton->setCursor(Qt::PointingHandCursor);
@@ -348,11 +361,23 @@ QStringList ReservationListView::actionsOf(const Reservation &r)
 
 void ReservationListView::loadData()
 {
+    _loadFirst(kPageSize);
+}
+
+void ReservationListView::reload()
+{
+    // Every page read so far, so the rows the user scrolled to stay.
+    const qsizetype held = _reads.items.size();
+    _loadFirst(int(std::max<qsizetype>(kPageSize, (held + kPageSize - 1) / kPageSize * kPageSize)));
+}
+
+void ReservationListView::_loadFirst(int limit)
+{
     const int generation = _reads.startFirst();
     _rebuild();
     const QString filter = _filterKey();
-    ReservationService().getList(_status, 0, kPageSize, this, [this, generation, filter](QList<Reservation> list,
-                                                                                        const CallStatus &status) {
+    ReservationService().getList(_status, 0, limit, this, [this, generation, filter](QList<Reservation> list,
+                                                                                    const CallStatus &status) {
         if (_reads.takeFirst(generation, filter, std::move(list), status))
             _rebuild();
     }, _keyword, _searchType);
@@ -373,8 +398,9 @@ void ReservationListView::loadMore()
 void ReservationListView::refreshItem(qint64 id)
 {
     ReservationService().getInfo(id, this, [this, id](std::optional<Reservation> fresh, const CallStatus &) {
+        // The row may be stale (a write touched it): the rows are read again.
         if (!fresh)
-            return;
+            return reload();
         bool found = false;
         for (Reservation &r : _reads.items)
             if (r.id == id) {
@@ -438,8 +464,12 @@ void ReservationListView::reject(const Reservation &reservation)
         if (self)
             self->_rebuild();
     }, [self](bool ok) {
-        if (self && ok)
-            self->loadData();
+        if (!self)
+            return;
+        // A refusal leaves every button of the row usable again.
+        self->_rebuild();
+        if (ok)
+            self->reload();
     });
 }
 
@@ -453,8 +483,14 @@ void ReservationListView::refund(const Reservation &reservation)
             return;
         const qint64 id = reservation.id;
         OrderMoneyActions::shared().refund(reservation, force, self, [self, id](bool ok) {
-            if (!ok || !self)
+            if (!self)
                 return;
+            if (!ok) {
+                // Refused, failed or of unknown outcome: the list shows what
+                // the backend holds, on the page and at the place it was.
+                self->reload();
+                return;
+            }
             for (Reservation &r : self->_reads.items)
                 if (r.id == id) {
                     r.status = -1;
@@ -583,13 +619,18 @@ QWidget *ReservationListView::_row(const Reservation &r)
     } else {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(*r.time);
         const bool midnight = at.time() == QTime(0, 0);
+        time->setSpacing(2);
         time->addWidget(Theme::label((midnight ? at.toString(QStringLiteral("yyyy-MM-dd")) : resvDateTime(*r.time))
                                      + QStringLiteral("（") + ScheduleUtil::weekdayName(*r.time) + QStringLiteral("）"), 13));
-        if (midnight && r.openTime)
-            time->addWidget(Theme::label(QDateTime::fromMSecsSinceEpoch(r.openTime->startTime).toString(QStringLiteral("HH:mm"))
-                                         + QStringLiteral(" - ")
-                                         + QDateTime::fromMSecsSinceEpoch(r.openTime->endTime).toString(QStringLiteral("HH:mm")), 12, resvDim()),
-                            0, Qt::AlignRight);
+        // The slot under the day, on the column's left edge like every cell.
+        if (midnight && r.openTime) {
+            QLabel *slot = Theme::label(QDateTime::fromMSecsSinceEpoch(r.openTime->startTime).toString(QStringLiteral("HH:mm"))
+                                            + QStringLiteral(" - ")
+                                            + QDateTime::fromMSecsSinceEpoch(r.openTime->endTime).toString(QStringLiteral("HH:mm")),
+                                        12, resvDim());
+            slot->setObjectName(QStringLiteral("resvSlot"));
+            time->addWidget(slot, 0, Qt::AlignLeft);
+        }
     }
     cells->addLayout(time, kResvFlex[2]);
     auto *combo = new QVBoxLayout;

@@ -75,6 +75,9 @@ public:
     static int tileColumns(int windowWidth);
 
     void loadData();
+    // Reads again every row held, keeping the place scrolled to (after a
+    // write, or "刷新").
+    void reload();
     void loadMore();
     void refreshItem(qint64 id);
     void setStatus(qint64 status);
@@ -94,6 +97,7 @@ protected:
 
 private:
     void _placeRing();
+    void _loadFirst(int limit);
     QString _filterKey() const;
     void _rebuild();
     QWidget *_tile(const Reservation &r);

@@ -667,8 +667,8 @@ DialogHandle RefundReservationDialog::open(QWidget *context, const Reservation &
 
 // ---- binding ---------------------------------------------------------------
 
-DialogHandle BindAlipayAccountDialog::open(QWidget *context,
-                                           std::function<void(const QString &account, const QString &name)> onBound)
+DialogHandle BindAlipayAccountDialog::open(
+    QWidget *context, std::function<void(const QString &account, const QString &name, Finished finished)> onBind)
 {
     auto handle = std::make_shared<DialogHandle>();
     auto *body = new QWidget;
@@ -704,25 +704,36 @@ DialogHandle BindAlipayAccountDialog::open(QWidget *context,
     buttons->addWidget(ok, 1);
     column->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, body, [handle] { handle->close(); });
-    QObject::connect(ok, &QPushButton::clicked, body, [body, handle, account, name] {
+    QPointer<QPushButton> okButton(ok);
+    QObject::connect(ok, &QPushButton::clicked, body, [body, handle, account, name, okButton, onBind] {
         if (const auto error = WalletController::bindingError(account->text(), name->text())) {
             ViewUtil::showInfoBar(body, error->first, error->second);
             return;
         }
-        handle->close(QVariantMap{{QStringLiteral("account"), account->text()}, {QStringLiteral("name"), name->text()}});
+        if (!onBind) {
+            handle->close();
+            return;
+        }
+        // The dialog stays, with what was typed, until the backend's answer
+        // (or a fresh read of the account) says the binding is stored.
+        okButton->setEnabled(false);
+        QPointer<QWidget> alive(body);
+        onBind(account->text(), name->text(), [alive, handle, okButton](bool close) {
+            if (!alive)
+                return;
+            if (close) {
+                handle->close();
+                return;
+            }
+            if (okButton)
+                okButton->setEnabled(true);
+        });
     });
     CommonDialogOptions frame;
     frame.title = QStringLiteral("绑定支付宝账户");
     frame.maxWidth = 405;
     frame.maxHeight = 480;
-    return openWalletDialog(context, body, frame, false,
-                            [onBound = std::move(onBound)](const QVariant &result) {
-                                const QVariantMap map = result.toMap();
-                                if (map.contains(QStringLiteral("account")) && onBound)
-                                    onBound(map.value(QStringLiteral("account")).toString(),
-                                            map.value(QStringLiteral("name")).toString());
-                            },
-                            handle);
+    return openWalletDialog(context, body, frame, false, [](const QVariant &) {}, handle);
 }
 
 QImage BindAccountDialog::decodeCode(const QString &dataUrl)

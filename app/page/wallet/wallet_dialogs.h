@@ -66,11 +66,16 @@ public:
     static QString payStatusText(qint64 payStatus);
 };
 
-// "绑定支付宝账户": answers the account and the name as typed.
+// "绑定支付宝账户": hands the account and the name as typed to `onBind`
+// and stays, its "确定" disabled, until `finished` is called: with true it
+// closes, with false it stays as typed (a refusal, a failure, a save that
+// did not arrive) and "确定" can be pressed again.
 class BindAlipayAccountDialog
 {
 public:
-    static DialogHandle open(QWidget *context, std::function<void(const QString &account, const QString &name)> onBound);
+    using Finished = std::function<void(bool close)>;
+    static DialogHandle open(QWidget *context,
+                             std::function<void(const QString &account, const QString &name, Finished finished)> onBind);
 };
 
 // "绑定微信收款账户": the code that the studio scans.

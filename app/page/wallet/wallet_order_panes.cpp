@@ -49,6 +49,24 @@ void walletOrderPage(const Json &data, CallStatus status,
     done(*total, list, status);
 }
 
+// Every order of a page into `into`; false, `into` untouched, when one of
+// them does not read.
+template <class T> bool walletTakeAll(const Json &list, QList<T> &into)
+{
+    if (!list.is_array())
+        return false;
+    QList<T> out;
+    for (const Json &item : list) {
+        try {
+            out.append(T::fromJson(item));
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    into = std::move(out);
+    return true;
+}
+
 QWidget *walletActions(const QList<QPushButton *> &buttons)
 {
     auto *actions = new QWidget;
@@ -72,13 +90,15 @@ WalletOrderPane::WalletOrderPane(Columns columns, QWidget *parent) : QWidget(par
     column->setSpacing(8);
     column->addWidget(_filterBar());
     auto *header = new QHBoxLayout;
+    _header = header;
     header->setContentsMargins(8, 6, 8, 6);
     for (int i = 0; i < _columns.titles.size(); ++i)
         header->addWidget(cell(_columns.titles[i], true), _columns.stretch.value(i, 1));
     column->addLayout(header);
-    _ring = new ProgressRing(28);
+    // The ring floats over the rows (placed in _placeRing): a reload keeps
+    // every row where it is, so a click aimed at one lands on it.
+    _ring = new ProgressRing(28, this);
     _ring->hide();
-    column->addWidget(_ring, 0, Qt::AlignHCenter);
     _empty = new QLabel(_columns.emptyText);
     _empty->setObjectName(QStringLiteral("walletOrdersEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
@@ -206,9 +226,14 @@ void WalletOrderPane::loadOrderList(qint64 pageNum)
         if (!self || generation != self->_generation)
             return;
         self->_loading = false;
-        self->_loadStatus = status;
-        if (!status.ok()) {
-            ReadFailedView::showErrorBar(status);
+        // A money list is read whole or not at all: one order that does not
+        // read fails the page, so no order is missing without a word.
+        CallStatus shown = status;
+        if (shown.ok() && !self->takeList(list))
+            shown = CallStatus::malformedRead();
+        self->_loadStatus = shown;
+        if (!shown.ok()) {
+            ReadFailedView::showErrorBar(shown);
             // The orders of the same page and filters stay.
             if (self->_shownQuery != query) {
                 self->takeList(Json::array());
@@ -219,7 +244,6 @@ void WalletOrderPane::loadOrderList(qint64 pageNum)
         }
         self->_shownQuery = query;
         self->_pageCount = pageCount;
-        self->takeList(list);
         if (self->listSize() == 0)
             self->_pageNum = 0;
         self->redraw();
@@ -290,6 +314,22 @@ bool WalletOrderPane::showsFailed() const
     return listSize() == 0 && !_loading && !_loadStatus.ok();
 }
 
+void WalletOrderPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeRing();
+}
+
+void WalletOrderPane::_placeRing()
+{
+    if (layout())
+        layout()->activate();
+    // Centred at the top of the rows' place, over whatever is there.
+    const int top = _header ? _header->geometry().bottom() + 8 : 0;
+    _ring->move((width() - _ring->width()) / 2, top);
+    _ring->raise();
+}
+
 void WalletOrderPane::redraw()
 {
     _ring->setVisible(_loading);
@@ -315,6 +355,7 @@ void WalletOrderPane::redraw()
     _pre->setEnabled(_pageNum > 1);
     _next->setEnabled(_pageNum != _pageCount && _pageNum < _pageCount);
     _footer->setText(footerText());
+    _placeRing();
 }
 
 int WalletOrderPane::rowCount() const
@@ -418,18 +459,9 @@ void WalletProjectPane::fetch(qint64 pageNum, qint64 size, PageDone done)
                                   [done](Json data, const CallStatus &status) { walletOrderPage(data, status, done); });
 }
 
-void WalletProjectPane::takeList(const Json &list)
+bool WalletProjectPane::takeList(const Json &list)
 {
-    _orders.clear();
-    if (!list.is_array())
-        return;
-    for (const Json &item : list) {
-        try {
-            _orders.append(ProjectOrder::fromJson(item));
-        } catch (const std::exception &) {
-            // A malformed order is left out of the page.
-        }
-    }
+    return walletTakeAll(list, _orders);
 }
 
 QWidget *WalletProjectPane::buildRow(int i)
@@ -592,17 +624,9 @@ void WalletReservationPane::fetch(qint64 pageNum, qint64 size, PageDone done)
         startTime(), endTime(), withdrawParam());
 }
 
-void WalletReservationPane::takeList(const Json &list)
+bool WalletReservationPane::takeList(const Json &list)
 {
-    _reservations.clear();
-    if (!list.is_array())
-        return;
-    for (const Json &item : list) {
-        try {
-            _reservations.append(Reservation::fromJson(item));
-        } catch (const std::exception &) {
-        }
-    }
+    return walletTakeAll(list, _reservations);
 }
 
 QWidget *WalletReservationPane::buildRow(int i)

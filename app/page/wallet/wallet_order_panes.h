@@ -16,6 +16,7 @@
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -81,7 +82,9 @@ protected:
     // Call at the end of the derived constructor.
     void start();
     virtual void fetch(qint64 pageNum, qint64 size, PageDone done) = 0;
-    virtual void takeList(const Json &list) = 0;
+    // Takes the orders of a page; false (the orders held stay) when one of
+    // them does not read.
+    virtual bool takeList(const Json &list) = 0;
     virtual int listSize() const = 0;
     virtual QWidget *buildRow(int i) = 0;
     virtual void runExport() = 0;
@@ -95,8 +98,11 @@ protected:
     // A row that reports a click outside its buttons.
     static QWidget *clickableRow(std::function<void()> onClick);
 
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *_filterBar();
+    void _placeRing();
 
     Columns _columns;
     qint64 _pageNum = 0;
@@ -112,6 +118,7 @@ private:
     MyDatePicker *_startPicker = nullptr;
     MyDatePicker *_endPicker = nullptr;
     QWidget *_ring = nullptr;
+    QLayout *_header = nullptr;
     QLabel *_empty = nullptr;
     ReadFailedView *_failed = nullptr;
     CallStatus _loadStatus = CallStatus::done();
@@ -140,7 +147,7 @@ public:
 
 protected:
     void fetch(qint64 pageNum, qint64 size, PageDone done) override;
-    void takeList(const Json &list) override;
+    bool takeList(const Json &list) override;
     int listSize() const override { return int(_orders.size()); }
     QWidget *buildRow(int i) override;
     void runExport() override;
@@ -165,7 +172,7 @@ public:
 
 protected:
     void fetch(qint64 pageNum, qint64 size, PageDone done) override;
-    void takeList(const Json &list) override;
+    bool takeList(const Json &list) override;
     int listSize() const override { return int(_reservations.size()); }
     QWidget *buildRow(int i) override;
     void runExport() override;

@@ -10,6 +10,7 @@
 #include "constants/home_links.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_order_panes.h"
+#include "service/write_outcome.h"
 #include "widget/wallet_widgets.h"
 #include "widget/clear_layout.h"
 #include "widget/common_button.h"
@@ -129,6 +130,13 @@ const Photog *walletAccount()
     return home && home->photog() ? home->photog().get() : nullptr;
 }
 
+// The last read of the account failed: its figures may be stale.
+bool walletAccountFailed()
+{
+    const HomeController *home = HomeController::find();
+    return home && home->accountReadFailed();
+}
+
 const AuthApplyment *walletApplication()
 {
     const HomeController *home = HomeController::find();
@@ -231,14 +239,40 @@ void WalletPane::pressAccount(int kind)
         return;
     }
     QPointer<WalletPane> self(this);
-    BindAlipayAccountDialog::open(this, [self](const QString &account, const QString &name) {
+    BindAlipayAccountDialog::open(this, [self](const QString &account, const QString &name,
+                                               const BindAlipayAccountDialog::Finished &finished) {
         if (!self || !self->_controller)
-            return;
-        self->_controller->bindAlipayAccount(account, name, [](bool ok) {
-            if (!ok)
-                return;
-            bus().emitEvent(Events::photogUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("绑定成功"), {}, InfoBarSeverity::success);
+            return finished(false);
+        self->_controller->bindAlipayAccount(account, name, [self, account, name, finished](const CallStatus &status) {
+            const auto bound = [finished] {
+                bus().emitEvent(Events::photogUpdated);
+                ViewUtil::showGlobalInfoBar(QStringLiteral("绑定成功"), {}, InfoBarSeverity::success);
+                finished(true);
+            };
+            if (status.ok())
+                return bound();
+            if (!status.needsReread() || !self)
+                return finished(false);
+            // The binding may be stored though no yes came: the account is
+            // read again, and the dialog closes only when it holds what was
+            // typed.
+            WriteOutcome::settleCreate(
+                status, self,
+                [account, name](const WriteOutcome::Answer &answer) {
+                    HomeController *home = HomeController::find();
+                    if (!home)
+                        return answer(false, false);
+                    home->loadPhotog([answer, account, name](bool ok) {
+                        const Photog *studio = walletAccount();
+                        answer(ok && studio, studio && studio->wallet.accountAlipay.value_or(QString()) == account
+                                                 && studio->wallet.nameAlipay.value_or(QString()) == name);
+                    });
+                },
+                [bound, finished](WriteOutcome::Created ending) {
+                    if (ending == WriteOutcome::Created::Found)
+                        return bound();
+                    finished(false);
+                });
         });
     });
 }
@@ -280,14 +314,33 @@ QWidget *WalletPane::_incomeCard()
     column->setContentsMargins(20, 18, 20, 18);
     column->addLayout(walletHead(QStringLiteral("累计收益（元）"), QStringLiteral("历史总收益，包含已提现和待提现的金额")));
     column->addStretch(1);
-    QLabel *income = Theme::label(WalletController::yuanText(wallet.income), 34, Theme::text(), true);
+    // After a money write the figures are read again; a read that failed
+    // leaves figures that may be stale, and the box says so.
+    const bool accountFailed = walletAccountFailed();
+    QLabel *income = Theme::label(accountFailed ? QStringLiteral("--") : WalletController::yuanText(wallet.income), 34,
+                                  Theme::text(), true);
     income->setObjectName(QStringLiteral("walletIncome"));
     column->addWidget(income);
     column->addStretch(1);
-    QLabel *today = Theme::label(QStringLiteral("今日收益  + ")
-                                    + WalletController::yuanText(_controller ? _controller->todayIncome() : 0), 13, Theme::accent());
+    const bool todayFailed = !_controller || _controller->todayFailed();
+    auto *todayRow = new QHBoxLayout;
+    QLabel *today = Theme::label(todayFailed ? QStringLiteral("今日收益  读取失败")
+                                             : QStringLiteral("今日收益  + ") + WalletController::yuanText(_controller->todayIncome()),
+                                 13, todayFailed ? Theme::secondaryText() : Theme::accent());
     today->setObjectName(QStringLiteral("walletToday"));
-    column->addWidget(today);
+    todayRow->addWidget(today);
+    if (todayFailed || accountFailed) {
+        QPushButton *again = walletLink(QStringLiteral("重新加载"), Theme::accent());
+        again->setObjectName(QStringLiteral("walletFiguresReload"));
+        connect(again, &QPushButton::clicked, this, [this, again] {
+            again->setEnabled(false);
+            again->setText(QStringLiteral("加载中…"));
+            refresh();
+        });
+        todayRow->addWidget(again);
+    }
+    todayRow->addStretch(1);
+    column->addLayout(todayRow);
     return box;
 }
 
@@ -339,7 +392,8 @@ QWidget *WalletPane::_temporaryCard()
         figures->addLayout(part, 1);
     };
     figure(QStringLiteral("待提现"), QStringLiteral("尚未提现的金额（包含手续费）"),
-           QStringLiteral("￥") + WalletController::yuanText(wallet.balance), QStringLiteral("walletBalance"));
+           walletAccountFailed() ? QStringLiteral("￥--") : QStringLiteral("￥") + WalletController::yuanText(wallet.balance),
+           QStringLiteral("walletBalance"));
     figure(QStringLiteral("手续费"), QStringLiteral("提现时需要扣除的手续费比例（不包含微信/支付宝官方收取0.6%）"),
            WalletController::feeText(wallet.rate.value_or(0)), QStringLiteral("walletRate"));
     column->addLayout(figures);
