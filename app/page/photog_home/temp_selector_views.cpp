@@ -541,9 +541,25 @@ CaseDialog::CaseDialog(QWidget *parent) : QWidget(parent)
     column->addWidget(_grid);
     column->addStretch();
     _stack->addWidget(showcaseScroll(content));
-    HomeCaseService().getList(this, [this](QList<HomeCase> list, const CallStatus &) {
-        _cases = std::move(list);
+    _failed = new ReadFailedView([this] { _load(); });
+    _failed->setObjectName(QStringLiteral("caseReadFailed"));
+    _stack->addWidget(_failed);
+    _load();
+}
+
+void CaseDialog::_load()
+{
+    _loading = true;
+    _stack->setCurrentIndex(0);
+    HomeCaseService().getList(this, [this](QList<HomeCase> list, const CallStatus &status) {
         _loading = false;
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+            _stack->setCurrentIndex(2);
+            return;
+        }
+        _cases = std::move(list);
         QList<QWidget *> cards;
         for (const HomeCase &item : std::as_const(_cases)) {
             ShowcaseChoiceCard::Options options;

@@ -296,7 +296,7 @@ void EditRoleDialog::askDelete()
         RoleController *controller = RoleController::find();
         if (!controller)
             return;
-        controller->deleteRole(role.id, controller, [role](bool ok) {
+        controller->deleteRole(role.id, controller, [role](bool ok, const CallStatus &) {
             if (!ok)
                 return;
             bus().emitEvent(Events::roleDeleted, QVariant::fromValue(role));

@@ -1,5 +1,7 @@
 #include "page/role/staff_dialogs.h"
 
+#include "controller/role/staff_writes.h"
+
 #include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
@@ -228,7 +230,7 @@ void AssignRoleDialog::submit()
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<AssignRoleDialog> self(this);
     const Role role = _role;
-    StaffService().addRole(choice.member->id, role.id, QCoreApplication::instance(),
+    StaffWrites::addRole(choice.member->id, role,
                            [self, loading, role](bool ok, const CallStatus &) {
                                ViewUtil::hideLoadingDialog(loading);
                                if (self) {
@@ -511,18 +513,13 @@ void StaffEditDialog::submit()
         if (done)
             done(*member);
     };
-    if (_member) {
-        StaffService().update(_member->id, _mobile->text(), _name->text(), roleIds, prefix,
-                              QCoreApplication::instance(), [answered](std::optional<Staff> member, const CallStatus &) {
-                                  answered(false, std::move(member), false, {});
-                              });
-    } else {
-        StaffService().create(_mobile->text(), _name->text(), roleIds, prefix, QCoreApplication::instance(),
-                              [answered, preset = _preset.has_value(), done = _created](std::optional<Staff> member,
-                                                                                        const CallStatus &) {
-                                  answered(true, std::move(member), preset, done);
-                              });
-    }
+    const bool created = !_member;
+    StaffWrites::save(_member ? std::optional<qint64>(_member->id) : std::nullopt, _mobile->text(), _name->text(),
+                      roleIds, prefix,
+                      [answered, created, preset = _preset.has_value(), done = _created](std::optional<Staff> member,
+                                                                                       const CallStatus &) {
+                          answered(created, std::move(member), created && preset, created ? done : Created());
+                      });
 }
 
 } // namespace vantrel
