@@ -134,7 +134,7 @@ void ComboDetailController::_readRecord(quint64 generation)
 
 void ComboDetailController::_applyCombo(const Combo &combo, const QList<ComboSku> &skus)
 {
-    if (_isEdited && !_isLoading) {
+    if (_isEdited && !_isLoading && _formRead) {
         // Unsaved edits stay as typed; what the page shows of the record
         // besides the form follows the backend.
         _combo.cover = combo.cover;
@@ -149,6 +149,7 @@ void ComboDetailController::_applyCombo(const Combo &combo, const QList<ComboSku
         _specList = specsFromSkus(_skuList, _specList);
     _initSetting();
     _loadTags();
+    _formRead = true;
     _isLoading = false;
     emit formReloaded();
     emit skusChanged();

@@ -2,6 +2,8 @@
 
 #include "controller/combo/showcase_access.h"
 #include "model/showcase_photo.h"
+#include "service/photo_combo_service.h"
+#include "service/photo_port_service.h"
 #include "service/write_outcome.h"
 #include "widget/view_util.h"
 
@@ -39,6 +41,20 @@ void ShowcaseEditorController::_saved()
 {
     _isEdited = false;
     emit editedChanged(false);
+}
+
+void ShowcaseEditorController::removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context,
+                                              Done<bool> done)
+{
+    const PermissionKey key = portfolio ? PermissionKeys::managePortfolio : PermissionKeys::manageCombo;
+    if (!ShowcaseAccess::check({}, key, true)) {
+        done(false, CallStatus::refused(QString(), QString()));
+        return;
+    }
+    if (portfolio)
+        PhotoPortService().remove(ownerId, {photoId}, context, std::move(done));
+    else
+        PhotoComboService().remove(ownerId, {photoId}, context, std::move(done));
 }
 
 bool ShowcaseEditorController::hasPermission(PermissionKey key, bool report) const

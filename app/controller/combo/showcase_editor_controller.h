@@ -105,6 +105,10 @@ public:
     qint64 lastTapTime = 0;
     qint64 lastTapPhotoId = 0;
 
+    // One photo removed from the big view (no editor need be open): the
+    // kind's "manage" permission is tested first ("抱歉：" and nothing sent).
+    static void removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context, Done<bool> done);
+
     bool hasPermission(PermissionKey key, bool report = false) const;
     bool mayManage(bool report = true) const { return hasPermission(_manageKey, report); }
     void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
@@ -173,6 +177,9 @@ protected:
     void _saved();
 
     bool _isLoading = true;
+    // The form has been filled from a complete read once: only then do
+    // edits made on it stay over a later read.
+    bool _formRead = false;
     bool _isEdited = false;
     bool _saving = false;
     QList<qint64> _catIds;

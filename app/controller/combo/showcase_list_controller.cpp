@@ -648,7 +648,7 @@ void PortfolioController::createPortfolio(const QString &title, const QString &d
                 return;
             }
             if (!status.needsReread()) {
-                if (_context && _context->isVisible() && status.message.isEmpty())
+                if (_context && _context->isVisible())
                     ViewUtil::showInfoBar(_context, QStringLiteral("系统繁忙，请稍后再试"));
                 done(std::nullopt, status);
                 return;

@@ -136,7 +136,7 @@ void PortfolioDetailController::_readRecord(quint64 generation)
 
 void PortfolioDetailController::_applyPortfolio(const Portfolio &portfolio)
 {
-    if (_isEdited && !_isLoading) {
+    if (_isEdited && !_isLoading && _formRead) {
         // Unsaved edits stay as typed; the record's cover and count follow.
         _portfolio.cover = portfolio.cover;
         _portfolio.photoCount = portfolio.photoCount;
@@ -157,6 +157,7 @@ void PortfolioDetailController::_applyPortfolio(const Portfolio &portfolio)
     _initSetting();
     if (!_catIds.isEmpty())
         _loadTags();
+    _formRead = true;
     _isLoading = false;
     emit formReloaded();
     emit changed();

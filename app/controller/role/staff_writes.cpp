@@ -130,4 +130,9 @@ void StaffWrites::addRole(qint64 member, const Role &role, Done<bool> done)
     });
 }
 
+void StaffWrites::updateOwnAvatar(const QString &key, Done<bool> done)
+{
+    StaffService().updateInfo(key, staffWritesHome(), std::move(done));
+}
+
 } // namespace vantrel

@@ -31,6 +31,9 @@ public:
                      const QString &prefix, Done<std::optional<Staff>> done);
     static void remove(qint64 member, Done<bool> done);
     static void addRole(qint64 member, const Role &role, Done<bool> done);
+    // The signed-in member's own avatar (the key of the uploaded image):
+    // anyone signed in may change their own.
+    static void updateOwnAvatar(const QString &key, Done<bool> done);
 };
 
 } // namespace vantrel

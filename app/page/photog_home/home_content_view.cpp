@@ -1,5 +1,7 @@
 #include "page/photog_home/home_content_view.h"
 
+#include "controller/photog_home/home_content_writes.h"
+
 #include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 
@@ -251,7 +253,7 @@ void HomePageContentView::saveReservable(bool on, std::function<void(bool)> done
     Json form = Json::object();
     form["reservable"] = on ? 1 : 0;
     _reservable->setEnabled(false);
-    PhotogHomeService().save(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &status) {
+    HomeContentWrites::saveHome(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &status) {
         if (!saved) {
             const auto settle = [this, loading] {
                 ViewUtil::hideLoading(loading);
@@ -309,7 +311,7 @@ void HomePageContentView::saveSwiper(const QVariantMap &map, std::optional<qint6
     const DialogHandle loading = ViewUtil::showLoading();
     const QVariant key = map.value(QStringLiteral("key"));
     const QVariant targetId = map.value(QStringLiteral("targetId"));
-    HomeSwiperService().save(id, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt,
+    HomeContentWrites::saveSwiper(id, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt,
                              targetId.isValid() ? std::optional<qint64>(targetId.toLongLong()) : std::nullopt,
                              map.value(QStringLiteral("targetType")).toLongLong(), this,
                              [this, loading, done](std::optional<HomeSwiper> saved, const CallStatus &) {
@@ -327,7 +329,7 @@ void HomePageContentView::saveSwiper(const QVariantMap &map, std::optional<qint6
 void HomePageContentView::removeSwiper(qint64 id, std::function<void(bool)> done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    HomeSwiperService().remove(id, this, [this, loading, done](bool ok, const CallStatus &) {
+    HomeContentWrites::removeSwiper(id, this, [this, loading, done](bool ok, const CallStatus &) {
         loadSwiperList([loading, done, ok] {
             ViewUtil::hideLoading(loading);
             if (ok)
@@ -347,7 +349,7 @@ void HomePageContentView::reorderSwiper(int from, int to, std::function<void(boo
     }
     const DialogHandle loading = ViewUtil::showLoading();
     const quint64 generation = _swiperGeneration;
-    HomeSwiperService().reorder(_swipers[from].id, _swipers[to].id, this,
+    HomeContentWrites::reorderSwiper(_swipers[from].id, _swipers[to].id, this,
                                 [this, loading, done, from, to, generation](bool ok, const CallStatus &status) {
                                     ViewUtil::hideLoading(loading);
                                     // Perhaps moved: the order the backend holds is read again.
@@ -416,7 +418,7 @@ void HomePageContentView::_saveFeatured(const char *key, const QString &json, bo
     const DialogHandle loading = ViewUtil::showLoading();
     Json form = Json::object();
     form[key] = json.toStdString();
-    PhotogHomeService().save(form, this, [this, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
+    HomeContentWrites::saveHome(form, this, [this, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
         if (!saved) {
             ViewUtil::hideLoading(loading);
             if (done)

@@ -1,5 +1,7 @@
 #include "page/photog_home/temp_selector_views.h"
 
+#include "controller/photog_home/home_content_writes.h"
+
 #include "widget/clear_layout.h"
 #include "widget/plain_scroll_area.h"
 
@@ -83,7 +85,7 @@ void tempLoadHome(QObject *context, quint64 &generation, QStackedLayout *stack, 
 void tempSaveHome(QWidget *view, const Json &form, std::function<void(std::optional<PhotogHome>)> saved)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    PhotogHomeService().save(form, view, [loading, saved](std::optional<PhotogHome> home, const CallStatus &) {
+    HomeContentWrites::saveHome(form, view, [loading, saved](std::optional<PhotogHome> home, const CallStatus &) {
         ViewUtil::hideLoading(loading);
         if (home)
             ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);

@@ -118,10 +118,12 @@ AssignRoleDialog::AssignRoleDialog(Role role, QWidget *parent)
     _completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     _completer->setMaxVisibleItems(6);
     auto *popup = new QListView;
-    popup->setItemDelegate(new StaffSuggestionDelegate(popup));
     popup->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: 1px solid %3; }")
                              .arg(Theme::css(Theme::surface()), Theme::css(Theme::text()), Theme::css(Theme::divider())));
     _completer->setPopup(popup);
+    // After setPopup, which puts the completer's own delegate on the popup:
+    // the rows keep their 24-pixel avatars.
+    popup->setItemDelegate(new StaffSuggestionDelegate(popup));
     _completer->setWidget(_box);
     connect(_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
             [this](const QModelIndex &index) { choose(index.row()); });
