@@ -14,6 +14,7 @@
 #include "widget/view_util.h"
 
 #include "fault.h"
+#include "widget/read_failed_view.h"
 #include "fault_script.h"
 
 #include <QBuffer>
@@ -1120,6 +1121,69 @@ TEST_F(PortfolioScreensTest, PresetDialogs)
         shot(portfolio ? QStringLiteral("portfolio_presets") : QStringLiteral("combo_presets"));
         delete dialog;
     }
+}
+
+TEST_F(PortfolioScreensTest, APresetThatCouldNotBeReadSaysSoAndReadsAgain)
+{
+    for (const bool portfolio : {false, true}) {
+        SCOPED_TRACE(portfolio);
+        const QString path = portfolio ? QStringLiteral("/portfolio/global/setting") : QStringLiteral("/combo/global/setting");
+        faults().add(path, Fault::httpStatus(503), 5);
+        auto *dialog = new ShowcaseSettingDialog(portfolio);
+        show(dialog, dialog->size());
+        ASSERT_TRUE(waitFor([dialog] { return dialog->findChild<ReadFailedView *>(QStringLiteral("presetReadFailed")); }));
+        auto *failed = dialog->findChild<ReadFailedView *>(QStringLiteral("presetReadFailed"));
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_FALSE(dialog->controller()->isLoaded());
+        faults().clear();
+        auto *again = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(again);
+        again->click();
+        ASSERT_TRUE(waitFor([dialog] { return dialog->controller()->isLoaded(); }));
+        QApplication::processEvents();
+        QWidget *form = dialog->findChild<QWidget *>(QStringLiteral("presetForm"));
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(form->isVisible());
+        delete dialog;
+    }
+}
+
+TEST_F(PortfolioEditorTest, AFailedSubReadLeavesTheEditorUnsavableUntilReadAgain)
+{
+    const Portfolio work = byTitle(QStringLiteral("城市夜色"));
+    struct Case
+    {
+        const char *path;
+        Fault fault;
+    };
+    const QList<Case> cases{
+        {"/portfolio/info/v2", Fault::httpStatus(503)},
+        {"/portfolio/info/v2", Fault::notJson()},
+        {"/portfolio/category/list", Fault::httpStatus(503)},
+        {"/photo/port/list", Fault::notJson()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        editorLease.release();
+        faults().clear();
+        faults().add(QString::fromLatin1(c.path), c.fault, 5);
+        editorLease = Registry::shared().leaseTagged<PortfolioDetailController>(
+            Registry::tagFor(QString::number(work.id)), work);
+        PortfolioDetailController *editor = editorLease.get();
+        editor->setPermissionTest([](PermissionKey) { return true; });
+        ASSERT_TRUE(waitFor([editor] { return editor->readFailed(); }));
+        settleRequests(200);
+        requestLog().clear();
+        editor->title = QStringLiteral("不应保存");
+        editor->markEdited();
+        EXPECT_FALSE(saveAndWait(editor));
+        EXPECT_TRUE(requestLog().forPath("/portfolio/setting/save/v2").isEmpty());
+        faults().clear();
+        editor->reloadFailed();
+        ASSERT_TRUE(waitFor([editor] { return !editor->isReloading(); }));
+        EXPECT_FALSE(editor->readFailed());
+    }
+    EXPECT_EQ(byTitle(QStringLiteral("城市夜色")).title, QStringLiteral("城市夜色"));
 }
 
 } // namespace
