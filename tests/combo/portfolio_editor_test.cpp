@@ -630,6 +630,7 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -798,6 +799,35 @@ TEST_F(PortfolioScreensTest, CategoryDialog)
     ASSERT_TRUE(waitFor([square] { return !square->pixmap().isNull(); }));
     EXPECT_FALSE(square->pixmap().isNull());
     shot(QStringLiteral("portfolio_category_edit"));
+}
+
+TEST_F(PortfolioScreensTest, NewCategoryStaysOpenWithItsNameUntilTheBackendTakesIt)
+{
+    auto *dialog = new ShowcaseCategoryDialog(true);
+    show(dialog, QSize(800, 640));
+    dialog->controller()->setPermissionTest([](PermissionKey) { return true; });
+    ASSERT_TRUE(waitFor([dialog] { return !dialog->controller()->isLoading(); }));
+    settleRequests(300);
+    const qsizetype rows = dialog->controller()->rows().size();
+    dialog->editCat(std::nullopt);
+    QPointer<QWidget> edit = page->findChild<QWidget *>(QStringLiteral("showcaseCatEdit"));
+    ASSERT_TRUE(edit);
+    auto *name = edit->findChild<QLineEdit *>(QStringLiteral("showcaseCatName"));
+    auto *confirm = edit->findChild<QPushButton *>(QStringLiteral("showcaseCatConfirm"));
+    ASSERT_TRUE(name && confirm);
+    name->setText(QStringLiteral("街头纪实"));
+    faults().add(QStringLiteral("/portfolio/category/create"),
+                 Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("分类名称重复")));
+    confirm->click();
+    ASSERT_TRUE(waitFor([this] { return !requestLog().forPath("/portfolio/category/create").isEmpty(); }));
+    settleRequests(200);
+    // Refused: the form stays with the name typed.
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(name->text(), QStringLiteral("街头纪实"));
+    confirm->click();
+    ASSERT_TRUE(waitFor([&] { return edit.isNull() || !edit->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return dialog->controller()->rows().size() == rows + 1; }));
+    EXPECT_EQ(requestLog().forPath("/portfolio/category/create").size(), 2);
 }
 
 // In a window of the smallest size the list stands whole, its icon buttons
