@@ -828,6 +828,19 @@ TEST_F(ShowcaseScreens, HomeContentTellsAFailedBannerReadAndShowsTheStoredSwitch
     for (const QLabel *label : content->findChildren<QLabel *>())
         shown = shown || (label->isVisible() && label->text() == QStringLiteral("已关闭，主页将隐藏“在线预约”按钮"));
     EXPECT_TRUE(shown);
+
+    // 查看案例 whose list cannot be read: the failure, not an empty dialog.
+    faults().add(QStringLiteral("/home/case/list"), Fault::notJson(), 5);
+    auto *cases = show(new CaseDialog);
+    ASSERT_TRUE(waitFor([&] { return !cases->isLoading(); }));
+    auto *caseFailed = cases->findChild<ReadFailedView *>(QStringLiteral("caseReadFailed"));
+    ASSERT_TRUE(caseFailed);
+    EXPECT_TRUE(caseFailed->isVisible());
+    EXPECT_EQ(caseFailed->reason(), CallStatus::malformedMessage());
+    faults().clear();
+    caseFailed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([&] { return !cases->isLoading() && !cases->cases().isEmpty(); }));
+    EXPECT_FALSE(caseFailed->isVisible());
 }
 
 } // namespace
