@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace vantrel {
 
@@ -54,6 +56,30 @@ public:
     using Answer = std::function<void(bool readOk, bool found)>;
     static void settleCreate(const CallStatus &status, QObject *context, std::function<void(Answer)> look,
                              std::function<void(Created)> done);
+
+    // `settleCreate` for a look that finds the record itself: `done` gets it
+    // with a success status when found, else none with `status`.
+    template <class T>
+    static void settleFound(const CallStatus &status, QObject *context,
+                            std::function<void(std::function<void(bool readOk, std::optional<T> hit)>)> look,
+                            Done<std::optional<T>> done)
+    {
+        auto found = std::make_shared<std::optional<T>>();
+        settleCreate(
+            status, context,
+            [look = std::move(look), found](Answer answer) {
+                look([found, answer](bool readOk, std::optional<T> hit) {
+                    *found = std::move(hit);
+                    answer(readOk, found->has_value());
+                });
+            },
+            [found, status, done = std::move(done)](Created created) {
+                if (created == Created::Found && *found)
+                    done(*found, CallStatus::done());
+                else
+                    done(std::nullopt, status);
+            });
+    }
 
     static QString stillUnknownMessage() { return QStringLiteral("网络异常，结果仍未知，请稍后刷新查看"); }
 };

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/combo_service.h"
+#include "service/combo_sku_service.h"
 #include "widget/view_util.h"
 
 #include "fault.h"
@@ -374,7 +375,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     const qint64 cat = list->currentCatId();
     std::optional<Portfolio> created;
     bool finished = false;
-    list->createPortfolio(QStringLiteral("春日外景"), QStringLiteral("  花海  "), [&](std::optional<Portfolio> p) {
+    list->createPortfolio(QStringLiteral("春日外景"), QStringLiteral("  花海  "), [&](std::optional<Portfolio> p, const CallStatus &) {
         created = p;
         finished = true;
     });
@@ -389,7 +390,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     takeInfoBars(page.get());
     faults().add("/portfolio/create", Fault::bodyCode("1001", "忙"));
     finished = false;
-    list->createPortfolio(QStringLiteral("再来一个"), QStringLiteral("简介"), [&](std::optional<Portfolio> p) {
+    list->createPortfolio(QStringLiteral("再来一个"), QStringLiteral("简介"), [&](std::optional<Portfolio> p, const CallStatus &) {
         created = p;
         finished = true;
     });
@@ -402,17 +403,17 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     const qint64 id = list->portfolioList()[0].id;
     requestLog().clear();
     finished = false;
-    list->update(id, QStringLiteral("   "), QStringLiteral("x"), [&](bool) { finished = true; });
+    list->update(id, QStringLiteral("   "), QStringLiteral("x"), [&](bool, const CallStatus &) { finished = true; });
     EXPECT_TRUE(finished);
     allowed = false;
-    list->update(id, QStringLiteral("新名字"), QStringLiteral("x"), [](bool) {});
-    list->remove(id, [](bool) {});
+    list->update(id, QStringLiteral("新名字"), QStringLiteral("x"), [](bool, const CallStatus &) {});
+    list->remove(id, [](bool, const CallStatus &) {});
     settleRequests(150);
     EXPECT_TRUE(requestLog().forPath("/portfolio/update").isEmpty());
     EXPECT_TRUE(requestLog().forPath("/portfolio/remove/forever").isEmpty());
     allowed = true;
     finished = false;
-    list->update(id, QStringLiteral("  新名字 "), QStringLiteral(" 写真 "), [&](bool) { finished = true; });
+    list->update(id, QStringLiteral("  新名字 "), QStringLiteral(" 写真 "), [&](bool, const CallStatus &) { finished = true; });
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_EQ(sent("/portfolio/update"), (QStringList{QStringLiteral("id=%1").arg(id), "title=新名字", "desc= 写真 "}));
     ASSERT_TRUE(waitFor([list] { return list->portfolioList()[0].title == "新名字"; }));
@@ -423,7 +424,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     requestLog().clear();
     const int before = list->count();
     finished = false;
-    list->remove(id, [&](bool) { finished = true; });
+    list->remove(id, [&](bool, const CallStatus &) { finished = true; });
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_EQ(list->count(), before - 1);
     EXPECT_FALSE(listIds(list).contains(id));
@@ -444,12 +445,12 @@ TEST_F(ComboControllerTest, RenameTrimsAndRefusesBlank)
     ComboController *list = openList();
     const qint64 id = list->comboList()[0].id;
     bool finished = false;
-    list->rename(id, QStringLiteral("   "), [&](bool) { finished = true; });
+    list->rename(id, QStringLiteral("   "), [&](bool, const CallStatus &) { finished = true; });
     EXPECT_TRUE(finished);
     settleRequests(150);
     EXPECT_TRUE(requestLog().forPath("/combo/update").isEmpty());
     finished = false;
-    list->rename(id, QStringLiteral("  春日写真  "), [&](bool) { finished = true; });
+    list->rename(id, QStringLiteral("  春日写真  "), [&](bool, const CallStatus &) { finished = true; });
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_TRUE(sent("/combo/update").contains("title=春日写真"));
 }
@@ -705,6 +706,132 @@ TEST_F(ComboControllerTest, PhotoMovesAndDeletion)
     ASSERT_TRUE(ok);
     EXPECT_EQ(wire(lastRequest("/photo/combo/remove")), QStringLiteral("pid=1&ids=%1").arg(first).toUtf8());
     EXPECT_TRUE(editor->selectedIds().isEmpty());
+}
+
+} // namespace
+
+// --- reads that failed, writes of unknown outcome --------------------------------
+
+namespace {
+
+struct EditorReadCase
+{
+    const char *path;
+    Fault fault;
+    const char *name;
+};
+
+TEST_F(ComboControllerTest, EditorAfterAFailedSubReadShowsTheFailureAndSavesNothing)
+{
+    // 复古港风写真: several specifications and their SKUs.
+    const qint64 id = 2;
+    const auto storedSkus = [this, id] {
+        auto skus = call<QList<ComboSku>>([id](QObject *c, auto done) { ComboSkuService().getList(id, c, done); });
+        return skus.value ? skus.value->size() : -1;
+    };
+    const qsizetype skusBefore = storedSkus();
+    ASSERT_GT(skusBefore, 1);
+    const QList<EditorReadCase> cases{
+        {"/combo/info", Fault::httpStatus(503), "record 503"},
+        {"/combo/info", Fault::notJson(), "record not json"},
+        {"/combo/sku/list", Fault::httpStatus(503), "skus 503"},
+        {"/combo/sku/list", Fault::notJson(), "skus not json"},
+        {"/combo/category/list", Fault::httpStatus(503), "categories 503"},
+        {"/combo/tag/list/cats", Fault::notJson(), "tags not json"},
+        {"/photo/combo/list", Fault::httpStatus(503), "photos 503"},
+    };
+    for (const EditorReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        detailLease.release();
+        auto combo = call<std::optional<Combo>>([id](QObject *ctx, auto done) { ComboService().getInfo(id, ctx, done); });
+        ASSERT_TRUE(combo.value && *combo.value);
+        faults().clear();
+        // Enough for a read that is tried again by itself.
+        faults().add(QString::fromLatin1(c.path), c.fault, 5);
+        requestLog().clear();
+        detailLease = Registry::shared().leaseTagged<ComboDetailController>(Registry::tagFor(QString::number(id)),
+                                                                           combo.value->value());
+        ComboDetailController *editor = detailLease.get();
+        editor->setPermissionTest([](PermissionKey) { return true; });
+        ASSERT_TRUE(waitFor([editor] { return editor->readFailed(); }));
+        settleRequests(200);
+        EXPECT_TRUE(editor->readFailed());
+        EXPECT_FALSE(editor->isLoading());
+        EXPECT_FALSE(editor->readFailure().message.isEmpty());
+
+        // The way out the user saw: 单规格, then 保存 (and the page's
+        // "保存并关闭", the same call). Nothing is sent.
+        editor->form().isMultiple = 0;
+        editor->markEdited();
+        EXPECT_FALSE(saveAndWait(editor));
+        EXPECT_FALSE(saveAndWait(editor, true));
+        settleRequests(150);
+        EXPECT_TRUE(requestLog().forPath("/combo/setting/save/v2").isEmpty());
+        faults().clear();
+        EXPECT_EQ(storedSkus(), skusBefore);
+
+        // 重新加载 reads what failed and the editor may save again.
+        editor->reloadFailed();
+        EXPECT_TRUE(editor->isReloading() || !editor->readFailed());
+        ASSERT_TRUE(waitFor([editor] { return !editor->isReloading(); }));
+        EXPECT_FALSE(editor->readFailed());
+    }
+}
+
+TEST_F(ComboControllerTest, CreateAndDeleteOfUnknownOutcomeShowWhatTheBackendHolds)
+{
+    ComboController *list = openList();
+    const QString title = QStringLiteral("港风新品");
+    const auto held = [this, &title] {
+        auto all = call<QList<Combo>>([](QObject *c, auto done) {
+            ComboService().getList(0, 0, 0, 200, std::nullopt, c, done);
+        });
+        int n = 0;
+        for (const Combo &combo : all.value.value_or(QList<Combo>()))
+            n += combo.title == title ? 1 : 0;
+        return n;
+    };
+    // The create is carried out and its answer lost: found by its title,
+    // answered as made; the warning says the result was not known.
+    faults().add(QStringLiteral("/combo/create"), Fault::afterApplying(Fault::closeConnection()));
+    std::optional<std::optional<ComboSimple>> made;
+    list->createCombo(title + QStringLiteral("/?"), [&](std::optional<ComboSimple> simple, const CallStatus &) {
+        made = simple;
+    });
+    ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
+    ASSERT_TRUE(made->has_value());
+    EXPECT_EQ((*made)->title, title);
+    EXPECT_EQ(held(), 1);
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    const QList<qint64> ids = listIds(list);
+    ASSERT_TRUE(ids.contains((*made)->id));
+
+    // A delete whose answer is lost: the card is busy until the list read
+    // again shows it gone.
+    faults().add(QStringLiteral("/combo/remove/forever"), Fault::afterApplying(Fault::closeConnection()));
+    std::optional<bool> removed;
+    const qint64 gone = (*made)->id;
+    list->remove(gone, [&](bool ok, const CallStatus &) { removed = ok; });
+    EXPECT_TRUE(list->isRemoving(gone));
+    // A second press while it runs sends nothing.
+    list->remove(gone, [](bool, const CallStatus &) {});
+    ASSERT_TRUE(waitFor([&] { return removed.has_value() && !list->isRemoving(gone); }));
+    EXPECT_FALSE(listIds(list).contains(gone));
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(requestLog().forPath("/combo/remove/forever").size(), 1);
+}
+
+TEST_F(ComboControllerTest, RenameKeepsTheNameRulesOfTheCreate)
+{
+    ComboController *list = openList();
+    const qint64 id = list->idAt(0);
+    std::optional<bool> renamed;
+    list->rename(id, QStringLiteral("改名/测试?"), [&](bool ok, const CallStatus &) { renamed = ok; });
+    ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }));
+    EXPECT_TRUE(*renamed);
+    auto combo = call<std::optional<Combo>>([id](QObject *c, auto done) { ComboService().getInfo(id, c, done); });
+    ASSERT_TRUE(combo.value && *combo.value);
+    EXPECT_EQ((*combo.value)->title, QStringLiteral("改名测试"));
 }
 
 } // namespace

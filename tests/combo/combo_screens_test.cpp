@@ -28,7 +28,11 @@
 #include "platform/registry.h"
 #include "platform/stored_keys.h"
 #include "service/combo_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+
+#include "fault.h"
+#include "fault_script.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -524,6 +528,69 @@ TEST(ComboSpecRules, PhotoCountsAndNames)
     EXPECT_EQ(ComboSpecDialogs::keptSpecName(QStringLiteral("   ")), "");
     EXPECT_EQ(ComboPhoneView::columnsFor(false, 1318), 2);
     EXPECT_EQ(ComboPhoneView::columnsFor(true, 1318), 4);
+}
+
+TEST_F(ComboScreensTest, AnEditorWhoseSkusCouldNotBeReadShowsTheFailureAndCannotSave)
+{
+    const std::optional<Combo> multi = comboTitled(QStringLiteral("复古港风写真"));
+    ASSERT_TRUE(multi);
+    faults().add(QStringLiteral("/combo/sku/list"), Fault::httpStatus(503), 5);
+    auto *page = new ComboPage(*multi);
+    show(page, QSize(1318, 720));
+    ComboDetailController *editor = page->controller();
+    ASSERT_TRUE(waitFor([editor] { return editor->readFailed(); }));
+    settleRequests(200);
+    // The failure in view with its way out; no form to save from.
+    auto *failed = page->findChild<ReadFailedView *>(QStringLiteral("comboReadFailed"));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_FALSE(page->findChild<ComboSettingsView *>()->isVisible());
+    editor->markEdited();
+    QApplication::processEvents();
+    EXPECT_TRUE(page->saveButton()->isVisible());
+    EXPECT_FALSE(page->saveButton()->isEnabled());
+    page->requestSave();
+    settleRequests(150);
+    EXPECT_TRUE(requestLog().forPath("/combo/setting/save/v2").isEmpty());
+
+    // 重新加载 shows it reads, then the form with the four SKUs.
+    faults().clear();
+    auto *again = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+    ASSERT_TRUE(again);
+    again->click();
+    EXPECT_FALSE(failed->isVisible());
+    ASSERT_TRUE(waitFor([editor] { return !editor->readFailed() && !editor->isReloading(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(editor->skuList().size(), 4);
+    EXPECT_TRUE(page->findChild<ComboSettingsView *>()->isVisible());
+    EXPECT_TRUE(page->saveButton()->isEnabled());
+}
+
+TEST_F(ComboScreensTest, TheCreateDialogKeepsItsNameAfterARefusal)
+{
+    auto *pane = new ComboPane;
+    show(pane, QSize(1318, 720));
+    pane->controller()->setPermissionTest([](PermissionKey) { return true; });
+    ASSERT_TRUE(waitFor([pane] { return !pane->controller()->isLoading(); }));
+    pane->toCreate();
+    test::letTimersPass(200);
+    QWidget *body = window->findChild<QWidget *>(QStringLiteral("comboNameDialog"));
+    ASSERT_TRUE(body);
+    auto *title = body->findChild<QLineEdit *>();
+    QPushButton *confirm = nullptr;
+    for (QPushButton *b : body->findChildren<QPushButton *>())
+        if (b->text() == "确定")
+            confirm = b;
+    ASSERT_TRUE(title && confirm);
+    faults().add(QStringLiteral("/combo/create"), Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("套系名称重复")));
+    title->setText(QStringLiteral("春日/写真?"));
+    EXPECT_EQ(title->text(), QStringLiteral("春日写真"));
+    confirm->click();
+    ASSERT_TRUE(waitFor([this] { return !requestLog().forPath("/combo/create").isEmpty(); }));
+    settleRequests(200);
+    // Refused: the dialog stays with what was typed.
+    ASSERT_TRUE(window->findChild<QWidget *>(QStringLiteral("comboNameDialog")));
+    EXPECT_EQ(title->text(), QStringLiteral("春日写真"));
 }
 
 } // namespace

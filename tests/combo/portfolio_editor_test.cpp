@@ -14,6 +14,7 @@
 #include "widget/view_util.h"
 
 #include "fault.h"
+#include "widget/read_failed_view.h"
 #include "fault_script.h"
 
 #include <QBuffer>
@@ -629,6 +630,7 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -797,6 +799,35 @@ TEST_F(PortfolioScreensTest, CategoryDialog)
     ASSERT_TRUE(waitFor([square] { return !square->pixmap().isNull(); }));
     EXPECT_FALSE(square->pixmap().isNull());
     shot(QStringLiteral("portfolio_category_edit"));
+}
+
+TEST_F(PortfolioScreensTest, NewCategoryStaysOpenWithItsNameUntilTheBackendTakesIt)
+{
+    auto *dialog = new ShowcaseCategoryDialog(true);
+    show(dialog, QSize(800, 640));
+    dialog->controller()->setPermissionTest([](PermissionKey) { return true; });
+    ASSERT_TRUE(waitFor([dialog] { return !dialog->controller()->isLoading(); }));
+    settleRequests(300);
+    const qsizetype rows = dialog->controller()->rows().size();
+    dialog->editCat(std::nullopt);
+    QPointer<QWidget> edit = page->findChild<QWidget *>(QStringLiteral("showcaseCatEdit"));
+    ASSERT_TRUE(edit);
+    auto *name = edit->findChild<QLineEdit *>(QStringLiteral("showcaseCatName"));
+    auto *confirm = edit->findChild<QPushButton *>(QStringLiteral("showcaseCatConfirm"));
+    ASSERT_TRUE(name && confirm);
+    name->setText(QStringLiteral("街头纪实"));
+    faults().add(QStringLiteral("/portfolio/category/create"),
+                 Fault::bodyCode(QStringLiteral("1001"), QStringLiteral("分类名称重复")));
+    confirm->click();
+    ASSERT_TRUE(waitFor([this] { return !requestLog().forPath("/portfolio/category/create").isEmpty(); }));
+    settleRequests(200);
+    // Refused: the form stays with the name typed.
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(name->text(), QStringLiteral("街头纪实"));
+    confirm->click();
+    ASSERT_TRUE(waitFor([&] { return edit.isNull() || !edit->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return dialog->controller()->rows().size() == rows + 1; }));
+    EXPECT_EQ(requestLog().forPath("/portfolio/category/create").size(), 2);
 }
 
 // In a window of the smallest size the list stands whole, its icon buttons
@@ -1120,6 +1151,69 @@ TEST_F(PortfolioScreensTest, PresetDialogs)
         shot(portfolio ? QStringLiteral("portfolio_presets") : QStringLiteral("combo_presets"));
         delete dialog;
     }
+}
+
+TEST_F(PortfolioScreensTest, APresetThatCouldNotBeReadSaysSoAndReadsAgain)
+{
+    for (const bool portfolio : {false, true}) {
+        SCOPED_TRACE(portfolio);
+        const QString path = portfolio ? QStringLiteral("/portfolio/global/setting") : QStringLiteral("/combo/global/setting");
+        faults().add(path, Fault::httpStatus(503), 5);
+        auto *dialog = new ShowcaseSettingDialog(portfolio);
+        show(dialog, dialog->size());
+        ASSERT_TRUE(waitFor([dialog] { return dialog->findChild<ReadFailedView *>(QStringLiteral("presetReadFailed")); }));
+        auto *failed = dialog->findChild<ReadFailedView *>(QStringLiteral("presetReadFailed"));
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_FALSE(dialog->controller()->isLoaded());
+        faults().clear();
+        auto *again = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(again);
+        again->click();
+        ASSERT_TRUE(waitFor([dialog] { return dialog->controller()->isLoaded(); }));
+        QApplication::processEvents();
+        QWidget *form = dialog->findChild<QWidget *>(QStringLiteral("presetForm"));
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(form->isVisible());
+        delete dialog;
+    }
+}
+
+TEST_F(PortfolioEditorTest, AFailedSubReadLeavesTheEditorUnsavableUntilReadAgain)
+{
+    const Portfolio work = byTitle(QStringLiteral("城市夜色"));
+    struct Case
+    {
+        const char *path;
+        Fault fault;
+    };
+    const QList<Case> cases{
+        {"/portfolio/info/v2", Fault::httpStatus(503)},
+        {"/portfolio/info/v2", Fault::notJson()},
+        {"/portfolio/category/list", Fault::httpStatus(503)},
+        {"/photo/port/list", Fault::notJson()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        editorLease.release();
+        faults().clear();
+        faults().add(QString::fromLatin1(c.path), c.fault, 5);
+        editorLease = Registry::shared().leaseTagged<PortfolioDetailController>(
+            Registry::tagFor(QString::number(work.id)), work);
+        PortfolioDetailController *editor = editorLease.get();
+        editor->setPermissionTest([](PermissionKey) { return true; });
+        ASSERT_TRUE(waitFor([editor] { return editor->readFailed(); }));
+        settleRequests(200);
+        requestLog().clear();
+        editor->title = QStringLiteral("不应保存");
+        editor->markEdited();
+        EXPECT_FALSE(saveAndWait(editor));
+        EXPECT_TRUE(requestLog().forPath("/portfolio/setting/save/v2").isEmpty());
+        faults().clear();
+        editor->reloadFailed();
+        ASSERT_TRUE(waitFor([editor] { return !editor->isReloading(); }));
+        EXPECT_FALSE(editor->readFailed());
+    }
+    EXPECT_EQ(byTitle(QStringLiteral("城市夜色")).title, QStringLiteral("城市夜色"));
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 #include "support/fake_file_dialogs.h"
 #include "utils/image/qr_matrix.h"
 #include "widget/common_dialog.h"
+#include "widget/toggle_switch.h"
+#include "widget/read_failed_view.h"
 #include "widget/crop/crop_editor_view.h"
 #include "widget/dialog_panel.h"
 #include "widget/crop/crop_image_dialog.h"
@@ -795,6 +797,50 @@ TEST_F(ShowcaseScreens, TheCardsSignsAreTheIconSetsPictures)
     }
     QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase"));
     captured.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase/card-signs.png"));
+}
+
+TEST_F(ShowcaseScreens, HomeContentTellsAFailedBannerReadAndShowsTheStoredSwitchAfterALostAnswer)
+{
+    // The banners' read fails: the section says so, never "尚未设置轮播图".
+    faults().add(QStringLiteral("/home/swiper/list"), Fault::httpStatus(503), 5);
+    auto *content = show(new HomePageContentView);
+    ASSERT_TRUE(waitFor([&] { return content->home().has_value(); }));
+    auto *failed = content->findChild<ReadFailedView *>(QStringLiteral("contentSwipersFailed"));
+    ASSERT_TRUE(failed);
+    ASSERT_TRUE(waitFor([&] { return failed->isVisible(); }));
+    for (const QLabel *label : content->findChildren<QLabel *>())
+        EXPECT_NE(label->isVisible() ? label->text() : QString(), QStringLiteral("尚未设置轮播图"));
+    faults().clear();
+
+    // 快捷预约 turned off, carried out, its answer lost: the switch shows what
+    // the record read again holds, and the warning says the result was not known.
+    auto *toggle = content->findChild<ToggleSwitch *>(QStringLiteral("contentReservable"));
+    ASSERT_TRUE(toggle);
+    ASSERT_TRUE(toggle->isOn());
+    faults().add(QStringLiteral("/photog/home/save"), Fault::afterApplying(Fault::closeConnection()));
+    bool done = false;
+    content->saveReservable(false, [&](bool) { done = true; });
+    EXPECT_FALSE(toggle->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return done && toggle->isEnabled(); }));
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    bool shown = false;
+    for (const QLabel *label : content->findChildren<QLabel *>())
+        shown = shown || (label->isVisible() && label->text() == QStringLiteral("已关闭，主页将隐藏“在线预约”按钮"));
+    EXPECT_TRUE(shown);
+
+    // 查看案例 whose list cannot be read: the failure, not an empty dialog.
+    faults().add(QStringLiteral("/home/case/list"), Fault::notJson(), 5);
+    auto *cases = show(new CaseDialog);
+    ASSERT_TRUE(waitFor([&] { return !cases->isLoading(); }));
+    auto *caseFailed = cases->findChild<ReadFailedView *>(QStringLiteral("caseReadFailed"));
+    ASSERT_TRUE(caseFailed);
+    EXPECT_TRUE(caseFailed->isVisible());
+    EXPECT_EQ(caseFailed->reason(), CallStatus::malformedMessage());
+    faults().clear();
+    caseFailed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([&] { return !cases->isLoading() && !cases->cases().isEmpty(); }));
+    EXPECT_FALSE(caseFailed->isVisible());
 }
 
 } // namespace

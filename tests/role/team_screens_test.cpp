@@ -382,17 +382,53 @@ TEST_F(TeamEditorTest, ChangingRolesNeedsManageStaff)
 TEST_F(TeamEditorTest, FailedPermissionsLoadRefusesToSave)
 {
     signInWith(mainSession());
-    faults().add(QStringLiteral("/role/permissions"), Fault::httpStatus(503));
-    EditRoleDialog *editor = openEditor(QStringLiteral("店长"));
-    ASSERT_NE(editor, nullptr);
-    settle();
-    EXPECT_TRUE(editor->loadFailed());
-    requestLog().clear();
-    editor->save();
-    settle();
-    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/role/update")).isEmpty());
-    EXPECT_EQ(topBody<EditRoleDialog>(), editor);
-    EXPECT_EQ(permissionIdsOf(roleId(QStringLiteral("店长"))).size(), 7);
+    // Each of the editor's reads failing in turn (the catalogue, the role's
+    // own keys; a failure and an unreadable answer).
+    struct Case
+    {
+        const char *path;
+        Fault fault;
+    };
+    const QList<Case> cases{{"/role/permissions", Fault::httpStatus(503)},
+                            {"/permission/list", Fault::httpStatus(503)},
+                            {"/role/permissions", Fault::notJson()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        faults().clear();
+        faults().add(QString::fromLatin1(c.path), c.fault, 3);
+        EditRoleDialog *editor = openEditor(QStringLiteral("店长"));
+        ASSERT_NE(editor, nullptr);
+        settle();
+        EXPECT_TRUE(editor->loadFailed());
+        EXPECT_FALSE(editor->saveButton()->isEnabled());
+        requestLog().clear();
+        editor->save();
+        settle();
+        EXPECT_TRUE(requestLog().forPath(QStringLiteral("/role/update")).isEmpty());
+        EXPECT_EQ(topBody<EditRoleDialog>(), editor);
+        EXPECT_EQ(permissionIdsOf(roleId(QStringLiteral("店长"))).size(), 7);
+        // "重新加载" in the tree reads again; the save comes back.
+        faults().clear();
+        auto *tree = editor->findChild<QTreeWidget *>(QStringLiteral("permissionTree"));
+        ASSERT_TRUE(tree);
+        QTreeWidgetItem *again = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == QStringLiteral("重新加载"))
+                again = tree->topLevelItem(i);
+        ASSERT_TRUE(again);
+        emit tree->itemClicked(again, 0);
+        ASSERT_TRUE(waitFor([editor] { return !editor->loadFailed(); }));
+        EXPECT_TRUE(editor->saveButton()->isEnabled());
+        QPointer<EditRoleDialog> open = editor;
+        for (QPushButton *b : editor->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("取消")) {
+                b->click();
+                break;
+            }
+        ASSERT_TRUE(waitFor([&] { return open.isNull() || topBody<EditRoleDialog>() != open; }));
+        delete pane;
+        pane = nullptr;
+    }
 }
 
 // --- member lists --------------------------------------------------------------

@@ -1,6 +1,11 @@
 #include "team_fixture.h"
 
 #include "controller/main/permission_keys.h"
+#include "controller/role/role_controller.h"
+#include "controller/role/staff_writes.h"
+#include "platform/registry.h"
+#include "fault.h"
+#include "fault_script.h"
 #include "database.h"
 #include "live_channel.h"
 #include "model/ws_message.h"
@@ -242,6 +247,72 @@ TEST_F(TeamStandInTest, ChangedMembersAreToldOnTheirLinks)
     EXPECT_EQ(get(QStringLiteral("/photog/info"), &finance).code(), "0001");
     EXPECT_TRUE(otherClient.received.isEmpty());
     EXPECT_FALSE(otherClient.closed);
+}
+
+// Team writes whose answer was lost after the stand-in carried them out: each
+// ends as done, with what the backend holds, and a second try makes no twin.
+TEST_F(TeamStandInTest, WritesOfUnknownOutcomeAnswerByWhatTheTeamHolds)
+{
+    signInWith(mainSession());
+    Lease<RoleController> roles = Registry::shared().leaseNew<RoleController>();
+    ASSERT_TRUE(waitFor([&] { return roles.get()->state() != RoleController::ListState::firstLoad; }));
+    const auto count = [this](const QString &sql) {
+        QSqlQuery q = standIn().database().exec(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+
+    // 新建角色 twice: the first found made, the second makes no twin.
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        faults().add(QStringLiteral("/role/create"), Fault::afterApplying(Fault::closeConnection()));
+        std::optional<std::optional<Role>> made;
+        roles.get()->createRole(QStringLiteral("后期主管"), QString::number(permissionId(QStringLiteral("viewRole"))),
+                                QString(), roles.get(),
+                                [&](std::optional<Role> role, const CallStatus &) { made = role; });
+        ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
+        if (press == 0) {
+            ASSERT_TRUE(made->has_value());
+            EXPECT_EQ((*made)->title, QStringLiteral("后期主管"));
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM roles WHERE title = '后期主管'")), 1);
+    }
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    const qint64 retoucher = roleId(QStringLiteral("后期主管"));
+    qint64 other = 0;
+    for (const Role &role : roles.get()->roleList())
+        if (role.id != retoucher)
+            other = role.id;
+    ASSERT_NE(other, 0);
+
+    // +新增成员: made, found by its number.
+    faults().add(QStringLiteral("/staff/create"), Fault::afterApplying(Fault::closeConnection()));
+    std::optional<std::optional<Staff>> member;
+    StaffWrites::save(std::nullopt, QStringLiteral("13612345678"), QStringLiteral("小周"), QString::number(retoucher),
+                      QStringLiteral("86"), [&](std::optional<Staff> staff, const CallStatus &) { member = staff; });
+    ASSERT_TRUE(waitFor([&] { return member.has_value(); }));
+    ASSERT_TRUE(member->has_value());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM staff WHERE mobile_num = '13612345678'")), 1);
+    const qint64 sid = (*member)->id;
+
+    // A role given, its answer lost: the role's members hold the member.
+    faults().add(QStringLiteral("/staff/role/add"), Fault::afterApplying(Fault::closeConnection()));
+    std::optional<bool> given;
+    Role role;
+    role.id = other;
+    StaffWrites::addRole(sid, role, [&](bool ok, const CallStatus &) { given = ok; });
+    ASSERT_TRUE(waitFor([&] { return given.has_value(); }));
+    EXPECT_TRUE(*given);
+
+    // A delete, its answer lost, then "成员不存在" on the retry: both done.
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        faults().add(QStringLiteral("/staff/delete"), Fault::afterApplying(Fault::closeConnection()));
+        std::optional<bool> removed;
+        StaffWrites::remove(sid, [&](bool ok, const CallStatus &) { removed = ok; });
+        ASSERT_TRUE(waitFor([&] { return removed.has_value(); }));
+        EXPECT_TRUE(*removed);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM staff WHERE mobile_num = '13612345678'")), 0);
+    }
 }
 
 } // namespace

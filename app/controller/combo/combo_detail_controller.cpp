@@ -111,13 +111,22 @@ const ShowcasePhoto *ComboDetailController::photoAt(int index) const
 void ComboDetailController::_readRecord(quint64 generation)
 {
     const qint64 id = _combo.id;
-    ComboService().getInfo(id, this, [this, generation, id](std::optional<Combo> combo, const CallStatus &) {
+    ComboService().getInfo(id, this, [this, generation, id](std::optional<Combo> combo, const CallStatus &status) {
         if (!_isCurrent(generation))
             return;
-        ComboSkuService().getList(id, this, [this, generation, combo](QList<ComboSku> skus, const CallStatus &) {
+        if (!combo) {
+            // Nothing of a record that could not be read reaches the form.
+            _partRead(Part::record, status.ok() ? CallStatus::malformedRead() : status);
+            _recordRead();
+            return;
+        }
+        ComboSkuService().getList(id, this, [this, generation, combo](QList<ComboSku> skus, const CallStatus &status) {
             if (!_isCurrent(generation))
                 return;
-            _applyCombo(combo.value_or(_combo), skus);
+            // The record and its SKUs are one read: a package of several
+            // specifications without its SKUs would save them away.
+            if (_partRead(Part::record, status))
+                _applyCombo(*combo, skus);
             _recordRead();
         });
     });
@@ -125,7 +134,7 @@ void ComboDetailController::_readRecord(quint64 generation)
 
 void ComboDetailController::_applyCombo(const Combo &combo, const QList<ComboSku> &skus)
 {
-    if (_isEdited && !_isLoading) {
+    if (_isEdited && !_isLoading && _formRead) {
         // Unsaved edits stay as typed; what the page shows of the record
         // besides the form follows the backend.
         _combo.cover = combo.cover;
@@ -140,6 +149,7 @@ void ComboDetailController::_applyCombo(const Combo &combo, const QList<ComboSku
         _specList = specsFromSkus(_skuList, _specList);
     _initSetting();
     _loadTags();
+    _formRead = true;
     _isLoading = false;
     emit formReloaded();
     emit skusChanged();
@@ -184,8 +194,12 @@ void ComboDetailController::_initSetting()
 
 void ComboDetailController::_readTags(quint64 generation)
 {
-    ComboTagService().getListByCats(_catIds, this, [this, generation](QList<ComboTag> tags, const CallStatus &) {
+    ComboTagService().getListByCats(_catIds, this, [this, generation](QList<ComboTag> tags, const CallStatus &status) {
         if (!_isCurrentTags(generation))
+            return;
+        // The save sends the ticked tags that are listed: a list not read
+        // would drop them all.
+        if (!_partRead(Part::tags, status))
             return;
         _tagList = std::move(tags);
         emit changed();
@@ -194,7 +208,9 @@ void ComboDetailController::_readTags(quint64 generation)
 
 void ComboDetailController::loadCatList()
 {
-    ComboCategoryService().getList(this, [this](QList<ComboCategory> cats, const CallStatus &) {
+    ComboCategoryService().getList(this, [this](QList<ComboCategory> cats, const CallStatus &status) {
+        if (!_partRead(Part::categories, status))
+            return;
         _catList = std::move(cats);
         emit changed();
     });
@@ -204,8 +220,10 @@ void ComboDetailController::loadPhotos()
 {
     const quint64 generation = _nextPhotoGeneration();
     PhotoComboService().getList(_combo.id, 0, photoLimit, this,
-                                [this, generation](QList<PhotoCombo> photos, const CallStatus &) {
+                                [this, generation](QList<PhotoCombo> photos, const CallStatus &status) {
                                     if (!_isCurrentPhotos(generation))
+                                        return;
+                                    if (!_partRead(Part::photos, status))
                                         return;
                                     _photoList = std::move(photos);
                                     // The selection is kept by id, for the photos still there.
@@ -530,7 +548,7 @@ void ComboDetailController::save(std::function<void(bool ok)> done, bool fieldsC
         finish(false);
         return;
     }
-    if (!mayManage()) {
+    if (!mayManage() || _refusedUnread()) {
         finish(false);
         return;
     }
@@ -665,20 +683,19 @@ void ComboDetailController::_erasePhotos(const QList<qint64> &ids)
                      _photoList.end());
 }
 
-void ComboDetailController::_sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done)
+void ComboDetailController::_sendReorder(qint64 movedId, qint64 targetId, Done<bool> done)
 {
-    PhotoComboService().reorder(_combo.id, movedId, targetId, this,
-                                [done](bool ok, const CallStatus &) { done(ok); });
+    PhotoComboService().reorder(_combo.id, movedId, targetId, this, std::move(done));
 }
 
-void ComboDetailController::_sendReorderByName(std::function<void(bool ok)> done)
+void ComboDetailController::_sendReorderByName(Done<bool> done)
 {
-    PhotoComboService().reorderByName(_combo.id, this, [done](bool ok, const CallStatus &) { done(ok); });
+    PhotoComboService().reorderByName(_combo.id, this, std::move(done));
 }
 
-void ComboDetailController::_sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done)
+void ComboDetailController::_sendRemove(const QList<qint64> &ids, Done<bool> done)
 {
-    PhotoComboService().remove(_combo.id, ids, this, [done](bool ok, const CallStatus &) { done(ok); });
+    PhotoComboService().remove(_combo.id, ids, this, std::move(done));
 }
 
 void ComboDetailController::_emitUpdated()

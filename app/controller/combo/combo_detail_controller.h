@@ -89,7 +89,7 @@ public:
     // Reads. Each read carries a generation; a reload asked while one runs
     // is run once after it (the reads coalesce).
     void loadCombo() { loadRecord(); }
-    void loadCatList();
+    void loadCatList() override;
     void loadPhotos() override;
 
     // The SKUs of the option groups with values, from `old`: every
@@ -155,9 +155,9 @@ private:
     ShowcasePhoto *_photoRef(int index) override { return &_photoList[index]; }
     void _sortPhotos() override;
     void _erasePhotos(const QList<qint64> &ids) override;
-    void _sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done) override;
-    void _sendReorderByName(std::function<void(bool ok)> done) override;
-    void _sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done) override;
+    void _sendReorder(qint64 movedId, qint64 targetId, Done<bool> done) override;
+    void _sendReorderByName(Done<bool> done) override;
+    void _sendRemove(const QList<qint64> &ids, Done<bool> done) override;
     void _emitUpdated() override;
 
     Combo _combo;

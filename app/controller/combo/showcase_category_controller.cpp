@@ -1,5 +1,7 @@
 #include "controller/combo/showcase_category_controller.h"
 
+#include "service/write_outcome.h"
+
 #include "controller/combo/showcase_access.h"
 #include "controller/combo/showcase_order.h"
 #include "controller/home/home_controller.h"
@@ -44,6 +46,11 @@ template <class Cats, class Tags> struct ShowcaseCategoryCalls
     static auto flagDone(std::function<void(bool)> done)
     {
         return [done](bool ok, const CallStatus &) { done(ok); };
+    }
+    // The writes' answers, with their status.
+    static auto recordStatus(Done<bool> done)
+    {
+        return [done](const auto &record, const CallStatus &status) { done(record.has_value(), status); };
     }
 };
 
@@ -154,7 +161,7 @@ void ShowcaseCategoryController::_written(bool category, const QString &success)
 }
 
 void ShowcaseCategoryController::_write(bool category, const QString &success,
-                                        const std::function<void(std::function<void(bool)>)> &send,
+                                        const std::function<void(Done<bool>)> &send,
                                         std::function<void(bool ok)> done)
 {
     if (!hasPermission()) {
@@ -163,11 +170,19 @@ void ShowcaseCategoryController::_write(bool category, const QString &success,
         return;
     }
     const DialogHandle loading = category ? DialogHandle() : ViewUtil::showLoading();
-    send([this, category, success, loading, done](bool ok) {
+    send([this, category, success, loading, done](bool ok, const CallStatus &status) {
         if (!category)
             ViewUtil::hideLoading(loading);
         if (ok)
             _written(category, success);
+        // Perhaps carried out ("分类名称重复" after a lost answer): the rows
+        // and the lists beside them show what the backend holds.
+        else
+            WriteOutcome::reread(status, this, [this, category] {
+                loadCatList();
+                if (category)
+                    bus().emitEvent(Events::catChanged);
+            });
         if (done)
             done(ok);
     });
@@ -176,9 +191,9 @@ void ShowcaseCategoryController::_write(bool category, const QString &success,
 void ShowcaseCategoryController::createCat(const QString &title, const std::optional<QString> &cover,
                                            std::function<void(bool ok)> done)
 {
-    _write(true, QStringLiteral("创建成功"), [&](std::function<void(bool)> finish) {
+    _write(true, QStringLiteral("创建成功"), [&](Done<bool> finish) {
         showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
-            cats.create(title, cover, this, calls.recordDone(finish));
+            cats.create(title, cover, this, calls.recordStatus(finish));
         });
     }, std::move(done));
 }
@@ -186,40 +201,40 @@ void ShowcaseCategoryController::createCat(const QString &title, const std::opti
 void ShowcaseCategoryController::updateCat(qint64 id, const QString &title, const std::optional<QString> &cover,
                                            std::function<void(bool ok)> done)
 {
-    _write(true, QStringLiteral("修改成功"), [&](std::function<void(bool)> finish) {
+    _write(true, QStringLiteral("修改成功"), [&](Done<bool> finish) {
         showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
-            cats.update(id, title, cover, this, calls.recordDone(finish));
+            cats.update(id, title, cover, this, calls.recordStatus(finish));
         });
     }, std::move(done));
 }
 
 void ShowcaseCategoryController::remove(qint64 id, std::function<void(bool ok)> done)
 {
-    _write(true, QStringLiteral("已删除"), [&](std::function<void(bool)> finish) {
-        showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) { cats.remove(id, this, calls.flagDone(finish)); });
+    _write(true, QStringLiteral("已删除"), [&](Done<bool> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto cats, auto) { cats.remove(id, this, finish); });
     }, std::move(done));
 }
 
 void ShowcaseCategoryController::createTag(qint64 categoryId, const QString &title, std::function<void(bool ok)> done)
 {
-    _write(false, QStringLiteral("添加成功"), [&](std::function<void(bool)> finish) {
+    _write(false, QStringLiteral("添加成功"), [&](Done<bool> finish) {
         showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) {
-            tags.create(categoryId, title, this, calls.recordDone(finish));
+            tags.create(categoryId, title, this, calls.recordStatus(finish));
         });
     }, std::move(done));
 }
 
 void ShowcaseCategoryController::updateTag(qint64 id, const QString &title, std::function<void(bool ok)> done)
 {
-    _write(false, QStringLiteral("修改成功"), [&](std::function<void(bool)> finish) {
-        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.update(id, title, this, calls.recordDone(finish)); });
+    _write(false, QStringLiteral("修改成功"), [&](Done<bool> finish) {
+        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.update(id, title, this, calls.recordStatus(finish)); });
     }, std::move(done));
 }
 
 void ShowcaseCategoryController::removeTag(qint64 id, std::function<void(bool ok)> done)
 {
-    _write(false, QStringLiteral("已删除"), [&](std::function<void(bool)> finish) {
-        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.remove(id, this, calls.flagDone(finish)); });
+    _write(false, QStringLiteral("已删除"), [&](Done<bool> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto, auto tags) { tags.remove(id, this, finish); });
     }, std::move(done));
 }
 

@@ -84,7 +84,7 @@ private:
     // One write: the permission first; `send` calls the backend with the
     // callback it is given; a good answer reloads all and shows `success`.
     // Tag writes show the loading dialog while they run.
-    void _write(bool category, const QString &success, const std::function<void(std::function<void(bool)>)> &send,
+    void _write(bool category, const QString &success, const std::function<void(Done<bool>)> &send,
                 std::function<void(bool ok)> done);
 
     Kind _kind;

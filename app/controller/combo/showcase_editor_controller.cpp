@@ -2,6 +2,9 @@
 
 #include "controller/combo/showcase_access.h"
 #include "model/showcase_photo.h"
+#include "service/photo_combo_service.h"
+#include "service/photo_port_service.h"
+#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <QSize>
@@ -40,12 +43,75 @@ void ShowcaseEditorController::_saved()
     emit editedChanged(false);
 }
 
+void ShowcaseEditorController::removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context,
+                                              Done<bool> done)
+{
+    const PermissionKey key = portfolio ? PermissionKeys::managePortfolio : PermissionKeys::manageCombo;
+    if (!ShowcaseAccess::check({}, key, true)) {
+        done(false, CallStatus::refused(QString(), QString()));
+        return;
+    }
+    if (portfolio)
+        PhotoPortService().remove(ownerId, {photoId}, context, std::move(done));
+    else
+        PhotoComboService().remove(ownerId, {photoId}, context, std::move(done));
+}
+
 bool ShowcaseEditorController::hasPermission(PermissionKey key, bool report) const
 {
     return ShowcaseAccess::check(_permissionTest, key, report);
 }
 
 // --- reads ---------------------------------------------------------------------
+
+bool ShowcaseEditorController::_partRead(Part part, const CallStatus &status)
+{
+    const int key = int(part);
+    _reloadingParts.remove(key);
+    const bool wasReloading = _reloading;
+    _reloading = !_reloadingParts.isEmpty();
+    if (status.ok()) {
+        _failedParts.remove(key);
+        if (_failedParts.isEmpty())
+            _readFailure = {};
+    } else {
+        _failedParts.insert(key);
+        _readFailure = status;
+        // The editor leaves its loading sign for the failed state.
+        _isLoading = false;
+    }
+    if (!status.ok() || wasReloading != _reloading)
+        emit changed();
+    return status.ok();
+}
+
+bool ShowcaseEditorController::_refusedUnread() const
+{
+    if (!readFailed())
+        return false;
+    ViewUtil::showGlobalInfoBar({}, unreadRefusal());
+    return true;
+}
+
+void ShowcaseEditorController::reloadFailed()
+{
+    if (_failedParts.isEmpty() || _reloading)
+        return;
+    _reloading = true;
+    _reloadingParts = _failedParts;
+    const QSet<int> parts = _failedParts;
+    emit changed();
+    // The tags are read again with the record (its ticked categories decide
+    // them); a failed tag read alone is read on its own.
+    if (parts.contains(int(Part::record)))
+        loadRecord();
+    else if (parts.contains(int(Part::tags)))
+        _loadTags();
+    if (parts.contains(int(Part::categories)))
+        loadCatList();
+    if (parts.contains(int(Part::photos)))
+        loadPhotos();
+}
 
 void ShowcaseEditorController::loadRecord()
 {
@@ -71,6 +137,7 @@ void ShowcaseEditorController::_loadTags()
     const quint64 generation = ++_tagGeneration;
     if (_catIds.isEmpty()) {
         _clearTags();
+        _partRead(Part::tags, CallStatus::done());
         emit changed();
         return;
     }
@@ -207,8 +274,11 @@ void ShowcaseEditorController::reorder(int from, int to)
     _photoRef(from)->orderNum = b;
     _sortPhotos();
     emit photosChanged();
-    _sendReorder(movedId, targetId, [this, before](bool ok) {
+    _sendReorder(movedId, targetId, [this, before](bool ok, const CallStatus &status) {
         if (ok)
+            return;
+        // Perhaps carried out: the order the backend holds is read again.
+        if (WriteOutcome::reread(status, this, [this] { loadPhotos(); }))
             return;
         // Refused: the numbers go back by id; photos added meanwhile stay.
         for (int i = 0, count = photoCount(); i < count; ++i) {
@@ -239,7 +309,7 @@ void ShowcaseEditorController::reorderByName(std::function<void()> done)
             done();
         return;
     }
-    _sendReorderByName([this, done](bool) {
+    _sendReorderByName([this, done](bool, const CallStatus &) {
         loadPhotos();
         if (done)
             done();
@@ -258,9 +328,16 @@ void ShowcaseEditorController::deleteSelected(std::function<void(bool ok)> done)
     }
     const QList<qint64> ids = _selectedIds;
     const DialogHandle loading = ViewUtil::showLoading();
-    _sendRemove(ids, [this, ids, loading, finish](bool ok) {
+    _sendRemove(ids, [this, ids, loading, finish](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
         if (!ok) {
+            // Perhaps removed: the photos and the record's count are read
+            // again, and the grid shows what the backend holds.
+            WriteOutcome::reread(status, this, [this] {
+                loadPhotos();
+                _emitUpdated();
+                bus().emitEvent(Events::storageUpdated);
+            });
             finish(false);
             return;
         }

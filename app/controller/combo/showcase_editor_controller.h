@@ -4,9 +4,11 @@
 #include "controller/main/permission_keys.h"
 #include "platform/event_bus.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -41,6 +43,17 @@ public:
 
     bool isLoading() const { return _isLoading; }
     bool isEdited() const { return _isEdited; }
+    // A read of what the editor edits (the record, its sub-reads, the
+    // categories and tags, the photos) failed or carried what could not be
+    // read: the editor shows the failure with its reason and saves nothing,
+    // so that no save writes back a part it did not read.
+    bool readFailed() const { return !_failedParts.isEmpty(); }
+    const CallStatus &readFailure() const { return _readFailure; }
+    // "重新加载": every read that failed runs again; `isReloading` while
+    // they run. Edits made before stay as typed.
+    void reloadFailed();
+    bool isReloading() const { return _reloading; }
+    static QString unreadRefusal() { return QStringLiteral("内容未能完整读取，请重新加载后再保存"); }
     // Sets the flag and tells the views (no rebuild of the form).
     void markEdited();
     // The views rebuild (after a change that shows elsewhere).
@@ -92,6 +105,10 @@ public:
     qint64 lastTapTime = 0;
     qint64 lastTapPhotoId = 0;
 
+    // One photo removed from the big view (no editor need be open): the
+    // kind's "manage" permission is tested first ("抱歉：" and nothing sent).
+    static void removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context, Done<bool> done);
+
     bool hasPermission(PermissionKey key, bool report = false) const;
     bool mayManage(bool report = true) const { return hasPermission(_manageKey, report); }
     void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
@@ -106,6 +123,18 @@ signals:
 
 protected:
     explicit ShowcaseEditorController(PermissionKey manageKey);
+
+    // What the editor reads, each failing on its own.
+    enum class Part { record, categories, tags, photos };
+    // A read of `part` ended with `status`: true when it brought its
+    // answer (the failure it had, if any, is gone); otherwise the editor is
+    // in its failed state.
+    bool _partRead(Part part, const CallStatus &status);
+    // Before a save: true, after the bar, when a read failed (the save would
+    // write back what was not read).
+    bool _refusedUnread() const;
+    // The categories' read (the kind's own service).
+    virtual void loadCatList() = 0;
 
     // The record's read: the kind reads and, unless `_isCurrent(generation)`
     // fails, applies it and calls `_recordRead()`.
@@ -126,9 +155,9 @@ protected:
     virtual void _sortPhotos() = 0;
     virtual void _erasePhotos(const QList<qint64> &ids) = 0;
     // The backend's photo calls of the kind.
-    virtual void _sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done) = 0;
-    virtual void _sendReorderByName(std::function<void(bool ok)> done) = 0;
-    virtual void _sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done) = 0;
+    virtual void _sendReorder(qint64 movedId, qint64 targetId, Done<bool> done) = 0;
+    virtual void _sendReorderByName(Done<bool> done) = 0;
+    virtual void _sendRemove(const QList<qint64> &ids, Done<bool> done) = 0;
     // The kind's update event for its record.
     virtual void _emitUpdated() = 0;
 
@@ -148,6 +177,9 @@ protected:
     void _saved();
 
     bool _isLoading = true;
+    // The form has been filled from a complete read once: only then do
+    // edits made on it stay over a later read.
+    bool _formRead = false;
     bool _isEdited = false;
     bool _saving = false;
     QList<qint64> _catIds;
@@ -165,6 +197,10 @@ private:
     bool _recordReading = false;
     bool _recordAgain = false;
     bool _addedPending = false;
+    QSet<int> _failedParts;
+    CallStatus _readFailure;
+    bool _reloading = false;
+    QSet<int> _reloadingParts;
 };
 
 } // namespace vantrel

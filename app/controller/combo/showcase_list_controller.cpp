@@ -1,5 +1,8 @@
 #include "controller/combo/showcase_list_controller.h"
 
+#include "constants/my_strings.h"
+#include "service/write_outcome.h"
+
 #include "controller/combo/showcase_access.h"
 #include "controller/combo/showcase_order.h"
 #include "platform/registry.h"
@@ -220,19 +223,47 @@ void ShowcaseListController::reorderToTop(qint64 id)
     }
 }
 
-void ShowcaseListController::remove(qint64 id, std::function<void(bool ok)> done)
+void ShowcaseListController::remove(qint64 id, Done<bool> done)
 {
     if (!hasPermission(manageKey(), true)) {
-        done(false);
+        done(false, CallStatus::refused(QString(), QString()));
         return;
     }
-    _sendRemove(id, [id, done, event = _deletedEvent()](bool ok) {
+    if (_removing.contains(id)) {
+        done(false, CallStatus::refused(QString(), QString()));
+        return;
+    }
+    _removing.insert(id);
+    emit listChanged();
+    QPointer<ShowcaseListController> self = this;
+    _sendRemove(id, [this, self, id, done, event = _deletedEvent()](bool ok, const CallStatus &status) {
+        if (!self) {
+            done(ok, status);
+            return;
+        }
         if (ok) {
+            _removing.remove(id);
             bus().emitEvent(event, id);
             bus().emitEvent(Events::storageUpdated);
             ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
+            done(ok, status);
+            return;
         }
-        done(ok);
+        // Perhaps deleted ("不存在" says it was): the card stays busy until
+        // the list read again shows whether it is still there.
+        if (WriteOutcome::reread(status, this, [this, id] {
+                loadList([this, id](bool) {
+                    _removing.remove(id);
+                    bus().emitEvent(Events::storageUpdated);
+                    emit listChanged();
+                });
+            })) {
+            done(false, status);
+            return;
+        }
+        _removing.remove(id);
+        emit listChanged();
+        done(false, status);
     });
 }
 
@@ -244,7 +275,9 @@ void ShowcaseListController::_created()
 
 std::optional<QString> ShowcaseListController::_checkedTitle(const QString &title, bool warning)
 {
-    const QString trimmed = title.trimmed();
+    // One rule for every name of the list (create, rename): the characters
+    // the name boxes drop are never stored.
+    const QString trimmed = QString(title).remove(MyStrings::namePattern()).trimmed();
     if (trimmed.isEmpty()) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("请输入") + noun() + QStringLiteral("名称"), {},
                                     warning ? InfoBarSeverity::warning : InfoBarSeverity::error);
@@ -253,6 +286,56 @@ std::optional<QString> ShowcaseListController::_checkedTitle(const QString &titl
     if (!hasPermission(manageKey(), true))
         return std::nullopt;
     return trimmed;
+}
+
+void ShowcaseListController::_settleEdit(bool answered, const CallStatus &status,
+                                         std::function<void(WriteOutcome::Answer)> look, std::function<void()> stored,
+                                         std::function<void()> reread, Done<bool> done)
+{
+    if (answered) {
+        stored();
+        done(true, status);
+        return;
+    }
+    if (!status.unknown()) {
+        done(false, status);
+        return;
+    }
+    // Perhaps stored: the record read again tells.
+    WriteOutcome::settleCreate(status, this, std::move(look),
+                               [stored, reread, status, done](WriteOutcome::Created created) {
+                                   const bool saved = created == WriteOutcome::Created::Found;
+                                   if (saved)
+                                       stored();
+                                   else
+                                       reread();
+                                   done(saved, saved ? CallStatus::done() : status);
+                               });
+}
+
+QSet<qint64> ShowcaseListController::_heldIds() const
+{
+    QSet<qint64> ids;
+    for (int i = 0, n = count(); i < n; ++i)
+        ids.insert(idAt(i));
+    return ids;
+}
+
+void ShowcaseListController::_lookForCreated(const QString &title, const QSet<qint64> &before,
+                                             std::function<void(bool readOk, std::optional<qint64> id)> done)
+{
+    loadList([this, title, before, done](bool ok) {
+        if (!ok) {
+            done(false, std::nullopt);
+            return;
+        }
+        for (int i = 0, n = count(); i < n; ++i)
+            if (!before.contains(idAt(i)) && _titleAt(i) == title) {
+                done(true, idAt(i));
+                return;
+            }
+        done(true, std::nullopt);
+    });
 }
 
 bool ShowcaseListController::hasPermission(PermissionKey key, bool report) const
@@ -346,8 +429,11 @@ template <class T> void ShowcaseList<T>::reorder(int from, int to, bool local)
         return;
     const quint64 generation = _listGeneration;
     QPointer<ShowcaseListController> self = this;
-    _sendReorder(movedId, targetId, [this, self, before, generation](bool ok) {
+    _sendReorder(movedId, targetId, [this, self, before, generation](bool ok, const CallStatus &status) {
         if (!self || ok || generation != _listGeneration)
+            return;
+        // Perhaps moved: the order the backend holds is read again.
+        if (WriteOutcome::reread(status, this, [this] { loadList(); }))
             return;
         ShowcaseOrder::restore(_records, before);
         emit listChanged();
@@ -405,9 +491,9 @@ void ComboController::_getTags(qint64 catId, std::function<void(QList<ShowcaseTa
         ComboTagService().getList(this, apply);
 }
 
-void ComboController::_sendRemove(qint64 id, std::function<void(bool ok)> done)
+void ComboController::_sendRemove(qint64 id, Done<bool> done)
 {
-    ComboService().removeComboForever(id, this, [done](bool ok, const CallStatus &) { done(ok); });
+    ComboService().removeComboForever(id, this, std::move(done));
 }
 
 void ComboController::_getPage(qint64 catId, qint64 tagId, qint64 offset, Page done)
@@ -421,39 +507,70 @@ void ComboController::_getInfo(qint64 id, std::function<void(std::optional<Combo
     ComboService().getInfo(id, this, [done](std::optional<Combo> combo, const CallStatus &) { done(std::move(combo)); });
 }
 
-void ComboController::_sendReorder(qint64 oldId, qint64 newId, std::function<void(bool ok)> done)
+void ComboController::_sendReorder(qint64 oldId, qint64 newId, Done<bool> done)
 {
-    ComboService().reorder(oldId, newId, this, [done](bool ok, const CallStatus &) { done(ok); });
+    ComboService().reorder(oldId, newId, this, std::move(done));
 }
 
-void ComboController::createCombo(const QString &title, std::function<void(std::optional<ComboSimple>)> done)
+void ComboController::createCombo(const QString &title, Done<std::optional<ComboSimple>> done)
 {
     if (!hasPermission(manageKey(), true)) {
-        done(std::nullopt);
+        done(std::nullopt, CallStatus::refused(QString(), QString()));
         return;
     }
-    ComboService().create(title, currentCatId(), this,
-                          [this, done](std::optional<ComboSimple> simple, const CallStatus &) {
-                              if (simple)
+    const QString sent = QString(title).remove(MyStrings::namePattern()).trimmed();
+    const QSet<qint64> before = _heldIds();
+    ComboService().create(sent, currentCatId(), this,
+                          [this, sent, before, done](std::optional<ComboSimple> simple, const CallStatus &status) {
+                              if (simple) {
                                   _created();
-                              done(std::move(simple));
+                                  done(std::move(simple), status);
+                                  return;
+                              }
+                              if (!status.needsReread()) {
+                                  done(std::nullopt, status);
+                                  return;
+                              }
+                              // Perhaps made: a new package of the title sent is the one.
+                              WriteOutcome::settleFound<ComboSimple>(
+                                  status, this,
+                                  [this, sent, before](auto answer) {
+                                      _lookForCreated(sent, before, [sent, answer](bool ok, std::optional<qint64> id) {
+                                          std::optional<ComboSimple> hit;
+                                          if (id) {
+                                              hit.emplace();
+                                              hit->id = *id;
+                                              hit->title = sent;
+                                          }
+                                          answer(ok, hit);
+                                      });
+                                  },
+                                  done);
                           });
 }
 
-void ComboController::rename(qint64 id, const QString &title, std::function<void(bool ok)> done)
+void ComboController::rename(qint64 id, const QString &title, Done<bool> done)
 {
     const std::optional<QString> trimmed = _checkedTitle(title, false);
     if (!trimmed) {
-        done(false);
+        done(false, CallStatus::refused(QString(), QString()));
         return;
     }
-    ComboService().update(id, *trimmed, this, [id, done](std::optional<Combo> combo, const CallStatus &) {
-        if (combo) {
-            bus().emitEvent(Events::comboUpdated, id);
-            ViewUtil::showGlobalInfoBar({}, QStringLiteral("修改成功"), InfoBarSeverity::success);
-        }
-        done(combo.has_value());
-    });
+    const auto stored = [id] {
+        bus().emitEvent(Events::comboUpdated, id);
+        ViewUtil::showGlobalInfoBar({}, QStringLiteral("修改成功"), InfoBarSeverity::success);
+    };
+    ComboService().update(id, *trimmed, this,
+                          [this, id, name = *trimmed, stored, done](std::optional<Combo> combo, const CallStatus &status) {
+                              _settleEdit(combo.has_value(), status,
+                                          [this, id, name](WriteOutcome::Answer answer) {
+                                              ComboService().getInfo(id, this, [answer, name](std::optional<Combo> read,
+                                                                                              const CallStatus &) {
+                                                  answer(read.has_value(), read && read->title == name);
+                                              });
+                                          },
+                                          stored, [id] { bus().emitEvent(Events::comboUpdated, id); }, done);
+                          });
 }
 
 void ComboController::listMiniCode(int tab, std::function<void(std::optional<QString>)> done)
@@ -488,9 +605,9 @@ void PortfolioController::_getTags(qint64 catId, std::function<void(QList<Showca
         PortfolioTagService().getList(this, apply);
 }
 
-void PortfolioController::_sendRemove(qint64 id, std::function<void(bool ok)> done)
+void PortfolioController::_sendRemove(qint64 id, Done<bool> done)
 {
-    PortfolioService().removePortfolioForever(id, this, [done](bool ok, const CallStatus &) { done(ok); });
+    PortfolioService().removePortfolioForever(id, this, std::move(done));
 }
 
 void PortfolioController::_getPage(qint64 catId, qint64 tagId, qint64 offset, Page done)
@@ -508,45 +625,74 @@ void PortfolioController::_getInfo(qint64 id, std::function<void(std::optional<P
     });
 }
 
-void PortfolioController::_sendReorder(qint64 oldId, qint64 newId, std::function<void(bool ok)> done)
+void PortfolioController::_sendReorder(qint64 oldId, qint64 newId, Done<bool> done)
 {
-    PortfolioService().reorder(oldId, newId, this, [done](bool ok, const CallStatus &) { done(ok); });
+    PortfolioService().reorder(oldId, newId, this, std::move(done));
 }
 
 void PortfolioController::createPortfolio(const QString &title, const QString &desc,
-                                          std::function<void(std::optional<Portfolio>)> done)
+                                          Done<std::optional<Portfolio>> done)
 {
     if (!hasPermission(manageKey(), true)) {
-        done(std::nullopt);
+        done(std::nullopt, CallStatus::refused(QString(), QString()));
         return;
     }
-    PortfolioService().create(title, desc, currentCatId(), this,
-                              [this, done](std::optional<Portfolio> created, const CallStatus &) {
-                                  if (created)
-                                      _created();
-                                  else if (_context && _context->isVisible())
-                                      ViewUtil::showInfoBar(_context, QStringLiteral("系统繁忙，请稍后再试"));
-                                  done(std::move(created));
-                              });
+    const QString sent = QString(title).remove(MyStrings::namePattern()).trimmed();
+    const QSet<qint64> before = _heldIds();
+    PortfolioService().create(
+        sent, desc, currentCatId(), this,
+        [this, sent, before, done](std::optional<Portfolio> created, const CallStatus &status) {
+            if (created) {
+                _created();
+                done(std::move(created), status);
+                return;
+            }
+            if (!status.needsReread()) {
+                if (_context && _context->isVisible())
+                    ViewUtil::showInfoBar(_context, QStringLiteral("系统繁忙，请稍后再试"));
+                done(std::nullopt, status);
+                return;
+            }
+            WriteOutcome::settleFound<Portfolio>(
+                status, this,
+                [this, sent, before](auto answer) {
+                    _lookForCreated(sent, before, [this, answer](bool ok, std::optional<qint64> id) {
+                        std::optional<Portfolio> hit;
+                        for (const Portfolio &p : _records)
+                            if (id && p.id == *id)
+                                hit = p;
+                        answer(ok, hit);
+                    });
+                },
+                done);
+        });
 }
 
-void PortfolioController::update(qint64 id, const QString &title, const QString &desc,
-                                 std::function<void(bool ok)> done)
+void PortfolioController::update(qint64 id, const QString &title, const QString &desc, Done<bool> done)
 {
     const std::optional<QString> trimmed = _checkedTitle(title, true);
     if (!trimmed) {
-        done(false);
+        done(false, CallStatus::refused(QString(), QString()));
         return;
     }
-    PortfolioService().update(id, *trimmed, desc, this,
-                              [id, done](std::optional<Portfolio> record, const CallStatus &) {
-                                  if (record) {
-                                      bus().emitEvent(Events::portfolioUpdated, id);
-                                      ViewUtil::showGlobalInfoBar({}, QStringLiteral("修改成功"),
-                                                                  InfoBarSeverity::success);
-                                  }
-                                  done(record.has_value());
-                              });
+    const auto stored = [id] {
+        bus().emitEvent(Events::portfolioUpdated, id);
+        ViewUtil::showGlobalInfoBar({}, QStringLiteral("修改成功"), InfoBarSeverity::success);
+    };
+    PortfolioService().update(
+        id, *trimmed, desc, this,
+        [this, id, name = *trimmed, desc, stored, done](std::optional<Portfolio> record, const CallStatus &status) {
+            _settleEdit(record.has_value(), status,
+                        [this, id, name, desc](WriteOutcome::Answer answer) {
+                            PortfolioService().getInfo(id, this, [answer, name, desc](std::optional<Portfolio> read,
+                                                                                     const CallStatus &) {
+                                answer(read.has_value(),
+                                       read && read->title == name
+                                           && read->desc.value_or(QString()).trimmed() == desc.trimmed());
+                            });
+                        },
+                        stored, [id] { bus().emitEvent(Events::portfolioUpdated, id); }, done);
+        });
 }
 
 void PortfolioController::listMiniCode(int tab, std::function<void(std::optional<QString>)> done)

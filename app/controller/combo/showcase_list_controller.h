@@ -10,9 +10,11 @@
 #include "model/showcase_tag.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write_outcome.h"
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -82,8 +84,11 @@ public:
     virtual void reorder(int from, int to, bool local = false) = 0;
     void reorderToTop(qint64 id);
     // Deletes the record for good; its deletion event and "storageUpdated"
-    // follow.
-    void remove(qint64 id, std::function<void(bool ok)> done);
+    // follow. While the delete runs the record is busy (its card shows it
+    // and a second delete is not sent); after an unknown outcome the list
+    // is read again and shows what the backend holds.
+    void remove(qint64 id, Done<bool> done);
+    bool isRemoving(qint64 id) const { return _removing.contains(id); }
     // The data address of the mini program's list page code at `tab` (0 for
     // the pseudo-category), or none.
     virtual void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) = 0;
@@ -113,11 +118,26 @@ protected:
     // the removal of one record.
     virtual void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) = 0;
     virtual void _getTags(qint64 catId, std::function<void(QList<ShowcaseTag>, bool ok)> done) = 0;
-    virtual void _sendRemove(qint64 id, std::function<void(bool ok)> done) = 0;
+    virtual void _sendRemove(qint64 id, Done<bool> done) = 0;
     // A created record: the grid reloads its first page.
     void _created();
-    // The trimmed title, or none after the bar "请输入…名称" or "抱歉：".
+    // The trimmed title without the characters no name holds (those the
+    // name boxes drop as typed), or none after the bar "请输入…名称" or
+    // "抱歉：".
     std::optional<QString> _checkedTitle(const QString &title, bool warning);
+    // An edit of a record answered (`answered`: the backend gave the
+    // record): stored, refused, or of unknown outcome; for the last `look`
+    // reads the record again and tells whether it holds what was sent;
+    // `stored` announces a stored edit, `reread` the record to read again.
+    void _settleEdit(bool answered, const CallStatus &status, std::function<void(WriteOutcome::Answer)> look,
+                     std::function<void()> stored, std::function<void()> reread, Done<bool> done);
+    // The ids held now (before a create, to tell the new one).
+    QSet<qint64> _heldIds() const;
+    // After a create of unknown outcome: the first page read again, and the
+    // id of a record titled `title` that was not held before, if any.
+    void _lookForCreated(const QString &title, const QSet<qint64> &before,
+                         std::function<void(bool readOk, std::optional<qint64> id)> done);
+    virtual QString _titleAt(int index) const = 0;
 
     EventName _updatedEvent() const;
     EventName _deletedEvent() const;
@@ -133,6 +153,7 @@ private:
     void _setTags(QList<ShowcaseTag> tags);
 
     Kind _kind;
+    QSet<qint64> _removing;
     QList<ShowcaseCategory> _catList;
     QList<ShowcaseTag> _tagList;
     int _catIndex = 0;
@@ -164,7 +185,8 @@ protected:
 
     virtual void _getPage(qint64 catId, qint64 tagId, qint64 offset, Page done) = 0;
     virtual void _getInfo(qint64 id, std::function<void(std::optional<T>)> done) = 0;
-    virtual void _sendReorder(qint64 oldId, qint64 newId, std::function<void(bool ok)> done) = 0;
+    virtual void _sendReorder(qint64 oldId, qint64 newId, Done<bool> done) = 0;
+    QString _titleAt(int index) const override { return _records[index].title; }
 
     QList<T> _records;
 };
@@ -179,21 +201,24 @@ public:
     const QList<Combo> &comboList() const { return _records; }
     void loadComboList(std::function<void(bool ok)> done = {}) { loadList(std::move(done)); }
     // Creates a package in the current category (nothing without the
-    // "manageCombo" permission; the "抱歉：" bar is shown).
-    void createCombo(const QString &title, std::function<void(std::optional<ComboSimple>)> done);
-    // The card's rename: the title trimmed; a blank one is refused with the
-    // bar "请输入套系名称" and nothing is sent. "comboUpdated" follows a
-    // stored name.
-    void rename(qint64 id, const QString &title, std::function<void(bool ok)> done);
+    // "manageCombo" permission; the "抱歉：" bar is shown). After an unknown
+    // outcome the list is read again: a new package of the title sent is
+    // answered as created (its id), else none with the status.
+    void createCombo(const QString &title, Done<std::optional<ComboSimple>> done);
+    // The card's rename: the title as `_checkedTitle` gives it; a blank one
+    // is refused with the bar "请输入套系名称" and nothing is sent.
+    // "comboUpdated" follows a stored name; after an unknown outcome the
+    // package is read again and the rename is done when it holds the name.
+    void rename(qint64 id, const QString &title, Done<bool> done);
     void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) override;
 
 protected:
     void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) override;
     void _getTags(qint64 catId, std::function<void(QList<ShowcaseTag>, bool ok)> done) override;
-    void _sendRemove(qint64 id, std::function<void(bool ok)> done) override;
+    void _sendRemove(qint64 id, Done<bool> done) override;
     void _getPage(qint64 catId, qint64 tagId, qint64 offset, Page done) override;
     void _getInfo(qint64 id, std::function<void(std::optional<Combo>)> done) override;
-    void _sendReorder(qint64 oldId, qint64 newId, std::function<void(bool ok)> done) override;
+    void _sendReorder(qint64 oldId, qint64 newId, Done<bool> done) override;
 };
 
 // The portfolio pane's list. It keeps the pane it was made for: the
@@ -210,21 +235,20 @@ public:
     // Creates a portfolio with the title and description in the current
     // category; nothing comes back without "managePortfolio" or when the
     // backend gives nothing ("系统繁忙，请稍后再试").
-    void createPortfolio(const QString &title, const QString &desc,
-                         std::function<void(std::optional<Portfolio>)> done);
+    void createPortfolio(const QString &title, const QString &desc, Done<std::optional<Portfolio>> done);
     // The card's "编辑": the title trimmed, a blank one refused with
     // "请输入作品名称"; the description as typed. "portfolioUpdated"
     // follows a stored one.
-    void update(qint64 id, const QString &title, const QString &desc, std::function<void(bool ok)> done);
+    void update(qint64 id, const QString &title, const QString &desc, Done<bool> done);
     void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) override;
 
 protected:
     void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) override;
     void _getTags(qint64 catId, std::function<void(QList<ShowcaseTag>, bool ok)> done) override;
-    void _sendRemove(qint64 id, std::function<void(bool ok)> done) override;
+    void _sendRemove(qint64 id, Done<bool> done) override;
     void _getPage(qint64 catId, qint64 tagId, qint64 offset, Page done) override;
     void _getInfo(qint64 id, std::function<void(std::optional<Portfolio>)> done) override;
-    void _sendReorder(qint64 oldId, qint64 newId, std::function<void(bool ok)> done) override;
+    void _sendReorder(qint64 oldId, qint64 newId, Done<bool> done) override;
 
 private:
     QPointer<QWidget> _context;

@@ -42,36 +42,38 @@ void ShowcaseSettingController::onReady()
 
 void ShowcaseSettingController::initSetting(std::function<void()> done)
 {
-    const auto apply = [this, done](std::optional<Values> values) {
+    _readStatus = CallStatus::done();
+    const auto apply = [this, done](std::optional<Values> values, const CallStatus &status) {
+        _readStatus = values ? CallStatus::done() : (status.ok() ? CallStatus::malformedRead() : status);
         if (values) {
             _values = std::move(values);
             _markCheck = _values->watermark.has_value();
-            emit changed();
         }
+        emit changed();
         if (done)
             done();
     };
     if (_kind == Kind::combo) {
-        ComboService().getGlobalSetting(this, [apply](std::optional<ComboSetting> s, const CallStatus &) {
+        ComboService().getGlobalSetting(this, [apply](std::optional<ComboSetting> s, const CallStatus &status) {
             if (!s) {
-                apply(std::nullopt);
+                apply(std::nullopt, status);
                 return;
             }
             Values v = settingValues(*s);
             v.needPay = s->needPay >= 1 && s->needPay <= 3 ? s->needPay : 1;
             v.payRate = s->payRate;
-            apply(v);
+            apply(v, status);
         });
     } else {
-        PortfolioService().getGlobalSetting(this, [apply](std::optional<PortfolioSetting> s, const CallStatus &) {
+        PortfolioService().getGlobalSetting(this, [apply](std::optional<PortfolioSetting> s, const CallStatus &status) {
             if (!s) {
-                apply(std::nullopt);
+                apply(std::nullopt, status);
                 return;
             }
             Values v = settingValues(*s);
             v.hiddenDisplay = s->hiddenDisplay == 2 ? 2 : 1;
             v.hiddenPassword = s->hiddenPassword.value_or(QString());
-            apply(v);
+            apply(v, status);
         });
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/call_status.h"
+
 #include "controller/main/permission_keys.h"
 #include "model/json.h"
 #include "platform/controller.h"
@@ -53,6 +55,9 @@ public:
     const std::optional<QString> &uploadedMark() const { return _uploaded; }
 
     void initSetting(std::function<void()> done = {});
+    // How the latest read of the preset ended: a failure (or an answer that
+    // could not be read) leaves the preset unread; the dialog says so.
+    const CallStatus &readStatus() const { return _readStatus; }
     // Off forgets the chosen file and the uploaded key.
     void changeMarkCheck(bool on);
     // As the editor's: under 200,000 bytes, jpg/jpeg/png; shown once stored;
@@ -82,6 +87,7 @@ private:
     QString _markFile;
     std::optional<QString> _uploaded;
     bool _saving = false;
+    CallStatus _readStatus = CallStatus::done();
     PermissionTest _permissionTest;
     StorageSetup _storageSetup;
 };

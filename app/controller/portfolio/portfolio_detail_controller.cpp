@@ -123,17 +123,20 @@ QList<ShowcaseEditorController::Choice> PortfolioDetailController::tagChoices() 
 void PortfolioDetailController::_readRecord(quint64 generation)
 {
     PortfolioService().getInfo(_portfolio.id, this,
-                               [this, generation](std::optional<Portfolio> portfolio, const CallStatus &) {
+                               [this, generation](std::optional<Portfolio> portfolio, const CallStatus &status) {
                                    if (!_isCurrent(generation))
                                        return;
-                                   _applyPortfolio(portfolio.value_or(_portfolio));
+                                   // Nothing of a record that could not be read reaches the form.
+                                   if (_partRead(Part::record, portfolio || !status.ok() ? status
+                                                                                         : CallStatus::malformedRead()))
+                                       _applyPortfolio(*portfolio);
                                    _recordRead();
                                });
 }
 
 void PortfolioDetailController::_applyPortfolio(const Portfolio &portfolio)
 {
-    if (_isEdited && !_isLoading) {
+    if (_isEdited && !_isLoading && _formRead) {
         // Unsaved edits stay as typed; the record's cover and count follow.
         _portfolio.cover = portfolio.cover;
         _portfolio.photoCount = portfolio.photoCount;
@@ -154,6 +157,7 @@ void PortfolioDetailController::_applyPortfolio(const Portfolio &portfolio)
     _initSetting();
     if (!_catIds.isEmpty())
         _loadTags();
+    _formRead = true;
     _isLoading = false;
     emit formReloaded();
     emit changed();
@@ -180,17 +184,23 @@ void PortfolioDetailController::_initSetting()
 
 void PortfolioDetailController::_readTags(quint64 generation)
 {
-    PortfolioTagService().getListByCats(_catIds, this, [this, generation](QList<PortfolioTag> tags, const CallStatus &) {
-        if (!_isCurrentTags(generation))
-            return;
-        _tagList = std::move(tags);
-        emit changed();
-    });
+    PortfolioTagService().getListByCats(_catIds, this,
+                                        [this, generation](QList<PortfolioTag> tags, const CallStatus &status) {
+                                            if (!_isCurrentTags(generation))
+                                                return;
+                                            // The save sends the ticked tags that are listed.
+                                            if (!_partRead(Part::tags, status))
+                                                return;
+                                            _tagList = std::move(tags);
+                                            emit changed();
+                                        });
 }
 
 void PortfolioDetailController::loadCatList()
 {
-    PortfolioCategoryService().getList(this, [this](QList<PortfolioCategory> cats, const CallStatus &) {
+    PortfolioCategoryService().getList(this, [this](QList<PortfolioCategory> cats, const CallStatus &status) {
+        if (!_partRead(Part::categories, status))
+            return;
         _catList = std::move(cats);
         emit changed();
     });
@@ -200,8 +210,10 @@ void PortfolioDetailController::loadPhotos()
 {
     const quint64 generation = _nextPhotoGeneration();
     PhotoPortService().getList(_portfolio.id, 0, photoLimit, this,
-                               [this, generation](QList<PhotoPort> photos, const CallStatus &) {
+                               [this, generation](QList<PhotoPort> photos, const CallStatus &status) {
                                    if (!_isCurrentPhotos(generation))
+                                       return;
+                                   if (!_partRead(Part::photos, status))
                                        return;
                                    _photos = std::move(photos);
                                    _keepSelection();
@@ -253,7 +265,7 @@ void PortfolioDetailController::save(std::function<void(bool ok)> done)
         if (done)
             done(ok);
     };
-    if (_saving || !mayManage()) {
+    if (_saving || !mayManage() || _refusedUnread()) {
         finish(false);
         return;
     }
@@ -336,20 +348,19 @@ void PortfolioDetailController::_erasePhotos(const QList<qint64> &ids)
                   _photos.end());
 }
 
-void PortfolioDetailController::_sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done)
+void PortfolioDetailController::_sendReorder(qint64 movedId, qint64 targetId, Done<bool> done)
 {
-    PhotoPortService().reorder(_portfolio.id, movedId, targetId, this,
-                               [done](bool ok, const CallStatus &) { done(ok); });
+    PhotoPortService().reorder(_portfolio.id, movedId, targetId, this, std::move(done));
 }
 
-void PortfolioDetailController::_sendReorderByName(std::function<void(bool ok)> done)
+void PortfolioDetailController::_sendReorderByName(Done<bool> done)
 {
-    PhotoPortService().reorderByName(_portfolio.id, this, [done](bool ok, const CallStatus &) { done(ok); });
+    PhotoPortService().reorderByName(_portfolio.id, this, std::move(done));
 }
 
-void PortfolioDetailController::_sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done)
+void PortfolioDetailController::_sendRemove(const QList<qint64> &ids, Done<bool> done)
 {
-    PhotoPortService().remove(_portfolio.id, ids, this, [done](bool ok, const CallStatus &) { done(ok); });
+    PhotoPortService().remove(_portfolio.id, ids, this, std::move(done));
 }
 
 void PortfolioDetailController::_emitUpdated()

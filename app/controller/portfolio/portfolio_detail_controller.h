@@ -61,7 +61,7 @@ public:
     const ShowcasePhoto *photoAt(int index) const override;
 
     void loadPortfolio() { loadRecord(); }
-    void loadCatList();
+    void loadCatList() override;
     void loadPhotos() override;
 
     // Name and description must not be blank: the message of the first that is.
@@ -91,9 +91,9 @@ private:
     ShowcasePhoto *_photoRef(int index) override { return &_photos[index]; }
     void _sortPhotos() override;
     void _erasePhotos(const QList<qint64> &ids) override;
-    void _sendReorder(qint64 movedId, qint64 targetId, std::function<void(bool ok)> done) override;
-    void _sendReorderByName(std::function<void(bool ok)> done) override;
-    void _sendRemove(const QList<qint64> &ids, std::function<void(bool ok)> done) override;
+    void _sendReorder(qint64 movedId, qint64 targetId, Done<bool> done) override;
+    void _sendReorderByName(Done<bool> done) override;
+    void _sendRemove(const QList<qint64> &ids, Done<bool> done) override;
     void _emitUpdated() override;
 
     Portfolio _portfolio;

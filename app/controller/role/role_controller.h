@@ -42,11 +42,15 @@ public:
     // failed read keeps the roles read before; without `done` (a reload of
     // its own) it shows the error bar, else the caller reports it.
     void loadRoleList(std::function<void(bool ok)> done = {});
+    // The writes answer with the call's status. After an unknown outcome,
+    // or a refusal that says it is so already ("角色名称已存在", "不存在"),
+    // the list is read again and the write answers by what it holds: the
+    // role of the title sent (created or updated), or the role gone.
     void createRole(const QString &title, const QString &permissionIds, const QString &desc, QObject *context,
-                    std::function<void(std::optional<Role>)> done);
+                    Done<std::optional<Role>> done);
     void updateRole(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,
-                    QObject *context, std::function<void(std::optional<Role>)> done);
-    void deleteRole(qint64 rid, QObject *context, std::function<void(bool)> done);
+                    QObject *context, Done<std::optional<Role>> done);
+    void deleteRole(qint64 rid, QObject *context, Done<bool> done);
 
     const QList<Role> &roleList() const { return _roleList; }
     ListState state() const { return _state; }
@@ -57,6 +61,11 @@ signals:
     void changed();
 
 private:
+    // After a write of unknown outcome: the list read again, and the role
+    // that `matches` what was sent, if it holds one.
+    void _settleRole(const CallStatus &status, std::function<bool(const Role &)> matches,
+                     std::function<void(std::optional<Role>, const CallStatus &)> done);
+
     QList<Role> _roleList;
     ListState _state = ListState::firstLoad;
     CallStatus _lastStatus = CallStatus::done();

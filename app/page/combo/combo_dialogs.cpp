@@ -9,7 +9,9 @@
 #include "platform/registry.h"
 #include "service/combo_service.h"
 #include "utils/common_util.h"
+#include "utils/shown_text.h"
 #include "widget/common_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
@@ -104,8 +106,11 @@ MenuFlyoutItem cardMenuEntry(CardMenuGlyph glyph, const QString &text, std::func
 class ComboNameBody : public QWidget
 {
 public:
-    ComboNameBody(const QString &initial, bool filterName, const QString &noun, bool withDesc = false,
+    using Submit = std::function<void(const QVariant &result, ComboDialogs::Settled settled)>;
+
+    ComboNameBody(Submit submit, const QString &initial, bool filterName, const QString &noun, bool withDesc = false,
                   const QString &initialDesc = {}, bool requireDesc = false)
+        : _submit(std::move(submit))
     {
         setObjectName(QStringLiteral("comboNameDialog"));
         auto *panel = new TextEntryPanel(QStringLiteral("输入") + noun + QStringLiteral("名称"), 20, this);
@@ -139,6 +144,10 @@ public:
             DroppedChars::apply(_box, MyStrings::namePattern());
         const InfoBarSeverity severity = withDesc ? InfoBarSeverity::warning : InfoBarSeverity::error;
         connect(panel, &TextEntryPanel::confirmPressed, this, [this, noun, requireDesc, severity] {
+            // One action at a time: a second press while the first runs
+            // would send it twice.
+            if (_busy)
+                return;
             const QString name = _box->text().trimmed();
             if (name.isEmpty()) {
                 ViewUtil::showInfoBar(this, QStringLiteral("请输入") + noun + QStringLiteral("名称"), {}, severity);
@@ -151,8 +160,17 @@ public:
             const QVariant result = _desc ? QVariant(QVariantMap{{QStringLiteral("title"), name},
                                                                  {QStringLiteral("desc"), _desc->toPlainText()}})
                                           : QVariant(name);
-            if (OverlayHost *host = OverlayHost::of(this))
-                host->closeDialog(this, result);
+            _busy = true;
+            QPointer<ComboNameBody> self = this;
+            _submit(result, [self](bool close) {
+                if (!self)
+                    return;
+                self->_busy = false;
+                if (!close)
+                    return;
+                if (OverlayHost *host = OverlayHost::of(self))
+                    host->closeDialog(self, QVariant());
+            });
         });
         connect(panel, &TextEntryPanel::cancelPressed, this, [this] {
             if (OverlayHost *host = OverlayHost::of(this))
@@ -162,6 +180,8 @@ public:
 
 private:
     static constexpr int kDescLimit = 300;
+    Submit _submit;
+    bool _busy = false;
     QLineEdit *_box;
     QPlainTextEdit *_desc = nullptr;
 };
@@ -193,42 +213,38 @@ void ComboDialogs::setUpIconGrid(QListView *view)
     view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
-DialogHandle ComboDialogs::openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
-                                    std::function<void(const QString &name)> done, const QString &noun)
+DialogHandle ComboDialogs::openName(QWidget *context, const QString &title, const QString &initial,
+                                    std::function<void(const QString &name, Settled settled)> done,
+                                    const QString &noun)
 {
-    return _openNameBody(context, title, new ComboNameBody(initial, filterName, noun),
-                         [done = std::move(done)](const QVariant &result) {
-                             if (done)
-                                 done(result.toString());
-                         });
+    auto submit = [done = std::move(done)](const QVariant &result, Settled settled) {
+        done(result.toString(), std::move(settled));
+    };
+    return _openNameBody(context, title, new ComboNameBody(std::move(submit), initial, true, noun));
 }
 
-DialogHandle ComboDialogs::openPortfolioText(QWidget *context, const QString &title, const QString &initialTitle,
-                                             const QString &initialDesc, bool creating,
-                                             std::function<void(const QString &name, const QString &desc)> done)
+DialogHandle ComboDialogs::openPortfolioText(
+    QWidget *context, const QString &title, const QString &initialTitle, const QString &initialDesc, bool creating,
+    std::function<void(const QString &name, const QString &desc, Settled settled)> done)
 {
-    auto *body = new ComboNameBody(initialTitle, creating, QStringLiteral("作品"), true, initialDesc, creating);
-    return _openNameBody(context, title, body, [done = std::move(done)](const QVariant &result) {
+    auto submit = [done = std::move(done)](const QVariant &result, Settled settled) {
         const QVariantMap map = result.toMap();
-        if (done)
-            done(map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("desc")).toString());
-    });
+        done(map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("desc")).toString(),
+             std::move(settled));
+    };
+    auto *body = new ComboNameBody(std::move(submit), initialTitle, true, QStringLiteral("作品"), true, initialDesc,
+                                   creating);
+    return _openNameBody(context, title, body);
 }
 
-DialogHandle ComboDialogs::_openNameBody(QWidget *context, const QString &title, QWidget *body,
-                                         std::function<void(const QVariant &result)> done)
+DialogHandle ComboDialogs::_openNameBody(QWidget *context, const QString &title, QWidget *body)
 {
     CommonDialogOptions frame;
     frame.title = title;
     frame.maxWidth = 368;
     auto *dialog = new CommonDialog(body, frame);
     dialog->setFocusProxy(body);
-    MyDialogOptions options;
-    options.onClosed = [done = std::move(done)](const QVariant &result) {
-        if (result.isValid())
-            done(result);
-    };
-    const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(options));
+    const DialogHandle handle = ViewUtil::showMyDialog(context, dialog);
     if (handle)
         body->setFocus(Qt::OtherFocusReason);
     return handle;
@@ -249,10 +265,15 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
         items << cardMenuEntry(CardMenuGlyph::edit, QStringLiteral("重命名"), [guard, list, combo] {
             if (!guard || !list || !list->hasPermission(list->manageKey(), true))
                 return;
-            openName(guard, QStringLiteral("编辑套系"), combo.title, false, [list, id = combo.id](const QString &name) {
-                if (auto *c = qobject_cast<ComboController *>(list))
-                    c->rename(id, name, [](bool) {});
-            });
+            openName(guard, QStringLiteral("编辑套系"), combo.title,
+                     [list, id = combo.id](const QString &name, Settled settled) {
+                         auto *c = qobject_cast<ComboController *>(list);
+                         if (!c) {
+                             settled(false);
+                             return;
+                         }
+                         c->rename(id, name, [settled](bool ok, const CallStatus &) { settled(ok); });
+                     });
         });
         items << cardMenuEntry(CardMenuGlyph::share, QStringLiteral("分享"), [guard, combo] {
             if (guard)
@@ -264,9 +285,14 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
             if (!guard || !list || !list->hasPermission(list->manageKey(), true))
                 return;
             openPortfolioText(guard, QStringLiteral("编辑作品"), portfolio.title, portfolio.desc.value_or(QString()),
-                              false, [list, id = portfolio.id](const QString &name, const QString &desc) {
-                                  if (auto *c = qobject_cast<PortfolioController *>(list))
-                                      c->update(id, name, desc, [](bool) {});
+                              false,
+                              [list, id = portfolio.id](const QString &name, const QString &desc, Settled settled) {
+                                  auto *c = qobject_cast<PortfolioController *>(list);
+                                  if (!c) {
+                                      settled(false);
+                                      return;
+                                  }
+                                  c->update(id, name, desc, [settled](bool ok, const CallStatus &) { settled(ok); });
                               });
         });
         items << cardMenuEntry(CardMenuGlyph::share, QStringLiteral("分享"), [guard, portfolio] {
@@ -275,20 +301,24 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
         });
     }
     const qint64 id = controller->idAt(index);
+    const QString recordTitle = combos ? combos->comboList()[index].title : portfolios->portfolioList()[index].title;
+    const QString noun = combos ? QStringLiteral("套系") : QStringLiteral("作品");
     items << cardMenuEntry(CardMenuGlyph::pinTop, QStringLiteral("置顶"), [list, id] {
         if (list)
             list->reorderToTop(id);
     });
-    items << cardMenuEntry(CardMenuGlyph::remove, QStringLiteral("删除"), [guard, list, id] {
-        if (!guard || !list || !list->hasPermission(list->manageKey(), true))
+    items << cardMenuEntry(CardMenuGlyph::remove, QStringLiteral("删除"), [guard, list, id, recordTitle, noun] {
+        if (!guard || !list || !list->hasPermission(list->manageKey(), true) || list->isRemoving(id))
             return;
         ConfirmDialogOptions confirm;
         confirm.content = QStringLiteral("删除后将无法找回，请谨慎操作");
         confirm.callback = [list, id] {
+            // The card shows the delete running; the list tells its end.
             if (list)
-                list->remove(id, [](bool) {});
+                list->remove(id, [](bool, const CallStatus &) {});
         };
-        ViewUtil::showConfirmDialog(guard, QStringLiteral("确定要删除吗？"), std::move(confirm));
+        ViewUtil::showConfirmDialog(guard, QStringLiteral("确定要删除%1「%2」吗？").arg(noun, ShownText::clean(recordTitle)),
+                                    std::move(confirm));
     });
     FlyoutOptions options;
     options.at = context->window()->mapFromGlobal(globalPos);
@@ -303,6 +333,9 @@ DialogHandle ComboDialogs::openInfo(QWidget *context, const Combo &combo)
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(30, 20, 30, 30);
     grid->setVerticalSpacing(16);
+    // The values keep a gap from their labels, at the dialog's right edge.
+    grid->setHorizontalSpacing(40);
+    grid->setColumnStretch(1, 1);
     int row = 0;
     const auto add = [&](const QString &label, QWidget *value) {
         grid->addWidget(Theme::label(label, 14, Theme::secondaryText()), row, 0);
@@ -338,8 +371,14 @@ void ComboDialogs::showComboInfo(QWidget *context, qint64 comboId, bool mayView)
         return;
     }
     const DialogHandle loading = ViewUtil::showLoadingDialog(context);
-    ComboService().getInfo(comboId, context, [context, loading](std::optional<Combo> combo, const CallStatus &) {
+    ComboService().getInfo(comboId, context, [context, loading](std::optional<Combo> combo, const CallStatus &status) {
         ViewUtil::hideLoadingDialog(loading);
+        // A read that failed is told as such; only an answer without the
+        // package says it is not there.
+        if (!combo && !status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            return;
+        }
         if (!combo) {
             ViewUtil::showGlobalInfoBar(QStringLiteral("套系未找到"));
             return;

@@ -20,11 +20,17 @@ class ShowcaseListController;
 class ComboDialogs
 {
 public:
+    // What the action of a name dialog tells it when it has ended: true
+    // closes the dialog (done, or found done), false keeps it open with
+    // what was typed (the action has shown why).
+    using Settled = std::function<void(bool close)>;
     // "创建套系" / "编辑套系" (or the portfolio's, with `noun` "作品"): one box (at most 20 characters; the characters
-    // & = / \ ? are removed as typed when `filterName`); "确定" refuses a
-    // blank name with "请输入套系名称" and closes with the trimmed text.
-    static DialogHandle openName(QWidget *context, const QString &title, const QString &initial, bool filterName,
-                                 std::function<void(const QString &name)> done,
+    // & = / \ ? are removed as typed, as in every name box of the
+    // packages); "确定" refuses a blank name with "请输入套系名称" and hands
+    // the trimmed text to `done`, which settles the dialog. "确定" does
+    // nothing while an action runs.
+    static DialogHandle openName(QWidget *context, const QString &title, const QString &initial,
+                                 std::function<void(const QString &name, Settled settled)> done,
                                  const QString &noun = QStringLiteral("套系"));
     // The portfolio's "创建作品" / "编辑作品": the name box over a box for the
     // description (at most 300 characters); a blank name is refused with
@@ -33,7 +39,9 @@ public:
     // description as typed.
     static DialogHandle openPortfolioText(QWidget *context, const QString &title, const QString &initialTitle,
                                           const QString &initialDesc, bool creating,
-                                          std::function<void(const QString &name, const QString &desc)> done);
+                                          std::function<void(const QString &name, const QString &desc,
+                                                             Settled settled)>
+                                              done);
     // The card's menu at a point of the screen for the record at `index` of
     // the list: "重命名" (a portfolio's "编辑"), "分享", "置顶", "删除". The
     // writes are refused with "抱歉：" before any dialog opens for a user
@@ -51,8 +59,7 @@ public:
     static void setUpIconGrid(QListView *view);
 
 private:
-    static DialogHandle _openNameBody(QWidget *context, const QString &title, QWidget *body,
-                                      std::function<void(const QVariant &result)> done);
+    static DialogHandle _openNameBody(QWidget *context, const QString &title, QWidget *body);
 };
 
 } // namespace vantrel

@@ -167,6 +167,13 @@ void ShowcaseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->drawText(band, Qt::AlignCenter, card->band);
         painter->restore();
     }
+    if (card->busy) {
+        // The delete on its way: the cover dimmed under "删除中…".
+        painter->fillPath(coverPath, QColor(0, 0, 0, 150));
+        painter->setFont(Theme::font(14));
+        painter->setPen(Qt::white);
+        painter->drawText(cover, Qt::AlignCenter, QStringLiteral("删除中…"));
+    }
     if (card->photoCount > 0) {
         painter->setFont(Theme::font(12));
         const QString count = QStringLiteral("\u25A3 ") + QString::number(card->photoCount);

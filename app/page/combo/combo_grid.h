@@ -7,6 +7,8 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 namespace vantrel {
 
 class ProjectCoverCache;
@@ -24,6 +26,8 @@ struct ShowcaseCard
     QString facts;
     bool factsAreViews = false;
     qint64 createTime = 0;
+    // A delete of the record is running: the cover says so.
+    bool busy = false;
 
     static ShowcaseCard of(const Combo &combo);
     static ShowcaseCard of(const Portfolio &portfolio);
@@ -39,12 +43,14 @@ public:
 
     void setCreateText(const QString &text) { _createText = text; }
     const QString &createText() const { return _createText; }
-    template <class T> void setRecords(const QList<T> &records)
+    template <class T> void setRecords(const QList<T> &records, const std::function<bool(qint64 id)> &busy = {})
     {
         QList<ShowcaseCard> cards;
         cards.reserve(records.size());
-        for (const T &record : records)
+        for (const T &record : records) {
             cards.append(ShowcaseCard::of(record));
+            cards.back().busy = busy && busy(record.id);
+        }
         setCards(std::move(cards));
     }
     void setCards(QList<ShowcaseCard> cards);

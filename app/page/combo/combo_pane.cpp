@@ -288,10 +288,15 @@ ComboPane::~ComboPane() = default;
 void ComboPane::_askAndCreate()
 {
     QPointer<ComboPane> self = this;
-    ComboDialogs::openName(this, QStringLiteral("创建套系"), {}, true, [self](const QString &title) {
-        if (!self)
+    ComboDialogs::openName(this, QStringLiteral("创建套系"), {}, [self](const QString &title, ComboDialogs::Settled settled) {
+        if (!self) {
+            settled(false);
             return;
-        self->_combos->createCombo(title, [self](std::optional<ComboSimple> simple) {
+        }
+        // The dialog stays with the name until the package is made (or
+        // found made after an unknown outcome).
+        self->_combos->createCombo(title, [self, settled](std::optional<ComboSimple> simple, const CallStatus &) {
+            settled(simple.has_value());
             if (!self || !simple)
                 return;
             ComboService().getInfo(simple->id, self, [](std::optional<Combo> combo, const CallStatus &) {
@@ -304,7 +309,7 @@ void ComboPane::_askAndCreate()
 
 void ComboPane::_fillGrid()
 {
-    grid()->listModel()->setRecords(_combos->comboList());
+    grid()->listModel()->setRecords(_combos->comboList(), [this](qint64 id) { return _combos->isRemoving(id); });
 }
 
 void ComboPane::_open(int index)

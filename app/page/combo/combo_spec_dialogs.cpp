@@ -92,8 +92,13 @@ public:
         column->addWidget(Theme::label(spec.desc, 12, Theme::disabledText()));
         if (_menu) {
             _more = new QPushButton(QStringLiteral("\u22EF"), this);
-            _more->setFixedSize(24, 20);
-            _more->setStyleSheet(Theme::textButtonStyle(Theme::text()));
+            _more->setFixedSize(22, 22);
+            _more->setCursor(Qt::PointingHandCursor);
+            // A box of its own size, brighter under the pointer.
+            _more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 0; %2 }"
+                                                " QPushButton:hover { %3 }")
+                                     .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.12), 4),
+                                          Theme::fillStyle(Theme::whiteAt(0.22), 4)));
             _more->hide();
             QObject::connect(_more, &QPushButton::clicked, this,
                              [this] { _menu(_more->mapToGlobal(QPoint(0, _more->height()))); });
@@ -104,7 +109,7 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         if (_more)
-            _more->move(width() - 30, 6);
+            _more->move(width() - 30, 5);
     }
     void enterEvent(QEnterEvent *) override
     {

@@ -272,6 +272,12 @@ void ComboUploadingDialog::_build()
         _sliderLabel->setText(QString::number(v * 100) + QStringLiteral("万像素"));
     });
     connect(_spin, &QSpinBox::editingFinished, this, [this] { _controller->setSize(_spin->value() / 100); });
+    // The arrows step by a hundred: the slider and its label follow at once,
+    // not only when the box loses focus.
+    connect(_spin, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value % 100 == 0)
+            _controller->setSize(value / 100);
+    });
     sizeRow->addWidget(_slider, 1);
     sizeRow->addWidget(_spin);
     side->addLayout(sizeRow);

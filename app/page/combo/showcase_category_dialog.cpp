@@ -69,8 +69,11 @@ void catClose(QWidget *body, const QVariant &result)
 class CatEditBody : public QWidget
 {
 public:
-    CatEditBody(ShowcaseCategoryController *controller, const ShowcaseCategory *category)
-        : _controller(controller), _address(category && category->cover ? *category->cover : QString())
+    using Submit = std::function<void(ShowcaseCategoryDialog::CatEdit, std::function<void(bool close)>)>;
+
+    CatEditBody(ShowcaseCategoryController *controller, const ShowcaseCategory *category, Submit submit)
+        : _controller(controller), _submit(std::move(submit)),
+          _address(category && category->cover ? *category->cover : QString())
     {
         setObjectName(QStringLiteral("showcaseCatEdit"));
         auto *column = new QVBoxLayout(this);
@@ -137,21 +140,36 @@ public:
 
     void confirm()
     {
+        // One action at a time: a second press would send it twice.
+        if (_busy)
+            return;
         if (_typed.trimmed().isEmpty()) {
             ViewUtil::showInfoBar(this, {}, QStringLiteral("请填写分类名称"));
             return;
         }
         const QString title = _typed;
         if (_bytes.isEmpty() || !_controller) {
-            catClose(this, QVariantMap{{QStringLiteral("title"), title}});
+            _send({title, std::nullopt});
             return;
         }
+        if (_storedCover && _storedBytes == _bytes) {
+            _send({title, _storedCover});
+            return;
+        }
+        _busy = true;
         QPointer<CatEditBody> self = this;
-        _controller->uploadCover(_bytes, [self, title](std::optional<QString> key) {
+        const QByteArray bytes = _bytes;
+        _controller->uploadCover(_bytes, [self, title, bytes](std::optional<QString> key) {
             // A failed put leaves the dialog open with its input.
-            if (!self || !key)
+            if (!self)
                 return;
-            catClose(self, QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("cover"), *key}});
+            self->_busy = false;
+            if (!key)
+                return;
+            // Kept for a second try after a refusal: the same picture is not put again.
+            self->_storedCover = key;
+            self->_storedBytes = bytes;
+            self->_send({title, key});
         });
     }
 
@@ -178,7 +196,30 @@ protected:
     }
 
 private:
+    // The dialog closes once the write is done; a refusal or a failure
+    // leaves the name and the cover as they are.
+    void _send(ShowcaseCategoryDialog::CatEdit edit)
+    {
+        if (!_submit) {
+            catClose(this, QVariant());
+            return;
+        }
+        _busy = true;
+        QPointer<CatEditBody> self = this;
+        _submit(std::move(edit), [self](bool close) {
+            if (!self)
+                return;
+            self->_busy = false;
+            if (close)
+                catClose(self, QVariant());
+        });
+    }
+
     QPointer<ShowcaseCategoryController> _controller;
+    Submit _submit;
+    bool _busy = false;
+    std::optional<QString> _storedCover;
+    QByteArray _storedBytes;
     QString _address;
     QString _typed;
     QByteArray _bytes;
@@ -502,14 +543,18 @@ void ShowcaseCategoryDialog::editCat(std::optional<int> row)
     if (row && *row >= 0 && *row < rows.size())
         category = rows[*row].category;
     QPointer<ShowcaseCategoryController> controller = _controller;
-    openEditCat(this, _controller, category ? &*category : nullptr, [controller, category](CatEdit edit) {
-        if (!controller)
-            return;
-        if (category)
-            controller->updateCat(category->id, edit.title, edit.cover);
-        else
-            controller->createCat(edit.title, edit.cover);
-    });
+    openEditCat(this, _controller, category ? &*category : nullptr,
+                [controller, category](CatEdit edit, std::function<void(bool close)> settled) {
+                    if (!controller) {
+                        settled(false);
+                        return;
+                    }
+                    const auto written = [settled](bool ok) { settled(ok); };
+                    if (category)
+                        controller->updateCat(category->id, edit.title, edit.cover, written);
+                    else
+                        controller->createCat(edit.title, edit.cover, written);
+                });
 }
 
 void ShowcaseCategoryDialog::editTag(int row, std::optional<int> tag)
@@ -557,20 +602,13 @@ void ShowcaseCategoryDialog::confirmRemove(int row)
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该分类吗？"), std::move(options));
 }
 
-DialogHandle ShowcaseCategoryDialog::openEditCat(QWidget *context, ShowcaseCategoryController *controller,
-                                                 const ShowcaseCategory *category, std::function<void(CatEdit)> done)
+DialogHandle ShowcaseCategoryDialog::openEditCat(
+    QWidget *context, ShowcaseCategoryController *controller, const ShowcaseCategory *category,
+    std::function<void(CatEdit, std::function<void(bool close)> settled)> done)
 {
-    auto *body = new CatEditBody(controller, category);
+    auto *body = new CatEditBody(controller, category, std::move(done));
     return catShowBody(context, body, category ? QStringLiteral("编辑分类") : QStringLiteral("新建分类"),
-                       [done](const QVariant &result) {
-                           if (!result.isValid() || !done)
-                               return;
-                           const QVariantMap map = result.toMap();
-                           CatEdit edit{map.value(QStringLiteral("title")).toString(), std::nullopt};
-                           if (map.contains(QStringLiteral("cover")))
-                               edit.cover = map.value(QStringLiteral("cover")).toString();
-                           done(edit);
-                       });
+                       [](const QVariant &) {});
 }
 
 DialogHandle ShowcaseCategoryDialog::openEditTag(QWidget *context, const ShowcaseCategory &category,

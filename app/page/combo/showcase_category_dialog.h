@@ -43,14 +43,17 @@ public:
     void editTag(int row, std::optional<int> tag);
     void confirmRemove(int row);
 
-    // The edit dialogs: they answer with what was entered.
+    // The edit dialogs: they answer with what was entered. The category's
+    // dialog stays open with the name and the cropped cover until its
+    // action settles it: `settled(true)` closes it, false keeps it.
     struct CatEdit
     {
         QString title;
         std::optional<QString> cover;
     };
     static DialogHandle openEditCat(QWidget *context, ShowcaseCategoryController *controller,
-                                    const ShowcaseCategory *category, std::function<void(CatEdit)> done);
+                                    const ShowcaseCategory *category,
+                                    std::function<void(CatEdit, std::function<void(bool close)> settled)> done);
     static DialogHandle openEditTag(QWidget *context, const ShowcaseCategory &category, const ShowcaseTag *tag,
                                     std::function<void(std::optional<QString> name)> done,
                                     std::function<void()> remove = {});

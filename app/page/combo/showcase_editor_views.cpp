@@ -21,6 +21,7 @@
 #include "widget/home_btn.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/rebuild_keeper.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -127,6 +128,11 @@ void ShowcaseEditorPage::_build(ShowcaseEditorController *editor, const QString 
     (new QVBoxLayout(ringBox))->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
     _body->addWidget(ringBox);
     _body->addWidget(pane);
+    // A read that failed: its reason and "重新加载", in place of a form
+    // that would show (and save) what was not read.
+    _failed = new ReadFailedView([this] { _editor->reloadFailed(); });
+    _failed->setObjectName(name + QStringLiteral("ReadFailed"));
+    _body->addWidget(_failed);
     UploadOverlay::reserveRoom(_body);
     column->addWidget(_body, 1);
 
@@ -148,11 +154,16 @@ void ShowcaseEditorPage::_sync()
         return;
     _title->setText(_editor->recordTitle());
     _save->setVisible(_editor->isEdited());
+    _save->setEnabled(!_editor->readFailed());
     const qreal ratio = ViewUtil::getPxRatio(this);
     const QPixmap cover = ProjectCoverCache::shared().picture(_editor->recordCover(), QSize(25, 25), int(25 * ratio));
     _cover->setPixmap(cover.isNull() ? QPixmap() : showcaseRoundedCover(cover, 25, _coverRadius));
+    if (_body && _editor->readFailed())
+        _failed->setStatus(_editor->readFailure());
     if (_body)
-        _body->setCurrentIndex(_editor->isLoading() ? 0 : 1);
+        _body->setCurrentIndex(_editor->isLoading() || _editor->isReloading() ? 0
+                               : _editor->readFailed()                       ? 2
+                                                                             : 1);
 }
 
 void ShowcaseEditorPage::_closePage()

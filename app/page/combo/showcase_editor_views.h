@@ -18,6 +18,7 @@ namespace vantrel {
 
 class ComboPhotoGrid;
 class FlowLayout;
+class ReadFailedView;
 class ShowcaseEditorController;
 struct MenuFlyoutItem;
 
@@ -69,6 +70,7 @@ private:
     QLabel *_title = nullptr;
     QPushButton *_save = nullptr;
     QStackedWidget *_body = nullptr;
+    ReadFailedView *_failed = nullptr; // in _body
 };
 
 class ShowcasePhoneView;

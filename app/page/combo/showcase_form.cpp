@@ -102,6 +102,9 @@ QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> 
     for (int i = 0; i < texts.size(); ++i) {
         auto *radio = new QRadioButton(texts[i]);
         radio->setFont(Theme::font(14));
+        // The chosen one reads bright, the others muted.
+        radio->setStyleSheet(QStringLiteral("QRadioButton { color: %1; } QRadioButton:checked { color: %2; }")
+                                 .arg(Theme::secondaryText().name(), Theme::text().name()));
         radio->setChecked(i == checked);
         group->addButton(radio, i);
         row->addWidget(radio);

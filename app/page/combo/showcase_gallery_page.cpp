@@ -403,8 +403,10 @@ void ShowcaseGalleryPage::deletePhoto()
             return;
         const bool portfolio = self->_args.portfolio;
         const qint64 owner = self->_args.ownerId;
-        const auto removed = [self, id, portfolio, owner](bool ok, const CallStatus &) {
-            if (!ok)
+        const auto removed = [self, id, portfolio, owner](bool ok, const CallStatus &status) {
+            // Refused: nothing changed. Of unknown outcome: the editor and
+            // the lists read the photos again, as after a removal.
+            if (!ok && !status.needsReread())
                 return;
             const QString tag = Registry::tagFor(QString::number(owner));
             if (portfolio) {
@@ -419,14 +421,13 @@ void ShowcaseGalleryPage::deletePhoto()
                 }
                 bus().emitEvent(Events::comboUpdated, owner);
             }
+            if (!ok)
+                return;
             ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
             if (self)
                 self->removeFromList(id);
         };
-        if (portfolio)
-            PhotoPortService().remove(owner, {id}, self, removed);
-        else
-            PhotoComboService().remove(owner, {id}, self, removed);
+        ShowcaseEditorController::removeOnePhoto(portfolio, owner, id, self, removed);
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除吗？"), std::move(options));
 }

@@ -1,5 +1,7 @@
 #include "page/combo/showcase_setting_dialog.h"
 
+#include "widget/read_failed_view.h"
+
 #include "constants/my_strings.h"
 #include "controller/combo/showcase_setting_controller.h"
 #include "controller/home/home_controller.h"
@@ -80,9 +82,20 @@ void ShowcaseSettingDialog::_build()
     }
     _content = new QWidget;
     _column->addWidget(_content);
-    // Until the preset has loaded: the empty area alone.
-    if (!_controller->isLoaded())
+    // Until the preset has loaded: the empty area alone; a failed read says
+    // so, with the way to read again.
+    if (!_controller->isLoaded()) {
+        if (!_controller->readStatus().ok()) {
+            auto *failed = new ReadFailedView([c = QPointer<ShowcaseSettingController>(_controller)] {
+                if (c)
+                    c->initSetting();
+            });
+            failed->setObjectName(QStringLiteral("presetReadFailed"));
+            failed->setStatus(_controller->readStatus());
+            (new QVBoxLayout(_content))->addWidget(failed);
+        }
         return;
+    }
     const bool portfolio = _controller->kind() == ShowcaseSettingController::Kind::portfolio;
     ShowcaseSettingController::Values &v = _controller->values();
     auto *outer = new QVBoxLayout(_content);

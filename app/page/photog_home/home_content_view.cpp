@@ -1,5 +1,10 @@
 #include "page/photog_home/home_content_view.h"
 
+#include "controller/photog_home/home_content_writes.h"
+
+#include "service/write_outcome.h"
+#include "widget/read_failed_view.h"
+
 #include "controller/photog_home/showcase_rules.h"
 #include "platform/events.h"
 #include "page/combo/combo_page.h"
@@ -102,6 +107,11 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
     swiperHead->addWidget(Theme::label(QStringLiteral("（精简系列主题不显示轮播图）"), 12, Theme::faintText()));
     swiperHead->addStretch();
     column->addLayout(swiperHead);
+    _swiperFailed = new ReadFailedView([this] { loadSwiperList(); }, nullptr, true);
+    _swiperFailed->setObjectName(QStringLiteral("contentSwipersFailed"));
+    _swiperFailed->setText(QStringLiteral("轮播图加载失败"));
+    _swiperFailed->hide();
+    column->addWidget(_swiperFailed, 0, Qt::AlignLeft);
     _swiperGrid = new ShowcaseTileGrid(20);
     _swiperGrid->setObjectName(QStringLiteral("contentSwipers"));
     connect(_swiperGrid, &ShowcaseTileGrid::moved, this, [this](int from, int to) { reorderSwiper(from, to); });
@@ -167,6 +177,9 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
 
     auto *scroll = showcaseScroll(content);
     _stack->addWidget(scroll);
+    _homeFailed = new ReadFailedView([this] { loadPhotogHome(); });
+    _homeFailed->setObjectName(QStringLiteral("contentHomeFailed"));
+    _stack->addWidget(_homeFailed);
 
     _combosListener = bus().on(Events::hotCombosUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
     _worksListener = bus().on(Events::representativeWorkUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
@@ -184,11 +197,20 @@ HomePageContentView::~HomePageContentView()
 void HomePageContentView::loadPhotogHome(std::function<void()> done)
 {
     const quint64 generation = ++_homeGeneration;
-    PhotogHomeService().getInfo(this, [this, generation, done](std::optional<PhotogHome> home, const CallStatus &) {
+    _homeReading = true;
+    if (!_home)
+        _refresh();
+    PhotogHomeService().getInfo(this, [this, generation, done](std::optional<PhotogHome> home, const CallStatus &status) {
         // A failed read keeps the record held; only a newer answer wins.
-        if (generation == _homeGeneration && home) {
-            _home = std::move(home);
-            _applyHome();
+        if (generation == _homeGeneration) {
+            _homeReading = false;
+            _homeStatus = home ? CallStatus::done() : (status.ok() ? CallStatus::malformedRead() : status);
+            if (home) {
+                _home = std::move(home);
+                _applyHome();
+            } else {
+                _refresh();
+            }
         }
         if (done)
             done();
@@ -207,10 +229,17 @@ void HomePageContentView::_applyHome()
 void HomePageContentView::loadSwiperList(std::function<void()> done)
 {
     const quint64 generation = ++_swiperGeneration;
-    HomeSwiperService().getList(this, [this, generation, done](QList<HomeSwiper> list, const CallStatus &) {
+    _swiperFailed->hide();
+    HomeSwiperService().getList(this, [this, generation, done](QList<HomeSwiper> list, const CallStatus &status) {
         if (generation == _swiperGeneration) {
-            list.prepend(HomeSwiper{});
-            _swipers = std::move(list);
+            // A failed read keeps the banners shown and says it failed; it
+            // never reads as "尚未设置轮播图".
+            _swiperStatus = status;
+            if (status.ok()) {
+                list.prepend(HomeSwiper{});
+                _swipers = std::move(list);
+                _swipersRead = true;
+            }
             _refreshSwipers();
         }
         if (done)
@@ -223,14 +252,23 @@ void HomePageContentView::saveReservable(bool on, std::function<void(bool)> done
     const DialogHandle loading = ViewUtil::showLoading();
     Json form = Json::object();
     form["reservable"] = on ? 1 : 0;
-    PhotogHomeService().save(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &) {
+    _reservable->setEnabled(false);
+    HomeContentWrites::saveHome(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &status) {
         if (!saved) {
-            ViewUtil::hideLoading(loading);
-            _refresh();
+            const auto settle = [this, loading] {
+                ViewUtil::hideLoading(loading);
+                _reservable->setEnabled(true);
+                _refresh();
+            };
+            // Perhaps stored: the switch shows what the record read again
+            // holds, and stays disabled until it has come.
+            if (!WriteOutcome::reread(status, this, [this, settle] { loadPhotogHome(settle); }))
+                settle();
             if (done)
                 done(false);
             return;
         }
+        _reservable->setEnabled(true);
         // The saved record's switch shows at once; the read after it only
         // replaces the record when it answers, and leaves the lists alone.
         const auto keepLists = [this](PhotogHome record) {
@@ -273,7 +311,7 @@ void HomePageContentView::saveSwiper(const QVariantMap &map, std::optional<qint6
     const DialogHandle loading = ViewUtil::showLoading();
     const QVariant key = map.value(QStringLiteral("key"));
     const QVariant targetId = map.value(QStringLiteral("targetId"));
-    HomeSwiperService().save(id, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt,
+    HomeContentWrites::saveSwiper(id, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt,
                              targetId.isValid() ? std::optional<qint64>(targetId.toLongLong()) : std::nullopt,
                              map.value(QStringLiteral("targetType")).toLongLong(), this,
                              [this, loading, done](std::optional<HomeSwiper> saved, const CallStatus &) {
@@ -291,7 +329,7 @@ void HomePageContentView::saveSwiper(const QVariantMap &map, std::optional<qint6
 void HomePageContentView::removeSwiper(qint64 id, std::function<void(bool)> done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    HomeSwiperService().remove(id, this, [this, loading, done](bool ok, const CallStatus &) {
+    HomeContentWrites::removeSwiper(id, this, [this, loading, done](bool ok, const CallStatus &) {
         loadSwiperList([loading, done, ok] {
             ViewUtil::hideLoading(loading);
             if (ok)
@@ -311,9 +349,12 @@ void HomePageContentView::reorderSwiper(int from, int to, std::function<void(boo
     }
     const DialogHandle loading = ViewUtil::showLoading();
     const quint64 generation = _swiperGeneration;
-    HomeSwiperService().reorder(_swipers[from].id, _swipers[to].id, this,
-                                [this, loading, done, from, to, generation](bool ok, const CallStatus &) {
+    HomeContentWrites::reorderSwiper(_swipers[from].id, _swipers[to].id, this,
+                                [this, loading, done, from, to, generation](bool ok, const CallStatus &status) {
                                     ViewUtil::hideLoading(loading);
+                                    // Perhaps moved: the order the backend holds is read again.
+                                    if (!ok)
+                                        WriteOutcome::reread(status, this, [this] { loadSwiperList(); });
                                     if (ok && generation == _swiperGeneration) {
                                         _swipers.move(from, to);
                                         _refreshSwipers();
@@ -377,7 +418,7 @@ void HomePageContentView::_saveFeatured(const char *key, const QString &json, bo
     const DialogHandle loading = ViewUtil::showLoading();
     Json form = Json::object();
     form[key] = json.toStdString();
-    PhotogHomeService().save(form, this, [this, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
+    HomeContentWrites::saveHome(form, this, [this, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
         if (!saved) {
             ViewUtil::hideLoading(loading);
             if (done)
@@ -458,7 +499,9 @@ void HomePageContentView::addWorks()
 
 void HomePageContentView::_refresh()
 {
-    _stack->setCurrentIndex(_home ? 1 : 0);
+    if (!_home && !_homeReading && !_homeStatus.ok())
+        _homeFailed->setStatus(_homeStatus);
+    _stack->setCurrentIndex(_home ? 1 : (_homeReading || _homeStatus.ok() ? 0 : 2));
     if (!_home)
         return;
     const bool on = _home->reservable > 0;
@@ -472,7 +515,12 @@ void HomePageContentView::_refresh()
 
 void HomePageContentView::_refreshSwipers()
 {
-    _swiperHint->setText(_swipers.size() > 1 ? QStringLiteral("拖动图片可进行排序") : QStringLiteral("尚未设置轮播图"));
+    const bool failed = !_swiperStatus.ok();
+    _swiperFailed->setStatus(_swiperStatus);
+    _swiperFailed->setVisible(failed);
+    _swiperHint->setText(!_swipersRead            ? QString()
+                         : _swipers.size() > 1    ? QStringLiteral("拖动图片可进行排序")
+                                                  : QStringLiteral("尚未设置轮播图"));
     QList<QWidget *> tiles;
     tiles << new ShowcaseAddTile(QStringLiteral("添加轮播图"), QSize(250, 150), [this] { addSwiper(); });
     for (int i = 1; i < _swipers.size(); ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/call_status.h"
+
 #include "platform/event_bus.h"
 #include "model/combo_simple.h"
 #include "model/home_swiper.h"
@@ -20,6 +22,7 @@ class QStackedLayout;
 namespace vantrel {
 
 class ShowcaseTileGrid;
+class ReadFailedView;
 class ToggleSwitch;
 
 // The tab "首页内容": quick reservation, the banners, the featured
@@ -81,6 +84,12 @@ private:
     bool _worksEdit = false;
     quint64 _homeGeneration = 0;
     quint64 _swiperGeneration = 0;
+    bool _homeReading = false;
+    CallStatus _homeStatus = CallStatus::done();
+    bool _swipersRead = false;
+    CallStatus _swiperStatus = CallStatus::done();
+    ReadFailedView *_homeFailed = nullptr;
+    ReadFailedView *_swiperFailed = nullptr;
     EventBus::ListenerId _combosListener = 0;
     EventBus::ListenerId _worksListener = 0;
     QStackedLayout *_stack = nullptr;

@@ -1,5 +1,7 @@
 #include "page/photog_home/home_pickers.h"
 
+#include "controller/photog_home/home_content_writes.h"
+
 #include "iconfont/icon_font.h"
 #include "controller/photog_home/showcase_rules.h"
 #include "platform/event_bus.h"
@@ -381,7 +383,7 @@ void FeaturedPickerDialog::save(std::function<void(bool)> done)
     form[_combos ? "combos" : "portfolios"] = chosenJson().toStdString();
     QPointer<FeaturedPickerDialog> self(this);
     const bool combos = _combos;
-    PhotogHomeService().save(form, this, [self, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
+    HomeContentWrites::saveHome(form, this, [self, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
         ViewUtil::hideLoading(loading);
         bus().emitEvent(combos ? Events::hotCombosUpdated : Events::representativeWorkUpdated);
         if (saved) {

@@ -466,9 +466,12 @@ void InfoEditorView::_refreshMembers()
     if (!_members)
         return;
     PhotogInfoController *c = controller();
-    QList<qint64> ids;
+    // What the tiles show of each member: a saved title or picture redraws
+    // them, not only a member added or moved.
+    QStringList ids;
     for (const HomeMember &member : c->members())
-        ids << member.id;
+        ids << QString::number(member.id) + QChar(0x1f) + member.cover + QChar(0x1f) + member.name + QChar(0x1f)
+                   + member.title;
     _memberHint->setText(c->members().size() > 1 ? QStringLiteral("拖动图片可进行排序")
                                                  : QStringLiteral("尚未设置成员介绍"));
     if (ids == _shownMembers && !_members->tiles().isEmpty())

@@ -7,6 +7,7 @@
 #include "widget/dialog_handle.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -78,7 +79,7 @@ private:
     ShowcaseTileGrid *_members = nullptr;
     QString _shownAvatar;
     QString _shownQr;
-    QList<qint64> _shownMembers;
+    QStringList _shownMembers;
 };
 
 // "选择位置": the places the map search found for the address.

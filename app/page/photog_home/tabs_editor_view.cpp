@@ -1,5 +1,7 @@
 #include "page/photog_home/tabs_editor_view.h"
 
+#include "controller/photog_home/home_content_writes.h"
+
 #include "controller/photog_home/menu_list_model.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "service/photog_home_service.h"
@@ -295,7 +297,7 @@ void TabsEditorView::savePhotogHome(std::function<void(bool)> done)
     const DialogHandle loading = ViewUtil::showLoading();
     Json form = Json::object();
     form["tabs"] = _model->json().toStdString();
-    PhotogHomeService().save(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &) {
+    HomeContentWrites::saveHome(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &) {
         ViewUtil::hideLoading(loading);
         if (saved) {
             // The answer is the record as saved; a read after it only

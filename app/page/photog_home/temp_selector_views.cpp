@@ -1,5 +1,7 @@
 #include "page/photog_home/temp_selector_views.h"
 
+#include "controller/photog_home/home_content_writes.h"
+
 #include "widget/clear_layout.h"
 #include "widget/plain_scroll_area.h"
 
@@ -83,7 +85,7 @@ void tempLoadHome(QObject *context, quint64 &generation, QStackedLayout *stack, 
 void tempSaveHome(QWidget *view, const Json &form, std::function<void(std::optional<PhotogHome>)> saved)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    PhotogHomeService().save(form, view, [loading, saved](std::optional<PhotogHome> home, const CallStatus &) {
+    HomeContentWrites::saveHome(form, view, [loading, saved](std::optional<PhotogHome> home, const CallStatus &) {
         ViewUtil::hideLoading(loading);
         if (home)
             ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
@@ -541,9 +543,25 @@ CaseDialog::CaseDialog(QWidget *parent) : QWidget(parent)
     column->addWidget(_grid);
     column->addStretch();
     _stack->addWidget(showcaseScroll(content));
-    HomeCaseService().getList(this, [this](QList<HomeCase> list, const CallStatus &) {
-        _cases = std::move(list);
+    _failed = new ReadFailedView([this] { _load(); });
+    _failed->setObjectName(QStringLiteral("caseReadFailed"));
+    _stack->addWidget(_failed);
+    _load();
+}
+
+void CaseDialog::_load()
+{
+    _loading = true;
+    _stack->setCurrentIndex(0);
+    HomeCaseService().getList(this, [this](QList<HomeCase> list, const CallStatus &status) {
         _loading = false;
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+            _stack->setCurrentIndex(2);
+            return;
+        }
+        _cases = std::move(list);
         QList<QWidget *> cards;
         for (const HomeCase &item : std::as_const(_cases)) {
             ShowcaseChoiceCard::Options options;

@@ -179,10 +179,15 @@ public:
     ShowcaseGrid *grid() const { return _grid; }
 
 private:
+    // The cases read; a failed read shows its reason and "重新加载", never
+    // an empty dialog.
+    void _load();
+
     bool _loading = true;
     QList<HomeCase> _cases;
     QStackedLayout *_stack = nullptr;
     ShowcaseGrid *_grid = nullptr;
+    ReadFailedView *_failed = nullptr;
 };
 
 // The code picture of a data address "data:image/…;base64,…", or none.

@@ -20,21 +20,25 @@ PortfolioPane::~PortfolioPane() = default;
 void PortfolioPane::_askAndCreate()
 {
     QPointer<PortfolioPane> self = this;
-    ComboDialogs::openPortfolioText(this, QStringLiteral("创建作品"), {}, {}, true,
-                                    [self](const QString &title, const QString &desc) {
-                                        if (!self)
-                                            return;
-                                        self->_portfolios->createPortfolio(
-                                            title, desc, [self](std::optional<Portfolio> created) {
-                                                if (self && created)
-                                                    PortfolioPage::open(*created);
-                                            });
-                                    });
+    ComboDialogs::openPortfolioText(
+        this, QStringLiteral("创建作品"), {}, {}, true,
+        [self](const QString &title, const QString &desc, ComboDialogs::Settled settled) {
+            if (!self) {
+                settled(false);
+                return;
+            }
+            self->_portfolios->createPortfolio(title, desc,
+                                               [self, settled](std::optional<Portfolio> created, const CallStatus &) {
+                                                   settled(created.has_value());
+                                                   if (self && created)
+                                                       PortfolioPage::open(*created);
+                                               });
+        });
 }
 
 void PortfolioPane::_fillGrid()
 {
-    grid()->listModel()->setRecords(_portfolios->portfolioList());
+    grid()->listModel()->setRecords(_portfolios->portfolioList(), [this](qint64 id) { return _portfolios->isRemoving(id); });
 }
 
 void PortfolioPane::_open(int index)

@@ -105,6 +105,11 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
     _tree->setMouseTracking(true);
     _tree->setFrameShape(QFrame::NoFrame);
     _tree->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; }"));
+    // The failure's line reads again when clicked.
+    connect(_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (_loadFailed && item && item->data(0, Qt::UserRole + 1).toBool())
+            _load();
+    });
     connect(_tree, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem *item) {
         // The description shows at once, without the usual delay.
         const QString desc = item->data(0, Qt::ToolTipRole).toString();
@@ -168,8 +173,15 @@ DialogHandle EditRoleDialog::open(QWidget *context, const std::optional<Role> &r
 
 void EditRoleDialog::_load()
 {
+    if (_loadFailed) {
+        // Reading again: said in the tree, the save still held back.
+        _tree->clear();
+        auto *item = new QTreeWidgetItem(_tree, {QStringLiteral("正在加载…")});
+        item->setFlags(Qt::ItemIsEnabled);
+    }
     PermissionService().getList(this, [this](QList<Permission> catalogue, const CallStatus &status) {
         _groups = TeamRules::groupPermissions(catalogue);
+        _loadStatus = status;
         if (!status.ok()) {
             _loadFailed = true;
             _fillTree();
@@ -182,6 +194,7 @@ void EditRoleDialog::_load()
         RoleService().getPermissionList(_role->id, this, [this](QList<Permission> held, const CallStatus &status) {
             // A failed read is not an empty role: saving would strip it.
             _loadFailed = !status.ok();
+            _loadStatus = status;
             _selected = TeamRules::selectionInTreeOrder(_groups, TeamRules::heldInCatalogue(_groups, held));
             _fillTree();
         });
@@ -192,10 +205,17 @@ void EditRoleDialog::_fillTree()
 {
     _filling = true;
     _tree->clear();
+    // No save from a tree that was not read whole.
+    _save->setEnabled(!_loadFailed && !_saving);
     if (_loadFailed) {
-        auto *item = new QTreeWidgetItem(_tree, {QStringLiteral("权限加载失败，请关闭后重新打开")});
+        const QString reason = _loadStatus.message.isEmpty() ? QString() : QStringLiteral("：") + _loadStatus.message;
+        auto *item = new QTreeWidgetItem(_tree, {QStringLiteral("权限加载失败") + reason});
         item->setFlags(Qt::ItemIsEnabled);
         item->setForeground(0, Theme::error());
+        auto *again = new QTreeWidgetItem(_tree, {QStringLiteral("重新加载")});
+        again->setFlags(Qt::ItemIsEnabled);
+        again->setForeground(0, Theme::accent());
+        again->setData(0, Qt::UserRole + 1, true);
     } else {
         const QSet<qint64> ticked(_selected.cbegin(), _selected.cend());
         for (const PermissionGroup &group : std::as_const(_groups)) {
@@ -296,7 +316,7 @@ void EditRoleDialog::askDelete()
         RoleController *controller = RoleController::find();
         if (!controller)
             return;
-        controller->deleteRole(role.id, controller, [role](bool ok) {
+        controller->deleteRole(role.id, controller, [role](bool ok, const CallStatus &) {
             if (!ok)
                 return;
             bus().emitEvent(Events::roleDeleted, QVariant::fromValue(role));

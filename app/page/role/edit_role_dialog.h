@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/call_status.h"
+
 #include "controller/role/team_rules.h"
 #include "model/role.h"
 #include "widget/dialog_handle.h"
@@ -66,6 +68,7 @@ private:
     QList<PermissionGroup> _groups;
     QList<qint64> _selected;
     bool _loadFailed = false;
+    CallStatus _loadStatus = CallStatus::done();
     bool _saving = false;
     bool _filling = false;
     QLineEdit *_name = nullptr;

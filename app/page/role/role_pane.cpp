@@ -166,7 +166,7 @@ void RolePane::editRole(const std::optional<Role> &role)
             finished(false);
             return;
         }
-        const auto saved = [role, finished](std::optional<Role> answer) {
+        const auto saved = [role, finished](std::optional<Role> answer, const CallStatus &) {
             if (answer) {
                 bus().emitEvent(role ? Events::roleUpdated : Events::roleCreated, QVariant::fromValue(*answer));
                 ViewUtil::showGlobalInfoBar(role ? QStringLiteral("已保存") : QStringLiteral("新建成功"), {},

@@ -1,5 +1,7 @@
 #include "page/role/staff_dialogs.h"
 
+#include "controller/role/staff_writes.h"
+
 #include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
@@ -116,10 +118,12 @@ AssignRoleDialog::AssignRoleDialog(Role role, QWidget *parent)
     _completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     _completer->setMaxVisibleItems(6);
     auto *popup = new QListView;
-    popup->setItemDelegate(new StaffSuggestionDelegate(popup));
     popup->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: 1px solid %3; }")
                              .arg(Theme::css(Theme::surface()), Theme::css(Theme::text()), Theme::css(Theme::divider())));
     _completer->setPopup(popup);
+    // After setPopup, which puts the completer's own delegate on the popup:
+    // the rows keep their 24-pixel avatars.
+    popup->setItemDelegate(new StaffSuggestionDelegate(popup));
     _completer->setWidget(_box);
     connect(_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
             [this](const QModelIndex &index) { choose(index.row()); });
@@ -228,7 +232,7 @@ void AssignRoleDialog::submit()
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<AssignRoleDialog> self(this);
     const Role role = _role;
-    StaffService().addRole(choice.member->id, role.id, QCoreApplication::instance(),
+    StaffWrites::addRole(choice.member->id, role,
                            [self, loading, role](bool ok, const CallStatus &) {
                                ViewUtil::hideLoadingDialog(loading);
                                if (self) {
@@ -511,18 +515,13 @@ void StaffEditDialog::submit()
         if (done)
             done(*member);
     };
-    if (_member) {
-        StaffService().update(_member->id, _mobile->text(), _name->text(), roleIds, prefix,
-                              QCoreApplication::instance(), [answered](std::optional<Staff> member, const CallStatus &) {
-                                  answered(false, std::move(member), false, {});
-                              });
-    } else {
-        StaffService().create(_mobile->text(), _name->text(), roleIds, prefix, QCoreApplication::instance(),
-                              [answered, preset = _preset.has_value(), done = _created](std::optional<Staff> member,
-                                                                                        const CallStatus &) {
-                                  answered(true, std::move(member), preset, done);
-                              });
-    }
+    const bool created = !_member;
+    StaffWrites::save(_member ? std::optional<qint64>(_member->id) : std::nullopt, _mobile->text(), _name->text(),
+                      roleIds, prefix,
+                      [answered, created, preset = _preset.has_value(), done = _created](std::optional<Staff> member,
+                                                                                       const CallStatus &) {
+                          answered(created, std::move(member), created && preset, created ? done : Created());
+                      });
 }
 
 } // namespace vantrel

@@ -1,5 +1,7 @@
 #include "page/role/staff_info_dialog.h"
 
+#include "controller/role/staff_writes.h"
+
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
 #include "platform/event_bus.h"
@@ -193,14 +195,17 @@ void StaffInfoDialog::uploadAvatar(const QString &path, const Staff &staff)
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     const QString key = avatarKey(staff.id, Clock::now().toMSecsSinceEpoch(), path);
     QObject *app = QCoreApplication::instance();
-    CloudPut{staffInfoStorageSetup(), key}.file(path, app, [app, loading](std::optional<QString> stored) {
+    CloudPut{staffInfoStorageSetup(), key}.file(path, app, [loading](std::optional<QString> stored) {
         if (!stored) {
             ViewUtil::hideLoadingDialog(loading);
             ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败"));
             return;
         }
-        StaffService().updateInfo(*stored, app, [loading](bool ok, const CallStatus &) {
+        StaffWrites::updateOwnAvatar(*stored, [loading](bool ok, const CallStatus &status) {
             ViewUtil::hideLoadingDialog(loading);
+            // Perhaps stored: the account read again shows what it holds.
+            if (!ok && status.needsReread())
+                bus().emitEvent(Events::photogUpdated);
             if (!ok)
                 return;
             // The account is read again; this dialog shows the new

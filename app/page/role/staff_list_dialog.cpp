@@ -1,5 +1,7 @@
 #include "page/role/staff_list_dialog.h"
 
+#include "controller/role/staff_writes.h"
+
 #include "platform/event_bus.h"
 #include "page/role/staff_dialogs.h"
 #include "page/role/team_widgets.h"
@@ -291,9 +293,13 @@ void StaffListDialog::deleteMember(int row)
         if (!self)
             return;
         // The deletion is announced also when the list closed meanwhile.
-        StaffService().deleteStaff(member.id, QCoreApplication::instance(), [self, member](bool ok, const CallStatus &) {
-            if (!ok)
+        StaffWrites::remove(member.id, [self, member](bool ok, const CallStatus &) {
+            // The list shows what the backend holds, whatever the answer.
+            if (!ok) {
+                if (self)
+                    self->loadStaffList();
                 return;
+            }
             bus().emitEvent(Events::staffDeleted, QVariant::fromValue(member));
             if (self)
                 self->loadStaffList();

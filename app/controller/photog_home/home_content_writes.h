@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/home_swiper.h"
+#include "model/json.h"
+#include "model/photog_home.h"
+#include "service/call_status.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace vantrel {
+
+// The writes of the showcase's home content (the 快捷预约 switch, the
+// featured packages and works, the banners). Each tests the showcase
+// permission before it sends: without it the bar "抱歉：" is shown, nothing
+// is sent and the answer is a refusal. Every answer carries the call's
+// status, so the screen can read again after an unknown outcome.
+class HomeContentWrites
+{
+public:
+    static bool mayEdit(bool report = true);
+
+    static void saveHome(const Json &form, QObject *context, Done<std::optional<PhotogHome>> done);
+    static void saveSwiper(std::optional<qint64> id, const std::optional<QString> &cover,
+                           std::optional<qint64> targetId, qint64 targetType, QObject *context,
+                           Done<std::optional<HomeSwiper>> done);
+    static void removeSwiper(qint64 id, QObject *context, Done<bool> done);
+    static void reorderSwiper(qint64 oldId, qint64 newId, QObject *context, Done<bool> done);
+};
+
+} // namespace vantrel
