@@ -164,6 +164,8 @@ bool OverlayHost::_keyBelowDialogs(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (widget == _page || !_page->isAncestorOf(widget))
         return false; // the page itself: see eventFilter
+    if (_dialogs.back().options.keysPassBelow)
+        return false;
     const QWidget *top = _dialogs.back().barrier;
     if (top && (top == widget || top->isAncestorOf(widget)))
         return false;

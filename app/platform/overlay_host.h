@@ -19,6 +19,10 @@ struct OverlayOptions
     static QColor defaultBarrier() { return QColor(0, 0, 0, 204); }
     // Runs once when the dialog closes, with its result.
     std::function<void(const QVariant &result)> onClosed;
+    // A wait sign that holds no field of its own: a field under it that was
+    // given the focus while it shows (a form rebuilt under a loading sign)
+    // still takes the keys typed there.
+    bool keysPassBelow = false;
 };
 
 // In-window dialogs of one page: a child that covers the page and shows each

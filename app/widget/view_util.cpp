@@ -182,6 +182,7 @@ DialogHandle openLoading(QWidget *context, const QString &msg)
     auto *dialog = new LoadingDialog(msg);
     const int wait = CallWait::open();
     MyDialogOptions options;
+    options.keysPassBelow = true;
     options.onClosed = [wait](const QVariant &) { CallWait::close(wait); };
     const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(options));
     if (!handle) {
@@ -288,6 +289,7 @@ DialogHandle ViewUtil::showMyDialog(QWidget *context, QWidget *dialog, MyDialogO
         dialog->setProperty("routeSettings", options.routeSettings);
     OverlayOptions overlay;
     overlay.barrierDismissible = options.barrierDismissible;
+    overlay.keysPassBelow = options.keysPassBelow;
     overlay.barrierColor = options.barrierColor;
     overlay.onClosed = std::move(options.onClosed);
     DialogHandle handle{host, host->open(dialog, std::move(overlay))};

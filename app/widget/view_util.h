@@ -46,6 +46,8 @@ struct MyDialogOptions
     QColor barrierColor; // invalid: black at 80 %
     bool barrierDismissible = false;
     bool dismissWithEsc = true;
+    // A wait sign: keys typed in a field under it still reach that field.
+    bool keysPassBelow = false;
     QVariantMap routeSettings;
     // The value the dialog was closed with (invalid when dismissed).
     std::function<void(const QVariant &result)> onClosed;
