@@ -24,6 +24,7 @@
 #include "service/project_group_export_data.h"
 #include "utils/xlsx/xlsx_writer.h"
 #include "widget/theme.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -456,6 +457,63 @@ TEST_F(GroupScreenFixture, GroupPageAndItsDialogs)
     shot(QStringLiteral("group-tag-picker.png"));
     delete groupPage;
     EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))), nullptr);
+}
+
+// The first read of the members failing, or carrying one member that cannot
+// be read, shows the failure with "重新加载", never the empty group with its
+// import tile; "栏目管理" never says "尚未创建栏目" over a failed read.
+TEST_F(GroupScreenFixture, ReadsThatFailAreNoEmptyGroupAndNoEmptyColumns)
+{
+    open(1318, 720);
+    const auto id = standIn().database().scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                                                {QStringLiteral("华章中学 2026届毕业照")});
+    ASSERT_TRUE(id);
+    ProjectGroup group;
+    group.id = id->toLongLong();
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } rows[] = {{"503", Fault::httpStatus(503)},
+                {"one bad member", Fault::successWith(R"([{"id":1,"title":"甲","status":2},{"id":"x"}])")}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        faults().add(QStringLiteral("/project/group/project/list"), row.fault);
+        auto *groupPage = new ProjectGroupPage(group, page.get());
+        groupPage->setGeometry(0, 0, page->width(), page->height());
+        groupPage->show();
+        ASSERT_TRUE(waitFor([groupPage] { return groupPage->content() != ProjectGroupPage::Content::loading; }, 8000));
+        settleRequests(300, 8000);
+        EXPECT_EQ(groupPage->content(), ProjectGroupPage::Content::failed);
+        auto *failed = groupPage->findChild<ReadFailedView *>(QStringLiteral("groupMembersFailed"));
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->text(), QStringLiteral("子项目加载失败"));
+        EXPECT_FALSE(failed->reason().isEmpty());
+        EXPECT_FALSE(groupPage->summaryLine()->isVisible()) << "no \"0个子项目\"";
+        EXPECT_FALSE(groupPage->findChild<QWidget *>(QStringLiteral("groupEmptyTile"))->isVisible());
+        shot(QStringLiteral("group-members-failed.png"));
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([groupPage] { return groupPage->content() == ProjectGroupPage::Content::grid; }, 8000));
+        EXPECT_EQ(groupPage->cards().size(), 5);
+        delete groupPage;
+    }
+
+    faults().add(QStringLiteral("/project/group/tag/list"), Fault::httpStatus(503));
+    GroupTagDialog::open(page.get(), 2);
+    settleRequests(300, 8000);
+    auto *dialog = page->findChild<GroupTagDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *failed = dialog->findChild<ReadFailedView *>(QStringLiteral("groupTagFailed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("groupTagState"))->isVisible()) << "no \"尚未创建栏目\"";
+    shot(QStringLiteral("group-tag-dialog-failed.png"));
+    failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    settleRequests(300, 8000);
+    EXPECT_FALSE(failed->isVisible());
+    EXPECT_EQ(dialog->rows().size(), dialog->controller()->tagList().size());
+    EXPECT_FALSE(dialog->controller()->tagList().isEmpty());
 }
 
 TEST_F(GroupScreenFixture, RefusalsOnTheGroupPageShowOnIt)
