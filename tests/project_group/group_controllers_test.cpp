@@ -816,6 +816,58 @@ TEST_F(GroupCtlFixture, ColumnsReadFailingAndCreatesOfUnknownOutcome)
     }
 }
 
+// A card's rename and delete whose answers were lost read the group again:
+// the backend's state is what the screen hears, told as done.
+TEST_F(GroupCtlFixture, GroupRenameAndDeleteOfUnknownOutcomeEndAsTheBackendHolds)
+{
+    using namespace std::chrono_literals;
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } rows[] = {{"close applied", Fault::afterApplying(Fault::closeConnection())}, {"lost", Fault::lostAnswer()}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        BaseService::setRequestTimeout(600ms);
+        const qint64 id = addGroup(QStringLiteral("旧名"), gctlLocalMs(2025, 3, 1));
+        QList<qint64> updated;
+        QList<qint64> deleted;
+        const auto onUpdated = bus().on(Events::projectGroupUpdated, [&](const QVariant &v) {
+            updated.append(v.toMap().value(QStringLiteral("value")).toLongLong());
+        });
+        const auto onDeleted = bus().on(Events::projectGroupDeleted, [&](const QVariant &v) {
+            deleted.append(v.toMap().value(QStringLiteral("value")).toLongLong());
+        });
+        faults().add(QStringLiteral("/project/group/rename"), row.fault);
+        std::optional<bool> renamed;
+        ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(), [&](bool done) { renamed = done; });
+        ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }, 8000));
+        EXPECT_TRUE(*renamed) << "the fresh read holds the new name";
+        EXPECT_EQ(updated, QList<qint64>{id});
+        EXPECT_EQ(requestsTo(QStringLiteral("/project/group/rename")).size(), 1);
+
+        faults().add(QStringLiteral("/project/group/remove"), row.fault);
+        std::optional<bool> removed;
+        ProjectGroupController::removeGroup(id, context(), [&](bool done) { removed = done; });
+        ASSERT_TRUE(waitFor([&] { return removed.has_value(); }, 8000));
+        EXPECT_TRUE(*removed) << "the group is in the recycle bin";
+        EXPECT_EQ(deleted, QList<qint64>{id});
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT status_removed FROM project_groups WHERE id = ?"), {id})->toInt(), 1);
+        bus().off(onUpdated);
+        bus().off(onDeleted);
+        requestLog().clear();
+    }
+    // A refusal is told as one and changes nothing.
+    const qint64 id = addGroup(QStringLiteral("旧名"), gctlLocalMs(2025, 3, 2));
+    faults().add(QStringLiteral("/project/group/rename"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("名称不可用")));
+    std::optional<bool> renamed;
+    ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(), [&](bool done) { renamed = done; });
+    ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }));
+    EXPECT_FALSE(*renamed);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT title FROM project_groups WHERE id = ?"), {id})->toString(),
+              QStringLiteral("旧名"));
+}
+
 // ---- folder scans ------------------------------------------------------------
 
 TEST(GroupPhotoScan, CollectsOneLevelDownInListingOrder)

@@ -4,12 +4,12 @@
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
 #include "controller/project_group/member_names.h"
+#include "controller/project_group/project_group_controller.h"
 #include "controller/project_group/project_group_util.h"
 #include "model/project_group_tag_event_type.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "service/api_session.h"
-#include "service/error_bar.h"
 #include "service/project_ext_service.h"
 #include "service/project_group_service.h"
 #include "service/project_group_tag_service.h"
@@ -354,32 +354,15 @@ int ProjectGroupDetailController::notSubmittedCount(const QList<Project> &member
 void ProjectGroupDetailController::updateProjectGroupTitle(const QString &title, std::function<void(bool)> done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    const auto renamed = [this, title, done] {
-        _group.title = title;
-        emit changed();
-        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), _group.id}});
+    ProjectGroupController::renameGroup(_group.id, title, this, [this, title, loading, done](bool renamed) {
+        ViewUtil::hideLoading(loading);
+        if (renamed) {
+            _group.title = title;
+            emit changed();
+        }
         if (done)
-            done(true);
-    };
-    ProjectGroupService().rename(_group.id, title, this,
-                                 [this, title, loading, done, renamed](std::optional<ProjectGroup> group,
-                                                                      const CallStatus &status) {
-                                     ViewUtil::hideLoading(loading);
-                                     if (group)
-                                         return renamed();
-                                     const bool reread = WriteOutcome::reread(status, this, [this, title, done] {
-                                         // What the group is called now tells.
-                                         loadProjectGroup([this, title, done] {
-                                             const bool holds = _groupReadStatus.ok() && _group.title == title;
-                                             if (!_groupReadStatus.ok())
-                                                 ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
-                                             if (done)
-                                                 done(holds);
-                                         });
-                                     });
-                                     if (!reread && done)
-                                         done(false);
-                                 });
+            done(renamed);
+    });
 }
 
 void ProjectGroupDetailController::getMiniCode(qint64 freeCount, std::function<void(std::optional<QVariantMap>)> done)
