@@ -11,6 +11,8 @@
 #include "controller/project_group/project_group_detail_controller.h"
 #include "controller/project_group/project_group_util.h"
 #include "page/project/group_tag_dialog.h"
+#include "page/project/project_create_dialog.h"
+#include "widget/flyout/flyout.h"
 #include "page/project_group/group_title_bar.h"
 #include "page/project_group/project_group_item.h"
 #include "page/project_group/project_group_pane.h"
@@ -31,6 +33,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -514,6 +517,42 @@ TEST_F(GroupScreenFixture, ReadsThatFailAreNoEmptyGroupAndNoEmptyColumns)
     EXPECT_FALSE(failed->isVisible());
     EXPECT_EQ(dialog->rows().size(), dialog->controller()->tagList().size());
     EXPECT_FALSE(dialog->controller()->tagList().isEmpty());
+}
+
+// "直接创建": the member's name box drops what no member name holds, and
+// its common-name list never covers "确定".
+TEST_F(GroupScreenFixture, MemberCreateDialogKeepsNamesClean)
+{
+    open(1318, 720);
+    ProjectCreateOptions options;
+    options.type = 1;
+    ProjectGroup group;
+    group.id = 1;
+    options.projectGroup = group;
+    store().setValue(StoredKeys::commonProjectTitles, std::string("张三,张三丰,张三李,张三王,张三赵"));
+    ProjectCreateDialog::open(page.get(), options, {});
+    QApplication::processEvents();
+    auto *body = page->findChild<ProjectCreateDialog *>();
+    ASSERT_NE(body, nullptr);
+    QLineEdit *box = body->nameBox();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("a,b&c/d?e"));
+    EXPECT_EQ(box->text(), QStringLiteral("abcde"));
+    box->clear();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("张")); // no ASCII key
+    QApplication::sendEvent(box, &typed);
+    QApplication::processEvents();
+    auto *list = body->findChild<QWidget *>(QStringLiteral("suggestionList"));
+    auto *confirm = body->findChild<QPushButton *>(QStringLiteral("projectCreateConfirm"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    const QRect shown(list->mapTo(body, QPoint(0, 0)), list->size());
+    const QRect button(confirm->mapTo(body, QPoint(0, 0)), confirm->size());
+    EXPECT_GE(shown.height(), 5 * 34) << "all five names in view";
+    EXPECT_FALSE(shown.intersects(button)) << "the list covers 确定";
+    EXPECT_TRUE(confirm->isVisible());
+    shot(QStringLiteral("member-create-suggestions.png"));
 }
 
 TEST_F(GroupScreenFixture, RefusalsOnTheGroupPageShowOnIt)

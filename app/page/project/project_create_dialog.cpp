@@ -433,6 +433,10 @@ QWidget *ProjectCreateDialog::_nameRow()
     _nameBox->setFont(Theme::font(14));
     _nameBox->setStyleSheet(TextEntryPanel::boxStyle());
     _nameBox->installEventFilter(this);
+    // A member's name follows the rules of its group's other names (the
+    // rename's characters, and no "," that batch creation splits on).
+    if (member)
+        dropTypedCharacters(_nameBox, commonTitleRefused());
     row->addWidget(_nameBox, 1);
     connect(_nameBox, &QLineEdit::textEdited, this, [this] { _openSuggestions(); });
 
