@@ -131,13 +131,13 @@ void ProjectGroupService::getMiniCode(qint64 id, const std::optional<qint64> &ba
 {
     postData(QStringLiteral("/project/group/qr/code"),
              JsonWriter().add("id", id).add("width", 720).add("basicServiceNum", basicServiceNum).take(), context,
-             ServiceRules::record<Json>(AnswerReader::object(), std::move(done)));
+             ServiceRules::record<Json>(AnswerReader::object(), std::move(done)), {.readsOnly = true});
 }
 
 void ProjectGroupService::getAssistNameMiniCode(qint64 id, QObject *context, Done<std::optional<Json>> done) const
 {
     postData(QStringLiteral("/project/group/qr/code/assist/name"), JsonWriter().add("id", id).add("width", 720).take(),
-             context, ServiceRules::record<Json>(AnswerReader::object(), std::move(done)));
+             context, ServiceRules::record<Json>(AnswerReader::object(), std::move(done)), {.readsOnly = true});
 }
 
 void ProjectGroupService::changeNameCheckEnter(qint64 id, bool flag, QObject *context, Done<Result<Json>> done) const

@@ -59,7 +59,8 @@ public:
     // Sends the map of the group setting screen unchanged.
     void updateSetting(const Json &setting, QObject *context, Done<std::optional<ProjectGroup>> done) const;
     void removeProjectGroup(qint64 id, QObject *context, Done<std::optional<ProjectGroup>> done) const;
-    // The object whose "mini" holds the code as a PNG data URL.
+    // The object whose "mini" holds the code as a PNG data URL. The code
+    // requests read (asking again is harmless): "停止等待" ends them.
     void getMiniCode(qint64 id, const std::optional<qint64> &basicServiceNum, QObject *context,
                      Done<std::optional<Json>> done) const;
     void getAssistNameMiniCode(qint64 id, QObject *context, Done<std::optional<Json>> done) const;

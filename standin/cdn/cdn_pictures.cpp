@@ -33,7 +33,10 @@ bool seed(StandInContext &context)
     const Database &db = context.database;
     bool ok = CdnPictures::declare(db, QStringLiteral("image/login.jpg"), {PictureKind::Login, {1280, 1440}})
               && CdnPictures::declare(db, QStringLiteral("image/default_watermark.png"),
-                                      {PictureKind::Watermark, {480, 160}});
+                                      {PictureKind::Watermark, {480, 160}})
+              // What a group's card shows for a member without a cover.
+              && CdnPictures::declare(db, QStringLiteral("image/default_project_cover.png"),
+                                      {PictureKind::Cover, {480, 360}});
     // The merchant application's example pictures: a licence and both sides of an ID card.
     for (int n = 1; ok && n <= 3; ++n)
         ok = CdnPictures::declare(db, QStringLiteral("image/auth/example/auth_%1.png").arg(n, 2, 10, QLatin1Char('0')),

@@ -171,9 +171,22 @@ RouteReply projectGroupCreateBatch(ProjectRecords &r, const RouteRequest &q)
     const auto group = r.group(id);
     if (!group)
         return RouteHelpers::notFound();
-    const QStringList titles = q.text(QStringLiteral("titles")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList titles;
+    for (const QString &title : q.text(QStringLiteral("titles")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!title.trimmed().isEmpty())
+            titles.append(title.trimmed());
     if (titles.isEmpty())
         return RouteHelpers::refused(QStringLiteral("请输入项目名称"));
+    // Members are found by name (private picking): one name, one member.
+    QStringList clashes;
+    QStringList seen = ProjectRouteKit::memberTitles(r, id);
+    for (const QString &title : std::as_const(titles)) {
+        if (seen.contains(title) && !clashes.contains(title))
+            clashes.append(title);
+        seen.append(title);
+    }
+    if (!clashes.isEmpty())
+        return RouteHelpers::refused(ProjectRouteKit::memberClashText(clashes));
     Json settings = ProjectRecords::defaultSettings();
     for (const auto &[key, value] : group->items())
         if (settings.contains(key))
@@ -185,13 +198,14 @@ RouteReply projectGroupCreateBatch(ProjectRecords &r, const RouteRequest &q)
         const auto pid = r.insert(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, settings,"
                                                  " staff_id, sort_num, create_time, last_update_time)"
                                                  " VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                  {r.gid(), id, title.trimmed(), (*group)["status"].get<qint64>(),
+                                  // A new member starts as new, whatever its group's state.
+                                  {r.gid(), id, title, qint64(1),
                                    QString::fromStdString(settings.dump()), staff ? QVariant(*staff) : QVariant(),
                                    ++sort, r.now(), r.now()});
         if (!pid)
             continue;
-        created.push_back({{"id", *pid}, {"title", title.trimmed().toStdString()}, {"cover", ""},
-                           {"status", (*group)["status"]}, {"statusRemoved", 0}, {"groupId", id}});
+        created.push_back({{"id", *pid}, {"title", title.toStdString()}, {"cover", ""},
+                           {"status", 1}, {"statusRemoved", 0}, {"groupId", id}});
     }
     // The backend answers the new members sorted by title, not in the
     // order the titles were sent.

@@ -6,6 +6,7 @@
 #include "staff_key.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
@@ -38,6 +39,12 @@ public:
 
     // A project list's page: "offset" and "limit" (default 0 and 20).
     static QString page(const RouteRequest &request, QVariantList &values);
+
+    // The titles of a group's members, trimmed. Customers find a member by
+    // its name (private picking), so a group holds each name once.
+    static QStringList memberTitles(ProjectRecords &r, qint64 groupId);
+    // The refusal of member names a group holds already.
+    static QString memberClashText(const QStringList &titles);
 };
 
 } // namespace vantrel::standin

@@ -257,6 +257,9 @@ RouteReply projectCreate(ProjectRecords &r, const RouteRequest &q)
         if (!r.group(group.get<qint64>()))
             return RouteHelpers::notFound();
         groupId = group.get<qint64>();
+        const QString title = QString::fromStdString(body["title"].get<std::string>()).trimmed();
+        if (ProjectRouteKit::memberTitles(r, *groupId).contains(title))
+            return RouteHelpers::refused(ProjectRouteKit::memberClashText({title}));
     }
     const qint64 type = body.value("type", Json(1)).is_number_integer() ? body.value("type", 1LL) : 1;
     if (type != 1 && type != 3)

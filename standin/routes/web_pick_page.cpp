@@ -80,15 +80,15 @@ nav.views a.current{background:#2fd29a;color:#111}
 #toast{position:fixed;left:50%;bottom:24px;transform:translateX(-50%);z-index:20;max-width:90vw;padding:10px 16px;border-radius:8px;background:#333;color:#fff;box-shadow:0 4px 18px rgba(0,0,0,.5)}
 #toast.error{background:#8e2f2f}
 #toast[hidden]{display:none}
-.card{max-width:380px;margin:12vh auto 0;padding:24px;border-radius:12px;background:#1d1d20}
+.card{box-sizing:border-box;max-width:380px;margin:12vh auto 0;padding:24px;border-radius:12px;background:#1d1d20}
 .card h1{font-size:19px;margin:0 0 4px}
 .card p{color:#aaa;margin:0 0 16px}
 .card label{display:block;margin:12px 0 4px;color:#ccc}
-.card input{width:100%;padding:10px;border-radius:6px;border:1px solid #444;background:#141416;color:#eee;font:inherit}
+.card input{box-sizing:border-box;width:100%;padding:10px;border-radius:6px;border:1px solid #444;background:#141416;color:#eee;font:inherit}
 .card button{width:100%;margin-top:18px;padding:10px}
 .card .error{color:#ff8f8f;min-height:1.5em;margin:10px 0 0}
 .members{list-style:none;margin:0;padding:0;display:grid;gap:8px}
-.members a{display:flex;gap:12px;align-items:center;padding:8px;border-radius:8px;background:#222226;text-decoration:none;color:#eee}
+.members a{display:flex;gap:12px;align-items:center;min-width:0;overflow-wrap:anywhere;padding:8px;border-radius:8px;background:#222226;text-decoration:none;color:#eee}
 .members img{width:48px;height:48px;border-radius:50%;object-fit:cover;background:#333}
 @media (max-width:600px){
  header{padding:8px 12px}

@@ -339,11 +339,18 @@ RouteReply WebPick::enterGroup(const RouteRequest &q)
     const QString name = q.text(QStringLiteral("name")).trimmed();
     if (name.isEmpty())
         return RouteHelpers::refused(QStringLiteral("请输入你的名字"));
-    const auto pid = _context.database.scalar(QStringLiteral("SELECT p.id FROM projects p JOIN project_groups g"
-                                                             " ON g.id = p.group_id WHERE g.id = ? AND g.status_removed = 0"
-                                                             " AND p.status_removed = 0 AND TRIM(p.title) = ?"
-                                                             " ORDER BY p.sort_num, p.id LIMIT 1"),
-                                              {RouteHelpers::integerOr(q, "id", 0), name});
+    QSqlQuery found = _context.database.exec(QStringLiteral("SELECT p.id FROM projects p JOIN project_groups g"
+                                                            " ON g.id = p.group_id WHERE g.id = ? AND g.status_removed = 0"
+                                                            " AND p.status_removed = 0 AND TRIM(p.title) = ?"
+                                                            " ORDER BY p.sort_num, p.id LIMIT 2"),
+                                             {RouteHelpers::integerOr(q, "id", 0), name});
+    std::optional<QVariant> pid;
+    if (found.next())
+        pid = found.value(0);
+    // Two members of one name (from before names were kept unique): the
+    // customer is never led into one of them by guess.
+    if (pid && found.next())
+        return RouteHelpers::refused(QStringLiteral("这个名字对应多个选片，请联系摄影师"));
     const auto door = pid ? doorOf(_context.database, pid->toLongLong()) : std::nullopt;
     if (!door)
         return RouteHelpers::refused(QStringLiteral("没有找到这个名字的选片，请确认名字与摄影师登记的一致"));

@@ -20,11 +20,13 @@
 #include "utils/clock.h"
 #include "widget/code_card_export.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -295,6 +297,24 @@ TEST_F(GroupSettingFixture, MemberCardsAreFetchedOneByOneAndSavedWithoutTheFaile
               (QStringList{QStringLiteral("张三.png"), QStringLiteral("李四.png")}));
     EXPECT_EQ(QImage(out.filePath(QStringLiteral("张三.png"))).width(), 804);
     ASSERT_TRUE(waitFor([this] { return !takeInfoBars(page.get()).isEmpty(); }));
+}
+
+// The member list failing is told with "重新加载", never "没有任何子项目~".
+TEST_F(GroupSettingFixture, MemberCardsWhoseMembersCannotBeReadSaySo)
+{
+    addMember(QStringLiteral("张三"));
+    faults().add(QStringLiteral("/project/group/project/list"), Fault::httpStatus(503));
+    GroupQrcodeMultipleDialog::open(page.get(), group);
+    auto *dialog = page->findChild<GroupQrcodeMultipleDialog *>();
+    ASSERT_TRUE(dialog);
+    auto *failed = dialog->findChild<ReadFailedView *>(QStringLiteral("groupQrFailed"));
+    ASSERT_TRUE(failed);
+    ASSERT_TRUE(waitFor([failed] { return failed->isVisible(); }, 8000));
+    EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("groupQrNone"))->isVisible());
+    EXPECT_FALSE(dialog->saveButton()->isEnabled());
+    failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([dialog] { return dialog->saveButton()->isEnabled(); }, 10000));
+    EXPECT_EQ(dialog->cardCount(), 1);
 }
 
 TEST_F(GroupSettingFixture, GroupCodeCardsInBothStylesAndTheNamingCard)

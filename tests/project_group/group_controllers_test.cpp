@@ -6,23 +6,33 @@
 #include "support/service_fixture.h"
 
 #include "controller/project_group/group_tag_controller.h"
+#include "controller/project_group/photo_splitter_controller.h"
 #include "controller/project_group/project_group_controller.h"
 #include "controller/project_group/project_group_detail_controller.h"
+#include "controller/splitter/splitter_model.h"
+#include "model/project_simple.h"
+#include "page/project/project_group_tag_edit_dialog.h"
 #include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "platform/overlay_host.h"
 #include "routes/project_records.h"
+#include "service/base_service.h"
+#include "service/project_group_service.h"
+#include "service/project_service.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace vantrel::standin {
@@ -382,6 +392,22 @@ protected:
         c.reset();
         GroupCtlFixture::TearDown();
     }
+    int memberCount()
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE group_id = ? AND status_removed = 0"),
+                           {groupId})
+            ->toInt();
+    }
+    QList<qint64> storedOrder()
+    {
+        QList<qint64> ids;
+        QSqlQuery rows = db().exec(QStringLiteral("SELECT id FROM projects WHERE group_id = ? AND status_removed = 0"
+                                                  " ORDER BY sort_num, id"),
+                                   {groupId});
+        while (rows.next())
+            ids.append(rows.value(0).toLongLong());
+        return ids;
+    }
     qint64 groupId = 0;
     QList<qint64> members;
     std::unique_ptr<ProjectGroupDetailController> c;
@@ -463,8 +489,8 @@ TEST_F(GroupPageCtlFixture, FiltersSummaryAndReadiness)
 
     // The bottom tools count every member, whatever the filter shows.
     std::optional<QList<Project>> all;
-    c->loadAllMembers([&](const QList<Project> &m, bool ok) {
-        EXPECT_TRUE(ok);
+    c->loadAllMembers([&](const QList<Project> &m, const CallStatus &status) {
+        EXPECT_TRUE(status.ok());
         all = m;
     });
     settle();
@@ -478,7 +504,7 @@ TEST_F(GroupPageCtlFixture, FiltersSummaryAndReadiness)
     faults().add(QStringLiteral("/project/group/project/list"), Fault::httpStatus(503), 2);
     c->loadProjects();
     bool failed = false;
-    c->loadAllMembers([&](const QList<Project> &, bool ok) { failed = !ok; });
+    c->loadAllMembers([&](const QList<Project> &, const CallStatus &status) { failed = !status.ok(); });
     settle();
     EXPECT_EQ(gctlMemberIds(c->projects()), (QList<qint64>{members[1]}));
     EXPECT_TRUE(failed);
@@ -532,16 +558,314 @@ TEST_F(GroupPageCtlFixture, DirectCreationNeedsManageDraft)
 {
     c->setPermissionTest([](PermissionKey) { return false; });
     std::optional<Project> made;
-    c->createProject(QStringLiteral("新成员"), [&](auto p) { made = p; });
+    c->createProject(QStringLiteral("新成员"), [&](auto p, const CallStatus &) { made = p; });
     settle();
     EXPECT_TRUE(requestsTo(QStringLiteral("/project/create")).isEmpty());
     c->setPermissionTest([](PermissionKey key) { return key == PermissionKeys::manageDraft; });
-    c->createProject(QStringLiteral("新成员"), [&](auto p) { made = p; });
+    c->createProject(QStringLiteral("新成员"), [&](auto p, const CallStatus &) { made = p; });
     settle();
     ASSERT_TRUE(made);
     const QByteArray body = wire(lastRequest(QStringLiteral("/project/create")));
     EXPECT_EQ(body, QStringLiteral(R"({"type":1,"title":"新成员","settingId":0,"groupId":%1})").arg(groupId).toUtf8());
     EXPECT_EQ(c->projects().size(), 4) << "the creation event reloaded the members";
+}
+
+// ---- member names and writes of unknown outcome ------------------------------
+
+// Every path that makes members refuses a name the group holds, compared as
+// customers type it, and says which; the backend gets no create.
+TEST_F(GroupPageCtlFixture, MemberNamesStayUniqueInEveryPathThatMakesMembers)
+{
+    const struct
+    {
+        const char *collision;
+        const char *typed;
+    } collisions[] = {{"exact", "成员1"}, {"trailing blank", "成员1 "}, {"comma variant", "成员,1"}};
+    c->setPermissionTest([](PermissionKey) { return true; });
+    ProjectGroup group;
+    group.id = groupId;
+    for (const auto &row : collisions) {
+        SCOPED_TRACE(row.collision);
+        const QString typed = QString::fromUtf8(row.typed);
+        requestLog().clear();
+        takeInfoBars(page.get());
+
+        // By hand ("直接创建").
+        std::optional<CallStatus> refused;
+        c->createProject(typed, [&](std::optional<Project> made, const CallStatus &status) {
+            EXPECT_FALSE(made);
+            refused = status;
+        });
+        ASSERT_TRUE(waitFor([&] { return refused.has_value(); }));
+        EXPECT_EQ(refused->message, QStringLiteral("分组内已有同名子项目：“%1”").arg(typed.trimmed()));
+        EXPECT_TRUE(takeInfoBars(page.get()).contains(QStringLiteral("创建失败：|") + refused->message));
+
+        // Batch creation: folders split into groups and named copies reach
+        // the backend this way, their names cleaned as the splitter does.
+        PhotoSplitterController splitter(group, QString(), QStringList());
+        splitter.setUploadSink([](const QList<UploadItemPtr> &) { ADD_FAILURE() << "nothing may be queued"; });
+        for (const QString &name : {QStringLiteral("新同学"), SplitterModel::cleanName(typed)}) {
+            auto photoGroup = std::make_shared<PhotoGroup>();
+            photoGroup->name = name;
+            splitter.model()->groups.append(photoGroup);
+        }
+        std::optional<PhotoSplitterController::Outcome> outcome;
+        splitter.createProjects(80, 2'000'000, [&](PhotoSplitterController::Outcome o) { outcome = o; });
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        EXPECT_FALSE(outcome->created);
+        EXPECT_EQ(outcome->taken, QStringList{QStringLiteral("成员1")});
+        EXPECT_TRUE(outcome->message.startsWith(QStringLiteral("分组内已有同名子项目：“成员1”")))
+            << outcome->message.toStdString();
+        EXPECT_EQ(splitter.model()->groups.size(), 2) << "the groups stay for renaming";
+
+        EXPECT_TRUE(requestsTo(QStringLiteral("/project/create")).isEmpty());
+        EXPECT_TRUE(requestsTo(QStringLiteral("/project/group/create/batch")).isEmpty());
+    }
+    EXPECT_EQ(memberCount(), 3);
+
+    // The stand-in holds the same rule, for a client that does not.
+    const struct
+    {
+        const char *name;
+        QStringList titles;
+    } batches[] = {{"a name held", {QStringLiteral("新同学"), QStringLiteral("成员2 ")}},
+                   {"a name twice", {QStringLiteral("新同学"), QStringLiteral(" 新同学")}}};
+    for (const auto &row : batches) {
+        SCOPED_TRACE(row.name);
+        std::optional<CallStatus> answer;
+        ProjectGroupService().createProjects(groupId, row.titles, context(),
+                                             [&](QList<ProjectSimple>, const CallStatus &s) { answer = s; });
+        ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->outcome, CallOutcome::Refused);
+        EXPECT_TRUE(answer->message.startsWith(QStringLiteral("同一分组内子项目名称不能重复："))) << answer->message.toStdString();
+    }
+    ProjectService::Creation creation;
+    creation.groupId = groupId;
+    std::optional<CallStatus> single;
+    ProjectService().create(QStringLiteral(" 成员0"), 0, creation, context(),
+                            [&](std::optional<Project>, const CallStatus &s) { single = s; });
+    ASSERT_TRUE(waitFor([&] { return single.has_value(); }));
+    EXPECT_EQ(single->message, QStringLiteral("同一分组内子项目名称不能重复：成员0"));
+    EXPECT_EQ(memberCount(), 3);
+}
+
+// A member create, a batch create and a reorder whose answers were lost (to
+// a close after the backend applied them, or never sent): one press ends
+// with what the backend holds shown, told as unknown, and a second press
+// makes no twin.
+TEST_F(GroupPageCtlFixture, MemberWritesOfUnknownOutcomeShowWhatTheBackendHolds)
+{
+    using namespace std::chrono_literals;
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } faultRows[] = {{"close applied", Fault::afterApplying(Fault::closeConnection())}, {"lost", Fault::lostAnswer()}};
+    c->setPermissionTest([](PermissionKey) { return true; });
+    ProjectGroup group;
+    group.id = groupId;
+    int made = 0;
+    for (const auto &row : faultRows) {
+        SCOPED_TRACE(row.name);
+        BaseService::setRequestTimeout(600ms);
+        warnings.clear();
+
+        // "直接创建": found in the fresh read, it ends as created.
+        const QString title = QStringLiteral("新成员%1").arg(made);
+        faults().add(QStringLiteral("/project/create"), row.fault);
+        std::optional<std::optional<Project>> created;
+        c->createProject(title, [&](std::optional<Project> p, const CallStatus &) { created = p; });
+        ASSERT_TRUE(waitFor([&] { return created.has_value(); }, 8000));
+        ASSERT_TRUE(created->has_value()) << "the member made is found";
+        EXPECT_EQ((*created)->title, title);
+        ++made;
+        settle();
+        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+        EXPECT_EQ(memberCount(), 3 + made);
+        EXPECT_EQ(c->projects().size(), 3 + made) << "the grid shows what the backend holds";
+        std::optional<CallStatus> second;
+        c->createProject(title, [&](std::optional<Project> p, const CallStatus &s) {
+            EXPECT_FALSE(p);
+            second = s;
+        });
+        ASSERT_TRUE(waitFor([&] { return second.has_value(); }));
+        EXPECT_EQ(memberCount(), 3 + made) << "a second press makes no twin";
+
+        // "批量创建子项目": the members found are paired and queued.
+        PhotoSplitterController splitter(group, QString(), QStringList());
+        QList<UploadItemPtr> queued;
+        splitter.setUploadSink([&](const QList<UploadItemPtr> &items) { queued += items; });
+        const QStringList names{QStringLiteral("甲%1").arg(made), QStringLiteral("乙%1").arg(made)};
+        for (const QString &name : names) {
+            auto photoGroup = std::make_shared<PhotoGroup>();
+            photoGroup->name = name;
+            splitter.model()->groups.append(photoGroup);
+        }
+        faults().add(QStringLiteral("/project/group/create/batch"), row.fault);
+        std::optional<PhotoSplitterController::Outcome> outcome;
+        splitter.createProjects(80, 2'000'000, [&](PhotoSplitterController::Outcome o) { outcome = o; });
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }, 8000));
+        EXPECT_TRUE(outcome->created);
+        EXPECT_TRUE(splitter.model()->groups.isEmpty()) << "both groups got their member";
+        made += 2;
+        EXPECT_EQ(memberCount(), 3 + made);
+        // A second try of the same names makes nothing.
+        for (const QString &name : names) {
+            auto photoGroup = std::make_shared<PhotoGroup>();
+            photoGroup->name = name;
+            splitter.model()->groups.append(photoGroup);
+        }
+        outcome.reset();
+        splitter.createProjects(80, 2'000'000, [&](PhotoSplitterController::Outcome o) { outcome = o; });
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        EXPECT_FALSE(outcome->created);
+        EXPECT_EQ(outcome->taken, names);
+        EXPECT_EQ(memberCount(), 3 + made);
+
+        // A reorder the backend kept stays as moved.
+        settle();
+        const QList<qint64> before = gctlMemberIds(c->projects());
+        const qsizetype reads = requestsTo(QStringLiteral("/project/group/project/list")).size();
+        faults().add(QStringLiteral("/project/ext/reorder"), row.fault);
+        c->reorder(0, 1);
+        const QList<qint64> moved = gctlMemberIds(c->projects());
+        ASSERT_NE(moved, before);
+        ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/group/project/list")).size() > reads; }, 8000))
+            << "the order is read again";
+        settle();
+        EXPECT_EQ(gctlMemberIds(c->projects()), storedOrder()) << "the list shows the backend's order";
+        EXPECT_EQ(gctlMemberIds(c->projects()), moved);
+        requestLog().clear();
+        faults().clear();
+    }
+}
+
+// The first read of the members failing, or carrying a member that cannot
+// be read, is a failure and never an empty group.
+TEST_F(GroupPageCtlFixture, AFailedFirstReadOfTheMembersIsNoEmptyGroup)
+{
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } rows[] = {{"503", Fault::httpStatus(503)},
+                {"not json", Fault::notJson()},
+                {"one bad member", Fault::successWith(R"([{"id":1,"title":"甲","status":2},{"id":"x","title":7}])")}};
+    ProjectGroup group;
+    group.id = groupId;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        faults().add(QStringLiteral("/project/group/project/list"), row.fault);
+        ProjectGroupDetailController fresh(group);
+        fresh.onInit();
+        settle();
+        EXPECT_TRUE(fresh.membersFailed());
+        EXPECT_FALSE(fresh.isLoading());
+        EXPECT_FALSE(fresh.membersReadStatus().message.isEmpty());
+        fresh.loadProjects(); // "重新加载"
+        settle();
+        EXPECT_FALSE(fresh.membersFailed());
+        EXPECT_EQ(fresh.projects().size(), 3);
+        fresh.onClose();
+    }
+}
+
+// "栏目管理": a failed read is no "no columns"; a column created whose answer
+// was lost, or refused as existing on the retry, is read again and shown.
+TEST_F(GroupCtlFixture, ColumnsReadFailingAndCreatesOfUnknownOutcome)
+{
+    for (const Fault &fault : {Fault::httpStatus(503), Fault::notJson()}) {
+        faults().add(QStringLiteral("/project/group/tag/list"), fault);
+        GroupTagController tags(2);
+        tags.onInit();
+        settle();
+        EXPECT_TRUE(tags.loadFailed());
+        tags.loadTagList();
+        settle();
+        EXPECT_FALSE(tags.loadFailed());
+    }
+    addTag(QStringLiteral("毕业照"), 1);
+    const auto tagCount = [this] {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM project_tags WHERE title = ?"), {QStringLiteral("新栏目")})
+            ->toInt();
+    };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } rows[] = {{"close applied", Fault::afterApplying(Fault::closeConnection())},
+                {"refused as existing", Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("栏目名称已存在"))}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<QVariant> heard;
+        const auto listener = bus().on(ProjectGroupTagEventType::created, [&](const QVariant &v) { heard.append(v); });
+        faults().add(QStringLiteral("/project/group/tag/create"), row.fault);
+        std::optional<QVariant> closed;
+        ProjectGroupTagEditDialog::open(page.get(), 0, 0, [&](const QVariant &r) { closed = r; });
+        auto *dialog = page->findChild<ProjectGroupTagEditDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->box()->setText(QStringLiteral("新栏目"));
+        dialog->confirm();
+        dialog->confirm(); // a second press while it settles sends nothing
+        ASSERT_TRUE(waitFor([&] { return closed.has_value(); }, 8000)) << "found: the dialog closes as after a save";
+        EXPECT_EQ(tagCount(), 1);
+        EXPECT_EQ(requestsTo(QStringLiteral("/project/group/tag/create")).size(), 1);
+        EXPECT_EQ(heard.size(), 1) << "the chips hear of it";
+        bus().off(listener);
+        requestLog().clear();
+    }
+}
+
+// A card's rename and delete whose answers were lost read the group again:
+// the backend's state is what the screen hears, told as done.
+TEST_F(GroupCtlFixture, GroupRenameAndDeleteOfUnknownOutcomeEndAsTheBackendHolds)
+{
+    using namespace std::chrono_literals;
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } rows[] = {{"close applied", Fault::afterApplying(Fault::closeConnection())}, {"lost", Fault::lostAnswer()}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        BaseService::setRequestTimeout(600ms);
+        const qint64 id = addGroup(QStringLiteral("旧名"), gctlLocalMs(2025, 3, 1));
+        QList<qint64> updated;
+        QList<qint64> deleted;
+        const auto onUpdated = bus().on(Events::projectGroupUpdated, [&](const QVariant &v) {
+            updated.append(v.toMap().value(QStringLiteral("value")).toLongLong());
+        });
+        const auto onDeleted = bus().on(Events::projectGroupDeleted, [&](const QVariant &v) {
+            deleted.append(v.toMap().value(QStringLiteral("value")).toLongLong());
+        });
+        faults().add(QStringLiteral("/project/group/rename"), row.fault);
+        std::optional<bool> renamed;
+        ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(), [&](bool done) { renamed = done; });
+        ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }, 8000));
+        EXPECT_TRUE(*renamed) << "the fresh read holds the new name";
+        EXPECT_EQ(updated, QList<qint64>{id});
+        EXPECT_EQ(requestsTo(QStringLiteral("/project/group/rename")).size(), 1);
+
+        faults().add(QStringLiteral("/project/group/remove"), row.fault);
+        std::optional<bool> removed;
+        ProjectGroupController::removeGroup(id, context(), [&](bool done) { removed = done; });
+        ASSERT_TRUE(waitFor([&] { return removed.has_value(); }, 8000));
+        EXPECT_TRUE(*removed) << "the group is in the recycle bin";
+        EXPECT_EQ(deleted, QList<qint64>{id});
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT status_removed FROM project_groups WHERE id = ?"), {id})->toInt(), 1);
+        bus().off(onUpdated);
+        bus().off(onDeleted);
+        requestLog().clear();
+    }
+    // A refusal is told as one and changes nothing.
+    const qint64 id = addGroup(QStringLiteral("旧名"), gctlLocalMs(2025, 3, 2));
+    faults().add(QStringLiteral("/project/group/rename"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("名称不可用")));
+    std::optional<bool> renamed;
+    ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(), [&](bool done) { renamed = done; });
+    ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }));
+    EXPECT_FALSE(*renamed);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT title FROM project_groups WHERE id = ?"), {id})->toString(),
+              QStringLiteral("旧名"));
 }
 
 // ---- folder scans ------------------------------------------------------------

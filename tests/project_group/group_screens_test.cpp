@@ -11,6 +11,8 @@
 #include "controller/project_group/project_group_detail_controller.h"
 #include "controller/project_group/project_group_util.h"
 #include "page/project/group_tag_dialog.h"
+#include "page/project/project_create_dialog.h"
+#include "widget/flyout/flyout.h"
 #include "page/project_group/group_title_bar.h"
 #include "page/project_group/project_group_item.h"
 #include "page/project_group/project_group_pane.h"
@@ -24,12 +26,14 @@
 #include "service/project_group_export_data.h"
 #include "utils/xlsx/xlsx_writer.h"
 #include "widget/theme.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -456,6 +460,99 @@ TEST_F(GroupScreenFixture, GroupPageAndItsDialogs)
     shot(QStringLiteral("group-tag-picker.png"));
     delete groupPage;
     EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))), nullptr);
+}
+
+// The first read of the members failing, or carrying one member that cannot
+// be read, shows the failure with "重新加载", never the empty group with its
+// import tile; "栏目管理" never says "尚未创建栏目" over a failed read.
+TEST_F(GroupScreenFixture, ReadsThatFailAreNoEmptyGroupAndNoEmptyColumns)
+{
+    open(1318, 720);
+    const auto id = standIn().database().scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                                                {QStringLiteral("华章中学 2026届毕业照")});
+    ASSERT_TRUE(id);
+    ProjectGroup group;
+    group.id = id->toLongLong();
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } rows[] = {{"503", Fault::httpStatus(503)},
+                {"one bad member", Fault::successWith(R"([{"id":1,"title":"甲","status":2},{"id":"x"}])")}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        faults().add(QStringLiteral("/project/group/project/list"), row.fault);
+        auto *groupPage = new ProjectGroupPage(group, page.get());
+        groupPage->setGeometry(0, 0, page->width(), page->height());
+        groupPage->show();
+        ASSERT_TRUE(waitFor([groupPage] { return groupPage->content() != ProjectGroupPage::Content::loading; }, 8000));
+        settleRequests(300, 8000);
+        EXPECT_EQ(groupPage->content(), ProjectGroupPage::Content::failed);
+        auto *failed = groupPage->findChild<ReadFailedView *>(QStringLiteral("groupMembersFailed"));
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->text(), QStringLiteral("子项目加载失败"));
+        EXPECT_FALSE(failed->reason().isEmpty());
+        EXPECT_FALSE(groupPage->summaryLine()->isVisible()) << "no \"0个子项目\"";
+        EXPECT_FALSE(groupPage->findChild<QWidget *>(QStringLiteral("groupEmptyTile"))->isVisible());
+        shot(QStringLiteral("group-members-failed.png"));
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([groupPage] { return groupPage->content() == ProjectGroupPage::Content::grid; }, 8000));
+        EXPECT_EQ(groupPage->cards().size(), 5);
+        delete groupPage;
+    }
+
+    faults().add(QStringLiteral("/project/group/tag/list"), Fault::httpStatus(503));
+    GroupTagDialog::open(page.get(), 2);
+    settleRequests(300, 8000);
+    auto *dialog = page->findChild<GroupTagDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *failed = dialog->findChild<ReadFailedView *>(QStringLiteral("groupTagFailed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("groupTagState"))->isVisible()) << "no \"尚未创建栏目\"";
+    shot(QStringLiteral("group-tag-dialog-failed.png"));
+    failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    settleRequests(300, 8000);
+    EXPECT_FALSE(failed->isVisible());
+    EXPECT_EQ(dialog->rows().size(), dialog->controller()->tagList().size());
+    EXPECT_FALSE(dialog->controller()->tagList().isEmpty());
+}
+
+// "直接创建": the member's name box drops what no member name holds, and
+// its common-name list never covers "确定".
+TEST_F(GroupScreenFixture, MemberCreateDialogKeepsNamesClean)
+{
+    open(1318, 720);
+    ProjectCreateOptions options;
+    options.type = 1;
+    ProjectGroup group;
+    group.id = 1;
+    options.projectGroup = group;
+    store().setValue(StoredKeys::commonProjectTitles, std::string("张三,张三丰,张三李,张三王,张三赵"));
+    ProjectCreateDialog::open(page.get(), options, {});
+    QApplication::processEvents();
+    auto *body = page->findChild<ProjectCreateDialog *>();
+    ASSERT_NE(body, nullptr);
+    QLineEdit *box = body->nameBox();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("a,b&c/d?e"));
+    EXPECT_EQ(box->text(), QStringLiteral("abcde"));
+    box->clear();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("张")); // no ASCII key
+    QApplication::sendEvent(box, &typed);
+    QApplication::processEvents();
+    auto *list = body->findChild<QWidget *>(QStringLiteral("suggestionList"));
+    auto *confirm = body->findChild<QPushButton *>(QStringLiteral("projectCreateConfirm"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    const QRect shown(list->mapTo(body, QPoint(0, 0)), list->size());
+    const QRect button(confirm->mapTo(body, QPoint(0, 0)), confirm->size());
+    EXPECT_GE(shown.height(), 5 * 34) << "all five names in view";
+    EXPECT_FALSE(shown.intersects(button)) << "the list covers 确定";
+    EXPECT_TRUE(confirm->isVisible());
+    shot(QStringLiteral("member-create-suggestions.png"));
 }
 
 TEST_F(GroupScreenFixture, RefusalsOnTheGroupPageShowOnIt)

@@ -299,8 +299,8 @@ TEST(SplitterModelTest, GroupNamesStayUniqueAndClean)
 
     // Named copies: trimmed, cleaned, blank lines skipped; a taken or a
     // repeated name refuses the whole text.
-    EXPECT_EQ(model.copyGroupByNames(model.groups[0], "A1\nC"), QString("分组名称重复了"));
-    EXPECT_EQ(model.copyGroupByNames(model.groups[0], "C\n C "), QString("分组名称重复了"));
+    EXPECT_EQ(model.copyGroupByNames(model.groups[0], "A1\nC"), QString("分组名称重复了：第1行“A1”"));
+    EXPECT_EQ(model.copyGroupByNames(model.groups[0], "C\n C "), QString("分组名称重复了：第2行“C”"));
     EXPECT_EQ(model.groups.size(), 5);
     EXPECT_EQ(model.copyGroupByNames(model.groups[0], " C \n\n   \nD/?\r\nE"), QString());
     EXPECT_EQ(splitterGroupNames(model), QStringList({"A", "A2", "A1", "A3", "A4", "C", "D", "E"}));

@@ -348,5 +348,108 @@ TEST_F(SplitterScreens, SplitPageStaysOpenUntilACreationSucceeds)
     EXPECT_TRUE(waitFor([&] { return !page->isVisible(); }));
 }
 
+// Folder names that were cleaned or merged are shown before any member is
+// made; named copies refuse a repeated line and more than 100 names with a
+// message that says which, keeping the text; "×" asks while groups wait.
+TEST_F(SplitterScreens, SplitPageTellsWhatItChangedAndKeepsWhatWasTyped)
+{
+    signInAsMain();
+    const qint64 groupId = standIn().database()
+                               .insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, settings, create_time,"
+                                                      " last_update_time) VALUES (?, ?, 1, ?, 1, 1)"),
+                                       {mainSession().gid, QStringLiteral("三年三班"),
+                                        QString::fromStdString(ProjectRecords::defaultSettings().dump())})
+                               .value_or(0);
+    ProjectGroup group;
+    group.id = groupId;
+    QStringList all = files();
+    for (const QString &folder : {QStringLiteral("张三 "), QStringLiteral("李,四")}) {
+        const QString path = dir.path() + QLatin1Char('/') + folder + QStringLiteral("/Q0.jpg");
+        ASSERT_TRUE(test::splitterWriteJpeg(path, {}, 120));
+        all.append(path);
+    }
+    auto page = std::make_unique<PhotoSplitterPage>(group, dir.path(), all);
+    host(page.get());
+    SplitterModel *model = page->controller()->model();
+    ASSERT_TRUE(waitFor([&] { return !model->isLoading(); }));
+    ASSERT_EQ(model->groups.size(), 2) << "merged as before";
+    const QList<SplitterModel::FolderChange> changes = model->folderChanges();
+    ASSERT_EQ(changes.size(), 2);
+    for (const SplitterModel::FolderChange &change : changes)
+        EXPECT_EQ(change.folders.size(), 2) << change.name.toStdString();
+
+    // "批量创建子项目" shows them first; the upload settings wait.
+    page->openUploadDialog();
+    QApplication::processEvents();
+    EXPECT_EQ(splitterDialog<SplitterUploadingDialog>(), nullptr);
+    QStringList texts;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->isVisible())
+            texts.append(label->text());
+    const QString shown = texts.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("“张三 ”"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("“李,四”"))) << shown.toStdString();
+    settle(page.get());
+    saveShot(page.get(), splitterShots + "splitter_folder_changes.png");
+    QPushButton *goOn = nullptr;
+    for (QPushButton *button : page->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == QStringLiteral("继续创建"))
+            goOn = button;
+    ASSERT_NE(goOn, nullptr);
+    goOn->click();
+    ASSERT_TRUE(waitFor([] { return splitterDialog<SplitterUploadingDialog>() != nullptr; }));
+    SplitterUploadingDialog *upload = splitterDialog<SplitterUploadingDialog>();
+    OverlayHost::of(upload)->closeDialog(upload);
+    ASSERT_TRUE(waitFor([] { return splitterDialog<SplitterUploadingDialog>() == nullptr; }));
+    takeInfoBars(page.get());
+
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString told;
+    } rows[] = {
+        {"a repeated line", QStringLiteral("王五\n赵六\n 王五"), QStringLiteral("分组名称重复了：第3行“王五”")},
+        {"a group's name", QStringLiteral("王五\n张三"), QStringLiteral("分组名称重复了：第2行“张三”")},
+        {"101 names", [] {
+             QStringList lines;
+             for (int i = 0; i < 101; ++i)
+                 lines.append(QStringLiteral("学生%1").arg(i));
+             return lines.join(QLatin1Char('\n'));
+         }(),
+         QStringLiteral("最多可输入100个名字，当前输入了101个，请删减后再试")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        page->view()->copyGroupByNames(model->groups[0]);
+        auto *named = splitterDialog<NamedGroupCopyDialog>();
+        ASSERT_TRUE(named);
+        named->box()->setPlainText(row.text);
+        EXPECT_EQ(named->box()->toPlainText(), row.text) << "nothing pasted is cut";
+        named->confirm();
+        QApplication::processEvents();
+        EXPECT_EQ(splitterDialog<NamedGroupCopyDialog>(), named) << "the dialog stays";
+        EXPECT_EQ(named->box()->toPlainText(), row.text);
+        const QStringList told = takeInfoBars(page.get());
+        EXPECT_TRUE(told.contains(row.told + QLatin1Char('|'))) << told.join(QLatin1Char(';')).toStdString();
+        EXPECT_EQ(model->groups.size(), 2);
+        named->box()->setPlainText(QStringLiteral("孙七"));
+        named->confirm();
+        ASSERT_TRUE(waitFor([] { return splitterDialog<NamedGroupCopyDialog>() == nullptr; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(model->groups.size(), 3);
+        model->deleteGroup(model->groups.last());
+    }
+
+    // "×" with groups waiting asks; the page stays.
+    page->closePage();
+    QApplication::processEvents();
+    EXPECT_TRUE(page->isVisible());
+    bool asked = false;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        asked = asked || (label->isVisible() && label->text().contains(QStringLiteral("已整理的2个分组尚未创建子项目")));
+    EXPECT_TRUE(asked);
+}
+
 } // namespace
 } // namespace vantrel::standin

@@ -4,6 +4,7 @@
 #include "route_test.h"
 
 #include "demo_data.h"
+#include "routes/project_records.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -283,6 +284,48 @@ TEST_F(WebPickTest, APrivateGroupAsksForTheMembersName)
     const QString listed = QString::fromUtf8(get(QStringLiteral("/mp/group?id=%1").arg(gid)).body);
     EXPECT_TRUE(listed.contains(QStringLiteral("/mp/pick?id=%1").arg(pid)));
     EXPECT_FALSE(ticketOf(page(pid)).isEmpty());
+}
+
+// Private picking finds a member by the name the customer types: the
+// stand-in refuses a second member of one trimmed name in a group, by hand
+// and in a batch, so the name never has two members to choose between; a
+// group that holds two from before is refused, never guessed.
+TEST_F(WebPickTest, PrivatePickingNeverChoosesBetweenTwoMembersOfOneName)
+{
+    const Json group = okData(postJson("/project/group/create", Json{{"title", "三年三班"}}, &mainSession()));
+    const qint64 gid = group["id"].get<qint64>();
+    const Json member = okData(postJson("/project/create", Json{{"title", "张三"}, {"groupId", gid}}, &mainSession()));
+    const qint64 pid = member["id"].get<qint64>();
+    okData(postForm("/project/group/change/name-check-enter", {{"id", QString::number(gid)}, {"flag", "true"}},
+                    &mainSession()));
+
+    const Json byHand = postJson("/project/create", Json{{"title", "张三 "}, {"groupId", gid}}, &mainSession()).json();
+    EXPECT_EQ(byHand["message"], "同一分组内子项目名称不能重复：张三");
+    const Json batch = postForm("/project/group/create/batch", {{"id", QString::number(gid)}, {"titles", "李四, 张三"}},
+                                &mainSession())
+                           .json();
+    EXPECT_EQ(batch["message"], "同一分组内子项目名称不能重复：张三");
+    EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE group_id = ?"), {gid})->toInt(), 1)
+        << "neither made a member";
+
+    const Json entered = call("/mp/api/group/enter", {{"id", QString::number(gid)}, {"name", " 张三 "}});
+    ASSERT_EQ(entered["code"], "0000") << entered.dump();
+    EXPECT_EQ(entered["data"]["pid"], pid);
+
+    // Batch-made members start as new members, whatever the group's state.
+    const Json made = okData(postForm("/project/group/create/batch", {{"id", QString::number(gid)}, {"titles", "李四,王五"}},
+                                      &mainSession()));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]["status"], 1);
+
+    // Two of one name from before the rule: the customer is told, not led
+    // into one of them.
+    standIn().database().exec(QStringLiteral("INSERT INTO projects (gid, type, group_id, title, status, settings, sort_num,"
+                                             " create_time, last_update_time) VALUES (?, 1, ?, ?, 1, ?, 9, 1, 1)"),
+                              {mainSession().gid, gid, QStringLiteral("张三 "),
+                               QString::fromStdString(ProjectRecords::defaultSettings().dump())});
+    EXPECT_EQ(call("/mp/api/group/enter", {{"id", QString::number(gid)}, {"name", "张三"}})["message"],
+              "这个名字对应多个选片，请联系摄影师");
 }
 
 TEST_F(WebPickTest, StudioTextsAreEscapedAndUnknownProjectsSaySo)

@@ -26,8 +26,11 @@ void GroupQrcodeController::onClose()
 
 void GroupQrcodeController::loadQrCode()
 {
+    _loading = true;
+    emit changed();
     ProjectGroupService().getProjects(_groupId, std::nullopt, std::nullopt, this,
-                                      [this](QList<Project> members, const CallStatus &) {
+                                      [this](QList<Project> members, const CallStatus &status) {
+                                          _readStatus = status;
                                           _projects = std::move(members);
                                           _codes.clear();
                                           _loading = false;

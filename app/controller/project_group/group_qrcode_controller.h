@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,6 +34,10 @@ public:
     void onClose() override;
 
     bool isLoading() const { return _loading; }
+    // The members could not be read: the dialog shows the failure, never
+    // "没有任何子项目~".
+    bool readFailed() const { return !_loading && !_readStatus.ok(); }
+    const CallStatus &readStatus() const { return _readStatus; }
     const QList<Project> &projectList() const { return _projects; }
     const QList<Entry> &codeList() const { return _codes; }
     bool isComplete() const { return !_loading && !_projects.isEmpty() && _codes.size() >= _projects.size(); }
@@ -53,6 +58,7 @@ private:
 
     qint64 _groupId;
     bool _loading = true;
+    CallStatus _readStatus = CallStatus::done();
     bool _closed = false;
     QList<Project> _projects;
     QList<Entry> _codes;

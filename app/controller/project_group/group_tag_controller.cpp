@@ -3,6 +3,8 @@
 #include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_tag_service.h"
+#include "service/write_outcome.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <algorithm>
@@ -19,9 +21,20 @@ void GroupTagController::onInit()
 void GroupTagController::loadTagList()
 {
     const quint64 generation = ++_generation;
-    ProjectGroupTagService().getList(this, [this, generation](QList<ProjectGroupTag> tags, const CallStatus &) {
+    _isLoading = true;
+    emit changed();
+    ProjectGroupTagService().getList(this, [this, generation](QList<ProjectGroupTag> tags, const CallStatus &status) {
         if (generation != _generation)
             return;
+        _readStatus = status;
+        _isLoading = false;
+        if (!status.ok()) {
+            if (_shown)
+                ReadFailedView::showErrorBar(status);
+            emit changed();
+            return;
+        }
+        _shown = true;
         for (ProjectGroupTag &tag : tags) {
             if (_type == 1)
                 tag.count = tag.projectCount;
@@ -38,9 +51,15 @@ void GroupTagController::loadTagList()
 
 void GroupTagController::remove(const ProjectGroupTag &tag)
 {
-    ProjectGroupTagService().remove(tag.id, this, [this, tag](bool removed, const CallStatus &) {
-        if (!removed)
+    ProjectGroupTagService().remove(tag.id, this, [this, tag](bool removed, const CallStatus &status) {
+        if (!removed) {
+            // Gone or not, the list shows what the backend holds.
+            WriteOutcome::reread(status, this, [this] {
+                loadTagList();
+                bus().emitEvent(ProjectGroupTagEventType::updated);
+            });
             return;
+        }
         loadTagList();
         bus().emitEvent(ProjectGroupTagEventType::deleted, QVariant::fromValue(tag));
         ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);

@@ -2,6 +2,7 @@
 
 #include "model/project_group_tag.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QList>
 
@@ -22,8 +23,13 @@ public:
 
     const QList<ProjectGroupTag> &tagList() const { return _tags; }
     bool isLoading() const { return _isLoading; }
+    // The latest read failed and no earlier one filled the list: the dialog
+    // shows the failure, never "尚未创建栏目".
+    bool loadFailed() const { return !_shown && !_readStatus.ok(); }
+    const CallStatus &readStatus() const { return _readStatus; }
     std::optional<int> type() const { return _type; }
 
+    // A failed read keeps the rows shown and tells why on the error bar.
     void loadTagList();
     // Deletes the tag; on success reloads, announces `deleted` and shows "已删除".
     void remove(const ProjectGroupTag &tag);
@@ -43,6 +49,8 @@ private:
     std::optional<int> _type;
     QList<ProjectGroupTag> _tags;
     bool _isLoading = true;
+    bool _shown = false;
+    CallStatus _readStatus = CallStatus::done();
     quint64 _generation = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "controller/project_group/photo_splitter_controller.h"
 
+#include "controller/project_group/member_names.h"
 #include "controller/splitter/splitter_model.h"
 #include "controller/upload/upload_controller.h"
 #include "platform/event_bus.h"
@@ -9,14 +10,31 @@
 #include "platform/key_value_store.h"
 #include "platform/stored_keys.h"
 #include "service/project_group_service.h"
+#include "service/write_outcome.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
+
+namespace {
+
+ProjectSimple simpleOf(const Project &project)
+{
+    ProjectSimple simple;
+    simple.id = project.id;
+    simple.title = project.title;
+    simple.cover = project.cover;
+    simple.status = project.status;
+    simple.groupId = project.groupId;
+    return simple;
+}
+
+} // namespace
 
 PhotoSplitterController::PhotoSplitterController(ProjectGroup group, QString rootPath, QStringList files)
     : _group(std::move(group)), _rootPath(std::move(rootPath)), _files(std::move(files)),
@@ -75,7 +93,7 @@ QList<UploadItemPtr> PhotoSplitterController::buildUploads(const QList<ProjectSi
     for (const ProjectSimple &member : members) {
         PhotoGroupPtr group;
         for (const PhotoGroupPtr &candidate : groups) {
-            if (candidate->name == member.title) {
+            if (MemberNames::key(candidate->name) == MemberNames::key(member.title)) {
                 group = candidate;
                 break;
             }
@@ -114,38 +132,111 @@ void PhotoSplitterController::createProjects(int quality, qint64 maxPixels, std:
     for (const PhotoGroupPtr &group : _model->groups)
         titles.append(group->name);
     QPointer<PhotoSplitterController> self = this;
-    ProjectGroupService().createProjects(
-        _group.id, titles, this,
-        [self, quality, maxPixels, done = std::move(done)](QList<ProjectSimple> members, const CallStatus &status) {
+    // The names in use first: a member made by hand, or by an earlier
+    // split, must not get a twin of its name.
+    ProjectGroupService().getProjects(
+        _group.id, QString(), std::nullopt, this,
+        [self, titles, quality, maxPixels, done = std::move(done)](QList<Project> members, const CallStatus &read) {
             if (!self)
                 return;
-            self->_creating = false;
             Outcome outcome;
-            if (!status.ok()) {
-                done(outcome); // the service showed the refusal
-                return;
+            if (!read.ok()) {
+                self->_creating = false;
+                outcome.message = QStringLiteral("读取子项目失败，未创建：") + read.message;
+                return done(outcome);
             }
-            const QVariantMap created{{QStringLiteral("isGroup"), true}, {QStringLiteral("groupId"), self->_group.id}};
-            // Members may exist even when the answer names none: the group
-            // page reloads either way.
-            bus().emitEvent(Events::projectCreated, created);
-            if (members.isEmpty()) {
-                outcome.message = emptyAnswerText();
-                done(outcome);
-                return;
+            outcome.taken = MemberNames::taken(members, titles);
+            if (!outcome.taken.isEmpty()) {
+                self->_creating = false;
+                outcome.message = MemberNames::takenText(outcome.taken) + QStringLiteral("，请修改分组名称后再创建");
+                return done(outcome);
             }
-            const QList<UploadItemPtr> items =
-                buildUploads(members, self->_model->groups, quality, maxPixels, &outcome.unreadable);
-            if (self->_sink)
-                self->_sink(items);
-            else if (UploadController *queue = UploadController::find())
-                queue->addList(items);
-            outcome.created = true;
-            outcome.queued = int(items.size());
-            self->_model->groups.clear();
-            self->_model->notify();
-            done(outcome);
+            self->_send(titles, MemberNames::ids(members), quality, maxPixels, done);
         });
+}
+
+void PhotoSplitterController::_send(const QStringList &titles, const QList<qint64> &known, int quality,
+                                    qint64 maxPixels, std::function<void(Outcome)> done)
+{
+    QPointer<PhotoSplitterController> self = this;
+    const qint64 groupId = _group.id;
+    const auto announce = [groupId] {
+        // Members may exist even when the answer names none: the group
+        // page reloads either way.
+        bus().emitEvent(Events::projectCreated,
+                        QVariantMap{{QStringLiteral("isGroup"), true}, {QStringLiteral("groupId"), groupId}});
+    };
+    ProjectGroupService().createProjects(
+        groupId, titles, this,
+        [self, titles, known, quality, maxPixels, announce, done](QList<ProjectSimple> members,
+                                                                   const CallStatus &status) {
+            if (!self)
+                return;
+            if (status.ok()) {
+                self->_creating = false;
+                announce();
+                if (members.isEmpty()) {
+                    Outcome outcome;
+                    outcome.message = emptyAnswerText();
+                    return done(outcome);
+                }
+                return done(self->_created(members, quality, maxPixels));
+            }
+            if (!status.unknown()) {
+                self->_creating = false;
+                return done(Outcome()); // the service showed the refusal
+            }
+            // Sent, and not known whether it arrived: the members of these
+            // names that were not there before are the ones it made. No
+            // second press can send it again meanwhile.
+            auto found = std::make_shared<QList<ProjectSimple>>();
+            WriteOutcome::settleCreate(
+                status, self,
+                [self, titles, known, found](WriteOutcome::Answer look) {
+                    ProjectGroupService().getProjects(
+                        self->_group.id, QString(), std::nullopt, self,
+                        [titles, known, found, look](QList<Project> now, const CallStatus &read) {
+                            for (const QString &title : titles)
+                                if (const std::optional<Project> made = MemberNames::newMember(now, title, known))
+                                    found->append(simpleOf(*made));
+                            look(read.ok(), !found->isEmpty());
+                        });
+                },
+                [self, quality, maxPixels, announce, found, done](WriteOutcome::Created ending) {
+                    if (!self)
+                        return;
+                    self->_creating = false;
+                    announce();
+                    if (ending != WriteOutcome::Created::Found)
+                        return done(Outcome()); // the bar told; the groups stay
+                    done(self->_created(*found, quality, maxPixels));
+                });
+        });
+}
+
+PhotoSplitterController::Outcome PhotoSplitterController::_created(const QList<ProjectSimple> &members, int quality,
+                                                                   qint64 maxPixels)
+{
+    Outcome outcome;
+    const QList<UploadItemPtr> items = buildUploads(members, _model->groups, quality, maxPixels, &outcome.unreadable);
+    if (_sink)
+        _sink(items);
+    else if (UploadController *queue = UploadController::find())
+        queue->addList(items);
+    outcome.created = true;
+    outcome.queued = int(items.size());
+    QSet<QString> made;
+    for (const ProjectSimple &member : members)
+        made.insert(MemberNames::key(member.title));
+    QList<PhotoGroupPtr> left;
+    for (const PhotoGroupPtr &group : std::as_const(_model->groups))
+        if (!made.contains(MemberNames::key(group->name)))
+            left.append(group);
+    _model->groups = left;
+    if (!left.isEmpty())
+        outcome.message = QStringLiteral("%1个分组未创建子项目，请重试").arg(left.size());
+    _model->notify();
+    return outcome;
 }
 
 } // namespace vantrel

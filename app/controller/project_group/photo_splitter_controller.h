@@ -29,6 +29,7 @@ public:
         int queued = 0;
         QStringList unreadable;  // photos gone before they could be queued
         QString message;         // for the page to show; empty when none
+        QStringList taken;       // group names a member of the group holds
     };
     using Sink = std::function<void(const QList<UploadItemPtr> &)>;
 
@@ -57,10 +58,14 @@ public:
     const ProjectGroup &projectGroup() const { return _group; }
     const QStringList &files() const { return _files; }
 
-    // Creates the members titled with the group names, pairs each answered
+    // Reads the group's members and refuses group names a member already
+    // holds (compared as MemberNames does; `taken` names them). Then
+    // creates the members titled with the group names, pairs each answered
     // member with the group of its title in the answer's order and queues
-    // one draft per photo. A refusal or an answer without members keeps
-    // the groups; `done` never runs once the controller is gone.
+    // one draft per photo. A create of unknown outcome reads the members
+    // again and goes on with the new members it finds there; none found,
+    // or a refusal, keeps the groups. Groups that got a member leave the
+    // model. `done` never runs once the controller is gone.
     void createProjects(int quality, qint64 maxPixels, std::function<void(Outcome)> done);
     // The upload items for the answered members, in their order.
     static QList<UploadItemPtr> buildUploads(const QList<ProjectSimple> &members, const QList<PhotoGroupPtr> &groups,
@@ -69,6 +74,11 @@ public:
     void setUploadSink(Sink sink) { _sink = std::move(sink); }
 
 private:
+    void _send(const QStringList &titles, const QList<qint64> &known, int quality, qint64 maxPixels,
+               std::function<void(Outcome)> done);
+    // Queues the drafts of the members made and drops their groups.
+    Outcome _created(const QList<ProjectSimple> &members, int quality, qint64 maxPixels);
+
     ProjectGroup _group;
     QString _rootPath;
     QStringList _files;

@@ -6,12 +6,16 @@
 #include "model/project.h"
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_service.h"
+#include "service/error_bar.h"
+#include "service/write_outcome.h"
 #include "service/project_group_tag_service.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QHash>
 #include <QVariantMap>
+
+#include <QPointer>
 
 namespace vantrel {
 
@@ -301,6 +305,73 @@ void ProjectGroupController::createProjectGroup(std::optional<qint64> planId, qi
             }
             answer(std::move(group));
         });
+}
+
+namespace {
+
+// After a card's write: done, or read the group again when the outcome is
+// unknown, and end as done when the fresh record `holds` the new state.
+void settleGroupWrite(qint64 id, bool written, const CallStatus &status, QPointer<QObject> target,
+                      std::function<bool(const std::optional<ProjectGroup> &, const CallStatus &)> holds,
+                      std::function<void()> succeeded, std::function<void(bool)> done)
+{
+    if (written)
+        return succeeded();
+    const bool reread = WriteOutcome::reread(status, target, [target, id, holds, succeeded, done] {
+        ProjectGroupService().getInfo(id, target, [holds, succeeded, done](std::optional<ProjectGroup> now,
+                                                                          const CallStatus &read) {
+            if (holds(now, read))
+                return succeeded();
+            if (!read.ok())
+                ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
+            if (done)
+                done(false);
+        });
+    });
+    if (!reread && done)
+        done(false);
+}
+
+} // namespace
+
+void ProjectGroupController::renameGroup(qint64 id, const QString &title, QObject *context,
+                                         std::function<void(bool)> done)
+{
+    QPointer<QObject> target(context);
+    const auto renamed = [id, done] {
+        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), id}});
+        if (done)
+            done(true);
+    };
+    const auto holds = [title](const std::optional<ProjectGroup> &now, const CallStatus &) {
+        return now && now->title == title;
+    };
+    ProjectGroupService().rename(id, title, context,
+                                 [target, id, holds, renamed, done](std::optional<ProjectGroup> group,
+                                                                    const CallStatus &status) {
+                                     settleGroupWrite(id, group.has_value(), status, target, holds, renamed, done);
+                                 });
+}
+
+void ProjectGroupController::removeGroup(qint64 id, QObject *context, std::function<void(bool)> done)
+{
+    QPointer<QObject> target(context);
+    const auto removed = [id, done] {
+        bus().emitEvent(Events::projectGroupDeleted, QVariantMap{{QStringLiteral("value"), id}});
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+        if (done)
+            done(true);
+    };
+    // In the recycle bin, or gone altogether.
+    const auto holds = [](const std::optional<ProjectGroup> &now, const CallStatus &read) {
+        return (now && now->statusRemoved != 0) || (!now && read.outcome == CallOutcome::Refused);
+    };
+    ProjectGroupService().removeProjectGroup(id, context,
+                                             [target, id, holds, removed, done](std::optional<ProjectGroup> group,
+                                                                                const CallStatus &status) {
+                                                 settleGroupWrite(id, group.has_value(), status, target, holds,
+                                                                  removed, done);
+                                             });
 }
 
 } // namespace vantrel

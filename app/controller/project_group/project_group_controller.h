@@ -77,6 +77,13 @@ public:
     void createProjectGroup(std::optional<qint64> planId, qint64 settingId, std::optional<QList<qint64>> tagIds,
                             const QString &title, std::function<void(std::optional<ProjectGroup>)> done);
 
+    // A card's rename and delete. The group is read again after a write of
+    // unknown outcome (or refused as done already): `done` hears whether
+    // the backend holds the new state, announced as after a success
+    // ("projectGroupUpdated" / "projectGroupDeleted" with the id).
+    static void renameGroup(qint64 id, const QString &title, QObject *context, std::function<void(bool renamed)> done);
+    static void removeGroup(qint64 id, QObject *context, std::function<void(bool removed)> done);
+
     // Sections in list order, each group in the section of its own month.
     static QList<ProjectGroupSection> sectionsOf(const QList<ProjectGroup> &groups);
     // The group id a project event names: a Project's groupId, or a map's

@@ -3,6 +3,8 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
+#include "controller/project_group/member_names.h"
+#include "controller/project_group/project_group_controller.h"
 #include "controller/project_group/project_group_util.h"
 #include "model/project_group_tag_event_type.h"
 #include "platform/file_dialogs.h"
@@ -13,6 +15,7 @@
 #include "service/project_group_tag_service.h"
 #include "service/project_service.h"
 #include "service/result.h"
+#include "service/write_outcome.h"
 #include "utils/common_util.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
@@ -122,9 +125,12 @@ void ProjectGroupDetailController::_startProjects(std::function<void()> done)
             if (generation == _membersGeneration) {
                 _membersInFlight = false;
                 _membersReadStatus = status;
-                // A failed read keeps the members shown.
-                if (status.ok() || _isLoading)
-                    _projects = status.ok() ? std::move(members) : QList<Project>();
+                // A failed read keeps the members shown; before any read
+                // succeeded the page shows the failure.
+                if (status.ok()) {
+                    _projects = std::move(members);
+                    _membersShown = true;
+                }
                 _isLoading = false;
                 emit changed();
                 if (_membersPending) {
@@ -183,28 +189,80 @@ bool ProjectGroupDetailController::hasPermission(PermissionKey key) const
     return main && main->hasPermission(key);
 }
 
-void ProjectGroupDetailController::createProject(const QString &title,
-                                                 std::function<void(std::optional<Project>)> done)
+void ProjectGroupDetailController::createProject(const QString &title, CreateDone done)
 {
-    const auto answer = [done](std::optional<Project> project) {
+    const auto answer = [done](std::optional<Project> project, const CallStatus &status) {
         if (done)
-            done(std::move(project));
+            done(std::move(project), status);
     };
     if (!hasPermission(PermissionKeys::manageDraft)) {
         DashboardController::refuse();
-        return answer(std::nullopt);
+        return answer(std::nullopt, CallStatus::refused(QStringLiteral("-3"), QString()));
     }
+    const QString name = title.trimmed();
+    QPointer<ProjectGroupDetailController> self = this;
+    // The names in use are read first: the member list shown may be
+    // filtered, and another screen may have made members since.
+    loadAllMembers([self, name, answer](const QList<Project> &members, const CallStatus &read) {
+        if (!self)
+            return;
+        if (!read.ok()) {
+            ReadFailedView::showErrorBar(read);
+            return answer(std::nullopt, read);
+        }
+        if (const QStringList taken = MemberNames::taken(members, {name}); !taken.isEmpty()) {
+            const CallStatus refused = CallStatus::refused(QStringLiteral("-2"), MemberNames::takenText(taken));
+            ViewUtil::showGlobalInfoBar(QStringLiteral("创建失败："), refused.message, InfoBarSeverity::error);
+            return answer(std::nullopt, refused);
+        }
+        self->_createMember(name, MemberNames::ids(members), answer);
+    });
+}
+
+void ProjectGroupDetailController::_createMember(const QString &name, const QList<qint64> &known, CreateDone answer)
+{
     ProjectService::Creation creation;
     creation.type = 1;
     creation.groupId = _group.id;
     const qint64 groupId = _group.id;
-    ProjectService().create(title, 0, creation, this, [groupId, answer](std::optional<Project> project, const CallStatus &) {
+    const auto created = [groupId](const Project &project) {
+        bus().emitEvent(Events::projectCreated, QVariant::fromValue(project));
+        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
+    };
+    QPointer<ProjectGroupDetailController> self = this;
+    ProjectService().create(name, 0, creation, this,
+                            [self, name, known, created, answer](std::optional<Project> project, const CallStatus &status) {
+        if (!self)
+            return;
         if (project) {
-            bus().emitEvent(Events::projectCreated, QVariant::fromValue(*project));
-            bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
+            created(*project);
             ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+            return answer(std::move(project), status);
         }
-        answer(std::move(project));
+        // A refusal is one, whatever its words ("不存在" names the group):
+        // only a create whose answer never came is looked for.
+        if (!status.unknown())
+            return answer(std::nullopt, status);
+        // Sent, and not known whether it arrived: a member of this name
+        // that was not there before is the one it made.
+        auto found = std::make_shared<std::optional<Project>>();
+        WriteOutcome::settleCreate(
+            status, self,
+            [self, name, known, found](WriteOutcome::Answer look) {
+                self->loadAllMembers([name, known, found, look](const QList<Project> &members, const CallStatus &read) {
+                    *found = MemberNames::newMember(members, name, known);
+                    look(read.ok(), found->has_value());
+                });
+            },
+            [self, status, found, created, answer](WriteOutcome::Created ending) {
+                if (self)
+                    self->loadProjects();
+                if (ending == WriteOutcome::Created::Found) {
+                    created(**found);
+                    return answer(*found, CallStatus::done());
+                }
+                answer(std::nullopt, status);
+            });
     });
 }
 
@@ -219,11 +277,15 @@ void ProjectGroupDetailController::reorder(int from, int to)
     emit changed();
     const qint64 groupId = _group.id;
     const quint64 generation = _membersGeneration;
-    ProjectExtService().reorder(groupId, oldId, newId, this, [this, before, groupId, generation](bool moved, const CallStatus &) {
+    ProjectExtService().reorder(groupId, oldId, newId, this,
+                                [this, before, groupId, generation](bool moved, const CallStatus &status) {
         if (moved) {
             bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
             return;
         }
+        // The backend may hold the new order: the list shows what it holds.
+        if (WriteOutcome::reread(status, this, [this] { loadProjects(); }))
+            return;
         // Put the old order back, unless a newer read replaced the list since.
         if (generation == _membersGeneration) {
             _projects = before;
@@ -280,7 +342,7 @@ void ProjectGroupDetailController::loadAllMembers(MembersDone done)
 {
     ProjectGroupService().getProjects(_group.id, QString(), std::nullopt, this,
                                       [done](QList<Project> members, const CallStatus &status) {
-                                          done(members, status.ok());
+                                          done(members, status);
                                       });
 }
 
@@ -292,18 +354,15 @@ int ProjectGroupDetailController::notSubmittedCount(const QList<Project> &member
 void ProjectGroupDetailController::updateProjectGroupTitle(const QString &title, std::function<void(bool)> done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    ProjectGroupService().rename(_group.id, title, this,
-                                 [this, title, loading, done](std::optional<ProjectGroup> renamed, const CallStatus &) {
-                                     ViewUtil::hideLoading(loading);
-                                     if (renamed) {
-                                         _group.title = title;
-                                         emit changed();
-                                         bus().emitEvent(Events::projectGroupUpdated,
-                                                         QVariantMap{{QStringLiteral("value"), _group.id}});
-                                     }
-                                     if (done)
-                                         done(renamed.has_value());
-                                 });
+    ProjectGroupController::renameGroup(_group.id, title, this, [this, title, loading, done](bool renamed) {
+        ViewUtil::hideLoading(loading);
+        if (renamed) {
+            _group.title = title;
+            emit changed();
+        }
+        if (done)
+            done(renamed);
+    });
 }
 
 void ProjectGroupDetailController::getMiniCode(qint64 freeCount, std::function<void(std::optional<QVariantMap>)> done)

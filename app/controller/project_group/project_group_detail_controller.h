@@ -38,7 +38,7 @@ class ProjectGroupDetailController : public Controller
     Q_OBJECT
 public:
     using PermissionTest = std::function<bool(PermissionKey key)>;
-    using MembersDone = std::function<void(const QList<Project> &members, bool ok)>;
+    using MembersDone = std::function<void(const QList<Project> &members, const CallStatus &status)>;
 
     explicit ProjectGroupDetailController(const ProjectGroup &group, QObject *parent = nullptr);
     ~ProjectGroupDetailController() override;
@@ -52,6 +52,10 @@ public:
     const QString &keyword() const { return _keyword; }
     const QList<Project> &projects() const { return _projects; }
     bool isLoading() const { return _isLoading; }
+    // No read of the members has succeeded yet, and the latest failed: the
+    // page shows the failure, never an empty group.
+    bool membersFailed() const { return !_membersShown && !_membersReadStatus.ok(); }
+    const CallStatus &membersReadStatus() const { return _membersReadStatus; }
     bool isNameCheckEnter() const { return _isNameCheckEnter; }
     int listenerCount() const { return int(_listeners.size()); }
 
@@ -67,10 +71,15 @@ public:
     // whether both were read.
     void refreshData(std::function<void(bool ok)> done = {});
 
-    // "直接创建": needs "manageDraft".
-    void createProject(const QString &title, std::function<void(std::optional<Project>)> done);
+    // "直接创建": needs "manageDraft". Reads every member first and refuses
+    // a name a member already holds (MemberNames), telling which. A create
+    // of unknown outcome looks for the new member in a fresh read: found,
+    // it ends as created. `done` gets the member, or none with the status
+    // of why not (the form then keeps what was typed).
+    using CreateDone = std::function<void(std::optional<Project>, const CallStatus &status)>;
+    void createProject(const QString &title, CreateDone done);
     // Moves the member locally at once and asks the backend; a refusal
-    // puts the old order back.
+    // puts the old order back, an unknown outcome reads the order again.
     void reorder(int from, int to);
     void reorderToTop(qint64 projectId);
 
@@ -80,12 +89,13 @@ public:
     QString summaryText() const;
     static QString statusText(int status);
 
-    // Every member (no status, no keyword), for the bottom tools; `ok`
-    // false when the read failed.
+    // Every member (no status, no keyword), for the bottom tools and the
+    // name checks; the status tells a failed read.
     void loadAllMembers(MembersDone done);
     static int notSubmittedCount(const QList<Project> &members);
 
-    // The title bar's operations.
+    // The title bar's operations. A rename of unknown outcome reads the
+    // group again: `done` hears true when it holds the new title.
     void updateProjectGroupTitle(const QString &title, std::function<void(bool)> done);
     void getMiniCode(qint64 freeCount, std::function<void(std::optional<QVariantMap>)> done);
     void getAssistNameMiniCode(std::function<void(std::optional<QVariantMap>)> done);
@@ -126,6 +136,7 @@ private:
     // An event asked for the members again.
     void _requestProjects();
     void _startProjects(std::function<void()> done);
+    void _createMember(const QString &name, const QList<qint64> &known, CreateDone answer);
 
     PermissionTest _permissionTest;
     ProjectGroup _group;
@@ -138,6 +149,8 @@ private:
     quint64 _groupGeneration = 0;
     bool _membersInFlight = false;
     bool _membersPending = false;
+    // A read of the members has succeeded since the page opened.
+    bool _membersShown = false;
     // How the latest read of each ended.
     CallStatus _groupReadStatus = CallStatus::done();
     CallStatus _membersReadStatus = CallStatus::done();

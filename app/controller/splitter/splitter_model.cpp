@@ -106,6 +106,11 @@ PhotoItemPtr SplitterModel::readPhoto(const QString &path)
 
 QString SplitterModel::groupNameFor(const QString &path, const QString &rootPath)
 {
+    return cleanName(folderNameFor(path, rootPath));
+}
+
+QString SplitterModel::folderNameFor(const QString &path, const QString &rootPath)
+{
     if (rootPath.isEmpty())
         return {};
     QString root = QDir::cleanPath(rootPath);
@@ -117,12 +122,24 @@ QString SplitterModel::groupNameFor(const QString &path, const QString &rootPath
     const QStringList parts = clean.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.size() < 2)
         return {};
-    return cleanName(parts.first());
+    return parts.first();
+}
+
+QList<SplitterModel::FolderChange> SplitterModel::folderChanges() const
+{
+    QList<FolderChange> out;
+    for (const PhotoGroupPtr &group : groups) {
+        const QStringList folders = _folders.value(group.get());
+        if (folders.size() > 1 || (folders.size() == 1 && folders.first() != group->name))
+            out.append({group->name, folders});
+    }
+    return out;
 }
 
 void SplitterModel::place(const PhotoItemPtr &photo, const QString &rootPath)
 {
-    const QString name = groupNameFor(photo->path, rootPath);
+    const QString folder = folderNameFor(photo->path, rootPath);
+    const QString name = cleanName(folder);
     if (name.isEmpty()) {
         photos.append(photo);
         return;
@@ -130,6 +147,9 @@ void SplitterModel::place(const PhotoItemPtr &photo, const QString &rootPath)
     for (const PhotoGroupPtr &group : groups) {
         if (group->name == name) {
             group->photos.append(photo);
+            QStringList &folders = _folders[group.get()];
+            if (!folders.contains(folder))
+                folders.append(folder);
             return;
         }
     }
@@ -137,6 +157,7 @@ void SplitterModel::place(const PhotoItemPtr &photo, const QString &rootPath)
     group->name = name;
     group->photos.append(photo);
     groups.append(group);
+    _folders.insert(group.get(), {folder});
 }
 
 void SplitterModel::load(const QString &rootPath, const QStringList &files)
@@ -146,6 +167,7 @@ void SplitterModel::load(const QString &rootPath, const QStringList &files)
     _loadTotal = int(files.size());
     _loadDone = 0;
     _unreadable.clear();
+    _folders.clear();
     emit changed();
     _readNext(rootPath, files, 0, generation);
 }
@@ -455,16 +477,29 @@ QStringList SplitterModel::copyGroup(PhotoGroupPtr group, int count)
 QString SplitterModel::copyGroupByNames(PhotoGroupPtr group, const QString &text)
 {
     QStringList names;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const QString name = cleanName(line);
+    QStringList clashes;
+    int clashCount = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString name = cleanName(lines.at(i));
         if (name.isEmpty())
             continue;
-        if (names.contains(name) || hasGroupNamed(name))
-            return duplicateNameText();
+        if (names.contains(name) || hasGroupNamed(name)) {
+            if (++clashCount <= 5)
+                clashes.append(QStringLiteral("第%1行“%2”").arg(i + 1).arg(name));
+        }
         names.append(name);
     }
     if (names.isEmpty())
         return QStringLiteral("未输入分组名称");
+    if (names.size() > kMaxNamedCopies)
+        return QStringLiteral("最多可输入%1个名字，当前输入了%2个，请删减后再试").arg(kMaxNamedCopies).arg(names.size());
+    if (!clashes.isEmpty()) {
+        QString listed = clashes.join(QStringLiteral("、"));
+        if (clashCount > 5)
+            listed += QStringLiteral("等%1处").arg(clashCount);
+        return duplicateNameText() + QStringLiteral("：") + listed;
+    }
     for (const QString &name : names) {
         auto copy = std::make_shared<PhotoGroup>();
         copy->name = name;
@@ -478,6 +513,7 @@ QString SplitterModel::copyGroupByNames(PhotoGroupPtr group, const QString &text
 
 void SplitterModel::_removeGroup(PhotoGroupPtr group)
 {
+    _folders.remove(group.get());
     groups.removeIf([&](const PhotoGroupPtr &g) { return g == group; });
 }
 

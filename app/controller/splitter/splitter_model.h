@@ -2,6 +2,7 @@
 
 #include "model/photo_item.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -80,6 +81,18 @@ public:
     void place(const PhotoItemPtr &photo, const QString &rootPath);
     // The group a path belongs to below the root; empty for the main list.
     static QString groupNameFor(const QString &path, const QString &rootPath);
+    // The folder below the root a path lies in, as it is named on disk.
+    static QString folderNameFor(const QString &path, const QString &rootPath);
+
+    // A group made from folders whose names were cleaned ("张三 ", "李,四")
+    // or merged ("张三 " and "张三"): its name and the folders' own names.
+    struct FolderChange
+    {
+        QString name;
+        QStringList folders;
+    };
+    // Those of the groups there are now, in group order.
+    QList<FolderChange> folderChanges() const;
 
     void reorderByTime();
     static void sortPhotos(QList<PhotoItemPtr> &photos, UntimedOrder order);
@@ -124,7 +137,9 @@ public:
     // when A2 exists); answers the names made.
     QStringList copyGroup(PhotoGroupPtr group, int count);
     // One copy per line, names cleaned; blank lines skipped; a taken or
-    // repeated name refuses the whole text.
+    // repeated name refuses the whole text, naming the lines; so do more
+    // than kMaxNamedCopies names, with their count.
+    static constexpr int kMaxNamedCopies = 100;
     QString copyGroupByNames(PhotoGroupPtr group, const QString &text);
     void deleteGroup(PhotoGroupPtr group);
     void cancelGroup(PhotoGroupPtr group);
@@ -157,6 +172,8 @@ private:
     int _loadDone = 0;
     int _generation = 0;
     QStringList _unreadable;
+    // The folders each group was made from, as named on disk.
+    QHash<const PhotoGroup *, QStringList> _folders;
 };
 
 } // namespace vantrel

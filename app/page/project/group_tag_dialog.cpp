@@ -6,6 +6,7 @@
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -138,6 +139,14 @@ GroupTagDialog::GroupTagDialog(std::optional<int> type, QWidget *parent) : QWidg
     _state->setAlignment(Qt::AlignCenter);
     Theme::styleLabel(_state, 14, Theme::faintText());
     column->addWidget(_state);
+    _failed = new ReadFailedView([this] {
+        if (_controller)
+            _controller->loadTagList();
+    }, this);
+    _failed->setObjectName(QStringLiteral("groupTagFailed"));
+    _failed->setText(QStringLiteral("栏目加载失败"));
+    _failed->hide();
+    column->addWidget(_failed, 1);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -184,7 +193,10 @@ void GroupTagDialog::_sync()
         return;
     clearLayout(_rows, WidgetLifetime::endsLater, 1);
     const QList<ProjectGroupTag> &tags = _controller->tagList();
-    _state->setVisible(_controller->isLoading() || tags.isEmpty());
+    const bool failed = _controller->loadFailed() && !_controller->isLoading();
+    _failed->setVisible(failed);
+    _failed->setStatus(_controller->readStatus());
+    _state->setVisible(!failed && (_controller->isLoading() || tags.isEmpty()));
     _state->setText(_controller->isLoading() ? QStringLiteral("加载中…") : QStringLiteral("尚未创建栏目"));
     for (int i = 0; i < tags.size(); ++i)
         _rows->insertWidget(i, new GroupTagRow(this, i, tags.at(i), _list));

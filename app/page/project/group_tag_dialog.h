@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 // "栏目管理": the studio's project tags with their three counts; creates,
 // renames, deletes and reorders them by dragging. `type` is the opening
 // pane's (1 standard, 2 group, 3 fast); it picks the count the rows carry.
@@ -44,6 +46,7 @@ private:
     QWidget *_list = nullptr;
     QVBoxLayout *_rows = nullptr;
     QLabel *_state = nullptr;
+    ReadFailedView *_failed = nullptr;
 };
 
 } // namespace vantrel

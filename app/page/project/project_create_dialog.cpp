@@ -314,6 +314,10 @@ ProjectCreateDialog::ProjectCreateDialog(const ProjectCreateOptions &options, QW
     column->addWidget(_presetRow());
     column->addWidget(_tagRow());
     column->addWidget(_kindRow());
+    _suggestionRoom = new QWidget(this);
+    _suggestionRoom->setObjectName(QStringLiteral("suggestionRoom"));
+    _suggestionRoom->hide();
+    column->addWidget(_suggestionRoom);
     column->addSpacing(6);
     column->addWidget(_buttons());
 
@@ -429,6 +433,10 @@ QWidget *ProjectCreateDialog::_nameRow()
     _nameBox->setFont(Theme::font(14));
     _nameBox->setStyleSheet(TextEntryPanel::boxStyle());
     _nameBox->installEventFilter(this);
+    // A member's name follows the rules of its group's other names (the
+    // rename's characters, and no "," that batch creation splits on).
+    if (member)
+        dropTypedCharacters(_nameBox, commonTitleRefused());
     row->addWidget(_nameBox, 1);
     connect(_nameBox, &QLineEdit::textEdited, this, [this] { _openSuggestions(); });
 
@@ -494,10 +502,12 @@ void ProjectCreateDialog::_openSuggestions()
                     self->askRemoveSuggestion(entry);
             }));
     }
-    const QRect box(_nameBox->mapTo(this, QPoint(0, 0)), _nameBox->size());
     const int rows = int(qMin<qsizetype>(_shown.size(), kCreateSuggestionRows));
     const int wanted = rows * kCreateSuggestionRow + 8;
-    const int room = qMax(kCreateSuggestionRow + 8, height() - box.bottom() - 6);
+    _makeSuggestionRoom(wanted);
+    const QRect box(_nameBox->mapTo(this, QPoint(0, 0)), _nameBox->size());
+    const int buttonsTop = _confirmButton ? _confirmButton->mapTo(this, QPoint(0, 0)).y() - 6 : height() - 6;
+    const int room = qMax(kCreateSuggestionRow + 8, buttonsTop - box.bottom() - 4);
     _suggestions->setGeometry(box.left(), box.bottom() + 4, box.width(), qMin(wanted, room));
     _suggestions->show();
     _suggestions->raise();
@@ -507,6 +517,43 @@ void ProjectCreateDialog::_closeSuggestions()
 {
     if (_suggestions)
         _suggestions->hide();
+    if (_suggestionRoom && !_suggestionRoom->isHidden()) {
+        _suggestionRoom->hide();
+        _relayout();
+    }
+}
+
+void ProjectCreateDialog::_makeSuggestionRoom(int wanted)
+{
+    if (!_confirmButton || !_suggestionRoom)
+        return;
+    layout()->activate();
+    const int below = _nameBox->mapTo(this, QPoint(0, _nameBox->height())).y();
+    const int free = _confirmButton->mapTo(this, QPoint(0, 0)).y() - 10 - below
+                     - (_suggestionRoom->isHidden() ? 0 : _suggestionRoom->height());
+    const int extra = wanted - free;
+    if (extra <= 0) {
+        if (!_suggestionRoom->isHidden()) {
+            _suggestionRoom->hide();
+            _relayout();
+        }
+        return;
+    }
+    _suggestionRoom->setFixedHeight(extra);
+    _suggestionRoom->show();
+    _relayout();
+}
+
+void ProjectCreateDialog::_relayout()
+{
+    // The dialog frame around the body grows and shrinks with it.
+    layout()->activate();
+    adjustSize();
+    for (QWidget *w = parentWidget(); w && !w->isWindow() && !qobject_cast<OverlayHost *>(w); w = w->parentWidget()) {
+        if (w->layout())
+            w->layout()->activate();
+        w->adjustSize();
+    }
 }
 
 void ProjectCreateDialog::chooseSuggestion(const QString &entry)
@@ -1005,6 +1052,8 @@ QWidget *ProjectCreateDialog::_buttons()
     row->setSpacing(10);
     QPushButton *cancel = TextEntryPanel::actionButton(QStringLiteral("取消"), false);
     QPushButton *confirm = TextEntryPanel::actionButton(QStringLiteral("确定"), true);
+    confirm->setObjectName(QStringLiteral("projectCreateConfirm"));
+    _confirmButton = confirm;
     row->addWidget(cancel, 1);
     row->addWidget(confirm, 1);
     connect(cancel, &QPushButton::clicked, this, &ProjectCreateDialog::cancel);
@@ -1037,7 +1086,24 @@ void ProjectCreateDialog::confirm()
         {QStringLiteral("type"), _type},
         {QStringLiteral("tagIds"), tagIds},
     };
-    _close(result);
+    if (!_options.submit) {
+        _close(result);
+        return;
+    }
+    if (_confirmButton && !_confirmButton->isEnabled())
+        return;
+    _closeSuggestions();
+    if (_confirmButton)
+        _confirmButton->setEnabled(false);
+    QPointer<ProjectCreateDialog> self(this);
+    _options.submit(result, [self, result](bool close) {
+        if (!self)
+            return;
+        if (self->_confirmButton)
+            self->_confirmButton->setEnabled(true);
+        if (close)
+            self->_close(result);
+    });
 }
 
 void ProjectCreateDialog::cancel()

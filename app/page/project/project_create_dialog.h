@@ -40,6 +40,10 @@ struct ProjectCreateOptions
     std::optional<ProjectGroup> projectGroup;
     // A project tag to preselect; 0 or less preselects nothing.
     qint64 tagId = 0;
+    // When set, "确定" hands the answer map here and the dialog stays, its
+    // "确定" disabled, until `finish` says whether to close: a create that
+    // was refused or failed keeps everything typed.
+    std::function<void(const QVariantMap &result, std::function<void(bool close)> finish)> submit;
 };
 
 // The dialog in which a user starts a new project: its name (with the
@@ -135,6 +139,8 @@ private:
     void _addCommonTitle();
     void _openSuggestions();
     void _closeSuggestions();
+    void _makeSuggestionRoom(int wanted);
+    void _relayout();
     void _redrawPresets();
     void _redrawTags();
     void _redrawPicker();
@@ -156,10 +162,14 @@ private:
 
     QLineEdit *_nameBox = nullptr;
     QFrame *_suggestions = nullptr;
+    // Room made below the name row while the drop-down needs more than the
+    // rows below it give, so that it never covers "确定".
+    QWidget *_suggestionRoom = nullptr;
     QVBoxLayout *_suggestionColumn = nullptr;
     QStringList _shown;
     QWidget *_presetBox = nullptr;
     QPushButton *_presetButton = nullptr;
+    QPushButton *_confirmButton = nullptr;
     QLabel *_presetText = nullptr;
     QPointer<Flyout> _presetMenu;
     QWidget *_tagBox = nullptr;

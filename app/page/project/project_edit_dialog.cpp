@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,6 +37,17 @@ void ProjectEditDialog::filterAsTyped(QLineEdit *box)
 
 DialogHandle ProjectEditDialog::open(QWidget *context, const QString &title,
                                      std::function<void(const QVariant &result)> onClosed)
+{
+    return _open(context, title, std::move(onClosed), {});
+}
+
+DialogHandle ProjectEditDialog::openSubmitting(QWidget *context, const QString &title, Submit submit)
+{
+    return _open(context, title, {}, std::move(submit));
+}
+
+DialogHandle ProjectEditDialog::_open(QWidget *context, const QString &title,
+                                      std::function<void(const QVariant &result)> onClosed, Submit submit)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -69,17 +81,30 @@ DialogHandle ProjectEditDialog::open(QWidget *context, const QString &title,
     MyDialogOptions route;
     route.onClosed = std::move(onClosed);
     auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog, std::move(route)));
-    const auto submit = [handle, box, dialog] {
+    const auto send = [handle, box, dialog, confirm, submit] {
         const QString name = box->text().trimmed();
         if (name.isEmpty()) {
             ViewUtil::showInfoBar(dialog, QStringLiteral("请填写项目名称"), {}, InfoBarSeverity::error, 2);
             return;
         }
-        handle->close(name);
+        if (!submit) {
+            handle->close(name);
+            return;
+        }
+        if (!confirm->isEnabled())
+            return;
+        confirm->setEnabled(false);
+        QPointer<QPushButton> button(confirm);
+        submit(name, [handle, button, name](bool close) {
+            if (button)
+                button->setEnabled(true);
+            if (close)
+                handle->close(name);
+        });
     };
     QObject::connect(cancel, &QPushButton::clicked, body, [handle] { handle->close(); });
-    QObject::connect(confirm, &QPushButton::clicked, body, submit);
-    QObject::connect(box, &QLineEdit::returnPressed, body, submit);
+    QObject::connect(confirm, &QPushButton::clicked, body, send);
+    QObject::connect(box, &QLineEdit::returnPressed, body, send);
     QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
     return *handle;
 }

@@ -3,6 +3,7 @@
 #include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_tag_service.h"
+#include "service/write_outcome.h"
 #include "widget/common_dialog.h"
 #include "widget/view_util.h"
 
@@ -77,31 +78,81 @@ void ProjectGroupTagEditDialog::confirm()
     }
     _sending = true;
     if (_renamed) {
-        ProjectGroupTagService().update(_renamed->id, title, this,
-                                        [this](std::optional<ProjectGroupTag> tag, const CallStatus &) {
-                                            _sending = false;
-                                            if (!tag)
+        const qint64 id = _renamed->id;
+        ProjectGroupTagService().update(id, title, this,
+                                        [this, id, title](std::optional<ProjectGroupTag> tag, const CallStatus &status) {
+                                            if (tag) {
+                                                _sending = false;
+                                                bus().emitEvent(ProjectGroupTagEventType::updated,
+                                                                QVariant::fromValue(*tag));
+                                                return _saved(QStringLiteral("修改栏目成功"));
+                                            }
+                                            if (!status.needsReread()) {
+                                                _sending = false;
                                                 return;
-                                            bus().emitEvent(ProjectGroupTagEventType::updated,
-                                                            QVariant::fromValue(*tag));
-                                            _saved(QStringLiteral("修改栏目成功"));
+                                            }
+                                            _settle(status, title, [id](const ProjectGroupTag &t) { return t.id == id; },
+                                                    QStringLiteral("修改栏目成功"), false);
                                         });
         return;
     }
     const qint64 pgid = _pgid;
     const qint64 pid = _pid;
     ProjectGroupTagService().create(title, {pgid, pid}, this,
-                                    [this, pgid, pid](std::optional<ProjectGroupTag> tag, const CallStatus &) {
-                                        _sending = false;
-                                        if (!tag)
+                                    [this, title](std::optional<ProjectGroupTag> tag, const CallStatus &status) {
+                                        if (tag) {
+                                            _sending = false;
+                                            _announceCreated(*tag);
+                                            return _saved(QStringLiteral("新增栏目成功"));
+                                        }
+                                        if (!status.needsReread()) {
+                                            _sending = false;
                                             return;
-                                        if (pgid > 0 || pid > 0)
-                                            bus().emitEvent(ProjectGroupTagEventType::createAndMaped);
-                                        else
-                                            bus().emitEvent(ProjectGroupTagEventType::created,
-                                                            QVariant::fromValue(*tag));
-                                        _saved(QStringLiteral("新增栏目成功"));
+                                        }
+                                        // Sent and not known, or "栏目名称已存在" after a try
+                                        // whose answer was lost: the columns read again tell.
+                                        _settle(status, title, [](const ProjectGroupTag &) { return true; },
+                                                QStringLiteral("新增栏目成功"), true);
                                     });
+}
+
+void ProjectGroupTagEditDialog::_announceCreated(const ProjectGroupTag &tag)
+{
+    if (_pgid > 0 || _pid > 0)
+        bus().emitEvent(ProjectGroupTagEventType::createAndMaped);
+    else
+        bus().emitEvent(ProjectGroupTagEventType::created, QVariant::fromValue(tag));
+}
+
+void ProjectGroupTagEditDialog::_settle(const CallStatus &status, const QString &title,
+                                        std::function<bool(const ProjectGroupTag &)> which, const QString &saved,
+                                        bool created)
+{
+    QPointer<ProjectGroupTagEditDialog> self(this);
+    auto found = std::make_shared<std::optional<ProjectGroupTag>>();
+    WriteOutcome::settleCreate(
+        status, this,
+        [self, title, which, found](WriteOutcome::Answer look) {
+            ProjectGroupTagService().getList(self, [title, which, found, look](QList<ProjectGroupTag> tags,
+                                                                              const CallStatus &read) {
+                for (const ProjectGroupTag &tag : std::as_const(tags))
+                    if (tag.title.trimmed() == title && which(tag))
+                        *found = tag;
+                look(read.ok(), found->has_value());
+            });
+        },
+        [self, found, saved, created](WriteOutcome::Created ending) {
+            if (!self)
+                return;
+            self->_sending = false;
+            if (ending != WriteOutcome::Created::Found)
+                return; // the bar has told; the name stays as typed
+            if (created)
+                self->_announceCreated(**found);
+            else
+                bus().emitEvent(ProjectGroupTagEventType::updated, QVariant::fromValue(**found));
+            self->_saved(saved);
+        });
 }
 
 void ProjectGroupTagEditDialog::_saved(const QString &message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/project_group_tag.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 #include "widget/text_entry_panel.h"
 
@@ -44,6 +45,12 @@ private:
     static DialogHandle _open(ProjectGroupTagEditDialog *body, QWidget *context, const QString &title,
                               std::function<void(const QVariant &result)> onClosed);
     void _saved(const QString &message);
+    void _announceCreated(const ProjectGroupTag &tag);
+    // After a save of unknown outcome (or "已存在"): the columns are read
+    // again, and a column of the typed name (that `which` accepts) ends the
+    // save as done; else the dialog stays as typed.
+    void _settle(const CallStatus &status, const QString &title, std::function<bool(const ProjectGroupTag &)> which,
+                 const QString &saved, bool created);
 
     qint64 _pgid;
     qint64 _pid;

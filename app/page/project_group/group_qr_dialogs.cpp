@@ -15,6 +15,7 @@
 #include "widget/message_dialog.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "utils/file/file_names.h"
@@ -212,6 +213,13 @@ GroupQrcodeMultipleDialog::GroupQrcodeMultipleDialog(const ProjectGroup &group, 
     _scroll = plainScrollArea();
     _scroll->setObjectName(QStringLiteral("groupQrCards"));
     _stack->addWidget(_scroll);
+    _failed = new ReadFailedView([this] {
+        if (GroupQrcodeController *c = controller())
+            c->loadQrCode();
+    });
+    _failed->setObjectName(QStringLiteral("groupQrFailed"));
+    _failed->setText(QStringLiteral("子项目加载失败"));
+    _stack->addWidget(_failed);
     column->addWidget(_stack, 1);
 
     if (GroupQrcodeController *c = controller())
@@ -259,6 +267,10 @@ void GroupQrcodeMultipleDialog::_sync()
     _save->setEnabled(c->isComplete());
     if (c->isLoading())
         return _stack->setCurrentIndex(0);
+    if (c->readFailed()) {
+        _failed->setStatus(c->readStatus());
+        return _stack->setCurrentIndex(4);
+    }
     const qsizetype total = c->projectList().size();
     if (total == 0)
         return _stack->setCurrentIndex(1);

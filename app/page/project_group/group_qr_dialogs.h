@@ -19,6 +19,8 @@ class QStackedWidget;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 class GroupQrcodeController;
 class ProjectGroupDetailController;
 
@@ -69,6 +71,7 @@ private:
     QProgressBar *_progress = nullptr;
     QLabel *_progressText = nullptr;
     QScrollArea *_scroll = nullptr;
+    ReadFailedView *_failed = nullptr;
     int _shownCards = -1;
 };
 

@@ -401,11 +401,12 @@ void GroupTitleBar::rename()
     if (!_controller)
         return;
     QPointer<GroupTitleBar> self = this;
-    ProjectEditDialog::open(this, _controller->projectGroup().title, [self](const QVariant &result) {
-        const QString title = result.toString();
-        if (self && self->_controller && !title.isEmpty())
-            self->_controller->updateProjectGroupTitle(title, {});
-    });
+    ProjectEditDialog::openSubmitting(this, _controller->projectGroup().title,
+                                      [self](const QString &title, std::function<void(bool)> finish) {
+                                          if (!self || !self->_controller)
+                                              return finish(true);
+                                          self->_controller->updateProjectGroupTitle(title, finish);
+                                      });
 }
 
 void GroupTitleBar::sendToCustomers()

@@ -101,10 +101,38 @@ void PhotoSplitterPage::_refresh()
 DialogHandle PhotoSplitterPage::openUploadDialog()
 {
     QPointer<PhotoSplitterPage> self = this;
+    const QList<SplitterModel::FolderChange> changes = controller()->model()->folderChanges();
+    if (!changes.isEmpty() && !_foldersConfirmed) {
+        // The member names come from the folders: the user sees which were
+        // cleaned or merged, and goes on or renames the groups first.
+        ConfirmDialogOptions ask;
+        ask.content = folderChangesText(changes);
+        ask.confirmText = QStringLiteral("继续创建");
+        ask.cancelText = QStringLiteral("返回修改");
+        ask.callback = [self] {
+            if (!self)
+                return;
+            self->_foldersConfirmed = true;
+            self->openUploadDialog();
+        };
+        return ViewUtil::showConfirmDialog(this, QStringLiteral("以下文件夹名称已整理"), std::move(ask));
+    }
     return SplitterUploadingDialog::open(this, controller(), [self](int quality, int size) {
         if (self)
             self->create(quality, size);
     });
+}
+
+QString PhotoSplitterPage::folderChangesText(const QList<SplitterModel::FolderChange> &changes)
+{
+    QStringList lines;
+    for (const SplitterModel::FolderChange &change : changes) {
+        QStringList folders;
+        for (const QString &folder : change.folders)
+            folders.append(QStringLiteral("“") + folder + QStringLiteral("”"));
+        lines.append(folders.join(QStringLiteral("、")) + QStringLiteral(" → ") + change.name);
+    }
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n子项目将以箭头后的名称创建，可返回修改分组名称");
 }
 
 void PhotoSplitterPage::create(int quality, int size)
@@ -128,7 +156,21 @@ void PhotoSplitterPage::create(int quality, int size)
 
 void PhotoSplitterPage::closePage()
 {
-    SplitterView::closePage(this);
+    const int groups = int(controller()->model()->groups.size());
+    if (groups == 0) {
+        SplitterView::closePage(this);
+        return;
+    }
+    // Sorting a hundred people takes an afternoon: never thrown away
+    // without a word.
+    QPointer<PhotoSplitterPage> self = this;
+    ConfirmDialogOptions ask;
+    ask.content = QStringLiteral("已整理的%1个分组尚未创建子项目，关闭后将不再保留").arg(groups);
+    ask.callback = [self] {
+        if (self)
+            SplitterView::closePage(self);
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定关闭照片整理吗？"), std::move(ask));
 }
 
 // SplitterUploadingDialog ----------------------------------------------------

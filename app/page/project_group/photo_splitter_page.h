@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/project_group/photo_splitter_controller.h"
+#include "controller/splitter/splitter_model.h"
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
@@ -40,9 +41,13 @@ public:
     SplitterView *view() const { return _view; }
     bool isLoadingShown() const;
 
+    // Shows first the folders whose names were cleaned or merged ("继续创建"
+    // or "返回修改"), once; then the upload settings.
     DialogHandle openUploadDialog();
+    static QString folderChangesText(const QList<SplitterModel::FolderChange> &changes);
     // Member creation with the dialog's answer.
     void create(int quality, int size);
+    // Asks first while groups are waiting for their members.
     void closePage();
 
 private:
@@ -53,6 +58,7 @@ private:
     SplitterView *_view = nullptr;
     QProgressBar *_progress = nullptr;
     QLabel *_progressText = nullptr;
+    bool _foldersConfirmed = false;
 };
 
 // The upload settings of member creation: the groups in read-only boxes,

@@ -2,6 +2,7 @@
 
 #include "constants/my_strings.h"
 #include "controller/home/home_controller.h"
+#include "controller/project_group/project_group_controller.h"
 #include "platform/event_bus.h"
 #include "page/project/project_edit_dialog.h"
 #include "page/project_group/project_group_page.h"
@@ -248,27 +249,24 @@ DialogHandle ProjectGroupItem::showRenameDialog(QWidget *context, const ProjectG
     GroupCardDialog d = groupCardDialog(QStringLiteral("重命名：") + group.title,
                                         QStringLiteral("groupRenameDialog"), box);
     const qint64 id = group.id;
-    MyDialogOptions route;
-    route.onClosed = [id](const QVariant &result) {
-        if (!result.isValid())
-            return;
-        ProjectGroupService().rename(id, result.toString(), QCoreApplication::instance(),
-                                     [id](std::optional<ProjectGroup> renamed, const CallStatus &) {
-                                         if (renamed)
-                                             bus().emitEvent(Events::projectGroupUpdated,
-                                                             QVariantMap{{QStringLiteral("value"), id}});
-                                     });
-    };
-    auto handle = std::make_shared<DialogHandle>(
-        ViewUtil::showMyDialog(context, new MyDragToMoveArea(d.dialog), std::move(route)));
+    auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, new MyDragToMoveArea(d.dialog)));
     QObject::connect(d.cancel, &QPushButton::clicked, d.body, [handle] { handle->close(); });
     CommonDialog *dialog = d.dialog;
-    QObject::connect(d.confirm, &QPushButton::clicked, d.body, [handle, box, dialog] {
+    QPushButton *confirm = d.confirm;
+    // The dialog stays with the typed name until the rename is done.
+    QObject::connect(d.confirm, &QPushButton::clicked, d.body, [handle, box, dialog, confirm, id] {
         if (box->text().trimmed().isEmpty()) {
             ViewUtil::showInfoBar(dialog, QStringLiteral("请填写项目名称"), {}, InfoBarSeverity::error, 2);
             return;
         }
-        handle->close(box->text());
+        confirm->setEnabled(false);
+        QPointer<QPushButton> button(confirm);
+        ProjectGroupController::renameGroup(id, box->text(), box, [handle, button](bool renamed) {
+            if (button)
+                button->setEnabled(true);
+            if (renamed)
+                handle->close();
+        });
     });
     QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
     return *handle;
@@ -282,15 +280,16 @@ DialogHandle ProjectGroupItem::showDeleteDialog(QWidget *context, const ProjectG
     auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, new MyDragToMoveArea(d.dialog)));
     const qint64 id = group.id;
     QObject::connect(d.cancel, &QPushButton::clicked, d.body, [handle] { handle->close(); });
-    QObject::connect(d.confirm, &QPushButton::clicked, d.body, [handle, id] {
-        handle->close();
-        ProjectGroupService().removeProjectGroup(
-            id, QCoreApplication::instance(), [id](std::optional<ProjectGroup> removed, const CallStatus &) {
-                if (!removed)
-                    return;
-                bus().emitEvent(Events::projectGroupDeleted, QVariantMap{{QStringLiteral("value"), id}});
-                ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-            });
+    QPushButton *confirm = d.confirm;
+    QObject::connect(d.confirm, &QPushButton::clicked, d.body, [handle, id, confirm] {
+        confirm->setEnabled(false);
+        QPointer<QPushButton> button(confirm);
+        ProjectGroupController::removeGroup(id, confirm, [handle, button](bool removed) {
+            if (button)
+                button->setEnabled(true);
+            if (removed)
+                handle->close();
+        });
     });
     return *handle;
 }

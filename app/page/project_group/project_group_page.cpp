@@ -23,6 +23,7 @@
 #include "widget/message_dialog.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -38,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -105,6 +107,15 @@ ProjectGroupPage::ProjectGroupPage(const ProjectGroup &group, QWidget *parent) :
     _scroll = plainScrollArea();
     _scroll->setObjectName(QStringLiteral("groupMembers"));
     inner->addWidget(_scroll);
+    _failed = new ReadFailedView([this] {
+        if (!_controller)
+            return;
+        _failed->setText(QStringLiteral("正在重新加载…"));
+        _controller->loadProjects();
+    });
+    _failed->setObjectName(QStringLiteral("groupMembersFailed"));
+    _failed->setText(QStringLiteral("子项目加载失败"));
+    inner->addWidget(_failed);
     bodyColumn->addWidget(inner, 1);
     _stack->addWidget(body);
     UploadOverlay::reserveRoom(_stack);
@@ -275,9 +286,15 @@ void ProjectGroupPage::_sync()
     _statusBox->setCurrentIndex(std::clamp(c.status(), 0, 6));
     const QStringList conditions = c.getSearchConditionHasNames();
     _summary->setText(c.summaryText());
-    _summary->setVisible(conditions.isEmpty() || !c.projects().isEmpty());
+    _summary->setVisible(!c.membersFailed() && (conditions.isEmpty() || !c.projects().isEmpty()));
     auto *inner = findChild<QStackedWidget *>(QStringLiteral("groupContent"));
-    if (c.projects().isEmpty()) {
+    if (c.membersFailed()) {
+        // Never the empty group with its import tile: the user would
+        // import the members again.
+        _failed->setText(QStringLiteral("子项目加载失败"));
+        _failed->setStatus(c.membersReadStatus());
+        inner->setCurrentIndex(3);
+    } else if (c.projects().isEmpty()) {
         inner->setCurrentIndex(conditions.isEmpty() ? 0 : 1);
         _notFoundText->setText(QStringLiteral("“ ") + conditions.join(QStringLiteral("  /  ")) + QStringLiteral(" ”"));
     } else {
@@ -377,6 +394,19 @@ void ProjectGroupPage::resizeEvent(QResizeEvent *event)
     _placeBottom();
     if (_controller)
         _syncGrid();
+}
+
+void ProjectGroupPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_controller)
+        return;
+    // The scroll area learns its width once laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (_controller)
+            _syncGrid();
+    });
+    _syncGrid();
 }
 
 void ProjectGroupPage::_placeBottom()
@@ -480,15 +510,19 @@ void ProjectGroupPage::createDirectly()
     options.type = 1;
     options.projectGroup = _controller->projectGroup();
     QPointer<ProjectGroupPage> self = this;
-    ProjectCreateDialog::open(this, options, [self](const QVariant &result) {
-        if (!self || !self->_controller || result.typeId() != QMetaType::QVariantMap)
-            return;
-        self->_controller->createProject(result.toMap().value(QStringLiteral("title")).toString(),
-                                         [self](std::optional<Project> project) {
+    // The dialog stays with the typed name until the member is made: a
+    // taken name, a refusal or a save that did not arrive keep it open.
+    options.submit = [self](const QVariantMap &result, std::function<void(bool)> finish) {
+        if (!self || !self->_controller)
+            return finish(false);
+        self->_controller->createProject(result.value(QStringLiteral("title")).toString(),
+                                         [self, finish](std::optional<Project> project, const CallStatus &) {
+                                             finish(project.has_value());
                                              if (project && self && self->isVisible())
                                                  ProjectPage::open(*project);
                                          });
-    });
+    };
+    ProjectCreateDialog::open(this, options, {});
 }
 
 void ProjectGroupPage::dropPaths(const QStringList &paths)
@@ -522,12 +556,12 @@ void ProjectGroupPage::runBottomTool(int kind)
         return;
     const DialogHandle loading = ViewUtil::showLoading();
     QPointer<ProjectGroupPage> self = this;
-    _controller->loadAllMembers([self, loading, kind](const QList<Project> &members, bool ok) {
+    _controller->loadAllMembers([self, loading, kind](const QList<Project> &members, const CallStatus &read) {
         ViewUtil::hideLoading(loading);
         if (!self)
             return;
-        if (!ok) {
-            ViewUtil::showInfoBar(self, QStringLiteral("读取子项目失败，请稍后再试"), {}, InfoBarSeverity::error);
+        if (!read.ok()) {
+            ViewUtil::showInfoBar(self, QStringLiteral("读取子项目失败，请稍后再试"), read.message, InfoBarSeverity::error);
             return;
         }
         if (members.isEmpty()) {

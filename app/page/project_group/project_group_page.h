@@ -19,6 +19,8 @@ class QStackedWidget;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 class GroupTitleBar;
 class ProjectItem;
 
@@ -58,6 +60,8 @@ public:
         empty,
         notFound,
         grid,
+        // No read of the members succeeded: the failure and "重新加载".
+        failed,
     };
     Content content() const;
 
@@ -79,6 +83,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Back from a member's page: the grid fits the width it has now.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -106,6 +112,7 @@ private:
     QLabel *_summary = nullptr;
     QLabel *_notFoundText = nullptr;
     QScrollArea *_scroll = nullptr;
+    ReadFailedView *_failed = nullptr;
     QWidget *_bottom = nullptr;
     QString _shownGrid;
     bool _projectDetailOpen = false;

@@ -31,8 +31,6 @@ namespace vantrel {
 namespace {
 
 constexpr int kSplitterNameMax = 20;
-constexpr int kSplitterNamedLines = 100;
-constexpr int kSplitterNamedChars = 1000;
 
 void splitterClose(QWidget *dialog, const QVariant &result = {})
 {
@@ -383,7 +381,7 @@ void GroupCopyDialog::confirm()
 
 // NamedGroupCopyDialog -------------------------------------------------------
 
-NamedGroupCopyDialog::NamedGroupCopyDialog(QWidget *parent) : QWidget(parent)
+NamedGroupCopyDialog::NamedGroupCopyDialog(Apply apply, QWidget *parent) : QWidget(parent), _apply(std::move(apply))
 {
     setObjectName(QStringLiteral("namedGroupCopyDialog"));
     auto *column = new QVBoxLayout(this);
@@ -398,42 +396,32 @@ NamedGroupCopyDialog::NamedGroupCopyDialog(QWidget *parent) : QWidget(parent)
                                        "QPlainTextEdit:focus { border-color: %4; }")
                             .arg(Theme::fillStyle(Theme::inputFill(), 4), Theme::textStyle(Theme::text(), 14),
                                  Theme::css(Theme::inputBorder()), Theme::css(Theme::accent())));
-    connect(_box, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = _box->toPlainText();
-        QString kept = text.left(kSplitterNamedChars);
-        const QStringList lines = kept.split(QLatin1Char('\n'));
-        if (lines.size() > kSplitterNamedLines)
-            kept = lines.mid(0, kSplitterNamedLines).join(QLatin1Char('\n'));
-        if (kept == text)
-            return;
-        QSignalBlocker block(_box);
-        _box->setPlainText(kept);
-        QTextCursor cursor = _box->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        _box->setTextCursor(cursor);
-    });
+    // Nothing pasted is cut: too many names are refused at "确定", with their count.
     column->addWidget(_box);
     column->addLayout(splitterButtons(this, [this] { splitterClose(this); }, [this] { confirm(); }));
 }
 
-DialogHandle NamedGroupCopyDialog::open(QWidget *context, std::function<void(const QString &)> done)
+DialogHandle NamedGroupCopyDialog::open(QWidget *context, Apply apply)
 {
-    auto *body = new NamedGroupCopyDialog;
+    auto *body = new NamedGroupCopyDialog(std::move(apply));
     CommonDialogOptions frame;
     frame.maxWidth = 300;
     frame.maxHeight = 600;
     frame.showTitleBar = false;
-    return splitterShow(context, body, frame, [done = std::move(done)](const QVariant &result) {
-        if (result.typeId() == QMetaType::QString && done)
-            done(result.toString());
-    }, body->box());
+    return splitterShow(context, body, frame, {}, body->box());
 }
 
 void NamedGroupCopyDialog::confirm()
 {
     const QString text = _box->toPlainText();
     if (text.trimmed().isEmpty()) {
-        ViewUtil::showGlobalInfoBar(QStringLiteral("未输入分组名称"));
+        ViewUtil::showInfoBar(this, QStringLiteral("未输入分组名称"));
+        return;
+    }
+    const QString error = _apply ? _apply(text) : QString();
+    if (!error.isEmpty()) {
+        // The text stays as pasted, for the lines named to be corrected.
+        ViewUtil::showInfoBar(this, error, {}, InfoBarSeverity::error, 4);
         return;
     }
     splitterClose(this, text);

@@ -105,12 +105,16 @@ class NamedGroupCopyDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit NamedGroupCopyDialog(QWidget *parent = nullptr);
-    static DialogHandle open(QWidget *context, std::function<void(const QString &text)> done);
+    // `apply` makes the copies and answers why it did not (empty: done);
+    // the dialog closes only then, and keeps the text otherwise.
+    using Apply = std::function<QString(const QString &text)>;
+    explicit NamedGroupCopyDialog(Apply apply, QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context, Apply apply);
     QPlainTextEdit *box() const { return _box; }
     void confirm();
 
 private:
+    Apply _apply;
     QPlainTextEdit *_box = nullptr;
 };
 

@@ -821,11 +821,7 @@ void SplitterView::copyGroupByNames(const PhotoGroupPtr &group)
 {
     QPointer<SplitterView> self = this;
     NamedGroupCopyDialog::open(this, [self, group](const QString &text) {
-        if (!self)
-            return;
-        const QString error = self->_model->copyGroupByNames(group, text);
-        if (!error.isEmpty())
-            ViewUtil::showGlobalInfoBar(error);
+        return self ? self->_model->copyGroupByNames(group, text) : QString();
     });
 }
 
