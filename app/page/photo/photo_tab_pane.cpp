@@ -6,6 +6,7 @@
 #include "page/photo/locked_tips_bar.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/photo/photo_grid_view.h"
+#include "page/photo/photo_tab_states.h"
 #include "page/photo/uploading_dialog.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
@@ -141,6 +142,7 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
     _grid->setController(controller);
     _states->addWidget(_grid);
     column->addWidget(_states, 1);
+    _shownState = new PhotoTabStates(controller, _states, column);
     row->addWidget(_main, 1);
     _drawer = new WaitSelectDrawer(controller, this);
     row->addWidget(_drawer);
@@ -188,8 +190,7 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
 
 QString PhotoTabPane::state() const
 {
-    static const char *const names[] = {"loading", "empty", "grid"};
-    return QString::fromLatin1(names[_states->currentIndex()]);
+    return PhotoTabStates::nameOf(_shownState->state());
 }
 
 QWidget *PhotoTabPane::addTile(const QString &text)
@@ -228,13 +229,13 @@ void PhotoTabPane::update()
 {
     if (!_tab)
         return;
-    const int state = _tab->isLoading() ? 0 : _tab->count() == 0 ? 1 : 2;
-    _states->setCurrentIndex(state);
+    const int state = _shownState->update();
     _lockBar->setVisible(state == 2 && LockedTipsBar::isLocked(_detail));
     if (_header)
         _header->setVisible(state == 2);
-    // The picks' tools stay on the empty state.
-    _tools->setVisible(state == 2 || (state == 1 && _kind == PhotoViewerKind::picks));
+    // The picks' tools stay on the empty state; a failed read offers none
+    // (an export would write what could not be read).
+    _tools->setVisible(!_tab->failure() && (state == 2 || (state == 1 && _kind == PhotoViewerKind::picks)));
     placeTools();
 }
 

@@ -22,6 +22,7 @@ namespace vantrel {
 
 class FinalController;
 class LockedTipsBar;
+class PhotoTabStates;
 class PhotoGridView;
 class PhotoTabController;
 class ProjectDetailController;
@@ -88,6 +89,7 @@ protected:
     LockedTipsBar *_lockBar = nullptr;
     QWidget *_header = nullptr;
     QStackedWidget *_states = nullptr;
+    PhotoTabStates *_shownState = nullptr;
     PhotoGridView *_grid = nullptr;
     QWidget *_tools = nullptr;
     WaitSelectDrawer *_drawer = nullptr;
