@@ -25,6 +25,7 @@
 #include "widget/common_dialog.h"
 #include "widget/info_bar.h"
 #include "widget/message_dialog.h"
+#include "widget/progress_ring.h"
 #include "widget/project_group_tag_item.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -622,6 +623,24 @@ TEST_F(ProjectPaneTest, AFailedReadOfTheColumnsKeepsTheChipsAndSaysSo)
     ASSERT_TRUE(waitFor([&] { return note(pane) != nullptr; }));
     EXPECT_EQ(chips(pane), shown);
     EXPECT_EQ(note(pane)->text(), QStringLiteral("栏目读取失败：系统繁忙"));
+}
+
+// A first read that takes long shows a ring in the pane, not a blank area.
+TEST_F(ProjectPaneTest, ASlowFirstReadShowsThatItIsReading)
+{
+    addProjects(2, QDate(2025, 3, 1));
+    faults().add(QStringLiteral("/project/list/search"), Fault::delay(1500));
+    auto *pane = showPane<ProjectPane>();
+    const auto ringShown = [pane] {
+        for (ProgressRing *ring : pane->findChildren<ProgressRing *>())
+            if (ring->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_EQ(pane->content(), ProjectPane::Content::blank);
+    EXPECT_TRUE(ringShown());
+    ASSERT_TRUE(waitFor([&] { return pane->content() == ProjectPane::Content::grid; }, 10000));
+    EXPECT_FALSE(ringShown());
 }
 
 } // namespace
