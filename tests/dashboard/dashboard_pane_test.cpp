@@ -791,5 +791,35 @@ TEST_F(DashboardPaneTest, RendersTheDemoStudiosDay)
     }
 }
 
+// Visitors and the day's plans whose read failed are told as failed, never
+// as "暂无访客" or "本日暂无计划"; "重新加载" reads them again.
+TEST_F(DashboardPaneTest, VisitorsAndPlansThatCouldNotBeReadSaySo)
+{
+    faults().add(QStringLiteral("/footprint/users/last"), Fault::notJson());
+    faults().add(QStringLiteral("/plan/list/day"), Fault::httpStatus(503), 2);
+    registerController();
+    DashboardPane *pane = paneInShownPage();
+    pane->show();
+    settleLoads();
+    QApplication::processEvents();
+    const auto shown = [pane](const char *name) -> QLabel * {
+        QLabel *found = nullptr;
+        for (QLabel *label : pane->findChildren<QLabel *>(QString::fromLatin1(name)))
+            if (label->isVisible())
+                found = label;
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return shown("visitorsFailed") != nullptr; }));
+    EXPECT_EQ(shown("visitorsFailed")->text(), QStringLiteral("访客读取失败：") + CallStatus::malformedMessage());
+    EXPECT_EQ(shown("visitorsText"), nullptr) << "a failed read reads as 暂无访客";
+    ASSERT_TRUE(shown("dayPlanCount"));
+    EXPECT_TRUE(shown("dayPlanCount")->text().startsWith(QStringLiteral("本日计划读取失败"))) << shown("dayPlanCount")->text().toStdString();
+
+    emit shown("visitorsRetry")->linkActivated(QStringLiteral("#reload"));
+    emit shown("dayPlanCount")->linkActivated(QStringLiteral("#"));
+    ASSERT_TRUE(waitFor([&] { return shown("visitorsText") != nullptr && shown("visitorsFailed") == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return !shown("dayPlanCount")->text().contains(QStringLiteral("读取失败")); }));
+}
+
 } // namespace
 } // namespace vantrel::standin

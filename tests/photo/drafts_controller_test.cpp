@@ -460,10 +460,12 @@ TEST_F(DraftsControllerTest, MarksChangeTheRecordsInPlaceAndNeedThePermission)
     EXPECT_TRUE(lists().isEmpty()) << "recommending reads nothing again";
     EXPECT_TRUE(takeBars().contains(QStringLiteral("已推荐|")));
 
-    c->lockPhotos(); // must-pick: "refreshProject" reloads and clears the selection
+    const QList<qint64> selected = c->selectedIds();
+    c->lockPhotos(); // must-pick: the records change in place; the order and the selection stay
     settleRequests(250);
-    EXPECT_TRUE(c->selectedIds().isEmpty());
-    EXPECT_EQ(lists().size(), 1);
+    EXPECT_EQ(c->selectedIds(), selected);
+    EXPECT_TRUE(lists().isEmpty());
+    EXPECT_TRUE(c->isAllLocked());
     EXPECT_EQ(draftOf(*c->photos().at(3))->lockStatus, 1);
 
     takeBars();

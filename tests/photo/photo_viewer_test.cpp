@@ -238,8 +238,9 @@ TEST_F(PhotoViewerTest, RemovalFollowsTheDeleteCode)
         {"only photo closes", PhotoViewerKind::drafts, 1, 0, "", "/photo/draft/remove", "已删除|", {}, 0, false},
         {"last shows the one before", PhotoViewerKind::drafts, 3, 2, "", "/photo/draft/remove", "已删除|", {0, 1}, 1, true},
         {"middle shows the next", PhotoViewerKind::drafts, 3, 1, "", "/photo/draft/remove", "已删除|", {0, 2}, 1, true},
-        {"0103 removes it and warns", PhotoViewerKind::drafts, 3, 1, "0103", "/photo/draft/remove", "部分成功：|已选照片未删除",
-         {0, 2}, 1, true},
+        // One photo the customer picked: it stays, and the refusal says why.
+        {"0103 keeps it", PhotoViewerKind::drafts, 3, 1, "0103", "/photo/draft/remove", "删除失败：|已选照片未删除",
+         {0, 1, 2}, 1, true},
         {"0102 keeps it", PhotoViewerKind::drafts, 3, 1, "0102", "/photo/draft/remove", "删除失败：|已选照片未删除",
          {0, 1, 2}, 1, true},
         {"other code keeps it", PhotoViewerKind::finals, 2, 0, "9999", "/photo/final/remove", "删除失败：|已选照片未删除",

@@ -7,6 +7,7 @@
 #include "page/photo/photo_grid_view.h"
 #include "service/photo_draft_service.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSet>
 #include <QRadioButton>
@@ -253,8 +254,9 @@ TEST_F(FinalsTabTest, TrailerCopyChecksInOrderAndReloadsBothTabs)
     // The button selects every trailer and asks; "直接复制" is chosen at first.
     button(pane, "trailersCopy")->click();
     EXPECT_EQ(c->selectedIds().size(), 12);
-    auto *dialog = topDialog(pane);
-    ASSERT_TRUE(dialog);
+    QWidget *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = topDialog(pane)) != nullptr; }));
+    EXPECT_FALSE(dialog->findChild<QCheckBox *>(QStringLiteral("copyKeepPicks"))) << "no pick is replaced";
     EXPECT_TRUE(dialog->findChild<QRadioButton *>(QStringLiteral("copyPlain"))->isChecked());
     EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("copyQuestion"))->text().contains(QStringLiteral("这12张")));
     savePng(pane->window(), QStringLiteral("trailers_copy_dialog"));
@@ -319,6 +321,49 @@ TEST_F(FinalsTabTest, TrailerDeletionCodes)
     EXPECT_EQ(c->count(), 8);
     EXPECT_EQ(photoOf(*c->photos().first()).originalName, kept);
     EXPECT_TRUE(c->selectedIds().isEmpty());
+}
+
+// A copy into the drafts that would replace a draft the customer picked
+// names it and, as offered first, leaves it picked: its trailer is not copied.
+TEST_F(FinalsTabTest, ACopyNamesTheCustomersPicksItWouldReplaceAndKeepsThem)
+{
+    TrailerPane *pane = trailers();
+    ASSERT_TRUE(pane);
+    TrailerController *c = pane->controller();
+    auto &db = standIn().database();
+    const qint64 pid = c->pid();
+    // Before the customer's submission, when a copy is offered.
+    ProjectDetailController *detail = controllerOf(pid);
+    Project p = detail->project();
+    p.status = 2;
+    p.trailerPhotoCount = 12;
+    detail->setProject(p);
+    const auto first = db.scalar(QStringLiteral("SELECT id FROM project_photos WHERE project_id = ? AND kind = 0 ORDER BY id LIMIT 1"), {pid});
+    ASSERT_TRUE(first);
+    const QString name = db.scalar(QStringLiteral("SELECT name FROM project_photos WHERE id = ?"), {*first})->toString();
+    const auto draft = db.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif,"
+                                                " upload_time, status) SELECT gid, project_id, 1, object_key, name, size, '{}',"
+                                                " upload_time, 1 FROM project_photos WHERE id = ?"),
+                                 {*first});
+    ASSERT_TRUE(draft);
+    button(pane, "trailersCopy")->click();
+    QWidget *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = topDialog(pane)) != nullptr; }));
+    auto *names = dialog->findChild<QLabel *>(QStringLiteral("copyPickedNames"));
+    ASSERT_TRUE(names && names->isVisible()) << "the pick to be replaced is not named";
+    EXPECT_TRUE(names->text().endsWith(name)) << names->text().toStdString();
+    auto *keep = dialog->findChild<QCheckBox *>(QStringLiteral("copyKeepPicks"));
+    ASSERT_TRUE(keep && keep->isChecked());
+    savePng(pane->window(), QStringLiteral("trailers_copy_keeps_picks"));
+    requestLog().clear();
+    dialog->findChild<QPushButton *>(QStringLiteral("copyConfirm"))->click();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photo/trailer/copy")) == 1; }));
+    settle();
+    const QStringList sent = fieldOf(lastRequest(QStringLiteral("/photo/trailer/copy")), QStringLiteral("ids")).split(QLatin1Char(','));
+    EXPECT_EQ(sent.size(), 11);
+    EXPECT_FALSE(sent.contains(first->toString()));
+    // The customer's pick is still there, still picked.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT status FROM project_photos WHERE id = ?"), {*draft})->toLongLong(), 1);
 }
 
 } // namespace

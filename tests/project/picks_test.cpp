@@ -285,7 +285,7 @@ TEST_F(PicksTabTest, ToolBarChecksInOrder)
     }
 }
 
-TEST_F(PicksTabTest, MustPickNeedsThePermissionAndReloadsThePicks)
+TEST_F(PicksTabTest, MustPickNeedsThePermissionAndKeepsTheGridAsItWas)
 {
     SelectedPane *pane = openPicks(picked());
     ASSERT_TRUE(pane);
@@ -305,12 +305,16 @@ TEST_F(PicksTabTest, MustPickNeedsThePermissionAndReloadsThePicks)
 
     refused.clear();
     const qint64 id = c->selectedIds().first();
+    const int at = c->indexOfId(id);
     c->lockPhotos();
     settle();
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/draft/lock")), QStringLiteral("ids")), QString::number(id));
-    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/list/select")), 1);
-    EXPECT_TRUE(c->selectedIds().isEmpty());
-    EXPECT_EQ(draftOf(*c->photos().at(c->indexOfId(id)))->lockStatus, 1);
+    // The grid keeps its order and its selection; the counts beside it are read again.
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/list/select")), 0);
+    EXPECT_GE(requestsTo(QStringLiteral("/project/info")), 1);
+    EXPECT_EQ(c->selectedIds(), QList<qint64>{id});
+    EXPECT_EQ(c->indexOfId(id), at);
+    EXPECT_EQ(draftOf(*c->photos().at(at))->lockStatus, 1);
 }
 
 } // namespace

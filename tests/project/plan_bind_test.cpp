@@ -416,5 +416,35 @@ TEST_F(PlanBindTest, WithdrawChangesTheRowOnlyOnTrue)
     EXPECT_EQ(requestsTo(QStringLiteral("/project/order/withdraw")), 2);
 }
 
+// A cut answer about the bound plan does not read as "no plan": the drawer
+// says the read failed and offers no second binding; "重新加载" reads it.
+TEST_F(PlanBindTest, ACutAnswerAboutTheBoundPlanNeverOffersASecondBinding)
+{
+    const auto bound = standIn().database().scalar(
+        QStringLiteral("SELECT project_id FROM plans WHERE gid = ? AND project_id IS NOT NULL ORDER BY id LIMIT 1"),
+        {mainSession().gid});
+    ASSERT_TRUE(bound && bound->toLongLong() > 0) << "the demo studio binds no plan";
+    const auto read = call<std::optional<Project>>([&](QObject *c, auto done) { ProjectService().getInfo(bound->toLongLong(), c, done); });
+    ASSERT_TRUE(read.value && *read.value);
+    const Project project = **read.value;
+    requestLog().clear();
+    faults().add(QStringLiteral("/plan/info/project"), Fault::notJson());
+    ProjectPage *page = openAllowedPage(project);
+    ASSERT_TRUE(page);
+    const auto planLink = [page]() -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (QStringList{QStringLiteral("去绑定"), QStringLiteral("已绑定"), QStringLiteral("读取失败，重新加载")}.contains(label->property("linkText").toString()))
+                return label;
+        return nullptr;
+    };
+    ASSERT_TRUE(planLink());
+    ASSERT_TRUE(waitFor([&] { return planLink()->property("linkText").toString() == QStringLiteral("读取失败，重新加载"); }))
+        << planLink()->property("linkText").toString().toStdString();
+    EXPECT_TRUE(page->controller()->planFailure());
+    emit planLink()->linkActivated(QStringLiteral("#"));
+    ASSERT_TRUE(waitFor([&] { return planLink()->property("linkText").toString() == QStringLiteral("已绑定"); }));
+    EXPECT_TRUE(window->findChildren<PlanSelectDialog *>().isEmpty()) << "a second binding was offered";
+}
+
 } // namespace
 } // namespace vantrel::standin

@@ -522,9 +522,13 @@ TEST_F(ProjectCardFixture, CopyWhoseAnswerNeverComesIsSentOnceAndTheLoadingClose
     // Give a repeat the time it would need to show.
     test::letTimersPass(600);
     EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1);
-    EXPECT_TRUE(events.isEmpty());
     faults().clear();
     EXPECT_EQ(projectCount(), before + 1);
+    // The copy was made: the fresh read finds it and the lists read again;
+    // the dialog does not open again.
+    ASSERT_TRUE(waitFor([&] { return events.contains(QStringLiteral("projectCreated")); })) << events.join(' ').toStdString();
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    EXPECT_EQ(openDialog(), nullptr);
 }
 
 TEST_F(ProjectCardFixture, CopyLoadingClosesAlsoWhenTheCardIsGone)
@@ -576,8 +580,8 @@ TEST_F(ProjectCardFixture, DeleteRestoreAndDeleteForeverAnnounceInOrder)
 
 TEST_F(ProjectCardFixture, FailedCallsAnnounceNothing)
 {
-    faults().add("/project/remove", Fault::bodyCode("0001", QStringLiteral("项目不存在")));
-    faults().add("/project/unlock", Fault::bodyCode("0001", QStringLiteral("项目不存在")));
+    faults().add("/project/remove", Fault::bodyCode("0001", QStringLiteral("操作过于频繁")));
+    faults().add("/project/unlock", Fault::bodyCode("0001", QStringLiteral("操作过于频繁")));
     actions->remove(project);
     confirmDialog(QStringLiteral("确定删除该项目吗?"));
     actions->unlock(project);
@@ -792,4 +796,96 @@ TEST_F(ProjectCardFixture, ShotsOfCards)
     EXPECT_TRUE(all.save(dir + QStringLiteral("/project-cards.png")));
 }
 
+namespace {
+
+// A write on a card whose answer is lost after the backend carried it out:
+// the warning says the outcome is not known, what the write touched is read
+// again, and the card's dialog closes only once the fresh read holds it.
+TEST_F(ProjectCardFixture, WritesWhoseAnswerIsLostReadAgainAndMakeNoTwin)
+{
+    const auto titled = [this](const QString &title) {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {title})
+            ->toLongLong();
+    };
+    const auto removed = [this] {
+        return standIn().database().scalar(QStringLiteral("SELECT status_removed FROM projects WHERE id = ?"), {project.id})
+            ->toLongLong();
+    };
+    struct Row
+    {
+        const char *name;
+        QString path;
+        std::function<void()> press;
+        std::function<bool()> holds;
+        QString event;
+    };
+    const Row rows[] = {
+        {"rename", QStringLiteral("/project/rename"),
+         [&] {
+             actions->rename(project);
+             confirmName(QStringLiteral("改过的名字"));
+         },
+         [&] { return titled(QStringLiteral("改过的名字")) == 1; }, "projectUpdated value " + idText()},
+        {"copy", QStringLiteral("/project/copy"),
+         [&] {
+             actions->copy(project);
+             confirmName(QStringLiteral("副本之一"));
+         },
+         [&] { return titled(QStringLiteral("副本之一")) == 1; }, QStringLiteral("projectCreated")},
+        {"delete", QStringLiteral("/project/remove"),
+         [&] {
+             actions->remove(project);
+             confirmDialog(QStringLiteral("确定删除该项目吗?"));
+         },
+         [&] { return removed() == 1; }, QStringLiteral("projectUnDeleted")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        events.clear();
+        warnings.clear();
+        takeInfoBars();
+        faults().add(row.path, Fault::afterApplying(Fault::closeConnection()));
+        row.press();
+        ASSERT_TRUE(waitFor([&] { return warnings.contains(CallStatus::unknownMessage()); })) << warnings.join(' ').toStdString();
+        ASSERT_TRUE(waitFor([&] { return events.contains(row.event); })) << events.join(' ').toStdString();
+        settleRequests();
+        EXPECT_TRUE(row.holds());
+        // Found in the fresh read: the dialog stays closed, no success is
+        // claimed and no failure either.
+        EXPECT_EQ(openDialog(), nullptr);
+        EXPECT_EQ(openLoadingDialogs(), 0);
+        EXPECT_EQ(requestLog().forPath(row.path).size(), 1);
+        requestLog().clear();
+        for (const QString &bar : takeInfoBars())
+            EXPECT_FALSE(bar.startsWith(QStringLiteral("失败"))) << bar.toStdString();
+    }
+    // The copy was made once.
+    EXPECT_EQ(titled(QStringLiteral("副本之一")), 1);
+}
+
+TEST_F(ProjectCardFixture, ANameThatDidNotArriveOpensTheDialogAgainAsTyped)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+        QString path;
+    } rows[] = {{"rename", [&] { actions->rename(project); }, QStringLiteral("/project/rename")},
+                {"copy", [&] { actions->copy(project); }, QStringLiteral("/project/copy")}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        faults().add(row.path, Fault::closeConnection());
+        row.open();
+        confirmName(QStringLiteral("新名字甲"));
+        ASSERT_TRUE(waitFor([&] { return openDialog() != nullptr; })) << "the typed name is lost";
+        EXPECT_EQ(openDialog()->findChild<QLineEdit *>()->text(), QStringLiteral("新名字甲"));
+        EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"),
+                                              {QStringLiteral("新名字甲")})->toLongLong(),
+                  0);
+        openDialog()->cancel();
+        ASSERT_TRUE(waitFor([&] { return openDialog() == nullptr && openLoadingDialogs() == 0; }));
+    }
+}
+
+} // namespace
 } // namespace vantrel::standin

@@ -25,6 +25,8 @@
 #include "widget/common_dialog.h"
 #include "widget/info_bar.h"
 #include "widget/message_dialog.h"
+#include "widget/progress_ring.h"
+#include "widget/project_group_tag_item.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "support/shown_bars.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -238,6 +241,10 @@ TEST_F(ProjectPaneTest, TypingDoesNotSearchAndClearingReloads)
     ASSERT_TRUE(waitFor([&] { return requestsTo("/project/list/search").size() == 2; }));
     EXPECT_FALSE(wire(requestsTo("/project/list/search").last()).contains("keyword=%E9"));
     ASSERT_TRUE(waitFor([&] { return pane->controller()->projects().size() == 3; }));
+    // Return in the box just emptied: the clearing has searched already.
+    QTest::keyClick(pane->searchBox(), Qt::Key_Return);
+    settleRequests();
+    EXPECT_EQ(requestsTo("/project/list/search").size(), 2);
 
     // Return in the box, or a click on its search symbol, searches with the typed text.
     struct Confirm
@@ -579,6 +586,61 @@ TEST_F(ProjectPaneTest, TheFastPaneListsByMonthRefreshesAndWelcomesOnce)
     test::letTimersPass(400);
     EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("fastTipsDialog")).size(), 0);
     delete again;
+}
+
+// A failed read of the columns keeps the chip row, "全部" first, with the
+// chips read before, and says the read failed; "重新加载" reads them again.
+TEST_F(ProjectPaneTest, AFailedReadOfTheColumnsKeepsTheChipsAndSaysSo)
+{
+    addProjects(3, QDate(2025, 3, 1));
+    const auto chips = [](QWidget *pane) {
+        QStringList titles;
+        for (ProjectGroupTagItem *chip : pane->findChildren<ProjectGroupTagItem *>(QStringLiteral("projectTagChip")))
+            if (chip->isVisible())
+                titles << chip->tag().title;
+        return titles;
+    };
+    const auto note = [](QWidget *pane) -> QLabel * {
+        auto *label = pane->findChild<QLabel *>(QStringLiteral("tagBarReadFailed"));
+        return label && label->isVisible() ? label : nullptr;
+    };
+    // The first read fails: "全部" alone, and the note.
+    faults().add(QStringLiteral("/project/group/tag/list"), Fault::notJson());
+    auto *pane = showPane<ProjectPane>();
+    ASSERT_TRUE(waitFor([&] { return note(pane) != nullptr; }));
+    EXPECT_EQ(chips(pane), QStringList{QStringLiteral("全部")});
+    EXPECT_EQ(note(pane)->text(), QStringLiteral("栏目读取失败：") + CallStatus::malformedMessage());
+    auto *again = pane->findChild<QPushButton *>(QStringLiteral("tagBarRetry"));
+    ASSERT_TRUE(again && again->isVisible());
+    again->click();
+    ASSERT_TRUE(waitFor([&] { return note(pane) == nullptr && chips(pane).size() > 1; }));
+    const QStringList shown = chips(pane);
+    EXPECT_EQ(shown.first(), QStringLiteral("全部"));
+
+    // A failed refresh keeps every chip.
+    faults().add(QStringLiteral("/project/group/tag/list"), Fault::httpStatus(503));
+    pane->controller()->loadProjectGroupTagList();
+    ASSERT_TRUE(waitFor([&] { return note(pane) != nullptr; }));
+    EXPECT_EQ(chips(pane), shown);
+    EXPECT_EQ(note(pane)->text(), QStringLiteral("栏目读取失败：系统繁忙"));
+}
+
+// A first read that takes long shows a ring in the pane, not a blank area.
+TEST_F(ProjectPaneTest, ASlowFirstReadShowsThatItIsReading)
+{
+    addProjects(2, QDate(2025, 3, 1));
+    faults().add(QStringLiteral("/project/list/search"), Fault::delay(1500));
+    auto *pane = showPane<ProjectPane>();
+    const auto ringShown = [pane] {
+        for (ProgressRing *ring : pane->findChildren<ProgressRing *>())
+            if (ring->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_EQ(pane->content(), ProjectPane::Content::blank);
+    EXPECT_TRUE(ringShown());
+    ASSERT_TRUE(waitFor([&] { return pane->content() == ProjectPane::Content::grid; }, 10000));
+    EXPECT_FALSE(ringShown());
 }
 
 } // namespace

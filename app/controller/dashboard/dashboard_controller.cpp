@@ -149,10 +149,7 @@ void DashboardController::_loadData(Round round, Finished done)
         if (!hasPermission(PermissionKeys::viewShowcase))
             return step4();
         UserFootprintService().getLastUsers(this, [this, round, step4](QList<User> users, const CallStatus &status) {
-            if (round->took(status)) {
-                _lastUsers = std::move(users);
-                ++_revisions.visitors;
-            }
+            _takeVisitors(std::move(users), status, *round);
             step4();
         });
     };
@@ -168,10 +165,7 @@ void DashboardController::_loadData(Round round, Finished done)
         return step2();
     PlanService().getPlanListByDay(_currentDay.midnightMs(), this,
                                    [this, round, step2](QList<Plan> plans, const CallStatus &status) {
-                                       if (round->took(status)) {
-                                           _planList = std::move(plans);
-                                           ++_revisions.plans;
-                                       }
+                                       _takePlans(std::move(plans), status, *round);
                                        step2();
                                    });
 }
@@ -227,16 +221,52 @@ void DashboardController::_loadPlans(Round round, Finished done)
         return finish(done);
     PlanService().getPlanListByDay(_currentDay.midnightMs(), this,
                                    [this, round, done](QList<Plan> plans, const CallStatus &status) {
-                                       // A failed read keeps the plans shown.
-                                       if (round->took(status)) {
-                                           _planList = std::move(plans);
-                                           ++_revisions.plans;
-                                           _planMap = groupPlans(_planList);
-                                           ++_revisions.planGroups;
-                                       }
+                                       _takePlans(std::move(plans), status, *round);
                                        emit changed();
                                        finish(done);
                                    });
+}
+
+void DashboardController::_takePlans(QList<Plan> plans, const CallStatus &status, LoadRound &round)
+{
+    _plansStatus = status;
+    ++_revisions.plans;
+    const qint64 day = _currentDay.midnightMs();
+    if (round.took(status)) {
+        _planList = std::move(plans);
+        _plansDay = day;
+    } else if (_plansDay != day) {
+        // A failed read keeps the plans shown of its own day only: another
+        // day's would read as this one's.
+        _planList.clear();
+        _plansDay = day;
+    } else {
+        return;
+    }
+    _planMap = groupPlans(_planList);
+    ++_revisions.planGroups;
+}
+
+void DashboardController::_takeVisitors(QList<User> users, const CallStatus &status, LoadRound &round)
+{
+    _visitorsStatus = status;
+    if (round.took(status)) {
+        _lastUsers = std::move(users);
+        _visitorsRead = true;
+    }
+    ++_revisions.visitors;
+}
+
+void DashboardController::loadVisitors(Finished done)
+{
+    if (!hasPermission(PermissionKeys::viewShowcase))
+        return finish(done);
+    UserFootprintService().getLastUsers(this, [this, done](QList<User> users, const CallStatus &status) {
+        LoadRound round;
+        _takeVisitors(std::move(users), status, round);
+        emit changed();
+        finish(done);
+    });
 }
 
 void DashboardController::loadScheduleSetting(Finished done)

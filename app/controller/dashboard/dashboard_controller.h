@@ -153,6 +153,14 @@ public:
     const CallStatus &projectStatus() const { return _projectStatus; }
     const QList<Project> &recentProjects() const { return _recentProjects; }
     const QList<User> &lastUsers() const { return _lastUsers; }
+    // The read of the visitors failed and none were read before: the card
+    // tells the failure, never "暂无访客".
+    bool visitorsFailed() const { return !_visitorsStatus.ok() && !_visitorsRead; }
+    const CallStatus &visitorsStatus() const { return _visitorsStatus; }
+    void loadVisitors(Finished done = {});
+    // The latest read of the day's plans failed: the day column says so
+    // (the plans held, if any, are the day's from an earlier read).
+    bool plansFailed() const { return !_plansStatus.ok(); }
     const std::optional<Project> &lockedProject() const { return _lockedProject; }
     const std::optional<ScheduleSetting> &scheduleSetting() const { return _scheduleSetting; }
     const QList<ScheduleDay> &daySettings() const { return _daySettings; }
@@ -227,6 +235,13 @@ private:
     CallStatus _projectStatus = CallStatus::done();
     QList<Project> _recentProjects;
     QList<User> _lastUsers;
+    CallStatus _visitorsStatus = CallStatus::done();
+    bool _visitorsRead = false;
+    CallStatus _plansStatus = CallStatus::done();
+    // The day whose plans _planList holds.
+    qint64 _plansDay = 0;
+    void _takeVisitors(QList<User> users, const CallStatus &status, LoadRound &round);
+    void _takePlans(QList<Plan> plans, const CallStatus &status, LoadRound &round);
     std::optional<Project> _lockedProject;
     double _lockedScale = 1.0;
     std::optional<ScheduleSetting> _scheduleSetting;

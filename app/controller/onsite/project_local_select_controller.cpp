@@ -1,6 +1,7 @@
 #include "controller/onsite/project_local_select_controller.h"
 
 #include "controller/project/project_detail_controller.h"
+#include "platform/events.h"
 #include "platform/registry.h"
 #include "service/photo_draft_folder_service.h"
 #include "service/photo_draft_service.h"
@@ -9,6 +10,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -390,12 +392,18 @@ void ProjectLocalSelectController::check(const PhotoDraft &given, Answer done)
 
 void ProjectLocalSelectController::submit(Answer done)
 {
-    ProjectService().submitStatus(_project.id, this, [this, done](bool ok, const CallStatus &) {
-        if (!ok) {
+    ProjectService().submitStatus(_project.id, this, [this, done](bool ok, const CallStatus &status) {
+        // Not known whether it was submitted: the record read again tells.
+        const bool reread = status.needsReread();
+        if (!ok && !reread) {
             done(false);
             return;
         }
-        refreshData([done] { done(true); });
+        refreshData([this, done, ok] {
+            // The project's cards in the lists show its new status.
+            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
+            done(ok || _project.status >= 3);
+        });
     });
 }
 

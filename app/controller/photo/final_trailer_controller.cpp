@@ -2,12 +2,14 @@
 
 #include "controller/project/project_detail_controller.h"
 #include "platform/registry.h"
+#include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
 #include "service/project_service.h"
 #include "widget/view_util.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 namespace vantrel {
@@ -291,14 +293,39 @@ bool TrailerController::checkCopy() const
     return true;
 }
 
-void TrailerController::copySelected(qint64 action)
+void TrailerController::replacedPicks(std::function<void(std::optional<QStringList> names)> done)
+{
+    QSet<QString> copied;
+    for (const PhotoRecordPtr &record : selectedPhotos())
+        copied.insert(photoOf(*record).originalName);
+    PhotoDraftService().getListBySelect(pid(), 0, kFirstLimit, std::nullopt, this,
+                                        [copied, done = std::move(done)](QList<PhotoDraft> picks, const CallStatus &status) {
+                                            if (!status.ok())
+                                                return done(std::nullopt);
+                                            QStringList names;
+                                            for (const PhotoDraft &pick : picks)
+                                                if (copied.contains(pick.originalName) && !names.contains(pick.originalName))
+                                                    names.append(pick.originalName);
+                                            done(names);
+                                        });
+}
+
+void TrailerController::copySelected(qint64 action, const QStringList &keep)
 {
     if (selectedIds().isEmpty() || _copying || action <= 0)
         return;
+    QStringList ids;
+    for (const PhotoRecordPtr &record : selectedPhotos())
+        if (!keep.contains(photoOf(*record).originalName))
+            ids.append(QString::number(photoOf(*record).id));
+    if (ids.isEmpty()) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("没有可以复制的照片"), {}, InfoBarSeverity::warning);
+        return;
+    }
     _copying = true;
     const DialogHandle loading = ViewUtil::showLoading();
     const auto copyAction = action == 2 ? PhotoTrailerService::CopyAsMustPick : PhotoTrailerService::Copy;
-    PhotoTrailerService().copyToDraft(pid(), selectedIdText(), copyAction, this,
+    PhotoTrailerService().copyToDraft(pid(), ids.join(QLatin1Char(',')), copyAction, this,
                                       [this, loading](Result<bool> result, const CallStatus &) {
                                           _copying = false;
                                           ViewUtil::hideLoading(loading);

@@ -90,8 +90,14 @@ public:
     bool checkCopy() const;
     bool isCopyDimmed() const;
     // The copy of the selection (1 copy, 2 copy as must-pick); the tab asks
-    // for the action first. A copy in flight is not sent twice.
-    void copySelected(qint64 action);
+    // for the action first. A copy in flight is not sent twice. Trailers
+    // named in `keep` are left out: the drafts of those names stay as the
+    // customer picked them.
+    void copySelected(qint64 action, const QStringList &keep = {});
+    // The names of the drafts the customer has picked that a copy of the
+    // selection would replace (a draft of the same file name); none when
+    // the picks could not be read (the error bar has told it).
+    void replacedPicks(std::function<void(std::optional<QStringList> names)> done);
     bool isCopying() const { return _copying; }
 
 

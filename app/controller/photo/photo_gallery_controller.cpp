@@ -217,8 +217,19 @@ void PhotoGalleryController::deletePhoto(const PhotoRecordPtr &photo)
     const qint64 photoId = photoOf(*photo).id;
     const PhotoViewerKind kind = _args.kind;
     QPointer<PhotoGalleryController> self(this);
-    auto answered = [self, pid, photoId, kind](Result<bool> result, const CallStatus &) {
-        const bool removed = result.code == QLatin1String("0000") || result.code == QLatin1String("0103");
+    auto answered = [self, pid, photoId, kind](Result<bool> result, const CallStatus &status) {
+        // "0103" says the photo stayed: no already-done refusal.
+        if (result.code != QLatin1String("0103") && status.needsReread()) {
+            // Not known whether it went (the warning bar says so): the tab and
+            // the counts behind the viewer read again what the backend holds.
+            galleryReloadTab(kind, pid);
+            if (ProjectDetailController *detail = ProjectDetailController::find(pid))
+                detail->loadProject();
+            bus().emitEvent(Events::projectUpdated, galleryProjectArgument(pid));
+            return;
+        }
+        // One photo refused ("0103": the customer picked it) stayed where it was.
+        const bool removed = result.code == QLatin1String("0000");
         if (self)
             emit self->deleteAnswered(result.code, result.message);
         if (!removed)
@@ -275,8 +286,15 @@ void PhotoGalleryController::_mark(const PhotoRecordPtr &photo, Mark mark)
     QPointer<PhotoGalleryController> self(this);
     // Runs also when the viewer has closed meanwhile: the tabs read the
     // photo again on "itemUpdated".
-    auto answered = [self, before, mark, loading](bool ok, const CallStatus &) {
+    auto answered = [self, before, mark, loading](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        if (status.needsReread()) {
+            // Not known whether the mark was set: the tabs read the photo and
+            // the counts again.
+            bus().emitEvent(Events::itemUpdated, before.id);
+            bus().emitEvent(Events::projectUpdated, galleryProjectArgument(before.projectId));
+            return;
+        }
         if (!ok)
             return;
         PhotoDraft draft = before;

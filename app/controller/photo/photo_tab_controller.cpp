@@ -294,18 +294,40 @@ void PhotoTabController::refreshPhotos()
     _loadFirst(std::max<qint64>(count(), kPageSize));
 }
 
+void PhotoTabController::restartList()
+{
+    voidPending();
+    if (!_photos.isEmpty())
+        replacePhotos({});
+    if (!_loading) {
+        _loading = true;
+        emit stateChanged();
+    }
+}
+
 void PhotoTabController::_loadFirst(qint64 limit)
 {
     voidPending();
+    // A read again after a failure with nothing shown: the tab says it is reading.
+    if (_failure && _photos.isEmpty() && !_loading) {
+        _loading = true;
+        emit stateChanged();
+    }
     const quint64 generation = _generation;
     fetchPage(0, limit, this, [this, generation](PhotoRecords page, const CallStatus &status) {
         if (generation != _generation)
             return;
-        replacePhotos(status.ok() ? std::move(page) : PhotoRecords());
-        if (_loading) {
-            _loading = false;
+        _loading = false;
+        if (!status.ok()) {
+            // A failed or unreadable read is no empty list: what was shown
+            // stays and the tab tells the failure.
+            _failure = status;
             emit stateChanged();
+            return;
         }
+        _failure.reset();
+        replacePhotos(std::move(page));
+        emit stateChanged();
     });
 }
 
@@ -322,6 +344,8 @@ void PhotoTabController::loadMore()
         _loadingMore = false;
         if (status.ok())
             appendPhotos(page);
+        else
+            _failure = status;
         emit stateChanged();
     });
 }
@@ -387,13 +411,16 @@ void PhotoTabController::setCover(PermissionKey key)
     if (selected.isEmpty() || !allowed(key))
         return;
     const QString url = photoOf(*selected.first()).url;
-    ProjectService().setCover(_pid, url, this, [this](bool ok, const CallStatus &) {
-        if (!ok)
+    ProjectService().setCover(_pid, url, this, [this](bool ok, const CallStatus &status) {
+        // After an answer that never came the cards read the project again as well.
+        if (!ok && !status.needsReread())
             return;
         const ProjectDetailController *d = detail();
         const QVariant group = d && d->project().groupId ? QVariant(*d->project().groupId) : QVariant();
         bus().emitEvent(Events::projectUpdated,
                         QVariantMap{{QStringLiteral("value"), _pid}, {QStringLiteral("groupId"), group}});
+        if (!ok)
+            return;
         ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
     });
 }

@@ -63,6 +63,10 @@ public:
     int indexOfId(qint64 id) const;                             // first index with that id, or -1
     bool isLoading() const { return _loading; }                 // no first page has arrived yet
     bool isLoadingMore() const { return _loadingMore; }         // a next page is in flight
+    // The last read of the list (a first page, a refresh or a next page)
+    // failed or came unreadable: its status, until a read succeeds. What was
+    // shown before stays in photos().
+    const std::optional<CallStatus> &failure() const { return _failure; }
     quint64 generation() const { return _generation; }          // the list's current generation
 
     // Selection, by photo id in the order selected; ids no longer loaded are dropped
@@ -156,6 +160,9 @@ protected:
     void removePhotos(const QSet<qint64> &ids, const std::function<bool(const PhotoRecord &)> &keep = {});
     // Voids the first page and next page in flight (a folder change, a reload).
     void voidPending();
+    // Another list takes the place of the one shown (a folder or a filter
+    // changed): the photos go, and the tab waits for the new first page.
+    void restartList();
     // Registers a listener that onClose removes.
     void listen(const EventKey &key, const EventBus::Listener &listener);
     // "refreshProject" for this project: the selection emptied, `reload` run.
@@ -179,6 +186,7 @@ private:
     int _columnNum = 5;
     bool _loading = true;
     bool _loadingMore = false;
+    std::optional<CallStatus> _failure;
     quint64 _generation = 0;
     std::optional<qint64> _lastClickTime;
     std::optional<qint64> _lastClickId;

@@ -1,11 +1,13 @@
 #include "controller/photo/selected_controller.h"
 
 #include "controller/photo/pick_export.h"
+#include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "service/photo_draft_service.h"
+#include "service/write_outcome.h"
 #include "utils/clock.h"
 #include "widget/view_util.h"
 
@@ -163,12 +165,35 @@ void SelectedController::_lock(bool lock)
     if (selectedIds().isEmpty() || !allowed(PermissionKeys::manageDraft))
         return;
     const DialogHandle loading = ViewUtil::showLoading();
-    auto done = [this, lock, loading](bool ok, const CallStatus &) {
+    const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
+    auto done = [this, lock, loading, sent](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        // The picks, the drafts and the counts are read again; the grid keeps
+        // its order and its selection. After an answer that never came they
+        // tell what the backend holds.
+        const auto readAgain = [this] {
+            if (ProjectDetailController *d = detail())
+                d->loadProject();
+            if (WaitSelectController *drafts = WaitSelectController::find(pid()))
+                drafts->refreshPhotos();
+        };
+        if (WriteOutcome::reread(status, this, [this, readAgain] {
+                refreshPhotos();
+                readAgain();
+            }))
+            return;
         if (!ok)
             return;
-        // The picks are read again (which empties the selection).
-        bus().emitEvent(Events::refreshProject, pid());
+        for (PhotoRecordPtr &record : _all) {
+            const PhotoDraft *d = draftOf(*record);
+            if (!d || !sent.contains(d->id))
+                continue;
+            PhotoDraft changed = *d;
+            changed.lockStatus = lock ? 1 : 0;
+            record = makePhotoRecord(std::move(changed));
+        }
+        replacePhotos(filter(_all, _currentTag));
+        readAgain();
         ViewUtil::showGlobalInfoBar(lock ? QStringLiteral("已设为必选") : QStringLiteral("已取消必选"), {},
                                     InfoBarSeverity::success);
     };
@@ -182,6 +207,11 @@ bool SelectedController::checkTool(Tool tool) const
 {
     if (!allowed(PermissionKeys::filterPhoto))
         return false;
+    // The picks could not be read: a tool would work on a list that is not theirs.
+    if (failure()) {
+        ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), QStringLiteral("已选照片未能读取，请重新加载"));
+        return false;
+    }
     const ProjectDetailController *d = detail();
     const qint64 status = d ? d->project().status : 0;
     if (status <= 2) {

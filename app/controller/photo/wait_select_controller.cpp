@@ -1,11 +1,13 @@
 #include "controller/photo/wait_select_controller.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/photo/selected_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "platform/registry.h"
 #include "service/photo_draft_folder_service.h"
 #include "service/photo_draft_service.h"
 #include "service/project_service.h"
+#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <QTimer>
@@ -159,6 +161,8 @@ void WaitSelectController::changeFolder(const PhotoDraftFolder &folder)
 {
     _currentFolder = folder;
     clearSelect();
+    // The photos of the folder left are not the new folder's, even when its read fails.
+    restartList();
     emit foldersChanged();
     loadPhotos();
 }
@@ -169,7 +173,10 @@ void WaitSelectController::addFolder(const QString &name)
     if (title.isEmpty() || !allowed(PermissionKeys::manageDraft))
         return;
     PhotoDraftFolderService().create(pid(), title, this,
-                                     [this](std::optional<PhotoDraftFolder> folder, const CallStatus &) {
+                                     [this](std::optional<PhotoDraftFolder> folder, const CallStatus &status) {
+                                         // Not known whether it was made: the folders read again show it.
+                                         if (WriteOutcome::reread(status, this, [this] { loadFolders(); }))
+                                             return;
                                          if (!folder)
                                              return;
                                          _folders.append(*folder);
@@ -182,7 +189,9 @@ void WaitSelectController::updateCat(qint64 id, const QString &title)
     if (!allowed(PermissionKeys::manageDraft))
         return;
     PhotoDraftFolderService().update(pid(), id, title, this,
-                                     [this, id, title](std::optional<PhotoDraftFolder> folder, const CallStatus &) {
+                                     [this, id, title](std::optional<PhotoDraftFolder> folder, const CallStatus &status) {
+                                         if (WriteOutcome::reread(status, this, [this] { loadFolders(); }))
+                                             return;
                                          if (!folder)
                                              return;
                                          for (PhotoDraftFolder &f : _folders)
@@ -237,8 +246,9 @@ void WaitSelectController::reorderCat(int from, int to)
         return;
     }
     emit foldersChanged();
-    PhotoDraftFolderService().reorder(pid(), oldId, newId, this, [this, before](bool ok, const CallStatus &) {
-        if (ok)
+    PhotoDraftFolderService().reorder(pid(), oldId, newId, this, [this, before](bool ok, const CallStatus &status) {
+        // Not known whether the order was kept: the bar shows the order read again.
+        if (ok || WriteOutcome::reread(status, this, [this] { loadFolders(); }))
             return;
         // Refused: the bar goes back to the order numbers it had.
         for (PhotoDraftFolder &f : _folders)
@@ -263,7 +273,14 @@ void WaitSelectController::_removeFolder(const PhotoDraftFolder &folder, bool wi
     if (folder.id == kAllFolderId || !allowed(PermissionKeys::manageDraft))
         return;
     const qint64 id = folder.id;
-    PhotoDraftFolderService().remove(pid(), id, withPhotos, this, [this, id, withPhotos](bool ok, const CallStatus &) {
+    PhotoDraftFolderService().remove(pid(), id, withPhotos, this, [this, id, withPhotos](bool ok, const CallStatus &status) {
+        if (WriteOutcome::reread(status, this, [this] {
+                loadFolders();
+                refreshPhotos();
+                bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
+                bus().emitEvent(Events::storageUpdated);
+            }))
+            return;
         if (!ok)
             return;
         _folders.removeIf([id](const PhotoDraftFolder &f) { return f.id == id; });
@@ -337,8 +354,17 @@ void WaitSelectController::_mark(Mark mark)
     const QString ids = selectedIdText();
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
     const DialogHandle loading = ViewUtil::showLoading();
-    auto done = [this, mark, sent, loading](bool ok, const CallStatus &) {
+    auto done = [this, mark, sent, loading](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        // Not known whether the marks were set: the photos and the counts are read again.
+        if (WriteOutcome::reread(status, this, [this] {
+                refreshPhotos();
+                if (ProjectDetailController *d = detail())
+                    d->loadProject();
+                if (SelectedController *picks = SelectedController::find(pid()))
+                    picks->refreshPhotos();
+            }))
+            return;
         if (!ok)
             return;
         const bool lock = mark == Mark::lock || mark == Mark::unLock;
@@ -351,8 +377,14 @@ void WaitSelectController::_mark(Mark mark)
             (lock ? changed.lockStatus : changed.isRecommend) = value;
             replaceRecord(i, makePhotoRecord(std::move(changed)));
         }
-        if (lock)
-            bus().emitEvent(Events::refreshProject, pid());
+        // A must-pick counts among the picks: the counts and the picks are read
+        // again, the grid keeps its order and its selection.
+        if (lock) {
+            if (ProjectDetailController *d = detail())
+                d->loadProject();
+            if (SelectedController *picks = SelectedController::find(pid()))
+                picks->refreshPhotos();
+        }
         static const char *const texts[] = {"已推荐", "已取消推荐", "已设为必选", "已取消必选"};
         ViewUtil::showGlobalInfoBar(QString::fromUtf8(texts[int(mark)]), {}, InfoBarSeverity::success);
     };
@@ -384,8 +416,20 @@ void WaitSelectController::removeSelected()
         return;
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
     const DialogHandle loading = ViewUtil::showLoading();
-    PhotoDraftService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &) {
+    PhotoDraftService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        // "0103" says which stayed: no already-done refusal.
+        if (result.code != QLatin1String("0103") && status.needsReread()) {
+            // Not known which went: the photos, the folders and the counts are read again.
+            WriteOutcome::reread(status, this, [this] {
+                clearSelect();
+                refreshPhotos();
+                recountFolders();
+                bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
+                bus().emitEvent(Events::storageUpdated);
+            });
+            return;
+        }
         if (result.code == QLatin1String("0000")) {
             _removedIds.unite(sent);
             removePhotos(sent);

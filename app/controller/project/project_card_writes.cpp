@@ -4,8 +4,11 @@
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "service/project_service.h"
+#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QVariant>
 
 namespace vantrel {
@@ -30,18 +33,39 @@ bool ProjectCardWrites::mayManage() const
     return false;
 }
 
-void ProjectCardWrites::rename(qint64 id, const QString &text)
+void ProjectCardWrites::rename(qint64 id, const QString &text, Retype retype)
 {
     const QString title = text.trimmed();
     if (title.isEmpty() || !mayManage())
         return;
-    ProjectService().rename(id, title, this, [id](std::optional<Project> renamed, const CallStatus &) {
+    const auto again = [retype, text] {
+        if (retype)
+            retype(text);
+    };
+    ProjectService().rename(id, title, this, [this, id, title, again](std::optional<Project> renamed, const CallStatus &status) {
+        if (status.needsReread()) {
+            WriteOutcome::settleCreate(
+                status, this,
+                [id, title, context = QPointer<ProjectCardWrites>(this)](WriteOutcome::Answer answer) {
+                    ProjectService().getInfo(id, context, [title, answer](std::optional<Project> project, const CallStatus &) {
+                        answer(project.has_value(), project && project->title == title);
+                    });
+                },
+                [id, again](WriteOutcome::Created ending) {
+                    bus().emitEvent(Events::projectUpdated, cardIdArgument(id));
+                    if (ending != WriteOutcome::Created::Found)
+                        again();
+                });
+            return;
+        }
         if (renamed)
             bus().emitEvent(Events::projectUpdated, cardIdArgument(id));
+        else
+            again();
     });
 }
 
-void ProjectCardWrites::copy(qint64 id, const QString &text)
+void ProjectCardWrites::copy(const Project &source, const QString &text, Retype retype)
 {
     if (text.trimmed().isEmpty() || !mayManage())
         return;
@@ -50,21 +74,77 @@ void ProjectCardWrites::copy(qint64 id, const QString &text)
     // grid may rebuild its cards while the copy runs, and the dialog must
     // close however the copy ends.
     QObject *context = loading.dialog() ? static_cast<QObject *>(loading.dialog()) : this;
-    ProjectService().copy(id, text, context, [loading](std::optional<Project> created, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (!created)
-            return;
-        bus().emitEvent(Events::storageUpdated);
-        bus().emitEvent(Events::projectCreated, cardIdArgument(created->id));
+    QPointer<QObject> guard(context);
+    const auto again = [retype, text] {
+        if (retype)
+            retype(text);
+    };
+    ProjectService::Filter filter;
+    filter.type = source.type;
+    const qint64 sourceId = source.id;
+    // The projects of that name before the copy: a copy whose answer never
+    // comes is the one of that name that is new afterwards.
+    const auto named = [text](const QList<Project> &projects) {
+        QSet<qint64> ids;
+        for (const Project &p : projects)
+            if (p.title == text)
+                ids.insert(p.id);
+        return ids;
+    };
+    ProjectService().search(text, 0, filter, context, [=](QList<Project> before, const CallStatus &) {
+        QSet<qint64> known = named(before);
+        known.insert(sourceId);
+        ProjectService().copy(sourceId, text, guard, [=](std::optional<Project> created, const CallStatus &status) {
+            const auto announce = [] {
+                bus().emitEvent(Events::storageUpdated);
+                bus().emitEvent(Events::projectCreated);
+            };
+            if (status.needsReread()) {
+                // Settled on the loading dialog, which must close however the look ends.
+                WriteOutcome::settleCreate(
+                    status, guard,
+                    [=](WriteOutcome::Answer answer) {
+                        ProjectService().search(text, 0, filter, guard,
+                                                [known, named, answer](QList<Project> after, const CallStatus &read) {
+                                                    answer(read.ok(), !(named(after) - known).isEmpty());
+                                                });
+                    },
+                    [loading, announce, again](WriteOutcome::Created ending) {
+                        ViewUtil::hideLoading(loading);
+                        announce();
+                        if (ending != WriteOutcome::Created::Found)
+                            again();
+                    });
+                return;
+            }
+            ViewUtil::hideLoading(loading);
+            if (!created) {
+                again();
+                return;
+            }
+            bus().emitEvent(Events::storageUpdated);
+            bus().emitEvent(Events::projectCreated, cardIdArgument(created->id));
+        });
     });
 }
+
+namespace {
+
+// After a write on a project whose answer did not tell: every list of
+// projects (panes, recycle bin, groups, dashboard) reads again.
+bool projectListsReadAgain(const CallStatus &status, QObject *context)
+{
+    return WriteOutcome::reread(status, context, [] { bus().emitEvent(Events::projectUnDeleted); });
+}
+
+} // namespace
 
 void ProjectCardWrites::remove(const Project &project)
 {
     if (!mayManage())
         return;
-    ProjectService().removeProject(project.id, this, [project](std::optional<Project> removed, const CallStatus &) {
-        if (!removed)
+    ProjectService().removeProject(project.id, this, [this, project](std::optional<Project> removed, const CallStatus &status) {
+        if (projectListsReadAgain(status, this) || !removed)
             return;
         bus().emitEvent(Events::projectDeleted, QVariant::fromValue(project));
         ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
@@ -75,8 +155,8 @@ void ProjectCardWrites::restore(qint64 id)
 {
     if (!mayManage())
         return;
-    ProjectService().unRemoveProject(id, this, [id](std::optional<Project> restored, const CallStatus &) {
-        if (!restored)
+    ProjectService().unRemoveProject(id, this, [this, id](std::optional<Project> restored, const CallStatus &status) {
+        if (projectListsReadAgain(status, this) || !restored)
             return;
         bus().emitEvent(Events::projectUnDeleted, cardIdArgument(id));
         ViewUtil::showGlobalInfoBar(QStringLiteral("已恢复"), {}, InfoBarSeverity::success);
@@ -87,7 +167,11 @@ void ProjectCardWrites::removeForever(const Project &project)
 {
     if (!mayManage())
         return;
-    ProjectService().removeProjectForever(project.id, this, [project](bool ok, const CallStatus &) {
+    ProjectService().removeProjectForever(project.id, this, [this, project](bool ok, const CallStatus &status) {
+        if (projectListsReadAgain(status, this)) {
+            bus().emitEvent(Events::storageUpdated);
+            return;
+        }
         if (!ok)
             return;
         bus().emitEvent(Events::projectDeleted, QVariant::fromValue(project));
@@ -100,7 +184,9 @@ void ProjectCardWrites::unlock(qint64 id, std::function<void()> unlocked)
 {
     if (!mayManage())
         return;
-    ProjectService().unlock(id, this, [id, unlocked = std::move(unlocked)](bool ok, const CallStatus &) {
+    ProjectService().unlock(id, this, [this, id, unlocked = std::move(unlocked)](bool ok, const CallStatus &status) {
+        if (WriteOutcome::reread(status, this, [id] { bus().emitEvent(Events::projectUpdated, cardIdArgument(id)); }))
+            return;
         if (!ok)
             return;
         if (unlocked)

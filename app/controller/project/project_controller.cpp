@@ -155,8 +155,18 @@ void ProjectController::loadAllProjectNames()
 void ProjectController::loadProjectGroupTagList(std::function<void()> done)
 {
     const quint64 generation = ++_tagsGeneration;
-    ProjectGroupTagService().getList(this, [this, generation, done](QList<ProjectGroupTag> tags, const CallStatus &) {
-        if (generation == _tagsGeneration) {
+    _tagsLoading = true;
+    if (_tagsFailure)
+        emit stateChanged();
+    ProjectGroupTagService().getList(this, [this, generation, done](QList<ProjectGroupTag> tags, const CallStatus &status) {
+        if (generation == _tagsGeneration && !status.ok()) {
+            // The chips shown stay ("全部" at least) and the row tells the failure.
+            _tagsLoading = false;
+            _tagsFailure = status;
+            emit stateChanged();
+        } else if (generation == _tagsGeneration) {
+            _tagsLoading = false;
+            _tagsFailure.reset();
             QList<ProjectGroupTag> list{allProjectsTag()};
             list.append(tags);
             for (ProjectGroupTag &tag : list) {

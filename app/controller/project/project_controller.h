@@ -53,6 +53,10 @@ public:
     // "全部" first (its projectCount the sum of all), then the studio's tags,
     // each with its count of standard projects.
     const QList<ProjectGroupTag> &projectGroupTagList() const { return _tags; }
+    // The last read of the tags failed: its status (the tags read before
+    // stay); a read of them is on its way.
+    const std::optional<CallStatus> &tagsFailure() const { return _tagsFailure; }
+    bool isLoadingTags() const { return _tagsLoading; }
 
     void changeStatus(int status);
     void changeAuthorStatus(int authorStatus);
@@ -106,6 +110,8 @@ private:
     QList<ProjectGroupTag> _tags;
     quint64 _namesGeneration = 0;
     quint64 _tagsGeneration = 0;
+    std::optional<CallStatus> _tagsFailure;
+    bool _tagsLoading = false;
 };
 
 } // namespace vantrel

@@ -8,6 +8,7 @@
 #include "service/photo_draft_service.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
+#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <QImage>
@@ -131,16 +132,31 @@ void ProjectDetailController::loadProject(Finished done)
         const bool known = _permissionTest || MainController::find();
         if (known && !hasPermission(PermissionKeys::viewSchedule)) {
             _plan.reset();
+            _planFailure.reset();
             emit changed();
             return detailFinish(done);
         }
-        PlanService().findByProject(id, this, [this, generation, done](std::optional<Plan> plan, const CallStatus &) {
-            if (generation == _projectGeneration) {
+        emit changed();
+        loadPlan(done);
+    });
+}
+
+void ProjectDetailController::loadPlan(Finished done)
+{
+    const quint64 generation = ++_planGeneration;
+    PlanService().findByProject(_project.id, this, [this, generation, done](std::optional<Plan> plan, const CallStatus &status) {
+        if (generation == _planGeneration) {
+            // A failed or cut answer does not say "no plan": the drawer tells
+            // the failure rather than offer a second binding.
+            if (status.ok()) {
                 _plan = std::move(plan);
-                emit changed();
+                _planFailure.reset();
+            } else {
+                _planFailure = status;
             }
-            detailFinish(done);
-        });
+            emit changed();
+        }
+        detailFinish(done);
     });
 }
 
@@ -153,10 +169,11 @@ void ProjectDetailController::loadSelectUsers(Finished done)
             _usersReadOk = status.ok() && !status.malformed;
             _usersReadMessage = status.message;
         }
-        if (generation == _usersGeneration && _usersReadOk) {
+        if (generation == _usersGeneration && _usersReadOk)
             _selectUsers = std::move(users);
+        // A failure is told too: the drawer says the pickers could not be read.
+        if (generation == _usersGeneration)
             emit changed();
-        }
         detailFinish(done);
     });
 }
@@ -214,8 +231,16 @@ void ProjectDetailController::changeSliderPosition(int position)
 void ProjectDetailController::updateProjectTitle(const QString &title, Answer done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
-    ProjectService().rename(_project.id, title, this, [this, title, loading, done](std::optional<Project> renamed, const CallStatus &) {
+    ProjectService().rename(_project.id, title, this, [this, title, loading, done](std::optional<Project> renamed, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        // Not known whether it was renamed: the record read again shows the name it holds.
+        if (WriteOutcome::reread(status, this, [this, title, done] {
+                loadProject([this, title, done] {
+                    bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
+                    detailAnswer(done, _projectReadOk && _project.title == title);
+                });
+            }))
+            return;
         if (!renamed)
             return detailAnswer(done, false);
         _project.title = title;
@@ -323,8 +348,11 @@ void ProjectDetailController::checkAll(Finished done)
     if (!_allowed(PermissionKeys::manageDraft))
         return detailFinish(done);
     const DialogHandle loading = ViewUtil::showLoading();
-    PhotoDraftService().checkAll(_project.id, this, [this, loading, done](bool ok, const CallStatus &) {
+    PhotoDraftService().checkAll(_project.id, this, [this, loading, done](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        // Not known whether the drafts were ticked: the page reads them again.
+        if (WriteOutcome::reread(status, this, [this, done] { refreshData([done](bool) { detailFinish(done); }); }))
+            return;
         if (!ok)
             return detailFinish(done);
         ViewUtil::showGlobalInfoBar(QStringLiteral("已勾选所有照片"), {}, InfoBarSeverity::success);
@@ -336,7 +364,10 @@ void ProjectDetailController::setChief(const UserProject &user, Finished done)
 {
     if (!_allowed(PermissionKeys::manageProject))
         return detailFinish(done);
-    ProjectService().setChief(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &) {
+    ProjectService().setChief(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &status) {
+        // Not known whether it was done: the pickers read again show it.
+        if (WriteOutcome::reread(status, this, [this, done] { loadSelectUsers(done); }))
+            return;
         if (ok) {
             loadSelectUsers();
             ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
@@ -349,7 +380,9 @@ void ProjectDetailController::removeUser(const UserProject &user, Finished done)
 {
     if (!_allowed(PermissionKeys::manageProject))
         return detailFinish(done);
-    ProjectService().removeUser(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &) {
+    ProjectService().removeUser(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &status) {
+        if (WriteOutcome::reread(status, this, [this, done] { loadSelectUsers(done); }))
+            return;
         if (ok) {
             loadSelectUsers();
             ViewUtil::showGlobalInfoBar(QStringLiteral("移除成功"), {}, InfoBarSeverity::success);

@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "model/user_project.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 #include "widget/confirmation.h"
 
 #include <QByteArray>
@@ -136,7 +137,16 @@ public:
 
     const Project &project() const { return _project; }
     const std::optional<Plan> &plan() const { return _plan; }
+    // The last read of the bound plan failed (or came unreadable): whether
+    // one is bound is not known, and the plan read before stays.
+    const std::optional<CallStatus> &planFailure() const { return _planFailure; }
+    // Reads the bound plan again (the drawer's "重新加载").
+    void loadPlan(Finished done = {});
     const QList<UserProject> &selectUsers() const { return _selectUsers; }
+    // The latest read of the picking customers failed (they stay as read
+    // before); its reason.
+    bool selectUsersFailed() const { return !_usersReadOk; }
+    const QString &selectUsersMessage() const { return _usersReadMessage; }
     int index() const { return _index; }
     int sliderPosition() const { return _sliderPosition; }
     bool isDrawerOpen() const { return _isDrawerOpen; }
@@ -158,6 +168,8 @@ private:
     SettingsSaver _settingsSaver;
     Project _project;
     std::optional<Plan> _plan;
+    std::optional<CallStatus> _planFailure;
+    quint64 _planGeneration = 0;
     QList<UserProject> _selectUsers;
     int _index = 0;
     int _sliderPosition = kDefaultSlider;

@@ -498,6 +498,13 @@ QWidget *DashboardPane::_overviewRow()
         UserFootprintDialog::open(this);
     });
     footprints->setObjectName(QStringLiteral("footprintCard"));
+    if (c->hasPermission(PermissionKeys::viewShowcase) && c->visitorsFailed()) {
+        QPointer<DashboardController> controller = c;
+        footprints->showFailed(c->visitorsStatus(), [controller] {
+            if (controller)
+                controller->loadVisitors();
+        });
+    }
     row->addWidget(footprints);
     return box;
 }

@@ -93,7 +93,13 @@ void DayColumn::rebuild()
         _layout->addSpacing(8);
     }
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(_countLabel = Theme::label(countText(c->planList().size()), 14));
+    countRow->addWidget(_countLabel = Theme::label(QString(), 14));
+    _countLabel->setObjectName(QStringLiteral("dayPlanCount"));
+    _showCount();
+    connect(_countLabel, &QLabel::linkActivated, this, [this] {
+        if (_controller)
+            _controller->loadPlans();
+    });
     countRow->addStretch();
     auto *add = Theme::label(DashboardViews::link(QStringLiteral("+添加计划")), 14);
     add->setObjectName(QStringLiteral("addPlan"));
@@ -107,6 +113,16 @@ void DayColumn::rebuild()
     DashboardViews::showLaidOut(_layout);
 }
 
+void DayColumn::_showCount()
+{
+    const DashboardController *c = _controller;
+    // A failed read of the day's plans is no "本日暂无计划".
+    if (c && c->plansFailed())
+        _countLabel->setText(QStringLiteral("本日计划读取失败 ") + DashboardViews::link(QStringLiteral("重新加载")));
+    else
+        _countLabel->setText(countText(c ? c->planList().size() : 0));
+}
+
 void DayColumn::refresh()
 {
     if (!_controller || !_plans)
@@ -116,7 +132,7 @@ void DayColumn::refresh()
     if (now.day != _built.day || now.notice != _built.notice || c->isOpen(c->currentDay()) != _builtOpen)
         return rebuild();
     if (now.plans != _built.plans)
-        _countLabel->setText(countText(c->planList().size()));
+        _showCount();
     if (now.planGroups != _built.planGroups) {
         QWidget *fresh = _buildPlans();
         delete _layout->replaceWidget(_plans, fresh);

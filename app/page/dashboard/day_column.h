@@ -45,6 +45,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The count line: the day's plans, or that their read failed (with "重新加载").
+    void _showCount();
     QWidget *_buildPlans();
 
     QPointer<DashboardController> _controller;

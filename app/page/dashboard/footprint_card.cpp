@@ -65,7 +65,7 @@ FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::functi
     options.onPressed = std::move(onPressed);
     auto *card = new PressableCard(options, this);
     card->setGeometry(rect());
-    auto *column = new QVBoxLayout(card);
+    auto *column = _column = new QVBoxLayout(card);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
@@ -102,6 +102,27 @@ FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::functi
     said->setObjectName(QStringLiteral("visitorsText"));
     Theme::styleLabel(said, 12, Theme::faintText());
     column->addWidget(said);
+}
+
+void FootprintCard::showFailed(const CallStatus &status, std::function<void()> retry)
+{
+    for (const char *name : {"faces", "visitorsText"})
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            w->hide();
+    auto *failed = new QLabel(QStringLiteral("访客读取失败：") + status.message);
+    failed->setObjectName(QStringLiteral("visitorsFailed"));
+    failed->setWordWrap(true);
+    Theme::styleLabel(failed, 12, Theme::secondaryText());
+    _column->addWidget(failed);
+    auto *again = new QLabel(QStringLiteral("<a href=\"#reload\" style=\"color:%1;\">重新加载</a>").arg(Theme::accent().name()));
+    again->setObjectName(QStringLiteral("visitorsRetry"));
+    again->setCursor(Qt::PointingHandCursor);
+    Theme::styleLabel(again, 12, Theme::accent());
+    connect(again, &QLabel::linkActivated, this, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    });
+    _column->addWidget(again);
 }
 
 } // namespace vantrel

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "model/user.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <functional>
+
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -27,9 +30,13 @@ public:
     static QString defaultAvatarUrl(int n);
     // Where the faces go: the picture addresses and their offsets.
     QList<QString> faceUrls() const { return _faces; }
+    // The visitors could not be read: the card says so with the reason in
+    // place of the faces, and "重新加载" runs `retry`.
+    void showFailed(const CallStatus &status, std::function<void()> retry);
 
 private:
     QList<QString> _faces;
+    QVBoxLayout *_column = nullptr;
 };
 
 } // namespace vantrel

@@ -228,8 +228,6 @@ void PhotoGalleryPage::_answered(const QString &code, const QString &message)
 {
     if (code == QLatin1String("0000"))
         ViewUtil::showInfoBar(this, QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-    else if (code == QLatin1String("0103"))
-        ViewUtil::showInfoBar(this, QStringLiteral("部分成功："), message, InfoBarSeverity::warning);
     else
         ViewUtil::showInfoBar(this, QStringLiteral("删除失败："), message, InfoBarSeverity::error);
 }

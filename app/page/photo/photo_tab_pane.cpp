@@ -6,6 +6,7 @@
 #include "page/photo/locked_tips_bar.h"
 #include "page/photo/photo_gallery_page.h"
 #include "page/photo/photo_grid_view.h"
+#include "page/photo/photo_tab_states.h"
 #include "page/photo/uploading_dialog.h"
 #include "page/photo/wait_select_drawer.h"
 #include "platform/file_dialogs.h"
@@ -141,6 +142,7 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
     _grid->setController(controller);
     _states->addWidget(_grid);
     column->addWidget(_states, 1);
+    _shownState = new PhotoTabStates(controller, _states, column);
     row->addWidget(_main, 1);
     _drawer = new WaitSelectDrawer(controller, this);
     row->addWidget(_drawer);
@@ -188,8 +190,7 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
 
 QString PhotoTabPane::state() const
 {
-    static const char *const names[] = {"loading", "empty", "grid"};
-    return QString::fromLatin1(names[_states->currentIndex()]);
+    return PhotoTabStates::nameOf(_shownState->state());
 }
 
 QWidget *PhotoTabPane::addTile(const QString &text)
@@ -228,13 +229,13 @@ void PhotoTabPane::update()
 {
     if (!_tab)
         return;
-    const int state = _tab->isLoading() ? 0 : _tab->count() == 0 ? 1 : 2;
-    _states->setCurrentIndex(state);
+    const int state = _shownState->update();
     _lockBar->setVisible(state == 2 && LockedTipsBar::isLocked(_detail));
     if (_header)
         _header->setVisible(state == 2);
-    // The picks' tools stay on the empty state.
-    _tools->setVisible(state == 2 || (state == 1 && _kind == PhotoViewerKind::picks));
+    // The picks' tools stay on the empty state; a failed read offers none
+    // (an export would write what could not be read).
+    _tools->setVisible(!_tab->failure() && (state == 2 || (state == 1 && _kind == PhotoViewerKind::picks)));
     placeTools();
 }
 
@@ -519,9 +520,17 @@ void TrailerPane::copyPhotos()
     if (!_controller || _controller->selectedIds().isEmpty() || _controller->isCopying())
         return;
     QPointer<TrailerController> c = _controller;
-    CopyTipsDialog::ask(this, int(_controller->selectedIds().size()), [c](std::optional<qint64> action) {
-        if (c && action && *action > 0)
-            c->copySelected(*action);
+    QPointer<TrailerPane> self(this);
+    // A copy replaces the drafts of the same names: the customer's picks
+    // among them are named before anything is replaced.
+    _controller->replacedPicks([c, self](std::optional<QStringList> picked) {
+        if (!c || !self || !picked)
+            return;
+        CopyTipsDialog::ask(self, int(c->selectedIds().size()), *picked,
+                            [c](std::optional<qint64> action, const QStringList &keep) {
+                                if (c && action && *action > 0)
+                                    c->copySelected(*action, keep);
+                            });
     });
 }
 
@@ -549,7 +558,8 @@ void TrailerPane::fillViewerArgs(PhotoGalleryArgs &args) const
 
 // ---- copy dialog -----------------------------------------------------------
 
-CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _choices(new QButtonGroup(this))
+CopyTipsDialog::CopyTipsDialog(int count, const QStringList &picked, QWidget *parent)
+    : QWidget(parent), _choices(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("copyTipsBody"));
     auto *column = new QVBoxLayout(this);
@@ -565,6 +575,19 @@ CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _c
     note->setWordWrap(true);
     note->setStyleSheet(Theme::textStyle(Theme::warning()));
     column->addWidget(note);
+    if (!picked.isEmpty()) {
+        auto *picks = new QLabel(QStringLiteral("以下底片已被客户选中，替换后将不再是已选：")
+                                 + picked.join(QStringLiteral("、")));
+        picks->setObjectName(QStringLiteral("copyPickedNames"));
+        picks->setFont(Theme::font(12));
+        picks->setWordWrap(true);
+        picks->setStyleSheet(Theme::textStyle(Theme::warning()));
+        column->addWidget(picks);
+        _keep = new QCheckBox(QStringLiteral("保留客户已选的底片（不复制这些同名预告片）"));
+        _keep->setObjectName(QStringLiteral("copyKeepPicks"));
+        _keep->setChecked(true);
+        column->addWidget(_keep);
+    }
     auto *choices = new QHBoxLayout;
     auto *plain = new QRadioButton(QStringLiteral("直接复制"));
     auto *must = new QRadioButton(QStringLiteral("复制并设为必选"));
@@ -603,6 +626,11 @@ CopyTipsDialog::CopyTipsDialog(int count, QWidget *parent) : QWidget(parent), _c
     connect(confirm, &QPushButton::clicked, this, [this] { emit finished(action()); });
 }
 
+bool CopyTipsDialog::keepsPicks() const
+{
+    return _keep && _keep->isChecked();
+}
+
 qint64 CopyTipsDialog::action() const
 {
     return _choices->checkedId() > 0 ? _choices->checkedId() : 1;
@@ -614,23 +642,26 @@ void CopyTipsDialog::setAction(qint64 action)
         button->setChecked(true);
 }
 
-void CopyTipsDialog::ask(QWidget *context, int count, std::function<void(std::optional<qint64>)> done)
+void CopyTipsDialog::ask(QWidget *context, int count, const QStringList &picked, Answer done)
 {
-    auto *body = new CopyTipsDialog(count);
+    auto *body = new CopyTipsDialog(count, picked);
     CommonDialogOptions options;
     options.title = QStringLiteral("复制到全部底片");
     options.maxWidth = 420;
-    options.maxHeight = 300;
+    options.maxHeight = picked.isEmpty() ? 300 : 420;
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(QStringLiteral("copyTipsDialog"));
     dialog->setFixedWidth(420);
     MyDialogOptions route;
-    route.onClosed = [done = std::move(done)](const QVariant &result) {
+    const auto keep = std::make_shared<QStringList>();
+    route.onClosed = [done = std::move(done), keep](const QVariant &result) {
         if (done)
-            done(result.isValid() ? std::optional<qint64>(result.toLongLong()) : std::nullopt);
+            done(result.isValid() ? std::optional<qint64>(result.toLongLong()) : std::nullopt, *keep);
     };
     auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog, std::move(route)));
-    QObject::connect(body, &CopyTipsDialog::finished, body, [handle](std::optional<qint64> action) {
+    QObject::connect(body, &CopyTipsDialog::finished, body, [handle, body, keep, picked](std::optional<qint64> action) {
+        if (body->keepsPicks())
+            *keep = picked;
         handle->close(action ? QVariant(*action) : QVariant());
     });
 }

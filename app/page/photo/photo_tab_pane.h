@@ -22,6 +22,7 @@ namespace vantrel {
 
 class FinalController;
 class LockedTipsBar;
+class PhotoTabStates;
 class PhotoGridView;
 class PhotoTabController;
 class ProjectDetailController;
@@ -88,6 +89,7 @@ protected:
     LockedTipsBar *_lockBar = nullptr;
     QWidget *_header = nullptr;
     QStackedWidget *_states = nullptr;
+    PhotoTabStates *_shownState = nullptr;
     PhotoGridView *_grid = nullptr;
     QWidget *_tools = nullptr;
     WaitSelectDrawer *_drawer = nullptr;
@@ -153,17 +155,24 @@ class CopyTipsDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CopyTipsDialog(int count, QWidget *parent = nullptr);
+    // `picked`: the customer's picks that the copy would replace, named in
+    // the warning with the choice to keep them (on at first).
+    explicit CopyTipsDialog(int count, const QStringList &picked = {}, QWidget *parent = nullptr);
     qint64 action() const;
     void setAction(qint64 action);
-    // Opens it on the context's page; `done` gets the action, or none.
-    static void ask(QWidget *context, int count, std::function<void(std::optional<qint64>)> done);
+    // Whether the picks named are kept (their trailers not copied).
+    bool keepsPicks() const;
+    // Opens it on the context's page; `done` gets the action, or none, and
+    // the picks to keep.
+    using Answer = std::function<void(std::optional<qint64> action, const QStringList &keep)>;
+    static void ask(QWidget *context, int count, const QStringList &picked, Answer done);
 
 signals:
     void finished(std::optional<qint64> action);
 
 private:
     QButtonGroup *_choices;
+    QCheckBox *_keep = nullptr;
 };
 
 } // namespace vantrel

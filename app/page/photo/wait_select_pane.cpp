@@ -8,6 +8,7 @@
 #include "page/photo/photo_gallery_page.h"
 #include "page/photo/photo_grid_view.h"
 #include "page/photo/photo_tab_pane.h"
+#include "page/photo/photo_tab_states.h"
 #include "page/photo/uploading_dialog.h"
 #include "page/tools/filter_tool_dialog.h"
 #include "page/photo/wait_select_drawer.h"
@@ -128,6 +129,7 @@ WaitSelectPane::WaitSelectPane(qint64 pid, QWidget *parent) : QWidget(parent), _
     _grid->setController(_controller);
     _states->addWidget(_grid);
     column->addWidget(_states, 1);
+    _shownState = new PhotoTabStates(_controller, _states, column);
     row->addWidget(_main, 1);
     _drawer = new WaitSelectDrawer(_controller, this);
     row->addWidget(_drawer);
@@ -188,8 +190,7 @@ WaitSelectController *WaitSelectPane::controller() const
 
 QString WaitSelectPane::state() const
 {
-    static const char *const names[] = {"loading", "empty", "grid"};
-    return QString::fromLatin1(names[_states->currentIndex()]);
+    return PhotoTabStates::nameOf(_shownState->state());
 }
 
 QStringList WaitSelectPane::droppedImages(const QStringList &paths)
@@ -284,8 +285,7 @@ void WaitSelectPane::_update()
 {
     if (!_controller)
         return;
-    const int state = _controller->isLoading() ? 0 : _controller->count() == 0 ? 1 : 2;
-    _states->setCurrentIndex(state);
+    const int state = _shownState->update();
     const bool locked = LockedTipsBar::isLocked(_detail);
     _lockBar->setVisible(state == 2 && locked);
     _main->findChild<QWidget *>(QStringLiteral("draftsFolderRow"))->setVisible(state != 0);

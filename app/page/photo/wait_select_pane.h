@@ -19,6 +19,7 @@ namespace vantrel {
 
 class DraftFolderBar;
 class LockedTipsBar;
+class PhotoTabStates;
 class PhotoGridView;
 class ProjectDetailController;
 class WaitSelectController;
@@ -92,6 +93,7 @@ private:
     QPushButton *_reshuffle = nullptr;
     QCheckBox *_recommendTop = nullptr;
     QStackedWidget *_states = nullptr;
+    PhotoTabStates *_shownState = nullptr;
     PhotoGridView *_grid = nullptr;
     QWidget *_tools = nullptr;
     QWidget *_main = nullptr;

@@ -122,10 +122,18 @@ void ProjectCardActions::rename(const Project &project)
     const qint64 id = project.id;
     // The dialog refuses a blank name; the name is sent without the blanks
     // around it, as the title bar does.
-    _askName(QStringLiteral("重命名：") + project.title, {}, [writes, id](const QString &text) {
+    const QString title = QStringLiteral("重命名：") + project.title;
+    QPointer<ProjectCardActions> self(this);
+    // A rename that did not go through opens the dialog again as typed.
+    auto send = std::make_shared<std::function<void(const QString &)>>();
+    *send = [writes, id, self, title, weak = std::weak_ptr(send)](const QString &text) {
         if (writes)
-            writes->rename(id, text);
-    });
+            writes->rename(id, text, [self, title, again = weak.lock()](const QString &typed) {
+                if (self && again)
+                    self->_askName(title, typed, *again);
+            });
+    };
+    _askName(title, {}, [send](const QString &text) { (*send)(text); });
 }
 
 void ProjectCardActions::copy(const Project &project)
@@ -133,11 +141,16 @@ void ProjectCardActions::copy(const Project &project)
     if (!_writes->mayManage())
         return;
     QPointer<ProjectCardWrites> writes = _writes;
-    const qint64 id = project.id;
-    _askName(QStringLiteral("复制项目"), project.title, [writes, id](const QString &text) {
+    QPointer<ProjectCardActions> self(this);
+    auto send = std::make_shared<std::function<void(const QString &)>>();
+    *send = [writes, project, self, weak = std::weak_ptr(send)](const QString &text) {
         if (writes)
-            writes->copy(id, text);
-    });
+            writes->copy(project, text, [self, again = weak.lock()](const QString &typed) {
+                if (self && again)
+                    self->_askName(QStringLiteral("复制项目"), typed, *again);
+            });
+    };
+    _askName(QStringLiteral("复制项目"), project.title, [send](const QString &text) { (*send)(text); });
 }
 
 void ProjectCardActions::pinToTop(const Project &project)

@@ -11,6 +11,7 @@
 #include "widget/clear_layout.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/plain_scroll_area.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -284,12 +285,36 @@ void ProjectDrawer::rebuild()
     for (const UserProject &u : users)
         shown << QString::number(u.user.id) << QString::number(u.isChief) << u.alias.value_or(QString()) << u.user.nickname
               << u.user.avatar;
+    // A failed read with no pickers read before: the section says so, never
+    // that there is nobody.
+    const bool failed = users.isEmpty() && _controller->selectUsersFailed();
+    if (failed)
+        shown << QStringLiteral("failed") << _controller->selectUsersMessage();
     const QString pickersState = shown.join(QChar(0x1f));
-    if (pickersState == _pickersState && (_pickers->layout()->count() > 0) == !users.isEmpty())
+    if (pickersState == _pickersState && (_pickers->layout()->count() > 0) == (!users.isEmpty() || failed))
         return;
     _pickersState = pickersState;
     QVBoxLayout *pickers = drawerReset(_pickers);
-    _pickers->setVisible(!users.isEmpty());
+    _pickers->setVisible(!users.isEmpty() || failed);
+    if (failed) {
+        pickers->addWidget(drawerSeparator());
+        auto *heading = new QLabel(QStringLiteral("选片人"));
+        heading->setFont(Theme::font(13));
+        heading->setObjectName(QStringLiteral("pickersHeading"));
+        pickers->addWidget(heading);
+        QPointer<ProjectDetailController> controller = _controller;
+        auto *view = new ReadFailedView([controller] {
+            if (controller)
+                controller->loadSelectUsers();
+        });
+        view->setObjectName(QStringLiteral("pickersReadFailed"));
+        view->setText(QStringLiteral("选片人读取失败"));
+        CallStatus status;
+        status.message = _controller->selectUsersMessage();
+        view->setStatus(status);
+        pickers->addWidget(view);
+        return;
+    }
     if (users.isEmpty())
         return;
     pickers->addWidget(drawerSeparator());

@@ -19,11 +19,14 @@ namespace vantrel {
 void ProjectDrawer::_fillSections()
 {
     QPointer<ProjectDrawer> self(this);
-    // "去绑定" while no plan is bound, "已绑定" once one is.
+    // "去绑定" while no plan is bound, "已绑定" once one is; after a failed
+    // read of it "读取失败，重新加载", which reads it again.
     auto *bind = link(QStringLiteral("去绑定"), this, [self] {
         if (!self || !self->_controller)
             return;
-        if (self->_controller->plan())
+        if (self->_controller->planFailure())
+            self->_controller->loadPlan();
+        else if (self->_controller->plan())
             ProjectPlanDialog::open(self->window(), self->_controller);
         else
             PlanSelectDialog::bindFor(self->_controller, self->window());
@@ -31,7 +34,10 @@ void ProjectDrawer::_fillSections()
     const auto showPlan = [bind, self] {
         if (!self || !self->_controller)
             return;
-        const QString text = self->_controller->plan() ? QStringLiteral("已绑定") : QStringLiteral("去绑定");
+        const QString text = self->_controller->planFailure() ? QStringLiteral("读取失败，重新加载")
+                             : self->_controller->plan()      ? QStringLiteral("已绑定")
+                                                              : QStringLiteral("去绑定");
+        bind->setToolTip(self->_controller->planFailure() ? self->_controller->planFailure()->message : QString());
         bind->setProperty("linkText", text);
         bind->setText(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>").arg(Theme::accent().name(), text));
     };

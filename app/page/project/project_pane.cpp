@@ -14,6 +14,7 @@
 #include "page/project/group_tag_dialog.h"
 #include "page/setting/setting_list_dialog.h"
 #include "widget/add_tile.h"
+#include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
 #include "widget/tag_filter_bar.h"
 #include "widget/theme.h"
@@ -73,7 +74,11 @@ ProjectPane::ProjectPane(Source source, const QString &objectName, QWidget *pare
     layout->addWidget(_resultLine);
 
     _stack = new QStackedWidget(this);
-    _stack->addWidget(new QWidget);
+    // The first read on its way: a ring, not a blank area.
+    auto *waiting = new QWidget;
+    auto *ringBox = new QVBoxLayout(waiting);
+    ringBox->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
+    _stack->addWidget(waiting);
     _stack->addWidget(_buildNotFound());
     _stack->addWidget(_buildCreateFirst());
     _model = new ProjectMonthModel(this);
@@ -136,6 +141,9 @@ QWidget *ProjectPane::_buildToolRow()
     // Return in the box and its search symbol search with the text as it stands. Return on a
     // suggestion reaches the box after the suggestion has started that same search.
     const auto searchText = [this] {
+        // A box just emptied has started the search for all projects already.
+        if (_search->text().isEmpty() && _controller->keyword().isEmpty())
+            return;
         if (_search->text() != _controller->keyword() || !_controller->isLoading())
             _controller->applyKeyword(_search->text());
     };
@@ -219,6 +227,11 @@ void ProjectPane::_sync()
             _names->appendRow(item);
         }
     }
+    QPointer<ProjectController> controller = _controller;
+    _tagBar->setReadFailure(c.tagsFailure(), c.isLoadingTags(), [controller] {
+        if (controller)
+            controller->loadProjectGroupTagList();
+    });
     _tagBar->setTags(_controller->projectGroupTagList(), _controller->tagId());
     const QStringList conditions = c.getSearchConditionHasNames();
     const bool empty = c.projects().isEmpty();

@@ -208,8 +208,11 @@ void TagsBuilder::_rebuildChips()
     int width = 0;
     for (int i = 0; i < tags.size(); ++i) {
         QWidget *chip = ProjectGroupTagItem::attached(tags[i], [this, tag = tags[i]] { detach(tag); });
-        width += chip->sizeHint().width() + _chips->spacing();
+        // Measured in the row, with the row's font and style: a chip measured
+        // before was cut short, its remove button outside the row.
         _chips->insertWidget(i, chip);
+        chip->ensurePolished();
+        width += chip->sizeHint().width() + _chips->spacing();
     }
     _row->setVisible(!tags.isEmpty());
     _row->setFixedSize(qMin(width, rowCap()), 42);
@@ -357,7 +360,7 @@ void TagsBuilder::detach(const ProjectGroupTag &tag)
         return;
     QPointer<TagsBuilder> self(this);
     ConfirmDialogOptions options;
-    options.content = QStringLiteral("“") + tag.title + QStringLiteral("”只是移除与这个栏目的关联,不会删除栏目");
+    options.content = QStringLiteral("“") + tag.title + QStringLiteral("”只是移除与这个栏目的关联,\n不会删除栏目");
     options.callback = [self, tag] {
         if (!self || !self->_controller)
             return;
