@@ -1,5 +1,6 @@
 #include "platform/overlay_host.h"
 
+#include "platform/closing_click_guard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -103,6 +104,7 @@ OverlayHost::OverlayHost(QWidget *page) : QWidget(page), _page(page)
     _infoBarLayer->hide();
     _infoBarLayer->installEventFilter(this);
     page->installEventFilter(this);
+    _clickGuard = new ClosingClickGuard(this);
     _layout();
 }
 
@@ -164,6 +166,7 @@ int OverlayHost::open(QWidget *dialog, OverlayOptions options)
     barrier->raise();
     dialog->show();
     barrier->setFocus(Qt::OtherFocusReason);
+    _clickGuard->watch();
     return handle;
 }
 
@@ -205,6 +208,7 @@ bool OverlayHost::close(int handle, const QVariant &result)
     _updateShades();
     if (_dialogs.empty())
         hide();
+    _clickGuard->dialogClosed(closing.barrier);
     // Anything may happen in the handlers (even another dialog opening), so
     // they run last.
     emit closed(handle, result);
