@@ -5,6 +5,7 @@
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/more_button.h"
 #include "widget/text_entry_panel.h"
 #include "widget/typing_limit.h"
 #include "widget/theme.h"
@@ -91,11 +92,9 @@ public:
         column->addWidget(Theme::label(spec.title, 14, Theme::text()));
         column->addWidget(Theme::label(spec.desc, 12, Theme::disabledText()));
         if (_menu) {
-            _more = new QPushButton(QStringLiteral("\u22EF"), this);
-            _more->setFixedSize(24, 20);
-            _more->setStyleSheet(Theme::textButtonStyle(Theme::text()));
+            _more = new MoreButton(this);
             _more->hide();
-            QObject::connect(_more, &QPushButton::clicked, this,
+            QObject::connect(_more, &QToolButton::clicked, this,
                              [this] { _menu(_more->mapToGlobal(QPoint(0, _more->height()))); });
         }
     }
@@ -104,7 +103,7 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         if (_more)
-            _more->move(width() - 30, 6);
+            _more->move(width() - 10 - _more->width(), 6);
     }
     void enterEvent(QEnterEvent *) override
     {
@@ -130,7 +129,7 @@ protected:
 private:
     std::function<void()> _pick;
     std::function<void(const QPoint &)> _menu;
-    QPushButton *_more = nullptr;
+    MoreButton *_more = nullptr;
 };
 
 } // namespace
