@@ -133,7 +133,7 @@ void UploadOverlay::_buildFailedBar()
     _failedView = new QPushButton(QStringLiteral("查看"), _failedBar);
     _failedView->setCursor(Qt::PointingHandCursor);
     _failedView->setFlat(true);
-    _failedView->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }")
+    _failedView->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }")
                                    .arg(Theme::accent().name()));
     connect(_failedView, &QPushButton::clicked, this, &UploadOverlay::openFailedList);
     row->addWidget(_failedView);
@@ -141,7 +141,7 @@ void UploadOverlay::_buildFailedBar()
     _failedClose->setCursor(Qt::PointingHandCursor);
     _failedClose->setFlat(true);
     _failedClose->setToolTip(QStringLiteral("关闭"));
-    _failedClose->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 6px; }")
+    _failedClose->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 6px; }")
                                     .arg(Theme::secondaryText().name()));
     connect(_failedClose, &QPushButton::clicked, this, [this] {
         // Put away until another upload fails.
