@@ -1,5 +1,6 @@
 #include "platform/overlay_host.h"
 
+#include "platform/closing_click_guard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -152,6 +153,7 @@ OverlayHost::OverlayHost(QWidget *page) : QWidget(page), _page(page)
     // Keys sent to a field of the page while a dialog is open (one the
     // page gave the focus to under it) are looked at first.
     qApp->installEventFilter(new KeyGuard(this));
+    _clickGuard = new ClosingClickGuard(this);
     _layout();
 }
 
@@ -236,6 +238,7 @@ int OverlayHost::open(QWidget *dialog, OverlayOptions options)
     barrier->raise();
     dialog->show();
     barrier->setFocus(Qt::OtherFocusReason);
+    _clickGuard->watch();
     return handle;
 }
 
@@ -278,6 +281,7 @@ bool OverlayHost::close(int handle, const QVariant &result)
     _dialogsMoved();
     if (_dialogs.empty())
         hide();
+    _clickGuard->dialogClosed(closing.barrier);
     // Anything may happen in the handlers (even another dialog opening), so
     // they run last.
     emit closed(handle, result);

@@ -10,6 +10,8 @@
 
 namespace vantrel {
 
+class ClosingClickGuard;
+
 struct OverlayOptions
 {
     // A click on the barrier or Esc closes the dialog (result: invalid QVariant).
@@ -110,6 +112,7 @@ private:
     std::vector<Open> _dialogs;
     int _nextHandle = 1;
     bool _infoBarUpdatePending = false;
+    ClosingClickGuard *_clickGuard = nullptr;
 };
 
 } // namespace vantrel

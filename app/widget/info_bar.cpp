@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kBarIconSize = 16;
 constexpr int kStackGap = 8;
+// What every bar keeps free from the edges of its layer.
+constexpr int kEdgeMargin = 16;
 constexpr int kBarContentWidth = 520;
 
 QColor backgroundOf(InfoBarSeverity severity)
@@ -212,7 +214,7 @@ void InfoBar::_relayout(QWidget *layer)
     QHash<QString, QList<InfoBar *>> stacks;
     for (InfoBar *bar : bars)
         stacks[QStringLiteral("%1,%2").arg(bar->_alignment.x()).arg(bar->_alignment.y())] << bar;
-    const int room = layer->width() - 32;
+    const int room = layer->width() - 2 * kEdgeMargin;
     for (QList<InfoBar *> &stack : stacks) {
         // A stack that would rise above the top of the page drops its oldest
         // bars: the latest notice is always seen whole.
@@ -237,8 +239,12 @@ void InfoBar::_relayout(QWidget *layer)
             const QSize size = bar->sizeWithin(room);
             const qreal fx = (1 + bar->_alignment.x()) / 2;
             const qreal fy = (1 + bar->_alignment.y()) / 2;
-            const int x = int((layer->width() - size.width()) * fx);
-            const int y = int((layer->height() - size.height()) * fy) - rise;
+            // Every bar keeps the margin of the room it is given from the
+            // layer's edges: one aligned to a corner is not pressed into it.
+            const int x = std::clamp(int((layer->width() - size.width()) * fx), kEdgeMargin,
+                                     std::max(kEdgeMargin, layer->width() - kEdgeMargin - size.width()));
+            const int y = std::clamp(int((layer->height() - size.height()) * fy) - rise, kEdgeMargin,
+                                     std::max(kEdgeMargin, layer->height() - kEdgeMargin - size.height()));
             rise += size.height() + kStackGap;
             places << QRect(QPoint(x, y), size);
             spread |= places.last();

@@ -41,6 +41,7 @@ header .studio{color:#999;font-size:13px}
 .counts{display:flex;gap:12px;font-size:14px;color:#bbb;flex-wrap:wrap}
 .counts b{color:#fff}
 .counts .extra b{color:#2fd29a}
+.counts .extra.off{visibility:hidden}
 button{font:inherit;cursor:pointer;border-radius:6px;border:1px solid #444;background:#2a2a2e;color:#eee;padding:6px 14px}
 button.primary{background:#2fd29a;border-color:#2fd29a;color:#111;font-weight:600}
 button:disabled{opacity:.45;cursor:default}
@@ -58,6 +59,8 @@ nav.views a.current{background:#2fd29a;color:#111}
 .tile .tick{position:absolute;top:8px;right:8px;width:32px;height:32px;padding:0;border-radius:50%;border:2px solid #fff;background:rgba(0,0,0,.35)}
 .tile.picked .tick{background:#2fd29a;border-color:#2fd29a}
 .tile.picked .tick::after{content:"✓";color:#111;font-weight:700;font-size:18px;line-height:28px}
+.tile.busy .tick{border-style:dashed;border-color:#2fd29a;animation:vturn 1s linear infinite;cursor:progress}
+@keyframes vturn{to{transform:rotate(360deg)}}
 .tile .must{position:absolute;top:12px;right:46px;font-size:12px;padding:1px 6px;border-radius:8px;background:#e8a33a;color:#111}
 .tile .ribbon{position:absolute;top:8px;left:8px;font-size:12px;padding:1px 6px;border-radius:4px;background:#f5d142;color:#111}
 .tile figcaption{padding:6px 8px;font-size:12px;color:#aaa;display:flex;flex-direction:column;gap:2px;min-height:30px}
@@ -93,6 +96,7 @@ nav.views a.current{background:#2fd29a;color:#111}
 @media (max-width:600px){
  header{padding:8px 12px}
  header h1{flex-basis:100%}
+ .counts{flex-wrap:nowrap;gap:8px;font-size:13px;white-space:nowrap}
  .grid{grid-template-columns:repeat(2,1fr);gap:8px;padding:8px}
  .tile .tick{width:36px;height:36px}
  .tile.picked .tick::after{line-height:32px}
@@ -140,13 +144,18 @@ function showState(state) {
     for (const tag of state.tags) {
       const chip = document.createElement('span');
       chip.textContent = tag.name + ' ' + tag.marked + (tag.count > 0 ? '/' + tag.count : '');
+      chip.dataset.name = tag.name;
+      chip.dataset.count = tag.count || 0;
+      chip.dataset.marked = tag.marked;
       if (tag.count > 0 && tag.count !== tag.marked) chip.className = 'unmet';
       tally.appendChild(chip);
     }
   }
   const extra = document.getElementById('extra');
   if (extra) {
-    extra.hidden = !(state.basic > 0 && state.picked > state.basic);
+    // It keeps its room when it shows none: the header never grows a line
+    // and the grid never moves under the customer's finger.
+    extra.classList.toggle('off', !(state.basic > 0 && state.picked > state.basic));
     extra.querySelector('b').textContent = Math.max(0, state.picked - state.basic);
   }
   const submit = document.getElementById('submit');
@@ -166,11 +175,22 @@ function paint(tile) {
   }
   tile.querySelector('.remark').textContent = tile.dataset.remark || '';
 }
+function setBusy(tile, busy) {
+  tile.classList.toggle('busy', busy);
+  const tick = tile.querySelector('.tick');
+  tick.setAttribute('aria-busy', busy);
+  if (busy) tick.title = '请稍候';
+  if (current >= 0 && tiles[current] === tile) document.getElementById('viewer-pick').disabled = busy;
+}
 function toggle(tile) {
+  // One answer at a time per photo; the tick turns while it is awaited.
+  if (tile.classList.contains('busy')) return;
   const pick = tile.dataset.picked !== '1';
   if (!pick && tile.dataset.lock === '1') { toast('必选照片不能取消', true); return; }
+  setBusy(tile, true);
   call('/mp/api/check', {ticket, id: tile.dataset.id, status: pick ? 1 : 0}).then(a => {
-    if (a.code !== '0000') { toast(a.message || '操作失败', true); return; }
+    setBusy(tile, false);
+    if (a.code !== '0000') { paint(tile); toast(a.message || '操作失败', true); return; }
     tile.dataset.picked = pick ? '1' : '0';
     paint(tile);
     showState(a.data);
@@ -181,8 +201,11 @@ function toggle(tile) {
 function fillViewer() {
   const tile = tiles[current];
   document.getElementById('viewer-img').src = tile.querySelector('img').dataset.full;
-  document.getElementById('viewer-name').textContent = (current + 1) + ' / ' + tiles.length + '  ' + tile.dataset.name;
+  // The place among all the photos of the view, not of this page.
+  const place = Number(document.body.dataset.first) + current + 1;
+  document.getElementById('viewer-name').textContent = place + ' / ' + document.body.dataset.total + '  ' + tile.dataset.name;
   const pick = document.getElementById('viewer-pick');
+  pick.disabled = tile.classList.contains('busy');
   pick.textContent = tile.dataset.picked === '1' ? '取消选择' : '选择';
   pick.classList.toggle('primary', tile.dataset.picked !== '1');
   const tags = (tile.dataset.tags || '').split(',');
@@ -240,6 +263,10 @@ if (submit) submit.addEventListener('click', () => {
   let line = '项目可选照片 ' + basic + ' 张，当前已选 ' + picked + ' 张；';
   if (picked < basic) line += '还可继续选 ' + (basic - picked) + ' 张';
   else if (picked > basic) line += '加片 ' + (picked - basic) + ' 张';
+  // A tag short of its count is told now, before the customer confirms.
+  const unmet = Array.from(document.querySelectorAll('.tally span.unmet')).map(chip =>
+    '“' + chip.dataset.name + '”需标记 ' + chip.dataset.count + ' 张，当前 ' + chip.dataset.marked + ' 张');
+  if (unmet.length > 0) { toast('标签选择数量未达标：' + unmet.join('；'), true); return; }
   if (!confirm('是否确认提交选片？\n' + line)) return;
   submit.disabled = true;
   call('/mp/api/submit', {ticket}).then(a => {
@@ -341,9 +368,9 @@ QByteArray WebPickPage::picking(const Picking &m)
         body += QStringLiteral("<span>可选 <b>%1</b> 张</span>").arg(basic);
     body += QStringLiteral("<span>已选 <b id=\"picked\">%1</b> 张</span>").arg(m.picked);
     if (basic > 0)
-        body += QStringLiteral("<span class=\"extra\" id=\"extra\"%2>加片 <b>%1</b> 张</span>")
+        body += QStringLiteral("<span class=\"extra%2\" id=\"extra\">加片 <b>%1</b> 张</span>")
                     .arg(std::max<qint64>(0, m.picked - basic))
-                    .arg(m.picked > basic ? QString() : QStringLiteral(" hidden"));
+                    .arg(m.picked > basic ? QString() : QStringLiteral(" off"));
     body += QStringLiteral("</div><button id=\"submit\" class=\"primary\" type=\"button\"%1>%2</button></header>")
                 .arg(closed ? QStringLiteral(" disabled data-closed=\"1\"") : m.picked < 1 ? QStringLiteral(" disabled") : QString(),
                      jsonNumber(p.value("status", Json())) > 2 ? QStringLiteral("选片已提交") : QStringLiteral("提交选片"));
@@ -371,10 +398,11 @@ QByteArray WebPickPage::picking(const Picking &m)
         for (const Json &tag : m.tagTally) {
             const qint64 marked = jsonNumber(tag.value("marked", Json()));
             const qint64 need = jsonNumber(tag.value("count", Json()));
-            body += QStringLiteral("<span%1>%2 %3%4</span>")
-                        .arg(need > 0 && need != marked ? QStringLiteral(" class=\"unmet\"") : QString(),
-                             esc(jsonText(tag.value("name", Json()))), QString::number(marked),
-                             need > 0 ? QStringLiteral("/%1").arg(need) : QString());
+            const QString name = esc(jsonText(tag.value("name", Json())));
+            body += QStringLiteral("<span%1 data-name=\"%2\" data-count=\"%5\" data-marked=\"%3\">%2 %3%4</span>")
+                        .arg(need > 0 && need != marked ? QStringLiteral(" class=\"unmet\"") : QString(), name,
+                             QString::number(marked), need > 0 ? QStringLiteral("/%1").arg(need) : QString(),
+                             QString::number(std::max<qint64>(0, need)));
         }
         body += QStringLiteral("</div>");
     }
@@ -423,10 +451,13 @@ QByteArray WebPickPage::picking(const Picking &m)
                 .arg(closed ? QStringLiteral(" disabled") : QString(),
                      notes.isEmpty() ? QStringLiteral(" hidden") : QString(), notes);
 
-    const QString attributes = QStringLiteral(" data-pid=\"%1\" data-ticket=\"%2\" data-basic=\"%3\"")
-                                   .arg(pid)
-                                   .arg(esc(m.ticket))
-                                   .arg(basic);
+    const QString attributes =
+        QStringLiteral(" data-pid=\"%1\" data-ticket=\"%2\" data-basic=\"%3\" data-first=\"%4\" data-total=\"%5\"")
+            .arg(pid)
+            .arg(esc(m.ticket))
+            .arg(basic)
+            .arg(m.first)
+            .arg(m.pickedOnly ? m.picked : m.drafts);
     return document(title, body, attributes, pickingScript).toUtf8();
 }
 

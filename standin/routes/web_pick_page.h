@@ -27,6 +27,7 @@ public:
         int pages = 1;
         qint64 picked = 0;   // the project's picks
         qint64 drafts = 0;   // the project's drafts
+        qint64 first = 0;    // how many photos of the view come before this page's
         Json tagTally;       // [{name, count (required or null), marked}]
         QString closedReason; // why picking is closed; empty while open
     };

@@ -284,6 +284,7 @@ RouteReply WebPick::page(const RouteRequest &q)
     model.pages = int(std::max<qint64>(1, (total + webPickPageSize - 1) / webPickPageSize));
     model.page = int(std::clamp<qint64>(RouteHelpers::integerOr(q, "page", 1), 1, model.pages));
     const RouteHelpers::Page page{qint64(model.page - 1) * webPickPageSize, webPickPageSize};
+    model.first = qint64(model.page - 1) * webPickPageSize;
     QVariantList values{pid};
     const QString sql = QStringLiteral("SELECT id FROM project_photos WHERE project_id = ? AND kind = 1")
                         + (model.pickedOnly ? QStringLiteral(" AND status = 1") : QString())

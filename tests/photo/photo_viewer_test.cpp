@@ -323,7 +323,7 @@ TEST_F(PhotoViewerTest, TheDraftsTabFollowsTheViewersChanges)
     settle();
     EXPECT_EQ(photoRequests(), (QStringList{QStringLiteral("/photo/draft/recommend"), QStringLiteral("/photo/draft/info")}));
     EXPECT_EQ(draftOf(*tab->photos().at(1))->isRecommend, 1) << "the tab read the photo again";
-    EXPECT_EQ(page->recommendButton()->toolTip(), QStringLiteral("取消推荐"));
+    EXPECT_EQ(page->recommendButton()->text(), QStringLiteral("取消推荐"));
     requestLog().clear();
     viewerKey(page, Qt::Key_Delete);
     confirmTop(page);
@@ -496,14 +496,19 @@ TEST_F(PhotoViewerTest, KeysAndButtonsActByKindAndPermission)
     PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, drafts, 1);
     ASSERT_TRUE(page);
     events.clear();
-    EXPECT_EQ(page->lockButton()->toolTip(), QStringLiteral("设为必选"));
+    // The title bar tells its actions in words, each whole in its button.
+    EXPECT_EQ(page->lockButton()->text(), QStringLiteral("设为必选"));
+    for (QToolButton *button : {page->lockButton(), page->recommendButton()}) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_GE(button->contentsRect().width(), button->fontMetrics().horizontalAdvance(button->text()));
+    }
     page->lockButton()->click();
     settle();
     const PhotoDraft *second = page->controller()->draftAt(1);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->lockStatus, 1);
     EXPECT_EQ(second->status, 1);
-    EXPECT_EQ(page->lockButton()->toolTip(), QStringLiteral("取消必选"));
+    EXPECT_EQ(page->lockButton()->text(), QStringLiteral("取消必选"));
     EXPECT_EQ(events, (QStringList{QStringLiteral("itemUpdated %1").arg(second->id),
                                    QStringLiteral("projectUpdated %1").arg(project.id)}));
     EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("已设为必选|")));

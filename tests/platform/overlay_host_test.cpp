@@ -191,6 +191,51 @@ TEST_F(OverlayHostTest, ClickBesideTheDialogClosesOnlyADismissibleOne)
     EXPECT_TRUE(host->isOpen(a));
 }
 
+// A double-click whose first click closes a dialog (its "确定", or a click
+// beside a dismissible one): the second click must not reach what lay under
+// the dialog, while a click made after it still does.
+TEST_F(OverlayHostTest, TheClickThatClosesADialogDoesNotFallThroughOnADoubleClick)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    struct Case
+    {
+        const char *name;
+        bool byConfirm;
+        QPoint at; // in the window
+    };
+    const Case cases[] = {
+        {"the dialog's 确定", true, QPoint(400, 335)},
+        {"beside a dismissible dialog", false, QPoint(700, 50)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *row = new QPushButton(QStringLiteral("row"), &page);
+        row->setGeometry(QRect(c.at - QPoint(60, 20), QSize(120, 40)));
+        row->show();
+        int rowClicks = 0;
+        QObject::connect(row, &QPushButton::clicked, row, [&rowClicks] { ++rowClicks; });
+
+        QWidget *dialog = makeDialog(QStringLiteral("confirm"));
+        auto *ok = new QPushButton(QStringLiteral("确定"), dialog);
+        ok->setGeometry(50, 80, 100, 30);
+        QObject::connect(ok, &QPushButton::clicked, host, [this, ok] { host->closeDialog(ok); });
+        const int handle = host->open(dialog);
+        ASSERT_EQ(dialog->geometry(), QRect(300, 240, 200, 120));
+        if (c.byConfirm) {
+            ASSERT_EQ(page.childAt(c.at), ok);
+        }
+
+        QTest::mouseDClick(page.windowHandle(), Qt::LeftButton, {}, c.at);
+        EXPECT_FALSE(host->isOpen(handle));
+        EXPECT_EQ(page.childAt(c.at), row);
+        EXPECT_EQ(rowClicks, 0) << "the second click went to the row under the dialog";
+
+        QTest::mouseClick(page.windowHandle(), Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(rowClicks, 1) << "a later click no longer reaches the row";
+        delete row;
+    }
+}
+
 TEST_F(OverlayHostTest, ClosingReportsTheResultAndDeletesTheDialog)
 {
     QVariant heard;

@@ -215,6 +215,73 @@ TEST_F(WebPickTest, TheDemoStudiosMustPicksArePickedFromTheStart)
     EXPECT_TRUE(page(waiting->toLongLong()).contains(QStringLiteral("已选 <b id=\"picked\">1</b> 张")));
 }
 
+// What the page's script works with on a phone: the big view counts the
+// photos of the whole view (not of the page), the extra count keeps its
+// room in the header before it shows, a tag short of its count is refused
+// when the submit is pressed (before the confirmation), and a tick shows
+// that its answer is awaited.
+TEST_F(WebPickTest, ThePageGivesItsScriptTheViewsPlaceAndTheTagsFigures)
+{
+    const qint64 pid = project(30, Json{{"basicServiceNum", "2"},
+                                        {"tagsCheck", 1},
+                                        {"tagsNew", Json::array({{{"name", "精修"}, {"count", 2}}})},
+                                        {"addServiceType", 3},
+                                        {"addServicePrice", "1000"}});
+    const QList<qint64> ids = draftIds(pid);
+    const auto attribute = [](const QString &html, const QString &name) {
+        return QRegularExpression(QStringLiteral("<body[^>]* %1=\"([^\"]*)\"").arg(name)).match(html).captured(1);
+    };
+    struct Case
+    {
+        const char *name;
+        QString query;
+        const char *first;
+        const char *total;
+    };
+    const QString ticket = ticketOf(page(pid));
+    for (qint64 id : {ids[0], ids[25], ids[26]})
+        ASSERT_EQ(check(ticket, id, 1)["code"], "0000");
+    const Case cases[] = {
+        {"first page of the drafts", QString(), "0", "30"},
+        {"second page of the drafts", QStringLiteral("&page=2"), "24", "30"},
+        {"the picks", QStringLiteral("&view=picked"), "0", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString html = page(pid, c.query);
+        EXPECT_EQ(attribute(html, QStringLiteral("data-first")), QString::fromUtf8(c.first));
+        EXPECT_EQ(attribute(html, QStringLiteral("data-total")), QString::fromUtf8(c.total));
+    }
+    const QString html = page(pid);
+    // The counter is the place in the view over the view's total.
+    EXPECT_TRUE(html.contains("Number(document.body.dataset.first) + current + 1"));
+    EXPECT_TRUE(html.contains("' / ' + document.body.dataset.total"));
+    EXPECT_FALSE(html.contains("' / ' + tiles.length"));
+
+    // Over the free count: "加片" shows; under it, it keeps its room.
+    EXPECT_TRUE(html.contains("<span class=\"extra\" id=\"extra\">加片 <b>1</b> 张</span>"));
+    ASSERT_EQ(check(ticket, ids[26], 0)["code"], "0000");
+    EXPECT_TRUE(page(pid).contains("<span class=\"extra off\" id=\"extra\">加片 <b>0</b> 张</span>"));
+    EXPECT_TRUE(html.contains(".counts .extra.off{visibility:hidden}"));
+    EXPECT_FALSE(html.contains("extra.hidden"));
+
+    // The tally's chips carry the figures of the refusal the submit tells.
+    EXPECT_TRUE(html.contains("<span class=\"unmet\" data-name=\"精修\" data-count=\"2\" data-marked=\"0\">精修 0/2</span>"));
+    const QString submitted = QString::fromStdString(call("/mp/api/submit", {{"ticket", ticket}})["message"].get<std::string>());
+    EXPECT_EQ(submitted, QStringLiteral("标签选择数量未达标：“精修”需标记 2 张，当前 0 张"));
+    const qsizetype handler = html.indexOf("submit.addEventListener('click'");
+    ASSERT_GE(handler, 0);
+    const qsizetype refusal = html.indexOf("toast('标签选择数量未达标：'", handler);
+    const qsizetype confirmation = html.indexOf("confirm(", handler);
+    ASSERT_GE(refusal, 0);
+    EXPECT_LT(refusal, confirmation) << "the refusal comes only after the confirmation";
+
+    // A tick waiting for its answer turns and takes no second tap.
+    EXPECT_TRUE(html.contains(".tile.busy .tick{"));
+    EXPECT_TRUE(html.contains("if (tile.classList.contains('busy')) return;"));
+    EXPECT_LT(html.indexOf("setBusy(tile, true);"), html.indexOf("call('/mp/api/check'"));
+}
+
 TEST_F(WebPickTest, TheSubmissionMovesTheProjectAndTheStudioReadsThePicks)
 {
     const qint64 pid = project(30, Json{{"basicServiceNum", "25"}, {"tagsCheck", 0}});

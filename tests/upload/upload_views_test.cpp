@@ -403,6 +403,57 @@ TEST_F(UploadViewsTest, OverlayCountsFliesInAndOpensOneDialog)
     EXPECT_EQ(host->count(), 1);
 }
 
+// A failed upload is told on the page in view, not only by the tab's red
+// mark: a bar with the count that opens the task centre on its failed list.
+TEST_F(UploadViewsTest, FailedUploadsShowABarInViewThatLeadsToTheirList)
+{
+    auto *overlay = new UploadOverlay(page.get());
+    QWidget *bar = overlay->failedBar();
+    ASSERT_NE(bar, nullptr);
+    const auto seen = [&] {
+        if (!bar->isVisible() || !page->rect().contains(bar->geometry()))
+            return false;
+        // Nothing of the page lies over it: a click on it reaches the bar.
+        QWidget *under = page->childAt(bar->geometry().center());
+        return under == bar || bar->isAncestorOf(under);
+    };
+    EXPECT_FALSE(seen());
+
+    QList<UploadItemPtr> items = fillQueue();
+    ASSERT_TRUE(waitFor(seen));
+    EXPECT_EQ(overlay->failedBarText(), QStringLiteral("2张照片上传失败"));
+    EXPECT_EQ(overlay->failedBarButton()->text(), QStringLiteral("查看"));
+    EXPECT_FALSE(bar->geometry().intersects(overlay->tabRect()));
+    shot("overlay_failed_bar");
+
+    // "查看" opens the task centre on "上传失败".
+    QTest::mouseClick(overlay->failedBarButton(), Qt::LeftButton);
+    OverlayHost *host = OverlayHost::of(page.get());
+    ASSERT_EQ(host->count(), 1);
+    auto *dialog = qobject_cast<UploadDialog *>(host->dialog(host->topmost()));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->selectedIndex(), 2);
+    EXPECT_TRUE(dialog->tabPage(2)->isVisible());
+    EXPECT_FALSE(dialog->tabPage(0)->isVisible());
+    host->closeAll();
+    ASSERT_TRUE(waitFor([&] { return !queue->isDialogOpen(); }));
+
+    // Put away, it comes back with the next failure, with the new count.
+    QTest::mouseClick(overlay->failedBarClose(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+    items[0]->status = UploadStatus::error;
+    emit queue->changed();
+    ASSERT_TRUE(waitFor(seen));
+    EXPECT_EQ(overlay->failedBarText(), QStringLiteral("3张照片上传失败"));
+
+    // No failure left: no bar.
+    for (const UploadItemPtr &item : items)
+        if (item->status == UploadStatus::error)
+            item->status = UploadStatus::success;
+    emit queue->changed();
+    EXPECT_FALSE(bar->isVisible());
+}
+
 TEST_F(UploadViewsTest, OverlayShowsASmallCountAsACircle)
 {
     auto *overlay = new UploadOverlay(page.get());

@@ -181,6 +181,46 @@ TEST_F(FlyoutTest, DropDownOpensOnceChoosesAndClosesWithoutRunningOnDismiss)
     EXPECT_EQ(chosen, (QStringList{"44", "86"}));
 }
 
+// A sub-menu opens beside its menu, never over it: at the right where it
+// fits, at the left where the menu sits at the window's right edge.
+TEST_F(FlyoutTest, ASubMenuWithoutRoomAtTheRightOpensAtTheLeftOfItsMenu)
+{
+    const struct
+    {
+        const char *name;
+        int buttonLeft;
+        bool atTheRight;
+    } cases[] = {{"room at the right", 300, true}, {"at the window's right edge", 1318 - 70, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<MenuFlyoutItem> items = {
+            MenuFlyoutItem::entry(QStringLiteral("编辑")),
+            MenuFlyoutItem::subMenu(QStringLiteral("移动到"), {MenuFlyoutItem::entry(QStringLiteral("婚纱照分组")),
+                                                               MenuFlyoutItem::entry(QStringLiteral("亲子写真分组"))}),
+        };
+        auto *button = new MyDropDownButton(new QLabel(QStringLiteral("更多")), items, page.get());
+        button->setGeometry(c.buttonLeft, 100, 60, 32);
+        button->show();
+        button->open();
+        ASSERT_TRUE(button->isOpen());
+        MenuFlyout *menu = button->menu();
+        menu->choose(1);
+        MenuFlyout *sub = menu->openSubMenu();
+        ASSERT_NE(sub, nullptr);
+        const QRect parent(menu->mapTo(page.get(), QPoint(0, 0)), menu->size());
+        const QRect shown(sub->mapTo(page.get(), QPoint(0, 0)), sub->size());
+        EXPECT_FALSE(shown.intersects(parent)) << "the sub-menu covers its menu";
+        EXPECT_TRUE(page->rect().contains(shown));
+        EXPECT_EQ(shown.left() > parent.right(), c.atTheRight);
+        if (!c.atTheRight)
+            test::saveShot(page.get(), QStringLiteral("sub_menu_at_the_right_edge"));
+        pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(test::waitUntil([&] { return !button->isOpen(); }));
+        settle();
+        delete button;
+    }
+}
+
 TEST_F(FlyoutTest, DropDownOpensAboveWithoutRoomBelowAndItsChevronSlides)
 {
     QList<MenuFlyoutItem> items;

@@ -63,6 +63,39 @@ TEST_F(ViewUtilTest, AnInfoBarRaisedBeforeABusySpellIsShownItsWholeTimeAfterIt)
     EXPECT_GE(sincePaint.elapsed(), 200) << "the bar went before its time on the screen";
 }
 
+// A bar placed at a corner or an edge (the live notice sits at the bottom
+// right) keeps the margin every other bar has from the page's edges.
+TEST_F(ViewUtilTest, AnInfoBarAtACornerKeepsTheMarginOfTheOtherBars)
+{
+    // The margin a bar that fills its room keeps (in a narrow pane).
+    QWidget narrow(page.get());
+    narrow.setGeometry(0, 0, 300, 600);
+    narrow.show();
+    auto *wide = new InfoBar(QStringLiteral("失败："), QString(60, QChar(u'长')), InfoBarSeverity::error, 0,
+                             QPointF(0, 0.7), &narrow);
+    settle();
+    const int margin = wide->geometry().left();
+    EXPECT_GT(margin, 0);
+    EXPECT_EQ(narrow.width() - 1 - wide->geometry().right(), margin);
+
+    QWidget *layer = host->infoBarLayer();
+    const struct
+    {
+        const char *name;
+        QPointF alignment;
+    } corners[] = {{"bottom right", {1, 1}}, {"top left", {-1, -1}}, {"top right", {1, -1}}, {"bottom left", {-1, 1}}};
+    for (const auto &c : corners) {
+        SCOPED_TRACE(c.name);
+        auto *bar = new InfoBar(QStringLiteral("客户已提交选片"), QStringLiteral("项目：王女士 亲子写真"),
+                                InfoBarSeverity::success, 0, c.alignment, layer);
+        settle();
+        const QRect g = bar->geometry();
+        EXPECT_EQ(std::min(g.left(), layer->width() - 1 - g.right()), margin);
+        EXPECT_EQ(std::min(g.top(), layer->height() - 1 - g.bottom()), margin);
+        bar->dismiss();
+    }
+}
+
 TEST_F(ViewUtilTest, InfoBarKeepsItsSecondsAndItsCrossRemovesItAtOnce)
 {
     QPointer<InfoBar> bar = ViewUtil::showInfoBar(page.get(), QStringLiteral("已复制"), QStringLiteral("链接已复制"),

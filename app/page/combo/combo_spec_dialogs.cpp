@@ -5,6 +5,7 @@
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/more_button.h"
 #include "widget/text_entry_panel.h"
 #include "widget/typing_limit.h"
 #include "widget/theme.h"
@@ -91,16 +92,9 @@ public:
         column->addWidget(Theme::label(spec.title, 14, Theme::text()));
         column->addWidget(Theme::label(spec.desc, 12, Theme::disabledText()));
         if (_menu) {
-            _more = new QPushButton(QStringLiteral("\u22EF"), this);
-            _more->setFixedSize(22, 22);
-            _more->setCursor(Qt::PointingHandCursor);
-            // A box of its own size, brighter under the pointer.
-            _more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 0; %2 }"
-                                                " QPushButton:hover { %3 }")
-                                     .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.12), 4),
-                                          Theme::fillStyle(Theme::whiteAt(0.22), 4)));
+            _more = new MoreButton(this);
             _more->hide();
-            QObject::connect(_more, &QPushButton::clicked, this,
+            QObject::connect(_more, &QToolButton::clicked, this,
                              [this] { _menu(_more->mapToGlobal(QPoint(0, _more->height()))); });
         }
     }
@@ -109,7 +103,7 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         if (_more)
-            _more->move(width() - 30, 5);
+            _more->move(width() - 10 - _more->width(), 6);
     }
     void enterEvent(QEnterEvent *) override
     {
@@ -135,7 +129,7 @@ protected:
 private:
     std::function<void()> _pick;
     std::function<void(const QPoint &)> _menu;
-    QPushButton *_more = nullptr;
+    MoreButton *_more = nullptr;
 };
 
 } // namespace

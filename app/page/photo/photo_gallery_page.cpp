@@ -35,6 +35,21 @@ void galleryGlyph(QToolButton *button, const QString &glyph, const QColor &colou
                               .arg(colour.name(QColor::HexArgb), PhotoViewerBase::rgba(Theme::text(), 0.08)));
 }
 
+// A title-bar action told by its words ("设为推荐", "删除"), in the
+// colour of its state, as wide as they are.
+void galleryText(QToolButton *button, const QString &text, const QColor &colour)
+{
+    button->setText(text);
+    button->setToolTip(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFont(Theme::font(14));
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(text) + 20);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                         " border-radius: 4px; padding: 0 10px; }"
+                                         "QToolButton:hover { background: %2; }")
+                              .arg(colour.name(QColor::HexArgb), PhotoViewerBase::rgba(Theme::text(), 0.08)));
+}
+
 } // namespace
 
 QString PhotoGalleryPage::routeName()
@@ -120,8 +135,7 @@ QWidget *PhotoGalleryPage::_makeTitleBar()
     _lock = iconButton(bar, QStringLiteral("galleryLock"));
     connect(_lock, &QToolButton::clicked, this, &PhotoGalleryPage::toggleLock);
     _delete = iconButton(bar, QStringLiteral("galleryDelete"));
-    galleryGlyph(_delete, QStringLiteral("\u2327"), Theme::text());
-    _delete->setToolTip(QStringLiteral("删除"));
+    galleryText(_delete, QStringLiteral("删除"), Theme::text());
     connect(_delete, &QToolButton::clicked, this, &PhotoGalleryPage::askDelete);
     std::tie(_zoomOut, _zoomIn) =
         makeZoomButtons(bar, QStringLiteral("galleryZoomOut"), QStringLiteral("galleryZoomIn"));
@@ -146,12 +160,11 @@ void PhotoGalleryPage::_update()
     _lock->setVisible(c->canMark());
     if (c->canMark()) {
         const bool recommended = draft && draft->isRecommend >= 1;
-        galleryGlyph(_recommend, QStringLiteral("\u2605"), recommended ? kGalleryRecommendYellow : Theme::text());
-        _recommend->setToolTip(recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"));
+        galleryText(_recommend, recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"),
+                    recommended ? kGalleryRecommendYellow : Theme::text());
         const bool mustPick = draft && draft->lockStatus >= 1;
-        galleryGlyph(_lock, mustPick ? QStringLiteral("\u2691") : QStringLiteral("\u2690"),
-                     mustPick ? Theme::accent() : Theme::text());
-        _lock->setToolTip(mustPick ? QStringLiteral("取消必选") : QStringLiteral("设为必选"));
+        galleryText(_lock, mustPick ? QStringLiteral("取消必选") : QStringLiteral("设为必选"),
+                    mustPick ? Theme::accent() : Theme::text());
     }
     _delete->setVisible(c->canDelete());
     showZoomBounds(_zoomOut, _zoomIn, c->scale() > PhotoGalleryController::kMinScale,

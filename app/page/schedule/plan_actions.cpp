@@ -13,6 +13,7 @@
 #include "platform/platform_services.h"
 #include "service/project_service.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/more_button.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
 
@@ -197,13 +198,7 @@ void PlanActions::createProject() const
 
 QToolButton *PlanActions::menuButton(PressableCard *card, std::function<void(const QPoint &)> open)
 {
-    auto *button = new QToolButton;
-    button->setText(QStringLiteral("···"));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(22, 16);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; %1 background: transparent; }"
-                                         "QToolButton:hover { %2 }")
-                              .arg(Theme::textStyle(Theme::text()), Theme::textStyle(Theme::accent())));
+    auto *button = new MoreButton;
     QSizePolicy keep = button->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     button->setSizePolicy(keep);

@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include <tuple>
 
 namespace vantrel {
@@ -234,16 +236,22 @@ void ScheduleDayDelegate::paintDay(QPainter &painter, const QRect &cell, const D
     const QString number = QString::number(day.day);
     painter.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, number);
     const int numberWidth = painter.fontMetrics().horizontalAdvance(number);
+    const QRect menuRect = menuButtonRect(cell.size()).translated(cell.topLeft());
+    const QRect pill = menuRect.adjusted(-6, 2, 0, -2);
+    const bool today = day.date() == Clock::now().date();
+    // The lunar or festival text ends before the menu button or the pill
+    // at its right: cut with an ellipsis, never drawn under them.
     painter.setFont(Theme::font(11));
     painter.setPen(QColor(255, 255, 255, 128));
-    painter.drawText(top.adjusted(numberWidth + 6, 0, -30, 0), Qt::AlignLeft | Qt::AlignVCenter, day.lunarString());
-    const QRect menuRect = menuButtonRect(cell.size()).translated(cell.topLeft());
+    QRect lunar = top.adjusted(numberWidth + 6, 0, 0, 0);
+    lunar.setRight((today && !hovered ? pill.left() : menuRect.left()) - 3);
+    painter.drawText(lunar, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(day.lunarString(), Qt::ElideRight, std::max(0, lunar.width())));
     if (hovered) {
         painter.setPen(Qt::white);
         painter.setFont(Theme::font(14));
         painter.drawText(menuRect, Qt::AlignCenter, QStringLiteral("···"));
-    } else if (day.date() == Clock::now().date()) {
-        const QRect pill = menuRect.adjusted(-6, 2, 0, -2);
+    } else if (today) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);

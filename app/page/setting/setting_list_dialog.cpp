@@ -7,6 +7,7 @@
 #include "service/project_setting_service.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/more_button.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -56,14 +57,8 @@ public:
         title->setText(title->fontMetrics().elidedText(preset.title, Qt::ElideRight, kListCardWidth - 90));
         title->setToolTip(preset.title);
         titleRow->addWidget(title);
-        _more = new QToolButton;
+        _more = new MoreButton;
         _more->setObjectName(QStringLiteral("settingListCardMore"));
-        _more->setFixedSize(22, 22);
-        _more->setText(QStringLiteral("\u22EF"));
-        _more->setCursor(Qt::PointingHandCursor);
-        _more->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; %2 } QToolButton:hover { %3 }")
-                                 .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.12), 4),
-                                      Theme::fillStyle(Theme::whiteAt(0.22))));
         _more->setVisible(false);
         QObject::connect(_more, &QToolButton::clicked, _more, [this] {
             if (_onMenu)

@@ -6,7 +6,10 @@
 #include "widget/view_util.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,6 +20,34 @@ namespace {
 constexpr int kBadgeHeight = 20;
 constexpr int kErrorMarkSize = 14;
 const QColor kBadgeRed(0xFF, 0x3B, 0x30);
+// The failed-uploads bar: its distance from the page's foot.
+constexpr int kFailedBarBottom = 24;
+
+// The bar's look: the error notices' dark red panel with a red edge. It
+// keeps the pointer to itself: a click on it is no click on the page.
+class FailedUploadsBar : public QWidget
+{
+public:
+    explicit FailedUploadsBar(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_NoMousePropagation);
+        setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor edge = Theme::error();
+        QColor fill = edge.darker(420);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+};
 
 } // namespace
 
@@ -45,6 +76,7 @@ UploadOverlay::UploadOverlay(QWidget *parent) : QWidget(parent)
         parent->installEventFilter(this);
         _followParent();
     }
+    _buildFailedBar();
     _bind();
     if (!_controller)
         _bindTimer.start();
@@ -82,8 +114,61 @@ void UploadOverlay::rebuild()
     });
     _count = _controller->getCount();
     _errorCount = _controller->getErrorCount();
+    _updateFailedBar();
     _updateMask();
     update();
+}
+
+void UploadOverlay::_buildFailedBar()
+{
+    _failedBar = new FailedUploadsBar(this);
+    _failedBar->setObjectName(QStringLiteral("failedUploadsBar"));
+    auto *row = new QHBoxLayout(_failedBar);
+    row->setContentsMargins(16, 8, 8, 8);
+    row->setSpacing(12);
+    _failedText = new QLabel(_failedBar);
+    _failedText->setFont(Theme::font(14));
+    _failedText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
+    row->addWidget(_failedText);
+    _failedView = new QPushButton(QStringLiteral("查看"), _failedBar);
+    _failedView->setCursor(Qt::PointingHandCursor);
+    _failedView->setFlat(true);
+    _failedView->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }")
+                                   .arg(Theme::accent().name()));
+    connect(_failedView, &QPushButton::clicked, this, &UploadOverlay::openFailedList);
+    row->addWidget(_failedView);
+    _failedClose = new QPushButton(QStringLiteral("×"), _failedBar);
+    _failedClose->setCursor(Qt::PointingHandCursor);
+    _failedClose->setFlat(true);
+    _failedClose->setToolTip(QStringLiteral("关闭"));
+    _failedClose->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 6px; }")
+                                    .arg(Theme::secondaryText().name()));
+    connect(_failedClose, &QPushButton::clicked, this, [this] {
+        // Put away until another upload fails.
+        _failedBarClosedAt = _errorCount;
+        _updateFailedBar();
+        _updateMask();
+    });
+    row->addWidget(_failedClose);
+    _failedBar->hide();
+}
+
+QString UploadOverlay::failedBarText() const { return _failedText ? _failedText->text() : QString(); }
+
+void UploadOverlay::_updateFailedBar()
+{
+    if (!_failedBar)
+        return;
+    if (_errorCount == 0 || _errorCount < _failedBarClosedAt)
+        _failedBarClosedAt = _errorCount == 0 ? -1 : _errorCount;
+    const bool shown = _errorCount > 0 && _errorCount != _failedBarClosedAt;
+    if (shown) {
+        _failedText->setText(QStringLiteral("%1张照片上传失败").arg(_errorCount));
+        _failedBar->adjustSize();
+        const QSize size = _failedBar->sizeHint().boundedTo(QSize(std::max(0, width() - 2 * kFailedBarBottom), 200));
+        _failedBar->setGeometry(QRect(QPoint((width() - size.width()) / 2, height() - kFailedBarBottom - size.height()), size));
+    }
+    _failedBar->setVisible(shown);
 }
 
 void UploadOverlay::reserveRoom(QWidget *body)
@@ -113,6 +198,7 @@ void UploadOverlay::_followParent()
     if (!parentWidget())
         return;
     setGeometry(parentWidget()->rect());
+    _updateFailedBar();
     _updateMask();
 }
 
@@ -173,6 +259,8 @@ void UploadOverlay::_updateMask()
         region += QRect(box.right() + 2 - kErrorMarkSize, box.top(), kErrorMarkSize, kErrorMarkSize);
     if (_isFlying)
         region += badgeRect(_flyPoint.toPoint(), _count);
+    if (_failedBar && !_failedBar->isHidden())
+        region += _failedBar->geometry();
     setMask(region);
 }
 
@@ -201,13 +289,20 @@ void UploadOverlay::dragBy(int dy)
     update();
 }
 
-void UploadOverlay::tap()
+void UploadOverlay::tap() { _openDialog(0); }
+
+void UploadOverlay::openFailedList() { _openDialog(2); }
+
+void UploadOverlay::_openDialog(int tab)
 {
     if (!_controller || _controller->isDialogOpen())
         return;
     _controller->setDialogOpen(true);
     QWidget *page = parentWidget() ? parentWidget() : this;
-    ViewUtil::showMyDialog(page, new UploadDialog(page));
+    auto *dialog = new UploadDialog(page);
+    if (tab != 0)
+        dialog->setSelectedIndex(tab);
+    ViewUtil::showMyDialog(page, dialog);
 }
 
 void UploadOverlay::mousePressEvent(QMouseEvent *event)

@@ -6,6 +6,9 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+
 namespace vantrel {
 
 class UploadController;
@@ -18,6 +21,8 @@ class UploadController;
 // edge below its title bar (reserveRoom), so the tab covers no content. It shows the queue's count of waiting and running items, a
 // red mark while any item has failed, a badge that flies in when photos
 // are handed to the queue, and can be slid up and down the right edge.
+// While uploads have failed, a bar at the foot of the page says how many
+// and leads to the list of the failed ones.
 class UploadOverlay : public QWidget
 {
     Q_OBJECT
@@ -45,6 +50,12 @@ public:
     // The badge on the tab, or an empty rectangle when none is shown.
     QRect tabBadgeRect() const;
     bool showsErrorMark() const;
+    // The bar telling of failed uploads ("N张照片上传失败"), shown while
+    // any has failed and the user has not put it away since the last one.
+    QWidget *failedBar() const { return _failedBar; }
+    QString failedBarText() const;
+    QPushButton *failedBarButton() const { return _failedView; }
+    QPushButton *failedBarClose() const { return _failedClose; }
 
     // The fly-in of the count badge from the middle of the window.
     void playAnimation();
@@ -52,6 +63,8 @@ public:
     void dragBy(int dy);
     // Opens the upload dialog unless it is open.
     void tap();
+    // Opens the upload dialog on its list of failed uploads.
+    void openFailedList();
     // Moves the overlay onto the page (it follows that page's size).
     void moveTo(QWidget *page);
     // The tab as drawn, in this widget's coordinates.
@@ -71,6 +84,9 @@ private:
     void _followParent();
     void _updateMask();
     void _paintBadge(QPainter &painter, const QPoint &topLeft) const;
+    void _buildFailedBar();
+    void _updateFailedBar();
+    void _openDialog(int tab);
 
     QPointer<UploadController> _controller;
     QTimer _bindTimer;
@@ -79,6 +95,12 @@ private:
     int _bottom = 100;
     int _count = 0;
     int _errorCount = 0;
+    // The failed count when the bar was put away (-1: it was not).
+    int _failedBarClosedAt = -1;
+    QWidget *_failedBar = nullptr;
+    QLabel *_failedText = nullptr;
+    QPushButton *_failedView = nullptr;
+    QPushButton *_failedClose = nullptr;
     bool _isFlying = false;
     bool _showBadge = false;
     bool _pressed = false;

@@ -143,7 +143,15 @@ void MenuFlyout::_openSub(int row)
     _sub->setFlyout(_flyout);
     _subRow = row;
     QWidget *rowWidget = _rows.at(row);
-    const QPoint at = _flyout->mapFromGlobal(rowWidget->mapToGlobal(QPoint(rowWidget->width() + 2, -4)));
+    QPoint at = _flyout->mapFromGlobal(rowWidget->mapToGlobal(QPoint(rowWidget->width() + 2, -4)));
+    // No room at the right of the menu (at the window's right edge): the
+    // sub-menu opens to its left rather than over it.
+    _sub->adjustSize();
+    if (at.x() + _sub->width() > _flyout->width()) {
+        const int left = _flyout->mapFromGlobal(mapToGlobal(QPoint(0, 0))).x() - 2 - _sub->width();
+        if (left >= 0)
+            at.setX(left);
+    }
     _flyout->addPanel(_sub, at);
 }
 
