@@ -592,8 +592,9 @@ TEST_F(DetailFlow, ADeleteOfUnknownOutcomeEndsAsDeletedOnlyOnceTheCustomerIsGone
         EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ?"), {id}), c.applied ? 0 : 1);
         const QStringList told = bars(&pane);
         EXPECT_TRUE(told.contains(CallStatus::unknownMessage() + QLatin1Char('|'))) << told.join(',').toStdString();
-        if (!c.applied)
+        if (!c.applied) {
             EXPECT_TRUE(told.contains(QStringLiteral("失败|网络异常，删除未送达，请重试")));
+        }
     }
 }
 

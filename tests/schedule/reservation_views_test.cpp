@@ -464,7 +464,6 @@ TEST_F(ReservationViewTest, TheExportWritesAYearAndAFailedReadOffersNothing)
     closeDialogs();
 }
 
-} // namespace
 // A handle whose answer was lost, or refused because the booking was
 // handled already: the row is read again, shows the state the backend
 // holds and offers no action that state forbids. A plain refusal leaves
@@ -507,8 +506,9 @@ TEST_F(ReservationViewTest, AHandleOfUnknownOutcomeShowsTheRowAsTheBackendHoldsI
         const auto row = find(view, [&](const Reservation &r) { return r.id == pending->id; });
         EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("接受")));
         EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("拒绝")));
-        if (c.unknown)
+        if (c.unknown) {
             EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << "told as unknown, never as failed";
+        }
         EXPECT_EQ(requests("/reservation/handle"), 1);
         const auto info = get(QStringLiteral("/reservation/info?id=%1").arg(pending->id), &mainSession()).json()["data"];
         EXPECT_EQ(info["status"], c.status);
@@ -533,4 +533,5 @@ TEST_F(ReservationViewTest, AHandleOfUnknownOutcomeShowsTheRowAsTheBackendHoldsI
     closeDialogs();
 }
 
+} // namespace
 } // namespace vantrel::standin

@@ -698,7 +698,6 @@ TEST_F(WalletFlowTest, DrawnMoneyOperationsKeepTheLedgerBalanced)
     EXPECT_EQ(ledgerCheck(), QString());
 }
 
-} // namespace
 // A binding whose answer was lost: the dialog stays, "确定" off, until the
 // account read again holds what was typed; a refusal keeps the dialog and
 // the typed account, with "确定" usable again.
@@ -884,4 +883,5 @@ TEST_F(WalletFlowTest, TheSeededPaymentsAreOfThePastAndByTheWayTheirAccountTakes
         << "a temporary-account order paid by WeChat";
 }
 
+} // namespace
 } // namespace vantrel::standin
