@@ -782,4 +782,31 @@ TEST_F(DetailEdit, ACreateOfUnknownOutcomeIsLookedForAndNeverTwinned)
     }
 }
 
+// A create whose answer was lost, and whose fresh read failed too: the
+// outcome stays unknown, and the next "保存" looks before it sends, so the
+// customer the first press registered is found rather than twinned.
+TEST_F(DetailEdit, APressAfterAnUnsettledCreateLooksBeforeItSends)
+{
+    page->show();
+    const QString name = QStringLiteral("周四鸣");
+    CustomerPane::screens().create(page.get());
+    QPointer<CustomerEditDialog> dialog = page->findChild<CustomerEditDialog *>();
+    ASSERT_TRUE(dialog);
+    typeInto(dialog->nameBox(), name);
+    QTest::keyClicks(dialog->phoneBox(), QStringLiteral("13900005679"));
+    requestLog().clear();
+    faults().add(QStringLiteral("/customer/create"), Fault::afterApplying(Fault::closeConnection()), 1);
+    faults().add(QStringLiteral("/customer/list"), Fault::httpStatus(503), 1);
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/customer/list")).size() >= 1; }, 20000));
+    settleRequests(300);
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "still unknown: the dialog stays as typed";
+    EXPECT_EQ(dialog->nameBox()->text(), name);
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "found on the second press";
+    settleRequests(200);
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1) << "never sent twice";
+    EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("nickname = ?"), {name}), 1);
+}
+
 } // namespace

@@ -569,6 +569,7 @@ void CustomerEditDialog::save()
                         return;
                     if (ending == WriteOutcome::Created::Found && *found)
                         return succeeded(**found);
+                    self->_createUnsettled = ending == WriteOutcome::Created::ReadFailed;
                     self->_save->setEnabled(true);
                 });
             return;
@@ -579,6 +580,30 @@ void CustomerEditDialog::save()
         else
             ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
     };
+    if (_createUnsettled && !_controller->isUpdate()) {
+        // The last try may have registered the customer: look before
+        // sending again, so a second press never makes a twin.
+        _save->setEnabled(false);
+        _controller->findCreated([self, answered](bool readOk, const std::optional<Customer> &customer) {
+            if (!self)
+                return;
+            if (!readOk) {
+                self->_save->setEnabled(true);
+                ViewUtil::showInfoBar(self, WriteOutcome::stillUnknownMessage(), {}, InfoBarSeverity::warning);
+                return;
+            }
+            self->_createUnsettled = false;
+            if (customer) {
+                Result<Customer> registered;
+                registered.code = QStringLiteral("0000");
+                registered.data = *customer;
+                return answered(registered, CallStatus::done());
+            }
+            if (!self->_controller->createCustomer(answered))
+                self->_save->setEnabled(true);
+        });
+        return;
+    }
     const bool sent = _controller->isUpdate() ? _controller->updateCustomer(answered) : _controller->createCustomer(answered);
     if (sent)
         _save->setEnabled(false);

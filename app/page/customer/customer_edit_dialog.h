@@ -67,6 +67,9 @@ private:
     QPointer<Flyout> _tagMenu;
     QPushButton *_save = nullptr;
     bool _nameTyped = false;
+    // A create whose outcome could not be settled (its fresh read failed
+    // too): the next "保存" looks for the customer before it sends again.
+    bool _createUnsettled = false;
     // The rebuildable part of each row by its refresh group.
     QMap<QString, QWidget *> _rows;
 };
