@@ -52,4 +52,31 @@ void WriteOutcome::settleCreate(const CallStatus &status, QObject *context, std:
     });
 }
 
+void WriteOutcome::PendingCreate::press(QObject *context, std::function<void(Answer)> look,
+                                       std::function<void()> send, std::function<void()> found,
+                                       std::function<void()> notSent)
+{
+    if (!_unsettled) {
+        send();
+        return;
+    }
+    QPointer<QObject> target(context);
+    look([this, target, send = std::move(send), found = std::move(found), notSent = std::move(notSent)](bool readOk,
+                                                                                                     bool there) {
+        if (!target)
+            return;
+        if (!readOk) {
+            ErrorBar::showWarning(stillUnknownMessage());
+            if (notSent)
+                notSent();
+            return;
+        }
+        _unsettled = false;
+        if (there)
+            found();
+        else
+            send();
+    });
+}
+
 } // namespace vantrel

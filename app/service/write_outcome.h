@@ -82,6 +82,26 @@ public:
     }
 
     static QString stillUnknownMessage() { return QStringLiteral("网络异常，结果仍未知，请稍后刷新查看"); }
+
+    // A form's create whose outcome stayed unknown (the fresh read failed
+    // too): the form keeps one of these, and its next press looks for what
+    // the last try sent before it sends again, so a second press never
+    // makes a twin.
+    class PendingCreate
+    {
+    public:
+        // After `settleCreate` has ended.
+        void settled(Created ending) { _unsettled = ending == Created::ReadFailed; }
+        bool unsettled() const { return _unsettled; }
+        // Sends at once when nothing is unsettled. Otherwise `look` first:
+        // found, `found` runs; not there, `send`; the read failing again, the
+        // warning "网络异常，结果仍未知，请稍后刷新查看" and `notSent`.
+        void press(QObject *context, std::function<void(Answer)> look, std::function<void()> send,
+                   std::function<void()> found, std::function<void()> notSent = {});
+
+    private:
+        bool _unsettled = false;
+    };
 };
 
 } // namespace vantrel

@@ -878,6 +878,36 @@ TEST_F(PlanEditTest, ASaveOfUnknownOutcomeIsLookedForAndNeverTwinned)
     }
 }
 
+// A plan saved without an answer whose fresh read failed too: the outcome
+// stays unknown, and the next 保存 looks for the plan before it sends, so
+// the plan the first press stored is found, never twinned.
+TEST_F(PlanEditTest, APressAfterAnUnsettledSaveLooksBeforeItSends)
+{
+    const QString name = QStringLiteral("未知三");
+    PlanEditController::Opening opening;
+    opening.dateModel = DateModel::fromDate(freeDay());
+    PlanEditDialog::open(page.get(), opening);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+    QPointer<PlanEditDialog> edit = topDialog()->findChild<PlanEditDialog *>();
+    ASSERT_TRUE(edit);
+    settleRequests(400);
+    edit->nameBox()->setText(name);
+    edit->mobileBox()->setText(QStringLiteral("13800000078"));
+    requestLog().clear();
+    faults().add(QStringLiteral("/plan/save"), Fault::afterApplying(Fault::closeConnection()), 1);
+    faults().add(QStringLiteral("/plan/list/search"), Fault::httpStatus(503), 1);
+    edit->save();
+    ASSERT_TRUE(waitFor([&] { return requests("/plan/list/search") >= 1; }, 20000));
+    settleRequests(300);
+    const auto gone = [&] { return !edit || !edit->isVisible(); };
+    ASSERT_FALSE(gone()) << "still unknown: the editor stays as typed";
+    edit->save();
+    ASSERT_TRUE(waitFor(gone, 20000)) << "found on the second press";
+    EXPECT_EQ(requests("/plan/save"), 1) << "never sent twice";
+    EXPECT_EQ(countRows(QStringLiteral("plans"), QStringLiteral("name = ?"), {name}), 1);
+    closeDialogs();
+}
+
 TEST_F(PlanEditTest, AnEditWhosePlanIsGoneClosesWithANotice)
 {
     PlanEditDialog::Opening opening;

@@ -814,45 +814,57 @@ void PlanEditDialog::save()
     QString error;
     if (!_controller->body(_name->text(), _mobile->text(), &error))
         return void(ViewUtil::showGlobalInfoBar(error));
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<PlanEditDialog> self(this);
     const QString name = _name->text();
     const QString mobile = _mobile->text();
-    _controller->save(name, mobile, [self, loading, name, mobile](bool ok, const CallStatus &status) {
-        if (self)
-            ViewUtil::hideLoadingDialog(loading);
+    const auto saved = [self] {
+        bus().emitEvent(Events::planUpdated);
+        if (CommonDialog *frame = planDlgFrameOf(self))
+            frame->close();
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+    };
+    const auto look = [self, name, mobile](const WriteOutcome::Answer &answer) {
+        if (!self)
+            return answer(false, false);
+        self->_controller->findSaved(name, mobile, answer);
+    };
+    const auto send = [self, name, mobile, saved, look] {
         if (!self)
             return;
-        const auto saved = [self] {
-            bus().emitEvent(Events::planUpdated);
-            if (CommonDialog *frame = planDlgFrameOf(self))
-                frame->close();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        };
-        if (ok)
-            return saved();
-        if (!status.needsReread())
-            return; // the bar has told why; the dialog stays as typed
-        if (self->_controller->isEdit()) {
-            // An update sent again changes nothing twice: the schedule reads
-            // again, the dialog stays as typed.
-            bus().emitEvent(Events::planUpdated);
-            return;
-        }
-        // A create of unknown outcome: the plan is looked for; found, the
-        // dialog ends as saved; else it stays as typed, and says why.
-        WriteOutcome::settleCreate(
-            status, self,
-            [self, name, mobile](const WriteOutcome::Answer &answer) {
+        const DialogHandle loading = ViewUtil::showLoadingDialog(self);
+        self->_controller->save(name, mobile, [self, loading, saved, look](bool ok, const CallStatus &status) {
+            if (self)
+                ViewUtil::hideLoadingDialog(loading);
+            if (!self)
+                return;
+            if (ok)
+                return saved();
+            if (!status.needsReread())
+                return; // the bar has told why; the dialog stays as typed
+            if (self->_controller->isEdit()) {
+                // An update sent again changes nothing twice: the schedule reads
+                // again, the dialog stays as typed.
+                bus().emitEvent(Events::planUpdated);
+                return;
+            }
+            // A create of unknown outcome: the plan is looked for; found, the
+            // dialog ends as saved; else it stays as typed, and says why.
+            WriteOutcome::settleCreate(status, self, look, [self, saved](WriteOutcome::Created ending) {
                 if (!self)
-                    return answer(false, false);
-                self->_controller->findSaved(name, mobile, answer);
-            },
-            [self, saved](WriteOutcome::Created ending) {
-                if (ending == WriteOutcome::Created::Found && self)
+                    return;
+                self->_pendingCreate.settled(ending);
+                if (ending == WriteOutcome::Created::Found)
                     saved();
             });
-    });
+        });
+    };
+    if (_controller->isEdit()) {
+        send();
+        return;
+    }
+    // After a create whose outcome could not be settled, the plan is looked
+    // for before it is sent again.
+    _pendingCreate.press(this, look, send, saved);
 }
 
 void PlanEditDialog::chooseSlot(int index)

@@ -3,6 +3,7 @@
 #include "calendar/model/date_model.h"
 #include "controller/schedule/plan_edit_controller.h"
 #include "model/plan.h"
+#include "service/write_outcome.h"
 #include "widget/dialog_handle.h"
 
 #include <QPointer>
@@ -87,6 +88,8 @@ public:
     void pickCustomer();
 
 private:
+    // A create whose outcome stayed unknown: the next 保存 looks first.
+    WriteOutcome::PendingCreate _pendingCreate;
     void _build();
     void _refresh();
     bool _validate();
