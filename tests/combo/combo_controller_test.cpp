@@ -10,6 +10,7 @@
 #include "platform/event_bus.h"
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
+#include "service/write_outcome.h"
 #include "service/combo_service.h"
 #include "service/combo_sku_service.h"
 #include "widget/view_util.h"
@@ -776,6 +777,28 @@ TEST_F(ComboControllerTest, EditorAfterAFailedSubReadShowsTheFailureAndSavesNoth
         ASSERT_TRUE(waitFor([editor] { return !editor->isReloading(); }));
         EXPECT_FALSE(editor->readFailed());
     }
+}
+
+// A create whose answer was lost and whose fresh read failed too: the next
+// create of that title looks for it first, so the package is never made twice.
+TEST_F(ComboControllerTest, ACreateAfterAnUnsettledOneLooksBeforeItSends)
+{
+    ComboController *list = openList();
+    const QString title = QStringLiteral("港风再建");
+    requestLog().clear();
+    faults().add(QStringLiteral("/combo/create"), Fault::afterApplying(Fault::closeConnection()));
+    faults().add(QStringLiteral("/combo/list"), Fault::httpStatus(503));
+    std::optional<std::optional<ComboSimple>> first;
+    list->createCombo(title, [&](std::optional<ComboSimple> simple, const CallStatus &) { first = simple; });
+    ASSERT_TRUE(waitFor([&] { return first.has_value(); }));
+    EXPECT_FALSE(first->has_value()) << "still unknown: not told as made";
+    EXPECT_TRUE(warnings.contains(WriteOutcome::stillUnknownMessage()));
+    std::optional<std::optional<ComboSimple>> second;
+    list->createCombo(title, [&](std::optional<ComboSimple> simple, const CallStatus &) { second = simple; });
+    ASSERT_TRUE(waitFor([&] { return second.has_value(); }));
+    ASSERT_TRUE(second->has_value()) << "found on the second press";
+    EXPECT_EQ((*second)->title, title);
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/combo/create")).size(), 1) << "never sent twice";
 }
 
 TEST_F(ComboControllerTest, CreateAndDeleteOfUnknownOutcomeShowWhatTheBackendHolds)

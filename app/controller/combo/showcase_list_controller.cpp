@@ -1,6 +1,7 @@
 #include "controller/combo/showcase_list_controller.h"
 
 #include "constants/my_strings.h"
+#include "service/error_bar.h"
 #include "service/write_outcome.h"
 
 #include "controller/combo/showcase_access.h"
@@ -313,6 +314,43 @@ void ShowcaseListController::_settleEdit(bool answered, const CallStatus &status
                                });
 }
 
+namespace {
+
+// The ending of a create still not known after a second look.
+CallStatus stillUnknownStatus()
+{
+    CallStatus status;
+    status.code = QStringLiteral("-1");
+    status.message = WriteOutcome::stillUnknownMessage();
+    status.outcome = CallOutcome::Unknown;
+    return status;
+}
+
+} // namespace
+
+void ShowcaseListController::_createOnce(const QString &title, std::function<void()> send,
+                                         std::function<void(qint64 id)> found, std::function<void()> stillUnknown)
+{
+    if (!_unsettledCreate || _unsettledCreate->title != title) {
+        _unsettledCreate.reset();
+        send();
+        return;
+    }
+    const QSet<qint64> before = _unsettledCreate->before;
+    _lookForCreated(title, before, [this, send, found, stillUnknown](bool ok, std::optional<qint64> id) {
+        if (!ok) {
+            ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
+            stillUnknown();
+            return;
+        }
+        _unsettledCreate.reset();
+        if (id)
+            found(*id);
+        else
+            send();
+    });
+}
+
 QSet<qint64> ShowcaseListController::_heldIds() const
 {
     QSet<qint64> ids;
@@ -519,34 +557,50 @@ void ComboController::createCombo(const QString &title, Done<std::optional<Combo
         return;
     }
     const QString sent = QString(title).remove(MyStrings::namePattern()).trimmed();
-    const QSet<qint64> before = _heldIds();
-    ComboService().create(sent, currentCatId(), this,
-                          [this, sent, before, done](std::optional<ComboSimple> simple, const CallStatus &status) {
-                              if (simple) {
-                                  _created();
-                                  done(std::move(simple), status);
-                                  return;
-                              }
-                              if (!status.needsReread()) {
-                                  done(std::nullopt, status);
-                                  return;
-                              }
-                              // Perhaps made: a new package of the title sent is the one.
-                              WriteOutcome::settleFound<ComboSimple>(
-                                  status, this,
-                                  [this, sent, before](auto answer) {
-                                      _lookForCreated(sent, before, [sent, answer](bool ok, std::optional<qint64> id) {
-                                          std::optional<ComboSimple> hit;
-                                          if (id) {
-                                              hit.emplace();
-                                              hit->id = *id;
-                                              hit->title = sent;
-                                          }
-                                          answer(ok, hit);
-                                      });
-                                  },
-                                  done);
-                          });
+    const auto made = [sent](qint64 id) {
+        ComboSimple simple;
+        simple.id = id;
+        simple.title = sent;
+        return simple;
+    };
+    const auto send = [this, sent, made, done] {
+        const QSet<qint64> before = _heldIds();
+        ComboService().create(
+            sent, currentCatId(), this,
+            [this, sent, before, made, done](std::optional<ComboSimple> simple, const CallStatus &status) {
+                if (simple) {
+                    _created();
+                    done(std::move(simple), status);
+                    return;
+                }
+                if (!status.needsReread()) {
+                    done(std::nullopt, status);
+                    return;
+                }
+                // Perhaps made: a new package of the title sent is the one.
+                auto readOk = std::make_shared<bool>(true);
+                WriteOutcome::settleFound<ComboSimple>(
+                    status, this,
+                    [this, sent, before, made, readOk](auto answer) {
+                        _lookForCreated(sent, before, [made, answer, readOk](bool ok, std::optional<qint64> id) {
+                            *readOk = ok;
+                            answer(ok, id ? std::optional<ComboSimple>(made(*id)) : std::nullopt);
+                        });
+                    },
+                    [this, sent, before, readOk, done](std::optional<ComboSimple> hit, const CallStatus &ending) {
+                        if (!hit && !*readOk)
+                            _unsettledCreate = UnsettledCreate{sent, before};
+                        done(std::move(hit), ending);
+                    });
+            });
+    };
+    _createOnce(
+        sent, send,
+        [this, made, done](qint64 id) {
+            _created();
+            done(made(id), CallStatus::done());
+        },
+        [done] { done(std::nullopt, stillUnknownStatus()); });
 }
 
 void ComboController::rename(qint64 id, const QString &title, Done<bool> done)
@@ -638,34 +692,52 @@ void PortfolioController::createPortfolio(const QString &title, const QString &d
         return;
     }
     const QString sent = QString(title).remove(MyStrings::namePattern()).trimmed();
-    const QSet<qint64> before = _heldIds();
-    PortfolioService().create(
-        sent, desc, currentCatId(), this,
-        [this, sent, before, done](std::optional<Portfolio> created, const CallStatus &status) {
-            if (created) {
-                _created();
-                done(std::move(created), status);
-                return;
-            }
-            if (!status.needsReread()) {
-                if (_context && _context->isVisible())
-                    ViewUtil::showInfoBar(_context, QStringLiteral("系统繁忙，请稍后再试"));
-                done(std::nullopt, status);
-                return;
-            }
-            WriteOutcome::settleFound<Portfolio>(
-                status, this,
-                [this, sent, before](auto answer) {
-                    _lookForCreated(sent, before, [this, answer](bool ok, std::optional<qint64> id) {
-                        std::optional<Portfolio> hit;
-                        for (const Portfolio &p : _records)
-                            if (id && p.id == *id)
-                                hit = p;
-                        answer(ok, hit);
+    const auto held = [this](qint64 id) {
+        std::optional<Portfolio> hit;
+        for (const Portfolio &p : _records)
+            if (p.id == id)
+                hit = p;
+        return hit;
+    };
+    const auto send = [this, sent, desc, held, done] {
+        const QSet<qint64> before = _heldIds();
+        PortfolioService().create(
+            sent, desc, currentCatId(), this,
+            [this, sent, before, held, done](std::optional<Portfolio> created, const CallStatus &status) {
+                if (created) {
+                    _created();
+                    done(std::move(created), status);
+                    return;
+                }
+                if (!status.needsReread()) {
+                    if (_context && _context->isVisible())
+                        ViewUtil::showInfoBar(_context, QStringLiteral("系统繁忙，请稍后再试"));
+                    done(std::nullopt, status);
+                    return;
+                }
+                auto readOk = std::make_shared<bool>(true);
+                WriteOutcome::settleFound<Portfolio>(
+                    status, this,
+                    [this, sent, before, held, readOk](auto answer) {
+                        _lookForCreated(sent, before, [held, answer, readOk](bool ok, std::optional<qint64> id) {
+                            *readOk = ok;
+                            answer(ok, id ? held(*id) : std::nullopt);
+                        });
+                    },
+                    [this, sent, before, readOk, done](std::optional<Portfolio> hit, const CallStatus &ending) {
+                        if (!hit && !*readOk)
+                            _unsettledCreate = UnsettledCreate{sent, before};
+                        done(std::move(hit), ending);
                     });
-                },
-                done);
-        });
+            });
+    };
+    _createOnce(
+        sent, send,
+        [this, held, done](qint64 id) {
+            _created();
+            done(held(id), CallStatus::done());
+        },
+        [done] { done(std::nullopt, stillUnknownStatus()); });
 }
 
 void PortfolioController::update(qint64 id, const QString &title, const QString &desc, Done<bool> done)

@@ -133,6 +133,18 @@ protected:
                      std::function<void()> stored, std::function<void()> reread, Done<bool> done);
     // The ids held now (before a create, to tell the new one).
     QSet<qint64> _heldIds() const;
+    // A create whose outcome stayed unknown (its fresh read failed too): the
+    // next create of that title looks for it before it sends again.
+    struct UnsettledCreate
+    {
+        QString title;
+        QSet<qint64> before;
+    };
+    std::optional<UnsettledCreate> _unsettledCreate;
+    // Runs `send` unless a create of `title` is unsettled; then looks first:
+    // found, `found` gets its id; the read failing again, `stillUnknown`.
+    void _createOnce(const QString &title, std::function<void()> send, std::function<void(qint64 id)> found,
+                     std::function<void()> stillUnknown);
     // After a create of unknown outcome: the first page read again, and the
     // id of a record titled `title` that was not held before, if any.
     void _lookForCreated(const QString &title, const QSet<qint64> &before,
