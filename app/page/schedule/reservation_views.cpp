@@ -1,6 +1,7 @@
 #include "page/schedule/reservation_views.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/schedule/reservation_writes.h"
 #include "controller/schedule/schedule_util.h"
 #include "controller/wallet/order_money_actions.h"
 #include "page/wallet/wallet_order_panes.h"
@@ -67,12 +68,6 @@ void resvRefuse()
     ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText(), InfoBarSeverity::error);
 }
 
-QSet<qint64> &resvBusy()
-{
-    static QSet<qint64> busy;
-    return busy;
-}
-
 void resvCopy(const QString &text)
 {
     Clipboard *clipboardService = platform::clipboard();
@@ -114,7 +109,7 @@ QLabel *resvPayLabel(const Reservation &r)
 
 bool ReservationHandling::isBusy(qint64 id)
 {
-    return resvBusy().contains(id);
+    return ReservationWrites::isBusy(id);
 }
 
 std::pair<QString, QString> ReservationHandling::rejectQuestion(qint64 payStatus)
@@ -138,32 +133,18 @@ QString ReservationHandling::copyText(const Reservation &r)
 void ReservationHandling::send(qint64 id, qint64 status, bool loading, std::function<QWidget *()> editorContext,
                                std::function<void(bool)> done)
 {
-    if (resvBusy().contains(id))
+    if (ReservationWrites::isBusy(id))
         return;
-    resvBusy().insert(id);
     const DialogHandle shown = loading ? ViewUtil::showLoading() : DialogHandle{};
-    // The application as the context: the answer counts also when the
-    // screen that asked has gone.
-    ReservationService().handle(id, status, qApp, [id, status, shown, editorContext, done](bool ok,
-                                                                                          const CallStatus &call) {
+    ReservationWrites::handle(id, status, [id, status, shown, editorContext, done](bool ok, const CallStatus &) {
         ViewUtil::hideLoading(shown);
         if (!ok) {
-            // Handled perhaps (no answer came, or "该预约已处理"): the booking
-            // stays busy until the write has ended, then every list reads its
-            // row again and shows the state the backend holds.
-            if (WriteOutcome::reread(call, qApp, [id, done] {
-                    resvBusy().remove(id);
-                    bus().emitEvent(Events::reservationHandled, id);
-                    if (done)
-                        done(false);
-                }))
-                return;
-            resvBusy().remove(id);
+            // Refused, or of unknown outcome: the lists have read the row
+            // again (ReservationWrites) where the backend may have done it.
             if (done)
                 done(false);
             return;
         }
-        resvBusy().remove(id);
         const auto finish = [id, status, done] {
             bus().emitEvent(Events::reservationHandled, id);
             ViewUtil::showGlobalInfoBar(status == 1 ? QStringLiteral("已接受") : QStringLiteral("已拒绝"), {},
