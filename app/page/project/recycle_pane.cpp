@@ -157,15 +157,15 @@ void RecyclePane::emptyBin()
 
 void RecyclePane::_removeAll()
 {
+    if (!_controller)
+        return;
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    ProjectService().removeAllProjectForever(this, [this, loading](bool ok, const CallStatus &) {
-        ViewUtil::hideLoadingDialog(loading);
-        if (!ok)
-            return;
-        if (_controller)
-            _controller->loadProjectList();
-        bus().emitEvent(Events::photogUpdated);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已清空"), {}, InfoBarSeverity::success);
+    QPointer<RecyclePane> self(this);
+    _controller->removeAll([self, loading](bool ok, const CallStatus &) {
+        if (self)
+            ViewUtil::hideLoadingDialog(loading);
+        if (ok)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已清空"), {}, InfoBarSeverity::success);
     });
 }
 
