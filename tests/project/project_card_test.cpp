@@ -15,6 +15,7 @@
 #include "page/project/project_item.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "service/write_outcome.h"
 #include "service/base_service.h"
 #include "service/project_service.h"
 #include "widget/flyout/flyout.h"
@@ -529,6 +530,31 @@ TEST_F(ProjectCardFixture, CopyWhoseAnswerNeverComesIsSentOnceAndTheLoadingClose
     ASSERT_TRUE(waitFor([&] { return events.contains(QStringLiteral("projectCreated")); })) << events.join(' ').toStdString();
     EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
     EXPECT_EQ(openDialog(), nullptr);
+}
+
+// A copy whose answer was lost and whose fresh read failed too: the dialog
+// opens again as typed, and its next 确定 looks for the copy before it sends,
+// so the copy the first press made is found, never made twice.
+TEST_F(ProjectCardFixture, ACopyAfterAnUnsettledOneLooksBeforeItSends)
+{
+    const QString name = QStringLiteral("副本乙");
+    requestLog().clear();
+    faults().add("/project/copy", Fault::afterApplying(Fault::closeConnection()));
+    faults().addAt("/project/list/search", Fault::httpStatus(503), 2); // the look after the copy
+    actions->copy(project);
+    confirmName(name);
+    ASSERT_TRUE(waitFor([&] { return openDialog() != nullptr; })) << "the dialog opens again as typed";
+    EXPECT_TRUE(warnings.contains(WriteOutcome::stillUnknownMessage()));
+    const auto copies = [&] {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {name})
+            ->toLongLong();
+    };
+    EXPECT_EQ(copies(), 1);
+    confirmName(name);
+    ASSERT_TRUE(waitFor([&] { return openDialog() == nullptr && openLoadingDialogs() == 0; }));
+    settleRequests(200);
+    EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1) << "never sent twice";
+    EXPECT_EQ(copies(), 1);
 }
 
 TEST_F(ProjectCardFixture, CopyLoadingClosesAlsoWhenTheCardIsGone)

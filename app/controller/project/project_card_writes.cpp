@@ -4,9 +4,11 @@
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "service/project_service.h"
+#include "service/error_bar.h"
 #include "service/write_outcome.h"
 #include "widget/view_util.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QVariant>
@@ -65,6 +67,20 @@ void ProjectCardWrites::rename(qint64 id, const QString &text, Retype retype)
     });
 }
 
+namespace {
+
+// Copies whose outcome stayed unknown (the fresh read failed too), by source
+// and name, with the projects of that name known before them: the next copy
+// of the same looks for it before it sends again. Shared by every card, as
+// a grid may rebuild its cards meanwhile.
+QHash<QPair<qint64, QString>, QSet<qint64>> &unsettledCopies()
+{
+    static QHash<QPair<qint64, QString>, QSet<qint64>> copies;
+    return copies;
+}
+
+} // namespace
+
 void ProjectCardWrites::copy(const Project &source, const QString &text, Retype retype)
 {
     if (text.trimmed().isEmpty() || !mayManage())
@@ -91,14 +107,38 @@ void ProjectCardWrites::copy(const Project &source, const QString &text, Retype 
                 ids.insert(p.id);
         return ids;
     };
+    const QPair<qint64, QString> key{sourceId, text};
+    const auto announce = [] {
+        bus().emitEvent(Events::storageUpdated);
+        bus().emitEvent(Events::projectCreated);
+    };
+    if (unsettledCopies().contains(key)) {
+        // The last copy of this may have been made: look before sending.
+        const QSet<qint64> known = unsettledCopies().value(key);
+        QPointer<ProjectCardWrites> self(this);
+        ProjectService().search(text, 0, filter, guard, [=](QList<Project> after, const CallStatus &read) {
+            if (!read.ok()) {
+                ViewUtil::hideLoading(loading);
+                ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
+                again();
+                return;
+            }
+            unsettledCopies().remove(key);
+            if (!(named(after) - known).isEmpty()) {
+                ViewUtil::hideLoading(loading);
+                announce();
+                return;
+            }
+            ViewUtil::hideLoading(loading);
+            if (self)
+                self->copy(source, text, retype);
+        });
+        return;
+    }
     ProjectService().search(text, 0, filter, context, [=](QList<Project> before, const CallStatus &) {
         QSet<qint64> known = named(before);
         known.insert(sourceId);
         ProjectService().copy(sourceId, text, guard, [=](std::optional<Project> created, const CallStatus &status) {
-            const auto announce = [] {
-                bus().emitEvent(Events::storageUpdated);
-                bus().emitEvent(Events::projectCreated);
-            };
             if (status.needsReread()) {
                 // Settled on the loading dialog, which must close however the look ends.
                 WriteOutcome::settleCreate(
@@ -109,9 +149,11 @@ void ProjectCardWrites::copy(const Project &source, const QString &text, Retype 
                                                     answer(read.ok(), !(named(after) - known).isEmpty());
                                                 });
                     },
-                    [loading, announce, again](WriteOutcome::Created ending) {
+                    [loading, announce, again, key, known](WriteOutcome::Created ending) {
                         ViewUtil::hideLoading(loading);
                         announce();
+                        if (ending == WriteOutcome::Created::ReadFailed)
+                            unsettledCopies().insert(key, known);
                         if (ending != WriteOutcome::Created::Found)
                             again();
                     });
