@@ -569,7 +569,7 @@ void CustomerEditDialog::save()
                         return;
                     if (ending == WriteOutcome::Created::Found && *found)
                         return succeeded(**found);
-                    self->_createUnsettled = ending == WriteOutcome::Created::ReadFailed;
+                    self->_pendingCreate.settled(ending);
                     self->_save->setEnabled(true);
                 });
             return;
@@ -580,28 +580,30 @@ void CustomerEditDialog::save()
         else
             ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
     };
-    if (_createUnsettled && !_controller->isUpdate()) {
+    if (_pendingCreate.unsettled() && !_controller->isUpdate()) {
         // The last try may have registered the customer: look before
         // sending again, so a second press never makes a twin.
         _save->setEnabled(false);
-        _controller->findCreated([self, answered](bool readOk, const std::optional<Customer> &customer) {
-            if (!self)
-                return;
-            if (!readOk) {
-                self->_save->setEnabled(true);
-                ViewUtil::showInfoBar(self, WriteOutcome::stillUnknownMessage(), {}, InfoBarSeverity::warning);
-                return;
-            }
-            self->_createUnsettled = false;
-            if (customer) {
+        auto found = std::make_shared<std::optional<Customer>>();
+        _pendingCreate.press(
+            this,
+            [self, found](const WriteOutcome::Answer &answer) {
+                self->_controller->findCreated([found, answer](bool readOk, const std::optional<Customer> &customer) {
+                    *found = customer;
+                    answer(readOk, customer.has_value());
+                });
+            },
+            [self, answered] {
+                if (!self->_controller->createCustomer(answered))
+                    self->_save->setEnabled(true);
+            },
+            [found, answered] {
                 Result<Customer> registered;
                 registered.code = QStringLiteral("0000");
-                registered.data = *customer;
-                return answered(registered, CallStatus::done());
-            }
-            if (!self->_controller->createCustomer(answered))
-                self->_save->setEnabled(true);
-        });
+                registered.data = **found;
+                answered(registered, CallStatus::done());
+            },
+            [self] { self->_save->setEnabled(true); });
         return;
     }
     const bool sent = _controller->isUpdate() ? _controller->updateCustomer(answered) : _controller->createCustomer(answered);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/customer.h"
+#include "service/write_outcome.h"
 #include "widget/flyout/flyout.h"
 
 #include <QMap>
@@ -69,7 +70,7 @@ private:
     bool _nameTyped = false;
     // A create whose outcome could not be settled (its fresh read failed
     // too): the next "保存" looks for the customer before it sends again.
-    bool _createUnsettled = false;
+    WriteOutcome::PendingCreate _pendingCreate;
     // The rebuildable part of each row by its refresh group.
     QMap<QString, QWidget *> _rows;
 };
