@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <type_traits>
 #include <utility>
 
 namespace vantrel {
@@ -45,6 +49,31 @@ public:
     // for them: a copy held there would stop the window from painting, for the
     // whole run on a machine with one processor.
     static QThreadPool *filePool();
+
+    // Hands a future's result to `done` on the context's thread once it is
+    // ready, and only if the context still exists then: the watcher that
+    // waits is the context's child and goes with it.
+    //   BackgroundWork::whenReady(this, QtConcurrent::run([path] { return read(path); }),
+    //                             [this](Result result) { show(result); });
+    // The work must not touch the context or any widget: give it copies. A
+    // cancelled future hands back a default result.
+    template <typename T, typename Done>
+    static QFutureWatcher<T> *whenReady(QObject *context, QFuture<T> future, Done done)
+    {
+        auto *watcher = new QFutureWatcher<T>(context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                         [watcher, done = std::move(done)]() mutable {
+                             watcher->deleteLater();
+                             if constexpr (std::is_void_v<T>)
+                                 done();
+                             else if (watcher->future().resultCount() > 0)
+                                 done(watcher->result());
+                             else
+                                 done(T{});
+                         });
+        watcher->setFuture(future);
+        return watcher;
+    }
 
     template <typename Work>
     static auto runFiles(Work work)

@@ -4,11 +4,12 @@
 #include "widget/qr_code_image.h"
 #include "service/photog_mp_service.h"
 #include "widget/progress_ring.h"
+#include "platform/background_work.h"
 
-#include <QFutureWatcher>
+#include <QtConcurrent>
+
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace vantrel {
 
@@ -77,19 +78,17 @@ void MpQrCode::_draw(const QString &text)
 {
     const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     const int side = int((kBox - 2 * kPadding) * ratio);
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, ratio] {
-        QImage image = watcher->result();
-        watcher->deleteLater();
-        if (image.isNull())
-            return;
-        image.setDevicePixelRatio(ratio);
-        _code->setPixmap(QPixmap::fromImage(image));
-        _ring->hide();
-        _code->show();
-        emit codeShown();
-    });
-    watcher->setFuture(QtConcurrent::run([text, side] { return QrCodeImage::render(text, side); }));
+    BackgroundWork::whenReady(
+        this, QtConcurrent::run([text, side] { return QrCodeImage::render(text, side); }),
+        [this, ratio](QImage image) {
+            if (image.isNull())
+                return;
+            image.setDevicePixelRatio(ratio);
+            _code->setPixmap(QPixmap::fromImage(image));
+            _ring->hide();
+            _code->show();
+            emit codeShown();
+        });
 }
 
 } // namespace vantrel
