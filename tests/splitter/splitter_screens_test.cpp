@@ -1,7 +1,8 @@
 // The splitters' screens offscreen: the tool page and the group split page
 // with groups, tiles, headers and dialogs (pictures go to build/shots), the
 // dialogs' input rules, the grid's gestures, and the split page staying
-// open after a failed creation.
+// open after a failed creation, the move dialog's boxes and the copy
+// box's whole question at both window sizes.
 #include "support/fake_file_dialogs.h"
 #include "support/fake_url_opener.h"
 #include "support/service_fixture.h"
@@ -19,16 +20,20 @@
 #include "platform/stored_keys.h"
 #include "routes/project_records.h"
 #include "utils/image/local_thumb_loader.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 #include "support/wait.h"
 
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTest>
@@ -57,6 +62,21 @@ template <class T> T *splitterDialog()
             if (found->isVisible())
                 return found;
     return nullptr;
+}
+
+int lookLightness(QRgb pixel) { return QColor(pixel).lightness(); }
+
+// The share of the box's pixels near the colour.
+double lookShareOf(const QImage &image, const QRect &box, const QColor &colour)
+{
+    int near = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                        + std::abs(c.blue() - colour.blue()) < 40;
+        }
+    return double(near) / (box.width() * box.height());
 }
 
 class SplitterScreens : public ServiceFixture
@@ -449,6 +469,94 @@ TEST_F(SplitterScreens, SplitPageTellsWhatItChangedAndKeepsWhatWasTyped)
     for (QLabel *label : page->findChildren<QLabel *>())
         asked = asked || (label->isVisible() && label->text().contains(QStringLiteral("已整理的2个分组尚未创建子项目")));
     EXPECT_TRUE(asked);
+}
+
+// What a person sees of the small dialogs at both window sizes: the move
+// dialog's boxes stand out from their rows, clear and ticked alike.
+TEST_F(SplitterScreens, MoveDialogBoxesStandOutFromTheirRows)
+{
+    SplitterModel model{SplitterModel::Options{}};
+    for (const char *name : {"张三", "李四"})
+        model.groups.append(std::make_shared<PhotoGroup>(PhotoGroup{QString::fromUtf8(name), {}}));
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        QWidget page;
+        host(&page);
+        page.resize(size);
+        PhotosMoveGroupDialog::open(&page, &model, false, 3, {});
+        auto *move = splitterDialog<PhotosMoveGroupDialog>();
+        ASSERT_TRUE(move);
+        move->toggle(QStringLiteral("李四"));
+        QApplication::processEvents();
+        saveShot(&page, splitterShots + QStringLiteral("splitter_move_dialog_%1.png").arg(size.width()));
+
+        const QImage shot = page.grab().toImage();
+        int clear = 0;
+        int ticked = 0;
+        for (QPushButton *row : move->findChildren<QPushButton *>()) {
+            auto *check = row->findChild<QCheckBox *>();
+            if (!check || !check->isVisible())
+                continue;
+            SCOPED_TRACE(row->property("groupName").toString().toStdString());
+            const QRect box(check->mapTo(&page, QPoint(0, 0)), check->size());
+            ASSERT_GE(box.width(), 12);
+            ASSERT_GE(box.height(), 12);
+            // The row's own ground, just left of the box.
+            const int ground = lookLightness(shot.pixel(box.left() - 3, box.center().y()));
+            if (check->isChecked()) {
+                ++ticked;
+                EXPECT_GT(lookShareOf(shot, box, Theme::accent()), 0.4) << "a ticked box is filled with the accent";
+                EXPECT_GT(lookShareOf(shot, box.adjusted(3, 3, -3, -3), Qt::black), 0.05) << "and shows its tick";
+            } else {
+                ++clear;
+                // The ring at the box's left edge and its sunk middle.
+                EXPECT_GE(lookLightness(shot.pixel(box.left(), box.center().y())) - ground, 50) << "the ring shows";
+                EXPECT_LT(lookShareOf(shot, box, Theme::accent()), 0.05) << "a clear box holds no tick";
+            }
+        }
+        EXPECT_EQ(ticked, 1);
+        EXPECT_EQ(clear, 2); // "全选" and 张三
+        if (OverlayHost *overlay = OverlayHost::of(move))
+            overlay->closeDialog(move);
+        QApplication::processEvents();
+    }
+}
+
+// The copy dialog's empty box shows its whole question.
+TEST_F(SplitterScreens, CopyBoxShowsItsWholeQuestion)
+{
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        QWidget page;
+        host(&page);
+        page.resize(size);
+        GroupCopyDialog::open(&page, {});
+        auto *copy = splitterDialog<GroupCopyDialog>();
+        ASSERT_TRUE(copy);
+        QApplication::processEvents();
+        saveShot(&page, splitterShots + QStringLiteral("splitter_copy_dialog_%1.png").arg(size.width()));
+
+        QLineEdit *box = copy->box();
+        ASSERT_TRUE(box->text().isEmpty());
+        // The line a line edit draws its text on: the sheet's contents, less
+        // the text margins and its own margin of 2 at each side; a longer
+        // placeholder is cut with "…".
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.rect = box->contentsRect();
+        option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+        const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        const int line = contents.width() - box->textMargins().left() - box->textMargins().right() - 2 * 2;
+        EXPECT_EQ(box->placeholderText(), QStringLiteral("需要将该分组复制多少份？"));
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->placeholderText()), line);
+        // The whole box lies inside the dialog's panel, not cut by its edge.
+        const QRect shown(box->mapTo(copy, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(copy->rect().contains(shown));
+        EXPECT_TRUE(copy->visibleRegion().boundingRect().contains(shown));
+        if (OverlayHost *overlay = OverlayHost::of(copy))
+            overlay->closeDialog(copy);
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -65,6 +65,39 @@ QHBoxLayout *splitterButtons(QWidget *owner, std::function<void()> cancel, std::
     return row;
 }
 
+// A check box drawn as the theme's box: a grey ring on a sunk square when
+// clear, the accent square with a black tick when checked. The platform's
+// own box is drawn in the list's colour and all but vanishes on it.
+class SplitterCheckBox : public QCheckBox
+{
+public:
+    static constexpr int side = 16;
+
+    SplitterCheckBox()
+    {
+        setFixedSize(side, side);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool on = isChecked();
+        painter.setPen(QPen(on ? Theme::accent() : Theme::controlGrey(), 1));
+        painter.setBrush(on ? Theme::accent() : Theme::well());
+        painter.drawRoundedRect(box, 3, 3);
+        if (!on)
+            return;
+        painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c = box.center();
+        const QPointF tick[3] = {c + QPointF(-4, 0), c + QPointF(-1, 3), c + QPointF(4, -3)};
+        painter.drawPolyline(tick, 3);
+    }
+};
+
 DialogHandle splitterShow(QWidget *context, QWidget *body, CommonDialogOptions frame,
                           std::function<void(const QVariant &)> onClosed, QWidget *focus = nullptr)
 {
@@ -143,6 +176,10 @@ GroupEditDialog::GroupEditDialog(const PhotoGroup *group, std::optional<int> cou
     _box->setMaxLength(kSplitterNameMax);
     _box->setFixedHeight(38);
     _box->setStyleSheet(TextEntryPanel::boxStyle());
+    // The empty box shows its whole question: the text, the sheet's padding
+    // (10) and border (1) and the line edit's own margin (2) at each side,
+    // and room for the cursor.
+    _box->setMinimumWidth(_box->fontMetrics().horizontalAdvance(_box->placeholderText()) + 2 * (10 + 1 + 2) + 2);
     connect(_box, &QLineEdit::textEdited, this, [this](const QString &text) {
         static const QRegularExpression dropped(QStringLiteral("[&=/\\\\?,]"));
         if (!text.contains(dropped))
@@ -292,7 +329,7 @@ void PhotosMoveGroupDialog::_refresh()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 0, 8, 0);
         line->setSpacing(8);
-        auto *check = new QCheckBox;
+        auto *check = new SplitterCheckBox;
         check->setChecked(checked);
         check->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(check);
@@ -337,6 +374,10 @@ GroupCopyDialog::GroupCopyDialog(QWidget *parent) : QWidget(parent)
     _box->setPlaceholderText(QStringLiteral("需要将该分组复制多少份？"));
     _box->setFixedHeight(38);
     _box->setStyleSheet(TextEntryPanel::boxStyle());
+    // The empty box shows its whole question: the text, the sheet's padding
+    // (10) and border (1) and the line edit's own margin (2) at each side,
+    // and room for the cursor.
+    _box->setMinimumWidth(_box->fontMetrics().horizontalAdvance(_box->placeholderText()) + 2 * (10 + 1 + 2) + 2);
     connect(_box, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!acceptsText(text))
             _box->clear();
@@ -361,7 +402,8 @@ DialogHandle GroupCopyDialog::open(QWidget *context, std::function<void(int)> do
     auto *body = new GroupCopyDialog;
     body->setFixedHeight(240);
     CommonDialogOptions frame;
-    frame.maxWidth = 300;
+    // Wide enough for the box's whole question.
+    frame.maxWidth = std::max(300, body->sizeHint().width());
     frame.maxHeight = 300;
     frame.showTitleBar = false;
     return splitterShow(context, body, frame, [done = std::move(done)](const QVariant &result) {
