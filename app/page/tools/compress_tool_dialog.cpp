@@ -207,8 +207,30 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     settings->addWidget(_quality);
     settings->addSpacing(10);
 
-    settings->addWidget(Theme::label(QStringLiteral("照片尺寸"), 13, Theme::secondaryText()));
+    _addSizeSettings(settings);
+    _addParallelSettings(settings);
+
+    addFoot(QStringLiteral("导出位置"),
+            {QStringLiteral("开始压缩"), QStringLiteral("compressStart"), QStringLiteral("查看压缩图"),
+             QStringLiteral("compressView"), {}},
+            [this] { pressStart(); });
+
     CompressToolController *c = controller();
+    connect(c, &CompressToolController::changed, this, &CompressToolDialog::_sync);
+    connect(c, &CompressToolController::itemChanged, this, [this](int index) {
+        _syncTile(index);
+        _sync();
+    });
+    _sync();
+}
+
+CompressToolDialog::~CompressToolDialog() = default;
+
+// "照片尺寸": the slider, its figure and the box, up to 2000万像素.
+void CompressToolDialog::_addSizeSettings(QVBoxLayout *settings)
+{
+    const CompressToolController *c = controller();
+    settings->addWidget(Theme::label(QStringLiteral("照片尺寸"), 13, Theme::secondaryText()));
     _sizeSlider = BatchToolViews::slider(CompressToolController::kMinSize, CompressToolController::kMaxSize, c->sizeLimit());
     _sizeText = Theme::label({}, 12);
     auto *sizeRow = new QHBoxLayout;
@@ -228,7 +250,12 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
             controller()->setSizeLimit(value);
     });
     settings->addSpacing(10);
+}
 
+// "最大同时压缩张数": the slider, its figure and the box.
+void CompressToolDialog::_addParallelSettings(QVBoxLayout *settings)
+{
+    const CompressToolController *c = controller();
     auto *parallelHead = new QHBoxLayout;
     parallelHead->setSpacing(4);
     parallelHead->addWidget(Theme::label(QStringLiteral("最大同时压缩张数"), 13, Theme::secondaryText()));
@@ -256,21 +283,7 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
             controller()->setParallelCount(value);
     });
     settings->addSpacing(10);
-
-    addFoot(QStringLiteral("导出位置"),
-            {QStringLiteral("开始压缩"), QStringLiteral("compressStart"), QStringLiteral("查看压缩图"),
-             QStringLiteral("compressView"), {}},
-            [this] { pressStart(); });
-
-    connect(c, &CompressToolController::changed, this, &CompressToolDialog::_sync);
-    connect(c, &CompressToolController::itemChanged, this, [this](int index) {
-        _syncTile(index);
-        _sync();
-    });
-    _sync();
 }
-
-CompressToolDialog::~CompressToolDialog() = default;
 
 DialogHandle CompressToolDialog::open(QWidget *context)
 {

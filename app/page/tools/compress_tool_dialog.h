@@ -11,6 +11,7 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -45,6 +46,8 @@ protected:
     void addPhotos(const QStringList &files) override;
 
 private:
+    void _addSizeSettings(QVBoxLayout *settings);
+    void _addParallelSettings(QVBoxLayout *settings);
     void _sync();
     void _syncTile(int index);
 

@@ -153,7 +153,16 @@ QWidget *FilterDialogBase::_buildWork()
     auto *paneRow = new QHBoxLayout(panes);
     paneRow->setContentsMargins(0, 0, 0, 0);
     paneRow->setSpacing(16);
-    // Names.
+    paneRow->addWidget(_namesPanel(), 1);
+    paneRow->addWidget(_matchesPanel(), 1);
+    _work->addWidget(panes);
+    column->addWidget(_work, 1);
+    return work;
+}
+
+// The file names to find, under their count, with the unmatched ones' footer.
+QWidget *FilterDialogBase::_namesPanel()
+{
     auto *namesHead = new QWidget;
     auto *namesHeadRow = new QHBoxLayout(namesHead);
     namesHeadRow->setContentsMargins(14, 0, 8, 0);
@@ -180,8 +189,12 @@ QWidget *FilterDialogBase::_buildWork()
     _footer->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; border-top: 1px solid %2; background: transparent; }")
                                .arg(Theme::textStyle(Theme::accent(), 13), Theme::css(Theme::divider())));
     connect(_footer, &QPushButton::clicked, this, &FilterDialogBase::showUnmatched);
-    paneRow->addWidget(filterPanel(namesHead, _namesBody, _footer), 1);
-    // Matches.
+    return filterPanel(namesHead, _namesBody, _footer);
+}
+
+// Where the matches show: first the press that picks the drafts' folder.
+QWidget *FilterDialogBase::_matchesPanel()
+{
     _matchBody = new QStackedWidget;
     auto *pick = new QPushButton;
     pick->setObjectName(QStringLiteral("filterPickSource"));
@@ -243,10 +256,65 @@ QWidget *FilterDialogBase::_buildWork()
     scanColumn->addStretch(1);
     _matchList->addWidget(scanning);
     _matchBody->addWidget(filterPanel(matchHead, _matchList));
-    paneRow->addWidget(_matchBody, 1);
-    _work->addWidget(panes);
-    column->addWidget(_work, 1);
-    return work;
+    return _matchBody;
+}
+
+// Under the settings: "开始分片", the progress of a run, or its outcome.
+QWidget *FilterDialogBase::_bottomArea()
+{
+    _bottom = new QStackedWidget;
+    _bottom->setFixedHeight(kFilterBottomHeight);
+    _start = MessageDialog::makeButton(QStringLiteral("开始分片"), true, 40);
+    _start->setObjectName(QStringLiteral("filterStart"));
+    auto *idle = new QWidget;
+    auto *idleColumn = new QVBoxLayout(idle);
+    idleColumn->setContentsMargins(0, 0, 0, 0);
+    idleColumn->addStretch(1);
+    idleColumn->addWidget(_start);
+    _bottom->addWidget(idle);
+    connect(_start, &QPushButton::clicked, this, &FilterDialogBase::startRun);
+    auto *running = new QWidget;
+    auto *runColumn = new QVBoxLayout(running);
+    runColumn->setContentsMargins(0, 0, 0, 0);
+    runColumn->addStretch(1);
+    _progressText = Theme::label({}, 13, Theme::text());
+    _progressText->setObjectName(QStringLiteral("filterProgressText"));
+    runColumn->addWidget(_progressText);
+    _progress = new QProgressBar;
+    _progress->setRange(0, 100);
+    _progress->setTextVisible(false);
+    _progress->setFixedHeight(6);
+    _progress->setStyleSheet(Theme::progressStyle(Theme::inputBorder()));
+    runColumn->addWidget(_progress);
+    _bottom->addWidget(running);
+    auto *done = new QWidget;
+    auto *doneColumn = new QVBoxLayout(done);
+    doneColumn->setContentsMargins(0, 0, 0, 0);
+    doneColumn->setSpacing(4);
+    doneColumn->addStretch(1);
+    _failureText = Theme::label({}, 12, Theme::failureText());
+    _failureText->setObjectName(QStringLiteral("filterFailureText"));
+    _failureText->setWordWrap(true);
+    doneColumn->addWidget(_failureText);
+    _failureList = new QListWidget;
+    _failureList->setObjectName(QStringLiteral("filterFailureList"));
+    _failureList->setFocusPolicy(Qt::NoFocus);
+    _failureList->setSelectionMode(QAbstractItemView::NoSelection);
+    _failureList->setFixedHeight(kFilterFailureListHeight);
+    _failureList->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: 2px 4px; }")
+                                    .arg(Theme::fillStyle(Theme::well(), 4), Theme::textStyle(Theme::whiteAt(0.87), 12)));
+    doneColumn->addWidget(_failureList);
+    auto *doneLine = new QHBoxLayout;
+    _doneText = Theme::label(QStringLiteral("已完成分片"), 14, Theme::mutedText());
+    doneLine->addWidget(_doneText);
+    doneLine->addStretch(1);
+    _viewLink = filterLink(QStringLiteral("前往查看 ›"));
+    _viewLink->setObjectName(QStringLiteral("filterOpenOutput"));
+    connect(_viewLink, &QPushButton::clicked, this, [this] { _c->openOutput(); });
+    doneLine->addWidget(_viewLink);
+    doneColumn->addLayout(doneLine);
+    _bottom->addWidget(done);
+    return _bottom;
 }
 
 QWidget *FilterDialogBase::_buildSettings()
@@ -336,59 +404,7 @@ QWidget *FilterDialogBase::_buildSettings()
     column->addLayout(_settingsExtra);
     column->addStretch(1);
 
-    _bottom = new QStackedWidget;
-    _bottom->setFixedHeight(kFilterBottomHeight);
-    _start = MessageDialog::makeButton(QStringLiteral("开始分片"), true, 40);
-    _start->setObjectName(QStringLiteral("filterStart"));
-    auto *idle = new QWidget;
-    auto *idleColumn = new QVBoxLayout(idle);
-    idleColumn->setContentsMargins(0, 0, 0, 0);
-    idleColumn->addStretch(1);
-    idleColumn->addWidget(_start);
-    _bottom->addWidget(idle);
-    connect(_start, &QPushButton::clicked, this, &FilterDialogBase::startRun);
-    auto *running = new QWidget;
-    auto *runColumn = new QVBoxLayout(running);
-    runColumn->setContentsMargins(0, 0, 0, 0);
-    runColumn->addStretch(1);
-    _progressText = Theme::label({}, 13, Theme::text());
-    _progressText->setObjectName(QStringLiteral("filterProgressText"));
-    runColumn->addWidget(_progressText);
-    _progress = new QProgressBar;
-    _progress->setRange(0, 100);
-    _progress->setTextVisible(false);
-    _progress->setFixedHeight(6);
-    _progress->setStyleSheet(Theme::progressStyle(Theme::inputBorder()));
-    runColumn->addWidget(_progress);
-    _bottom->addWidget(running);
-    auto *done = new QWidget;
-    auto *doneColumn = new QVBoxLayout(done);
-    doneColumn->setContentsMargins(0, 0, 0, 0);
-    doneColumn->setSpacing(4);
-    doneColumn->addStretch(1);
-    _failureText = Theme::label({}, 12, Theme::failureText());
-    _failureText->setObjectName(QStringLiteral("filterFailureText"));
-    _failureText->setWordWrap(true);
-    doneColumn->addWidget(_failureText);
-    _failureList = new QListWidget;
-    _failureList->setObjectName(QStringLiteral("filterFailureList"));
-    _failureList->setFocusPolicy(Qt::NoFocus);
-    _failureList->setSelectionMode(QAbstractItemView::NoSelection);
-    _failureList->setFixedHeight(kFilterFailureListHeight);
-    _failureList->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: 2px 4px; }")
-                                    .arg(Theme::fillStyle(Theme::well(), 4), Theme::textStyle(Theme::whiteAt(0.87), 12)));
-    doneColumn->addWidget(_failureList);
-    auto *doneLine = new QHBoxLayout;
-    _doneText = Theme::label(QStringLiteral("已完成分片"), 14, Theme::mutedText());
-    doneLine->addWidget(_doneText);
-    doneLine->addStretch(1);
-    _viewLink = filterLink(QStringLiteral("前往查看 ›"));
-    _viewLink->setObjectName(QStringLiteral("filterOpenOutput"));
-    connect(_viewLink, &QPushButton::clicked, this, [this] { _c->openOutput(); });
-    doneLine->addWidget(_viewLink);
-    doneColumn->addLayout(doneLine);
-    _bottom->addWidget(done);
-    column->addWidget(_bottom);
+    column->addWidget(_bottomArea());
     return panel;
 }
 

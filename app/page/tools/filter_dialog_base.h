@@ -74,6 +74,9 @@ protected:
 
 private:
     QWidget *_buildWork();
+    QWidget *_namesPanel();
+    QWidget *_matchesPanel();
+    QWidget *_bottomArea();
     QWidget *_buildSettings();
     void _setList(QListWidget *list, const QStringList &items, QStringList &shown);
 

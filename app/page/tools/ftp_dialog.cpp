@@ -87,112 +87,15 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     column->setContentsMargins(70, 24, 70, 24);
     column->setSpacing(0);
 
-    // The connection details a camera needs.
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("ftpConnectionPanel"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#ftpConnectionPanel { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.04), 10)));
-    panel->setFixedSize(360, 175);
-    auto *panelColumn = new QVBoxLayout(panel);
-    panelColumn->setContentsMargins(20, 16, 20, 16);
-    panelColumn->setSpacing(10);
-    auto *header = new QHBoxLayout;
-    header->addWidget(Theme::label(QStringLiteral("连接信息"), 15, Theme::text(), true));
-    header->addStretch(1);
-    _copyLink = ftpLink(QStringLiteral("复制"), this, [this] {
-        if (_controller)
-            _controller->copy();
-    });
-    _copyLink->setObjectName(QStringLiteral("ftpCopy"));
-    header->addWidget(_copyLink);
-    panelColumn->addLayout(header);
-    _details = new QStackedWidget;
-    auto *stopped = Theme::label(QStringLiteral("服务尚未启动"), 14, Theme::faintText());
-    stopped->setAlignment(Qt::AlignCenter);
-    _details->addWidget(stopped);
-    auto *rows = new QWidget;
-    auto *rowsColumn = new QVBoxLayout(rows);
-    rowsColumn->setContentsMargins(0, 0, 0, 0);
-    rowsColumn->setSpacing(6);
-    const QString labels[4] = {QStringLiteral("IP："), QStringLiteral("端口："), QStringLiteral("用户名："),
-                               QStringLiteral("密码：")};
-    for (int i = 0; i < 4; ++i) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(Theme::label(labels[i], 14, Theme::faintText()));
-        _values[i] = Theme::label({}, 14, Theme::text());
-        _values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(_values[i], 1);
-        rowsColumn->addLayout(row);
-    }
-    _details->addWidget(rows);
-    panelColumn->addWidget(_details, 1);
-    column->addWidget(panel, 0, Qt::AlignHCenter);
+    column->addWidget(_connectionPanel(), 0, Qt::AlignHCenter);
     column->addSpacing(24);
 
-    // Where the photos land.
-    auto *folderHeader = new QHBoxLayout;
-    folderHeader->addWidget(Theme::label(QStringLiteral("照片保存位置："), 14, Theme::text()));
-    folderHeader->addStretch(1);
-    _openFolder = ftpLink(QStringLiteral("查看文件夹"), this, [this] {
-        if (!_controller || _controller->saveDirectory().isEmpty())
-            return;
-        if (auto *service = platform::fileOpener())
-            service->openPath(_controller->saveDirectory());
-    });
-    folderHeader->addWidget(_openFolder);
-    column->addLayout(folderHeader);
+    column->addLayout(_folderHeader());
     column->addSpacing(10);
-    auto *field = new QPushButton;
-    field->setObjectName(QStringLiteral("ftpFolderField"));
-    field->setFixedHeight(40);
-    field->setCursor(Qt::PointingHandCursor);
-    field->setStyleSheet(QStringLiteral("#ftpFolderField { %1 border: none; }").arg(Theme::fillStyle(Theme::fieldFill(), 8)));
-    auto *fieldRow = new QHBoxLayout(field);
-    fieldRow->setContentsMargins(12, 0, 6, 0);
-    _folderText = Theme::label({}, 13, Theme::text());
-    _folderText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _folderText->setMinimumWidth(10);
-    _folderText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    fieldRow->addWidget(_folderText, 1);
-    _folderButton = new QPushButton;
-    _folderButton->setObjectName(QStringLiteral("ftpFolderButton"));
-    _folderButton->setFixedSize(30, 30);
-    _folderButton->setCursor(Qt::PointingHandCursor);
-    _folderButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    auto *iconRow = new QHBoxLayout(_folderButton);
-    iconRow->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    iconRow->addWidget(icon, 0, Qt::AlignCenter);
-    fieldRow->addWidget(_folderButton);
-    const auto select = [this] {
-        if (_controller)
-            _controller->selectDirectory();
-    };
-    connect(field, &QPushButton::clicked, this, select);
-    connect(_folderButton, &QPushButton::clicked, this, select);
-    column->addWidget(field);
+    column->addWidget(_folderField());
     column->addSpacing(20);
 
-    // The sign-in the camera uses, changeable while stopped.
-    auto *login = new QHBoxLayout;
-    login->setSpacing(8);
-    _portEdit = ftpEdit(QStringLiteral("ftpPortEdit"));
-    _portEdit->setValidator(new QIntValidator(1, 65535, _portEdit));
-    _portEdit->setFixedWidth(70);
-    _userEdit = ftpEdit(QStringLiteral("ftpUserEdit"));
-    _passwordEdit = ftpEdit(QStringLiteral("ftpPasswordEdit"));
-    _passwordEdit->setEchoMode(QLineEdit::Password);
-    login->addWidget(Theme::label(QStringLiteral("端口"), 13, Theme::faintText()));
-    login->addWidget(_portEdit);
-    login->addWidget(Theme::label(QStringLiteral("用户名"), 13, Theme::faintText()));
-    login->addWidget(_userEdit, 1);
-    login->addWidget(Theme::label(QStringLiteral("密码"), 13, Theme::faintText()));
-    login->addWidget(_passwordEdit, 1);
-    for (QLineEdit *edit : {_portEdit, _userEdit, _passwordEdit})
-        connect(edit, &QLineEdit::editingFinished, this, &FtpDialog::_saveLogin);
-    column->addLayout(login);
+    column->addLayout(_loginRow());
     column->addSpacing(30);
 
     _mainButton = new QPushButton;
@@ -237,6 +140,124 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
 }
 
 FtpDialog::~FtpDialog() = default;
+
+// The connection details a camera needs.
+QWidget *FtpDialog::_connectionPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("ftpConnectionPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#ftpConnectionPanel { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.04), 10)));
+    panel->setFixedSize(360, 175);
+    auto *panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(20, 16, 20, 16);
+    panelColumn->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    header->addWidget(Theme::label(QStringLiteral("连接信息"), 15, Theme::text(), true));
+    header->addStretch(1);
+    _copyLink = ftpLink(QStringLiteral("复制"), this, [this] {
+        if (_controller)
+            _controller->copy();
+    });
+    _copyLink->setObjectName(QStringLiteral("ftpCopy"));
+    header->addWidget(_copyLink);
+    panelColumn->addLayout(header);
+    _details = new QStackedWidget;
+    auto *stopped = Theme::label(QStringLiteral("服务尚未启动"), 14, Theme::faintText());
+    stopped->setAlignment(Qt::AlignCenter);
+    _details->addWidget(stopped);
+    auto *rows = new QWidget;
+    auto *rowsColumn = new QVBoxLayout(rows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(6);
+    const QString labels[4] = {QStringLiteral("IP："), QStringLiteral("端口："), QStringLiteral("用户名："),
+                               QStringLiteral("密码：")};
+    for (int i = 0; i < 4; ++i) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(Theme::label(labels[i], 14, Theme::faintText()));
+        _values[i] = Theme::label({}, 14, Theme::text());
+        _values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(_values[i], 1);
+        rowsColumn->addLayout(row);
+    }
+    _details->addWidget(rows);
+    panelColumn->addWidget(_details, 1);
+    return panel;
+}
+
+// "照片保存位置：" and "查看文件夹".
+QHBoxLayout *FtpDialog::_folderHeader()
+{
+    auto *folderHeader = new QHBoxLayout;
+    folderHeader->addWidget(Theme::label(QStringLiteral("照片保存位置："), 14, Theme::text()));
+    folderHeader->addStretch(1);
+    _openFolder = ftpLink(QStringLiteral("查看文件夹"), this, [this] {
+        if (!_controller || _controller->saveDirectory().isEmpty())
+            return;
+        if (auto *service = platform::fileOpener())
+            service->openPath(_controller->saveDirectory());
+    });
+    folderHeader->addWidget(_openFolder);
+    return folderHeader;
+}
+
+// Where the photos land: a press anywhere on it picks another folder.
+QWidget *FtpDialog::_folderField()
+{
+    auto *field = new QPushButton;
+    field->setObjectName(QStringLiteral("ftpFolderField"));
+    field->setFixedHeight(40);
+    field->setCursor(Qt::PointingHandCursor);
+    field->setStyleSheet(QStringLiteral("#ftpFolderField { %1 border: none; }").arg(Theme::fillStyle(Theme::fieldFill(), 8)));
+    auto *fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(12, 0, 6, 0);
+    _folderText = Theme::label({}, 13, Theme::text());
+    _folderText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _folderText->setMinimumWidth(10);
+    _folderText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fieldRow->addWidget(_folderText, 1);
+    _folderButton = new QPushButton;
+    _folderButton->setObjectName(QStringLiteral("ftpFolderButton"));
+    _folderButton->setFixedSize(30, 30);
+    _folderButton->setCursor(Qt::PointingHandCursor);
+    _folderButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    auto *iconRow = new QHBoxLayout(_folderButton);
+    iconRow->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    iconRow->addWidget(icon, 0, Qt::AlignCenter);
+    fieldRow->addWidget(_folderButton);
+    const auto select = [this] {
+        if (_controller)
+            _controller->selectDirectory();
+    };
+    connect(field, &QPushButton::clicked, this, select);
+    connect(_folderButton, &QPushButton::clicked, this, select);
+    return field;
+}
+
+// The sign-in the camera uses, changeable while stopped.
+QHBoxLayout *FtpDialog::_loginRow()
+{
+    auto *login = new QHBoxLayout;
+    login->setSpacing(8);
+    _portEdit = ftpEdit(QStringLiteral("ftpPortEdit"));
+    _portEdit->setValidator(new QIntValidator(1, 65535, _portEdit));
+    _portEdit->setFixedWidth(70);
+    _userEdit = ftpEdit(QStringLiteral("ftpUserEdit"));
+    _passwordEdit = ftpEdit(QStringLiteral("ftpPasswordEdit"));
+    _passwordEdit->setEchoMode(QLineEdit::Password);
+    login->addWidget(Theme::label(QStringLiteral("端口"), 13, Theme::faintText()));
+    login->addWidget(_portEdit);
+    login->addWidget(Theme::label(QStringLiteral("用户名"), 13, Theme::faintText()));
+    login->addWidget(_userEdit, 1);
+    login->addWidget(Theme::label(QStringLiteral("密码"), 13, Theme::faintText()));
+    login->addWidget(_passwordEdit, 1);
+    for (QLineEdit *edit : {_portEdit, _userEdit, _passwordEdit})
+        connect(edit, &QLineEdit::editingFinished, this, &FtpDialog::_saveLogin);
+    return login;
+}
 
 void FtpDialog::_saveLogin()
 {

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,11 @@ public:
 private:
     struct Body;
     FtpDialog(QWidget *body, QWidget *parent, const Body *);
+    // The parts of the dialog, top to bottom.
+    QWidget *_connectionPanel();
+    QHBoxLayout *_folderHeader();
+    QWidget *_folderField();
+    QHBoxLayout *_loginRow();
     void _refresh();
     void _saveLogin();
     // "停止FTP": asks first while a camera's photo is coming in.

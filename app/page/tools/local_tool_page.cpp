@@ -119,6 +119,33 @@ void LocalToolPage::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    column->addWidget(_buildTitleBar());
+
+    _stack = new QStackedWidget;
+    _start = startScreen();
+    _stack->addWidget(_start);
+
+    _progress = centred(_buildProgressBox());
+    _stack->addWidget(_progress);
+
+    _noData = noDataScreen();
+    _stack->addWidget(_noData);
+    _noSelection = centred(Theme::label(QStringLiteral("您还未选择任何照片~"), 14, Theme::faintText()));
+    _stack->addWidget(_noSelection);
+    _grid = new LocalPhotoGrid(_controller, _gridOptions);
+    connect(_grid, &LocalPhotoGrid::openRequested, this,
+            [this](int row) { openViewer(_controller->menuIndex() != 0, row); });
+    _stack->addWidget(_grid);
+    column->addWidget(_stack, 1);
+
+    connect(_controller, &LocalPhotoController::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+// The bar: the title, what follows it (the view switch and the source's
+// widgets), a drag area, the selection link, the actions and the close.
+QWidget *LocalToolPage::_buildTitleBar()
+{
     _titleBar = new QWidget;
     _titleBar->setObjectName(QStringLiteral("toolTitleBar"));
     _titleBar->setFixedHeight(44);
@@ -184,12 +211,12 @@ void LocalToolPage::build()
                                   Theme::fillStyle(Theme::whiteAt(0.08))));
     connect(close, &QPushButton::clicked, this, [this] { closeRequested(); });
     row->addWidget(close);
-    column->addWidget(_titleBar);
+    return _titleBar;
+}
 
-    _stack = new QStackedWidget;
-    _start = startScreen();
-    _stack->addWidget(_start);
-
+// The import's progress, with "停止导入".
+QWidget *LocalToolPage::_buildProgressBox()
+{
     auto *progressBox = new QWidget;
     auto *progressColumn = new QVBoxLayout(progressBox);
     progressColumn->setSpacing(10);
@@ -211,21 +238,7 @@ void LocalToolPage::build()
         QStringLiteral("QPushButton { border: none; background: transparent; %1 }").arg(Theme::textStyle(Theme::accent(), 12)));
     connect(stop, &QPushButton::clicked, this, [this] { _controller->cancelImport(); });
     progressColumn->addWidget(stop, 0, Qt::AlignHCenter);
-    _progress = centred(progressBox);
-    _stack->addWidget(_progress);
-
-    _noData = noDataScreen();
-    _stack->addWidget(_noData);
-    _noSelection = centred(Theme::label(QStringLiteral("您还未选择任何照片~"), 14, Theme::faintText()));
-    _stack->addWidget(_noSelection);
-    _grid = new LocalPhotoGrid(_controller, _gridOptions);
-    connect(_grid, &LocalPhotoGrid::openRequested, this,
-            [this](int row) { openViewer(_controller->menuIndex() != 0, row); });
-    _stack->addWidget(_grid);
-    column->addWidget(_stack, 1);
-
-    connect(_controller, &LocalPhotoController::changed, this, [this] { refresh(); });
-    refresh();
+    return progressBox;
 }
 
 void LocalToolPage::refresh()

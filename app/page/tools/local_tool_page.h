@@ -79,6 +79,8 @@ protected:
     LocalPhotoController *_controller;
 
 private:
+    QWidget *_buildTitleBar();
+    QWidget *_buildProgressBox();
     QString _title;
     LocalPhotoGrid::Options _gridOptions;
     Body _body = Body::start;

@@ -119,13 +119,46 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
                        QStringLiteral("点击导入需加水印的照片（JPG，PNG）"), QMargins(24, 20, 20, 20), 14, 20, 6},
                             parent)
 {
-    WatermarkToolController *c = controller();
-
     // The photos, once there are any.
     auto *batch = new QWidget;
     auto *batchRow = new QHBoxLayout(batch);
     batchRow->setContentsMargins(0, 0, 0, 0);
     batchRow->setSpacing(16);
+    batchRow->addWidget(_photoStrip());
+    batchRow->addWidget(_shownPhoto(), 1);
+    setBatchView(batch);
+
+    // The settings.
+    QVBoxLayout *settings = this->settings();
+    settings->addLayout(_typeTabs());
+    settings->addSpacing(6);
+    _typeSettings = new QStackedWidget;
+    _typeSettings->addWidget(_textSettings());
+    _typeSettings->addWidget(_imageSettings());
+    _typeSettings->setFixedHeight(150);
+    settings->addWidget(_typeSettings);
+    settings->addWidget(_slideRow(QStringLiteral("不透明度"), 0, 100, {}, &WatermarkToolController::opacity,
+                                  &WatermarkToolController::changeOpacity));
+    settings->addWidget(_slideRow(QStringLiteral("角度 °"), 0, 360, QStringLiteral("°"), &WatermarkToolController::angle,
+                                  &WatermarkToolController::changeAngle));
+
+    settings->addLayout(_layoutChoice());
+    settings->addSpacing(4);
+
+    addFoot(QStringLiteral("导出位置："),
+            {QStringLiteral("导出"), QStringLiteral("watermarkExport"), QStringLiteral("已完成，查看结果"),
+             QStringLiteral("watermarkResult"), QStringLiteral("watermarkProgress")},
+            [this] { pressExport(); });
+    _locked << folderWidget();
+
+    connect(controller(), &WatermarkToolController::changed, this, &WatermarkToolDialog::_sync);
+    _sync();
+}
+
+
+// The strip of thumbnails with "添加照片" under it.
+QWidget *WatermarkToolDialog::_photoStrip()
+{
     auto *strip = new QWidget;
     strip->setFixedWidth(80);
     auto *stripColumn = new QVBoxLayout(strip);
@@ -162,8 +195,12 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
         });
     });
     stripColumn->addWidget(_addPhotos, 0, Qt::AlignHCenter);
-    batchRow->addWidget(strip);
+    return strip;
+}
 
+// The photo shown large, its name and place above it, "删除" under it.
+QWidget *WatermarkToolDialog::_shownPhoto()
+{
     auto *shown = new QWidget;
     auto *shownColumn = new QVBoxLayout(shown);
     shownColumn->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +214,7 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     _photoIndex->setObjectName(QStringLiteral("watermarkPhotoIndex"));
     header->addWidget(_photoIndex);
     shownColumn->addLayout(header);
-    _preview = new WatermarkPhotoView(c);
+    _preview = new WatermarkPhotoView(controller());
     _preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     shownColumn->addWidget(_preview, 1);
     _delete = new QPushButton(QStringLiteral("删除"));
@@ -193,11 +230,12 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
             controller()->removeCurrent();
     });
     shownColumn->addWidget(_delete, 0, Qt::AlignHCenter);
-    batchRow->addWidget(shown, 1);
-    setBatchView(batch);
+    return shown;
+}
 
-    // The settings.
-    QVBoxLayout *settings = this->settings();
+// "文字水印" / "图片水印".
+QHBoxLayout *WatermarkToolDialog::_typeTabs()
+{
     auto *tabs = new QHBoxLayout;
     tabs->setSpacing(20);
     const QString tabTexts[2] = {QStringLiteral("文字水印"), QStringLiteral("图片水印")};
@@ -212,10 +250,12 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
         tabs->addWidget(_tabs[i]);
     }
     tabs->addStretch(1);
-    settings->addLayout(tabs);
-    settings->addSpacing(6);
+    return tabs;
+}
 
-    _typeSettings = new QStackedWidget;
+// The text watermark's text, colour and size.
+QWidget *WatermarkToolDialog::_textSettings()
+{
     auto *textPage = new QWidget;
     auto *textColumn = new QVBoxLayout(textPage);
     textColumn->setContentsMargins(0, 0, 0, 0);
@@ -282,8 +322,12 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     _locked << _colourEdit;
     textColumn->addWidget(_slideRow(QStringLiteral("字号"), 8, 60, {}, &WatermarkToolController::waterTextSize,
                                     &WatermarkToolController::changeWaterTextSize));
-    _typeSettings->addWidget(textPage);
+    return textPage;
+}
 
+// The image watermark's picture and size.
+QWidget *WatermarkToolDialog::_imageSettings()
+{
     auto *imagePage = new QWidget;
     auto *imageColumn = new QVBoxLayout(imagePage);
     imageColumn->setContentsMargins(0, 0, 0, 0);
@@ -309,15 +353,12 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
                                      &WatermarkToolController::waterImageSize,
                                      &WatermarkToolController::changeWaterImageSize));
     imageColumn->addStretch(1);
-    _typeSettings->addWidget(imagePage);
-    _typeSettings->setFixedHeight(150);
-    settings->addWidget(_typeSettings);
+    return imagePage;
+}
 
-    settings->addWidget(_slideRow(QStringLiteral("不透明度"), 0, 100, {}, &WatermarkToolController::opacity,
-                                  &WatermarkToolController::changeOpacity));
-    settings->addWidget(_slideRow(QStringLiteral("角度 °"), 0, 360, QStringLiteral("°"), &WatermarkToolController::angle,
-                                  &WatermarkToolController::changeAngle));
-
+// "布局：" 自定义 or 平铺.
+QHBoxLayout *WatermarkToolDialog::_layoutChoice()
+{
     auto *layouts = new QHBoxLayout;
     layouts->setSpacing(12);
     layouts->addWidget(Theme::label(QStringLiteral("布局："), 13, Theme::secondaryText()));
@@ -335,17 +376,7 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
             controller()->changeDisplayType(id);
     });
     layouts->addStretch(1);
-    settings->addLayout(layouts);
-    settings->addSpacing(4);
-
-    addFoot(QStringLiteral("导出位置："),
-            {QStringLiteral("导出"), QStringLiteral("watermarkExport"), QStringLiteral("已完成，查看结果"),
-             QStringLiteral("watermarkResult"), QStringLiteral("watermarkProgress")},
-            [this] { pressExport(); });
-    _locked << folderWidget();
-
-    connect(c, &WatermarkToolController::changed, this, &WatermarkToolDialog::_sync);
-    _sync();
+    return layouts;
 }
 
 WatermarkToolDialog::~WatermarkToolDialog() = default;

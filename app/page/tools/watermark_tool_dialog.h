@@ -8,6 +8,7 @@
 #include <QList>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +52,13 @@ protected:
     void addPhotos(const QStringList &files) override;
 
 private:
+    // The parts of the dialog, in the order they are made.
+    QWidget *_photoStrip();
+    QWidget *_shownPhoto();
+    QHBoxLayout *_typeTabs();
+    QWidget *_textSettings();
+    QWidget *_imageSettings();
+    QHBoxLayout *_layoutChoice();
     void _sync();
     QWidget *_slideRow(const QString &title, int min, int max, const QString &unit, int (WatermarkToolController::*get)() const,
                        void (WatermarkToolController::*set)(int));

@@ -171,6 +171,20 @@ QWidget *PhotoViewPage::_makeContent()
 
     // What stands on the bar: the place and name at the left, the tools in
     // the middle, or the comparison's row; the rest of the bar drags.
+    _makeBarInfo();
+    _makeBarTools();
+    _makeCompareRow();
+
+    // The image area: the single view with its arrows, or the comparison.
+    column->addWidget(_makeImageArea(content), 1);
+    column->addWidget(_makeStripPanel(content));
+    column->addWidget(_makeBottom(content));
+    return content;
+}
+
+// The shown photo's place, its five-star badge and its name.
+void PhotoViewPage::_makeBarInfo()
+{
     _info = new QWidget(_titleBar);
     _info->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *infoRow = new QHBoxLayout(_info);
@@ -197,7 +211,11 @@ QWidget *PhotoViewPage::_makeContent()
     _name->setAttribute(Qt::WA_TransparentForMouseEvents);
     _name->setObjectName(QStringLiteral("viewName"));
     infoRow->addWidget(_name);
+}
 
+// The help, the remark (when picking), the zoom and the pick toggle.
+void PhotoViewPage::_makeBarTools()
+{
     _tools = new QWidget(_titleBar);
     auto *tools = new QHBoxLayout(_tools);
     tools->setContentsMargins(0, 0, 0, 0);
@@ -224,7 +242,11 @@ QWidget *PhotoViewPage::_makeContent()
     connect(_select, &ViewerCheckToggle::clicked, this, [this] { toggleSelection(shownPhoto(), this); });
     tools->addWidget(_select);
     _tools->adjustSize();
+}
 
+// The comparison's row: back, and what is compared.
+void PhotoViewPage::_makeCompareRow()
+{
     _compareRow = new QWidget(_titleBar);
     auto *compare = new QHBoxLayout(_compareRow);
     compare->setContentsMargins(0, 0, 0, 0);
@@ -249,9 +271,11 @@ QWidget *PhotoViewPage::_makeContent()
     _compareText->setObjectName(QStringLiteral("compareText"));
     compare->addWidget(_compareText);
     _compareRow->hide();
+}
 
-    // The image area: the single view with its arrows, or the comparison.
-    auto *area = new QWidget(content);
+QWidget *PhotoViewPage::_makeImageArea(QWidget *parent)
+{
+    auto *area = new QWidget(parent);
     auto *areaStack = new QStackedLayout(area);
     areaStack->setStackingMode(QStackedLayout::StackAll);
     _zoom = new PhotoZoomView(area);
@@ -262,7 +286,6 @@ QWidget *PhotoViewPage::_makeContent()
     cells->setSpacing(20);
     areaStack->addWidget(_compareView);
     _compareView->hide();
-    column->addWidget(area, 1);
     _loader = new ViewerImageLoader(_options.selectedOnly ? kPartWidth : 0, this);
     connect(_loader, &ViewerImageLoader::decoded, this, [this](const QString &path, const QImage &image, bool) {
         if (!image.isNull() || _zoom->image().isNull())
@@ -278,8 +301,13 @@ QWidget *PhotoViewPage::_makeContent()
     connect(_next, &QToolButton::clicked, this, &PhotoViewPage::toNext);
     _zoom->installEventFilter(this);
     _titleBar->installEventFilter(this);
+    return area;
+}
 
-    _stripPanel = new QWidget(content);
+// The thumbnails under the photo.
+QWidget *PhotoViewPage::_makeStripPanel(QWidget *parent)
+{
+    _stripPanel = new QWidget(parent);
     _stripPanel->setObjectName(QStringLiteral("viewStripPanel"));
     auto *stripColumn = new QVBoxLayout(_stripPanel);
     stripColumn->setContentsMargins(0, 20, 0, 0);
@@ -288,7 +316,6 @@ QWidget *PhotoViewPage::_makeContent()
     _strip->setStyleSheet(
         QStringLiteral("QListView { background: %1; border-radius: 8px; }").arg(Theme::css(Theme::whiteAt(0.04))));
     stripColumn->addWidget(_strip);
-    column->addWidget(_stripPanel);
     _strip->setPictureSource([](const QString &path) { return LocalThumbLoader::shared().thumbnail(path); });
     connect(&LocalThumbLoader::shared(), &LocalThumbLoader::ready, _strip, &PhotoThumbnailStrip::refreshPictures);
     connect(_strip, &PhotoThumbnailStrip::activatedAt, this, &PhotoViewPage::stepToThumbnail);
@@ -297,8 +324,13 @@ QWidget *PhotoViewPage::_makeContent()
         if (index >= 0 && index < list.size())
             checkToCompare(list.at(index));
     });
+    return _stripPanel;
+}
 
-    auto *bottom = new QWidget(content);
+// The bottom row: the thumbnails' toggle and the second zoom.
+QWidget *PhotoViewPage::_makeBottom(QWidget *parent)
+{
+    auto *bottom = new QWidget(parent);
     bottom->setFixedHeight(kViewBottomHeight);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(20, 0, 20, 0);
@@ -324,8 +356,7 @@ QWidget *PhotoViewPage::_makeContent()
     bottomZoom->addWidget(_zoomOut2);
     bottomZoom->addWidget(_zoomIn2);
     bottomRow->addWidget(_bottomZoom);
-    column->addWidget(bottom);
-    return content;
+    return bottom;
 }
 
 QWidget *PhotoViewPage::_makeEmptyScreen()

@@ -110,6 +110,13 @@ protected:
 
 private:
     QWidget *_makeContent();
+    // The parts of the content, in the order they are made.
+    void _makeBarInfo();
+    void _makeBarTools();
+    void _makeCompareRow();
+    QWidget *_makeImageArea(QWidget *parent);
+    QWidget *_makeStripPanel(QWidget *parent);
+    QWidget *_makeBottom(QWidget *parent);
     QWidget *_makeEmptyScreen();
     void _rebuild();
     void _rebuildCompare();
