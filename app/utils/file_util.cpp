@@ -1,12 +1,12 @@
 #include "utils/file_util.h"
 
-#include "utils/common_util.h"
+#include "platform/background_work.h"
 #include "platform/whole_file.h"
+#include "utils/common_util.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -90,15 +90,11 @@ FileUtil::Scan scan(const QString &folder, NameTest keep)
 
 void runScan(const QString &folder, NameTest keep, QObject *context, FileUtil::ScanCallback callback)
 {
-    auto *watcher = new QFutureWatcher<FileUtil::Scan>(context);
-    QObject::connect(watcher, &QFutureWatcher<FileUtil::Scan>::finished, watcher,
-                     [watcher, callback = std::move(callback)] {
-                         const FileUtil::Scan result = watcher->result();
-                         watcher->deleteLater();
-                         if (callback)
-                             callback(result);
-                     });
-    watcher->setFuture(QtConcurrent::run([folder, keep] { return scan(folder, keep); }));
+    BackgroundWork::whenReady(context, QtConcurrent::run([folder, keep] { return scan(folder, keep); }),
+                              [callback = std::move(callback)](const FileUtil::Scan &result) {
+                                  if (callback)
+                                      callback(result);
+                              });
 }
 
 } // namespace

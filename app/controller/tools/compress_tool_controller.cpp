@@ -1,5 +1,6 @@
 #include "controller/tools/compress_tool_controller.h"
 
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/file/file_names.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -305,21 +305,9 @@ void CompressToolController::_compressItem(int index)
     const QString folder = QDir(_desPath).filePath(outputFolderName());
     // exiv2 is prepared on this thread before a worker reads metadata.
     ExifUtil::initialize();
-    auto *watcher = new QFutureWatcher<CompressOutcome>(this);
-    connect(watcher, &QFutureWatcher<CompressOutcome>::finished, this, [this, watcher, index] {
-        const CompressOutcome outcome = watcher->result();
-        watcher->deleteLater();
-        if (index >= _items.size())
-            return;
-        _items[index].status = outcome.ok() ? CompressItem::done : CompressItem::failed;
-        _items[index].output = outcome.output;
-        _items[index].error = FileFailures::text(outcome.failure);
-        emit itemChanged(index);
-        compress();
-    });
     // The worker writes its own file: a photo in hand is finished and written
     // even when the dialog has closed meanwhile.
-    watcher->setFuture(QtConcurrent::run(pool(), [item, folder] {
+    QFuture<CompressOutcome> work = QtConcurrent::run(pool(), [item, folder] {
         CompressOutcome outcome;
         const std::optional<QByteArray> bytes = compressImage(item, &outcome.failure);
         if (!bytes)
@@ -330,7 +318,16 @@ void CompressToolController::_compressItem(int index)
         outcome.failure = written.failure;
         outcome.output = written.ok() ? written.path : QString();
         return outcome;
-    }));
+    });
+    BackgroundWork::whenReady(this, std::move(work), [this, index](const CompressOutcome &outcome) {
+        if (index >= _items.size())
+            return;
+        _items[index].status = outcome.ok() ? CompressItem::done : CompressItem::failed;
+        _items[index].output = outcome.output;
+        _items[index].error = FileFailures::text(outcome.failure);
+        emit itemChanged(index);
+        compress();
+    });
 }
 
 void CompressToolController::_setState(int state)

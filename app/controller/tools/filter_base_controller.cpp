@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vantrel {
@@ -174,20 +173,17 @@ void FilterBaseController::match()
     options.outputRoot = outputRoot();
     auto loading = std::make_shared<DialogHandle>(ViewUtil::showLoading(QStringLiteral("正在从 ") + _srcPath
                                                                         + QStringLiteral(" 中加载图片...")));
-    auto *watcher = new QFutureWatcher<LibraryScan>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, loading] {
-        watcher->deleteLater();
+    const auto shown = [this, generation, loading](const LibraryScan &scan) {
         ViewUtil::hideLoading(*loading);
         if (generation != _scanGeneration)
             return;
-        const LibraryScan scan = watcher->result();
         _scanning = false;
         _matchList = scan.matches;
         _unmatched = scan.unmatched;
         _unmatchedText = _unmatched.join(QLatin1Char('\n'));
         emit changed();
-    });
-    watcher->setFuture(BackgroundWork::runFiles([options] { return PickExtraction::scan(options); }));
+    };
+    BackgroundWork::whenReady(this, BackgroundWork::runFiles([options] { return PickExtraction::scan(options); }), shown);
     emit changed();
 }
 

@@ -301,13 +301,8 @@ void LocalPhotoController::_read(const QString &path)
     }
     _reading.insert(path);
     const quint64 generation = _generation;
-    auto *watcher = new QFutureWatcher<FileRead>(this);
-    connect(watcher, &QFutureWatcher<FileRead>::finished, this, [this, watcher, generation] {
-        const FileRead read = watcher->result();
-        watcher->deleteLater();
-        _onRead(read, generation);
-    });
-    watcher->setFuture(BackgroundWork::runFiles([path] { return readPhotoFile(path); }));
+    BackgroundWork::whenReady(this, BackgroundWork::runFiles([path] { return readPhotoFile(path); }),
+                              [this, generation](const FileRead &read) { _onRead(read, generation); });
 }
 
 void LocalPhotoController::_onRead(const FileRead &read, quint64 generation)

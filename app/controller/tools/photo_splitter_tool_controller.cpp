@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -61,12 +60,8 @@ PhotoSplitterToolController::Import PhotoSplitterToolController::collect(const Q
 void PhotoSplitterToolController::collectAsync(const QStringList &paths, bool folderChosen, QObject *context,
                                                std::function<void(Import)> done)
 {
-    auto *watcher = new QFutureWatcher<Import>(context);
-    QObject::connect(watcher, &QFutureWatcher<Import>::finished, context, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(BackgroundWork::runFiles([paths, folderChosen] { return collect(paths, folderChosen); }));
+    BackgroundWork::whenReady(context, BackgroundWork::runFiles([paths, folderChosen] { return collect(paths, folderChosen); }),
+                              std::move(done));
 }
 
 QString PhotoSplitterToolController::folderFor(const QString &destination, const QString &groupName)
@@ -123,10 +118,13 @@ void PhotoSplitterToolController::_copyNext()
         return;
     }
     const Job job = _jobs.takeFirst();
-    auto *watcher = new QFutureWatcher<SafeFileWriter::Outcome>(this);
-    connect(watcher, &QFutureWatcher<SafeFileWriter::Outcome>::finished, this, [this, watcher, job] {
-        watcher->deleteLater();
-        const SafeFileWriter::Outcome result = watcher->result();
+    const auto copy = [job] {
+        if (job.folder.isEmpty())
+            return SafeFileWriter::Outcome{SafeFileWriter::Result::failed, {}, QStringLiteral("无法创建文件夹")};
+        // Every photo of a group is a copy of its own, even one whose bytes are already there.
+        return SafeFileWriter(SafeFileWriter::Existing::alwaysNew).copy(job.photo->path, job.folder, job.photo->name);
+    };
+    BackgroundWork::whenReady(this, BackgroundWork::runFiles(copy), [this, job](const SafeFileWriter::Outcome &result) {
         if (!result.ok()) {
             _failures.append({job.group->name, job.photo->path, result.error});
             _failed.append({job.group, job.photo});
@@ -135,12 +133,6 @@ void PhotoSplitterToolController::_copyNext()
         emit saveProgress(_saveDone, _saveTotal);
         _copyNext();
     });
-    watcher->setFuture(BackgroundWork::runFiles([job] {
-        if (job.folder.isEmpty())
-            return SafeFileWriter::Outcome{SafeFileWriter::Result::failed, {}, QStringLiteral("无法创建文件夹")};
-        // Every photo of a group is a copy of its own, even one whose bytes are already there.
-        return SafeFileWriter(SafeFileWriter::Existing::alwaysNew).copy(job.photo->path, job.folder, job.photo->name);
-    }));
 }
 
 } // namespace vantrel

@@ -1,5 +1,6 @@
 #include "controller/tools/watermark_tool_controller.h"
 
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/file/safe_file_writer.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QtConcurrent>
@@ -30,13 +30,8 @@ template <typename T, typename Work>
 void watermarkInWorker(QObject *context, Work work, std::function<void(T)> done)
 {
     ExifUtil::initialize();
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, context, [watcher, done = std::move(done)] {
-        T result = watcher->result();
-        watcher->deleteLater();
-        done(std::move(result));
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    BackgroundWork::whenReady(context, QtConcurrent::run(std::move(work)),
+                              [done = std::move(done)](T result) { done(std::move(result)); });
 }
 
 // The pixel size of a picture file; empty when it does not decode.

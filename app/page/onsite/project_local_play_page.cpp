@@ -1,6 +1,7 @@
 #include "page/onsite/project_local_play_page.h"
 
 #include "controller/onsite/onsite_rules.h"
+#include "platform/background_work.h"
 #include "platform/router.h"
 #include "service/photo_draft_service.h"
 #include "widget/cached_image/cached_image_reader.h"
@@ -10,7 +11,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -232,18 +232,15 @@ void ProjectLocalPlayPage::_fetch(const QString &url, bool preload)
             update();
             return;
         }
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url] {
-            watcher->deleteLater();
-            _fetching.remove(url);
-            const QImage image = watcher->result();
-            if (image.isNull())
-                _failed.insert(url);
-            else
-                _pictures.insert(url, image);
-            update();
-        });
-        watcher->setFuture(QtConcurrent::run(playDecode, file.path, file.bytes, screen));
+        BackgroundWork::whenReady(this, QtConcurrent::run(playDecode, file.path, file.bytes, screen),
+                                  [this, url](const QImage &image) {
+                                      _fetching.remove(url);
+                                      if (image.isNull())
+                                          _failed.insert(url);
+                                      else
+                                          _pictures.insert(url, image);
+                                      update();
+                                  });
     });
 }
 

@@ -1,12 +1,12 @@
 #include "page/tools/watermark_photo_view.h"
 
 #include "controller/tools/watermark_tool_controller.h"
+#include "platform/background_work.h"
 #include "utils/color_util.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/progress_ring.h"
 
 #include <QFontMetricsF>
-#include <QFutureWatcher>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -28,13 +28,8 @@ constexpr double kPreviewTextSize = 20;
 
 void previewDecode(QObject *context, const QString &path, int width, std::function<void(QImage)> done)
 {
-    auto *watcher = new QFutureWatcher<QImage>(context);
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
-        QImage image = watcher->result();
-        watcher->deleteLater();
-        done(std::move(image));
-    });
-    watcher->setFuture(QtConcurrent::run([path, width] { return LocalThumbLoader::decodeFile(path, width); }));
+    BackgroundWork::whenReady(context, QtConcurrent::run([path, width] { return LocalThumbLoader::decodeFile(path, width); }),
+                              [done = std::move(done)](QImage image) { done(std::move(image)); });
 }
 
 QFont previewFont()

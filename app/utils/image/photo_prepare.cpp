@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QCryptographicHash>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -67,14 +66,11 @@ void runInWorker(QObject *context, Work work, std::function<void(T)> callback)
         return;
     // exiv2 must be prepared on the main thread before workers use it.
     ExifUtil::initialize();
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, context, [watcher, callback = std::move(callback)] {
-        T result = watcher->result();
-        watcher->deleteLater();
-        if (callback)
-            callback(std::move(result));
-    });
-    watcher->setFuture(BackgroundWork::run(std::move(work)));
+    BackgroundWork::whenReady(context, BackgroundWork::run(std::move(work)),
+                              [callback = std::move(callback)](T result) {
+                                  if (callback)
+                                      callback(std::move(result));
+                              });
 }
 
 } // namespace

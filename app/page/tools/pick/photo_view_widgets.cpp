@@ -1,10 +1,10 @@
 #include "page/tools/pick/photo_view_widgets.h"
 
 #include "iconfont/icon_font.h"
+#include "platform/background_work.h"
 #include "utils/image/photo_decoder.h"
 #include "widget/theme.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,11 +57,8 @@ void ViewerImageLoader::_pump()
     const QSize box = final ? QSize() : _screen;
     const quint64 generation = _generation;
     _running = true;
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path, generation, final] {
-        watcher->deleteLater();
+    const auto arrived = [this, path, generation, final](const QImage &image) {
         _running = false;
-        const QImage image = watcher->result();
         if (generation != _generation) {
             _pump();
             return;
@@ -71,8 +68,8 @@ void ViewerImageLoader::_pump()
         if (!image.isNull() || final)
             emit decoded(path, image, final);
         _pump();
-    });
-    watcher->setFuture(QtConcurrent::run(&ViewerImageLoader::decode, path, width, box));
+    };
+    BackgroundWork::whenReady(this, QtConcurrent::run(&ViewerImageLoader::decode, path, width, box), arrived);
 }
 
 // ---- ViewerCheckToggle ---------------------------------------------------
