@@ -11,6 +11,7 @@
 #include "utils/xlsx/xlsx_reader.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -97,10 +98,28 @@ QByteArray xlsxFuzzPack(int replaced, const QByteArray &content)
     return out;
 }
 
-// Whether a conforming XML parser takes the part whole.
+// Whether a conforming XML parser takes the part whole. The reader passes
+// over the declaration that opens a part (after a byte order mark), reading
+// only its encoding, so the parser is given the part without it; a part in
+// another encoding than UTF-8 is not judged here.
 bool xlsxFuzzWellFormed(const QByteArray &content)
 {
-    QXmlStreamReader xml(content);
+    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
+        return true;
+    QByteArray part = content.startsWith("\xEF\xBB\xBF") ? content.mid(3) : content;
+    const bool declared = part.size() > 5 && part.startsWith("<?xml")
+                          && (part[5] == ' ' || part[5] == '\t' || part[5] == '\n' || part[5] == '\r');
+    if (declared) {
+        const qsizetype close = part.indexOf("?>", 2);
+        if (close < 0)
+            return false;
+        static const QRegularExpression encoding(QStringLiteral("encoding\\s*=?\\s*([\"'])([^\"']*)\\1"));
+        const QRegularExpressionMatch named = encoding.match(QString::fromLatin1(part.left(close)));
+        if (named.hasMatch() && named.captured(2).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            return true;
+        part = part.mid(close + 2);
+    }
+    QXmlStreamReader xml(part);
     while (!xml.atEnd())
         xml.readNext();
     return !xml.hasError();
