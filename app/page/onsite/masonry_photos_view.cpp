@@ -410,43 +410,8 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRect &cell, bo
         p.drawPixmap(target, picture, QRectF(picture.rect()));
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
-    if (!hovered) {
-        // The tags, then a picked photo's remark, along the bottom edge.
-        const QFont small = Theme::font(11);
-        int bottom = cell.bottom() + 1;
-        if (photo.status > 0 && photo.remark && !photo.remark->isEmpty()) {
-            const QSizeF band(tile.width(), 24);
-            const QString key = QStringLiteral("band#") + QString::number(cell.width()) + QLatin1Char('#') + *photo.remark;
-            p.drawPixmap(cell.left(), bottom - 24, _sprite(key, band, [&](QPainter &q) {
-                q.fillRect(QRectF(QPointF(), band), Theme::blackAt(0.5));
-                q.setFont(small);
-                q.setPen(Theme::text());
-                const QString text = q.fontMetrics().elidedText(*photo.remark, Qt::ElideRight, int(band.width() - 16));
-                q.drawText(QRectF(8, 0, band.width() - 16, band.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-            }));
-            bottom -= 24;
-        }
-        if (photo.tags && !photo.tags->isEmpty()) {
-            const QSizeF row(std::max(1.0, tile.width() - 16), 20);
-            const QString key = QStringLiteral("tags#") + QString::number(cell.width()) + QLatin1Char('#') + *photo.tags;
-            p.drawPixmap(cell.left() + 8, bottom - 26, _sprite(key, row, [&](QPainter &q) {
-                q.setFont(small);
-                qreal x = 0;
-                for (const QString &tag : photo.tags->split(QLatin1Char(','))) {
-                    const qreal w = q.fontMetrics().horizontalAdvance(tag) + 12;
-                    if (x + w > row.width())
-                        break;
-                    const QRectF chip(x, 0, w, 20);
-                    q.setPen(Qt::NoPen);
-                    q.setBrush(kMasonryTagGround);
-                    q.drawRoundedRect(chip, 4, 4);
-                    q.setPen(Theme::accent());
-                    q.drawText(chip, Qt::AlignCenter, tag);
-                    x += w + 4;
-                }
-            }));
-        }
-    }
+    if (!hovered)
+        _paintBottomText(p, photo, cell);
     if (photo.isRecommend > 0)
         p.drawPixmap(cell.topLeft(), marks.ribbon);
     if (hovered) {
@@ -479,4 +444,44 @@ void MasonryPhotosView::_paintTile(QPainter &p, int index, const QRect &cell, bo
         p.restore();
 }
 
+
+// The tags, then a picked photo's remark, along the tile's bottom edge.
+void MasonryPhotosView::_paintBottomText(QPainter &p, const PhotoDraft &photo, const QRect &cell)
+{
+    const QRectF tile(cell);
+    const QFont small = Theme::font(11);
+    int bottom = cell.bottom() + 1;
+    if (photo.status > 0 && photo.remark && !photo.remark->isEmpty()) {
+        const QSizeF band(tile.width(), 24);
+        const QString key = QStringLiteral("band#") + QString::number(cell.width()) + QLatin1Char('#') + *photo.remark;
+        p.drawPixmap(cell.left(), bottom - 24, _sprite(key, band, [&](QPainter &q) {
+            q.fillRect(QRectF(QPointF(), band), Theme::blackAt(0.5));
+            q.setFont(small);
+            q.setPen(Theme::text());
+            const QString text = q.fontMetrics().elidedText(*photo.remark, Qt::ElideRight, int(band.width() - 16));
+            q.drawText(QRectF(8, 0, band.width() - 16, band.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+        }));
+        bottom -= 24;
+    }
+    if (photo.tags && !photo.tags->isEmpty()) {
+        const QSizeF row(std::max(1.0, tile.width() - 16), 20);
+        const QString key = QStringLiteral("tags#") + QString::number(cell.width()) + QLatin1Char('#') + *photo.tags;
+        p.drawPixmap(cell.left() + 8, bottom - 26, _sprite(key, row, [&](QPainter &q) {
+            q.setFont(small);
+            qreal x = 0;
+            for (const QString &tag : photo.tags->split(QLatin1Char(','))) {
+                const qreal w = q.fontMetrics().horizontalAdvance(tag) + 12;
+                if (x + w > row.width())
+                    break;
+                const QRectF chip(x, 0, w, 20);
+                q.setPen(Qt::NoPen);
+                q.setBrush(kMasonryTagGround);
+                q.drawRoundedRect(chip, 4, 4);
+                q.setPen(Theme::accent());
+                q.drawText(chip, Qt::AlignCenter, tag);
+                x += w + 4;
+            }
+        }));
+    }
+}
 } // namespace vantrel

@@ -80,6 +80,7 @@ protected:
 private:
     void _relayout();
     void _paintTile(QPainter &p, int index, const QRect &cell, bool hovered, const QPixmap &picture);
+    void _paintBottomText(QPainter &p, const PhotoDraft &photo, const QRect &cell);
     // The marks laid over the tiles (ticks, chips, bands, ribbon, corners),
     // each drawn once into a small picture of its own that every tile with
     // the same mark copies.

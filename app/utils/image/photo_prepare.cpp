@@ -59,6 +59,31 @@ ImageFile imageFile(const QByteArray &bytes, QSize size, const ExifMap &exif)
     return ImageFile{bytes, bytes.size(), size.width(), size.height(), exif, ImageFile::digestOf(bytes)};
 }
 
+// A PNG as it goes up: itself while small, else scaled to the pixel limit
+// and packed again when that makes it smaller; nothing when it does not
+// decode or pack here.
+std::optional<ImageFile> photoPreparePng(const QByteArray &bytes, const PhotoPrepare::Request &item, const ExifMap &exif,
+                                         bool large)
+{
+    std::optional<DecodedImage> decoded = PngCodec::decode(bytes);
+    if (!decoded)
+        return std::nullopt;
+    const QSize upright(decoded->width, decoded->height);
+    if (!large)
+        return imageFile(bytes, upright, exif);
+    const QSize target = ImageScaler::limitedSize(upright, item.maxPixels);
+    if (target != upright)
+        decoded = ImageScaler::orientAndResize(*decoded, 1, target.width(), target.height());
+    const PhotoPrepare::Encoded encoded =
+        PhotoPrepare::reEncode(*decoded, {}, item.fileSize, QStringLiteral("png"), item.quality);
+    if (encoded.bytes.isEmpty())
+        return std::nullopt;
+    // A PNG that did not get smaller than the file is not worth replacing it.
+    if (encoded.bytes.size() < item.fileSize)
+        return imageFile(encoded.bytes, target, exif);
+    return imageFile(bytes, upright, exif);
+}
+
 template <typename T, typename Work>
 void runInWorker(QObject *context, Work work, std::function<void(T)> callback)
 {
@@ -146,22 +171,8 @@ std::optional<ImageFile> PhotoPrepare::compressBytes(const QByteArray &bytes, co
 
     try {
         if (png) {
-            std::optional<DecodedImage> decoded = PngCodec::decode(bytes);
-            if (!decoded)
-                return unchanged();
-            const QSize upright(decoded->width, decoded->height);
-            if (!large)
-                return imageFile(bytes, upright, meta.map);
-            const QSize target = ImageScaler::limitedSize(upright, item.maxPixels);
-            if (target != upright)
-                decoded = ImageScaler::orientAndResize(*decoded, 1, target.width(), target.height());
-            const Encoded encoded = reEncode(*decoded, {}, item.fileSize, QStringLiteral("png"), item.quality);
-            if (encoded.bytes.isEmpty())
-                return unchanged();
-            // A PNG that did not get smaller than the file is not worth replacing it.
-            if (encoded.bytes.size() < item.fileSize)
-                return imageFile(encoded.bytes, target, meta.map);
-            return imageFile(bytes, upright, meta.map);
+            std::optional<ImageFile> prepared = photoPreparePng(bytes, item, meta.map, large);
+            return prepared ? prepared : unchanged();
         }
 
         FileFailure failure = FileFailure::none;
