@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -459,13 +458,6 @@ ExtractionRun *ExtractionRun::start(ExtractionPlan plan, FileLayer *layer)
     run->_shared = std::make_shared<Shared>();
     run->_total = int(plan.tasks.size());
     run->_running = true;
-    auto *watcher = new QFutureWatcher<ExtractionReport>(run);
-    connect(watcher, &QFutureWatcherBase::finished, run, [run, watcher] {
-        run->_report = watcher->result();
-        run->_running = false;
-        emit run->finished();
-        run->deleteLater();
-    });
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, run, &ExtractionRun::stopForQuit);
     FileLayer *use = layer ? layer : &FileLayer::system();
@@ -476,7 +468,12 @@ ExtractionRun *ExtractionRun::start(ExtractionPlan plan, FileLayer *layer)
             QMetaObject::invokeMethod(run, [run, done, total] { emit run->progress(done, total); }, Qt::QueuedConnection);
         });
     });
-    watcher->setFuture(shared->future);
+    BackgroundWork::whenReady(run, shared->future, [run](ExtractionReport report) {
+        run->_report = std::move(report);
+        run->_running = false;
+        emit run->finished();
+        run->deleteLater();
+    });
     return run;
 }
 
