@@ -194,12 +194,9 @@ const Json *JsonReader::find(std::string_view key) const
     const auto entries = _object->begin();
     const size_t count = _object->size();
     size_t index = _cursor < count ? _cursor : 0;
-    const size_t size = key.size();
     for (size_t step = 0; step < count; ++step) {
         const auto &entry = entries[std::ptrdiff_t(index)];
-        const std::string &name = entry.first;
-        // Keys mostly differ in their length or their first letter.
-        if (name.size() == size && (size == 0 || (name[0] == key[0] && std::memcmp(name.data(), key.data(), size) == 0))) {
+        if (entry.first == key) {
             _cursor = index + 1;
             return entry.second.is_null() ? nullptr : &entry.second;
         }
