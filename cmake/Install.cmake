@@ -1,6 +1,5 @@
 # Where `cmake --install` and the Debian packages put the application:
 #   bin/vantrel, bin/vantrel-standin
-#   lib/<triplet>/vantrel/libApp.so      the application library, private to the program
 #   share/applications/<id>.desktop      the menu entry (starts the application only)
 #   share/icons/hicolor/*/apps/<id>.*    the icon: SVG and the PNG sizes launchers use
 #   share/metainfo/<id>.metainfo.xml     what a software centre shows
@@ -10,14 +9,9 @@
 # from the system (Qt's plugins, the fonts); it writes under the user's folders only.
 include(GNUInstallDirs)
 
-set(VANTREL_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/vantrel")
-# The program finds its library relative to itself, so that an install
-# under any prefix (or DESTDIR) runs as it is.
-file(RELATIVE_PATH vantrel_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${VANTREL_PRIVATE_LIBDIR}")
-set_target_properties(vantrel PROPERTIES INSTALL_RPATH "$ORIGIN/${vantrel_bin_to_lib}")
-
+# The program holds the whole application (runner/CMakeLists.txt); the
+# application library is for the tests and benchmarks only.
 install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
-install(TARGETS App LIBRARY DESTINATION ${VANTREL_PRIVATE_LIBDIR} COMPONENT app NAMELINK_SKIP)
 install(TARGETS vantrel-standin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT standin)
 
 set(vantrel_linux_dir "${CMAKE_BINARY_DIR}/linux")

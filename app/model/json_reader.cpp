@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -18,25 +19,60 @@ namespace {
     throw RecordError({}, std::move(reason));
 }
 
+// Where the first byte at or after `at` that is no printable ASCII (0x20 to
+// 0x7e) lies: whole words of plain bytes are passed over eight at a time.
+const char *plainAsciiEnd(const char *at, const char *end)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        // A byte with its high bit set (0x80 and above), one below 0x20, or
+        // 0x7f (the word XOR 0x7f has a zero byte there).
+        const quint64 del = word ^ (ones * 0x7f);
+        if ((word | ((word - ones * 0x20) & ~word) | ((del - ones) & ~del)) & highs)
+            break;
+    }
+    while (at < end && static_cast<unsigned char>(*at) >= 0x20 && static_cast<unsigned char>(*at) < 0x7f)
+        ++at;
+    return at;
+}
+
+enum class TextKind { Ascii, Clean, MayNeedCleaning };
+
 // Whether the UTF-8 text may hold a character the screens must not show (a
 // control character, a C1 control, a direction mark, override or isolate, a
-// zero-width character): only their lead bytes are looked at, so a text of
-// Chinese and Latin letters passes in one cheap scan.
-bool mayNeedCleaning(const std::string &text)
+// zero-width character): past its printable ASCII only the lead bytes are
+// looked at, so a text of Chinese and Latin letters passes in one cheap scan.
+TextKind kindOfText(const std::string &text)
 {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    const char *const end = text.data() + text.size();
+    const char *at = plainAsciiEnd(text.data(), end);
+    if (at == end)
+        return TextKind::Ascii;
+    for (; at < end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
         if ((c < 0x20 && c != '\n' && c != '\t' && c != '\r') || c == 0x7f || c == 0xc2 || c == 0xd8
             || c == 0xe1 || c == 0xe2 || c == 0xef)
-            return true;
+            return TextKind::MayNeedCleaning;
     }
-    return false;
+    return TextKind::Clean;
 }
 
 QString toQString(const std::string &text)
 {
-    QString out = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    return mayNeedCleaning(text) ? ShownText::cleanKeepingLines(out) : out;
+    switch (kindOfText(text)) {
+    case TextKind::Ascii:
+        // Printable ASCII reads the same as Latin-1, which converts in one
+        // pass into a string of the exact size.
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    case TextKind::Clean:
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    case TextKind::MayNeedCleaning:
+        break;
+    }
+    return ShownText::cleanKeepingLines(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 qint64 parsedText(const Json &value)

@@ -1,13 +1,15 @@
 #include "widget/code_card_export.h"
 
+#include "platform/background_work.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/file_util.h"
+#include "utils/image/png_codec.h"
 #include "widget/view_util.h"
 
 #include <QBuffer>
-#include <QFutureWatcher>
+#include <QColorSpace>
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
@@ -16,6 +18,13 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vantrel {
+
+namespace {
+
+// zlib's own default level, as QImage's writer uses it.
+constexpr int kCardPngLevel = 6;
+
+} // namespace
 
 std::optional<QByteArray> CodeCardExport::decodeCode(const QString &dataUrl, int maxBytes)
 {
@@ -64,6 +73,30 @@ QImage CodeCardExport::capture(QWidget *card, qreal screenRatio)
 
 QByteArray CodeCardExport::encodePng(const QImage &image)
 {
+    if (image.isNull())
+        return {};
+    // The pixels go to libpng with one row filter (Paeth) for every row:
+    // QImage's writer has libpng try all five on each row, which took more
+    // than half of a card's encoding, for a file of about the same size.
+    // An image carrying a colour space or texts, which that writer records
+    // too, still goes through it.
+    if (!image.colorSpace().isValid() && image.textKeys().isEmpty()) {
+        const bool alpha = image.hasAlphaChannel();
+        const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        DecodedImage decoded;
+        decoded.width = pixels.width();
+        decoded.height = pixels.height();
+        decoded.channels = alpha ? 4 : 3;
+        if (pixels.bytesPerLine() == decoded.stride()) {
+            decoded.pixels = QByteArray::fromRawData(reinterpret_cast<const char *>(pixels.constBits()),
+                                                     decoded.stride() * decoded.height);
+        } else {
+            decoded.pixels.reserve(decoded.stride() * decoded.height);
+            for (int y = 0; y < decoded.height; ++y)
+                decoded.pixels.append(reinterpret_cast<const char *>(pixels.constScanLine(y)), decoded.stride());
+        }
+        return PngCodec::encode(decoded, kCardPngLevel, PngCodec::Filter::Paeth).value_or(QByteArray());
+    }
     QByteArray png;
     QBuffer buffer(&png);
     if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
@@ -79,13 +112,8 @@ bool CodeCardExport::writePng(const QImage &image, const QString &path)
 
 void CodeCardExport::withPng(QObject *context, const QImage &card, std::function<void(const QByteArray &png)> then)
 {
-    auto *watcher = new QFutureWatcher<QByteArray>(context);
-    QObject::connect(watcher, &QFutureWatcher<QByteArray>::finished, context, [watcher, then = std::move(then)] {
-        const QByteArray png = watcher->isCanceled() ? QByteArray() : watcher->result();
-        watcher->deleteLater();
-        then(png);
-    });
-    watcher->setFuture(QtConcurrent::run(&CodeCardExport::encodePng, card));
+    BackgroundWork::whenReady(context, QtConcurrent::run(&CodeCardExport::encodePng, card),
+                              [then = std::move(then)](const QByteArray &png) { then(png); });
 }
 
 void CodeCardExport::save(QWidget *context, const QImage &card, const QString &suggestedName,

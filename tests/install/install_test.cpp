@@ -126,11 +126,9 @@ TEST_F(InstallTest, PutsEachFileWhereTheDesktopLooksForIt)
         EXPECT_TRUE(QFileInfo(installed(path)).isFile()) << path.toStdString();
     for (const QString &program : {QStringLiteral("bin/vantrel"), QStringLiteral("bin/vantrel-standin")})
         EXPECT_TRUE(QFileInfo(installed(program)).isExecutable()) << program.toStdString();
-    // The application library is the program's own, not one for others to link.
+    // The program holds the whole application: no library of its own is installed.
     const QStringList libraries = treeOf(installed(QStringLiteral("lib")));
-    ASSERT_EQ(libraries.size(), 1) << libraries.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(libraries.first().contains(QStringLiteral("/vantrel/libApp.so ")))
-        << libraries.first().toStdString();
+    EXPECT_TRUE(libraries.isEmpty()) << libraries.join(QLatin1Char('\n')).toStdString();
 }
 
 // Each PNG of the theme is the application's icon (the one the screens and
@@ -235,8 +233,8 @@ TEST_F(InstallTest, DesktopEntryAndMetainfoNameTheInstalledProgramIconAndVersion
     EXPECT_EQ(first(QStringLiteral("<binary>([^<]*)</binary>")), exec.section(QLatin1Char(' '), 0, 0));
 }
 
-// The installed program runs from the staging folder alone: its library from
-// there, its pictures and texts compiled in; it paints its login page and
+// The installed program runs from the staging folder alone, with the whole
+// application, its pictures and texts compiled in; it paints its login page and
 // writes only under the user's folders.
 TEST_F(InstallTest, InstalledProgramPaintsItsLoginPageAndWritesOnlyUnderTheUsersFolders)
 {
@@ -271,15 +269,11 @@ TEST_F(InstallTest, InstalledProgramPaintsItsLoginPageAndWritesOnlyUnderTheUsers
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QString mapped = QString::fromUtf8(maps.readAll());
-    const QString ownLibrary = installed(QStringLiteral("lib"));
-    bool fromStage = false;
-    for (const QString &line : mapped.split(QLatin1Char('\n'))) {
-        if (!line.endsWith(QStringLiteral("/libApp.so")))
-            continue;
-        EXPECT_TRUE(line.contains(ownLibrary)) << "the installed program loaded " << line.toStdString();
-        fromStage = fromStage || line.contains(ownLibrary);
-    }
-    EXPECT_TRUE(fromStage) << "the installed program did not load its own library";
+    // The program holds the application itself: it maps no application
+    // library, neither one of the build nor one installed elsewhere.
+    for (const QString &line : mapped.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.endsWith(QStringLiteral("/libApp.so"))) << "the installed program loaded " << line.toStdString();
+    EXPECT_TRUE(mapped.contains(installed(QStringLiteral("bin/vantrel")))) << "the installed program is not the one running";
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(60000));

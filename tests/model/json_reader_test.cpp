@@ -277,6 +277,39 @@ TEST(RecordErrors, ANonObjectFailsWithoutAKey)
     }
 }
 
+// A record's texts come as the backend wrote them, but for the characters
+// that reorder or hide what the user reads; the cases put such a character
+// at the head, inside and at the tail of a text, around each eight bytes.
+TEST(RecordTexts, KeepEverythingButWhatReordersOrHidesText)
+{
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"empty", "", QString()},
+        {"short ASCII", "IMG_7.JPG", QStringLiteral("IMG_7.JPG")},
+        {"long ASCII", "https://cdn/d-6000x4000-123.jpg?v=2", QStringLiteral("https://cdn/d-6000x4000-123.jpg?v=2")},
+        {"a control in the first bytes", "abc\x01" "defghij", QStringLiteral("abcdefghij")},
+        {"a control at the eighth byte", "abcdefg\x1bhij", QStringLiteral("abcdefghij")},
+        {"DEL in the second eight", "abcdefghijklmno\x7f", QStringLiteral("abcdefghijklmno")},
+        {"a control in the last bytes", "0123456789abcdefg\x02", QStringLiteral("0123456789abcdefg")},
+        {"lines and tabs", "line one\nline two\tend\r\n", QStringLiteral("line one\nline two\tend\r\n")},
+        {"Chinese", "王女士 亲子写真", QStringLiteral("王女士 亲子写真")},
+        {"a direction override", "abcdefgh\u202eevil.exe", QStringLiteral("abcdefghevil.exe")},
+        {"a C1 control", "\xc2\x85next", QStringLiteral("next")},
+        {"a zero-width space", "zero\u200bwidth", QStringLiteral("zerowidth")},
+        {"an emoji joiner", "\U0001F468\u200d\U0001F467", QString::fromUtf8("\U0001F468\u200d\U0001F467")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JsonReader::asText(Json(c.text)), c.shown);
+        EXPECT_EQ(JsonReader(Json{{"remark", c.text}}).text("remark"), c.shown);
+    }
+}
+
 TEST(RecordReading, IgnoresUnknownKeysAndKeyOrder)
 {
     const Json inOrder = test::photogJson();

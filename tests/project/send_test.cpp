@@ -12,9 +12,12 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QFile>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -261,6 +264,43 @@ TEST(SendMiniCode, ReadsOnlyAnswersWithAPngAndALink)
             EXPECT_EQ(code->mp, QStringLiteral("http://mp.example/p/1"));
         }
     }
+}
+
+// The card's PNG holds exactly the pixels pressed: its see-through corners
+// and shade as well as its opaque parts, over rows that are no whole number
+// of words long.
+TEST(CodeCardPng, DecodesToThePixelsItWasMadeOf)
+{
+    QImage card(37, 23, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    {
+        QPainter painter(&card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient shade(0, 0, 37, 23);
+        shade.setColorAt(0, QColor(255, 40, 0, 30));
+        shade.setColorAt(1, QColor(0, 90, 255, 230));
+        painter.setBrush(shade);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0, 0, 37, 23), 6, 6);
+    }
+    QImage opaque(19, 11, QImage::Format_RGB32);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            opaque.setPixel(x, y, qRgb(x * 13, y * 23, (x * y) % 256));
+    QImage withColourSpace = opaque;
+    withColourSpace.setColorSpace(QColorSpace::SRgb);
+
+    for (const QImage &image : {card, opaque, withColourSpace}) {
+        SCOPED_TRACE(image.format());
+        const QByteArray png = QrCard::encodePng(image);
+        ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+        const QImage read = QImage::fromData(png, "PNG");
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read.size(), image.size());
+        EXPECT_EQ(read.hasAlphaChannel(), image.hasAlphaChannel());
+        EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_TRUE(QrCard::encodePng(QImage()).isEmpty());
 }
 
 TEST_F(SendTest, CodeAnswersDecideBarsEventsAndTheDialog)

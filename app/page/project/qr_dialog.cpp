@@ -20,7 +20,6 @@
 #include "utils/file/file_names.h"
 
 #include <QBuffer>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +32,6 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
