@@ -580,40 +580,80 @@ QWidget *ReservationListView::_tile(const Reservation &r)
 }
 
 namespace {
-const int kResvFlex[] = {2, 3, 3, 5, 2, 2, 2, 4};
+
+// The table's columns, as shares of the row: 客户姓名, 联系电话, 服务时间,
+// 预约套系, 付款情况, 提交时间, 当前状态, 操作. The time column holds the day
+// and its slot on one line.
+const int kResvFlex[] = {3, 5, 11, 6, 4, 6, 4, 12};
+
+// Every cell, in the header and in the rows, takes exactly its share of
+// the row whatever its text asks for, so the columns line up.
+QWidget *resvCell(QHBoxLayout *cells, QWidget *cell, int column)
+{
+    QSizePolicy policy = cell->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    cell->setSizePolicy(policy);
+    cells->addWidget(cell, kResvFlex[column]);
+    return cell;
 }
 
-QWidget *ReservationListView::_row(const Reservation &r)
+QWidget *resvCellOf(QLayout *inner)
 {
-    auto *row = new ScheduleRow([this, r] { openDetail(r); },
-                                ScheduleRow::tableRowLook());
+    auto *host = new QWidget;
+    inner->setContentsMargins(0, 0, 0, 0);
+    host->setLayout(inner);
+    return host;
+}
+
+QHBoxLayout *resvColumns(QWidget *row)
+{
     auto *cells = new QHBoxLayout(row);
     cells->setContentsMargins(20, 10, 20, 10);
     cells->setSpacing(8);
-    auto *name = Theme::label(r.name, 13);
-    name->setWordWrap(true);
-    cells->addWidget(name, kResvFlex[0]);
-    cells->addWidget(Theme::label(r.mobile, 13), kResvFlex[1]);
-    auto *time = new QVBoxLayout;
+    return cells;
+}
+
+// "2024-05-01（周三）" or "2024-05-01 10:00（周三）", and the slot beside the
+// day of a booking by slot.
+QWidget *resvTimeCell(const Reservation &r)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(6);
     if (!r.time) {
-        time->addWidget(Theme::label(ScheduleUtil::reservationTimeText(r), 13, resvDim()));
+        line->addWidget(Theme::label(ScheduleUtil::reservationTimeText(r), 13, resvDim()));
     } else {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(*r.time);
         const bool midnight = at.time() == QTime(0, 0);
-        time->setSpacing(2);
-        time->addWidget(Theme::label((midnight ? at.toString(QStringLiteral("yyyy-MM-dd")) : resvDateTime(*r.time))
-                                     + QStringLiteral("（") + ScheduleUtil::weekdayName(*r.time) + QStringLiteral("）"), 13));
-        // The slot under the day, on the column's left edge like every cell.
+        auto *day = Theme::label((midnight ? at.toString(QStringLiteral("yyyy-MM-dd")) : resvDateTime(*r.time))
+                                     + QStringLiteral("（") + ScheduleUtil::weekdayName(*r.time) + QStringLiteral("）"),
+                                 13);
+        day->setObjectName(QStringLiteral("resvDay"));
+        line->addWidget(day);
         if (midnight && r.openTime) {
             QLabel *slot = Theme::label(QDateTime::fromMSecsSinceEpoch(r.openTime->startTime).toString(QStringLiteral("HH:mm"))
                                             + QStringLiteral(" - ")
                                             + QDateTime::fromMSecsSinceEpoch(r.openTime->endTime).toString(QStringLiteral("HH:mm")),
                                         12, resvDim());
             slot->setObjectName(QStringLiteral("resvSlot"));
-            time->addWidget(slot, 0, Qt::AlignLeft);
+            line->addWidget(slot);
         }
     }
-    cells->addLayout(time, kResvFlex[2]);
+    line->addStretch();
+    return resvCellOf(line);
+}
+
+} // namespace
+
+QWidget *ReservationListView::_row(const Reservation &r)
+{
+    auto *row = new ScheduleRow([this, r] { openDetail(r); },
+                                ScheduleRow::tableRowLook());
+    QHBoxLayout *cells = resvColumns(row);
+    auto *name = Theme::label(r.name, 13);
+    name->setWordWrap(true);
+    resvCell(cells, name, 0);
+    resvCell(cells, Theme::label(r.mobile, 13), 1);
+    resvCell(cells, resvTimeCell(r), 2);
     auto *combo = new QVBoxLayout;
     if (r.combo) {
         auto *title = Theme::label(r.combo->title, 13);
@@ -624,19 +664,21 @@ QWidget *ReservationListView::_row(const Reservation &r)
     } else {
         combo->addWidget(Theme::label(QStringLiteral("未选择套系"), 13, resvDim()));
     }
-    cells->addLayout(combo, kResvFlex[3]);
-    cells->addWidget(Theme::label(ScheduleUtil::reservationPayText(r.payStatus), 13, r.payStatus >= 1 && r.payStatus <= 3 ? Theme::text() : resvDim()),
-                     kResvFlex[4]);
+    resvCell(cells, resvCellOf(combo), 3);
+    resvCell(cells,
+             Theme::label(ScheduleUtil::reservationPayText(r.payStatus), 13,
+                          r.payStatus >= 1 && r.payStatus <= 3 ? Theme::text() : resvDim()),
+             4);
     auto *created = Theme::label(resvDateTime(r.createTime), 12);
     created->setWordWrap(true);
-    cells->addWidget(created, kResvFlex[5]);
-    auto *status = Theme::label(r.statusDesc(), 13, QColor(r.statusColor().rgb()));
-    cells->addWidget(status, kResvFlex[6]);
+    resvCell(cells, created, 5);
+    resvCell(cells, Theme::label(r.statusDesc(), 13, QColor(r.statusColor().rgb())), 6);
     auto *actions = new QWidget;
     auto *flow = new FlowLayout(6, 6, actions);
+    flow->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *button : _actions(r))
         flow->addWidget(button);
-    cells->addWidget(actions, kResvFlex[7]);
+    resvCell(cells, actions, 7);
     return row;
 }
 
@@ -659,12 +701,10 @@ void ReservationListView::_rebuild()
         auto *header = new QFrame;
         header->setObjectName(QStringLiteral("reservationHeader"));
         header->setStyleSheet(QStringLiteral("QFrame#reservationHeader { %1 }").arg(Theme::fillStyle(Theme::whiteAt(0.06))));
-        auto *cells = new QHBoxLayout(header);
-        cells->setContentsMargins(20, 10, 20, 10);
-        cells->setSpacing(8);
+        QHBoxLayout *cells = resvColumns(header);
         const char *titles[] = {"客户姓名", "联系电话", "服务时间", "预约套系", "付款情况", "提交时间", "当前状态", "操作"};
         for (int i = 0; i < 8; ++i)
-            cells->addWidget(Theme::label(QString::fromUtf8(titles[i]), 13, resvDim()), kResvFlex[i]);
+            resvCell(cells, Theme::label(QString::fromUtf8(titles[i]), 13, resvDim()), i);
         column->addWidget(header);
         for (const Reservation &r : std::as_const(_reads.items))
             column->addWidget(_row(r));

@@ -3,10 +3,11 @@
 #include "widget/clear_layout.h"
 #include "widget/plain_scroll_area.h"
 
+#include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_rules.h"
+#include "controller/schedule/schedule_setting_writes.h"
 #include "controller/schedule/schedule_util.h"
-#include "platform/event_bus.h"
-#include "platform/events.h"
+#include "page/schedule/plan_dialogs.h"
 #include "page/setting/msg_close_tips.h"
 #include "widget/toggle_switch.h"
 #include "service/schedule_service.h"
@@ -131,7 +132,8 @@ DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int 
 }
 
 // The save both dialogs share: the loading dialog over the dialog, then
-// close with "已保存" on success; a refusal keeps the edits.
+// close with "已保存" on success; a refusal or a save that did not arrive
+// keeps the edits.
 void setFinishSave(QPointer<QWidget> self, const DialogHandle &loading, bool saved)
 {
     if (self)
@@ -141,6 +143,19 @@ void setFinishSave(QPointer<QWidget> self, const DialogHandle &loading, bool sav
     if (CommonDialog *frame = setFrameOf(self))
         frame->close();
     ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+}
+
+// Sends through the writes behind the loading dialog; without the right,
+// "抱歉：" and the sentence on the dialog, and nothing is sent.
+void setSend(QWidget *dialog, const std::function<bool(const ScheduleSettingWrites &, ScheduleSettingWrites::Saved)> &send)
+{
+    const ScheduleSettingWrites writes(dialog, planAllowed);
+    if (!writes.maySave())
+        return void(ViewUtil::showInfoBar(dialog, QStringLiteral("抱歉："), MainController::noRightText()));
+    const DialogHandle loading = ViewUtil::showLoadingDialog(dialog);
+    QPointer<QWidget> self(dialog);
+    if (!send(writes, [self, loading](bool saved, const CallStatus &) { setFinishSave(self, loading, saved); }))
+        setFinishSave(self, loading, false);
 }
 
 } // namespace
@@ -398,12 +413,9 @@ void ScheduleSettingDialog::save()
         return;
     if (_setting->openType == 2 && (!_setting->openTimes || _setting->openTimes->isEmpty()))
         return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("未添加任何时间段")));
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    QPointer<QWidget> self(this);
-    ScheduleService().updateGlobalSetting(ScheduleRules::globalForm(*_setting), this,
-                                          [self, loading](std::optional<ScheduleSetting> saved, const CallStatus &) {
-        bus().emitEvent(Events::scheduleSettingUpdated);
-        setFinishSave(self, loading, saved.has_value());
+    const ScheduleSetting typed = *_setting;
+    setSend(this, [typed](const ScheduleSettingWrites &writes, ScheduleSettingWrites::Saved done) {
+        return writes.saveGlobal(typed, std::move(done));
     });
 }
 
@@ -548,11 +560,9 @@ void ScheduleDaySettingDialog::save()
     // An unchanged day creates no override.
     if (_original && ScheduleRules::sameDay(*_setting, *_original))
         return setFinishSave(self, {}, true);
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    ScheduleService().updateDaySetting(ScheduleRules::dayForm(*_setting), this,
-                                       [self, loading](std::optional<ScheduleDay> saved, const CallStatus &) {
-        bus().emitEvent(Events::daySettingUpdated);
-        setFinishSave(self, loading, saved.has_value());
+    const ScheduleDay typed = *_setting;
+    setSend(this, [typed](const ScheduleSettingWrites &writes, ScheduleSettingWrites::Saved done) {
+        return writes.saveDay(typed, std::move(done));
     });
 }
 
