@@ -28,11 +28,13 @@
 #include "widget/picker/picker_field.h"
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
+#include "widget/toggle_switch.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
@@ -669,6 +671,46 @@ TEST_F(ScheduleListTest, ADaySaveOfUnknownOutcomeAndASaveWithoutTheRight)
         EXPECT_EQ(requests(QStringLiteral("/schedule/setting/save/v2")) + requests(QStringLiteral("/schedule/day/save/v2")), 0);
         closeDialogs();
     }
+}
+
+// A weekday pressed, or the booking switch, changes what they show and
+// nothing else: the form keeps its widgets.
+TEST_F(ScheduleListTest, TheGlobalFormKeepsItsWidgetsWhenADayOrTheSwitchChanges)
+{
+    ScheduleSettingDialog::open(page.get());
+    auto *dialog = opened<ScheduleSettingDialog>("scheduleSettingDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog->setting().has_value(); }));
+    test::handlePosted();
+    QList<QPointer<QPushButton>> chips;
+    QPointer<QPushButton> monday;
+    for (QPushButton *chip : dialog->findChildren<QPushButton *>(QStringLiteral("weekdayChip"))) {
+        chips << chip;
+        if (chip->property("weekday").toInt() == 1)
+            monday = chip;
+    }
+    ASSERT_EQ(chips.size(), 7);
+    ASSERT_FALSE(monday.isNull());
+    QPointer<ToggleSwitch> reservable = dialog->findChild<ToggleSwitch *>();
+    ASSERT_FALSE(reservable.isNull());
+    const auto mondayOpen = [&] { return dialog->setting()->openDays.split(QLatin1Char(',')).contains(QStringLiteral("1")); };
+    const bool wasOpen = mondayOpen();
+    const QString look = monday->styleSheet();
+    EXPECT_EQ(monday->property("on").toBool(), wasOpen);
+    monday->click();
+    test::handlePosted();
+    for (const QPointer<QPushButton> &chip : chips)
+        ASSERT_FALSE(chip.isNull()) << "the chips stay";
+    EXPECT_EQ(mondayOpen(), !wasOpen);
+    EXPECT_EQ(monday->property("on").toBool(), !wasOpen) << "the chip shows what the form holds";
+    EXPECT_NE(monday->styleSheet(), look);
+    const bool wasReservable = dialog->setting()->reservable > 0;
+    emit reservable->requested(!wasReservable);
+    test::handlePosted();
+    ASSERT_FALSE(reservable.isNull()) << "the switch stays";
+    EXPECT_EQ(reservable->isOn(), !wasReservable);
+    EXPECT_EQ(dialog->setting()->reservable > 0, !wasReservable);
+    ASSERT_FALSE(monday.isNull());
 }
 
 TEST_F(ScheduleListTest, AnUnchangedDaySendsNothing)

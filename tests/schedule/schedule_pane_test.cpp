@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -1117,6 +1118,35 @@ TEST_F(PlanEditTest, PickingACustomerClearsTheMessagesOfTheFieldsItFills)
         EXPECT_EQ(edit->errors(), c.left);
         closeDialogs();
     }
+}
+
+// Typing in the editor sets the form's fields and leaves the package and
+// people rows as they are: their buttons stay under the pointer.
+TEST_F(PlanEditTest, TypingKeepsThePackageAndPeopleRows)
+{
+    PlanEditController::Opening opening;
+    opening.dateModel = DateModel::fromDate(freeDay());
+    PlanEditDialog::open(page.get(), opening);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+    settleRequests(400);
+    auto *edit = topDialog()->findChild<PlanEditDialog *>();
+    ASSERT_NE(edit, nullptr);
+    test::handlePosted();
+    QPointer<QPushButton> head = edit->findChild<QPushButton *>(QStringLiteral("headButton"));
+    QPointer<QPushButton> combo = edit->findChild<QPushButton *>(QStringLiteral("addComboButton"));
+    ASSERT_FALSE(head.isNull());
+    ASSERT_FALSE(combo.isNull());
+    edit->nameBox()->setFocus();
+    QTest::keyClicks(edit->nameBox(), QStringLiteral("Li"));
+    QTest::keyClicks(edit->addressBox(), QStringLiteral("Park"));
+    QTest::keyClicks(edit->priceBox(), QStringLiteral("12"));
+    test::handlePosted();
+    EXPECT_FALSE(head.isNull()) << "the people row stays";
+    EXPECT_FALSE(combo.isNull()) << "the package row stays";
+    EXPECT_EQ(edit->nameBox()->text(), QStringLiteral("Li"));
+    EXPECT_EQ(edit->addressBox()->text(), QStringLiteral("Park"));
+    EXPECT_EQ(edit->priceBox()->text(), QStringLiteral("12"));
+    closeDialogs();
 }
 
 TEST_F(PlanEditTest, ShotsOfTheEditorAndItsPickers)

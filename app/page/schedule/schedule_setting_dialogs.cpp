@@ -376,7 +376,24 @@ void ScheduleSettingDialog::toggleWeekday(int weekday)
     if (!_setting)
         return;
     _setting->openDays = ScheduleRules::toggleWeekday(_setting->openDays, weekday);
-    _rebuild();
+    _showWeekdays();
+}
+
+void ScheduleSettingDialog::_showWeekdays()
+{
+    if (!_setting)
+        return;
+    const QStringList open = _setting->openDays.split(QLatin1Char(','));
+    for (QPushButton *chip : std::as_const(_weekdayChips)) {
+        const bool on = open.contains(QString::number(chip->property("weekday").toInt()));
+        if (chip->property("on").isValid() && chip->property("on").toBool() == on)
+            continue;
+        chip->setProperty("on", on);
+        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px solid %2; border-radius: 4px;"
+                                           " background: transparent; padding: 4px 10px; }")
+                                .arg(Theme::textStyle(on ? Theme::accent() : Theme::faintText()),
+                                     Theme::css(on ? Theme::accent() : Theme::whiteAt(0.2))));
+    }
 }
 
 void ScheduleSettingDialog::setOpenType(int openType)
@@ -403,7 +420,8 @@ void ScheduleSettingDialog::setReservable(bool on)
 {
     if (_setting) {
         _setting->reservable = on ? 1 : 0;
-        _rebuild();
+        if (_reservable)
+            _reservable->setOn(on);
     }
 }
 
@@ -423,6 +441,8 @@ void ScheduleSettingDialog::_rebuild()
 {
     clearLayout(_column, WidgetLifetime::endsLater);
     _slotEditor = nullptr;
+    _reservable = nullptr;
+    _weekdayChips.clear();
     if (!_setting)
         return;
     const ScheduleSetting &s = *_setting;
@@ -433,19 +453,16 @@ void ScheduleSettingDialog::_rebuild()
     form->addWidget(Theme::label(QStringLiteral("开放日期"), 15));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    const QStringList open = s.openDays.split(QLatin1Char(','));
     const std::pair<const char *, int> weekdays[] = {{"周一", 1}, {"周二", 2}, {"周三", 3}, {"周四", 4},
                                                      {"周五", 5}, {"周六", 6}, {"周日", 0}};
     for (const auto &[name, value] : weekdays) {
-        const bool on = open.contains(QString::number(value));
         auto *chip = setButton(QString::fromUtf8(name), false, [this, value] { toggleWeekday(value); });
         chip->setObjectName(QStringLiteral("weekdayChip"));
-        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px solid %2; border-radius: 4px;"
-                                           " background: transparent; padding: 4px 10px; }")
-                                .arg(Theme::textStyle(on ? Theme::accent() : Theme::faintText()),
-                                     Theme::css(on ? Theme::accent() : Theme::whiteAt(0.2))));
+        chip->setProperty("weekday", value);
         chips->addWidget(chip);
+        _weekdayChips.append(chip);
     }
+    _showWeekdays();
     chips->addStretch();
     form->addLayout(chips);
     form->addWidget(setOpenTypeRow(s.openType, this, [this](int t) { setOpenType(t); }));
@@ -471,10 +488,10 @@ void ScheduleSettingDialog::_rebuild()
     form->addLayout(remind);
     auto *reservable = new QHBoxLayout;
     reservable->addWidget(Theme::label(QStringLiteral("允许顾客线上预约"), 15));
-    auto *toggle = new ToggleSwitch;
-    toggle->setOn(s.reservable > 0);
-    connect(toggle, &ToggleSwitch::requested, this, &ScheduleSettingDialog::setReservable);
-    reservable->addWidget(toggle);
+    _reservable = new ToggleSwitch;
+    _reservable->setOn(s.reservable > 0);
+    connect(_reservable, &ToggleSwitch::requested, this, &ScheduleSettingDialog::setReservable);
+    reservable->addWidget(_reservable);
     reservable->addStretch();
     form->addLayout(reservable);
     form->addWidget(Theme::label(QStringLiteral("客户是否可通过橱窗小程序预约档期"), 12, Theme::faintText()));
@@ -532,7 +549,8 @@ void ScheduleDaySettingDialog::setOpen(bool on)
 {
     if (_setting) {
         _setting->isOpen = on ? 1 : 0;
-        _rebuild();
+        if (_openToggle)
+            _openToggle->setOn(on);
     }
 }
 
@@ -570,6 +588,7 @@ void ScheduleDaySettingDialog::_rebuild()
 {
     clearLayout(_column, WidgetLifetime::endsLater);
     _slotEditor = nullptr;
+    _openToggle = nullptr;
     if (!_setting)
         return;
     const ScheduleDay &d = *_setting;
@@ -581,10 +600,10 @@ void ScheduleDaySettingDialog::_rebuild()
     _column->addLayout(head);
     auto *open = new QHBoxLayout;
     open->addWidget(Theme::label(QStringLiteral("本日档期开放"), 15));
-    auto *toggle = new ToggleSwitch;
-    toggle->setOn(d.isOpen > 0);
-    connect(toggle, &ToggleSwitch::requested, this, &ScheduleDaySettingDialog::setOpen);
-    open->addWidget(toggle);
+    _openToggle = new ToggleSwitch;
+    _openToggle->setOn(d.isOpen > 0);
+    connect(_openToggle, &ToggleSwitch::requested, this, &ScheduleDaySettingDialog::setOpen);
+    open->addWidget(_openToggle);
     open->addStretch();
     _column->addLayout(open);
     _column->addWidget(setOpenTypeRow(d.openType, this, [this](int t) { setOpenType(t); }));
