@@ -2,25 +2,12 @@
 
 #include "page/schedule/plan_dialog_parts.h"
 
-#include "controller/main/main_controller.h"
-#include "controller/schedule/schedule_util.h"
 #include "page/project/project_plan_dialogs.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
-#include "page/combo/combo_dialogs.h"
-#include "page/customer/customer_detail_pane.h"
-#include "widget/dashboard_views.h"
 #include "page/schedule/plan_pickers.h"
-#include "service/plan_service.h"
-#include "service/write_outcome.h"
-#include "utils/common_util.h"
-#include "widget/avatar/char_avatar.h"
-#include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
-#include "widget/flow_layout.h"
-#include "widget/picker/my_date_picker.h"
-#include "widget/picker/my_time_picker.h"
 #include "widget/typing_limit.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
@@ -28,18 +15,10 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateTime>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>

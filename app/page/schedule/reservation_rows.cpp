@@ -2,49 +2,24 @@
 
 #include "page/schedule/reservation_parts.h"
 
-#include "controller/main/main_controller.h"
-#include "controller/schedule/reservation_writes.h"
 #include "controller/schedule/schedule_util.h"
-#include "controller/wallet/order_money_actions.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
-#include "page/setting/msg_close_tips.h"
 #include "page/schedule/plan_dialogs.h"
 #include "page/schedule/plan_list_dialogs.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
-#include "service/plan_service.h"
-#include "service/reservation_service.h"
-#include "service/write_outcome.h"
-#include "utils/clock.h"
 #include "utils/common_util.h"
-#include "widget/cached_image/custom_cached_network_image.h"
-#include "widget/clear_layout.h"
-#include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
-#include "widget/picker/my_date_picker.h"
-#include "widget/progress_ring.h"
-#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -122,38 +97,6 @@ QWidget *ReservationListView::_tile(const Reservation &r)
 }
 
 namespace {
-
-// The table's columns, as shares of the row: 客户姓名, 联系电话, 服务时间,
-// 预约套系, 付款情况, 提交时间, 当前状态, 操作. The time column holds the day
-// and its slot on one line.
-const int kResvFlex[] = {3, 5, 11, 6, 4, 6, 4, 12};
-
-// Every cell, in the header and in the rows, takes exactly its share of
-// the row whatever its text asks for, so the columns line up.
-QWidget *resvCell(QHBoxLayout *cells, QWidget *cell, int column)
-{
-    QSizePolicy policy = cell->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    cell->setSizePolicy(policy);
-    cells->addWidget(cell, kResvFlex[column]);
-    return cell;
-}
-
-QWidget *resvCellOf(QLayout *inner)
-{
-    auto *host = new QWidget;
-    inner->setContentsMargins(0, 0, 0, 0);
-    host->setLayout(inner);
-    return host;
-}
-
-QHBoxLayout *resvColumns(QWidget *row)
-{
-    auto *cells = new QHBoxLayout(row);
-    cells->setContentsMargins(20, 10, 20, 10);
-    cells->setSpacing(8);
-    return cells;
-}
 
 // "2024-05-01（周三）" or "2024-05-01 10:00（周三）", and the slot beside the
 // day of a booking by slot.

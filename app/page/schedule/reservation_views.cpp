@@ -2,9 +2,6 @@
 
 #include "page/schedule/reservation_parts.h"
 
-#include "controller/main/main_controller.h"
-#include "controller/schedule/reservation_writes.h"
-#include "controller/schedule/schedule_util.h"
 #include "controller/wallet/order_money_actions.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "platform/event_bus.h"
@@ -15,36 +12,21 @@
 #include "page/wallet/wallet_dialogs.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
-#include "service/plan_service.h"
 #include "service/reservation_service.h"
-#include "service/write_outcome.h"
-#include "utils/clock.h"
-#include "utils/common_util.h"
-#include "widget/cached_image/custom_cached_network_image.h"
-#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
-#include "widget/flow_layout.h"
-#include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace vantrel {
