@@ -1,8 +1,8 @@
 #include "calendar/cache_data.h"
 
 #include "calendar/utils/date_util.h"
+#include "platform/background_work.h"
 
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vantrel {
@@ -26,16 +26,15 @@ void CacheData::request(int year, int month, const DateModel &minSelectDate, con
     if (_grids.contains(key) || _pending.contains(key))
         return;
     _pending.insert(key);
-    auto *watcher = new QFutureWatcher<QList<DateModel>>(this);
-    connect(watcher, &QFutureWatcher<QList<DateModel>>::finished, this, [this, watcher, key] {
-        _pending.remove(key);
-        if (!_grids.contains(key))
-            _grids.insert(key, watcher->result());
-        watcher->deleteLater();
-        emit gridReady(key.year, key.month);
-    });
-    watcher->setFuture(QtConcurrent::run(&DateUtil::initCalendarForMonthView, year, month, minSelectDate,
-                                         maxSelectDate, offset));
+    BackgroundWork::whenReady(this,
+                              QtConcurrent::run(&DateUtil::initCalendarForMonthView, year, month, minSelectDate,
+                                                maxSelectDate, offset),
+                              [this, key](QList<DateModel> grid) {
+                                  _pending.remove(key);
+                                  if (!_grids.contains(key))
+                                      _grids.insert(key, std::move(grid));
+                                  emit gridReady(key.year, key.month);
+                              });
 }
 
 const QList<DateModel> &CacheData::gridNow(int year, int month, const DateModel &minSelectDate,

@@ -26,6 +26,7 @@
 #include "platform/router.h"
 #include "widget/message_dialog.h"
 #include "support/layout_checks.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -478,6 +480,53 @@ TEST_F(DashboardPaneTest, ProjectCountersOpenTheListOfTheirStatus)
     EXPECT_EQ(shownStatus(), QStringLiteral("全部项目"));
     host->close(host->topmost());
     settleLoads(50);
+}
+
+// New project figures set the counters' texts in place: the card and its
+// counters stay, and they show what the backend counts.
+TEST_F(DashboardPaneTest, NewProjectFiguresKeepTheCardsCounters)
+{
+    DashboardController *controller = registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    QApplication::processEvents();
+    QPointer<QWidget> card = pane->findChild<QWidget *>("projectCard");
+    ASSERT_FALSE(card.isNull());
+    QList<QPointer<PressableCard>> counters;
+    for (PressableCard *counter : card->findChildren<PressableCard *>("counter"))
+        counters << counter;
+    ASSERT_FALSE(counters.isEmpty());
+    const qint64 projectId = standIn()
+                                 .database()
+                                 .scalar(QStringLiteral("SELECT id FROM projects WHERE gid = ? ORDER BY id LIMIT 1"),
+                                         {mainSession().gid})
+                                 .value_or(0)
+                                 .toLongLong();
+    ASSERT_GT(projectId, 0);
+    const qint64 status = standIn()
+                              .database()
+                              .scalar(QStringLiteral("SELECT status FROM projects WHERE id = ?"), {projectId})
+                              .value_or(0)
+                              .toLongLong();
+    standIn().database().exec(QStringLiteral("UPDATE projects SET status = ? WHERE id = ?"),
+                              {status == 1 ? 2 : 1, projectId});
+    const quint64 was = controller->revisions().projects;
+    controller->loadProjectList();
+    ASSERT_TRUE(waitFor([&] { return controller->revisions().projects != was; }));
+    settleLoads();
+    test::handlePosted();
+    ASSERT_FALSE(card.isNull()) << "the card stays";
+    ASSERT_EQ(card->findChildren<PressableCard *>("counter").size(), counters.size());
+    QStringList shown, counted;
+    for (const QPointer<PressableCard> &counter : counters) {
+        ASSERT_FALSE(counter.isNull()) << "its counters stay";
+        shown << counter->findChild<QLabel *>("total")->text();
+    }
+    for (const StatusCount &entry : controller->projectCounts())
+        counted << QString::number(entry.total);
+    EXPECT_EQ(shown, counted);
 }
 
 TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)

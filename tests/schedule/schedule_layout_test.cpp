@@ -5,6 +5,7 @@
 #include "support/layout_checks.h"
 
 #include "controller/schedule/schedule_rules.h"
+#include "page/home/home_page.h"
 #include "page/schedule/plan_dialogs.h"
 #include "page/schedule/plan_list_dialogs.h"
 #include "page/schedule/schedule_setting_dialogs.h"
@@ -16,6 +17,7 @@
 #include "widget/dialog_panel.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,6 +77,28 @@ protected:
                 lowest = item;
         return outside(lowest, scroll->viewport());
     }
+
+    // "预约管理" in `room` of a window of the size, its first page read.
+    ReservationListView *shownReservations(const QSize &window, const QSize &room)
+    {
+        page->resize(window);
+        pane = std::make_unique<ReservationPane>(page.get());
+        pane->resize(room);
+        pane->show();
+        auto *view = pane->findChild<ReservationListView *>();
+        EXPECT_NE(view, nullptr);
+        if (!view || !waitFor([view] { return !view->isLoading(); }))
+            return nullptr;
+        return view;
+    }
+
+    void TearDown() override
+    {
+        pane.reset();
+        ScheduleScreenTest::TearDown();
+    }
+
+    std::unique_ptr<ReservationPane> pane;
 };
 
 OpenTime layoutSlot(int hour, int limit)
@@ -190,20 +214,63 @@ TEST_F(ScheduleLayoutTest, ReservationPaneListFillsTheRoomBelowItsTools)
     grant({PermissionKeys::viewReservation});
     for (const QSize size : kScheduleWindows) {
         SCOPED_TRACE(size.width());
-        page->resize(size);
-        auto *pane = new ReservationPane(page.get());
-        pane->resize(size);
-        pane->show();
-        auto *view = pane->findChild<ReservationListView *>();
+        ReservationListView *view = shownReservations(size, size);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(waitFor([view] { return !view->isLoading(); }));
         ASSERT_FALSE(view->reservations().isEmpty());
         test::handlePosted();
         auto *scroll = view->findChild<QScrollArea *>();
         ASSERT_NE(scroll, nullptr);
         ASSERT_TRUE(scroll->isVisible());
-        EXPECT_EQ(scroll->mapTo(pane, QPoint(0, scroll->height())).y(), pane->height());
-        delete pane;
+        EXPECT_EQ(scroll->mapTo(pane.get(), QPoint(0, scroll->height())).y(), pane->height());
+    }
+}
+
+// "预约管理" as a table: a booking by
+// slot shows its day and its slot on one line, both whole, and every cell
+// of every row starts where its column's title does.
+TEST_F(ScheduleLayoutTest, ReservationRowsKeepTheirSlotOnTheDaysLineAndTheirColumns)
+{
+    grant({PermissionKeys::viewReservation});
+    for (const QSize size : kScheduleWindows) {
+        SCOPED_TRACE(size.width());
+        // In the room the home page gives it.
+        ReservationListView *view =
+            shownReservations(size, QSize(size.width() - 235 - HomePage::kTaskTabRoom, size.height() - 76));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->viewMode(), 2) << "the table";
+        test::handlePosted();
+        auto *scroll = view->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        QWidget *content = scroll->widget();
+        auto *header = content->findChild<QFrame *>(QStringLiteral("reservationHeader"));
+        ASSERT_NE(header, nullptr);
+        const QList<QLabel *> titles = header->findChildren<QLabel *>();
+        ASSERT_EQ(titles.size(), 8);
+        int bySlot = 0;
+        const QList<QWidget *> rows = content->findChildren<QWidget *>(QStringLiteral("scheduleRow"));
+        ASSERT_FALSE(rows.isEmpty());
+        for (QWidget *row : rows) {
+            auto *cells = qobject_cast<QHBoxLayout *>(row->layout());
+            ASSERT_NE(cells, nullptr);
+            ASSERT_EQ(cells->count(), 8);
+            for (int i = 0; i < 8; ++i) {
+                ASSERT_NE(cells->itemAt(i)->widget(), nullptr) << i;
+                EXPECT_EQ(rectIn(cells->itemAt(i)->widget(), content).left(), rectIn(titles.at(i), content).left())
+                    << titles.at(i)->text().toStdString();
+            }
+            auto *slot = row->findChild<QLabel *>(QStringLiteral("resvSlot"));
+            if (!slot)
+                continue;
+            ++bySlot;
+            auto *day = row->findChild<QLabel *>(QStringLiteral("resvDay"));
+            ASSERT_NE(day, nullptr);
+            EXPECT_EQ(rectIn(slot, row).center().y(), rectIn(day, row).center().y()) << "on the day's line";
+            EXPECT_EQ(textCut(day), "");
+            EXPECT_EQ(textCut(slot), "");
+            EXPECT_EQ(outside(slot, cells->itemAt(2)->widget()), "") << "within its column";
+        }
+        EXPECT_GT(bySlot, 0) << "the seed books some days by slot";
+        saveShot(pane.get(), shot(QStringLiteral("reservation_rows_%1.png").arg(size.width())));
     }
 }
 

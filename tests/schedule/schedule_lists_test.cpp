@@ -6,7 +6,12 @@
 #include "schedule/schedule_screen_fixture.h"
 #include "support/xlsx_read_back.h"
 
+#include "controller/main/main_controller.h"
+#include "controller/schedule/schedule_controller.h"
 #include "controller/schedule/schedule_rules.h"
+#include "controller/schedule/schedule_setting_writes.h"
+#include "platform/registry.h"
+#include "service/base_service.h"
 #include "controller/schedule/schedule_util.h"
 #include "page/schedule/schedule_setting_dialogs.h"
 #include "platform/event_bus.h"
@@ -23,11 +28,13 @@
 #include "widget/picker/picker_field.h"
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
+#include "widget/toggle_switch.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
@@ -549,6 +556,161 @@ TEST_F(ScheduleListTest, TheGlobalDialogSavesItsEditsAndAlwaysAnnounces)
     EXPECT_TRUE(body.contains("planLimit=5")) << body.toStdString();
     EXPECT_TRUE(waitFor([&] { return topName().isEmpty(); }));
     bus().off(id);
+}
+
+QStringList schedListDays(const QString &openDays)
+{
+    QStringList days = openDays.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    days.sort();
+    return days;
+}
+
+// A global setting saved without an answer is read again: held by the
+// backend, the dialog closes as saved; not held, the dialog stays with what
+// was typed and says the save did not arrive. Either way the schedule shows
+// what the backend holds, and the save is sent once.
+TEST_F(ScheduleListTest, AGlobalSaveOfUnknownOutcomeIsReadAgainAndKeepsWhatWasTyped)
+{
+    Lease<ScheduleController> schedule = Registry::shared().leaseNew<ScheduleController>();
+    schedule->setPermissionTest(planPermissionTest());
+    settleRequests();
+    BaseService::setRequestTimeout(std::chrono::milliseconds(600));
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        bool applied;
+    } cases[] = {
+        {"close applied", Fault::afterApplying(Fault::closeConnection()), true},
+        {"lost", Fault::lostAnswer(), true},
+        {"closed before it arrived", Fault::closeConnection(), false},
+    };
+    const QString path = QStringLiteral("/schedule/setting/save/v2");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScheduleSettingDialog::open(page.get());
+        auto *dialog = opened<ScheduleSettingDialog>("scheduleSettingDialog");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitFor([&] { return dialog->setting().has_value(); }));
+        const QString before = dialog->setting()->openDays;
+        dialog->toggleWeekday(1);
+        const QString typed = dialog->setting()->openDays;
+        ASSERT_NE(schedListDays(typed), schedListDays(before));
+        requestLog().clear();
+        bars.clear();
+        faults().add(path, c.fault, 1);
+        dialog->save();
+        const auto held = [&] {
+            return schedListDays(QString::fromStdString(
+                get(QStringLiteral("/schedule/setting/info"), &mainSession()).json()["data"]["openDays"].get<std::string>()));
+        };
+        const auto shown = [&] { return schedule->globalSetting() ? schedListDays(schedule->globalSetting()->openDays) : QStringList(); };
+        if (c.applied) {
+            ASSERT_TRUE(waitFor([&] { return !top(); }, 20000)) << "closed as saved";
+            EXPECT_EQ(held(), schedListDays(typed));
+            EXPECT_TRUE(waitFor([&] { return shown() == schedListDays(typed); }));
+        } else {
+            ASSERT_TRUE(waitFor([&] {
+                return std::any_of(bars.begin(), bars.end(),
+                                   [](const Bar &b) { return b.content == CallStatus::notArrivedMessage(); });
+            }, 20000));
+            settleRequests();
+            EXPECT_EQ(topName(), QStringLiteral("scheduleSettingDialog")) << "the dialog stays";
+            EXPECT_EQ(dialog->setting()->openDays, typed) << "with what was typed";
+            EXPECT_EQ(held(), schedListDays(before));
+            EXPECT_EQ(shown(), schedListDays(before));
+        }
+        EXPECT_EQ(requests(path), 1) << "never sent twice";
+        closeDialogs();
+        settleRequests();
+    }
+    BaseService::setRequestTimeout(std::chrono::seconds(60));
+}
+
+// The day's own setting the same way, and without "managePlan" neither
+// dialog sends anything: "抱歉：" on the dialog, which keeps its edits.
+TEST_F(ScheduleListTest, ADaySaveOfUnknownOutcomeAndASaveWithoutTheRight)
+{
+    const DateModel day = DateModel::plain(2024, 5, 8);
+    ScheduleDaySettingDialog::open(page.get(), day);
+    auto *dialog = opened<ScheduleDaySettingDialog>("scheduleDaySettingDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog->setting().has_value(); }));
+    const bool wasOpen = dialog->setting()->isOpen > 0;
+    dialog->setOpen(!wasOpen);
+    faults().add(QStringLiteral("/schedule/day/save/v2"), Fault::afterApplying(Fault::closeConnection()), 1);
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return !top(); }, 20000)) << "held by the backend: saved";
+    const auto info = get(QStringLiteral("/schedule/day/info?time=%1").arg(day.midnightMs()), &mainSession()).json()["data"];
+    EXPECT_EQ(info["isOpen"].get<qint64>() > 0, !wasOpen);
+
+    grant({});
+    for (bool global : {true, false}) {
+        SCOPED_TRACE(global ? "global" : "day");
+        requestLog().clear();
+        takeInfoBars(page.get());
+        if (global) {
+            ScheduleSettingDialog::open(page.get());
+            auto *g = opened<ScheduleSettingDialog>("scheduleSettingDialog");
+            ASSERT_NE(g, nullptr);
+            ASSERT_TRUE(waitFor([&] { return g->setting().has_value(); }));
+            g->toggleWeekday(3);
+            g->save();
+        } else {
+            ScheduleDaySettingDialog::open(page.get(), day);
+            auto *d = opened<ScheduleDaySettingDialog>("scheduleDaySettingDialog");
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(waitFor([&] { return d->setting().has_value(); }));
+            d->setOpen(d->setting()->isOpen == 0);
+            d->save();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|") + MainController::noRightText()});
+        EXPECT_FALSE(topName().isEmpty()) << "the dialog stays";
+        settleRequests();
+        EXPECT_EQ(requests(QStringLiteral("/schedule/setting/save/v2")) + requests(QStringLiteral("/schedule/day/save/v2")), 0);
+        closeDialogs();
+    }
+}
+
+// A weekday pressed, or the booking switch, changes what they show and
+// nothing else: the form keeps its widgets.
+TEST_F(ScheduleListTest, TheGlobalFormKeepsItsWidgetsWhenADayOrTheSwitchChanges)
+{
+    ScheduleSettingDialog::open(page.get());
+    auto *dialog = opened<ScheduleSettingDialog>("scheduleSettingDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog->setting().has_value(); }));
+    test::handlePosted();
+    QList<QPointer<QPushButton>> chips;
+    QPointer<QPushButton> monday;
+    for (QPushButton *chip : dialog->findChildren<QPushButton *>(QStringLiteral("weekdayChip"))) {
+        chips << chip;
+        if (chip->property("weekday").toInt() == 1)
+            monday = chip;
+    }
+    ASSERT_EQ(chips.size(), 7);
+    ASSERT_FALSE(monday.isNull());
+    QPointer<ToggleSwitch> reservable = dialog->findChild<ToggleSwitch *>();
+    ASSERT_FALSE(reservable.isNull());
+    const auto mondayOpen = [&] { return dialog->setting()->openDays.split(QLatin1Char(',')).contains(QStringLiteral("1")); };
+    const bool wasOpen = mondayOpen();
+    const QString look = monday->styleSheet();
+    EXPECT_EQ(monday->property("on").toBool(), wasOpen);
+    monday->click();
+    test::handlePosted();
+    for (const QPointer<QPushButton> &chip : chips)
+        ASSERT_FALSE(chip.isNull()) << "the chips stay";
+    EXPECT_EQ(mondayOpen(), !wasOpen);
+    EXPECT_EQ(monday->property("on").toBool(), !wasOpen) << "the chip shows what the form holds";
+    EXPECT_NE(monday->styleSheet(), look);
+    const bool wasReservable = dialog->setting()->reservable > 0;
+    emit reservable->requested(!wasReservable);
+    test::handlePosted();
+    ASSERT_FALSE(reservable.isNull()) << "the switch stays";
+    EXPECT_EQ(reservable->isOn(), !wasReservable);
+    EXPECT_EQ(dialog->setting()->reservable > 0, !wasReservable);
+    ASSERT_FALSE(monday.isNull());
 }
 
 TEST_F(ScheduleListTest, AnUnchangedDaySendsNothing)

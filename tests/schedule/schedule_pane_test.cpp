@@ -34,6 +34,8 @@
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -41,6 +43,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,19 @@ protected:
         while (host && host->count())
             host->close(host->topmost());
         QApplication::processEvents();
+    }
+
+    // The pane in the room the home page gives its panes in a window of
+    // the size (the window less the navigation and the task centre's tab),
+    // once its month is shown.
+    SchedulePane *paneInHomeRoom(const QSize &size)
+    {
+        page->resize(size);
+        auto *pane = new SchedulePane(page.get());
+        pane->resize(size.width() - 235 - HomePage::kTaskTabRoom, size.height() - 76);
+        pane->show();
+        EXPECT_TRUE(waitFor([&] { return !pane->calendarView()->days().isEmpty(); }));
+        return pane;
     }
 
     Keys granted;
@@ -533,15 +549,10 @@ TEST_F(ScheduleTest, PanelWidthFollowsTheWindowAndShots)
 TEST_F(ScheduleTest, TheWholeWeekAndTheDayPanelShowInThePanesRoom)
 {
     start();
-    // The room the home page gives its panes: the window less the
-    // navigation (235) and the task centre's tab.
     for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
-        page->resize(size);
-        auto *pane = new SchedulePane(page.get());
-        pane->resize(size.width() - 235 - HomePage::kTaskTabRoom, size.height() - 76);
-        pane->show();
-        ASSERT_TRUE(waitFor([&] { return !pane->calendarView()->days().isEmpty(); }));
+        SchedulePane *pane = paneInHomeRoom(size);
+        ASSERT_FALSE(pane->calendarView()->days().isEmpty());
         QApplication::processEvents();
         // Across, both stand whole in the pane (it scrolls only downwards).
         for (QWidget *part : {static_cast<QWidget *>(pane->dayPanel()), static_cast<QWidget *>(pane->calendarView())}) {
@@ -566,6 +577,96 @@ TEST_F(ScheduleTest, TheWholeWeekAndTheDayPanelShowInThePanesRoom)
 }
 
 // --- the month picker ---
+
+// How bright the pane shows a day's cell where the hatch's main stroke
+// passes near its foot, and where no stroke passes just beside it (the foot
+// of a cell holds no plan line, and "+添加" only under the pointer).
+struct ScheduleHatchSample
+{
+    int stroke = 0;
+    int gap = 0;
+};
+
+ScheduleHatchSample scheduleHatchAt(SchedulePane *pane, const DateModel &day)
+{
+    CalendarView *calendar = pane->calendarView();
+    const int index = calendar->days().indexOf(day);
+    if (index < 0)
+        return {};
+    const QRect inner = calendar->cellRect(index).adjusted(1, 1, -1, -1);
+    const int y = inner.height() - 11;
+    const int x = inner.width() - inner.width() * y / inner.height();
+    const QImage shown = pane->grab().toImage();
+    const auto at = [&](int dx) {
+        const QPoint p = calendar->mapTo(pane, inner.topLeft() + QPoint(x + dx, y));
+        return qGray(shown.pixel(p));
+    };
+    return {at(0), at(15)};
+}
+
+// A closed day is hatched as soon as the schedule has read it closed: when
+// the month is first shown (the pane made before the settings came) and
+// when a day is closed from its menu, no click on the day needed.
+TEST_F(ScheduleTest, ClosedDaysAreHatchedOnceReadWithoutAClick)
+{
+    lease = Registry::shared().leaseNew<ScheduleController>();
+    ScheduleController *c = lease.get();
+    c->setPermissionTest(planPermissionTest());
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    ASSERT_TRUE(waitFor([&] { return !c->isLoading() && !pane->calendarView()->days().isEmpty(); }));
+    settleRequests();
+    QApplication::processEvents();
+    std::optional<DateModel> closed, open;
+    for (const DateModel &day : pane->calendarView()->days()) {
+        if (!c->isShownMonth(day))
+            continue;
+        if (!c->isOpen(day) && !closed)
+            closed = day;
+        if (c->isOpen(day) && !c->hasDaySetting(day) && day != c->current() && !open)
+            open = day;
+    }
+    ASSERT_TRUE(closed && open) << "the seed closes Mondays";
+    const ScheduleHatchSample before = scheduleHatchAt(pane, *closed);
+    EXPECT_GT(before.stroke, before.gap + 8) << "hatched when the month is shown";
+    const ScheduleHatchSample plain = scheduleHatchAt(pane, *open);
+    EXPECT_LE(std::abs(plain.stroke - plain.gap), 4) << "an open day is not hatched";
+
+    pane->dayDelegate()->actions().menuItems(*open).first().onPressed();
+    ASSERT_TRUE(waitFor([&] { return !c->isOpen(*open); }));
+    QApplication::processEvents();
+    const ScheduleHatchSample after = scheduleHatchAt(pane, *open);
+    EXPECT_GT(after.stroke, after.gap + 8) << "hatched once read closed";
+    saveShot(pane, scheduleShot(QStringLiteral("schedule_closed_days.png")));
+    delete pane;
+}
+
+// "导出EXCEL" shows whole in the day panel, beside the day's figures where
+// they leave it the room, in the smallest window and in full HD.
+TEST_F(ScheduleTest, TheDaysExportButtonShowsWhole)
+{
+    ScheduleController *c = start();
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        SchedulePane *pane = paneInHomeRoom(size);
+        ASSERT_FALSE(pane->calendarView()->days().isEmpty());
+        DateModel day = DateModel::fromDate(QDate(c->currentYear(), c->currentMonth(), 1));
+        while (c->plansOf(day).isEmpty() && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+            day = DateModel::fromDate(day.date().addDays(1));
+        ASSERT_FALSE(c->plansOf(day).isEmpty());
+        c->selectDay(day);
+        ASSERT_TRUE(waitFor([&] { return pane->dayPanel()->exportButton()->isVisibleTo(pane); }));
+        test::handlePosted();
+        QPushButton *excel = pane->dayPanel()->exportButton();
+        auto *list = pane->dayPanel()->findChild<QScrollArea *>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(test::outside(excel, list->viewport()), "");
+        EXPECT_EQ(test::textCut(excel), "");
+        saveShot(pane->dayPanel(), scheduleShot(QStringLiteral("schedule_day_panel_%1.png").arg(size.width())));
+        delete pane;
+    }
+}
 
 TEST_F(ScheduleTest, MonthPickerFollowsTheLocaleAndKeepsFebruary)
 {
@@ -1019,6 +1120,35 @@ TEST_F(PlanEditTest, PickingACustomerClearsTheMessagesOfTheFieldsItFills)
     }
 }
 
+// Typing in the editor sets the form's fields and leaves the package and
+// people rows as they are: their buttons stay under the pointer.
+TEST_F(PlanEditTest, TypingKeepsThePackageAndPeopleRows)
+{
+    PlanEditController::Opening opening;
+    opening.dateModel = DateModel::fromDate(freeDay());
+    PlanEditDialog::open(page.get(), opening);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+    settleRequests(400);
+    auto *edit = topDialog()->findChild<PlanEditDialog *>();
+    ASSERT_NE(edit, nullptr);
+    test::handlePosted();
+    QPointer<QPushButton> head = edit->findChild<QPushButton *>(QStringLiteral("headButton"));
+    QPointer<QPushButton> combo = edit->findChild<QPushButton *>(QStringLiteral("addComboButton"));
+    ASSERT_FALSE(head.isNull());
+    ASSERT_FALSE(combo.isNull());
+    edit->nameBox()->setFocus();
+    QTest::keyClicks(edit->nameBox(), QStringLiteral("Li"));
+    QTest::keyClicks(edit->addressBox(), QStringLiteral("Park"));
+    QTest::keyClicks(edit->priceBox(), QStringLiteral("12"));
+    test::handlePosted();
+    EXPECT_FALSE(head.isNull()) << "the people row stays";
+    EXPECT_FALSE(combo.isNull()) << "the package row stays";
+    EXPECT_EQ(edit->nameBox()->text(), QStringLiteral("Li"));
+    EXPECT_EQ(edit->addressBox()->text(), QStringLiteral("Park"));
+    EXPECT_EQ(edit->priceBox()->text(), QStringLiteral("12"));
+    closeDialogs();
+}
+
 TEST_F(PlanEditTest, ShotsOfTheEditorAndItsPickers)
 {
     PlanEditController::Opening opening;
@@ -1062,6 +1192,49 @@ TEST_F(ScheduleTest, APackageOffTheListLeavesNothingChosen)
     on.changeCat(on.categoryBox()->itemData(on.categoryBox()->count() - 1).toLongLong());
     ASSERT_TRUE(waitFor([&] { return !on.isLoading(); }));
     EXPECT_EQ(on.chosen()->id, *onShelf);
+}
+
+// A package tile's intro ends in "…" where it runs past its two lines, the
+// whole intro in its tool tip; a choice marks its tile and keeps the tiles.
+TEST_F(ScheduleTest, PackageIntrosAreCutWithAnEllipsisAndAChoiceKeepsTheTiles)
+{
+    ComboSelectDialog::open(page.get(), std::nullopt, {});
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("comboSelectDialog"); }));
+    auto *picker = topDialog()->findChild<ComboSelectDialog *>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    test::handlePosted();
+    const QList<QLabel *> intros = picker->findChildren<QLabel *>(QStringLiteral("showcaseTileDetail"));
+    ASSERT_FALSE(intros.isEmpty());
+    int cut = 0;
+    for (QLabel *intro : intros) {
+        const QString whole = intro->toolTip();
+        ASSERT_FALSE(whole.isEmpty());
+        const QStringList lines = intro->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2);
+        EXPECT_LE(int(lines.size()) * intro->fontMetrics().lineSpacing(), intro->height() + 2) << "no line cut off below";
+        for (const QString &line : lines)
+            EXPECT_LE(intro->fontMetrics().horizontalAdvance(line), intro->contentsRect().width()) << line.toStdString();
+        if (QString(lines.join(QString())) != whole) {
+            ++cut;
+            EXPECT_TRUE(intro->text().endsWith(QStringLiteral("…"))) << intro->text().toStdString();
+        }
+    }
+    EXPECT_GT(cut, 0) << "the seed's intros run past two lines";
+
+    QList<QPointer<QPushButton>> tiles;
+    for (QPushButton *tile : picker->findChildren<QPushButton *>(QStringLiteral("showcaseTile")))
+        tiles << tile;
+    ASSERT_GE(tiles.size(), 2);
+    tiles.at(1)->click();
+    test::handlePosted();
+    for (const QPointer<QPushButton> &tile : tiles)
+        ASSERT_FALSE(tile.isNull()) << "the tiles stay";
+    EXPECT_TRUE(tiles.at(1)->property("chosen").toBool());
+    EXPECT_FALSE(tiles.at(0)->property("chosen").toBool());
+    ASSERT_TRUE(picker->chosen().has_value());
+    EXPECT_EQ(picker->chosen()->id, tiles.at(1)->property("itemId").toLongLong());
+    closeDialogs();
 }
 
 TEST_F(ScheduleTest, ThePortfolioPickerAnswersTheChosenPortfolio)

@@ -236,8 +236,14 @@ void DashboardPane::_updateMain()
     _shownRevisions = now;
     if (now.reservations != was.reservations || now.visitors != was.visitors)
         _replacePart(_overviewPart, _overviewRow());
-    if (now.projects != was.projects)
-        _replacePart(_projectPart, _projectOverview());
+    // The project figures change often (every project written): the card
+    // keeps its counters and sets their figures.
+    if (now.projects != was.projects) {
+        if (auto *card = qobject_cast<OverviewCard *>(_projectPart.data()))
+            _fillProjectOverview(card);
+        else
+            _replacePart(_projectPart, _projectOverview());
+    }
     if (now.locked != was.locked && _lockedPart)
         _replacePart(_lockedPart, _lockedCard());
     if (now.recent != was.recent && _recentPart)
@@ -509,19 +515,29 @@ QWidget *DashboardPane::_overviewRow()
     return box;
 }
 
+void DashboardPane::_openProjects(std::optional<qint64> status)
+{
+    if (!_controller)
+        return;
+    if (!_controller->hasPermission(PermissionKeys::viewProject)) {
+        DashboardController::refuse(QStringLiteral("您没有查看项目的权限，请联系管理员"));
+        return;
+    }
+    ProjectListDialog::open(this, status ? std::optional<int>(int(*status)) : std::nullopt);
+}
+
 QWidget *DashboardPane::_projectOverview()
 {
-    DashboardController *c = _controller;
-    const auto projects = [this](std::optional<qint64> status) {
-        if (!_controller->hasPermission(PermissionKeys::viewProject)) {
-            DashboardController::refuse(QStringLiteral("您没有查看项目的权限，请联系管理员"));
-            return;
-        }
-        ProjectListDialog::open(this, status ? std::optional<int>(int(*status)) : std::nullopt);
-    };
     auto *card = new OverviewCard(IconNames::xiangmuwenjianjiabeifen, QStringLiteral("项目概览"),
-                                  [projects] { projects({}); });
+                                  [this] { _openProjects({}); });
     card->setObjectName(QStringLiteral("projectCard"));
+    _fillProjectOverview(card);
+    return card;
+}
+
+void DashboardPane::_fillProjectOverview(OverviewCard *card)
+{
+    DashboardController *c = _controller;
     if (!c->hasPermission(PermissionKeys::viewProject)) {
         card->setNoRight();
     } else if (c->projectCountsFailed()) {
@@ -531,15 +547,17 @@ QWidget *DashboardPane::_projectOverview()
                 controller->loadProjectList();
         });
     } else {
+        QPointer<DashboardPane> self(this);
         QList<OverviewCard::Counter> counters;
         for (const StatusCount &entry : c->projectCounts()) {
             const qint64 status = entry.status;
-            counters.append({QString::number(entry.total), OverviewCard::projectStatusName(status), false,
-                             [projects, status] { projects(status); }});
+            counters.append({QString::number(entry.total), OverviewCard::projectStatusName(status), false, [self, status] {
+                                 if (self)
+                                     self->_openProjects(status);
+                             }});
         }
         card->setCounters(counters);
     }
-    return card;
 }
 
 QWidget *DashboardPane::_lockedCard()

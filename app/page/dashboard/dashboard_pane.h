@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 
 #include <QPointer>
+#include <optional>
 #include <QWidget>
 
 class QScrollArea;
@@ -13,6 +14,7 @@ namespace vantrel {
 
 class AuthApplyment;
 class DayColumn;
+class OverviewCard;
 class Flyout;
 
 // The "工作台" pane: the main column (merchant verification banner, project
@@ -70,6 +72,10 @@ private:
     QWidget *_tools();
     QWidget *_overviewRow();
     QWidget *_projectOverview();
+    // The project figures on the card, or why there are none.
+    void _fillProjectOverview(OverviewCard *card);
+    // "项目概览" and its counters: the project list, of a status or all.
+    void _openProjects(std::optional<qint64> status);
     QWidget *_lockedCard();
     QWidget *_recentProjects();
 

@@ -51,38 +51,56 @@ QString OverviewCard::projectStatusName(qint64 status)
 void OverviewCard::_clear()
 {
     clearLayout(_row, WidgetLifetime::endsLater);
+    _cells.clear();
 }
 
 void OverviewCard::setCounters(const QList<Counter> &counters)
 {
-    _clear();
-    for (const Counter &counter : counters) {
-        PressableCard::Options options;
-        options.background = Qt::transparent;
-        options.hoverBackground = QColor(255, 255, 255, 12);
-        options.onPressed = counter.onPressed;
-        auto *cell = new PressableCard(options);
-        cell->setObjectName(QStringLiteral("counter"));
-        auto *column = new QVBoxLayout(cell);
-        column->setContentsMargins(4, 6, 4, 6);
-        column->setSpacing(2);
-        auto *number = Theme::label(counter.total, 32, Theme::text(), true);
-        number->setObjectName(QStringLiteral("total"));
-        number->setAlignment(Qt::AlignCenter);
-        column->addWidget(number);
-        auto *name = Theme::label(counter.name, 13, Theme::whiteAt(0.6));
-        name->setAlignment(Qt::AlignCenter);
-        column->addWidget(name);
-        if (counter.badge) {
-            auto *badge = Theme::chip(QStringLiteral("有新的预约"), 10, Theme::text(), QColor(0xEB3030), 6,
-                                      QStringLiteral("1px 5px"));
-            badge->setObjectName(QStringLiteral("badge"));
-            badge->setParent(cell);
-            badge->adjustSize();
-            badge->move(6, 0);
-        }
-        _row->addWidget(cell, 1);
+    // The same counters again (new figures): their widgets stay, their
+    // texts change.
+    if (_cells.isEmpty() || _cells.size() != counters.size()) {
+        _clear();
+        for (qsizetype i = 0; i < counters.size(); ++i)
+            _addCell();
     }
+    for (qsizetype i = 0; i < counters.size(); ++i) {
+        const Counter &counter = counters.at(i);
+        Cell &cell = _cells[i];
+        cell.number->setText(counter.total);
+        cell.name->setText(counter.name);
+        if (counter.badge && !cell.badge) {
+            cell.badge = Theme::chip(QStringLiteral("有新的预约"), 10, Theme::text(), QColor(0xEB3030), 6,
+                                     QStringLiteral("1px 5px"), cell.card);
+            cell.badge->setObjectName(QStringLiteral("badge"));
+            cell.badge->adjustSize();
+            cell.badge->move(6, 0);
+        }
+        if (cell.badge)
+            cell.badge->setVisible(counter.badge);
+        cell.card->setOnPressed(counter.onPressed);
+    }
+}
+
+void OverviewCard::_addCell()
+{
+    PressableCard::Options options;
+    options.background = Qt::transparent;
+    options.hoverBackground = QColor(255, 255, 255, 12);
+    Cell cell;
+    cell.card = new PressableCard(options);
+    cell.card->setObjectName(QStringLiteral("counter"));
+    auto *column = new QVBoxLayout(cell.card);
+    column->setContentsMargins(4, 6, 4, 6);
+    column->setSpacing(2);
+    cell.number = Theme::label({}, 32, Theme::text(), true);
+    cell.number->setObjectName(QStringLiteral("total"));
+    cell.number->setAlignment(Qt::AlignCenter);
+    column->addWidget(cell.number);
+    cell.name = Theme::label({}, 13, Theme::whiteAt(0.6));
+    cell.name->setAlignment(Qt::AlignCenter);
+    column->addWidget(cell.name);
+    _row->addWidget(cell.card, 1);
+    _cells.append(cell);
 }
 
 void OverviewCard::setNoRight()

@@ -10,13 +10,17 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLabel;
 
 namespace vantrel {
+
+class PressableCard;
 
 // A dashboard card of figures: a header with an icon, the title and the
 // accent link "更多", and a row of equal-width counters (a large number over
 // its name, with an optional "有新的预约" badge); or, for a user who may not
-// see them, a dimmed "无查看权限".
+// see them, a dimmed "无查看权限". New figures for the same counters set
+// their texts; the widgets stay.
 class OverviewCard : public QWidget
 {
     Q_OBJECT
@@ -46,9 +50,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // One counter's widgets.
+    struct Cell
+    {
+        PressableCard *card = nullptr;
+        QLabel *number = nullptr;
+        QLabel *name = nullptr;
+        QLabel *badge = nullptr;
+    };
     void _clear();
+    void _addCell();
 
     QHBoxLayout *_row;
+    QList<Cell> _cells;
 };
 
 } // namespace vantrel

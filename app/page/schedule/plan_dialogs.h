@@ -41,6 +41,8 @@ public:
 private:
     void _loadPlan();
     void _rebuild();
+    // The rows from "拍摄套系：" to "备注：".
+    void _addRows();
 
     Plan _plan;
     QVBoxLayout *_column = nullptr;
@@ -91,7 +93,17 @@ private:
     // A create whose outcome stayed unknown: the next 保存 looks first.
     WriteOutcome::PendingCreate _pendingCreate;
     void _build();
+    // The parts of the form, top to bottom.
+    void _buildNames(QVBoxLayout *form);
+    void _buildTimeAndPlace(QVBoxLayout *form);
+    void _buildMoney(QVBoxLayout *form);
+    void _buildRemark(QVBoxLayout *form);
+    // Sets what the form shows from the controller; a part whose content
+    // did not change keeps its widgets.
     void _refresh();
+    void _refreshTimeRow();
+    void _refreshCombo();
+    void _refreshPeople();
     bool _validate();
 
     PlanEditController *_controller = nullptr;
@@ -115,6 +127,8 @@ private:
     QPlainTextEdit *_remark = nullptr;
     QPushButton *_save = nullptr;
     QString _shownTimeKey;
+    QString _shownComboKey;
+    QString _shownPeopleKey;
 };
 
 // "选择负责人" / "选择参与人": picks accounts among the offered ones.

@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -42,6 +44,62 @@ QString pickersGenderText(const std::optional<qint64> &gender)
     default: return QStringLiteral("其他");
     }
 }
+
+// A text of at most two lines in the label's width, the second cut with
+// "…" where the text goes on; the whole text is the tool tip.
+class PickerTwoLineLabel : public QLabel
+{
+public:
+    explicit PickerTwoLineLabel(const QString &text)
+    {
+        _full = text;
+        setTextFormat(Qt::PlainText);
+        setWordWrap(false);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+
+    QString fullText() const { return _full; }
+
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+    static QString cut(const QString &text, const QFont &font, int width)
+    {
+        if (width <= 0 || text.isEmpty())
+            return text;
+        QString flat = text;
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QTextLayout layout(flat, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        if (!first.isValid())
+            return flat;
+        first.setLineWidth(width);
+        const int firstEnd = first.textStart() + first.textLength();
+        layout.endLayout();
+        if (firstEnd >= flat.size())
+            return flat;
+        const QString rest = flat.mid(firstEnd);
+        return flat.left(firstEnd).trimmed() + QLatin1Char('\n')
+               + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = cut(_full, font(), contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString _full;
+};
 
 } // namespace
 
@@ -161,12 +219,14 @@ void ShowcaseSelectDialog::choose(qint64 id)
             keepChosen(i);
             _chosenId = id;
         }
-    _rebuild();
+    // A choice only moves the mark: the tiles stay.
+    _markChosen();
 }
 
 void ShowcaseSelectDialog::_rebuild()
 {
     clearLayout(_grid, WidgetLifetime::endsLater);
+    _tiles.clear();
     if (_loading) {
         _grid->addWidget(new ProgressRing, 0, 0, 1, 2, Qt::AlignCenter);
         return;
@@ -183,10 +243,6 @@ void ShowcaseSelectDialog::_rebuild()
         tile->setProperty("itemId", item.id);
         tile->setCursor(Qt::PointingHandCursor);
         tile->setFixedHeight(110);
-        const bool chosen = _chosenId == item.id;
-        tile->setStyleSheet(QStringLiteral("QPushButton#showcaseTile { %1 border: 1px solid %2; text-align: left; }")
-                                .arg(Theme::fillStyle(Theme::whiteAt(0.09), 8),
-                                     Theme::css(chosen ? Theme::accent() : Theme::whiteAt(0.09))));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 10, 10, 10);
         CachedImageOptions image;
@@ -199,8 +255,9 @@ void ShowcaseSelectDialog::_rebuild()
         title->setWordWrap(true);
         title->setMaximumHeight(44);
         texts->addWidget(title);
-        auto *detail = Theme::label(item.detail, 14, Theme::faintText());
-        detail->setWordWrap(true);
+        auto *detail = new PickerTwoLineLabel(item.detail);
+        detail->setObjectName(QStringLiteral("showcaseTileDetail"));
+        Theme::styleLabel(detail, 14, Theme::faintText());
         detail->setMaximumHeight(40);
         texts->addWidget(detail);
         texts->addStretch();
@@ -208,6 +265,21 @@ void ShowcaseSelectDialog::_rebuild()
         const qint64 id = item.id;
         connect(tile, &QPushButton::clicked, this, [this, id] { choose(id); });
         _grid->addWidget(tile, i / 2, i % 2);
+        _tiles.append(tile);
+    }
+    _markChosen();
+}
+
+void ShowcaseSelectDialog::_markChosen()
+{
+    for (QPushButton *tile : std::as_const(_tiles)) {
+        const bool chosen = _chosenId && *_chosenId == tile->property("itemId").toLongLong();
+        if (tile->property("chosen").isValid() && tile->property("chosen").toBool() == chosen)
+            continue;
+        tile->setProperty("chosen", chosen);
+        tile->setStyleSheet(QStringLiteral("QPushButton#showcaseTile { %1 border: 1px solid %2; text-align: left; }")
+                                .arg(Theme::fillStyle(Theme::whiteAt(0.09), 8),
+                                     Theme::css(chosen ? Theme::accent() : Theme::whiteAt(0.09))));
     }
 }
 

@@ -63,6 +63,8 @@ protected:
 private:
     void _loadList(std::function<void()> done);
     void _rebuild();
+    // The chosen tile's accent border, the others' plain one.
+    void _markChosen();
 
     std::optional<qint64> _preselected;
     std::optional<qint64> _chosenId;
@@ -73,6 +75,7 @@ private:
     QComboBox *_categoryBox = nullptr;
     QGridLayout *_grid = nullptr;
     QPushButton *_confirm = nullptr;
+    QList<QPushButton *> _tiles;
 };
 
 // "选择套系": packages on offer (status 1) by category; "确定" answers the

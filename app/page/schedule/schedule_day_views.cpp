@@ -484,7 +484,17 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, const ScheduleD
                             _controller->dayExportFileName(Clock::now().toMSecsSinceEpoch()));
     });
     rowLayout->addWidget(_excel);
+    _figures = rowLayout;
     _listLayout->addWidget(row);
+    // Where the figures leave the button too little room (the narrow panel
+    // of the smallest window), it stands whole on a line of its own.
+    _exportLine = new QWidget;
+    _exportLine->setObjectName(QStringLiteral("dayExportLine"));
+    _exportLayout = new QHBoxLayout(_exportLine);
+    _exportLayout->setContentsMargins(0, 0, 0, 0);
+    _exportLayout->addStretch();
+    _exportLine->hide();
+    _listLayout->addWidget(_exportLine);
     // A failed read: told under the figures, with the reads to try again.
     _failed = new ReadFailedView(
         [this] {
@@ -631,12 +641,37 @@ void CurrentDayPanel::rebuild()
         card->show();
     }
     _fitCards();
+    _placeExport();
+}
+
+void CurrentDayPanel::_placeExport()
+{
+    if (!_excel || !_scroll)
+        return;
+    int needed = _excel->sizeHint().width();
+    for (QWidget *part : {static_cast<QWidget *>(_count), static_cast<QWidget *>(_limit), static_cast<QWidget *>(_info)})
+        if (part->isVisibleTo(_list))
+            needed += part->sizeHint().width() + _figures->spacing();
+    const bool ownLine = needed > _scroll->viewport()->width();
+    const bool onOwnLine = _exportLayout->indexOf(_excel) >= 0;
+    if (ownLine != onOwnLine) {
+        if (ownLine) {
+            _figures->removeWidget(_excel);
+            _exportLayout->addWidget(_excel);
+        } else {
+            _exportLayout->removeWidget(_excel);
+            _figures->addWidget(_excel);
+        }
+    }
+    _exportLine->setVisible(ownLine && !_excel->isHidden());
 }
 
 bool CurrentDayPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize)
+    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) {
         _fitCards();
+        _placeExport();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

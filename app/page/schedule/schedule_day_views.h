@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -113,6 +114,7 @@ public:
     void rebuild();
     QLabel *lunarLabel() const { return _lunar; }
     QPushButton *addButton() const { return _add; }
+    QPushButton *exportButton() const { return _excel; }
     QWidget *cards() const { return _cards; }
     // The line telling a failed read, nullptr while none is shown.
     ReadFailedView *readFailure() const;
@@ -125,6 +127,9 @@ protected:
 private:
     // Cards as wide as the list leaves them, up to their own width.
     void _fitCards();
+    // "导出EXCEL" beside the figures, or under them where they leave it too
+    // little room.
+    void _placeExport();
 
     QPointer<ScheduleController> _controller;
     const ScheduleDayActions *_actions;
@@ -142,6 +147,9 @@ private:
     QLabel *_limit = nullptr;
     QLabel *_info = nullptr;
     QPushButton *_excel = nullptr;
+    QHBoxLayout *_figures = nullptr;
+    QWidget *_exportLine = nullptr;
+    QHBoxLayout *_exportLayout = nullptr;
     ReadFailedView *_failed = nullptr;
     QPushButton *_add = nullptr;
     QList<Plan> _shownPlans;

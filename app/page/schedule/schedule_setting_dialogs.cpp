@@ -3,10 +3,11 @@
 #include "widget/clear_layout.h"
 #include "widget/plain_scroll_area.h"
 
+#include "controller/main/main_controller.h"
 #include "controller/schedule/schedule_rules.h"
+#include "controller/schedule/schedule_setting_writes.h"
 #include "controller/schedule/schedule_util.h"
-#include "platform/event_bus.h"
-#include "platform/events.h"
+#include "page/schedule/plan_dialogs.h"
 #include "page/setting/msg_close_tips.h"
 #include "widget/toggle_switch.h"
 #include "service/schedule_service.h"
@@ -131,7 +132,8 @@ DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int 
 }
 
 // The save both dialogs share: the loading dialog over the dialog, then
-// close with "已保存" on success; a refusal keeps the edits.
+// close with "已保存" on success; a refusal or a save that did not arrive
+// keeps the edits.
 void setFinishSave(QPointer<QWidget> self, const DialogHandle &loading, bool saved)
 {
     if (self)
@@ -141,6 +143,19 @@ void setFinishSave(QPointer<QWidget> self, const DialogHandle &loading, bool sav
     if (CommonDialog *frame = setFrameOf(self))
         frame->close();
     ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+}
+
+// Sends through the writes behind the loading dialog; without the right,
+// "抱歉：" and the sentence on the dialog, and nothing is sent.
+void setSend(QWidget *dialog, const std::function<bool(const ScheduleSettingWrites &, ScheduleSettingWrites::Saved)> &send)
+{
+    const ScheduleSettingWrites writes(dialog, planAllowed);
+    if (!writes.maySave())
+        return void(ViewUtil::showInfoBar(dialog, QStringLiteral("抱歉："), MainController::noRightText()));
+    const DialogHandle loading = ViewUtil::showLoadingDialog(dialog);
+    QPointer<QWidget> self(dialog);
+    if (!send(writes, [self, loading](bool saved, const CallStatus &) { setFinishSave(self, loading, saved); }))
+        setFinishSave(self, loading, false);
 }
 
 } // namespace
@@ -361,7 +376,24 @@ void ScheduleSettingDialog::toggleWeekday(int weekday)
     if (!_setting)
         return;
     _setting->openDays = ScheduleRules::toggleWeekday(_setting->openDays, weekday);
-    _rebuild();
+    _showWeekdays();
+}
+
+void ScheduleSettingDialog::_showWeekdays()
+{
+    if (!_setting)
+        return;
+    const QStringList open = _setting->openDays.split(QLatin1Char(','));
+    for (QPushButton *chip : std::as_const(_weekdayChips)) {
+        const bool on = open.contains(QString::number(chip->property("weekday").toInt()));
+        if (chip->property("on").isValid() && chip->property("on").toBool() == on)
+            continue;
+        chip->setProperty("on", on);
+        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px solid %2; border-radius: 4px;"
+                                           " background: transparent; padding: 4px 10px; }")
+                                .arg(Theme::textStyle(on ? Theme::accent() : Theme::faintText()),
+                                     Theme::css(on ? Theme::accent() : Theme::whiteAt(0.2))));
+    }
 }
 
 void ScheduleSettingDialog::setOpenType(int openType)
@@ -388,7 +420,8 @@ void ScheduleSettingDialog::setReservable(bool on)
 {
     if (_setting) {
         _setting->reservable = on ? 1 : 0;
-        _rebuild();
+        if (_reservable)
+            _reservable->setOn(on);
     }
 }
 
@@ -398,12 +431,9 @@ void ScheduleSettingDialog::save()
         return;
     if (_setting->openType == 2 && (!_setting->openTimes || _setting->openTimes->isEmpty()))
         return void(ViewUtil::showInfoBar(this, {}, QStringLiteral("未添加任何时间段")));
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    QPointer<QWidget> self(this);
-    ScheduleService().updateGlobalSetting(ScheduleRules::globalForm(*_setting), this,
-                                          [self, loading](std::optional<ScheduleSetting> saved, const CallStatus &) {
-        bus().emitEvent(Events::scheduleSettingUpdated);
-        setFinishSave(self, loading, saved.has_value());
+    const ScheduleSetting typed = *_setting;
+    setSend(this, [typed](const ScheduleSettingWrites &writes, ScheduleSettingWrites::Saved done) {
+        return writes.saveGlobal(typed, std::move(done));
     });
 }
 
@@ -411,6 +441,8 @@ void ScheduleSettingDialog::_rebuild()
 {
     clearLayout(_column, WidgetLifetime::endsLater);
     _slotEditor = nullptr;
+    _reservable = nullptr;
+    _weekdayChips.clear();
     if (!_setting)
         return;
     const ScheduleSetting &s = *_setting;
@@ -421,19 +453,16 @@ void ScheduleSettingDialog::_rebuild()
     form->addWidget(Theme::label(QStringLiteral("开放日期"), 15));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    const QStringList open = s.openDays.split(QLatin1Char(','));
     const std::pair<const char *, int> weekdays[] = {{"周一", 1}, {"周二", 2}, {"周三", 3}, {"周四", 4},
                                                      {"周五", 5}, {"周六", 6}, {"周日", 0}};
     for (const auto &[name, value] : weekdays) {
-        const bool on = open.contains(QString::number(value));
         auto *chip = setButton(QString::fromUtf8(name), false, [this, value] { toggleWeekday(value); });
         chip->setObjectName(QStringLiteral("weekdayChip"));
-        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px solid %2; border-radius: 4px;"
-                                           " background: transparent; padding: 4px 10px; }")
-                                .arg(Theme::textStyle(on ? Theme::accent() : Theme::faintText()),
-                                     Theme::css(on ? Theme::accent() : Theme::whiteAt(0.2))));
+        chip->setProperty("weekday", value);
         chips->addWidget(chip);
+        _weekdayChips.append(chip);
     }
+    _showWeekdays();
     chips->addStretch();
     form->addLayout(chips);
     form->addWidget(setOpenTypeRow(s.openType, this, [this](int t) { setOpenType(t); }));
@@ -459,10 +488,10 @@ void ScheduleSettingDialog::_rebuild()
     form->addLayout(remind);
     auto *reservable = new QHBoxLayout;
     reservable->addWidget(Theme::label(QStringLiteral("允许顾客线上预约"), 15));
-    auto *toggle = new ToggleSwitch;
-    toggle->setOn(s.reservable > 0);
-    connect(toggle, &ToggleSwitch::requested, this, &ScheduleSettingDialog::setReservable);
-    reservable->addWidget(toggle);
+    _reservable = new ToggleSwitch;
+    _reservable->setOn(s.reservable > 0);
+    connect(_reservable, &ToggleSwitch::requested, this, &ScheduleSettingDialog::setReservable);
+    reservable->addWidget(_reservable);
     reservable->addStretch();
     form->addLayout(reservable);
     form->addWidget(Theme::label(QStringLiteral("客户是否可通过橱窗小程序预约档期"), 12, Theme::faintText()));
@@ -520,7 +549,8 @@ void ScheduleDaySettingDialog::setOpen(bool on)
 {
     if (_setting) {
         _setting->isOpen = on ? 1 : 0;
-        _rebuild();
+        if (_openToggle)
+            _openToggle->setOn(on);
     }
 }
 
@@ -548,11 +578,9 @@ void ScheduleDaySettingDialog::save()
     // An unchanged day creates no override.
     if (_original && ScheduleRules::sameDay(*_setting, *_original))
         return setFinishSave(self, {}, true);
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    ScheduleService().updateDaySetting(ScheduleRules::dayForm(*_setting), this,
-                                       [self, loading](std::optional<ScheduleDay> saved, const CallStatus &) {
-        bus().emitEvent(Events::daySettingUpdated);
-        setFinishSave(self, loading, saved.has_value());
+    const ScheduleDay typed = *_setting;
+    setSend(this, [typed](const ScheduleSettingWrites &writes, ScheduleSettingWrites::Saved done) {
+        return writes.saveDay(typed, std::move(done));
     });
 }
 
@@ -560,6 +588,7 @@ void ScheduleDaySettingDialog::_rebuild()
 {
     clearLayout(_column, WidgetLifetime::endsLater);
     _slotEditor = nullptr;
+    _openToggle = nullptr;
     if (!_setting)
         return;
     const ScheduleDay &d = *_setting;
@@ -571,10 +600,10 @@ void ScheduleDaySettingDialog::_rebuild()
     _column->addLayout(head);
     auto *open = new QHBoxLayout;
     open->addWidget(Theme::label(QStringLiteral("本日档期开放"), 15));
-    auto *toggle = new ToggleSwitch;
-    toggle->setOn(d.isOpen > 0);
-    connect(toggle, &ToggleSwitch::requested, this, &ScheduleDaySettingDialog::setOpen);
-    open->addWidget(toggle);
+    _openToggle = new ToggleSwitch;
+    _openToggle->setOn(d.isOpen > 0);
+    connect(_openToggle, &ToggleSwitch::requested, this, &ScheduleDaySettingDialog::setOpen);
+    open->addWidget(_openToggle);
     open->addStretch();
     _column->addLayout(open);
     _column->addWidget(setOpenTypeRow(d.openType, this, [this](int t) { setOpenType(t); }));

@@ -5,17 +5,20 @@
 #include "model/schedule_setting.h"
 #include "widget/dialog_handle.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace vantrel {
 
 class MyTimePicker;
 class MyNumTextBox;
+class ToggleSwitch;
 
 // "添加自定义场次": one time slot. Answers the slot, or nothing when closed
 // by its title bar.
@@ -80,10 +83,16 @@ public:
     void save();
 
 private:
+    // The form, built when the setting arrives and when the kind of opening
+    // changes; a day or the booking switch only sets its control.
     void _rebuild();
+    // The weekday chips' looks from the open days.
+    void _showWeekdays();
     std::optional<ScheduleSetting> _setting;
     QVBoxLayout *_column = nullptr;
     OpenTimeListEditor *_slotEditor = nullptr;
+    QList<QPushButton *> _weekdayChips;
+    ToggleSwitch *_reservable = nullptr;
 };
 
 // "本日档期设置": one day's own setting.
@@ -113,6 +122,7 @@ private:
     std::optional<ScheduleDay> _original;
     QVBoxLayout *_column = nullptr;
     OpenTimeListEditor *_slotEditor = nullptr;
+    ToggleSwitch *_openToggle = nullptr;
 };
 
 } // namespace vantrel
