@@ -475,6 +475,55 @@ TEST_F(DetailFlow, TheConsumptionFormOutlivesEscButNotCancelAndRefusalsKeepIt)
     EXPECT_TRUE(empty.amountBox()->text().isEmpty());
 }
 
+// A consumption record whose answer was lost is looked for among the
+// customer's records: stored, the dialog ends as saved; not stored, it stays
+// as typed and the next press stores it once.
+TEST_F(DetailFlow, AConsumptionRecordOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    const Customer customer = regular();
+    CustomerDetailPane pane({}, customer);
+    pane.resize(1318, 720);
+    pane.show();
+    ASSERT_TRUE(waitFor([&pane] { return loaded(pane); }, 20000));
+    settleRequests(200);
+    const QList<CustomerDataDic> types = summaryLease->consumeTypesForSaveConsume();
+    ASSERT_FALSE(types.isEmpty());
+    const auto stored = [this](const QString &title) {
+        return countRows(QStringLiteral("customer_consumes"), QStringLiteral("title = ?"), {title});
+    };
+    for (const LostCreate &c : lostCreates(QStringLiteral("补拍费用"), QStringLiteral("加洗费用"))) {
+        SCOPED_TRACE(c.name.toStdString());
+        CustomerConsumeForm::reset();
+        CustomerConsumeForm::record().title = c.name;
+        CustomerConsumeForm::record().amount = 5000;
+        CustomerConsumeForm::record().consumeTime = QDateTime(QDate::currentDate().addDays(-40), QTime(10, 0)).toMSecsSinceEpoch();
+        CustomerConsumeForm::record().consumeType = types.first().id;
+        CustomerConsumeEditDialog dialog(pane.controller());
+        dialog.show();
+        std::optional<CustomerConsumeRecord> created;
+        QObject::connect(&dialog, &CustomerConsumeEditDialog::saved, &dialog,
+                         [&created](const CustomerConsumeRecord &r) { created = r; });
+        requestLog().clear();
+        faults().add(QStringLiteral("/customer/consume/record/create/manual"), c.fault, 1);
+        dialog.save();
+        dialog.save();
+        EXPECT_FALSE(dialog.saveButton()->isEnabled()) << "no second press while the outcome is open";
+        ASSERT_TRUE(waitFor([&] { return dialog.saveButton()->isEnabled() || created.has_value(); }, 20000));
+        settleRequests(200);
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/consume/record/create/manual")).size(), 1);
+        EXPECT_EQ(stored(c.name), c.applied ? 1 : 0);
+        EXPECT_EQ(created.has_value(), c.applied) << "found, it ends as saved";
+        if (c.applied) {
+            EXPECT_EQ(created->title, c.name);
+            continue;
+        }
+        EXPECT_EQ(dialog.titleBox()->text(), c.name) << "not stored, the form stays as typed";
+        dialog.save();
+        ASSERT_TRUE(waitFor([&] { return created.has_value(); }, 20000));
+        EXPECT_EQ(stored(c.name), 1);
+    }
+}
+
 // Each box shows what was picked in it (not its "年-月-日" or "时"), and the
 // record holds the same moment.
 TEST_F(DetailFlow, TheConsumptionPickersShowWhatWasPicked)

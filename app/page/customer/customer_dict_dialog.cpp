@@ -34,6 +34,18 @@ bool dictOk(const QString &code)
     return code == QLatin1String("0000");
 }
 
+// Tells how a write ended on `where`: `okText` as a success, a refusal as
+// `failText` with its message. An unknown outcome has had its warning and
+// its fresh read, so it adds nothing: the list shows what the backend holds.
+void dictTell(QWidget *where, bool ok, const CallStatus &status, const QString &okText, const QString &failText,
+              const QString &message)
+{
+    if (ok)
+        ViewUtil::showInfoBar(where, okText, {}, InfoBarSeverity::success);
+    else if (!status.unknown())
+        ViewUtil::showInfoBar(where, failText, message);
+}
+
 void dictCloseBody(QWidget *body, const QVariant &result = {})
 {
     if (OverlayHost *host = OverlayHost::of(body))
@@ -258,13 +270,10 @@ void DictDragHost::dropOn(qint64 draggedId, qint64 targetId)
     if (!_controller)
         return;
     QPointer<QWidget> surface(_surface);
-    _controller->drop(draggedId, targetId, [surface](const Result<bool> &result) {
-        if (!surface)
-            return;
-        if (dictOk(result.code) && result.data.value_or(false))
-            ViewUtil::showInfoBar(surface, QStringLiteral("排序成功"), {}, InfoBarSeverity::success);
-        else
-            ViewUtil::showInfoBar(surface, QStringLiteral("排序失败"), result.message);
+    _controller->drop(draggedId, targetId, [surface](const Result<bool> &result, const CallStatus &status) {
+        if (surface)
+            dictTell(surface, dictOk(result.code) && result.data.value_or(false), status, QStringLiteral("排序成功"),
+                     QStringLiteral("排序失败"), result.message);
     });
 }
 
@@ -357,13 +366,11 @@ void CustomerDataDicEditManageDialog::confirmDelete(const CustomerDataDic &entry
     options.callback = [self, name, id] {
         if (!self || !self->controller())
             return;
-        self->controller()->deleteDataDic(id, [self, name](const Result<bool> &result) {
-            if (!self)
-                return;
-            if (dictOk(result.code) && result.data.value_or(false))
-                ViewUtil::showInfoBar(self, QStringLiteral("删除【%1】成功").arg(name), {}, InfoBarSeverity::success);
-            else
-                ViewUtil::showInfoBar(self, QStringLiteral("删除【%1】失败").arg(name), result.message);
+        self->controller()->deleteDataDic(id, [self, name](const Result<bool> &result, const CallStatus &status) {
+            if (self)
+                dictTell(self, dictOk(result.code) && result.data.value_or(false), status,
+                         QStringLiteral("删除【%1】成功").arg(name), QStringLiteral("删除【%1】失败").arg(name),
+                         result.message);
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确认删除【%1】吗？").arg(name), options);
@@ -404,10 +411,10 @@ CustomerDataDicEditDialog::CustomerDataDicEditDialog(std::optional<qint64> id, q
     buttons->addStretch();
     auto *cancel = customerButton(QStringLiteral("取消"), false, this);
     connect(cancel, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
-    auto *ok = customerButton(QStringLiteral("保存"), true, this);
-    connect(ok, &QPushButton::clicked, this, &CustomerDataDicEditDialog::save);
+    _ok = customerButton(QStringLiteral("保存"), true, this);
+    connect(_ok, &QPushButton::clicked, this, &CustomerDataDicEditDialog::save);
     buttons->addWidget(cancel);
-    buttons->addWidget(ok);
+    buttons->addWidget(_ok);
     layout->addSpacing(10);
     layout->addLayout(buttons);
     setMinimumWidth(420);
@@ -448,7 +455,7 @@ void CustomerDataDicEditDialog::save()
 {
     CustomerDataDicManageController *c = _controller();
     _validate();
-    if (!c || _box->text().isEmpty())
+    if (!c || _box->text().isEmpty() || !_ok->isEnabled())
         return;
     c->name = _box->text();
     if (!_id) {
@@ -478,30 +485,32 @@ void CustomerDataDicEditDialog::_send()
     if (!c)
         return;
     QPointer<CustomerDataDicEditDialog> self(this);
-    const auto finish = [self](bool ok, const QString &message) {
+    // "保存" stays off until the answer, and after an unknown outcome until
+    // the fresh read has told; the typed name stays unless it was saved.
+    const auto finish = [self](bool ok, const CallStatus &status, const QString &message) {
         if (!self)
             return;
-        if (!ok) {
-            ViewUtil::showInfoBar(self, QStringLiteral("失败"), message);
-            return;
-        }
-        ViewUtil::showInfoBar(self, QStringLiteral("成功"), {},
-                              InfoBarSeverity::success);
-        dictCloseBody(self);
+        self->_ok->setEnabled(true);
+        dictTell(self, ok, status, QStringLiteral("成功"), QStringLiteral("失败"), message);
+        if (ok)
+            dictCloseBody(self);
     };
     CustomerDataDic entry;
     entry.name = c->name;
+    bool sent = false;
     if (_id) {
         entry.id = _id;
-        c->updateDataDic(entry, [finish](const Result<CustomerDataDic> &result) {
-            finish(dictOk(result.code) && result.data, result.message);
+        sent = c->updateDataDic(entry, [finish](const Result<CustomerDataDic> &result, const CallStatus &status) {
+            finish(dictOk(result.code) && result.data, status, result.message);
         });
     } else {
         entry.type = _type;
-        c->createDataDic(entry, [finish](const Result<QList<CustomerDataDic>> &result) {
-            finish(dictOk(result.code) && result.data && !result.data->isEmpty(), result.message);
+        sent = c->createDataDic(entry, [finish](const Result<QList<CustomerDataDic>> &result, const CallStatus &status) {
+            finish(dictOk(result.code) && result.data && !result.data->isEmpty(), status, result.message);
         });
     }
+    if (sent)
+        _ok->setEnabled(false);
 }
 
 // ---- custom fields pane ----
@@ -645,13 +654,10 @@ void CustomerFieldsPane::confirmRemove(const CustomerDataDic &field)
     options.callback = [self, id] {
         if (!self || !self->controller())
             return;
-        self->controller()->unchoiceDataDics({id}, [self](const Result<bool> &result) {
-            if (!self)
-                return;
-            if (dictOk(result.code) && result.data.value_or(false))
-                ViewUtil::showInfoBar(self, QStringLiteral("移除成功"), {}, InfoBarSeverity::success);
-            else
-                ViewUtil::showInfoBar(self, QStringLiteral("移除失败"), result.message);
+        self->controller()->unchoiceDataDics({id}, [self](const Result<bool> &result, const CallStatus &status) {
+            if (self)
+                dictTell(self, dictOk(result.code) && result.data.value_or(false), status, QStringLiteral("移除成功"),
+                         QStringLiteral("移除失败"), result.message);
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确认移除【%1】吗？").arg(field.name.value_or(QString())), options);
@@ -744,16 +750,13 @@ void CustomerDataDicChoiceExtFieldsDialog::confirm()
     if (!c)
         return;
     QPointer<CustomerDataDicChoiceExtFieldsDialog> self(this);
-    c->choiceDataDics([self](const Result<bool> &result) {
+    c->choiceDataDics([self](const Result<bool> &result, const CallStatus &status) {
         if (!self)
             return;
-        if (dictOk(result.code) && result.data.value_or(false)) {
-            ViewUtil::showInfoBar(self, QStringLiteral("选择成功"),
-                                  {}, InfoBarSeverity::success);
+        const bool ok = dictOk(result.code) && result.data.value_or(false);
+        dictTell(self, ok, status, QStringLiteral("选择成功"), QStringLiteral("选择失败"), result.message);
+        if (ok)
             dictCloseBody(self);
-        } else {
-            ViewUtil::showInfoBar(self, QStringLiteral("选择失败"), result.message);
-        }
     });
 }
 

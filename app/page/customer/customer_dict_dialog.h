@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -84,6 +85,7 @@ public:
     static QString titleFor(std::optional<qint64> id, qint64 type);
 
     QLineEdit *nameBox() const { return _box; }
+    QPushButton *saveButton() const { return _ok; }
     QString errorText() const;
     // "保存": the check, then the rename's confirmation or the create.
     void save();
@@ -99,6 +101,7 @@ private:
     std::optional<QString> _oldName;
     QLineEdit *_box = nullptr;
     QLabel *_error = nullptr;
+    QPushButton *_ok = nullptr;
 };
 
 // "客户字段": the register's system fields, then the studio's chosen custom
