@@ -637,15 +637,17 @@ TEST_F(FieldsDictMerge, RegisterShowsDatesAndSortTitlesWholeAndTodaysBirthday)
     ASSERT_NE(view, nullptr);
     const QFontMetrics metrics(view->font());
     const auto &columns = CustomerTableWidget::headConfMap();
+    // Within the cells' padding as laid out (narrower where the names need the room).
+    const int pads = 2 * pane.table()->cellPad();
     for (int i = 0; i < columns.size(); ++i) {
         if (columns.at(i).title == QStringLiteral("生日")) {
-            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("1993-01-01")) + 20);
+            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("1993-01-01")) + pads);
         }
         if (columns.at(i).title == QStringLiteral("电话")) {
-            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("13800138000")) + 20 + 16);
+            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("13800138000")) + pads + 16);
         }
         if (columns.at(i).sortKey) {
-            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(columns.at(i).title) + 16 + 20) << i;
+            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(columns.at(i).title) + 16 + pads) << i;
         }
     }
     saveShot(&pane, QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_register_1318x720.png")));

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -121,6 +122,40 @@ QWidget *dialogNameCell(const Customer &customer, QWidget *parent)
     return cell;
 }
 
+// "复制" beside a number: two overlapping sheets drawn whole in the middle
+// of the button, brighter under the pointer.
+class DialogCopyButton : public QPushButton
+{
+public:
+    explicit DialogCopyButton(QWidget *parent) : QPushButton(parent)
+    {
+        setFlat(true);
+        setFixedSize(22, 22);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("复制"));
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(underMouse() ? Theme::text() : Theme::secondaryText(), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        // A 12 x 12 figure: the back sheet up left, the front one down right.
+        const QPointF origin = QRectF(rect()).center() - QPointF(6, 6);
+        const QRectF back(origin + QPointF(0.6, 0.6), QSizeF(8, 8));
+        const QRectF front(origin + QPointF(3.4, 3.4), QSizeF(8, 8));
+        QPainterPath backPath;
+        backPath.addRoundedRect(back, 1.5, 1.5);
+        QPainterPath frontPath;
+        frontPath.addRoundedRect(front, 1.5, 1.5);
+        painter.drawPath(backPath.subtracted(frontPath));
+        painter.drawPath(frontPath);
+    }
+};
+
 QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
 {
     auto *cell = new QWidget(parent);
@@ -131,11 +166,7 @@ QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
     text->setToolTip(phone);
     layout->addWidget(text);
     if (!phone.isEmpty()) {
-        auto *copy = new QPushButton(QStringLiteral("\u2750"), cell);
-        copy->setFlat(true);
-        copy->setFixedSize(22, 22);
-        copy->setToolTip(QStringLiteral("复制"));
-        copy->setStyleSheet(QStringLiteral("QPushButton { border: none; %1 }").arg(Theme::textStyle(Theme::secondaryText())));
+        auto *copy = new DialogCopyButton(cell);
         QObject::connect(copy, &QPushButton::clicked, cell, [cell, phone] {
             Clipboard *clipboardService = platform::clipboard();
             if (clipboardService)
