@@ -17,6 +17,7 @@
 #include "platform/registry.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -191,7 +192,7 @@ TEST_F(CustomerLayout, RegisterShowsNamesOfSixCharactersWhole)
         SCOPED_TRACE(size.width());
         showPage(size);
         auto *pane = new CustomerPane(page.get());
-        pane->setGeometry(235, 0, size.width() - 235, size.height());
+        pane->setGeometry(MyNavigationPane::openWidth, 0, size.width() - MyNavigationPane::openWidth, size.height());
         pane->show();
         CustomerTableWidget *table = pane->table();
         QTableView *view = table->view();

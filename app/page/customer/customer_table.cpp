@@ -582,7 +582,7 @@ void CustomerTableWidget::_layoutColumns()
         const int width = !_view->isHidden() && _view->viewport()->width() > 0 ? _view->viewport()->width()
                                                                               : this->width();
         // Every column is at least as wide as its title (with the sort arrows),
-        // the name as the avatar and six characters, the phone as eleven digits
+        // the name as the avatar and three characters, the phone as eleven digits
         // with its copy button, the birthday as a whole date, the actions as both
         // links, the channel as the longest channel listed and the tags as the
         // widest chip listed (both up to six characters; a longer channel is cut
@@ -604,7 +604,7 @@ void CustomerTableWidget::_layoutColumns()
         for (int i = 0; i < columns.size(); ++i) {
             int least = head.horizontalAdvance(columns.at(i).title) + (columns.at(i).sortKey ? 16 : 0);
             if (i == nameColumn)
-                least = std::max(least, 36 + longest);
+                least = std::max(least, 36 + body.horizontalAdvance(QStringLiteral("林梓涵")));
             else if (i == birthdayColumn)
                 least = std::max(least, body.horizontalAdvance(QStringLiteral("2000-12-31")) + 4);
             else if (i == phoneColumn)
@@ -619,7 +619,20 @@ void CustomerTableWidget::_layoutColumns()
             contentSum += least;
         }
         const int count = int(columns.size());
-        _pad = contentSum + 2 * kTableCellPad * count <= width ? kTableCellPad : kTableTightPad;
+        // The name then widens to six characters where the table has the
+        // room, before the padding: at the full padding when all fits, else
+        // at the narrow one as far as the width allows.
+        const int nameExtra = std::max(0, 36 + longest - content.at(nameColumn));
+        int widened = 0;
+        if (contentSum + nameExtra + 2 * kTableCellPad * count <= width) {
+            _pad = kTableCellPad;
+            widened = nameExtra;
+        } else {
+            _pad = kTableTightPad;
+            widened = std::clamp(width - contentSum - 2 * kTableTightPad * count, 0, nameExtra);
+        }
+        content[nameColumn] += widened;
+        contentSum += widened;
         const int minimumSum = contentSum + 2 * _pad * count;
         const int spare = std::max(0, width - minimumSum);
         int x = 0;
