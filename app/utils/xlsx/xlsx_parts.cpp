@@ -56,43 +56,6 @@ QString xlsxRelationOfType(const QHash<QString, XlsxRelation> &relations, const 
     return {};
 }
 
-// Text runs of a string item (<si> or <is>) onto `out`: the <t> texts,
-// phonetic runs left out. Called at the item's start element; returns at its
-// end with the UTF-16 units it added.
-qsizetype xlsxStringItem(XlsxScan &xml, int maxChars, std::string &out)
-{
-    qsizetype units = 0;
-    int depth = 1;
-    bool inText = false;
-    int phonetic = 0;
-    while (depth > 0) {
-        switch (xml.next()) {
-        case XlsxScan::start:
-            ++depth;
-            if (xml.name() == "rPh")
-                ++phonetic;
-            inText = xml.name() == "t";
-            break;
-        case XlsxScan::end:
-            --depth;
-            if (xml.name() == "rPh")
-                --phonetic;
-            inText = false;
-            break;
-        case XlsxScan::text:
-            if (inText && phonetic == 0) {
-                const qsizetype added = xml.appendText(out, 3 * size_t(maxChars));
-                if (added < 0 || (units += added) > maxChars)
-                    xlsxRefuse(Failure::tooLarge, QStringLiteral("a text past the cell limit"));
-            }
-            break;
-        case XlsxScan::done:
-            xlsxRefuse(Failure::corrupt, QStringLiteral("unterminated string item"));
-        }
-    }
-    return units;
-}
-
 QStringList xlsxSharedStrings(XlsxArchive &archive, const QString &path, const XlsxReader::Limits &limits)
 {
     QStringList strings;

@@ -11,11 +11,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <string>
-
 namespace vantrel::xlsxread {
-
-class XlsxScan;
 
 // The next token of a part; a DTD or malformed XML refuses the file.
 QXmlStreamReader::TokenType xlsxNext(QXmlStreamReader &xml);
@@ -31,11 +27,6 @@ struct XlsxRelation
 // The relationships of the part `owner` ("" for the root) by id.
 QHash<QString, XlsxRelation> xlsxRelations(XlsxArchive &archive, const QString &owner);
 QString xlsxRelationOfType(const QHash<QString, XlsxRelation> &relations, const QString &type);
-
-// Text runs of a string item (<si> or <is>) onto `out`: the <t> texts,
-// phonetic runs left out. Called at the item's start element; returns at its
-// end with the UTF-16 units it added.
-qsizetype xlsxStringItem(XlsxScan &xml, int maxChars, std::string &out);
 
 QStringList xlsxSharedStrings(XlsxArchive &archive, const QString &path, const XlsxReader::Limits &limits);
 // For every cell format (<cellXfs>), whether it shows a date or time.

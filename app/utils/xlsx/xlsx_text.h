@@ -17,6 +17,9 @@
 
 namespace vantrel::xlsxread {
 
+// Local to each file that reads parts, as the scanner's own helpers.
+namespace {
+
 inline bool xlsxSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -326,5 +329,7 @@ inline int xlsxColumn(std::string_view letters)
     }
     return index > 16384 ? -1 : index - 1;
 }
+
+} // namespace
 
 } // namespace vantrel::xlsxread
