@@ -346,6 +346,16 @@ void CustomerBirthdayDialog::loadAll(std::function<void()> done)
 
 void CustomerBirthdayDialog::_rebuildRows()
 {
+    // Read again (back from a detail page) with nothing changed, the rows
+    // stay as they are.
+    QStringList shown;
+    const CustomerSummaryController *summary = CustomerSummaryController::to();
+    for (const Customer &customer : std::as_const(_customers))
+        shown << customer.toString()
+              << QString::number(customer.id && summary && summary->isBirthday(*customer.id));
+    if (shown == _rowsShown)
+        return;
+    _rowsShown = shown;
     clearLayout(_rows, WidgetLifetime::endsNow, 1);
     QWidget *host = _rows->parentWidget();
     int index = 0;
@@ -467,8 +477,33 @@ void CustomerSourceCustomerDialog::_sync()
     _heading->setText(QStringLiteral("未登记客户（%1）").arg(summary ? summary->summary().unenterCount : 0));
     if (!_controller)
         return;
-    clearLayout(_rows, WidgetLifetime::endsNow);
     const QList<SourceCustomer> &visitors = _controller->sourceCustomers();
+    // The rows stay while they show the same visitors: a tick, or a
+    // selection of all, only sets the boxes.
+    QStringList shown{QString::number(_controller->hasMore())};
+    for (const SourceCustomer &visitor : visitors)
+        shown << QString::number(visitor.id.value_or(-1)) << visitor.nickname << timeText(visitor.lastActionTime)
+              << CustomerSourceCustomerController::actionText(visitor);
+    if (shown == _rowsShown) {
+        for (qsizetype i = 0; i < visitors.size() && i < _ticks.size(); ++i)
+            _ticks.at(i)->setChecked(visitors.at(i).id && _controller->selectedIds().contains(*visitors.at(i).id));
+    } else {
+        _rowsShown = shown;
+        _rebuildVisitorRows(visitors);
+    }
+    _emptyText->setVisible(visitors.isEmpty());
+    _rowsHost->parentWidget()->parentWidget()->setVisible(!visitors.isEmpty());
+    _more->setVisible(_controller->hasMore());
+    _more->setEnabled(!_controller->isLoading());
+    _bottom->setVisible(!visitors.isEmpty());
+    _all->setCheckState(_controller->allState());
+    _batchDelete->setEnabled(!_controller->selectedIds().isEmpty());
+}
+
+void CustomerSourceCustomerDialog::_rebuildVisitorRows(const QList<SourceCustomer> &visitors)
+{
+    clearLayout(_rows, WidgetLifetime::endsNow);
+    _ticks.clear();
     for (qsizetype i = 0; i < visitors.size(); ++i) {
         const SourceCustomer visitor = visitors.at(i);
         const bool actionable = visitor.id.has_value();
@@ -477,6 +512,7 @@ void CustomerSourceCustomerDialog::_sync()
         tick->setEnabled(actionable);
         tick->setVisible(actionable);
         tick->setChecked(actionable && _controller->selectedIds().contains(*visitor.id));
+        _ticks.append(tick);
         connect(tick, &QCheckBox::clicked, this, [this, visitor] {
             if (_controller)
                 _controller->toggleSelected(visitor);
@@ -526,13 +562,6 @@ void CustomerSourceCustomerDialog::_sync()
         _rows->addWidget(_endNote);
     }
     _rows->addStretch();
-    _emptyText->setVisible(visitors.isEmpty());
-    _rowsHost->parentWidget()->parentWidget()->setVisible(!visitors.isEmpty());
-    _more->setVisible(_controller->hasMore());
-    _more->setEnabled(!_controller->isLoading());
-    _bottom->setVisible(!visitors.isEmpty());
-    _all->setCheckState(_controller->allState());
-    _batchDelete->setEnabled(!_controller->selectedIds().isEmpty());
 }
 
 namespace {

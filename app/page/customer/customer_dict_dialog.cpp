@@ -4,13 +4,13 @@
 #include "page/customer/customer_table.h"
 #include "page/customer/customer_widgets.h"
 #include "platform/overlay_host.h"
-#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,12 +73,21 @@ public:
             if (dragStarted)
                 dragStarted(this);
         });
+        if (look != fieldRow)
+            setFont(Theme::font(14));
+        setEntry(entry);
+    }
+
+    // The entry shown, as a refresh read it again.
+    void setEntry(const CustomerDataDic &shown)
+    {
+        entry = shown;
         if (look != fieldRow) {
             const QString text = entry.name.value_or(QString());
-            setFont(Theme::font(14));
             setFixedSize(fontMetrics().horizontalAdvance(text) + 32 + (look == manageChip && draggable ? 8 : 0), 32);
             setToolTip(text);
         }
+        update();
     }
 
     CustomerDataDic entry;
@@ -314,23 +323,41 @@ DialogHandle CustomerDataDicEditManageDialog::open(QWidget *context, qint64 type
 
 void CustomerDataDicEditManageDialog::_rebuild()
 {
+    // The chips are kept by entry: a refresh gives each its entry again and
+    // puts them in the new order; only the chips of entries gone go.
     _drag->clear();
-    clearLayout(_chips, WidgetLifetime::endsLater);
+    while (QLayoutItem *item = _chips->takeAt(0))
+        delete item;
+    QHash<qint64, DictDragItem *> held;
+    held.swap(_chipById);
     CustomerDataDicManageController *c = controller();
-    if (!c)
-        return;
-    for (const CustomerDataDic &entry : c->dics()) {
+    for (const CustomerDataDic &entry : c ? c->dics() : QList<CustomerDataDic>()) {
+        const qint64 id = entry.id.value_or(0);
         const bool own = !CustomerDataDicManageController::isSystem(entry);
-        auto *chip = new DictDragItem(entry, DictDragItem::manageChip, own, _chipHost);
+        DictDragItem *chip = held.take(id);
+        if (chip && chip->draggable == own) {
+            chip->setEntry(entry);
+        } else {
+            if (chip) {
+                chip->hide();
+                chip->deleteLater();
+            }
+            chip = new DictDragItem(entry, DictDragItem::manageChip, own, _chipHost);
+        }
         if (own) {
-            chip->doubleClicked = [this, entry] { openRename(entry); };
-            chip->deleteClicked = [this, entry] { confirmDelete(entry); };
+            chip->doubleClicked = [this, chip] { openRename(chip->entry); };
+            chip->deleteClicked = [this, chip] { confirmDelete(chip->entry); };
             _drag->add(chip);
         } else {
             chip->clicked = [this] { refuseSystem(); };
         }
         _chips->addWidget(chip);
         chip->show();
+        _chipById.insert(id, chip);
+    }
+    for (DictDragItem *gone : std::as_const(held)) {
+        gone->hide();
+        gone->deleteLater();
     }
     _chipHost->updateGeometry();
 }
@@ -605,36 +632,54 @@ DialogHandle CustomerFieldsPane::open(QWidget *context)
     return ViewUtil::showMyDialog(context, new CommonDialog(new CustomerFieldsPane, options));
 }
 
+DictDragItem *CustomerFieldsPane::_newFieldRow(const CustomerDataDic &field)
+{
+    auto *row = new DictDragItem(field, DictDragItem::fieldRow, true, _rowHost);
+    row->setFixedHeight(44);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 16, 0);
+    auto *name = Theme::label(QString(), 14, Theme::text(), false, row);
+    name->setObjectName(QStringLiteral("fieldName"));
+    layout->addWidget(name, 3);
+    layout->addWidget(Theme::label(QStringLiteral("自定义字段"), 14, Theme::secondaryText(), false, row), 2);
+    auto *remove = customerLink(QStringLiteral("移除"), row);
+    connect(remove, &QPushButton::clicked, this, [this, row] { confirmRemove(row->entry); });
+    auto *cell = new QHBoxLayout;
+    cell->addWidget(remove);
+    cell->addStretch();
+    layout->addLayout(cell, 1);
+    return row;
+}
+
 void CustomerFieldsPane::_rebuild()
 {
+    // The rows are kept by field: a refresh sets their names and order;
+    // only the rows of fields no longer in use go.
     _drag->clear();
-    for (QWidget *row : std::as_const(_fieldRows)) {
-        row->hide();
-        row->deleteLater();
+    QHash<qint64, DictDragItem *> held;
+    for (DictDragItem *row : std::as_const(_fieldRows)) {
+        _rows->removeWidget(row);
+        held.insert(row->entry.id.value_or(0), row);
     }
     _fieldRows.clear();
     CustomerDataDicManageController *c = controller();
-    if (!c)
-        return;
     const int first = int(systemFields().size());
-    for (const CustomerDataDic &field : c->dics()) {
-        auto *row = new DictDragItem(field, DictDragItem::fieldRow, true, _rowHost);
-        row->setFixedHeight(44);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(16, 0, 16, 0);
-        auto *name = Theme::label(field.name.value_or(QString()), 14, Theme::text(), false, row);
+    for (const CustomerDataDic &field : c ? c->dics() : QList<CustomerDataDic>()) {
+        DictDragItem *row = held.take(field.id.value_or(0));
+        if (!row)
+            row = _newFieldRow(field);
+        row->setEntry(field);
+        auto *name = row->findChild<QLabel *>(QStringLiteral("fieldName"));
+        name->setText(field.name.value_or(QString()));
         name->setToolTip(field.name.value_or(QString()));
-        layout->addWidget(name, 3);
-        layout->addWidget(Theme::label(QStringLiteral("自定义字段"), 14, Theme::secondaryText(), false, row), 2);
-        auto *remove = customerLink(QStringLiteral("移除"), row);
-        connect(remove, &QPushButton::clicked, this, [this, field] { confirmRemove(field); });
-        auto *cell = new QHBoxLayout;
-        cell->addWidget(remove);
-        cell->addStretch();
-        layout->addLayout(cell, 1);
         _rows->insertWidget(first + int(_fieldRows.size()), row);
+        row->show();
         _fieldRows.append(row);
         _drag->add(row);
+    }
+    for (DictDragItem *gone : std::as_const(held)) {
+        gone->hide();
+        gone->deleteLater();
     }
 }
 
@@ -690,6 +735,22 @@ DialogHandle CustomerDataDicChoiceExtFieldsDialog::open(QWidget *context)
 
 void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
 {
+    CustomerDataDicManageController *c = controller();
+    // A choice toggled, or the same fields read again: the chips stay and
+    // show whether they are chosen.
+    QList<qint64> ids;
+    for (const CustomerDataDic &field : c ? c->dics() : QList<CustomerDataDic>())
+        ids.append(field.id.value_or(0));
+    if (_content && !ids.isEmpty() && ids == _chipIds) {
+        const QList<CustomerDataDic> &fields = c->dics();
+        for (qsizetype i = 0; i < _chips.size(); ++i) {
+            _chips.at(i)->setEntry(fields.at(i));
+            _chips.at(i)->chosen = c->isChosen(ids.at(i));
+        }
+        return;
+    }
+    _chipIds = ids;
+    _chips.clear();
     if (_content) {
         _content->hide();
         _content->deleteLater();
@@ -699,7 +760,6 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     _layout->addWidget(_content);
-    CustomerDataDicManageController *c = controller();
     if (!c || c->dics().isEmpty()) {
         auto *none = Theme::label(QStringLiteral("暂无可添加的字段"), 14, Theme::secondaryText(), false, _content);
         none->setAlignment(Qt::AlignCenter);
@@ -715,6 +775,7 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     chips->setContentsMargins(0, 0, 0, 0);
     for (const CustomerDataDic &field : c->dics()) {
         auto *chip = new DictDragItem(field, DictDragItem::choiceChip, false, chipHost);
+        _chips.append(chip);
         const qint64 id = field.id.value_or(0);
         chip->chosen = c->isChosen(id);
         QPointer<CustomerDataDicManageController> guard(c);
@@ -722,7 +783,8 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
             if (guard)
                 guard->toggleChosen(id);
         };
-        chip->doubleClicked = [this, field] {
+        chip->doubleClicked = [this, chip] {
+            const CustomerDataDic field = chip->entry;
             if (controller())
                 controller()->name = field.name;
             CustomerDataDicEditDialog::open(this, field.id, kDictFieldType, CustomerDataDicManageController::choiceTag(),

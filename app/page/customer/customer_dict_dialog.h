@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -70,6 +71,7 @@ private:
     FlowLayout *_chips = nullptr;
     QWidget *_chipHost = nullptr;
     DictDragHost *_drag = nullptr;
+    QHash<qint64, DictDragItem *> _chipById;
 };
 
 // "添加…" / "编辑…": one name, created or renamed through the controller
@@ -123,12 +125,13 @@ public:
 
 private:
     void _rebuild();
+    DictDragItem *_newFieldRow(const CustomerDataDic &field);
 
     Lease<CustomerDataDicManageController> _lease;
     QVBoxLayout *_rows = nullptr;
     QWidget *_rowHost = nullptr;
     DictDragHost *_drag = nullptr;
-    QList<QWidget *> _fieldRows;
+    QList<DictDragItem *> _fieldRows;
 };
 
 // "请选择需要的字段": the custom fields not in use as chips to pick; a
@@ -151,6 +154,9 @@ private:
     Lease<CustomerDataDicManageController> _lease;
     QVBoxLayout *_layout = nullptr;
     QWidget *_content = nullptr;
+    // The chips shown and the fields they show, in order.
+    QList<DictDragItem *> _chips;
+    QList<qint64> _chipIds;
 };
 
 } // namespace vantrel
