@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -737,6 +738,42 @@ TEST_F(DetailEdit, SavedBodiesKeepOnlyOfferedEntriesInTheDictionarysOrder)
     editLease->clickColorMark(10050);
     editLease->clickColorMark(10050);
     EXPECT_FALSE(editLease->customer().colorMark.has_value());
+}
+
+// A click on a gender, a mark or a tag sets the controls already shown:
+// the same buttons show what the customer holds, and the tag button the
+// open menu hangs from stays.
+TEST_F(DetailEdit, TheDialogsControlsStayAndShowWhatTheCustomerHolds)
+{
+    page->show();
+    CustomerPane::screens().create(page.get());
+    auto *dialog = page->findChild<CustomerEditDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    QWidget *genderRow = dialog->row(CustomerEditController::group(QStringLiteral("gender")));
+    ASSERT_NE(genderRow, nullptr);
+    QList<QPointer<QPushButton>> genders;
+    for (QPushButton *button : genderRow->findChildren<QPushButton *>())
+        genders.append(button);
+    ASSERT_EQ(genders.size(), 3);
+    const QPointer<QPushButton> tagButton = dialog->tagButton();
+    dialog->openTagMenu();
+    ASSERT_NE(dialog->tagMenu(), nullptr);
+    const QList<CustomerDataDic> tags = summaryLease->tagsForSaveCustomer();
+    ASSERT_GE(tags.size(), 2);
+    for (const qint64 gender : {2, 1}) {
+        editLease->clickGender(gender);
+        for (const QPointer<QPushButton> &button : genders) {
+            ASSERT_TRUE(button) << "the gender buttons stay";
+            EXPECT_EQ(button->isChecked(), button->text() == (gender == 1 ? QStringLiteral("男") : QStringLiteral("女")))
+                << button->text().toStdString();
+        }
+    }
+    editLease->toggleTag(tags.at(0));
+    editLease->toggleTag(tags.at(1));
+    EXPECT_EQ(tagButton.data(), dialog->tagButton()) << "the button the menu hangs from stays";
+    EXPECT_EQ(dialog->tagButtonText(), QStringLiteral("已选择：") + *tags.at(0).name + QStringLiteral("，") + *tags.at(1).name);
+    EXPECT_NE(dialog->tagMenu(), nullptr);
+    dialog->tagMenu()->requestClose();
 }
 
 TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)
