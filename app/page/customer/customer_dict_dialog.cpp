@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vantrel {
 
 namespace {
@@ -330,11 +332,16 @@ void CustomerDataDicEditManageDialog::_rebuild()
         delete item;
     QHash<qint64, DictDragItem *> held;
     held.swap(_chipById);
+    for (DictDragItem *chip : std::exchange(_unkeyedChips, {})) {
+        chip->hide();
+        chip->deleteLater();
+    }
     CustomerDataDicManageController *c = controller();
     for (const CustomerDataDic &entry : c ? c->dics() : QList<CustomerDataDic>()) {
         const qint64 id = entry.id.value_or(0);
         const bool own = !CustomerDataDicManageController::isSystem(entry);
-        DictDragItem *chip = held.take(id);
+        // An entry read without an id gets a chip of its own each time.
+        DictDragItem *chip = entry.id ? held.take(id) : nullptr;
         if (chip && chip->draggable == own) {
             chip->setEntry(entry);
         } else {
@@ -353,7 +360,10 @@ void CustomerDataDicEditManageDialog::_rebuild()
         }
         _chips->addWidget(chip);
         chip->show();
-        _chipById.insert(id, chip);
+        if (entry.id)
+            _chipById.insert(id, chip);
+        else
+            _unkeyedChips.append(chip);
     }
     for (DictDragItem *gone : std::as_const(held)) {
         gone->hide();
@@ -659,13 +669,18 @@ void CustomerFieldsPane::_rebuild()
     QHash<qint64, DictDragItem *> held;
     for (DictDragItem *row : std::as_const(_fieldRows)) {
         _rows->removeWidget(row);
-        held.insert(row->entry.id.value_or(0), row);
+        if (row->entry.id && !held.contains(*row->entry.id)) {
+            held.insert(*row->entry.id, row);
+        } else {
+            row->hide();
+            row->deleteLater();
+        }
     }
     _fieldRows.clear();
     CustomerDataDicManageController *c = controller();
     const int first = int(systemFields().size());
     for (const CustomerDataDic &field : c ? c->dics() : QList<CustomerDataDic>()) {
-        DictDragItem *row = held.take(field.id.value_or(0));
+        DictDragItem *row = field.id ? held.take(*field.id) : nullptr;
         if (!row)
             row = _newFieldRow(field);
         row->setEntry(field);

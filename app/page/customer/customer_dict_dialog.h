@@ -72,6 +72,7 @@ private:
     QWidget *_chipHost = nullptr;
     DictDragHost *_drag = nullptr;
     QHash<qint64, DictDragItem *> _chipById;
+    QList<DictDragItem *> _unkeyedChips;
 };
 
 // "添加…" / "编辑…": one name, created or renamed through the controller
