@@ -766,6 +766,7 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     }
     _chipIds = ids;
     _chips.clear();
+    _ok = nullptr;
     if (_content) {
         _content->hide();
         _content->deleteLater();
@@ -812,10 +813,10 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     buttons->addStretch();
     auto *cancel = customerButton(QStringLiteral("取消"), false, _content);
     connect(cancel, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
-    auto *ok = customerButton(QStringLiteral("确定"), true, _content);
-    connect(ok, &QPushButton::clicked, this, &CustomerDataDicChoiceExtFieldsDialog::confirm);
+    _ok = customerButton(QStringLiteral("确定"), true, _content);
+    connect(_ok, &QPushButton::clicked, this, &CustomerDataDicChoiceExtFieldsDialog::confirm);
     buttons->addWidget(cancel);
-    buttons->addWidget(ok);
+    buttons->addWidget(_ok);
     buttons->addStretch();
     layout->addLayout(buttons);
     _content->show();
@@ -824,10 +825,16 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
 void CustomerDataDicChoiceExtFieldsDialog::confirm()
 {
     CustomerDataDicManageController *c = controller();
-    if (!c)
+    if (!c || (_ok && !_ok->isEnabled()))
         return;
+    // "确定" stays off until the answer, or the fresh read after an unknown one.
+    QPointer<QPushButton> button(_ok);
+    if (button)
+        button->setEnabled(false);
     QPointer<CustomerDataDicChoiceExtFieldsDialog> self(this);
-    c->choiceDataDics([self](const Result<bool> &result, const CallStatus &status) {
+    c->choiceDataDics([self, button](const Result<bool> &result, const CallStatus &status) {
+        if (button)
+            button->setEnabled(true);
         if (!self)
             return;
         const bool ok = dictOk(result.code) && result.data.value_or(false);

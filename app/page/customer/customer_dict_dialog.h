@@ -158,6 +158,7 @@ private:
     // The chips shown and the fields they show, in order.
     QList<DictDragItem *> _chips;
     QList<qint64> _chipIds;
+    QPushButton *_ok = nullptr;
 };
 
 } // namespace vantrel
