@@ -10,19 +10,24 @@
 #include "controller/main/main_controller.h"
 #include "page/customer/customer_detail_pane.h"
 #include "page/customer/customer_dialogs.h"
+#include "page/customer/customer_pane.h"
 #include "page/customer/customer_search_pane.h"
 #include "page/customer/customer_table.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +96,22 @@ protected:
 
 const QSize kWindowSizes[] = {{1318, 720}, {1920, 1080}};
 
+// The box of the pixels that differ from the image's corner (its ground).
+QRect inkBounds(const QImage &image)
+{
+    const QRgb ground = image.pixel(0, 0);
+    const auto differs = [ground](QRgb p) {
+        return std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground))
+                   + std::abs(qBlue(p) - qBlue(ground)) > 60;
+    };
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (differs(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // The birthday dialog opens at its width inside the window, every row with
 // its whole name and "详情" in sight.
 TEST_F(CustomerLayout, BirthdayDialogShowsNamesAndActions)
@@ -123,6 +144,24 @@ TEST_F(CustomerLayout, BirthdayDialogShowsNamesAndActions)
                 EXPECT_LE(rectIn(link, dialog->panel()).right(), dialog->panel()->width());
             }
         EXPECT_EQ(links, int(body->customers().size()));
+        // Each copy button shows its whole icon in its middle.
+        int copies = 0;
+        for (QPushButton *copy : body->findChildren<QPushButton *>())
+            if (copy->toolTip() == QStringLiteral("复制")) {
+                ++copies;
+                const QRect ink = inkBounds(copy->grab().toImage());
+                ASSERT_FALSE(ink.isEmpty());
+                EXPECT_GE(ink.width(), 10) << "the whole figure, not a corner";
+                EXPECT_GE(ink.height(), 10);
+                EXPECT_TRUE(copy->rect().adjusted(2, 2, -2, -2).contains(ink)) << "inside the button with room";
+                EXPECT_LE(std::abs(ink.center().x() - copy->rect().center().x()), 1);
+                EXPECT_LE(std::abs(ink.center().y() - copy->rect().center().y()), 1);
+            }
+        EXPECT_GT(copies, 0);
+        if (size.width() == 1318 || size.width() == 1920)
+            saveShot(page.get(), QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_birthday_%1x%2.png")
+                                                     .arg(size.width())
+                                                     .arg(size.height())));
         for (const Customer &customer : body->customers()) {
             QLabel *name = nullptr;
             for (QLabel *label : body->findChildren<QLabel *>())
@@ -133,6 +172,51 @@ TEST_F(CustomerLayout, BirthdayDialogShowsNamesAndActions)
         }
         host->closeAll();
         settleRequests(100);
+    }
+}
+
+// Names of up to six characters show whole in the register beside the side
+// menu, and every other column keeps its title whole, in the window's
+// smallest size and a large one.
+TEST_F(CustomerLayout, RegisterShowsNamesOfSixCharactersWhole)
+{
+    Customer five = listLease->customers().first();
+    five.nickname = QStringLiteral("测试客户乙");
+    five.id = 990001;
+    Customer six = five;
+    six.nickname = QStringLiteral("测试客户甲乙");
+    six.id = 990002;
+    listLease->insertCustomerIntoList(five);
+    listLease->insertCustomerIntoList(six);
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(size.width());
+        showPage(size);
+        auto *pane = new CustomerPane(page.get());
+        pane->setGeometry(MyNavigationPane::openWidth, 0, size.width() - MyNavigationPane::openWidth, size.height());
+        pane->show();
+        CustomerTableWidget *table = pane->table();
+        QTableView *view = table->view();
+        ASSERT_TRUE(waitFor([view] { return view->columnWidth(0) > 0 && view->model()->rowCount() > 0; }));
+        settleRequests(100);
+        QApplication::processEvents();
+        const QFontMetrics metrics(view->font());
+        const int pad = table->cellPad();
+        for (const QString &name : {five.nickname, six.nickname})
+            EXPECT_EQ(metrics.elidedText(name, Qt::ElideRight, view->columnWidth(0) - 2 * pad - 36), name)
+                << name.toStdString();
+        int total = 0;
+        const auto &columns = CustomerTableWidget::headConfMap();
+        for (int i = 0; i < columns.size(); ++i) {
+            const QFontMetrics head(table->headCell(i)->font());
+            EXPECT_GE(view->columnWidth(i) - 2 * pad, head.horizontalAdvance(columns.at(i).title)
+                                                          + (columns.at(i).sortKey ? 16 : 0))
+                << columns.at(i).title.toStdString();
+            total += view->columnWidth(i);
+        }
+        EXPECT_LE(total, view->viewport()->width()) << "no column pushed out of the table";
+        saveShot(page.get(), QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_register_names_%1x%2.png")
+                                                 .arg(size.width())
+                                                 .arg(size.height())));
     }
 }
 

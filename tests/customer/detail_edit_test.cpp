@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -475,6 +476,55 @@ TEST_F(DetailFlow, TheConsumptionFormOutlivesEscButNotCancelAndRefusalsKeepIt)
     EXPECT_TRUE(empty.amountBox()->text().isEmpty());
 }
 
+// A consumption record whose answer was lost is looked for among the
+// customer's records: stored, the dialog ends as saved; not stored, it stays
+// as typed and the next press stores it once.
+TEST_F(DetailFlow, AConsumptionRecordOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    const Customer customer = regular();
+    CustomerDetailPane pane({}, customer);
+    pane.resize(1318, 720);
+    pane.show();
+    ASSERT_TRUE(waitFor([&pane] { return loaded(pane); }, 20000));
+    settleRequests(200);
+    const QList<CustomerDataDic> types = summaryLease->consumeTypesForSaveConsume();
+    ASSERT_FALSE(types.isEmpty());
+    const auto stored = [this](const QString &title) {
+        return countRows(QStringLiteral("customer_consumes"), QStringLiteral("title = ?"), {title});
+    };
+    for (const LostCreate &c : lostCreates(QStringLiteral("补拍费用"), QStringLiteral("加洗费用"))) {
+        SCOPED_TRACE(c.name.toStdString());
+        CustomerConsumeForm::reset();
+        CustomerConsumeForm::record().title = c.name;
+        CustomerConsumeForm::record().amount = 5000;
+        CustomerConsumeForm::record().consumeTime = QDateTime(QDate::currentDate().addDays(-40), QTime(10, 0)).toMSecsSinceEpoch();
+        CustomerConsumeForm::record().consumeType = types.first().id;
+        CustomerConsumeEditDialog dialog(pane.controller());
+        dialog.show();
+        std::optional<CustomerConsumeRecord> created;
+        QObject::connect(&dialog, &CustomerConsumeEditDialog::saved, &dialog,
+                         [&created](const CustomerConsumeRecord &r) { created = r; });
+        requestLog().clear();
+        faults().add(QStringLiteral("/customer/consume/record/create/manual"), c.fault, 1);
+        dialog.save();
+        dialog.save();
+        EXPECT_FALSE(dialog.saveButton()->isEnabled()) << "no second press while the outcome is open";
+        ASSERT_TRUE(waitFor([&] { return dialog.saveButton()->isEnabled() || created.has_value(); }, 20000));
+        settleRequests(200);
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/consume/record/create/manual")).size(), 1);
+        EXPECT_EQ(stored(c.name), c.applied ? 1 : 0);
+        EXPECT_EQ(created.has_value(), c.applied) << "found, it ends as saved";
+        if (c.applied) {
+            EXPECT_EQ(created->title, c.name);
+            continue;
+        }
+        EXPECT_EQ(dialog.titleBox()->text(), c.name) << "not stored, the form stays as typed";
+        dialog.save();
+        ASSERT_TRUE(waitFor([&] { return created.has_value(); }, 20000));
+        EXPECT_EQ(stored(c.name), 1);
+    }
+}
+
 // Each box shows what was picked in it (not its "年-月-日" or "时"), and the
 // record holds the same moment.
 TEST_F(DetailFlow, TheConsumptionPickersShowWhatWasPicked)
@@ -688,6 +738,42 @@ TEST_F(DetailEdit, SavedBodiesKeepOnlyOfferedEntriesInTheDictionarysOrder)
     editLease->clickColorMark(10050);
     editLease->clickColorMark(10050);
     EXPECT_FALSE(editLease->customer().colorMark.has_value());
+}
+
+// A click on a gender, a mark or a tag sets the controls already shown:
+// the same buttons show what the customer holds, and the tag button the
+// open menu hangs from stays.
+TEST_F(DetailEdit, TheDialogsControlsStayAndShowWhatTheCustomerHolds)
+{
+    page->show();
+    CustomerPane::screens().create(page.get());
+    auto *dialog = page->findChild<CustomerEditDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    QWidget *genderRow = dialog->row(CustomerEditController::group(QStringLiteral("gender")));
+    ASSERT_NE(genderRow, nullptr);
+    QList<QPointer<QPushButton>> genders;
+    for (QPushButton *button : genderRow->findChildren<QPushButton *>())
+        genders.append(button);
+    ASSERT_EQ(genders.size(), 3);
+    const QPointer<QPushButton> tagButton = dialog->tagButton();
+    dialog->openTagMenu();
+    ASSERT_NE(dialog->tagMenu(), nullptr);
+    const QList<CustomerDataDic> tags = summaryLease->tagsForSaveCustomer();
+    ASSERT_GE(tags.size(), 2);
+    for (const qint64 gender : {2, 1}) {
+        editLease->clickGender(gender);
+        for (const QPointer<QPushButton> &button : genders) {
+            ASSERT_TRUE(button) << "the gender buttons stay";
+            EXPECT_EQ(button->isChecked(), button->text() == (gender == 1 ? QStringLiteral("男") : QStringLiteral("女")))
+                << button->text().toStdString();
+        }
+    }
+    editLease->toggleTag(tags.at(0));
+    editLease->toggleTag(tags.at(1));
+    EXPECT_EQ(tagButton.data(), dialog->tagButton()) << "the button the menu hangs from stays";
+    EXPECT_EQ(dialog->tagButtonText(), QStringLiteral("已选择：") + *tags.at(0).name + QStringLiteral("，") + *tags.at(1).name);
+    EXPECT_NE(dialog->tagMenu(), nullptr);
+    dialog->tagMenu()->requestClose();
 }
 
 TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)

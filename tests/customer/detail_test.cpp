@@ -57,7 +57,7 @@ protected:
     bool mergeAndWait(CustomerMergeController &merge, Result<bool> &result, std::optional<Customer> &main)
     {
         bool done = false;
-        if (!merge.merge([&](const Result<bool> &r, const std::optional<Customer> &m) {
+        if (!merge.merge([&](const Result<bool> &r, const CallStatus &, const std::optional<Customer> &m) {
                 result = r;
                 main = m;
                 done = true;

@@ -16,6 +16,8 @@
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -75,7 +77,7 @@ protected:
     template <class T, class Start> Result<T> answer(Start start)
     {
         std::optional<Result<T>> out;
-        start([&out](const Result<T> &result) { out = result; });
+        start([&out](const Result<T> &result, const CallStatus &) { out = result; });
         EXPECT_TRUE(waitFor([&out] { return out.has_value(); }, 10000));
         return out.value_or(Result<T>{QStringLiteral("none"), {}, std::nullopt});
     }
@@ -453,6 +455,175 @@ TEST_F(FieldsDictMerge, MergeDialogSearchesChoosesAndReloadsTheRegister)
         << "a merge clears the kept state";
 }
 
+// "+添加标签" whose answer was lost: the dictionary is read again. Stored,
+// the name dialog ends as saved and the chip shows; not stored, the dialog
+// stays as typed, and a second press stores it once.
+TEST_F(FieldsDictMerge, ADictionaryCreateOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    DialogHandle manager = CustomerDataDicEditManageDialog::open(page.get(), 3);
+    auto *manage = shown<CustomerDataDicEditManageDialog>();
+    ASSERT_NE(manage, nullptr);
+    const auto stored = [this](const QString &name) {
+        return countRows(QStringLiteral("customer_dics"), QStringLiteral("name = ? AND is_deleted = 0"), {name});
+    };
+    const auto chipShown = [this](const QString &name) {
+        for (QWidget *chip : shown<CustomerDataDicEditManageDialog>()->findChildren<QWidget *>())
+            if (chip->isVisible() && chip->toolTip() == name)
+                return true;
+        return false;
+    };
+    for (const LostCreate &c : lostCreates(QStringLiteral("跨年摄影客"), QStringLiteral("周年纪念客"))) {
+        SCOPED_TRACE(c.name.toStdString());
+        manage->openCreate();
+        QPointer<CustomerDataDicEditDialog> dialog = shown<CustomerDataDicEditDialog>();
+        ASSERT_TRUE(dialog);
+        typeInto(dialog->nameBox(), c.name);
+        requestLog().clear();
+        faults().add(QStringLiteral("/customer/data/dic/create"), c.fault, 1);
+        dialog->save();
+        EXPECT_FALSE(dialog->saveButton()->isEnabled()) << "no second press while the outcome is open";
+        dialog->save();
+        ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible() || dialog->saveButton()->isEnabled(); }, 20000));
+        settleRequests(200);
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/data/dic/create")).size(), 1);
+        EXPECT_EQ(stored(c.name), c.applied ? 1 : 0);
+        EXPECT_EQ(!dialog || !dialog->isVisible(), c.applied) << "found, the dialog ends as saved";
+        EXPECT_EQ(chipShown(c.name), c.applied) << "the chips show what the stand-in holds";
+        if (c.applied)
+            continue;
+        EXPECT_EQ(dialog->nameBox()->text(), c.name) << "not stored, the name stays as typed";
+        dialog->save();
+        ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000));
+        EXPECT_EQ(stored(c.name), 1);
+        EXPECT_TRUE(chipShown(c.name));
+    }
+}
+
+// A create whose answer was lost and whose fresh read failed too: the next
+// press looks for it before it sends, and finds it.
+TEST_F(FieldsDictMerge, APressAfterAnUnsettledDictionaryCreateLooksBeforeItSends)
+{
+    CustomerDataDicManageController *tags = manage(3);
+    CustomerDataDic entry;
+    entry.name = QStringLiteral("老客户介绍");
+    faults().add(QStringLiteral("/customer/data/dic/create"), Fault::afterApplying(Fault::closeConnection()), 1);
+    faults().add(QStringLiteral("/customer/data/dic/map/type"), Fault::httpStatus(503), 1);
+    const auto first = answer<QList<CustomerDataDic>>([&](auto done) { tags->createDataDic(entry, done); });
+    EXPECT_NE(first.code, QStringLiteral("0000"));
+    const auto second = answer<QList<CustomerDataDic>>([&](auto done) { tags->createDataDic(entry, done); });
+    EXPECT_EQ(second.code, QStringLiteral("0000"));
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/data/dic/create")).size(), 1) << "found, not sent again";
+    EXPECT_EQ(countRows(QStringLiteral("customer_dics"), QStringLiteral("name = ?"), {*entry.name}), 1);
+    EXPECT_EQ(tags->dics().last().name, entry.name);
+}
+
+// Renames, deletes and the choice of fields whose answer was lost, or that
+// were refused as done already: the lists read again show what the stand-in
+// holds, and the write answers as done when it arrived.
+TEST_F(FieldsDictMerge, DictionaryWritesOfUnknownOutcomeShowWhatTheStandInHolds)
+{
+    CustomerDataDicManageController *channels = manage(1);
+    const CustomerDataDic own = *std::find_if(channels->dics().cbegin(), channels->dics().cend(),
+                                              [](const CustomerDataDic &e) { return !CustomerDataDicManageController::isSystem(e); });
+    const auto nameOf = [&](qint64 id) {
+        for (const CustomerDataDic &e : summaryList(1))
+            if (e.id == id)
+                return e.name.value_or(QString());
+        return QString();
+    };
+    struct Case
+    {
+        const char *what;
+        Fault fault;
+        bool applied;
+    };
+    const Case renames[] = {
+        {"close applied", Fault::afterApplying(Fault::closeConnection()), true},
+        {"close", Fault::closeConnection(), false},
+    };
+    int n = 0;
+    for (const Case &c : renames) {
+        SCOPED_TRACE(c.what);
+        CustomerDataDic rename;
+        rename.id = own.id;
+        rename.name = QStringLiteral("改名%1").arg(++n);
+        faults().add(QStringLiteral("/customer/data/dic/update"), c.fault, 1);
+        const auto result = answer<CustomerDataDic>([&](auto done) { channels->updateDataDic(rename, done); });
+        EXPECT_EQ(result.code == QStringLiteral("0000"), c.applied);
+        EXPECT_EQ(nameOf(*own.id) == *rename.name, c.applied) << "the list shows the stored name";
+    }
+
+    // Deleted by a try whose answer was lost, the next try hears "不存在":
+    // both end with the entry gone.
+    faults().add(QStringLiteral("/customer/data/dic/del"), Fault::afterApplying(Fault::closeConnection()), 1);
+    EXPECT_EQ(answer<bool>([&](auto done) { channels->deleteDataDic(*own.id, done); }).data, true);
+    EXPECT_FALSE(idsOf(summaryList(1)).contains(*own.id));
+    EXPECT_FALSE(idsOf(channels->dics()).contains(*own.id));
+
+    // The choice of a field, lost after it was stored: the field moves.
+    CustomerDataDicManageController *choice = manage(4, CustomerDataDicManageController::choiceTag());
+    ASSERT_FALSE(choice->dics().isEmpty());
+    const qint64 field = *choice->dics().first().id;
+    choice->toggleChosen(field);
+    faults().add(QStringLiteral("/customer/data/dic/use"), Fault::afterApplying(Fault::closeConnection()), 1);
+    EXPECT_EQ(answer<bool>([&](auto done) { choice->choiceDataDics(done); }).data, true);
+    EXPECT_FALSE(idsOf(choice->dics()).contains(field));
+    EXPECT_EQ(countRows(QStringLiteral("customer_dics"), QStringLiteral("id = ? AND is_use = 1"), {field}), 1);
+}
+
+// A merge whose answer was lost: the merged customer is read again. Gone,
+// the merge ends as done and the register no longer lists it; still there,
+// the choice stays and one more press merges once.
+TEST_F(FieldsDictMerge, AMergeOfUnknownOutcomeReadsTheMergedCustomerAgain)
+{
+    const struct
+    {
+        const char *what;
+        Fault fault;
+        bool applied;
+    } cases[] = {
+        {"close applied", Fault::afterApplying(Fault::closeConnection()), true},
+        {"close", Fault::closeConnection(), false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Customer src = listLease->customers().at(5 + 2 * n);
+        const Customer main = listLease->customers().at(6 + 2 * n);
+        ++n;
+        std::optional<std::optional<Customer>> closed;
+        DialogHandle handle = CustomerMergeDialog::open(page.get(), QString(), src,
+                                                        [&](std::optional<Customer> m) { closed = m; });
+        auto *dialog = shown<CustomerMergeDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->controller()->pick(main);
+        requestLog().clear();
+        faults().add(QStringLiteral("/customer/merge"), c.fault, 1);
+        dialog->confirm();
+        ASSERT_NE(confirmation(), nullptr);
+        confirmation()->confirm();
+        EXPECT_FALSE(dialog->confirmButton()->isEnabled()) << "no second merge while the outcome is open";
+        ASSERT_TRUE(waitFor([&] { return closed.has_value() || dialog->confirmButton()->isEnabled(); }, 20000));
+        settleRequests(200);
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/merge")).size(), 1);
+        const qint64 srcRows = countRows(QStringLiteral("customers"), QStringLiteral("id = ?"), {*src.id});
+        EXPECT_EQ(srcRows, c.applied ? 0 : 1);
+        EXPECT_EQ(closed.has_value() && closed->has_value(), c.applied) << "gone, the merge ends as done";
+        if (!c.applied) {
+            EXPECT_EQ(dialog->searchBox()->text(), CustomerMergeController::buildLabelStr(main)) << "the choice stays";
+            dialog->confirm();
+            ASSERT_NE(confirmation(), nullptr);
+            confirmation()->confirm();
+            ASSERT_TRUE(waitFor([&] { return closed.has_value(); }, 20000));
+            EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ?"), {*src.id}), 0);
+        }
+        ASSERT_TRUE(waitFor([&] { return !listLease->isLoading(); }, 10000));
+        settleRequests(200);
+        for (const Customer &held : listLease->customers())
+            EXPECT_NE(held.id, src.id) << "the register lists what the stand-in holds";
+    }
+}
+
 TEST_F(FieldsDictMerge, RegisterShowsDatesAndSortTitlesWholeAndTodaysBirthday)
 {
     EXPECT_EQ(CustomerPane::countdownFor(0), QStringLiteral("0天后生日"));
@@ -466,15 +637,17 @@ TEST_F(FieldsDictMerge, RegisterShowsDatesAndSortTitlesWholeAndTodaysBirthday)
     ASSERT_NE(view, nullptr);
     const QFontMetrics metrics(view->font());
     const auto &columns = CustomerTableWidget::headConfMap();
+    // Within the cells' padding as laid out (narrower where the names need the room).
+    const int pads = 2 * pane.table()->cellPad();
     for (int i = 0; i < columns.size(); ++i) {
         if (columns.at(i).title == QStringLiteral("生日")) {
-            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("1993-01-01")) + 20);
+            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("1993-01-01")) + pads);
         }
         if (columns.at(i).title == QStringLiteral("电话")) {
-            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("13800138000")) + 20 + 16);
+            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(QStringLiteral("13800138000")) + pads + 16);
         }
         if (columns.at(i).sortKey) {
-            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(columns.at(i).title) + 16 + 20) << i;
+            EXPECT_GE(view->columnWidth(i), metrics.horizontalAdvance(columns.at(i).title) + 16 + pads) << i;
         }
     }
     saveShot(&pane, QDir::cleanPath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/customer_register_1318x720.png")));

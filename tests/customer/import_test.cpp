@@ -653,9 +653,55 @@ TEST_F(ImportFlow, CreatesEachPassedRowOnceWithOnlyItsPassedColumns)
     EXPECT_EQ(created, (QList<QString>{QStringLiteral("陈二"), QStringLiteral("周五"), QStringLiteral("吴六")}));
     EXPECT_EQ(controller.importedCount(), 3);
 
-    // A failed row is not tried again.
+    // The 503 may have been stored: the register was read, the row is not
+    // there, so the next import sends it once more, and only it.
+    EXPECT_EQ(controller.stateTip(rows.at(0)), CallStatus::notArrivedMessage());
+    EXPECT_TRUE(runImport(controller));
+    EXPECT_EQ(creates().size(), 5);
+    EXPECT_EQ(creates().last()["nickname"], "林晓");
+    EXPECT_EQ(controller.importedCount(), 4);
+
+    // A refused row is not tried again.
+    check(controller, writeBook({row(7, "郑七")}));
+    faults().add(QStringLiteral("/customer/create"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("不能导入")));
+    requestLog().clear();
+    EXPECT_FALSE(runImport(controller));
     runImport(controller);
-    EXPECT_EQ(creates().size(), 4);
+    EXPECT_EQ(creates().size(), 1);
+}
+
+// A row whose create's answer was lost is looked for in the register before
+// the next row goes: stored, it counts as imported and is never sent again;
+// not stored, the next import sends it once.
+TEST_F(ImportFlow, ARowOfUnknownOutcomeIsLookedForAndNeverTwinned)
+{
+    signInAsMain();
+    const auto stored = [this](const QString &name) {
+        return countRows(QStringLiteral("customers"), QStringLiteral("nickname = ?"), {name});
+    };
+    int phone = 0;
+    for (const LostCreate &c : lostCreates(QStringLiteral("钱八"), QStringLiteral("孙九"))) {
+        SCOPED_TRACE(c.name.toStdString());
+        CustomerBatchEnterController controller;
+        const QByteArray number = "1331234560" + QByteArray::number(phone++);
+        check(controller, writeBook({row(2, c.name.toUtf8(), importInline(2, "C", number)), row(3, "李十")}));
+        ASSERT_EQ(controller.allForImportCount(), 2);
+        requestLog().clear();
+        faults().add(QStringLiteral("/customer/create"), c.fault, 1);
+        EXPECT_EQ(runImport(controller), c.applied);
+        EXPECT_EQ(creates().size(), 2) << "each row sent once";
+        EXPECT_EQ(stored(c.name), c.applied ? 1 : 0);
+        using O = CustomerExt::ImportOutcome;
+        EXPECT_EQ(controller.rows().at(0).outcome, c.applied ? O::imported : O::failed);
+        if (c.applied) {
+            EXPECT_TRUE(controller.rows().at(0).id.has_value()) << "the row shows the stored customer";
+            continue;
+        }
+        EXPECT_EQ(controller.stateTip(controller.rows().at(0)), CallStatus::notArrivedMessage());
+        EXPECT_TRUE(runImport(controller));
+        EXPECT_EQ(creates().size(), 3);
+        EXPECT_EQ(stored(c.name), 1);
+    }
 }
 
 TEST_F(ImportFlow, PauseStopsAfterTheCustomerInFlightAndAClosedImportEndsBeforeItsNext)

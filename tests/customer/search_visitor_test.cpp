@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,6 +313,55 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     options.maxHeight = 640;
     dialog.resize(1238, 640);
     saveShot(&dialog, shotPath(QStringLiteral("visitors_1318x720")));
+}
+
+// A tick, or "全选", keeps the rows and shows in each box what the
+// selection holds; a deleted visitor's row goes.
+TEST_F(SearchVisitors, TicksSetTheBoxesOfTheRowsShown)
+{
+    CustomerSourceCustomerDialog dialog;
+    dialog.resize(1238, 640);
+    dialog.show();
+    CustomerSourceCustomerController *visitors = dialog.controller();
+    ASSERT_TRUE(waitFor([visitors] { return !visitors->isLoading() && !visitors->sourceCustomers().isEmpty(); }, 20000));
+    const auto boxes = [&dialog] {
+        QList<QCheckBox *> ticks;
+        for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+            if (box != dialog.allBox() && box->isVisibleTo(&dialog))
+                ticks.append(box);
+        return ticks;
+    };
+    const QList<QCheckBox *> before = boxes();
+    ASSERT_EQ(before.size(), visitors->sourceCustomers().size());
+    QList<QPointer<QCheckBox>> kept;
+    for (QCheckBox *box : before)
+        kept.append(box);
+    const auto shownTicks = [&] {
+        QSet<qint64> ticked;
+        const QList<SourceCustomer> &list = visitors->sourceCustomers();
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (kept.at(i) && kept.at(i)->isChecked())
+                ticked.insert(*list.at(i).id);
+        return ticked;
+    };
+    visitors->toggleSelected(visitors->sourceCustomers().at(1));
+    EXPECT_EQ(shownTicks(), visitors->selectedIds());
+    visitors->toggleAll();
+    EXPECT_EQ(shownTicks(), visitors->selectedIds());
+    EXPECT_EQ(dialog.allBox()->checkState(), Qt::Checked);
+    visitors->toggleAll();
+    EXPECT_TRUE(shownTicks().isEmpty());
+    for (const QPointer<QCheckBox> &box : kept)
+        EXPECT_TRUE(box) << "the rows stay through the ticks";
+
+    const qint64 gone = *visitors->sourceCustomers().first().id;
+    std::optional<Result<bool>> deleted;
+    visitors->deleteSourceCustomer(gone, [&deleted](const Result<bool> &result) { deleted = result; });
+    ASSERT_TRUE(waitFor([&deleted] { return deleted.has_value(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return boxes().size() == visitors->sourceCustomers().size(); }, 20000))
+        << "one row per visitor held";
+    for (const SourceCustomer &visitor : visitors->sourceCustomers())
+        EXPECT_NE(visitor.id, gone);
 }
 
 TEST_F(SearchVisitors, PaneShowsTheFiguresTheStripAndTheRegister)

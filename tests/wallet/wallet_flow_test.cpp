@@ -38,6 +38,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -787,6 +788,40 @@ TEST_F(WalletFlowTest, AMoneyListOrFigureThatDoesNotReadFailsVisibly)
         WalletController::find()->loadSumToday();
         ASSERT_TRUE(waitFor([&] { return today() && today()->text().startsWith(QStringLiteral("今日收益  + ")); }));
     }
+}
+
+// A refresh sets the new figures in the cards already shown: the same
+// labels show what was read.
+TEST_F(WalletFlowTest, FiguresRefreshInTheCardsShown)
+{
+    WalletPane *pane = openPane(mainSession());
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitFor([&] { return WalletController::find()->todayIncome() > 0; }));
+    settle();
+    const auto label = [pane](const char *name) {
+        return pane->incomeBox()->findChild<QLabel *>(QString::fromLatin1(name));
+    };
+    const QPointer<QLabel> income = label("walletIncome");
+    const QPointer<QLabel> today = label("walletToday");
+    const QPointer<QLabel> balance = label("walletBalance");
+    ASSERT_TRUE(income && today && balance);
+    const qint64 before = WalletController::find()->todayIncome();
+    Database &db = standIn().database();
+    const qint64 pid = db.scalar(QStringLiteral("SELECT project_id FROM project_orders WHERE gid = ? LIMIT 1"),
+                                 {mainSession().gid})
+                           ->toLongLong();
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, status, pay_time)"
+                                       " VALUES ('REFRESH-PAID', ?, ?, 4321, 2, 1, ?)"),
+                        {mainSession().gid, pid, standIn().clock().nowMs()})
+                    .isActive());
+    pane->refresh();
+    ASSERT_TRUE(waitFor([&] { return WalletController::find()->todayIncome() == before + 4321; }));
+    settle();
+    ASSERT_TRUE(income && today && balance) << "the cards stay";
+    EXPECT_EQ(today->text(), QStringLiteral("今日收益  + ") + WalletController::yuanText(before + 4321));
+    const Wallet &wallet = HomeController::find()->photog()->wallet;
+    EXPECT_EQ(income->text(), WalletController::yuanText(wallet.income));
+    EXPECT_EQ(balance->text(), QStringLiteral("￥") + WalletController::yuanText(wallet.balance));
 }
 
 // The stand-in's today's income counts what was paid today and is kept:

@@ -1,11 +1,13 @@
 #include "controller/customer/customer_batch_enter_controller.h"
 
 #include "model/gender.h"
+#include "platform/background_work.h"
+#include "controller/customer/customer_util.h"
 #include "service/customer/customer_service.h"
+#include "service/write_outcome.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QtConcurrent>
 
 #include <nlohmann/json.hpp>
@@ -116,12 +118,10 @@ void CustomerBatchEnterController::preCheck(const QString &path, std::function<v
     _fileName = QFileInfo(path).fileName();
     const quint64 generation = ++_generation;
     emit changed();
-    auto *watcher = new QFutureWatcher<CustomerImportRead>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, done = std::move(done)] {
-        watcher->deleteLater();
+    BackgroundWork::whenReady(this, QtConcurrent::run(batchEnterReadFile, path), [this, generation, done = std::move(done)](
+                                                                                       CustomerImportRead read) {
         if (generation != _generation)
             return;
-        CustomerImportRead read = watcher->result();
         if (read.rows.isEmpty()) {
             reset();
             done(PreCheckOutcome{false, {}, read.failure, false});
@@ -149,7 +149,6 @@ void CustomerBatchEnterController::preCheck(const QString &path, std::function<v
                 done(PreCheckOutcome{!result.code.isEmpty(), result.code, result.message, !_rows.isEmpty()});
             });
     });
-    watcher->setFuture(QtConcurrent::run(batchEnterReadFile, path));
 }
 
 void CustomerBatchEnterController::importOrPause(std::function<void(bool)> done)
@@ -163,6 +162,12 @@ void CustomerBatchEnterController::importOrPause(std::function<void(bool)> done)
         done(false);
         return;
     }
+    // Rows whose create is known not to have arrived go again.
+    for (CustomerExt &row : _rows)
+        if (row.mark && _resend.remove(*row.mark)) {
+            row.outcome = CustomerExt::ImportOutcome::notTried;
+            _failures.remove(*row.mark);
+        }
     _status = ActionStatus::importing;
     _importDone = std::move(done);
     emit changed();
@@ -183,9 +188,25 @@ void CustomerBatchEnterController::_importFrom(qsizetype index)
         return;
     }
     const QString mark = _rows.at(index).mark.value_or(QString());
+    const Customer sent = batchEnterCustomer(_rows.at(index));
     _requestInFlight = true;
-    CustomerService().createCustomer(batchEnterCustomer(_rows.at(index)), this,
-                                     [this, mark, index](Result<Customer> result, const CallStatus &status) {
+    CustomerService().createCustomer(sent, this, [this, mark, index, sent](Result<Customer> result,
+                                                                           const CallStatus &status) {
+        if (status.unknown()) {
+            // The customer may be registered though no answer said so: it is
+            // looked for before the next row goes, and never sent twice
+            // unless the register shows it did not arrive.
+            WriteOutcome::afterSettled(status, this, [this, mark, index, sent] {
+                CustomerUtil::findRegistered(sent, this, [this, mark, index](bool readOk, const QList<Customer> &matches) {
+                    _requestInFlight = false;
+                    if (const qsizetype at = _indexOf(mark); at >= 0)
+                        _settleRow(_rows[at], readOk, matches);
+                    emit changed();
+                    _importFrom(index + 1);
+                });
+            });
+            return;
+        }
         _requestInFlight = false;
         const qsizetype at = _indexOf(mark);
         if (at >= 0) {
@@ -202,6 +223,31 @@ void CustomerBatchEnterController::_importFrom(qsizetype index)
         emit changed();
         _importFrom(index + 1);
     });
+}
+
+void CustomerBatchEnterController::_settleRow(CustomerExt &row, bool readOk, const QList<Customer> &matches)
+{
+    const QString mark = row.mark.value_or(QString());
+    // A match tells only when no customer of that name and number was there
+    // before: the check flags a number held already, and a row without a
+    // number has only its name to go by.
+    const bool mobileSent = batchEnterPassed(row, QStringLiteral("mobileNum")) && row.mobileNum
+                            && !row.mobileNum->isEmpty();
+    const bool heldBefore = row.errorColumnMap.is_object() && row.errorColumnMap.contains("mobileNumError");
+    if (readOk && !matches.isEmpty() && mobileSent && !heldBefore) {
+        row.outcome = CustomerExt::ImportOutcome::imported;
+        batchEnterTake(row, matches.first());
+        emit customerCreated(matches.first());
+        return;
+    }
+    row.outcome = CustomerExt::ImportOutcome::failed;
+    if (readOk && matches.isEmpty()) {
+        // Not there: the next import sends it again.
+        _failures.insert(mark, CallStatus::notArrivedMessage());
+        _resend.insert(mark);
+    } else {
+        _failures.insert(mark, WriteOutcome::stillUnknownMessage());
+    }
 }
 
 void CustomerBatchEnterController::_finishImport()
@@ -244,6 +290,7 @@ void CustomerBatchEnterController::reset()
     _rows.clear();
     _cellTips.clear();
     _failures.clear();
+    _resend.clear();
     _selected.clear();
     _fileName.clear();
     _readNote.clear();

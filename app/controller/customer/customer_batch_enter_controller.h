@@ -81,11 +81,14 @@ signals:
 private:
     void _importFrom(qsizetype index);
     void _finishImport();
+    // A row whose create's outcome was unknown, once the register was read.
+    void _settleRow(CustomerExt &row, bool readOk, const QList<Customer> &matches);
     qsizetype _indexOf(const QString &mark) const;
 
     QList<CustomerExt> _rows;
     QHash<QString, QHash<QString, QString>> _cellTips;
     QHash<QString, QString> _failures; // mark -> why its create failed
+    QSet<QString> _resend; // marks whose create is known not to have arrived
     QSet<QString> _selected;
     QString _fileName;
     QString _readNote;

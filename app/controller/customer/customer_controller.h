@@ -140,6 +140,8 @@ public:
     // The lists are shared: the dictionary screens edit them in place.
     DataDicMap &customerDataDicMapType() { return _dataDics; }
     const DataDicMap &customerDataDicMapType() const { return _dataDics; }
+    // How the last read of the dictionary ended.
+    const CallStatus &dataDicStatus() const { return _dataDicStatus; }
     const CustomerRegions &regions() const { return _regions; }
     const QMap<QString, QString> &provinces() const { return _regions.provinces; }
     const QMap<QString, QMap<QString, QString>> &cities() const { return _regions.cities; }
@@ -191,6 +193,7 @@ private:
     CallStatus _summaryStatus = CallStatus::done();
     bool _summaryRead = false;
     DataDicMap _dataDics;
+    CallStatus _dataDicStatus = CallStatus::done();
     CustomerRegions _regions;
     quint64 _summaryGeneration = 0;
     quint64 _dataDicGeneration = 0;

@@ -17,6 +17,7 @@
 #include <QTime>
 
 #include <limits>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -172,14 +173,82 @@ void CustomerDetailController::loadUserFootPrintList()
         });
 }
 
-void CustomerDetailController::createConsumeRecord(const CustomerConsumeRecord &record,
-                                                   std::function<void(const Result<CustomerConsumeRecord> &)> done)
+bool CustomerDetailController::createConsumeRecord(const CustomerConsumeRecord &record, ConsumeSaved done)
 {
-    CustomerService().createConsumeRecordManual(
-        _srcCustomer.id.value_or(0), record, this,
-        [done = std::move(done)](Result<CustomerConsumeRecord> result, const CallStatus &) {
-            if (done)
-                done(result);
+    if (_savingConsume)
+        return false;
+    _savingConsume = true;
+    if (!_pendingConsume.unsettled()) {
+        _consumeBefore.clear();
+        for (const CustomerConsumeRecord &held : _consumeList.value_or(QList<CustomerConsumeRecord>()))
+            if (held.id)
+                _consumeBefore.insert(*held.id);
+    }
+    const QSet<qint64> before = _consumeBefore;
+    auto found = std::make_shared<std::optional<CustomerConsumeRecord>>();
+    auto look = [this, record, before, found](const WriteOutcome::Answer &answer) {
+        _findConsume(record, before, 0, [found, answer](bool readOk, std::optional<CustomerConsumeRecord> hit) {
+            *found = std::move(hit);
+            answer(readOk, found->has_value());
+        });
+    };
+    auto finish = [this, done = std::move(done)](const Result<CustomerConsumeRecord> &result, const CallStatus &status) {
+        _savingConsume = false;
+        if (done)
+            done(result, status);
+    };
+    auto foundEnding = [found, finish] {
+        finish(Result<CustomerConsumeRecord>{QStringLiteral("0000"), QString(), **found}, CallStatus::done());
+    };
+    auto answered = [this, look, found, finish, foundEnding](Result<CustomerConsumeRecord> result,
+                                                             const CallStatus &status) {
+        if (!status.unknown()) {
+            finish(result, status);
+            return;
+        }
+        WriteOutcome::settleCreate(status, this, look,
+                                   [this, result, status, found, finish, foundEnding](WriteOutcome::Created ending) {
+                                       _pendingConsume.settled(ending);
+                                       if (ending == WriteOutcome::Created::Found && *found)
+                                           foundEnding();
+                                       else
+                                           finish(result, status);
+                                   });
+    };
+    const qint64 customerId = _srcCustomer.id.value_or(0);
+    _pendingConsume.press(
+        this, look,
+        [this, customerId, record, answered] {
+            CustomerService().createConsumeRecordManual(customerId, record, this, answered);
+        },
+        foundEnding,
+        [finish] {
+            CallStatus still;
+            still.outcome = CallOutcome::Unknown;
+            still.message = WriteOutcome::stillUnknownMessage();
+            finish(Result<CustomerConsumeRecord>{QStringLiteral("9999"), still.message, std::nullopt}, still);
+        });
+    return true;
+}
+
+void CustomerDetailController::_findConsume(
+    const CustomerConsumeRecord &sent, const QSet<qint64> &before, qint64 offset,
+    std::function<void(bool readOk, std::optional<CustomerConsumeRecord> found)> answer)
+{
+    CustomerService().getCustomerConsumeList(
+        _srcCustomer.id.value_or(0), offset, this,
+        [this, sent, before, offset, answer = std::move(answer)](QList<CustomerConsumeRecord> page,
+                                                                 const CallStatus &status) {
+            if (!status.ok())
+                return answer(false, std::nullopt);
+            for (const CustomerConsumeRecord &held : std::as_const(page))
+                if (held.id && !before.contains(*held.id) && held.title == sent.title
+                    && held.amount == sent.amount && held.consumeTime == sent.consumeTime
+                    && held.consumeType == sent.consumeType)
+                    return answer(true, held);
+            if (page.size() < kPageSize)
+                return answer(true, std::nullopt);
+            _findConsume(sent, before, offset + page.size(), answer);
         });
 }
 

@@ -6,10 +6,12 @@
 #include "platform/controller.h"
 #include "service/call_status.h"
 #include "service/result.h"
+#include "service/write_outcome.h"
 
 #include <QDate>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -83,8 +85,13 @@ public:
     void loadUserFootPrintList();
 
     // The writes; each hands back the backend's whole answer.
-    void createConsumeRecord(const CustomerConsumeRecord &record,
-                             std::function<void(const Result<CustomerConsumeRecord> &)> done);
+    // A create of unknown outcome looks for the record it sent in the
+    // customer's records read again (answering as done when found); one
+    // whose read failed too makes the next create look before it sends, so
+    // a second press makes no twin. False (nothing sent) while one is on its way.
+    using ConsumeSaved = std::function<void(const Result<CustomerConsumeRecord> &, const CallStatus &)>;
+    bool createConsumeRecord(const CustomerConsumeRecord &record, ConsumeSaved done);
+    bool isSavingConsume() const { return _savingConsume; }
     void deleteConsumeRecord(qint64 customerId, qint64 recordId, std::function<void(const Result<bool> &)> done);
     void deleteCustomer(std::function<void(const Result<bool> &, const CallStatus &)> done);
     // Reads the customer again after a delete of unknown outcome: `answer`
@@ -111,6 +118,11 @@ signals:
     void changed(const QString &name);
 
 private:
+    // Reads the customer's records from `offset` on for one like `sent` whose
+    // id is not among `before`.
+    void _findConsume(const CustomerConsumeRecord &sent, const QSet<qint64> &before, qint64 offset,
+                      std::function<void(bool readOk, std::optional<CustomerConsumeRecord> found)> answer);
+
     QString _tag;
     QPointer<CustomerController> _customerController;
     Customer _srcCustomer;
@@ -132,6 +144,10 @@ private:
     quint64 _consumeGeneration = 0;
     quint64 _footprintGeneration = 0;
     quint64 _planGeneration = 0;
+    bool _savingConsume = false;
+    WriteOutcome::PendingCreate _pendingConsume;
+    // The records held before the create that may be unsettled.
+    QSet<qint64> _consumeBefore;
 };
 
 // The one form of "添加消费记录", kept between openings: the values typed,

@@ -4,7 +4,10 @@
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <memory>
 
 namespace vantrel {
 
@@ -158,33 +161,125 @@ void CustomerDataDicManageController::toggleChosen(qint64 id)
     emit changed();
 }
 
+template <class T>
+Done<Result<T>> CustomerDataDicManageController::_settling(std::function<std::optional<T>()> settled, Answer<T> handle)
+{
+    return [this, settled = std::move(settled), handle = std::move(handle)](Result<T> result, const CallStatus &status) {
+        if (status.ok() || !status.needsReread()) {
+            handle(result, status);
+            return;
+        }
+        WriteOutcome::afterSettled(status, this, [this, result, status, settled, handle] {
+            rereadDics([result, status, settled, handle](bool readOk) {
+                if (readOk && settled)
+                    if (std::optional<T> value = settled()) {
+                        handle(Result<T>{QStringLiteral("0000"), QString(), std::move(value)}, CallStatus::done());
+                        return;
+                    }
+                handle(result, status);
+            });
+        });
+    };
+}
+
+void CustomerDataDicManageController::rereadDics(std::function<void(bool readOk)> done)
+{
+    CustomerSummaryController *summary = CustomerSummaryController::to();
+    if (!summary) {
+        if (done)
+            done(false);
+        return;
+    }
+    QPointer<CustomerDataDicManageController> self(this);
+    summary->loadDataDicTypeMap([self, done = std::move(done)] {
+        if (!self)
+            return;
+        const CustomerSummaryController *read = CustomerSummaryController::to();
+        const bool readOk = read && read->dataDicStatus().ok();
+        self->reloadDics();
+        if (done)
+            done(readOk);
+    });
+}
+
+QSet<qint64> CustomerDataDicManageController::_heldIds() const
+{
+    QSet<qint64> ids;
+    if (const QList<CustomerDataDic> *list = dictSummaryList(_type, false))
+        for (const CustomerDataDic &entry : *list)
+            if (entry.id)
+                ids.insert(*entry.id);
+    return ids;
+}
+
+void CustomerDataDicManageController::_findCreated(
+    const QString &name, const QSet<qint64> &before,
+    std::function<void(bool readOk, std::optional<CustomerDataDic> found)> answer)
+{
+    rereadDics([this, name, before, answer = std::move(answer)](bool readOk) {
+        std::optional<CustomerDataDic> found;
+        if (readOk)
+            if (const QList<CustomerDataDic> *list = dictSummaryList(_type, false))
+                for (const CustomerDataDic &entry : *list)
+                    if (entry.id && !before.contains(*entry.id) && entry.isDeleted.value_or(0) == 0
+                        && entry.name.value_or(QString()).trimmed() == name.trimmed())
+                        found = entry;
+        answer(readOk, found);
+    });
+}
+
 bool CustomerDataDicManageController::drop(qint64 draggedId, qint64 targetId, Answer<bool> done)
 {
     if (draggedId == targetId)
         return false;
     moveToTarget(draggedId, targetId);
-    sortDataDics([this, done = std::move(done)](const Result<bool> &result) {
+    sortDataDics([this, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
         if (dictSucceeded(result))
             updateDataDicsSort();
         else
             fallbackSortDics();
         if (done)
-            done(result);
+            done(result, status);
     });
     return true;
 }
 
-void CustomerDataDicManageController::createDataDic(CustomerDataDic entry, Answer<QList<CustomerDataDic>> done)
+bool CustomerDataDicManageController::createDataDic(CustomerDataDic entry, Answer<QList<CustomerDataDic>> done)
 {
+    if (_saving)
+        return false;
+    _saving = true;
     // An entry read without a number counts as 0; the new one goes after the largest.
     qint64 largest = 0;
     for (const CustomerDataDic &held : _dics)
         largest = std::max(largest, held.sortNo.value_or(0));
     entry.type = _type;
     entry.sortNo = largest + 1;
-    CustomerService().createDataDic({entry}, this, [this, done = std::move(done)](Result<QList<CustomerDataDic>> result,
-                                                                                  const CallStatus &) {
+    // After a try whose outcome stayed unknown, what it may have made is
+    // looked for among the entries that were not there before that try.
+    if (!_pendingCreate.unsettled())
+        _createBefore = _heldIds();
+    const QSet<qint64> before = _createBefore;
+    const QString name = entry.name.value_or(QString());
+    auto found = std::make_shared<std::optional<CustomerDataDic>>();
+    auto look = [this, name, before, found](const WriteOutcome::Answer &answer) {
+        _findCreated(name, before, [found, answer](bool readOk, std::optional<CustomerDataDic> hit) {
+            *found = std::move(hit);
+            answer(readOk, found->has_value());
+        });
+    };
+    auto finish = [this, done = std::move(done)](const Result<QList<CustomerDataDic>> &result, const CallStatus &status) {
+        _saving = false;
+        if (done)
+            done(result, status);
+    };
+    auto foundResult = [found] {
+        return Result<QList<CustomerDataDic>>{QStringLiteral("0000"), QString(), QList<CustomerDataDic>{**found}};
+    };
+    auto answered = [this, look, found, finish, foundResult](Result<QList<CustomerDataDic>> result,
+                                                             const CallStatus &status) {
         if (result.code == QLatin1String("0000") && result.data && !result.data->isEmpty()) {
+            _pendingCreate.settled(WriteOutcome::Created::Found);
             // The first entry of a type that had none starts its list.
             if (QList<CustomerDataDic> *list = dictSummaryList(_type, true)) {
                 CustomerDataDic created = result.data->first();
@@ -195,16 +290,61 @@ void CustomerDataDicManageController::createDataDic(CustomerDataDic entry, Answe
                 dictSummaryChanged();
             }
             reloadDics();
+            finish(result, status);
+            return;
         }
-        if (done)
-            done(result);
-    });
+        if (!status.needsReread()) {
+            finish(result, status);
+            return;
+        }
+        if (status.unknown()) {
+            WriteOutcome::settleCreate(status, this, look,
+                                       [this, result, status, found, finish, foundResult](WriteOutcome::Created ending) {
+                                           _pendingCreate.settled(ending);
+                                           if (ending == WriteOutcome::Created::Found && *found)
+                                               finish(foundResult(), CallStatus::done());
+                                           else
+                                               finish(result, status);
+                                       });
+            return;
+        }
+        // Refused as there already ("已存在"): an earlier try whose answer
+        // was lost may have made it.
+        WriteOutcome::afterSettled(status, this, [look, result, status, finish, foundResult] {
+            look([result, status, finish, foundResult](bool, bool there) {
+                if (there)
+                    finish(foundResult(), CallStatus::done());
+                else
+                    finish(result, status);
+            });
+        });
+    };
+    _pendingCreate.press(
+        this, look, [this, entry, answered] { CustomerService().createDataDic({entry}, this, answered); },
+        [finish, foundResult] { finish(foundResult(), CallStatus::done()); },
+        [finish] {
+            CallStatus still;
+            still.outcome = CallOutcome::Unknown;
+            still.message = WriteOutcome::stillUnknownMessage();
+            finish(localResult<QList<CustomerDataDic>>(still.message), still);
+        });
+    return true;
 }
-
-void CustomerDataDicManageController::updateDataDic(const CustomerDataDic &entry, Answer<CustomerDataDic> done)
+bool CustomerDataDicManageController::updateDataDic(const CustomerDataDic &entry, Answer<CustomerDataDic> done)
 {
-    CustomerService().updateDataDic(entry, this, [this, done = std::move(done)](Result<CustomerDataDic> result,
-                                                                               const CallStatus &) {
+    if (_saving)
+        return false;
+    _saving = true;
+    const std::optional<qint64> id = entry.id;
+    const QString name = entry.name.value_or(QString()).trimmed();
+    auto settled = [this, id, name]() -> std::optional<CustomerDataDic> {
+        const CustomerDataDic *held = id ? _summaryEntry(*id) : nullptr;
+        if (held && held->name.value_or(QString()).trimmed() == name)
+            return *held;
+        return std::nullopt;
+    };
+    auto handle = [this, done = std::move(done)](const Result<CustomerDataDic> &result, const CallStatus &status) {
+        _saving = false;
         if (result.code == QLatin1String("0000") && result.data && result.data->id) {
             const qint64 id = *result.data->id;
             if (CustomerDataDic *shared = _summaryEntry(id)) {
@@ -217,13 +357,19 @@ void CustomerDataDicManageController::updateDataDic(const CustomerDataDic &entry
             emit changed();
         }
         if (done)
-            done(result);
-    });
+            done(result, status);
+    };
+    CustomerService().updateDataDic(entry, this, _settling<CustomerDataDic>(std::move(settled), std::move(handle)));
+    return true;
 }
 
 void CustomerDataDicManageController::deleteDataDic(qint64 id, Answer<bool> done)
 {
-    CustomerService().deleteDataDic(id, this, [this, id, done = std::move(done)](Result<bool> result, const CallStatus &) {
+    auto gone = [this, id]() -> std::optional<bool> {
+        const CustomerDataDic *held = _summaryEntry(id);
+        return !held || held->isDeleted.value_or(0) == 1 ? std::optional<bool>(true) : std::nullopt;
+    };
+    auto handle = [this, id, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
         if (dictSucceeded(result)) {
             if (QList<CustomerDataDic> *list = dictSummaryList(_type, false)) {
                 list->removeIf([id](const CustomerDataDic &entry) { return entry.id == id; });
@@ -232,8 +378,9 @@ void CustomerDataDicManageController::deleteDataDic(qint64 id, Answer<bool> done
             reloadDics();
         }
         if (done)
-            done(result);
-    });
+            done(result, status);
+    };
+    CustomerService().deleteDataDic(id, this, _settling<bool>(std::move(gone), std::move(handle)));
 }
 
 void CustomerDataDicManageController::sortDataDics(Answer<bool> done)
@@ -244,20 +391,32 @@ void CustomerDataDicManageController::sortDataDics(Answer<bool> done)
             ids.append(*entry.id);
     if (ids.isEmpty()) {
         if (done)
-            done(localResult<bool>(QStringLiteral("无需要排序的数据")));
+            done(localResult<bool>(QStringLiteral("无需要排序的数据")), CallStatus::refused(QStringLiteral("10000"),
+                                                                                     QStringLiteral("无需要排序的数据")));
         return;
     }
-    CustomerService().sortDataDics(ids, this, [done = std::move(done)](Result<bool> result, const CallStatus &) {
+    // Read again, the list shows the order the backend holds; the sort
+    // arrived when that is the order sent.
+    auto inOrder = [this, ids]() -> std::optional<bool> {
+        QList<qint64> held;
+        for (const CustomerDataDic &entry : std::as_const(_dics))
+            if (!isSystem(entry))
+                held.append(*entry.id);
+        return held == ids ? std::optional<bool>(true) : std::nullopt;
+    };
+    auto handle = [done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
         if (done)
-            done(result);
-    });
+            done(result, status);
+    };
+    CustomerService().sortDataDics(ids, this, _settling<bool>(std::move(inOrder), std::move(handle)));
 }
 
 void CustomerDataDicManageController::choiceDataDics(Answer<bool> done)
 {
     if (_chosenIds.isEmpty()) {
         if (done)
-            done(localResult<bool>(QStringLiteral("请先选择")));
+            done(localResult<bool>(QStringLiteral("请先选择")),
+                 CallStatus::refused(QStringLiteral("10000"), QStringLiteral("请先选择")));
         return;
     }
     qint64 base = 0;
@@ -274,8 +433,15 @@ void CustomerDataDicManageController::choiceDataDics(Answer<bool> done)
         entry.sortNo = base + entries.size() + 1;
         entries.append(entry);
     }
-    CustomerService().useDataDics(_type, entries, this, [this, entries, done = std::move(done)](Result<bool> result,
-                                                                                              const CallStatus &) {
+    auto inUse = [this, entries]() -> std::optional<bool> {
+        for (const CustomerDataDic &chosen : entries) {
+            const CustomerDataDic *held = _summaryEntry(*chosen.id);
+            if (!held || held->isUse.value_or(0) != 1)
+                return std::nullopt;
+        }
+        return true;
+    };
+    auto handle = [this, entries, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
         if (dictSucceeded(result)) {
             for (const CustomerDataDic &chosen : entries)
                 if (CustomerDataDic *shared = _summaryEntry(*chosen.id)) {
@@ -295,14 +461,20 @@ void CustomerDataDicManageController::choiceDataDics(Answer<bool> done)
             reloadDics();
         }
         if (done)
-            done(result);
-    });
+            done(result, status);
+    };
+    CustomerService().useDataDics(_type, entries, this, _settling<bool>(std::move(inUse), std::move(handle)));
 }
 
 void CustomerDataDicManageController::unchoiceDataDics(const QList<qint64> &ids, Answer<bool> done)
 {
-    CustomerService().unuseDataDics(_type, ids, this, [this, ids, done = std::move(done)](Result<bool> result,
-                                                                                         const CallStatus &) {
+    auto unused = [this, ids]() -> std::optional<bool> {
+        for (qint64 id : ids)
+            if (const CustomerDataDic *held = _summaryEntry(id); held && held->isUse.value_or(0) == 1)
+                return std::nullopt;
+        return true;
+    };
+    auto handle = [this, ids, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
         if (dictSucceeded(result)) {
             for (qint64 id : ids)
                 if (CustomerDataDic *shared = _summaryEntry(id))
@@ -311,8 +483,9 @@ void CustomerDataDicManageController::unchoiceDataDics(const QList<qint64> &ids,
             reloadDics();
         }
         if (done)
-            done(result);
-    });
+            done(result, status);
+    };
+    CustomerService().unuseDataDics(_type, ids, this, _settling<bool>(std::move(unused), std::move(handle)));
 }
 
 } // namespace vantrel

@@ -2,9 +2,12 @@
 
 #include "model/customer_data_dic.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 #include "service/result.h"
+#include "service/write_outcome.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -22,7 +25,11 @@ class CustomerDataDicManageController : public Controller
 {
     Q_OBJECT
 public:
-    template <class T> using Answer = std::function<void(const Result<T> &result)>;
+    // A write's answer with its call's status. After an unknown outcome, or
+    // a refusal that says the state is already so, the dictionary has been
+    // read again before the answer comes: a create found in that read, a
+    // rename that holds and a delete that is gone answer as done.
+    template <class T> using Answer = std::function<void(const Result<T> &result, const CallStatus &status)>;
 
     static QString paneTag() { return QStringLiteral("customer_data_dic_mark-pane"); }
     static QString choiceTag() { return QStringLiteral("customer_data_dic_mark-choice"); }
@@ -64,12 +71,20 @@ public:
     // put back. A drop on itself does nothing (false).
     bool drop(qint64 draggedId, qint64 targetId, Answer<bool> done);
 
-    void createDataDic(CustomerDataDic entry, Answer<QList<CustomerDataDic>> done);
-    void updateDataDic(const CustomerDataDic &entry, Answer<CustomerDataDic> done);
+    // False (nothing sent, `done` not called) while a create or rename is in
+    // flight. A create whose outcome stayed unknown makes the next create
+    // look for it before it sends again, so a second press makes no twin.
+    bool createDataDic(CustomerDataDic entry, Answer<QList<CustomerDataDic>> done);
+    bool updateDataDic(const CustomerDataDic &entry, Answer<CustomerDataDic> done);
+    bool isSaving() const { return _saving; }
     void deleteDataDic(qint64 id, Answer<bool> done);
     void sortDataDics(Answer<bool> done);
     void choiceDataDics(Answer<bool> done);
     void unchoiceDataDics(const QList<qint64> &ids, Answer<bool> done);
+
+    // Reads the studio's dictionary again, then the entries of this list;
+    // `done` gets whether the read answered.
+    void rereadDics(std::function<void(bool readOk)> done = {});
 
 signals:
     void changed();
@@ -77,11 +92,26 @@ signals:
 private:
     // The summary's entry of the type with that id, or nullptr.
     CustomerDataDic *_summaryEntry(qint64 id) const;
+    // The ids of the type's entries held now.
+    QSet<qint64> _heldIds() const;
+    // The entry of the type named `name` that is not among `before`, read afresh.
+    void _findCreated(const QString &name, const QSet<qint64> &before,
+                      std::function<void(bool readOk, std::optional<CustomerDataDic> found)> answer);
+    void _sendCreate(const CustomerDataDic &entry, const QSet<qint64> &before, Answer<QList<CustomerDataDic>> done);
+    // The service's callback for a write: an answer that needs the fresh
+    // read reaches `handle` once the dictionary has been read again, as done
+    // when `settled` finds in it what the write asked for.
+    template <class T>
+    Done<Result<T>> _settling(std::function<std::optional<T>()> settled, Answer<T> handle);
 
     qint64 _type;
     QString _tag;
     QList<CustomerDataDic> _dics;
     QList<qint64> _chosenIds;
+    bool _saving = false;
+    WriteOutcome::PendingCreate _pendingCreate;
+    // The type's entries before the create that may be unsettled.
+    QSet<qint64> _createBefore;
 };
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "controller/customer/customer_edit_controller.h"
 
 #include "controller/customer/customer_controller.h"
+#include "controller/customer/customer_util.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 
@@ -130,24 +131,12 @@ bool CustomerEditController::_save(bool update, Saved done)
 
 void CustomerEditController::findCreated(std::function<void(bool readOk, const std::optional<Customer> &found)> answer)
 {
-    CustomerSearchDTO criteria;
-    criteria.nickname = _sent.nickname;
-    if (_sent.mobileNum && !_sent.mobileNum->isEmpty())
-        criteria.mobileNum = _sent.mobileNum;
-    const QString nickname = _sent.nickname;
-    const QString mobile = _sent.mobileNum.value_or(QString());
     QPointer<CustomerEditController> self(this);
-    CustomerService().getList(0, criteria, this,
-                              [self, nickname, mobile, answer](QList<Customer> list, const CallStatus &status) {
+    CustomerUtil::findRegistered(_sent, this, [self, answer](bool readOk, const QList<Customer> &matches) {
         if (self)
             self->_saving = false;
-        std::optional<Customer> found;
-        for (const Customer &c : std::as_const(list))
-            if (c.nickname == nickname && c.mobileNum.value_or(QString()) == mobile
-                && (!found || c.id.value_or(0) > found->id.value_or(0)))
-                found = c;
         if (answer)
-            answer(status.ok(), status.ok() ? found : std::nullopt);
+            answer(readOk, matches.isEmpty() ? std::nullopt : std::optional<Customer>(matches.first()));
     });
 }
 

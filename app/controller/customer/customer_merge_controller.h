@@ -46,21 +46,31 @@ public:
     // Clears the text, the candidates and the choice.
     void reset();
 
-    // False (nothing sent) without a chosen main customer. On success the
-    // register's figures and the list under the tag reload and the state
-    // resets; `done` gets the answer and, on success, the main customer.
-    bool merge(std::function<void(const Result<bool> &result, const std::optional<Customer> &mainCustomer)> done);
+    // False (nothing sent) without a chosen main customer or while a merge
+    // is in flight. On success the register's figures and the list under the
+    // tag reload and the state resets; `done` gets the answer, its status
+    // and, on success, the main customer. After an unknown outcome or a
+    // refusal as already done, the merged customer is read again first:
+    // gone, the merge arrived and ends as a success.
+    using MergeDone = std::function<void(const Result<bool> &result, const CallStatus &status,
+                                         const std::optional<Customer> &mainCustomer)>;
+    bool merge(MergeDone done);
+    bool isMerging() const { return _merging; }
 
 signals:
     void changed();
 
 private:
+    void _merged(const Customer &mainCustomer, const MergeDone &done);
+    void _findMerged(std::function<void(bool readOk, bool gone)> answer);
+
     Customer _src;
     QString _tag;
     QString _text;
     QList<Customer> _candidates;
     std::optional<Customer> _target;
     quint64 _searchGeneration = 0;
+    bool _merging = false;
 };
 
 } // namespace vantrel

@@ -108,8 +108,12 @@ void CustomerSummaryController::loadDataDicTypeMap(Finished done)
 {
     const quint64 generation = ++_dataDicGeneration;
     CustomerService().getDataDicTypeGroup(
-        this, [this, generation, done](CustomerService::DataDicGroups groups, const CallStatus &) {
-            if (generation == _dataDicGeneration) {
+        this, [this, generation, done](CustomerService::DataDicGroups groups, const CallStatus &status) {
+            if (generation == _dataDicGeneration)
+                _dataDicStatus = status;
+            // A failed read keeps the lists held so far: a dictionary that
+            // could not be read is not an empty one.
+            if (generation == _dataDicGeneration && status.ok()) {
                 _dataDics.clear();
                 for (auto it = groups.cbegin(); it != groups.cend(); ++it)
                     if (!it.value().isEmpty())

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vantrel {
 
 QString CustomerUtil::genderText(const std::optional<qint64> &gender)
@@ -218,6 +220,27 @@ void CustomerUtil::loadCustomersByIds(const QList<qint64> &ids, QObject *context
     CustomerService().getList(0, criteria, context, [done](QList<Customer> customers, const CallStatus &status) {
         if (done)
             done(std::move(customers), status);
+    });
+}
+
+void CustomerUtil::findRegistered(const Customer &sent, QObject *context,
+                                  std::function<void(bool readOk, QList<Customer> matches)> answer)
+{
+    CustomerSearchDTO criteria;
+    criteria.nickname = sent.nickname;
+    if (sent.mobileNum && !sent.mobileNum->isEmpty())
+        criteria.mobileNum = sent.mobileNum;
+    const QString nickname = sent.nickname;
+    const QString mobile = sent.mobileNum.value_or(QString());
+    CustomerService().getList(0, criteria, context,
+                              [nickname, mobile, answer = std::move(answer)](QList<Customer> list, const CallStatus &status) {
+        QList<Customer> matches;
+        for (const Customer &c : std::as_const(list))
+            if (c.nickname == nickname && c.mobileNum.value_or(QString()) == mobile)
+                matches.append(c);
+        std::sort(matches.begin(), matches.end(),
+                  [](const Customer &a, const Customer &b) { return a.id.value_or(0) > b.id.value_or(0); });
+        answer(status.ok(), status.ok() ? matches : QList<Customer>());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/wallet/wallet_controller.h"
 #include "model/project_order.h"
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "service/reservation_service.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -172,25 +172,25 @@ void WalletExport::exportProjectOrders(const ProjectOrderService::Filter &filter
             }
             // Reading 20,000 orders and writing them takes a while: off the UI thread.
             using Written = std::pair<XlsxWriter::Outcome, QStringList>;
-            auto *watcher = new QFutureWatcher<Written>(app);
-            QObject::connect(watcher, &QFutureWatcherBase::finished, app, [watcher, loading, guard, done] {
-                const auto [outcome, skipped] = watcher->result();
-                watcher->deleteLater();
-                ViewUtil::hideLoading(loading);
-                if (!outcome.ok)
-                    reportExportFailure(outcome.error);
-                else
-                    reportSkipped(QStringLiteral("订单"), skipped);
-                if (guard && done)
-                    done(outcome.ok);
-            });
-            watcher->setFuture(QtConcurrent::run([answer = std::move(answer), path, studio]() mutable {
-                QStringList skipped;
-                const XlsxWriter::Outcome outcome = writeProjectOrders(*answer, studio, path, &skipped);
-                // The answer is freed here, not on the UI thread.
-                answer.reset();
-                return Written{outcome, skipped};
-            }));
+            BackgroundWork::whenReady(
+                app,
+                QtConcurrent::run([answer = std::move(answer), path, studio]() mutable {
+                    QStringList skipped;
+                    const XlsxWriter::Outcome outcome = writeProjectOrders(*answer, studio, path, &skipped);
+                    // The answer is freed here, not on the UI thread.
+                    answer.reset();
+                    return Written{outcome, skipped};
+                }),
+                [loading, guard, done](const Written &written) {
+                    const auto &[outcome, skipped] = written;
+                    ViewUtil::hideLoading(loading);
+                    if (!outcome.ok)
+                        reportExportFailure(outcome.error);
+                    else
+                        reportSkipped(QStringLiteral("订单"), skipped);
+                    if (guard && done)
+                        done(outcome.ok);
+                });
         });
     });
 }

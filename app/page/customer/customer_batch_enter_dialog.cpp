@@ -200,7 +200,22 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     _stack = new QStackedWidget;
     layout->addWidget(_stack, 1);
 
-    // The steps.
+    _stack->addWidget(_buildStepsPage());
+
+    _stack->addWidget(_buildRowsPage());
+
+    connect(controller(), &CustomerBatchEnterController::changed, this, &CustomerBatchEnterDialog::_sync);
+    // Each created customer joins the register's list.
+    connect(controller(), &CustomerBatchEnterController::customerCreated, this, [](const Customer &customer) {
+        if (auto *list = Registry::shared().find<CustomerController>())
+            list->insertCustomerIntoList(customer);
+    });
+    _sync();
+}
+
+// The steps: the template's download and the file's drop zone.
+QWidget *CustomerBatchEnterDialog::_buildStepsPage()
+{
     auto *steps = new QWidget;
     auto *stepsLayout = new QVBoxLayout(steps);
     stepsLayout->setContentsMargins(0, 0, 0, 0);
@@ -252,9 +267,12 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     connect(zone, &QPushButton::clicked, this, &CustomerBatchEnterDialog::_chooseFile);
     auto *drops = new FileDropTarget(zone);
     connect(drops, &FileDropTarget::dropped, this, &CustomerBatchEnterDialog::takeDroppedFiles);
-    _stack->addWidget(steps);
+    return steps;
+}
 
-    // The rows.
+// The rows read from the file, with their actions.
+QWidget *CustomerBatchEnterDialog::_buildRowsPage()
+{
     auto *rowsPage = new QWidget;
     auto *rowsLayout = new QVBoxLayout(rowsPage);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -270,38 +288,7 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     _note->setStyleSheet(Theme::textStyle(QColor(0xFFA940)));
     rowsLayout->addWidget(_note);
 
-    _model = new CustomerBatchEnterModel(_lease.get(), this);
-    _table = new QTableView;
-    _table->setModel(_model);
-    _table->setItemDelegate(new BatchEnterCellDelegate(_table));
-    _table->verticalHeader()->hide();
-    _table->verticalHeader()->setDefaultSectionSize(44);
-    _table->setShowGrid(false);
-    _table->setStyleSheet(QStringLiteral("QTableView { border: none; background: transparent; }"
-                                         "QTableView::item { border-bottom: 1px solid %1; }")
-                              .arg(Theme::css(Theme::whiteAt(25 / 255.0))));
-    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _table->setSelectionMode(QAbstractItemView::MultiSelection);
-    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    _table->horizontalHeader()->setSectionResizeMode(colIndex, QHeaderView::ResizeToContents);
-    _table->horizontalHeader()->setSectionResizeMode(colDelete, QHeaderView::ResizeToContents);
-    rowsLayout->addWidget(_table, 1);
-    connect(_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == colDelete && index.row() < controller()->rows().size())
-            confirmRemoveRow(controller()->rows().at(index.row()).mark.value_or(QString()));
-    });
-    connect(_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &deselected) {
-        const auto apply = [this](const QItemSelection &range, bool on) {
-            for (const QModelIndex &index : range.indexes()) {
-                if (index.column() == colIndex && index.row() < controller()->rows().size())
-                    controller()->setSelected(controller()->rows().at(index.row()).mark.value_or(QString()), on);
-            }
-        };
-        apply(selected, true);
-        apply(deselected, false);
-    });
+    rowsLayout->addWidget(_buildTable(), 1);
 
     auto *buttons = new QHBoxLayout;
     _removeNotValid = new CommonButton(QStringLiteral("删除不可导入"), nullptr, [this] {
@@ -328,15 +315,43 @@ CustomerBatchEnterDialog::CustomerBatchEnterDialog(QWidget *parent)
     buttons->addWidget(_back);
     buttons->addWidget(_import);
     rowsLayout->addLayout(buttons);
-    _stack->addWidget(rowsPage);
+    return rowsPage;
+}
 
-    connect(controller(), &CustomerBatchEnterController::changed, this, &CustomerBatchEnterDialog::_sync);
-    // Each created customer joins the register's list.
-    connect(controller(), &CustomerBatchEnterController::customerCreated, this, [](const Customer &customer) {
-        if (auto *list = Registry::shared().find<CustomerController>())
-            list->insertCustomerIntoList(customer);
+QTableView *CustomerBatchEnterDialog::_buildTable()
+{
+    _model = new CustomerBatchEnterModel(_lease.get(), this);
+    _table = new QTableView;
+    _table->setModel(_model);
+    _table->setItemDelegate(new BatchEnterCellDelegate(_table));
+    _table->verticalHeader()->hide();
+    _table->verticalHeader()->setDefaultSectionSize(44);
+    _table->setShowGrid(false);
+    _table->setStyleSheet(QStringLiteral("QTableView { border: none; background: transparent; }"
+                                         "QTableView::item { border-bottom: 1px solid %1; }")
+                              .arg(Theme::css(Theme::whiteAt(25 / 255.0))));
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->setSelectionMode(QAbstractItemView::MultiSelection);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    _table->horizontalHeader()->setSectionResizeMode(colIndex, QHeaderView::ResizeToContents);
+    _table->horizontalHeader()->setSectionResizeMode(colDelete, QHeaderView::ResizeToContents);
+    connect(_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == colDelete && index.row() < controller()->rows().size())
+            confirmRemoveRow(controller()->rows().at(index.row()).mark.value_or(QString()));
     });
-    _sync();
+    connect(_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+        const auto apply = [this](const QItemSelection &range, bool on) {
+            for (const QModelIndex &index : range.indexes()) {
+                if (index.column() == colIndex && index.row() < controller()->rows().size())
+                    controller()->setSelected(controller()->rows().at(index.row()).mark.value_or(QString()), on);
+            }
+        };
+        apply(selected, true);
+        apply(deselected, false);
+    });
+    return _table;
 }
 
 CustomerBatchEnterDialog::~CustomerBatchEnterDialog()

@@ -44,6 +44,10 @@ public:
     void showErrorTips();
 
 private:
+    // The parts the constructor puts together.
+    QWidget *_buildStepsPage();
+    QWidget *_buildRowsPage();
+    QTableView *_buildTable();
     void _chooseFile();
     void _preCheck(const QString &path, bool dropped);
     void _sync();

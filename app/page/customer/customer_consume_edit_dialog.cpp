@@ -195,22 +195,26 @@ void CustomerConsumeEditDialog::save()
     if (!_controller || !_save->isEnabled())
         return;
     // One save at a time: a second press must not create a second record.
-    _save->setEnabled(false);
+    // After an unknown outcome "保存" stays off until the record has been
+    // looked for; not found, the form stays as typed.
     QPointer<CustomerConsumeEditDialog> self(this);
-    _controller->createConsumeRecord(record, [self](const Result<CustomerConsumeRecord> &result) {
-        if (!self)
-            return;
-        self->_save->setEnabled(true);
-        if (result.code == QStringLiteral("0000") && result.data) {
-            ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
-            const CustomerConsumeRecord created = *result.data;
-            CustomerConsumeForm::reset();
-            emit self->saved(created);
-            self->_finish(created);
-        } else {
-            ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
-        }
-    });
+    const bool sent = _controller->createConsumeRecord(
+        record, [self](const Result<CustomerConsumeRecord> &result, const CallStatus &status) {
+            if (!self)
+                return;
+            self->_save->setEnabled(true);
+            if (result.code == QStringLiteral("0000") && result.data) {
+                ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
+                const CustomerConsumeRecord created = *result.data;
+                CustomerConsumeForm::reset();
+                emit self->saved(created);
+                self->_finish(created);
+            } else if (!status.unknown()) {
+                ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
+            }
+        });
+    if (sent)
+        _save->setEnabled(false);
 }
 
 void CustomerConsumeEditDialog::cancel()

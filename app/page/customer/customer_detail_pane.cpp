@@ -255,6 +255,59 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    layout->addWidget(new MyDragToMoveArea(_buildBar(), this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto *columns = new QHBoxLayout(body);
+    columns->setContentsMargins(16, 8, 16, 16);
+    columns->setSpacing(16);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(16);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(16);
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+
+    _base = detailCard({}, body);
+    left->addWidget(_base);
+
+    left->addWidget(_buildPlanCard(body));
+
+    left->addWidget(_buildConsumeCard(body), 1);
+
+    _fieldsCard = detailCard(QStringLiteral("更多信息"), body);
+    _fieldsHost = new QWidget;
+    new QVBoxLayout(_fieldsHost);
+    QScrollArea *fieldsScroll = detailCardScroll(_fieldsHost);
+    _fieldsCard->layout()->addWidget(fieldsScroll);
+    right->addWidget(_fieldsCard);
+    _scrolledCards.append(fieldsScroll);
+
+    right->addWidget(_buildFootprintCard(body), 1);
+
+    left->addStretch(0);
+    right->addStretch(0);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    if (_controller)
+        connect(_controller, &CustomerDetailController::changed, this, &CustomerDetailPane::_redraw);
+    if (_summary)
+        connect(_summary, &CustomerSummaryController::changed, this, &CustomerDetailPane::_buildBase);
+    for (const QString &name : {CustomerDetailController::baseName(), CustomerDetailController::planName(),
+                                CustomerDetailController::consumeListName(), CustomerDetailController::footprintName()})
+        _redraw(name);
+    _fitHeights();
+}
+
+CustomerDetailPane::~CustomerDetailPane() = default;
+
+QWidget *CustomerDetailPane::_buildBar()
+{
     auto *bar = new QWidget(this);
     bar->setFixedHeight(56);
     auto *barRow = new QHBoxLayout(bar);
@@ -280,26 +333,11 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
                 _controller->reload();
         }, 34, {}, bar));
     }
-    layout->addWidget(new MyDragToMoveArea(bar, this));
+    return bar;
+}
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto *columns = new QHBoxLayout(body);
-    columns->setContentsMargins(16, 8, 16, 16);
-    columns->setSpacing(16);
-    auto *left = new QVBoxLayout;
-    left->setSpacing(16);
-    auto *right = new QVBoxLayout;
-    right->setSpacing(16);
-    columns->addLayout(left, 3);
-    columns->addLayout(right, 2);
-
-    _base = detailCard({}, body);
-    left->addWidget(_base);
-
+QWidget *CustomerDetailPane::_buildPlanCard(QWidget *body)
+{
     auto *planCard = new DetailClickCard([this] {
         if (_controller && planListScreen())
             planListScreen()(this, _controller->srcCustomer());
@@ -323,8 +361,11 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     planRow->addWidget(Theme::label(QStringLiteral("\u203A"), 20, Theme::secondaryText(), false, planCard));
     _planCard = planCard;
     _planCard->setVisible(CustomerDetailController::maySeePlans());
-    left->addWidget(_planCard);
+    return _planCard;
+}
 
+QWidget *CustomerDetailPane::_buildConsumeCard(QWidget *body)
+{
     QHBoxLayout *consumeHeader = nullptr;
     QFrame *consumeCard = detailCard(QStringLiteral("消费记录"), body, &consumeHeader);
     auto *add = new CommonButton(QStringLiteral("添加记录"), nullptr, [this] { addRecord(); }, 30, {}, consumeCard);
@@ -348,17 +389,12 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     });
     consumeCard->layout()->addWidget(_consumeMore);
     consumeCard->layout()->setAlignment(_consumeMore, Qt::AlignHCenter);
-    left->addWidget(consumeCard, 1);
     _scrolledCards.append(consumeScroll);
+    return consumeCard;
+}
 
-    _fieldsCard = detailCard(QStringLiteral("更多信息"), body);
-    _fieldsHost = new QWidget;
-    new QVBoxLayout(_fieldsHost);
-    QScrollArea *fieldsScroll = detailCardScroll(_fieldsHost);
-    _fieldsCard->layout()->addWidget(fieldsScroll);
-    right->addWidget(_fieldsCard);
-    _scrolledCards.append(fieldsScroll);
-
+QWidget *CustomerDetailPane::_buildFootprintCard(QWidget *body)
+{
     QFrame *footprintCard = detailCard(QStringLiteral("客户足迹"), body);
     _footprintHost = new QWidget;
     _footprintRows = new QVBoxLayout(_footprintHost);
@@ -369,24 +405,8 @@ CustomerDetailPane::CustomerDetailPane(QString tag, Customer customer, QWidget *
     _footprintRing = new ProgressRing(28, footprintCard);
     footprintCard->layout()->addWidget(_footprintRing);
     footprintCard->layout()->setAlignment(_footprintRing, Qt::AlignHCenter);
-    right->addWidget(footprintCard, 1);
-
-    left->addStretch(0);
-    right->addStretch(0);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
-
-    if (_controller)
-        connect(_controller, &CustomerDetailController::changed, this, &CustomerDetailPane::_redraw);
-    if (_summary)
-        connect(_summary, &CustomerSummaryController::changed, this, &CustomerDetailPane::_buildBase);
-    for (const QString &name : {CustomerDetailController::baseName(), CustomerDetailController::planName(),
-                                CustomerDetailController::consumeListName(), CustomerDetailController::footprintName()})
-        _redraw(name);
-    _fitHeights();
+    return footprintCard;
 }
-
-CustomerDetailPane::~CustomerDetailPane() = default;
 
 void CustomerDetailPane::resizeEvent(QResizeEvent *event)
 {

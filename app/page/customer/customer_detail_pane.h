@@ -64,6 +64,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The parts the constructor puts together.
+    QWidget *_buildBar();
+    QWidget *_buildPlanCard(QWidget *body);
+    QWidget *_buildConsumeCard(QWidget *body);
+    QWidget *_buildFootprintCard(QWidget *body);
     void _redraw(const QString &name);
     void _buildBase();
     void _buildFields();

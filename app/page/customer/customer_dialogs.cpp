@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -121,6 +122,40 @@ QWidget *dialogNameCell(const Customer &customer, QWidget *parent)
     return cell;
 }
 
+// "复制" beside a number: two overlapping sheets drawn whole in the middle
+// of the button, brighter under the pointer.
+class DialogCopyButton : public QPushButton
+{
+public:
+    explicit DialogCopyButton(QWidget *parent) : QPushButton(parent)
+    {
+        setFlat(true);
+        setFixedSize(22, 22);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("复制"));
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(underMouse() ? Theme::text() : Theme::secondaryText(), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        // A 12 x 12 figure: the back sheet up left, the front one down right.
+        const QPointF origin = QRectF(rect()).center() - QPointF(6, 6);
+        const QRectF back(origin + QPointF(0.6, 0.6), QSizeF(8, 8));
+        const QRectF front(origin + QPointF(3.4, 3.4), QSizeF(8, 8));
+        QPainterPath backPath;
+        backPath.addRoundedRect(back, 1.5, 1.5);
+        QPainterPath frontPath;
+        frontPath.addRoundedRect(front, 1.5, 1.5);
+        painter.drawPath(backPath.subtracted(frontPath));
+        painter.drawPath(frontPath);
+    }
+};
+
 QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
 {
     auto *cell = new QWidget(parent);
@@ -131,11 +166,7 @@ QWidget *dialogPhoneCell(const QString &phone, QWidget *parent)
     text->setToolTip(phone);
     layout->addWidget(text);
     if (!phone.isEmpty()) {
-        auto *copy = new QPushButton(QStringLiteral("\u2750"), cell);
-        copy->setFlat(true);
-        copy->setFixedSize(22, 22);
-        copy->setToolTip(QStringLiteral("复制"));
-        copy->setStyleSheet(QStringLiteral("QPushButton { border: none; %1 }").arg(Theme::textStyle(Theme::secondaryText())));
+        auto *copy = new DialogCopyButton(cell);
         QObject::connect(copy, &QPushButton::clicked, cell, [cell, phone] {
             Clipboard *clipboardService = platform::clipboard();
             if (clipboardService)
@@ -315,6 +346,16 @@ void CustomerBirthdayDialog::loadAll(std::function<void()> done)
 
 void CustomerBirthdayDialog::_rebuildRows()
 {
+    // Read again (back from a detail page) with nothing changed, the rows
+    // stay as they are.
+    QStringList shown;
+    const CustomerSummaryController *summary = CustomerSummaryController::to();
+    for (const Customer &customer : std::as_const(_customers))
+        shown << customer.toString()
+              << QString::number(customer.id && summary && summary->isBirthday(*customer.id));
+    if (shown == _rowsShown)
+        return;
+    _rowsShown = shown;
     clearLayout(_rows, WidgetLifetime::endsNow, 1);
     QWidget *host = _rows->parentWidget();
     int index = 0;
@@ -436,8 +477,33 @@ void CustomerSourceCustomerDialog::_sync()
     _heading->setText(QStringLiteral("未登记客户（%1）").arg(summary ? summary->summary().unenterCount : 0));
     if (!_controller)
         return;
-    clearLayout(_rows, WidgetLifetime::endsNow);
     const QList<SourceCustomer> &visitors = _controller->sourceCustomers();
+    // The rows stay while they show the same visitors: a tick, or a
+    // selection of all, only sets the boxes.
+    QStringList shown{QString::number(_controller->hasMore())};
+    for (const SourceCustomer &visitor : visitors)
+        shown << QString::number(visitor.id.value_or(-1)) << visitor.nickname << timeText(visitor.lastActionTime)
+              << CustomerSourceCustomerController::actionText(visitor);
+    if (shown == _rowsShown) {
+        for (qsizetype i = 0; i < visitors.size() && i < _ticks.size(); ++i)
+            _ticks.at(i)->setChecked(visitors.at(i).id && _controller->selectedIds().contains(*visitors.at(i).id));
+    } else {
+        _rowsShown = shown;
+        _rebuildVisitorRows(visitors);
+    }
+    _emptyText->setVisible(visitors.isEmpty());
+    _rowsHost->parentWidget()->parentWidget()->setVisible(!visitors.isEmpty());
+    _more->setVisible(_controller->hasMore());
+    _more->setEnabled(!_controller->isLoading());
+    _bottom->setVisible(!visitors.isEmpty());
+    _all->setCheckState(_controller->allState());
+    _batchDelete->setEnabled(!_controller->selectedIds().isEmpty());
+}
+
+void CustomerSourceCustomerDialog::_rebuildVisitorRows(const QList<SourceCustomer> &visitors)
+{
+    clearLayout(_rows, WidgetLifetime::endsNow);
+    _ticks.clear();
     for (qsizetype i = 0; i < visitors.size(); ++i) {
         const SourceCustomer visitor = visitors.at(i);
         const bool actionable = visitor.id.has_value();
@@ -446,6 +512,7 @@ void CustomerSourceCustomerDialog::_sync()
         tick->setEnabled(actionable);
         tick->setVisible(actionable);
         tick->setChecked(actionable && _controller->selectedIds().contains(*visitor.id));
+        _ticks.append(tick);
         connect(tick, &QCheckBox::clicked, this, [this, visitor] {
             if (_controller)
                 _controller->toggleSelected(visitor);
@@ -495,13 +562,6 @@ void CustomerSourceCustomerDialog::_sync()
         _rows->addWidget(_endNote);
     }
     _rows->addStretch();
-    _emptyText->setVisible(visitors.isEmpty());
-    _rowsHost->parentWidget()->parentWidget()->setVisible(!visitors.isEmpty());
-    _more->setVisible(_controller->hasMore());
-    _more->setEnabled(!_controller->isLoading());
-    _bottom->setVisible(!visitors.isEmpty());
-    _all->setCheckState(_controller->allState());
-    _batchDelete->setEnabled(!_controller->selectedIds().isEmpty());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -72,6 +73,8 @@ private:
     QVBoxLayout *_rows = nullptr;
     ReadFailedView *_failed = nullptr;
     bool _loadFailed = false;
+    // What the rows show, one text per customer (see _rebuildRows).
+    QStringList _rowsShown;
 };
 
 // "未登记客户（n）": the visitors in pages with their ticks, "登记",
@@ -99,6 +102,7 @@ public:
 
 private:
     void _sync();
+    void _rebuildVisitorRows(const QList<SourceCustomer> &visitors);
 
     Lease<CustomerSourceCustomerController> _lease;
     QPointer<CustomerSourceCustomerController> _controller;
@@ -111,6 +115,9 @@ private:
     QWidget *_bottom = nullptr;
     QCheckBox *_all = nullptr;
     QPushButton *_batchDelete = nullptr;
+    // What the rows show (see _sync), and their ticks in order.
+    QStringList _rowsShown;
+    QList<QCheckBox *> _ticks;
 };
 
 } // namespace vantrel

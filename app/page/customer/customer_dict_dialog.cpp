@@ -4,13 +4,13 @@
 #include "page/customer/customer_table.h"
 #include "page/customer/customer_widgets.h"
 #include "platform/overlay_host.h"
-#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vantrel {
 
 namespace {
@@ -32,6 +34,18 @@ constexpr int kDictLongPressMs = 500;
 bool dictOk(const QString &code)
 {
     return code == QLatin1String("0000");
+}
+
+// Tells how a write ended on `where`: `okText` as a success, a refusal as
+// `failText` with its message. An unknown outcome has had its warning and
+// its fresh read, so it adds nothing: the list shows what the backend holds.
+void dictTell(QWidget *where, bool ok, const CallStatus &status, const QString &okText, const QString &failText,
+              const QString &message)
+{
+    if (ok)
+        ViewUtil::showInfoBar(where, okText, {}, InfoBarSeverity::success);
+    else if (!status.unknown())
+        ViewUtil::showInfoBar(where, failText, message);
 }
 
 void dictCloseBody(QWidget *body, const QVariant &result = {})
@@ -61,12 +75,21 @@ public:
             if (dragStarted)
                 dragStarted(this);
         });
+        if (look != fieldRow)
+            setFont(Theme::font(14));
+        setEntry(entry);
+    }
+
+    // The entry shown, as a refresh read it again.
+    void setEntry(const CustomerDataDic &shown)
+    {
+        entry = shown;
         if (look != fieldRow) {
             const QString text = entry.name.value_or(QString());
-            setFont(Theme::font(14));
             setFixedSize(fontMetrics().horizontalAdvance(text) + 32 + (look == manageChip && draggable ? 8 : 0), 32);
             setToolTip(text);
         }
+        update();
     }
 
     CustomerDataDic entry;
@@ -258,13 +281,10 @@ void DictDragHost::dropOn(qint64 draggedId, qint64 targetId)
     if (!_controller)
         return;
     QPointer<QWidget> surface(_surface);
-    _controller->drop(draggedId, targetId, [surface](const Result<bool> &result) {
-        if (!surface)
-            return;
-        if (dictOk(result.code) && result.data.value_or(false))
-            ViewUtil::showInfoBar(surface, QStringLiteral("排序成功"), {}, InfoBarSeverity::success);
-        else
-            ViewUtil::showInfoBar(surface, QStringLiteral("排序失败"), result.message);
+    _controller->drop(draggedId, targetId, [surface](const Result<bool> &result, const CallStatus &status) {
+        if (surface)
+            dictTell(surface, dictOk(result.code) && result.data.value_or(false), status, QStringLiteral("排序成功"),
+                     QStringLiteral("排序失败"), result.message);
     });
 }
 
@@ -305,23 +325,49 @@ DialogHandle CustomerDataDicEditManageDialog::open(QWidget *context, qint64 type
 
 void CustomerDataDicEditManageDialog::_rebuild()
 {
+    // The chips are kept by entry: a refresh gives each its entry again and
+    // puts them in the new order; only the chips of entries gone go.
     _drag->clear();
-    clearLayout(_chips, WidgetLifetime::endsLater);
+    while (QLayoutItem *item = _chips->takeAt(0))
+        delete item;
+    QHash<qint64, DictDragItem *> held;
+    held.swap(_chipById);
+    for (DictDragItem *chip : std::exchange(_unkeyedChips, {})) {
+        chip->hide();
+        chip->deleteLater();
+    }
     CustomerDataDicManageController *c = controller();
-    if (!c)
-        return;
-    for (const CustomerDataDic &entry : c->dics()) {
+    for (const CustomerDataDic &entry : c ? c->dics() : QList<CustomerDataDic>()) {
+        const qint64 id = entry.id.value_or(0);
         const bool own = !CustomerDataDicManageController::isSystem(entry);
-        auto *chip = new DictDragItem(entry, DictDragItem::manageChip, own, _chipHost);
+        // An entry read without an id gets a chip of its own each time.
+        DictDragItem *chip = entry.id ? held.take(id) : nullptr;
+        if (chip && chip->draggable == own) {
+            chip->setEntry(entry);
+        } else {
+            if (chip) {
+                chip->hide();
+                chip->deleteLater();
+            }
+            chip = new DictDragItem(entry, DictDragItem::manageChip, own, _chipHost);
+        }
         if (own) {
-            chip->doubleClicked = [this, entry] { openRename(entry); };
-            chip->deleteClicked = [this, entry] { confirmDelete(entry); };
+            chip->doubleClicked = [this, chip] { openRename(chip->entry); };
+            chip->deleteClicked = [this, chip] { confirmDelete(chip->entry); };
             _drag->add(chip);
         } else {
             chip->clicked = [this] { refuseSystem(); };
         }
         _chips->addWidget(chip);
         chip->show();
+        if (entry.id)
+            _chipById.insert(id, chip);
+        else
+            _unkeyedChips.append(chip);
+    }
+    for (DictDragItem *gone : std::as_const(held)) {
+        gone->hide();
+        gone->deleteLater();
     }
     _chipHost->updateGeometry();
 }
@@ -357,13 +403,11 @@ void CustomerDataDicEditManageDialog::confirmDelete(const CustomerDataDic &entry
     options.callback = [self, name, id] {
         if (!self || !self->controller())
             return;
-        self->controller()->deleteDataDic(id, [self, name](const Result<bool> &result) {
-            if (!self)
-                return;
-            if (dictOk(result.code) && result.data.value_or(false))
-                ViewUtil::showInfoBar(self, QStringLiteral("删除【%1】成功").arg(name), {}, InfoBarSeverity::success);
-            else
-                ViewUtil::showInfoBar(self, QStringLiteral("删除【%1】失败").arg(name), result.message);
+        self->controller()->deleteDataDic(id, [self, name](const Result<bool> &result, const CallStatus &status) {
+            if (self)
+                dictTell(self, dictOk(result.code) && result.data.value_or(false), status,
+                         QStringLiteral("删除【%1】成功").arg(name), QStringLiteral("删除【%1】失败").arg(name),
+                         result.message);
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确认删除【%1】吗？").arg(name), options);
@@ -404,10 +448,10 @@ CustomerDataDicEditDialog::CustomerDataDicEditDialog(std::optional<qint64> id, q
     buttons->addStretch();
     auto *cancel = customerButton(QStringLiteral("取消"), false, this);
     connect(cancel, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
-    auto *ok = customerButton(QStringLiteral("保存"), true, this);
-    connect(ok, &QPushButton::clicked, this, &CustomerDataDicEditDialog::save);
+    _ok = customerButton(QStringLiteral("保存"), true, this);
+    connect(_ok, &QPushButton::clicked, this, &CustomerDataDicEditDialog::save);
     buttons->addWidget(cancel);
-    buttons->addWidget(ok);
+    buttons->addWidget(_ok);
     layout->addSpacing(10);
     layout->addLayout(buttons);
     setMinimumWidth(420);
@@ -448,7 +492,7 @@ void CustomerDataDicEditDialog::save()
 {
     CustomerDataDicManageController *c = _controller();
     _validate();
-    if (!c || _box->text().isEmpty())
+    if (!c || _box->text().isEmpty() || !_ok->isEnabled())
         return;
     c->name = _box->text();
     if (!_id) {
@@ -478,30 +522,32 @@ void CustomerDataDicEditDialog::_send()
     if (!c)
         return;
     QPointer<CustomerDataDicEditDialog> self(this);
-    const auto finish = [self](bool ok, const QString &message) {
+    // "保存" stays off until the answer, and after an unknown outcome until
+    // the fresh read has told; the typed name stays unless it was saved.
+    const auto finish = [self](bool ok, const CallStatus &status, const QString &message) {
         if (!self)
             return;
-        if (!ok) {
-            ViewUtil::showInfoBar(self, QStringLiteral("失败"), message);
-            return;
-        }
-        ViewUtil::showInfoBar(self, QStringLiteral("成功"), {},
-                              InfoBarSeverity::success);
-        dictCloseBody(self);
+        self->_ok->setEnabled(true);
+        dictTell(self, ok, status, QStringLiteral("成功"), QStringLiteral("失败"), message);
+        if (ok)
+            dictCloseBody(self);
     };
     CustomerDataDic entry;
     entry.name = c->name;
+    bool sent = false;
     if (_id) {
         entry.id = _id;
-        c->updateDataDic(entry, [finish](const Result<CustomerDataDic> &result) {
-            finish(dictOk(result.code) && result.data, result.message);
+        sent = c->updateDataDic(entry, [finish](const Result<CustomerDataDic> &result, const CallStatus &status) {
+            finish(dictOk(result.code) && result.data, status, result.message);
         });
     } else {
         entry.type = _type;
-        c->createDataDic(entry, [finish](const Result<QList<CustomerDataDic>> &result) {
-            finish(dictOk(result.code) && result.data && !result.data->isEmpty(), result.message);
+        sent = c->createDataDic(entry, [finish](const Result<QList<CustomerDataDic>> &result, const CallStatus &status) {
+            finish(dictOk(result.code) && result.data && !result.data->isEmpty(), status, result.message);
         });
     }
+    if (sent)
+        _ok->setEnabled(false);
 }
 
 // ---- custom fields pane ----
@@ -596,36 +642,59 @@ DialogHandle CustomerFieldsPane::open(QWidget *context)
     return ViewUtil::showMyDialog(context, new CommonDialog(new CustomerFieldsPane, options));
 }
 
+DictDragItem *CustomerFieldsPane::_newFieldRow(const CustomerDataDic &field)
+{
+    auto *row = new DictDragItem(field, DictDragItem::fieldRow, true, _rowHost);
+    row->setFixedHeight(44);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 16, 0);
+    auto *name = Theme::label(QString(), 14, Theme::text(), false, row);
+    name->setObjectName(QStringLiteral("fieldName"));
+    layout->addWidget(name, 3);
+    layout->addWidget(Theme::label(QStringLiteral("自定义字段"), 14, Theme::secondaryText(), false, row), 2);
+    auto *remove = customerLink(QStringLiteral("移除"), row);
+    connect(remove, &QPushButton::clicked, this, [this, row] { confirmRemove(row->entry); });
+    auto *cell = new QHBoxLayout;
+    cell->addWidget(remove);
+    cell->addStretch();
+    layout->addLayout(cell, 1);
+    return row;
+}
+
 void CustomerFieldsPane::_rebuild()
 {
+    // The rows are kept by field: a refresh sets their names and order;
+    // only the rows of fields no longer in use go.
     _drag->clear();
-    for (QWidget *row : std::as_const(_fieldRows)) {
-        row->hide();
-        row->deleteLater();
+    QHash<qint64, DictDragItem *> held;
+    for (DictDragItem *row : std::as_const(_fieldRows)) {
+        _rows->removeWidget(row);
+        if (row->entry.id && !held.contains(*row->entry.id)) {
+            held.insert(*row->entry.id, row);
+        } else {
+            row->hide();
+            row->deleteLater();
+        }
     }
     _fieldRows.clear();
     CustomerDataDicManageController *c = controller();
-    if (!c)
-        return;
     const int first = int(systemFields().size());
-    for (const CustomerDataDic &field : c->dics()) {
-        auto *row = new DictDragItem(field, DictDragItem::fieldRow, true, _rowHost);
-        row->setFixedHeight(44);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(16, 0, 16, 0);
-        auto *name = Theme::label(field.name.value_or(QString()), 14, Theme::text(), false, row);
+    for (const CustomerDataDic &field : c ? c->dics() : QList<CustomerDataDic>()) {
+        DictDragItem *row = field.id ? held.take(*field.id) : nullptr;
+        if (!row)
+            row = _newFieldRow(field);
+        row->setEntry(field);
+        auto *name = row->findChild<QLabel *>(QStringLiteral("fieldName"));
+        name->setText(field.name.value_or(QString()));
         name->setToolTip(field.name.value_or(QString()));
-        layout->addWidget(name, 3);
-        layout->addWidget(Theme::label(QStringLiteral("自定义字段"), 14, Theme::secondaryText(), false, row), 2);
-        auto *remove = customerLink(QStringLiteral("移除"), row);
-        connect(remove, &QPushButton::clicked, this, [this, field] { confirmRemove(field); });
-        auto *cell = new QHBoxLayout;
-        cell->addWidget(remove);
-        cell->addStretch();
-        layout->addLayout(cell, 1);
         _rows->insertWidget(first + int(_fieldRows.size()), row);
+        row->show();
         _fieldRows.append(row);
         _drag->add(row);
+    }
+    for (DictDragItem *gone : std::as_const(held)) {
+        gone->hide();
+        gone->deleteLater();
     }
 }
 
@@ -645,13 +714,10 @@ void CustomerFieldsPane::confirmRemove(const CustomerDataDic &field)
     options.callback = [self, id] {
         if (!self || !self->controller())
             return;
-        self->controller()->unchoiceDataDics({id}, [self](const Result<bool> &result) {
-            if (!self)
-                return;
-            if (dictOk(result.code) && result.data.value_or(false))
-                ViewUtil::showInfoBar(self, QStringLiteral("移除成功"), {}, InfoBarSeverity::success);
-            else
-                ViewUtil::showInfoBar(self, QStringLiteral("移除失败"), result.message);
+        self->controller()->unchoiceDataDics({id}, [self](const Result<bool> &result, const CallStatus &status) {
+            if (self)
+                dictTell(self, dictOk(result.code) && result.data.value_or(false), status, QStringLiteral("移除成功"),
+                         QStringLiteral("移除失败"), result.message);
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确认移除【%1】吗？").arg(field.name.value_or(QString())), options);
@@ -684,6 +750,23 @@ DialogHandle CustomerDataDicChoiceExtFieldsDialog::open(QWidget *context)
 
 void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
 {
+    CustomerDataDicManageController *c = controller();
+    // A choice toggled, or the same fields read again: the chips stay and
+    // show whether they are chosen.
+    QList<qint64> ids;
+    for (const CustomerDataDic &field : c ? c->dics() : QList<CustomerDataDic>())
+        ids.append(field.id.value_or(0));
+    if (_content && !ids.isEmpty() && ids == _chipIds) {
+        const QList<CustomerDataDic> &fields = c->dics();
+        for (qsizetype i = 0; i < _chips.size(); ++i) {
+            _chips.at(i)->setEntry(fields.at(i));
+            _chips.at(i)->chosen = c->isChosen(ids.at(i));
+        }
+        return;
+    }
+    _chipIds = ids;
+    _chips.clear();
+    _ok = nullptr;
     if (_content) {
         _content->hide();
         _content->deleteLater();
@@ -693,7 +776,6 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     _layout->addWidget(_content);
-    CustomerDataDicManageController *c = controller();
     if (!c || c->dics().isEmpty()) {
         auto *none = Theme::label(QStringLiteral("暂无可添加的字段"), 14, Theme::secondaryText(), false, _content);
         none->setAlignment(Qt::AlignCenter);
@@ -709,6 +791,7 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     chips->setContentsMargins(0, 0, 0, 0);
     for (const CustomerDataDic &field : c->dics()) {
         auto *chip = new DictDragItem(field, DictDragItem::choiceChip, false, chipHost);
+        _chips.append(chip);
         const qint64 id = field.id.value_or(0);
         chip->chosen = c->isChosen(id);
         QPointer<CustomerDataDicManageController> guard(c);
@@ -716,7 +799,8 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
             if (guard)
                 guard->toggleChosen(id);
         };
-        chip->doubleClicked = [this, field] {
+        chip->doubleClicked = [this, chip] {
+            const CustomerDataDic field = chip->entry;
             if (controller())
                 controller()->name = field.name;
             CustomerDataDicEditDialog::open(this, field.id, kDictFieldType, CustomerDataDicManageController::choiceTag(),
@@ -729,10 +813,10 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
     buttons->addStretch();
     auto *cancel = customerButton(QStringLiteral("取消"), false, _content);
     connect(cancel, &QPushButton::clicked, this, [this] { dictCloseBody(this); });
-    auto *ok = customerButton(QStringLiteral("确定"), true, _content);
-    connect(ok, &QPushButton::clicked, this, &CustomerDataDicChoiceExtFieldsDialog::confirm);
+    _ok = customerButton(QStringLiteral("确定"), true, _content);
+    connect(_ok, &QPushButton::clicked, this, &CustomerDataDicChoiceExtFieldsDialog::confirm);
     buttons->addWidget(cancel);
-    buttons->addWidget(ok);
+    buttons->addWidget(_ok);
     buttons->addStretch();
     layout->addLayout(buttons);
     _content->show();
@@ -741,19 +825,22 @@ void CustomerDataDicChoiceExtFieldsDialog::_rebuild()
 void CustomerDataDicChoiceExtFieldsDialog::confirm()
 {
     CustomerDataDicManageController *c = controller();
-    if (!c)
+    if (!c || (_ok && !_ok->isEnabled()))
         return;
+    // "确定" stays off until the answer, or the fresh read after an unknown one.
+    QPointer<QPushButton> button(_ok);
+    if (button)
+        button->setEnabled(false);
     QPointer<CustomerDataDicChoiceExtFieldsDialog> self(this);
-    c->choiceDataDics([self](const Result<bool> &result) {
+    c->choiceDataDics([self, button](const Result<bool> &result, const CallStatus &status) {
+        if (button)
+            button->setEnabled(true);
         if (!self)
             return;
-        if (dictOk(result.code) && result.data.value_or(false)) {
-            ViewUtil::showInfoBar(self, QStringLiteral("选择成功"),
-                                  {}, InfoBarSeverity::success);
+        const bool ok = dictOk(result.code) && result.data.value_or(false);
+        dictTell(self, ok, status, QStringLiteral("选择成功"), QStringLiteral("选择失败"), result.message);
+        if (ok)
             dictCloseBody(self);
-        } else {
-            ViewUtil::showInfoBar(self, QStringLiteral("选择失败"), result.message);
-        }
     });
 }
 

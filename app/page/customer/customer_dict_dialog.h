@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -69,6 +71,8 @@ private:
     FlowLayout *_chips = nullptr;
     QWidget *_chipHost = nullptr;
     DictDragHost *_drag = nullptr;
+    QHash<qint64, DictDragItem *> _chipById;
+    QList<DictDragItem *> _unkeyedChips;
 };
 
 // "添加…" / "编辑…": one name, created or renamed through the controller
@@ -84,6 +88,7 @@ public:
     static QString titleFor(std::optional<qint64> id, qint64 type);
 
     QLineEdit *nameBox() const { return _box; }
+    QPushButton *saveButton() const { return _ok; }
     QString errorText() const;
     // "保存": the check, then the rename's confirmation or the create.
     void save();
@@ -99,6 +104,7 @@ private:
     std::optional<QString> _oldName;
     QLineEdit *_box = nullptr;
     QLabel *_error = nullptr;
+    QPushButton *_ok = nullptr;
 };
 
 // "客户字段": the register's system fields, then the studio's chosen custom
@@ -120,12 +126,13 @@ public:
 
 private:
     void _rebuild();
+    DictDragItem *_newFieldRow(const CustomerDataDic &field);
 
     Lease<CustomerDataDicManageController> _lease;
     QVBoxLayout *_rows = nullptr;
     QWidget *_rowHost = nullptr;
     DictDragHost *_drag = nullptr;
-    QList<QWidget *> _fieldRows;
+    QList<DictDragItem *> _fieldRows;
 };
 
 // "请选择需要的字段": the custom fields not in use as chips to pick; a
@@ -148,6 +155,10 @@ private:
     Lease<CustomerDataDicManageController> _lease;
     QVBoxLayout *_layout = nullptr;
     QWidget *_content = nullptr;
+    // The chips shown and the fields they show, in order.
+    QList<DictDragItem *> _chips;
+    QList<qint64> _chipIds;
+    QPushButton *_ok = nullptr;
 };
 
 } // namespace vantrel

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocumentFragment>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -100,6 +101,15 @@ protected:
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
+
+public:
+    void setChosen(bool chosen)
+    {
+        if (chosen != _chosen) {
+            _chosen = chosen;
+            update();
+        }
+    }
 
 private:
     std::optional<quint32> _color;
@@ -278,8 +288,9 @@ QString CustomerEditDialog::nameError() const
 
 QString CustomerEditDialog::tagButtonText() const
 {
-    const QString names = _controller ? CustomerEditController::tagNames(_controller->customer()) : QString();
-    return names.isEmpty() ? QStringLiteral("选择标签") : QStringLiteral("已选择：") + names;
+    // As the button shows it, without its colours.
+    const QLabel *text = _tagButton ? _tagButton->findChild<QLabel *>(QStringLiteral("editTagText")) : nullptr;
+    return text ? QTextDocumentFragment::fromHtml(text->text()).toPlainText() : QString();
 }
 
 void CustomerEditDialog::_refresh(const QString &group)
@@ -303,34 +314,32 @@ void CustomerEditDialog::_refresh(const QString &group)
 
 QWidget *CustomerEditDialog::_buildRow(const QString &group)
 {
+    // A row's controls are made once; a refresh sets what they show.
     QWidget *slot = _rows.value(group);
     if (!slot || !_controller)
         return slot;
-    clearLayout(slot->layout(), WidgetLifetime::endsLater);
+    if (slot->layout()->isEmpty())
+        _makeRow(group, slot);
+    _fillRow(group, slot);
+    return slot;
+}
+
+void CustomerEditDialog::_makeRow(const QString &group, QWidget *slot)
+{
     auto *layout = static_cast<QHBoxLayout *>(slot->layout());
     CustomerEditController *edit = _controller;
-    const Customer &customer = edit->customer();
-    const CustomerSummaryController *summary = CustomerSummaryController::to();
+    QPointer<CustomerEditController> guard(edit);
     const auto field = [&group](const char *name) { return group == CustomerEditController::group(QString::fromUtf8(name)); };
-    const auto dictionaryBox = [&](const QString &placeholder, const QList<CustomerDataDic> &entries,
-                                   const std::optional<qint64> &chosen, void (CustomerEditController::*set)(qint64)) {
+    const auto dictionaryBox = [&](const QString &placeholder, void (CustomerEditController::*set)(qint64)) {
         QComboBox *box = editCombo(placeholder, slot);
-        for (const CustomerDataDic &entry : entries)
-            box->addItem(entry.name.value_or(QString()), entry.id.value_or(0));
-        box->setCurrentIndex(chosen ? box->findData(*chosen) : -1);
-        QPointer<CustomerEditController> guard(edit);
         connect(box, &QComboBox::activated, slot, [box, guard, set](int index) {
             if (guard)
                 (guard.data()->*set)(box->itemData(index).toLongLong());
         });
         layout->addWidget(box, 1);
     };
-
     if (field("birthday")) {
         MyDatePicker::Options options;
-        if (customer.birthday)
-            options.selected = QDateTime::fromMSecsSinceEpoch(*customer.birthday);
-        QPointer<CustomerEditController> guard(edit);
         options.onChanged = [guard](const QDateTime &picked) {
             if (guard)
                 guard->setBirthday(picked.date());
@@ -339,124 +348,252 @@ QWidget *CustomerEditDialog::_buildRow(const QString &group)
         layout->addWidget(new MyDatePicker(options, slot), 1);
         layout->addWidget(new EditCalendarIcon(slot));
     } else if (field("gender")) {
-        const std::pair<const char *, qint64> genders[] = {{"男", 1}, {"女", 2}, {"未知", 0}};
-        for (const auto &[text, value] : genders) {
-            auto *button = new QPushButton(QString::fromUtf8(text), slot);
-            button->setCheckable(true);
-            button->setChecked(customer.gender == value);
-            button->setCursor(Qt::PointingHandCursor);
-            button->setFixedHeight(30);
-            button->setStyleSheet(QStringLiteral(
-                "QPushButton { border: 1px solid %1; border-radius: 15px; padding: 0 16px; %2 background: transparent; }"
-                "QPushButton:checked { border-color: %3; %4 }")
-                                      .arg(Theme::css(Theme::disabledText()), Theme::textStyle(Theme::text()),
-                                           Theme::css(Theme::accent()), Theme::textStyle(Theme::accent())));
-            const qint64 v = value;
-            connect(button, &QPushButton::clicked, edit, [edit, v] { edit->clickGender(v); });
-            layout->addWidget(button);
-        }
-        layout->addStretch();
+        _makeGenderRow(slot);
     } else if (field("sourceChannel")) {
-        dictionaryBox(QStringLiteral("选择渠道"), summary ? summary->sourceChannelsForSaveCustomer() : editNoEntries(),
-                      customer.sourceChannel, &CustomerEditController::setSourceChannel);
+        dictionaryBox(QStringLiteral("选择渠道"), &CustomerEditController::setSourceChannel);
     } else if (field("vipLevel")) {
-        dictionaryBox(QStringLiteral("选择客户等级"), summary ? summary->vipLevelsForSaveCustomer() : editNoEntries(),
-                      customer.vipLevel, &CustomerEditController::setVipLevel);
+        dictionaryBox(QStringLiteral("选择客户等级"), &CustomerEditController::setVipLevel);
     } else if (field("colorMark")) {
-        for (const CustomerDataDic &entry : summary ? summary->colorMarkesForSaveCustomer() : editNoEntries()) {
+        layout->addStretch();
+    } else if (field("tags")) {
+        _makeTagButton(slot);
+    } else {
+        _makeFieldRow(slot);
+    }
+}
+
+void CustomerEditDialog::_makeGenderRow(QWidget *slot)
+{
+    auto *layout = static_cast<QHBoxLayout *>(slot->layout());
+    CustomerEditController *edit = _controller;
+    const std::pair<const char *, qint64> genders[] = {{"男", 1}, {"女", 2}, {"未知", 0}};
+    for (const auto &[text, value] : genders) {
+        auto *button = new QPushButton(QString::fromUtf8(text), slot);
+        button->setCheckable(true);
+        button->setProperty("gender", value);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedHeight(30);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { border: 1px solid %1; border-radius: 15px; padding: 0 16px; %2 background: transparent; }"
+            "QPushButton:checked { border-color: %3; %4 }")
+                                  .arg(Theme::css(Theme::disabledText()), Theme::textStyle(Theme::text()),
+                                       Theme::css(Theme::accent()), Theme::textStyle(Theme::accent())));
+        const qint64 v = value;
+        connect(button, &QPushButton::clicked, edit, [edit, v] { edit->clickGender(v); });
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+}
+
+void CustomerEditDialog::_makeTagButton(QWidget *slot)
+{
+    _tagButton = new QPushButton(slot);
+    _tagButton->setFixedHeight(34);
+    _tagButton->setCursor(Qt::PointingHandCursor);
+    auto *inner = new QHBoxLayout(_tagButton);
+    inner->setContentsMargins(10, 0, 10, 0);
+    auto *text = new QLabel(_tagButton);
+    text->setObjectName(QStringLiteral("editTagText"));
+    text->setTextFormat(Qt::RichText);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    text->setMinimumWidth(0);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    inner->addWidget(text, 1);
+    auto *arrowLabel = Theme::label(QString(), 14, Theme::text(), false, _tagButton);
+    arrowLabel->setObjectName(QStringLiteral("editTagArrow"));
+    arrowLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inner->addWidget(arrowLabel);
+    _tagButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: 1px solid %1; %2 }")
+                                  .arg(Theme::css(Theme::whiteAt(0.2)),
+                                       Theme::fillStyle(Theme::surfaceRaised(), Theme::buttonRadius())));
+    connect(_tagButton, &QPushButton::clicked, this, &CustomerEditDialog::openTagMenu);
+    static_cast<QHBoxLayout *>(slot->layout())->addWidget(_tagButton, 1);
+}
+
+void CustomerEditDialog::_makeFieldRow(QWidget *slot)
+{
+    auto *layout = static_cast<QHBoxLayout *>(slot->layout());
+    const CustomerDataDic entry = slot->property("field").value<CustomerDataDic>();
+    QPointer<CustomerEditController> guard(_controller);
+    if (entry.form == QStringLiteral("address")) {
+        const auto partBox = [&](const QString &placeholder, const char *name,
+                                 void (CustomerEditController::*set)(const CustomerDataDic &, const QString &)) {
+            QComboBox *box = editCombo(placeholder, slot);
+            box->setObjectName(QString::fromLatin1(name));
+            connect(box, &QComboBox::activated, slot, [box, guard, entry, set](int index) {
+                if (guard)
+                    (guard.data()->*set)(entry, box->itemData(index).toString());
+            });
+            layout->addWidget(box, 1);
+        };
+        partBox(QStringLiteral("省"), "editProvince", &CustomerEditController::setProvince);
+        partBox(QStringLiteral("市"), "editCity", &CustomerEditController::setCity);
+        partBox(QStringLiteral("区"), "editRegion", &CustomerEditController::setRegion);
+    } else if (entry.form == QStringLiteral("text")) {
+        auto *box = new QPlainTextEdit(slot);
+        box->setPlaceholderText(QStringLiteral("输入") + entry.name.value_or(QString()));
+        box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 14);
+        connect(box, &QPlainTextEdit::textChanged, slot, [box, guard, entry] {
+            QString text = box->toPlainText();
+            if (text.size() > 50) {
+                text.truncate(50);
+                box->setPlainText(text);
+                box->moveCursor(QTextCursor::End);
+                return;
+            }
+            if (guard)
+                guard->setExtFieldText(entry, text);
+        });
+        layout->addWidget(box, 1);
+    } else {
+        auto *box = new QLineEdit(slot);
+        box->setPlaceholderText(QStringLiteral("输入") + entry.name.value_or(QString()));
+        box->setMaxLength(50);
+        box->setFixedHeight(34);
+        connect(box, &QLineEdit::textEdited, slot, [guard, entry](const QString &text) {
+            if (guard)
+                guard->setExtFieldText(entry, text);
+        });
+        layout->addWidget(box, 1);
+    }
+}
+
+namespace {
+
+// A box's choices as `items` (text, data), refilled only when they changed,
+// and the chosen one current (none without a choice or when it is gone).
+void editFillCombo(QComboBox *box, const QList<std::pair<QString, QVariant>> &items, const QVariant &chosen)
+{
+    bool same = box->count() == items.size();
+    for (int i = 0; same && i < box->count(); ++i)
+        same = box->itemText(i) == items.at(i).first && box->itemData(i) == items.at(i).second;
+    if (!same) {
+        box->clear();
+        for (const auto &[text, data] : items)
+            box->addItem(text, data);
+    }
+    box->setCurrentIndex(chosen.isValid() ? box->findData(chosen) : -1);
+}
+
+QList<std::pair<QString, QVariant>> editDictionaryItems(const QList<CustomerDataDic> &entries)
+{
+    QList<std::pair<QString, QVariant>> items;
+    for (const CustomerDataDic &entry : entries)
+        items.append({entry.name.value_or(QString()), entry.id.value_or(0)});
+    return items;
+}
+
+QList<std::pair<QString, QVariant>> editRegionItems(const QMap<QString, QString> &names)
+{
+    QList<std::pair<QString, QVariant>> items;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        items.append({it.value(), it.key() + QLatin1Char(':') + it.value()});
+    return items;
+}
+
+QVariant editChosen(const std::optional<qint64> &id)
+{
+    return id ? QVariant(*id) : QVariant();
+}
+
+QVariant editChosen(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+} // namespace
+
+void CustomerEditDialog::_fillRow(const QString &group, QWidget *slot)
+{
+    const Customer &customer = _controller->customer();
+    const CustomerSummaryController *summary = CustomerSummaryController::to();
+    const auto field = [&group](const char *name) { return group == CustomerEditController::group(QString::fromUtf8(name)); };
+    if (field("birthday")) {
+        if (auto *picker = slot->findChild<MyDatePicker *>())
+            picker->setSelected(customer.birthday ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*customer.birthday))
+                                                  : std::nullopt);
+    } else if (field("gender")) {
+        for (QPushButton *button : slot->findChildren<QPushButton *>())
+            button->setChecked(customer.gender == button->property("gender").toLongLong());
+    } else if (field("sourceChannel") || field("vipLevel")) {
+        const bool channel = field("sourceChannel");
+        const QList<CustomerDataDic> entries = !summary ? editNoEntries()
+                                               : channel ? summary->sourceChannelsForSaveCustomer()
+                                                         : summary->vipLevelsForSaveCustomer();
+        editFillCombo(slot->findChild<QComboBox *>(), editDictionaryItems(entries),
+                      editChosen(channel ? customer.sourceChannel : customer.vipLevel));
+    } else if (field("colorMark")) {
+        _fillMarks(slot);
+    } else if (field("tags")) {
+        const QString names = CustomerEditController::tagNames(customer);
+        _tagButton->findChild<QLabel *>(QStringLiteral("editTagText"))
+            ->setText(names.isEmpty() ? Theme::span(QStringLiteral("选择标签"), QColor(0x8A8A8E))
+                                      : QStringLiteral("已选择：") + Theme::span(names.toHtmlEscaped(), Theme::accent()));
+        _tagButton->findChild<QLabel *>(QStringLiteral("editTagArrow"))
+            ->setText(_tagMenu ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+        _tagButton->setToolTip(names);
+    } else {
+        _fillField(slot);
+    }
+}
+
+void CustomerEditDialog::_fillMarks(QWidget *slot)
+{
+    // The dots are made again only when the marks offered changed.
+    const Customer &customer = _controller->customer();
+    const CustomerSummaryController *summary = CustomerSummaryController::to();
+    const QList<CustomerDataDic> entries = summary ? summary->colorMarkesForSaveCustomer() : editNoEntries();
+    QStringList offered;
+    for (const CustomerDataDic &entry : entries)
+        offered << QString::number(entry.id.value_or(0)) << entry.name.value_or(QString());
+    auto *layout = static_cast<QHBoxLayout *>(slot->layout());
+    if (!slot->property("marksOffered").isValid() || slot->property("marksOffered").toStringList() != offered) {
+        slot->setProperty("marksOffered", offered);
+        clearLayout(layout, WidgetLifetime::endsLater);
+        CustomerEditController *edit = _controller;
+        for (const CustomerDataDic &entry : entries) {
             const qint64 id = entry.id.value_or(0);
-            auto *dot = new EditMarkDot(CustomerUtil::markColor(entry.name), customer.colorMark == id, slot);
+            auto *dot = new EditMarkDot(CustomerUtil::markColor(entry.name), false, slot);
+            dot->setProperty("markId", id);
             dot->setToolTip(entry.name.value_or(QString()));
             connect(dot, &QAbstractButton::clicked, edit, [edit, id] { edit->clickColorMark(id); });
             layout->addWidget(dot);
         }
         layout->addStretch();
-    } else if (field("tags")) {
-        _tagButton = new QPushButton(slot);
-        _tagButton->setFixedHeight(34);
-        _tagButton->setCursor(Qt::PointingHandCursor);
-        const QString names = CustomerEditController::tagNames(customer);
-        const QString arrow = _tagMenu ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE");
-        auto *inner = new QHBoxLayout(_tagButton);
-        inner->setContentsMargins(10, 0, 10, 0);
-        auto *text = new QLabel(_tagButton);
-        text->setTextFormat(Qt::RichText);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const QString shown = names.isEmpty() ? Theme::span(QStringLiteral("选择标签"), QColor(0x8A8A8E))
-                                              : QStringLiteral("已选择：") + Theme::span(names.toHtmlEscaped(), Theme::accent());
-        text->setText(shown);
-        text->setMinimumWidth(0);
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        inner->addWidget(text, 1);
-        auto *arrowLabel = Theme::label(arrow, 14, Theme::text(), false, _tagButton);
-        arrowLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inner->addWidget(arrowLabel);
-        _tagButton->setToolTip(names);
-        _tagButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: 1px solid %1; %2 }")
-                                      .arg(Theme::css(Theme::whiteAt(0.2)),
-                                           Theme::fillStyle(Theme::surfaceRaised(), Theme::buttonRadius())));
-        connect(_tagButton, &QPushButton::clicked, this, &CustomerEditDialog::openTagMenu);
-        layout->addWidget(_tagButton, 1);
-    } else {
-        const CustomerDataDic entry = slot->property("field").value<CustomerDataDic>();
-        const qint64 id = entry.id.value_or(0);
-        QString value;
-        for (const CustomerDataDic &held : customer.extFields.value_or(QList<CustomerDataDic>()))
-            if (held.id == id)
-                value = held.value.value_or(QString());
-        QPointer<CustomerEditController> guard(edit);
-        if (entry.form == QStringLiteral("address")) {
-            const auto partBox = [&](const QString &placeholder, const QMap<QString, QString> &names,
-                                     const std::optional<QString> &chosen,
-                                     void (CustomerEditController::*set)(const CustomerDataDic &, const QString &)) {
-                QComboBox *box = editCombo(placeholder, slot);
-                for (auto it = names.cbegin(); it != names.cend(); ++it)
-                    box->addItem(it.value(), it.key() + QLatin1Char(':') + it.value());
-                box->setCurrentIndex(chosen ? box->findData(*chosen) : -1);
-                connect(box, &QComboBox::activated, slot, [box, guard, entry, set](int index) {
-                    if (guard)
-                        (guard.data()->*set)(entry, box->itemData(index).toString());
-                });
-                layout->addWidget(box, 1);
-            };
-            static const QMap<QString, QString> noRegions;
-            const QString province = customer.getProvinceDataDicId(id).value_or(QString());
-            const QString city = customer.getCityDataDicId(id).value_or(QString());
-            partBox(QStringLiteral("省"), summary ? summary->provinces() : noRegions, customer.getProvinceValue(id),
-                    &CustomerEditController::setProvince);
-            partBox(QStringLiteral("市"), summary ? summary->cities().value(province) : noRegions,
-                    customer.getCityValue(id), &CustomerEditController::setCity);
-            partBox(QStringLiteral("区"), summary ? summary->districts().value(city) : noRegions,
-                    customer.getRegionValue(id), &CustomerEditController::setRegion);
-        } else if (entry.form == QStringLiteral("text")) {
-            auto *box = new QPlainTextEdit(value, slot);
-            box->setPlaceholderText(QStringLiteral("输入") + entry.name.value_or(QString()));
-            box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 14);
-            connect(box, &QPlainTextEdit::textChanged, slot, [box, guard, entry] {
-                QString text = box->toPlainText();
-                if (text.size() > 50) {
-                    text.truncate(50);
-                    box->setPlainText(text);
-                    box->moveCursor(QTextCursor::End);
-                    return;
-                }
-                if (guard)
-                    guard->setExtFieldText(entry, text);
-            });
-            layout->addWidget(box, 1);
-        } else {
-            auto *box = new QLineEdit(value, slot);
-            box->setPlaceholderText(QStringLiteral("输入") + entry.name.value_or(QString()));
-            box->setMaxLength(50);
-            box->setFixedHeight(34);
-            connect(box, &QLineEdit::textEdited, slot, [guard, entry](const QString &text) {
-                if (guard)
-                    guard->setExtFieldText(entry, text);
-            });
-            layout->addWidget(box, 1);
-        }
     }
-    return slot;
+    for (EditMarkDot *dot : slot->findChildren<EditMarkDot *>())
+        dot->setChosen(customer.colorMark == dot->property("markId").toLongLong());
+}
+
+void CustomerEditDialog::_fillField(QWidget *slot)
+{
+    const Customer &customer = _controller->customer();
+    const CustomerSummaryController *summary = CustomerSummaryController::to();
+    const CustomerDataDic entry = slot->property("field").value<CustomerDataDic>();
+    const qint64 id = entry.id.value_or(0);
+    QString value;
+    for (const CustomerDataDic &held : customer.extFields.value_or(QList<CustomerDataDic>()))
+        if (held.id == id)
+            value = held.value.value_or(QString());
+    if (entry.form == QStringLiteral("address")) {
+        static const QMap<QString, QString> noRegions;
+        const QString province = customer.getProvinceDataDicId(id).value_or(QString());
+        const QString city = customer.getCityDataDicId(id).value_or(QString());
+        editFillCombo(slot->findChild<QComboBox *>(QStringLiteral("editProvince")),
+                      editRegionItems(summary ? summary->provinces() : noRegions), editChosen(customer.getProvinceValue(id)));
+        editFillCombo(slot->findChild<QComboBox *>(QStringLiteral("editCity")),
+                      editRegionItems(summary ? summary->cities().value(province) : noRegions),
+                      editChosen(customer.getCityValue(id)));
+        editFillCombo(slot->findChild<QComboBox *>(QStringLiteral("editRegion")),
+                      editRegionItems(summary ? summary->districts().value(city) : noRegions),
+                      editChosen(customer.getRegionValue(id)));
+    } else if (auto *text = slot->findChild<QPlainTextEdit *>()) {
+        if (text->toPlainText() != value)
+            text->setPlainText(value);
+    } else if (auto *line = slot->findChild<QLineEdit *>()) {
+        if (line->text() != value)
+            line->setText(value);
+    }
 }
 
 void CustomerEditDialog::openTagMenu()

@@ -56,6 +56,14 @@ signals:
 private:
     void _refresh(const QString &group);
     QWidget *_buildRow(const QString &group);
+    // A row's controls, made once, and what they show, set on each refresh.
+    void _makeRow(const QString &group, QWidget *slot);
+    void _makeGenderRow(QWidget *slot);
+    void _makeTagButton(QWidget *slot);
+    void _makeFieldRow(QWidget *slot);
+    void _fillRow(const QString &group, QWidget *slot);
+    void _fillMarks(QWidget *slot);
+    void _fillField(QWidget *slot);
     void _finish(const std::optional<Customer> &customer);
 
     QPointer<CustomerEditController> _controller;
@@ -71,7 +79,7 @@ private:
     // A create whose outcome could not be settled (its fresh read failed
     // too): the next "保存" looks for the customer before it sends again.
     WriteOutcome::PendingCreate _pendingCreate;
-    // The rebuildable part of each row by its refresh group.
+    // The part of each row that a refresh sets, by its refresh group.
     QMap<QString, QWidget *> _rows;
 };
 

@@ -132,10 +132,10 @@ CustomerMergeDialog::CustomerMergeDialog(Customer srcCustomer, QString tag, QWid
     buttons->addStretch();
     auto *cancelButton = customerButton(QStringLiteral("取消"), false, this);
     connect(cancelButton, &QPushButton::clicked, this, &CustomerMergeDialog::cancel);
-    auto *ok = customerButton(QStringLiteral("确认"), true, this);
-    connect(ok, &QPushButton::clicked, this, &CustomerMergeDialog::confirm);
+    _ok = customerButton(QStringLiteral("确认"), true, this);
+    connect(_ok, &QPushButton::clicked, this, &CustomerMergeDialog::confirm);
     buttons->addWidget(cancelButton);
-    buttons->addWidget(ok);
+    buttons->addWidget(_ok);
     layout->addLayout(buttons);
     setMinimumWidth(640);
 
@@ -184,6 +184,8 @@ void CustomerMergeDialog::_sync()
         _box->setText(_controller->text());
     _length->setText(_typed ? CustomerMergeController::lengthMessage(_controller->text()) : QString());
     _length->setVisible(!_length->text().isEmpty());
+    // No second merge while one is on its way or being read again.
+    _ok->setEnabled(!_controller->isMerging());
     _list->clear();
     for (const Customer &candidate : _controller->suggestions()) {
         auto *item = new QListWidgetItem(CustomerMergeController::buildLabelStr(candidate), _list);
@@ -233,12 +235,16 @@ void CustomerMergeDialog::confirm()
     options.callback = [self] {
         if (!self || !self->_controller)
             return;
-        const bool sent = self->_controller->merge([self](const Result<bool> &result,
+        if (self->_controller->isMerging())
+            return;
+        const bool sent = self->_controller->merge([self](const Result<bool> &result, const CallStatus &status,
                                                           const std::optional<Customer> &mainCustomer) {
             if (!self)
                 return;
             if (!mainCustomer) {
-                ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
+                // An unknown outcome has told its own bars; the choice stays.
+                if (!status.needsReread())
+                    ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
                 return;
             }
             self->_merged = mainCustomer;

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QListWidget;
 
 namespace vantrel {
@@ -38,6 +39,7 @@ public:
     QString lengthText() const;
     const std::optional<Customer> &merged() const { return _merged; }
 
+    QPushButton *confirmButton() const { return _ok; }
     // Enter in the search box.
     void search();
     void pickSuggestion(int row);
@@ -55,6 +57,7 @@ private:
     QLineEdit *_box = nullptr;
     QListWidget *_list = nullptr;
     QLabel *_length = nullptr;
+    QPushButton *_ok = nullptr;
     std::optional<Customer> _merged;
     bool _typed = false;
 };

@@ -285,10 +285,16 @@ void CustomerPane::_syncSummary()
     _consumers->setText(QStringLiteral("消费人数：%1").arg(summary.consumeCustomerCount));
     _badge->setVisible(summary.newUnenterCount > 0);
 
-    clearLayout(_avatars, WidgetLifetime::endsNow);
     const bool any = summary.remind && !summary.remind->isEmpty();
-    if (any) {
-        for (const Customer &customer : *summary.remind) {
+    // The avatars stay while the same customers show in them: a summary
+    // read again for its figures keeps the strip as it is.
+    QStringList shown;
+    for (const Customer &customer : summary.remind.value_or(QList<Customer>()))
+        shown << customer.avatar.value_or(QString()) << customer.nickname << reminderTooltip(customer);
+    if (shown != _avatarsShown) {
+        _avatarsShown = shown;
+        clearLayout(_avatars, WidgetLifetime::endsNow);
+        for (const Customer &customer : summary.remind.value_or(QList<Customer>())) {
             auto *avatar = new CharAvatar(customer.avatar.value_or(QString()), customer.nickname, 28, _strip);
             avatar->setToolTip(reminderTooltip(customer));
             _avatars->addWidget(avatar);

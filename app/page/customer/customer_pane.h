@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -95,6 +96,8 @@ private:
     QHBoxLayout *_avatars = nullptr;
     QLabel *_countdown = nullptr;
     QLabel *_noReminder = nullptr;
+    // What the birthday strip's avatars show: avatar, name and tooltip of each.
+    QStringList _avatarsShown;
 };
 
 } // namespace vantrel

@@ -189,6 +189,121 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(24, 12, 24, 16);
     column->setSpacing(14);
 
+    column->addLayout(_buildCriteria());
+
+    column->addLayout(_buildButtons());
+
+    _total = Theme::label({}, 14, Theme::text(), false, this);
+    _total->setTextFormat(Qt::RichText);
+    column->addWidget(_total);
+    _table = new CustomerTableWidget(CustomerController::searchTag(), body);
+    const QString tag = CustomerController::searchTag();
+    connect(_table, &CustomerTableWidget::detailRequested, this, [this, tag](const Customer &customer) {
+        if (CustomerPane::screens().detail)
+            CustomerPane::screens().detail(this, tag, customer, {});
+    });
+    connect(_table, &CustomerTableWidget::editRequested, this, [this, tag](const Customer &customer) {
+        if (CustomerPane::screens().edit)
+            CustomerPane::screens().edit(this, tag, customer);
+    });
+    column->addWidget(_table);
+    column->addStretch();
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+    if (_controller)
+        connect(_controller, &CustomerController::changed, this, &CustomerSearchPane::_sync);
+    _sync();
+}
+
+CustomerSearchPane::~CustomerSearchPane() = default;
+
+QWidget *CustomerSearchPane::_optionBox(const QString &key, const QString &placeholder)
+{
+    auto *holder = new QWidget(this);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    SearchOptionBox *optionWidget = nullptr;
+    optionWidget = new SearchOptionBox(
+        placeholder, [this, key] { return checkedText(key); },
+        [this, key, holder] { _openOptions(key, holder); },
+        holder);
+    if (key == QLatin1String("colorMarks"))
+        optionWidget->colors = [this] { return checkedColors(); };
+    optionWidget->setObjectName(QStringLiteral("box"));
+    optionWidget->setProperty("refreshKey", key);
+    row->addWidget(optionWidget);
+    return holder;
+
+}
+
+void CustomerSearchPane::_openOptions(const QString &key, QWidget *holder)
+{
+        auto *target = holder->findChild<QWidget *>(QStringLiteral("box"));
+        auto *menu = new QWidget;
+        menu->setStyleSheet(Theme::fillStyle(Theme::popupBackground(), 6));
+        auto *list = new QVBoxLayout(menu);
+        list->setContentsMargins(6, 6, 6, 6);
+        list->setSpacing(2);
+        const QList<SearchOption> options = searchOptions(key);
+        QList<QPushButton *> buttons;
+        for (const SearchOption &option : options) {
+            auto *entry = new QPushButton(option.name, menu);
+            entry->setToolTip(option.name);
+            entry->setCheckable(true);
+            entry->setFixedHeight(30);
+            entry->setMinimumWidth(target ? target->width() - 12 : 180);
+            entry->setStyleSheet(QStringLiteral(
+                "QPushButton { text-align: left; padding: 0 10px; border: none; %1 }"
+                "QPushButton:checked { %2 %3 }"
+                "QPushButton:hover { %4 }")
+                                     .arg(Theme::textStyle(Theme::text()), Theme::textStyle(Theme::accent()),
+                                          Theme::fillStyle(Theme::accentAt(0.12)), Theme::fillStyle(Theme::whiteAt(0.08))));
+            if (option.color) {
+                QPixmap dot(12, 12);
+                dot.fill(Qt::transparent);
+                QPainter painter(&dot);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor::fromRgba(*option.color));
+                painter.drawEllipse(0, 0, 12, 12);
+                entry->setIcon(QIcon(dot));
+            }
+            list->addWidget(entry);
+            buttons.append(entry);
+        }
+        const auto sync = [this, key, options, buttons] {
+            if (!_controller)
+                return;
+            const QList<qint64> &chosen = searchField(_controller->searchDTO(), key);
+            for (qsizetype i = 0; i < options.size(); ++i)
+                buttons.at(i)->setChecked(options.at(i).value && chosen.contains(*options.at(i).value));
+        };
+        for (qsizetype i = 0; i < options.size(); ++i)
+            connect(buttons.at(i), &QPushButton::clicked, menu, [this, key, option = options.at(i), sync] {
+                toggleOption(key, option.value);
+                sync();
+            });
+        sync();
+        FlyoutOptions flyoutOptions;
+        flyoutOptions.barrierDismissible = false;
+        flyoutOptions.dismissOnPointerMoveAway = true;
+        auto *arrowBox = static_cast<SearchOptionBox *>(target);
+        if (arrowBox) {
+            arrowBox->open = true;
+            arrowBox->update();
+        }
+        QPointer<SearchOptionBox> guard(arrowBox);
+        flyoutOptions.onClosed = [guard] {
+            if (guard) {
+                guard->open = false;
+                guard->update();
+            }
+        };
+        Flyout::show(target ? target : holder, menu, flyoutOptions);
+}
+
+QGridLayout *CustomerSearchPane::_buildCriteria()
+{
     auto *criteria = new QGridLayout;
     criteria->setHorizontalSpacing(12);
     criteria->setVerticalSpacing(12);
@@ -205,85 +320,6 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
     };
     _name = text(QStringLiteral("客户名称"), &CustomerSearchDTO::nickname);
     _phone = text(QStringLiteral("电话"), &CustomerSearchDTO::mobileNum);
-    const auto optionBox = [this](const QString &key, const QString &placeholder) -> QWidget * {
-        auto *holder = new QWidget(this);
-        auto *row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        SearchOptionBox *optionWidget = nullptr;
-        optionWidget = new SearchOptionBox(
-            placeholder, [this, key] { return checkedText(key); },
-            [this, key, holder] {
-                auto *target = holder->findChild<QWidget *>(QStringLiteral("box"));
-                auto *menu = new QWidget;
-                menu->setStyleSheet(Theme::fillStyle(Theme::popupBackground(), 6));
-                auto *list = new QVBoxLayout(menu);
-                list->setContentsMargins(6, 6, 6, 6);
-                list->setSpacing(2);
-                const QList<SearchOption> options = searchOptions(key);
-                QList<QPushButton *> buttons;
-                for (const SearchOption &option : options) {
-                    auto *entry = new QPushButton(option.name, menu);
-                    entry->setToolTip(option.name);
-                    entry->setCheckable(true);
-                    entry->setFixedHeight(30);
-                    entry->setMinimumWidth(target ? target->width() - 12 : 180);
-                    entry->setStyleSheet(QStringLiteral(
-                        "QPushButton { text-align: left; padding: 0 10px; border: none; %1 }"
-                        "QPushButton:checked { %2 %3 }"
-                        "QPushButton:hover { %4 }")
-                                             .arg(Theme::textStyle(Theme::text()), Theme::textStyle(Theme::accent()),
-                                                  Theme::fillStyle(Theme::accentAt(0.12)), Theme::fillStyle(Theme::whiteAt(0.08))));
-                    if (option.color) {
-                        QPixmap dot(12, 12);
-                        dot.fill(Qt::transparent);
-                        QPainter painter(&dot);
-                        painter.setRenderHint(QPainter::Antialiasing);
-                        painter.setPen(Qt::NoPen);
-                        painter.setBrush(QColor::fromRgba(*option.color));
-                        painter.drawEllipse(0, 0, 12, 12);
-                        entry->setIcon(QIcon(dot));
-                    }
-                    list->addWidget(entry);
-                    buttons.append(entry);
-                }
-                const auto sync = [this, key, options, buttons] {
-                    if (!_controller)
-                        return;
-                    const QList<qint64> &chosen = searchField(_controller->searchDTO(), key);
-                    for (qsizetype i = 0; i < options.size(); ++i)
-                        buttons.at(i)->setChecked(options.at(i).value && chosen.contains(*options.at(i).value));
-                };
-                for (qsizetype i = 0; i < options.size(); ++i)
-                    connect(buttons.at(i), &QPushButton::clicked, menu, [this, key, option = options.at(i), sync] {
-                        toggleOption(key, option.value);
-                        sync();
-                    });
-                sync();
-                FlyoutOptions flyoutOptions;
-                flyoutOptions.barrierDismissible = false;
-                flyoutOptions.dismissOnPointerMoveAway = true;
-                auto *arrowBox = static_cast<SearchOptionBox *>(target);
-                if (arrowBox) {
-                    arrowBox->open = true;
-                    arrowBox->update();
-                }
-                QPointer<SearchOptionBox> guard(arrowBox);
-                flyoutOptions.onClosed = [guard] {
-                    if (guard) {
-                        guard->open = false;
-                        guard->update();
-                    }
-                };
-                Flyout::show(target ? target : holder, menu, flyoutOptions);
-            },
-            holder);
-        if (key == QLatin1String("colorMarks"))
-            optionWidget->colors = [this] { return checkedColors(); };
-        optionWidget->setObjectName(QStringLiteral("box"));
-        optionWidget->setProperty("refreshKey", key);
-        row->addWidget(optionWidget);
-        return holder;
-    };
     const auto picker = [this](std::function<void(const QDate &)> set, const QString &tooltip) {
         MyDatePicker::Options options;
         options.onChanged = [set](const QDateTime &picked) { set(picked.date()); };
@@ -312,18 +348,21 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
     };
     add(0, 0, QStringLiteral("客户名称："), _name);
     add(0, 1, QStringLiteral("电话："), _phone);
-    add(0, 2, QStringLiteral("性别："), optionBox(QStringLiteral("genders"), QStringLiteral("选择性别")));
+    add(0, 2, QStringLiteral("性别："), _optionBox(QStringLiteral("genders"), QStringLiteral("选择性别")));
     add(1, 0, QStringLiteral("登记时间："), range(_enterBegin, _enterEnd));
-    add(1, 1, QStringLiteral("渠道："), optionBox(QStringLiteral("sourceChannels"), QStringLiteral("选择渠道")));
+    add(1, 1, QStringLiteral("渠道："), _optionBox(QStringLiteral("sourceChannels"), QStringLiteral("选择渠道")));
     add(2, 0, QStringLiteral("\u3000\u3000生日："), range(_birthdayBegin, _birthdayEnd));
-    add(3, 0, QStringLiteral("标记："), optionBox(QStringLiteral("colorMarks"), QStringLiteral("选择颜色标记")));
-    add(3, 1, QStringLiteral("客户等级："), optionBox(QStringLiteral("vipLevels"), QStringLiteral("选择客户等级")));
-    add(3, 2, QStringLiteral("标签："), optionBox(QStringLiteral("tags"), QStringLiteral("选择标签")));
-    add(4, 0, QStringLiteral("消费类型："), optionBox(QStringLiteral("consumeTypes"), QStringLiteral("选择消费类型")));
+    add(3, 0, QStringLiteral("标记："), _optionBox(QStringLiteral("colorMarks"), QStringLiteral("选择颜色标记")));
+    add(3, 1, QStringLiteral("客户等级："), _optionBox(QStringLiteral("vipLevels"), QStringLiteral("选择客户等级")));
+    add(3, 2, QStringLiteral("标签："), _optionBox(QStringLiteral("tags"), QStringLiteral("选择标签")));
+    add(4, 0, QStringLiteral("消费类型："), _optionBox(QStringLiteral("consumeTypes"), QStringLiteral("选择消费类型")));
     for (int c = 1; c < 6; c += 2)
         criteria->setColumnStretch(c, 1);
-    column->addLayout(criteria);
+    return criteria;
+}
 
+QHBoxLayout *CustomerSearchPane::_buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *resetButton = new QPushButton(QStringLiteral("重置"), this);
@@ -336,31 +375,8 @@ CustomerSearchPane::CustomerSearchPane(QWidget *parent) : QWidget(parent)
     buttons->addWidget(resetButton);
     buttons->addWidget(searchButton);
     buttons->addStretch();
-    column->addLayout(buttons);
-
-    _total = Theme::label({}, 14, Theme::text(), false, this);
-    _total->setTextFormat(Qt::RichText);
-    column->addWidget(_total);
-    _table = new CustomerTableWidget(CustomerController::searchTag(), body);
-    const QString tag = CustomerController::searchTag();
-    connect(_table, &CustomerTableWidget::detailRequested, this, [this, tag](const Customer &customer) {
-        if (CustomerPane::screens().detail)
-            CustomerPane::screens().detail(this, tag, customer, {});
-    });
-    connect(_table, &CustomerTableWidget::editRequested, this, [this, tag](const Customer &customer) {
-        if (CustomerPane::screens().edit)
-            CustomerPane::screens().edit(this, tag, customer);
-    });
-    column->addWidget(_table);
-    column->addStretch();
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
-    if (_controller)
-        connect(_controller, &CustomerController::changed, this, &CustomerSearchPane::_sync);
-    _sync();
+    return buttons;
 }
-
-CustomerSearchPane::~CustomerSearchPane() = default;
 
 QString CustomerSearchPane::totalText() const
 {

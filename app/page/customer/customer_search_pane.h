@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -54,6 +56,12 @@ signals:
 
 private:
     void _sync();
+    // The parts the constructor puts together: the criteria, a criterion's
+    // choice box and the menu it opens, and "重置"/"筛选".
+    QGridLayout *_buildCriteria();
+    QWidget *_optionBox(const QString &key, const QString &placeholder);
+    void _openOptions(const QString &key, QWidget *holder);
+    QHBoxLayout *_buildButtons();
     void _setBound(std::optional<qint64> CustomerSearchDTO::*bound, std::optional<qint64> CustomerSearchDTO::*other,
                    const QDate &day, bool isEnd);
 

@@ -619,7 +619,20 @@ void CustomerTableWidget::_layoutColumns()
             contentSum += least;
         }
         const int count = int(columns.size());
-        _pad = contentSum + 2 * kTableCellPad * count <= width ? kTableCellPad : kTableTightPad;
+        // The name then widens to six characters where the table has the
+        // room, before the padding: at the full padding when all fits, else
+        // at the narrow one as far as the width allows.
+        const int nameExtra = std::max(0, 36 + longest - content.at(nameColumn));
+        int widened = 0;
+        if (contentSum + nameExtra + 2 * kTableCellPad * count <= width) {
+            _pad = kTableCellPad;
+            widened = nameExtra;
+        } else {
+            _pad = kTableTightPad;
+            widened = std::clamp(width - contentSum - 2 * kTableTightPad * count, 0, nameExtra);
+        }
+        content[nameColumn] += widened;
+        contentSum += widened;
         const int minimumSum = contentSum + 2 * _pad * count;
         const int spare = std::max(0, width - minimumSum);
         int x = 0;

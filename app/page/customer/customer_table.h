@@ -76,6 +76,8 @@ public:
     QWidget *headCell(int column) const;
     bool showsEmptyText() const;
     bool showsFooter() const;
+    // The padding each side of a cell's content, as laid out last.
+    int cellPad() const { return _pad; }
 
     // A click on a sortable head.
     void clickHead(int column);

@@ -197,60 +197,37 @@ std::function<void(const Project &)> &OrderInfoDialog::projectScreen()
     return screen;
 }
 
-DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, bool showProject,
-                                   std::function<void(qint64 payWay)> onWithdraw)
+QHBoxLayout *OrderInfoDialog::_projectHead(QWidget *body, const ProjectOrder &order)
 {
-    auto handle = std::make_shared<DialogHandle>();
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("orderInfoDialog"));
-    body->setFixedWidth(460);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 8, 24, 22);
-    column->setSpacing(15);
-    const Photog *studio = walletStudio();
-    if (showProject) {
-        auto *head = new QHBoxLayout;
-        QLabel *title = Theme::label(order.project.title, 18, Theme::text(), true);
-        head->addWidget(title, 1);
-        auto *link = new QPushButton(QStringLiteral("项目详情"));
-        link->setObjectName(QStringLiteral("orderProjectLink"));
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-decoration: underline; }")
-                                .arg(Theme::accent().name()));
-        const qint64 projectId = order.projectId ? order.projectId : order.project.id;
-        QObject::connect(link, &QPushButton::clicked, body, [body, projectId] {
-            const DialogHandle loading = ViewUtil::showLoading();
-            QPointer<QWidget> self(body);
-            ProjectService().getInfo(projectId, body, [self, loading](std::optional<Project> project, const CallStatus &) {
-                ViewUtil::hideLoading(loading);
-                if (!project)
-                    ViewUtil::showGlobalInfoBar(QStringLiteral("项目查找失败"));
-                else if (project->statusRemoved != 0)
-                    ViewUtil::showGlobalInfoBar(QStringLiteral("项目已删除"));
-                else if (self && projectScreen())
-                    projectScreen()(*project);
-            });
+    auto *head = new QHBoxLayout;
+    QLabel *title = Theme::label(order.project.title, 18, Theme::text(), true);
+    head->addWidget(title, 1);
+    auto *link = new QPushButton(QStringLiteral("项目详情"));
+    link->setObjectName(QStringLiteral("orderProjectLink"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-decoration: underline; }")
+                            .arg(Theme::accent().name()));
+    const qint64 projectId = order.projectId ? order.projectId : order.project.id;
+    QObject::connect(link, &QPushButton::clicked, body, [body, projectId] {
+        const DialogHandle loading = ViewUtil::showLoading();
+        QPointer<QWidget> self(body);
+        ProjectService().getInfo(projectId, body, [self, loading](std::optional<Project> project, const CallStatus &) {
+            ViewUtil::hideLoading(loading);
+            if (!project)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("项目查找失败"));
+            else if (project->statusRemoved != 0)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("项目已删除"));
+            else if (self && projectScreen())
+                projectScreen()(*project);
         });
-        head->addWidget(link);
-        column->addLayout(head);
-        auto *divider = new QWidget;
-        divider->setFixedHeight(1);
-        divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(26 / 255.0)));
-        column->addWidget(divider);
-    }
-    column->addLayout(walletFactLine(QStringLiteral("商户订单号："), walletFactValue(order.id, true)));
-    auto *photographer = new QWidget;
-    auto *who = new QHBoxLayout(photographer);
-    who->setContentsMargins(0, 0, 0, 0);
-    who->setSpacing(6);
-    const QString nickname = order.staff ? order.staff->nickname : studio ? studio->nickname : QString();
-    const QString avatar = order.staff ? order.staff->avatar : studio ? studio->avatar : QString();
-    who->addWidget(new CharAvatar(avatar, nickname, 20));
-    who->addWidget(walletFactValue(nickname));
-    photographer->setToolTip(photographerText(order, studio));
-    column->addLayout(walletFactLine(QStringLiteral("摄影师："), photographer));
-    column->addLayout(walletFactLine(QStringLiteral("场景："), walletFactValue(typeText(order.type))));
+    });
+    head->addWidget(link);
+    return head;
+}
+
+QWidget *OrderInfoDialog::_packsValue(QWidget *body, const ProjectOrder &order)
+{
     auto *packs = new QWidget;
     auto *packRow = new QHBoxLayout(packs);
     packRow->setContentsMargins(0, 0, 0, 0);
@@ -293,17 +270,12 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
         });
         packRow->addWidget(more);
     }
-    column->addLayout(walletFactLine(QStringLiteral("加片套餐："), packs));
-    column->addLayout(walletFactLine(QStringLiteral("支付方式："), walletFactValue(payWayText(order.payWay))));
-    column->addLayout(walletFactLine(QStringLiteral("可提现账户："),
-                               walletFactValue(order.subMchid ? QStringLiteral("独立账户") : QStringLiteral("临时账户"))));
-    column->addLayout(walletFactLine(QStringLiteral("支付时间："), walletFactValue(payTimeText(order.payTime))));
-    column->addLayout(walletFactLine(QStringLiteral("交易状态："), walletFactValue(statusText(order.status))));
-    column->addSpacing(6);
-    column->addLayout(walletFactLine(QStringLiteral("金额："), walletAmountValue(order.amount)));
-    column->addSpacing(6);
-    column->addLayout(walletFactLine(QStringLiteral("提现情况："), walletFactValue(withdrawText(order))));
-    column->addSpacing(14);
+    return packs;
+}
+
+QHBoxLayout *OrderInfoDialog::_buttons(QWidget *body, const ProjectOrder &order, const Photog *studio,
+                                       const std::shared_ptr<DialogHandle> &handle)
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     QPushButton *copy = walletDialogButton(QStringLiteral("复制信息"), false);
@@ -329,7 +301,51 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
         buttons->addWidget(now);
     }
     buttons->addStretch(1);
-    column->addLayout(buttons);
+    return buttons;
+}
+
+DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, bool showProject,
+                                   std::function<void(qint64 payWay)> onWithdraw)
+{
+    auto handle = std::make_shared<DialogHandle>();
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("orderInfoDialog"));
+    body->setFixedWidth(460);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 8, 24, 22);
+    column->setSpacing(15);
+    const Photog *studio = walletStudio();
+    if (showProject) {
+        column->addLayout(_projectHead(body, order));
+        auto *divider = new QWidget;
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(Theme::fillStyle(Theme::whiteAt(26 / 255.0)));
+        column->addWidget(divider);
+    }
+    column->addLayout(walletFactLine(QStringLiteral("商户订单号："), walletFactValue(order.id, true)));
+    auto *photographer = new QWidget;
+    auto *who = new QHBoxLayout(photographer);
+    who->setContentsMargins(0, 0, 0, 0);
+    who->setSpacing(6);
+    const QString nickname = order.staff ? order.staff->nickname : studio ? studio->nickname : QString();
+    const QString avatar = order.staff ? order.staff->avatar : studio ? studio->avatar : QString();
+    who->addWidget(new CharAvatar(avatar, nickname, 20));
+    who->addWidget(walletFactValue(nickname));
+    photographer->setToolTip(photographerText(order, studio));
+    column->addLayout(walletFactLine(QStringLiteral("摄影师："), photographer));
+    column->addLayout(walletFactLine(QStringLiteral("场景："), walletFactValue(typeText(order.type))));
+    column->addLayout(walletFactLine(QStringLiteral("加片套餐："), _packsValue(body, order)));
+    column->addLayout(walletFactLine(QStringLiteral("支付方式："), walletFactValue(payWayText(order.payWay))));
+    column->addLayout(walletFactLine(QStringLiteral("可提现账户："),
+                               walletFactValue(order.subMchid ? QStringLiteral("独立账户") : QStringLiteral("临时账户"))));
+    column->addLayout(walletFactLine(QStringLiteral("支付时间："), walletFactValue(payTimeText(order.payTime))));
+    column->addLayout(walletFactLine(QStringLiteral("交易状态："), walletFactValue(statusText(order.status))));
+    column->addSpacing(6);
+    column->addLayout(walletFactLine(QStringLiteral("金额："), walletAmountValue(order.amount)));
+    column->addSpacing(6);
+    column->addLayout(walletFactLine(QStringLiteral("提现情况："), walletFactValue(withdrawText(order))));
+    column->addSpacing(14);
+    column->addLayout(_buttons(body, order, studio, handle));
 
     CommonDialogOptions frame;
     frame.title = QStringLiteral("订单详情");

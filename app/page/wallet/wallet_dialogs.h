@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QHBoxLayout;
 class QImage;
 class QWidget;
 
@@ -39,6 +41,14 @@ public:
     static QString photographerText(const ProjectOrder &order, const Photog *studio);
     // The ten lines that "复制信息" copies.
     static QString copyText(const ProjectOrder &order, const Photog *studio);
+
+private:
+    // The parts of the dialog: the project's title with "项目详情", the packs
+    // bought with "查看", and "复制信息"/"立即提现".
+    static QHBoxLayout *_projectHead(QWidget *body, const ProjectOrder &order);
+    static QWidget *_packsValue(QWidget *body, const ProjectOrder &order);
+    static QHBoxLayout *_buttons(QWidget *body, const ProjectOrder &order, const Photog *studio,
+                                 const std::shared_ptr<DialogHandle> &handle);
 };
 
 // Chooses the payout of one paid order: Alipay, once the backend says it

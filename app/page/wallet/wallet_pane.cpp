@@ -288,9 +288,60 @@ void WalletPane::_openAuthPage()
     AuthPage::open();
 }
 
+QString WalletPane::_incomeShape() const
+{
+    const Photog *account = walletAccount();
+    if (!account)
+        return QStringLiteral("none");
+    const Wallet &wallet = account->wallet;
+    const AuthApplyment *application = walletApplication();
+    const int group = merchantGroup(application ? application->status : 0, application != nullptr);
+    QStringList key{QString::number(walletAccountFailed()), QString::number(!_controller || _controller->todayFailed()),
+                    QString::number(group), QString::number(wallet.hasWxAccount()),
+                    QString::number(wallet.hasAliAccount()), wallet.subMchid.value_or(QString())};
+    if (application)
+        key << application->statusDesc() << application->statusColor().name() << application->merchantName.value_or(QString())
+            << application->merchantShortname.value_or(QString()) << application->typeDesc()
+            << application->legalPerson.value_or(QString()) << application->idCardName.value_or(QString());
+    return key.join(QChar(0x1F));
+}
+
+void WalletPane::_setIncomeFigures()
+{
+    const Wallet &wallet = walletAccount()->wallet;
+    const bool accountFailed = walletAccountFailed();
+    const auto set = [this](const char *name, const QString &text) {
+        if (auto *label = _incomeBox->findChild<QLabel *>(QString::fromLatin1(name)))
+            label->setText(text);
+    };
+    set("walletIncome", accountFailed ? QStringLiteral("--") : WalletController::yuanText(wallet.income));
+    if (_controller && !_controller->todayFailed())
+        set("walletToday", QStringLiteral("今日收益  + ") + WalletController::yuanText(_controller->todayIncome()));
+    set("walletBalance", accountFailed ? QStringLiteral("￥--") : QStringLiteral("￥") + WalletController::yuanText(wallet.balance));
+    set("walletRate", WalletController::feeText(wallet.rate.value_or(0)));
+    for (QWidget *chip : _incomeBox->findChildren<QWidget *>(QStringLiteral("walletChip")))
+        if (auto *name = chip->findChild<QLabel *>(QStringLiteral("walletChipName")))
+            name->setText(WalletController::maskedName(chip->property("accountKind").toInt() == 1
+                                                           ? wallet.name.value_or(QString())
+                                                           : wallet.nameAlipay.value_or(QString())));
+    if (auto *again = _incomeBox->findChild<QPushButton *>(QStringLiteral("walletFiguresReload"))) {
+        again->setEnabled(true);
+        again->setText(QStringLiteral("重新加载"));
+    }
+}
+
 void WalletPane::_rebuildIncome()
 {
     QLayout *boxes = _incomeBox->layout();
+    // The cards stay while what they hold keeps its shape (the same failed
+    // reads, accounts and merchant state): a refresh sets their figures.
+    const QString shape = _incomeShape();
+    if (shape == _incomeShown) {
+        if (walletAccount())
+            _setIncomeFigures();
+        return;
+    }
+    _incomeShown = shape;
     // Rebuilt on the controllers' signals, never from inside a box's own
     // event: the old boxes go at once.
     clearLayout(boxes, WidgetLifetime::endsNow);
@@ -522,27 +573,37 @@ QWidget *WalletPane::_independentCard()
 void WalletPane::_rebuildTabs()
 {
     const int tab = _controller ? _controller->selectedTab() : 0;
-    QLayout *bar = _tabBar->layout();
-    clearLayout(bar, WidgetLifetime::endsLater);
-    bar->setContentsMargins(0, 0, 0, 0);
-    static_cast<QHBoxLayout *>(bar)->setSpacing(28);
-    const QString titles[] = {QStringLiteral("选片订单"), QStringLiteral("预约订单")};
+    // The two titles are made once; a refresh marks the selected one.
+    auto *bar = static_cast<QHBoxLayout *>(_tabBar->layout());
+    if (!_tabTitles[0]) {
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->setSpacing(28);
+        const QString titles[] = {QStringLiteral("选片订单"), QStringLiteral("预约订单")};
+        for (int i = 0; i < 2; ++i) {
+            auto *title = new QPushButton(titles[i]);
+            title->setObjectName(QStringLiteral("walletTab%1").arg(i));
+            title->setFlat(true);
+            title->setCursor(Qt::PointingHandCursor);
+            connect(title, &QPushButton::clicked, this, [this, i] { selectTab(i); });
+            bar->addWidget(title);
+            _tabTitles[i] = title;
+        }
+        bar->addStretch(1);
+    }
     for (int i = 0; i < 2; ++i) {
-        auto *title = new QPushButton(titles[i]);
-        title->setObjectName(QStringLiteral("walletTab%1").arg(i));
-        title->setFlat(true);
-        title->setCursor(Qt::PointingHandCursor);
+        const bool selected = i == tab;
+        QPushButton *title = _tabTitles[i];
+        if (title->property("walletTabSelected").isValid() && title->property("walletTabSelected").toBool() == selected)
+            continue;
+        title->setProperty("walletTabSelected", selected);
         QFont font = Theme::font(15);
-        font.setBold(i == tab);
+        font.setBold(selected);
         title->setFont(font);
         title->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px 0;"
                                             " color: %1; border-bottom: 3px solid %2; }")
-                                 .arg(i == tab ? Theme::text().name() : walletDim().name(QColor::HexArgb),
-                                      i == tab ? Theme::accent().name() : QStringLiteral("transparent")));
-        connect(title, &QPushButton::clicked, this, [this, i] { selectTab(i); });
-        bar->addWidget(title);
+                                 .arg(selected ? Theme::text().name() : walletDim().name(QColor::HexArgb),
+                                      selected ? Theme::accent().name() : QStringLiteral("transparent")));
     }
-    static_cast<QHBoxLayout *>(bar)->addStretch(1);
     if (tab == _shownTab)
         return;
     // Each showing of a tab starts afresh on page 1.

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -38,6 +39,10 @@ public:
 
 private:
     void _rebuildIncome();
+    // What decides which parts the income cards have, as one text; the
+    // figures within them are set in place.
+    QString _incomeShape() const;
+    void _setIncomeFigures();
     void _rebuildTabs();
     void _openAuthPage();
     QWidget *_incomeCard();
@@ -52,6 +57,9 @@ private:
     QVBoxLayout *_tabColumn = nullptr;
     QWidget *_orders = nullptr;
     int _shownTab = -1;
+    // The shape of the income cards shown (see _incomeShape).
+    QString _incomeShown;
+    QPushButton *_tabTitles[2] = {};
 };
 
 } // namespace vantrel
