@@ -299,16 +299,29 @@ void UploadController::retryAll()
     startUpload();
 }
 
-void UploadController::removeItem(const UploadItemPtr &item)
+bool UploadController::_pastRemoval(const UploadItem &item)
+{
+    return item.status == UploadStatus::success || item.status == UploadStatus::processing;
+}
+
+UploadController::Removal UploadController::removeItem(const UploadItemPtr &item)
 {
     if (!item)
-        return;
+        return Removal::removed;
+    // Asked while it was running, confirmed after it finished (or after its
+    // registration went out): the photo is in the project, so the list keeps
+    // showing it as done. Deleting it is the photo tab's delete.
+    if (_pastRemoval(*item) && _uploadItems.contains(item)) {
+        _refreshViews();
+        return Removal::kept;
+    }
     if (item->controller && !item->controller->isCancelled())
         item->controller->cancel();
     item->status = UploadStatus::cancel;
     _uploadItems.removeOne(item);
     _scheduleRecord();
     _refreshViews();
+    return Removal::removed;
 }
 
 void UploadController::clearItem(const UploadItemPtr &item)
@@ -336,9 +349,13 @@ void UploadController::_removeWhere(const std::function<bool(const UploadItemPtr
     _refreshViews();
 }
 
-void UploadController::removeAllUploading()
+int UploadController::removeAllUploading()
 {
-    _removeWhere([](const UploadItemPtr &i) { return i->isPending(); }, true);
+    const int kept = int(std::count_if(_uploadItems.cbegin(), _uploadItems.cend(), [](const UploadItemPtr &i) {
+        return i->status == UploadStatus::processing;
+    }));
+    _removeWhere([](const UploadItemPtr &i) { return i->isPending() && !_pastRemoval(*i); }, true);
+    return kept;
 }
 
 void UploadController::removeAllError()
@@ -697,8 +714,8 @@ void UploadController::_registered(const UploadItemPtr &item, const QString &cod
         _refreshViews();
         return;
     }
-    // An item removed while it was being registered is registered all the
-    // same; it stays cancelled, and its events still go out.
+    // A registration only goes out for an item the user can no longer
+    // remove; one cancelled by the queue's end returned above.
     if (item->status != UploadStatus::cancel)
         item->status = UploadStatus::success;
     _scheduleRecord();
