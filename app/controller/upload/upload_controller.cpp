@@ -34,7 +34,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
@@ -572,13 +571,10 @@ void UploadController::_prepare(const UploadItemPtr &item)
 {
     if (item->quality >= 100) {
         item->status = UploadStatus::uploading;
-        auto *watcher = new QFutureWatcher<PhotoPrepare::Outcome>(this);
-        connect(watcher, &QFutureWatcher<PhotoPrepare::Outcome>::finished, this, [this, item, watcher] {
-            watcher->deleteLater();
-            const PhotoPrepare::Outcome read = watcher->result();
-            _guarded(item, [&] { _prepared(item, read.file, read.failure); });
-        });
-        watcher->setFuture(BackgroundWork::run([file = item->file] { return readUploadFile(file); }));
+        BackgroundWork::whenReady(this, BackgroundWork::run([file = item->file] { return readUploadFile(file); }),
+                                  [this, item](const PhotoPrepare::Outcome &read) {
+                                      _guarded(item, [&] { _prepared(item, read.file, read.failure); });
+                                  });
         return;
     }
     item->status = UploadStatus::compressing;
