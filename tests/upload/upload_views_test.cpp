@@ -475,8 +475,12 @@ TEST_F(UploadViewsTest, RemovalConfirmedAfterThePhotoReachedTheProjectKeepsItLis
     {
         const char *name;
         bool registrationHeld; // confirmed while the registration is on its way
+        const char *told;
     };
-    const Case cases[] = {{"ended", false}, {"registering", true}};
+    const Case cases[] = {
+        {"ended", false, "该照片已上传完成，未移除|照片已在项目中，列在「已完成」里；如需删除，请在项目中删除"},
+        {"registering", true, "该照片正在加入项目，未移除|加入后列在「已完成」里；如需删除，请在项目中删除"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const UploadTarget project = createProject(QString::fromLatin1(c.name));
@@ -505,9 +509,9 @@ TEST_F(UploadViewsTest, RemovalConfirmedAfterThePhotoReachedTheProjectKeepsItLis
         question->confirm();
         EXPECT_NE(asked->status, UploadStatus::cancel);
         EXPECT_TRUE(queue->uploadItems().contains(asked));
-        EXPECT_TRUE(test::seenInfoBarTexts(page.get())
-                        .contains("该照片已上传完成，未移除|照片已在项目中，列在「已完成」里；如需删除，请在项目中删除"))
+        EXPECT_TRUE(test::seenInfoBarTexts(page.get()).contains(QString::fromUtf8(c.told)))
             << test::seenInfoBarTexts(page.get()).join("; ").toStdString();
+        shot(QStringLiteral("dialog_removal_kept_") + QString::fromLatin1(c.name));
 
         ASSERT_TRUE(waitFor([&] { return queue->getCount() == 0; }, 20000));
         const QHash<QString, int> held = registeredDrafts(project.id);

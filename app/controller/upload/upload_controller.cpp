@@ -312,7 +312,7 @@ UploadController::Removal UploadController::removeItem(const UploadItemPtr &item
     // showing it as done. Deleting it is the photo tab's delete.
     if (_pastRemoval(*item) && _uploadItems.contains(item)) {
         _refreshViews();
-        return Removal::kept;
+        return item->status == UploadStatus::success ? Removal::done : Removal::registering;
     }
     if (item->controller && !item->controller->isCancelled())
         item->controller->cancel();

@@ -86,8 +86,9 @@ public:
     // What became of a removal the user confirmed.
     enum class Removal
     {
-        removed, // cancelled before anything reached the project
-        kept,    // registered with the backend already, or being registered: it stays, as done
+        removed,     // cancelled before anything reached the project
+        done,        // registered with the backend already: it stays, as done
+        registering, // its registration is on its way: it stays, to end as the backend answers
     };
     // Cancels the item's put, marks it cancelled and takes it out of the
     // list, unless its photo is registered already or its registration has
@@ -97,7 +98,7 @@ public:
     // Takes a finished item out of the list without touching its state.
     void clearItem(const UploadItemPtr &item);
     // Removes every pending item that can still be taken back; answers how
-    // many stayed because their photos are registered or being registered.
+    // many stayed because their registrations are on their way.
     int removeAllUploading();
     void removeAllError();
     void removeAllComplete();

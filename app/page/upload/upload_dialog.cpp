@@ -30,16 +30,20 @@ CommonDialogOptions uploadDialogOptions()
 
 const QString kRemoveContent = QStringLiteral("移除后将不再上传");
 
-// A removal confirmed once the photos were in the project already: they stay
-// listed as done, and the dialog says so.
-void tellKept(QWidget *dialog, int count)
+// A removal confirmed once the photos were in the project, or on their way
+// into it: they stay listed as the backend holds them, and the dialog says so.
+void tellKept(QWidget *dialog, UploadController::Removal removal, int count = 1)
 {
-    if (count <= 0 || !dialog)
+    if (count <= 0 || !dialog || removal == UploadController::Removal::removed)
         return;
-    const QString title = count == 1 ? QStringLiteral("该照片已上传完成，未移除")
-                                     : QStringLiteral("%1张照片已上传完成，未移除").arg(count);
-    ViewUtil::showInfoBar(dialog, title, QStringLiteral("照片已在项目中，列在「已完成」里；如需删除，请在项目中删除"),
-                          InfoBarSeverity::warning, 4);
+    const QString photos = count == 1 ? QStringLiteral("该照片") : QStringLiteral("%1张照片").arg(count);
+    if (removal == UploadController::Removal::done)
+        ViewUtil::showInfoBar(dialog, photos + QStringLiteral("已上传完成，未移除"),
+                              QStringLiteral("照片已在项目中，列在「已完成」里；如需删除，请在项目中删除"),
+                              InfoBarSeverity::warning, 4);
+    else
+        ViewUtil::showInfoBar(dialog, photos + QStringLiteral("正在加入项目，未移除"),
+                              QStringLiteral("加入后列在「已完成」里；如需删除，请在项目中删除"), InfoBarSeverity::warning, 4);
 }
 
 } // namespace
@@ -91,7 +95,8 @@ UploadDialog::UploadDialog(QWidget *body, QWidget *parent)
                                   {{QStringLiteral("全部移除"), [this, controller] {
                                         _confirm(QStringLiteral("确定全部移除吗？"), [self = QPointer<QWidget>(this), controller] {
                                             if (controller)
-                                                tellKept(self, controller->removeAllUploading());
+                                                tellKept(self, UploadController::Removal::registering,
+                                                         controller->removeAllUploading());
                                         });
                                     }}});
     _pages[1] = new UploadTabPage(UploadTableModel::Complete, QStringLiteral("当前没有已完成的任务哦"),
@@ -169,8 +174,8 @@ void UploadDialog::_onAction(int tab, int row, const QString &action)
         controller->retryItem(item);
     } else {
         _confirm(QStringLiteral("确定移除该任务吗？"), [self = QPointer<QWidget>(this), controller, item] {
-            if (controller && controller->removeItem(item) == UploadController::Removal::kept)
-                tellKept(self, 1);
+            if (controller)
+                tellKept(self, controller->removeItem(item));
         });
     }
 }
