@@ -1,5 +1,6 @@
 #include "project/project_page_fixture.h"
 
+#include "controller/main/permission_keys.h"
 #include "controller/photo/wait_select_controller.h"
 #include "page/photo/draft_folder_bar.h"
 #include "page/photo/locked_tips_bar.h"
@@ -215,7 +216,7 @@ TEST_F(DraftsTabTest, TheLockBarOpensTheSecuritySettingsAndUnlocksInOrder)
     }
 
     const Project project = projectWithDrafts(6, true);
-    ProjectPage *page = openPage(project);
+    ProjectPage *page = openAllowedPage(project);
     WaitSelectPane *tab = draftsTab(page);
     ASSERT_TRUE(tab && tab->lockBar());
     EXPECT_TRUE(tab->lockBar()->isVisible());
@@ -231,6 +232,55 @@ TEST_F(DraftsTabTest, TheLockBarOpensTheSecuritySettingsAndUnlocksInOrder)
     EXPECT_EQ(QString::fromUtf8(requestLog().forPath(QStringLiteral("/project/unlock")).value(0).body),
               QStringLiteral("id=%1").arg(project.id));
     EXPECT_FALSE(tab->lockBar()->isVisible()) << "the reload takes the bar away";
+}
+
+// The unlock tests the right before it sends, and an answer that never
+// came reads the project again instead of saying it was unlocked.
+TEST_F(DraftsTabTest, UnlockNeedsTheRightAndAnUnknownOutcomeReadsTheProjectAgain)
+{
+    struct Case
+    {
+        const char *name;
+        bool permitted;
+        bool answerLost;
+        bool sent;
+        bool unlocked;
+        const char *bar;
+    };
+    const Case cases[] = {
+        {"without the right", false, false, false, false, "抱歉：|您没有该操作的权限，请联系管理员"},
+        {"answer lost", true, true, true, true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Project project = projectWithDrafts(3, true);
+        ProjectPage *page = openAllowedPage(project);
+        WaitSelectPane *tab = draftsTab(page);
+        ASSERT_TRUE(tab && tab->lockBar());
+        ASSERT_TRUE(tab->lockBar()->isVisible());
+        ProjectDetailController *detail = ProjectDetailController::find(project.id);
+        ASSERT_NE(detail, nullptr);
+        if (!c.permitted)
+            detail->setPermissionTest([](PermissionKey key) { return key != PermissionKeys::manageProject; });
+        if (c.answerLost)
+            faults().add("/project/unlock", Fault::afterApplying(Fault::closeConnection()));
+        takeInfoBars();
+        tab->lockBar()->unlock();
+        settle();
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/project/unlock")).size(), c.sent ? 1 : 0);
+        const QStringList bars = takeInfoBars();
+        if (c.bar) {
+            EXPECT_TRUE(bars.contains(QString::fromUtf8(c.bar))) << bars.join("; ").toStdString();
+        }
+        EXPECT_FALSE(bars.contains(QStringLiteral("已解锁|")));
+        // What the lock bar shows follows what the stand-in holds.
+        if (c.unlocked) {
+            ASSERT_TRUE(waitFor([&] { return !tab->lockBar()->isVisible(); }));
+        } else {
+            EXPECT_TRUE(tab->lockBar()->isVisible());
+        }
+        closePage();
+    }
 }
 
 TEST_F(DraftsTabTest, FolderNameDialogRefusesABlankName)

@@ -51,6 +51,7 @@ public:
     }
     void show(PhotoRecords photos) { replacePhotos(std::move(photos)); }
     using PhotoTabController::listenerIdCount;
+    using PhotoTabController::appendPhotos;
 
 protected:
     void fetchPage(qint64 offset, qint64 limit, QObject *, Done<PhotoRecords> done) override
@@ -548,6 +549,56 @@ TEST_F(PhotoGridScreens, GridsKeepTheirColumnsWithHoverAndSelection)
         // The first row keeps its room below the grid's top edge.
         EXPECT_EQ(view.viewport()->mapTo(&view, view.cellRectOf(0).topLeft()).y(), PhotoGridView::kTopPadding);
     }
+}
+
+// A card whose thumbnail is not there yet (a photo that has just finished
+// uploading) shows the placeholder sign, never an empty square, and its
+// photo once the thumbnail comes.
+TEST_F(PhotoGridScreens, ACardWaitingForItsThumbnailShowsThePlaceholder)
+{
+    PhotoGridFakeTab tab;
+    PhotoRecords shown = servedDrafts(5);
+    const PhotoRecordPtr uploaded = shown.takeLast();
+    tab.show(shown);
+    PhotoGridView view(PhotoCardKind::draft, _thumbs.get());
+    view.setController(&tab);
+    view.resize(1318 - 210 - 230, 620);
+    view.show();
+    const qreal ratio = view.devicePixelRatioF();
+    const int pixels = int(std::ceil(view.cellSide() * ratio));
+    const QString url = photoOf(*uploaded).url;
+    ASSERT_TRUE(waitFor([&] { return _thumbs->pendingCount() == 0 && _thumbs->heldCount() == 4; }, 10000));
+
+    // The colours inside the card's square, its frame left out.
+    const auto coloursOf = [&](const QImage &shot, const QRect &cell) {
+        QSet<QRgb> colours;
+        const QRect inner = cell.adjusted(3, 3, -3, -3).translated(view.viewport()->mapTo(&view, QPoint()));
+        for (int y = inner.top(); y <= inner.bottom(); y += 2)
+            for (int x = inner.left(); x <= inner.right(); x += 2)
+                colours.insert(shot.pixel(x, y));
+        return colours;
+    };
+    const auto render = [&] {
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Theme::pageBackground());
+        view.render(&image);
+        return image;
+    };
+
+    tab.appendPhotos({uploaded});
+    const QRect cell = view.cellRectOf(4);
+    const QRect square(cell.topLeft(), QSize(view.cellSide(), view.cellSide()));
+    ASSERT_FALSE(_thumbs->holds(url, pixels));
+    const QImage waiting = render();
+    QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo"));
+    waiting.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/grid-placeholder.png"));
+    const QSet<QRgb> placeholder = coloursOf(waiting, square);
+    EXPECT_TRUE(placeholder.contains(QColor(0x1E, 0x1E, 0x20).rgb()));
+    EXPECT_GT(placeholder.size(), 1) << "the square is empty";
+
+    ASSERT_TRUE(waitFor([&] { return _thumbs->holds(url, pixels); }, 10000));
+    const QImage arrived = render();
+    EXPECT_NE(coloursOf(arrived, square), placeholder);
 }
 
 TEST_F(PhotoGridScreens, KeysWheelAndFocusGoToTheTab)

@@ -472,7 +472,7 @@ TEST_F(UploadQueueTest, ItemRemovedWhileCompressingIsNeverPutAndItsSlotIsTaken)
     const UploadItemPtr next = makeItem(0, project, "NEXT.jpg");
     queue().addList({big, next});
     ASSERT_TRUE(waitFor([&] { return big->status == UploadStatus::compressing; }));
-    queue().removeItem(big);
+    EXPECT_EQ(queue().removeItem(big), UploadController::Removal::removed);
     EXPECT_EQ(big->status, UploadStatus::cancel);
     EXPECT_EQ(queue().getUploadingCount(), 0);
     EXPECT_FALSE(queue().uploadItems().contains(big));

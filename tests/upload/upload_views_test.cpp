@@ -9,11 +9,17 @@
 #include "page/upload/upload_tab_item.h"
 #include "page/upload/upload_tab_page.h"
 #include "page/upload/upload_table_model.h"
+#include "page/upload/upload_row_delegate.h"
+#include "controller/photo/wait_select_controller.h"
+#include "qiniu/base/storage/storage.h"
+#include "widget/info_bar.h"
+#include "widget/message_dialog.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "widget/view_util.h"
 
 #include "support/pointer.h"
+#include "support/shown_bars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -452,6 +458,81 @@ TEST_F(UploadViewsTest, FailedUploadsShowABarInViewThatLeadsToTheirList)
             item->status = UploadStatus::success;
     emit queue->changed();
     EXPECT_FALSE(bar->isVisible());
+}
+
+// "移除" pressed on a running upload and confirmed only once the photo had
+// reached the project (registered, or its registration sent): the photo is
+// the backend's now, so the task centre keeps it as done and says so, and
+// the project's drafts show what the stand-in holds.
+TEST_F(UploadViewsTest, RemovalConfirmedAfterThePhotoReachedTheProjectKeepsItListedAsDone)
+{
+    const QString endpoint = baseUrl().toString() + "/qiniu-uc";
+    queue->setStorageSetup([endpoint](Storage &storage) {
+        storage.config().defaultHostProvider()->setRegionQueryEndpoint(endpoint);
+        storage.config().setIdleTimeoutMs(3000);
+    });
+    struct Case
+    {
+        const char *name;
+        bool registrationHeld; // confirmed while the registration is on its way
+        const char *told;
+    };
+    const Case cases[] = {
+        {"ended", false, "该照片已上传完成，未移除|照片已在项目中，列在「已完成」里；如需删除，请在项目中删除"},
+        {"registering", true, "该照片正在加入项目，未移除|加入后列在「已完成」里；如需删除，请在项目中删除"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const UploadTarget project = createProject(QString::fromLatin1(c.name));
+        Lease<WaitSelectController> drafts =
+            Registry::shared().leaseTagged<WaitSelectController>(WaitSelectController::tagOf(project.id), project.id);
+        if (c.registrationHeld)
+            faults().add("/photo/draft/create", Fault::delay(1500));
+        const QList<UploadItemPtr> items = makeDrafts(project, 3, QString::fromLatin1(c.name) + "_");
+        queue->addList(items);
+        UploadDialog *dialog = openDialog();
+        ASSERT_TRUE(dialog);
+        const UploadItemPtr asked = items.first();
+        UploadTableModel *uploading = dialog->tabPage(0)->model();
+        int row = -1;
+        for (int r = 0; r < uploading->rowCount(); ++r)
+            if (uploading->itemAt(r) == asked)
+                row = r;
+        ASSERT_GE(row, 0);
+        emit dialog->tabPage(0)->delegate()->actionTriggered(row, "移除");
+        OverlayHost *host = OverlayHost::of(page.get());
+        auto *question = qobject_cast<MessageDialog *>(host->dialog(host->topmost()));
+        ASSERT_NE(question, nullptr);
+        // The answer the user gives comes only after the photo reached the project.
+        const UploadStatus reached = c.registrationHeld ? UploadStatus::processing : UploadStatus::success;
+        ASSERT_TRUE(waitFor([&] { return asked->status == reached; }, 10000));
+        question->confirm();
+        EXPECT_NE(asked->status, UploadStatus::cancel);
+        EXPECT_TRUE(queue->uploadItems().contains(asked));
+        EXPECT_TRUE(test::seenInfoBarTexts(page.get()).contains(QString::fromUtf8(c.told)))
+            << test::seenInfoBarTexts(page.get()).join("; ").toStdString();
+        shot(QStringLiteral("dialog_removal_kept_") + QString::fromLatin1(c.name));
+
+        ASSERT_TRUE(waitFor([&] { return queue->getCount() == 0; }, 20000));
+        const QHash<QString, int> held = registeredDrafts(project.id);
+        EXPECT_EQ(held.size(), 3);
+        EXPECT_EQ(held.value(asked->name), 1);
+        // "已完成" lists what the backend holds, and so, once the queue has
+        // told it, does the project's drafts tab.
+        QStringList done;
+        for (const UploadItemPtr &item : queue->getCompleteList())
+            if (item->target.id == project.id)
+                done << item->name;
+        done.sort();
+        QStringList stored = held.keys();
+        stored.sort();
+        EXPECT_EQ(done, stored);
+        EXPECT_EQ(dialog->tabItem(1)->count(), queue->getCompleteCount());
+        WaitSelectController *tab = drafts.get();
+        ASSERT_TRUE(waitFor([&] { return tab->count() == int(held.size()); }, 5000)) << tab->count();
+        host->closeAll();
+        ASSERT_TRUE(waitFor([&] { return !queue->isDialogOpen(); }));
+    }
 }
 
 TEST_F(UploadViewsTest, OverlayShowsASmallCountAsACircle)

@@ -4,13 +4,13 @@
 #include "controller/upload/upload_controller.h"
 #include "controller/upload/upload_kind.h"
 #include "model/json_reader.h"
+#include "platform/background_work.h"
 #include "platform/key_value_store.h"
 #include "widget/view_util.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -252,16 +252,13 @@ void PhotoUploadController::storeSize()
 
 void PhotoUploadController::_readLengths(const QStringList &paths, std::function<void()> done)
 {
-    auto *watcher = new QFutureWatcher<QList<qint64>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, paths, done = std::move(done)] {
-        const QList<qint64> lengths = watcher->result();
-        watcher->deleteLater();
+    BackgroundWork::whenReady(this, QtConcurrent::run(uploadLengths, paths),
+                              [this, paths, done = std::move(done)](const QList<qint64> &lengths) {
         for (int i = 0; i < paths.size() && i < lengths.size(); ++i)
             _lengths.insert(paths.at(i), lengths.at(i));
         if (done)
             done();
     });
-    watcher->setFuture(QtConcurrent::run(uploadLengths, paths));
 }
 
 void PhotoUploadController::calLimitCount(std::function<void()> done)

@@ -34,7 +34,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
@@ -299,16 +298,29 @@ void UploadController::retryAll()
     startUpload();
 }
 
-void UploadController::removeItem(const UploadItemPtr &item)
+bool UploadController::_pastRemoval(const UploadItem &item)
+{
+    return item.status == UploadStatus::success || item.status == UploadStatus::processing;
+}
+
+UploadController::Removal UploadController::removeItem(const UploadItemPtr &item)
 {
     if (!item)
-        return;
+        return Removal::removed;
+    // Asked while it was running, confirmed after it finished (or after its
+    // registration went out): the photo is in the project, so the list keeps
+    // showing it as done. Deleting it is the photo tab's delete.
+    if (_pastRemoval(*item) && _uploadItems.contains(item)) {
+        _refreshViews();
+        return item->status == UploadStatus::success ? Removal::done : Removal::registering;
+    }
     if (item->controller && !item->controller->isCancelled())
         item->controller->cancel();
     item->status = UploadStatus::cancel;
     _uploadItems.removeOne(item);
     _scheduleRecord();
     _refreshViews();
+    return Removal::removed;
 }
 
 void UploadController::clearItem(const UploadItemPtr &item)
@@ -336,9 +348,13 @@ void UploadController::_removeWhere(const std::function<bool(const UploadItemPtr
     _refreshViews();
 }
 
-void UploadController::removeAllUploading()
+int UploadController::removeAllUploading()
 {
-    _removeWhere([](const UploadItemPtr &i) { return i->isPending(); }, true);
+    const int kept = int(std::count_if(_uploadItems.cbegin(), _uploadItems.cend(), [](const UploadItemPtr &i) {
+        return i->status == UploadStatus::processing;
+    }));
+    _removeWhere([](const UploadItemPtr &i) { return i->isPending() && !_pastRemoval(*i); }, true);
+    return kept;
 }
 
 void UploadController::removeAllError()
@@ -555,13 +571,10 @@ void UploadController::_prepare(const UploadItemPtr &item)
 {
     if (item->quality >= 100) {
         item->status = UploadStatus::uploading;
-        auto *watcher = new QFutureWatcher<PhotoPrepare::Outcome>(this);
-        connect(watcher, &QFutureWatcher<PhotoPrepare::Outcome>::finished, this, [this, item, watcher] {
-            watcher->deleteLater();
-            const PhotoPrepare::Outcome read = watcher->result();
-            _guarded(item, [&] { _prepared(item, read.file, read.failure); });
-        });
-        watcher->setFuture(BackgroundWork::run([file = item->file] { return readUploadFile(file); }));
+        BackgroundWork::whenReady(this, BackgroundWork::run([file = item->file] { return readUploadFile(file); }),
+                                  [this, item](const PhotoPrepare::Outcome &read) {
+                                      _guarded(item, [&] { _prepared(item, read.file, read.failure); });
+                                  });
         return;
     }
     item->status = UploadStatus::compressing;
@@ -697,8 +710,8 @@ void UploadController::_registered(const UploadItemPtr &item, const QString &cod
         _refreshViews();
         return;
     }
-    // An item removed while it was being registered is registered all the
-    // same; it stays cancelled, and its events still go out.
+    // A registration only goes out for an item the user can no longer
+    // remove; one cancelled by the queue's end returned above.
     if (item->status != UploadStatus::cancel)
         item->status = UploadStatus::success;
     _scheduleRecord();

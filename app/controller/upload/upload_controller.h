@@ -83,11 +83,23 @@ public:
     // Back to wait without key and controller, then uploads with a fresh token.
     void retryItem(const UploadItemPtr &item);
     void retryAll();
-    // Cancels the item's put, marks it cancelled and takes it out of the list.
-    void removeItem(const UploadItemPtr &item);
+    // What became of a removal the user confirmed.
+    enum class Removal
+    {
+        removed,     // cancelled before anything reached the project
+        done,        // registered with the backend already: it stays, as done
+        registering, // its registration is on its way: it stays, to end as the backend answers
+    };
+    // Cancels the item's put, marks it cancelled and takes it out of the
+    // list, unless its photo is registered already or its registration has
+    // been sent: then the photo is in the project, and the item stays to end
+    // as done (or failed), as the backend holds it.
+    Removal removeItem(const UploadItemPtr &item);
     // Takes a finished item out of the list without touching its state.
     void clearItem(const UploadItemPtr &item);
-    void removeAllUploading();
+    // Removes every pending item that can still be taken back; answers how
+    // many stayed because their registrations are on their way.
+    int removeAllUploading();
     void removeAllError();
     void removeAllComplete();
     // Asks where to save, then writes the names of the failed items, one a
@@ -169,6 +181,8 @@ private:
     // error ("未知错误").
     void _guarded(const UploadItemPtr &item, const std::function<void()> &step);
     void _removeWhere(const std::function<bool(const UploadItemPtr &)> &matches, bool cancel);
+    // The item's photo may already be in the backend: a removal keeps it.
+    static bool _pastRemoval(const UploadItem &item);
     QList<UploadItemPtr> _filtered(const std::function<bool(const UploadItem &)> &matches) const;
     int _limit() const;
     // The record: written at once when batches come and when the queue

@@ -1,8 +1,7 @@
 #include "page/photo/locked_tips_bar.h"
 
+#include "controller/photo/project_unlock.h"
 #include "controller/project/project_detail_controller.h"
-#include "platform/event_bus.h"
-#include "service/project_service.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -11,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVariantMap>
 
 namespace vantrel {
 
@@ -71,18 +69,7 @@ void LockedTipsBar::askUnlock()
 
 void LockedTipsBar::unlock()
 {
-    if (!_detail)
-        return;
-    const qint64 id = _detail->project().id;
-    // The answer is taken by the detail controller, which outlives the bar.
-    ProjectService().unlock(id, _detail, [detail = _detail, id](bool ok, const CallStatus &) {
-        if (!ok || !detail)
-            return;
-        detail->markUnlocked();
-        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), id}});
-        bus().emitEvent(Events::projectSettingUpdated, QVariantMap{{QStringLiteral("value"), id}});
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已解锁"), {}, InfoBarSeverity::success);
-    });
+    ProjectUnlock::send(_detail);
 }
 
 void LockedTipsBar::paintEvent(QPaintEvent *)

@@ -24,8 +24,7 @@ public:
     // "查看设置": the first settings position, the section "安全设置" (2 in
     // a fast project, else 3).
     void showSettings();
-    // "立即解锁": asks, unlocks, then "projectUpdated" and
-    // "projectSettingUpdated" and "已解锁".
+    // "立即解锁": asks, then unlocks through ProjectUnlock.
     void askUnlock();
     void unlock();
 

@@ -1,5 +1,6 @@
 #include "page/photo/over_limit_dialog.h"
 
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
@@ -11,7 +12,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -201,10 +201,8 @@ void OverLimitDialog::_build(bool notMatched)
 
 void OverLimitDialog::_fill()
 {
-    auto *watcher = new QFutureWatcher<QList<OverLimitRow>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const QList<OverLimitRow> read = watcher->result();
-        watcher->deleteLater();
+    BackgroundWork::whenReady(this, QtConcurrent::run(overLimitRead, _files, devicePixelRatioF()),
+                              [this](const QList<OverLimitRow> &read) {
         const QList<QWidget *> rows = findChildren<QWidget *>(QStringLiteral("overLimitRow"));
         for (int i = 0; i < rows.size() && i < read.size(); ++i) {
             if (!read.at(i).thumb.isNull())
@@ -216,7 +214,6 @@ void OverLimitDialog::_fill()
         }
         _filled = true;
     });
-    watcher->setFuture(QtConcurrent::run(overLimitRead, _files, devicePixelRatioF()));
 }
 
 int OverLimitDialog::rowCount() const

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -82,6 +83,42 @@ void cardPaintStar(QPainter *painter, QPointF centre, qreal radius)
     }
     star.closeSubpath();
     painter->fillPath(star, QColor(0x99, 0x99, 0x99));
+}
+
+// What stands in a card's square until its thumbnail is there (a photo just
+// uploaded, a page just scrolled to): a dim picture sign on the square's
+// background, so a new card never shows as an empty square. Drawn once per
+// size and pixel ratio.
+const QPixmap &cardPlaceholderSign(int side, qreal ratio)
+{
+    static QHash<std::pair<int, qreal>, QPixmap> made;
+    QPixmap &pixmap = made[{side, ratio}];
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(QSize(side, side) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const QColor ink(0x3A, 0x3A, 0x3E);
+        const qreal pen = std::max(1.5, side / 16.0);
+        const QRectF frame(pen / 2, side * 0.14 + pen / 2, side - pen, side * 0.72 - pen);
+        painter.setPen(QPen(ink, pen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame, side * 0.08, side * 0.08);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawEllipse(QPointF(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.3),
+                            side * 0.08, side * 0.08);
+        QPainterPath hills;
+        hills.moveTo(frame.left() + pen, frame.bottom() - pen);
+        hills.lineTo(frame.left() + frame.width() * 0.36, frame.top() + frame.height() * 0.4);
+        hills.lineTo(frame.left() + frame.width() * 0.6, frame.top() + frame.height() * 0.7);
+        hills.lineTo(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.56);
+        hills.lineTo(frame.right() - pen, frame.bottom() - pen);
+        hills.closeSubpath();
+        painter.drawPath(hills);
+    }
+    return pixmap;
 }
 
 // A score's row of stars, `side` high, drawn once per score and pixel ratio.
@@ -436,6 +473,9 @@ void PhotoCardDelegate::_paintImage(QPainter *painter, const QRect &image, const
     const QColor background(0x1E, 0x1E, 0x20);
     if (pixmap.isNull()) {
         painter->fillRect(image, background);
+        const int sign = std::clamp(image.width() / 4, 16, 48);
+        painter->drawPixmap(image.left() + (image.width() - sign) / 2, image.top() + (image.height() - sign) / 2,
+                            cardPlaceholderSign(sign, ratio));
         return;
     }
     // Fitted into the square and centred on whole pixels, so a thumbnail made for this

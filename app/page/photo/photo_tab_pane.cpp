@@ -109,6 +109,11 @@ PhotoTabPane::~PhotoTabPane() = default;
 
 void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
 {
+    build(controller, std::move(lease), Parts());
+}
+
+void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease, const Parts &parts)
+{
     _tab = controller;
     _leaseHandle = std::move(lease);
     const bool picks = _kind == PhotoViewerKind::picks;
@@ -116,7 +121,7 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     _main = new QWidget(this);
-    _main->setObjectName(QStringLiteral("photoTabMain"));
+    _main->setObjectName(parts.main);
     auto *column = new QVBoxLayout(_main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -133,11 +138,11 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
     ringBox->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
     _states->addWidget(ring);
     _states->addWidget(buildEmpty());
-    const PhotoCardKind card = picks ? PhotoCardKind::draft
-                               : _kind == PhotoViewerKind::finals ? PhotoCardKind::final
-                                                                  : PhotoCardKind::trailer;
+    const PhotoCardKind card = _kind == PhotoViewerKind::finals     ? PhotoCardKind::final
+                               : _kind == PhotoViewerKind::trailers ? PhotoCardKind::trailer
+                                                                    : PhotoCardKind::draft;
     _grid = new PhotoGridView(card, nullptr, _states);
-    _grid->setObjectName(QStringLiteral("photoTabGrid"));
+    _grid->setObjectName(parts.grid);
     _grid->setAddCell(!picks);
     _grid->setController(controller);
     _states->addWidget(_grid);
@@ -147,10 +152,11 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
     _drawer = new WaitSelectDrawer(controller, this);
     row->addWidget(_drawer);
     _tools = new QWidget(_main);
-    _tools->setObjectName(QStringLiteral("photoTabTools"));
+    _tools->setObjectName(parts.tools);
     _tools->setAttribute(Qt::WA_StyledBackground);
-    _tools->setStyleSheet(QStringLiteral("#photoTabTools { background: %1; border-radius: 8px; }").arg(Theme::surface().name()));
-    _tools->setFixedHeight(60);
+    _tools->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }").arg(parts.tools, Theme::surface().name()));
+    if (parts.toolsHeight > 0)
+        _tools->setFixedHeight(parts.toolsHeight);
     buildTools(_tools);
 
     QPointer<PhotoTabPane> self(this);
@@ -185,7 +191,8 @@ void PhotoTabPane::build(PhotoTabController *controller, ControllerLease lease)
             connect(controller, signal, this, [this] { update(); });
         connect(controller, &PhotoTabController::listAppended, this, [this] { update(); });
     }
-    _grid->setFocus();
+    if (parts.focusGrid)
+        _grid->setFocus();
 }
 
 QString PhotoTabPane::state() const
@@ -193,16 +200,17 @@ QString PhotoTabPane::state() const
     return PhotoTabStates::nameOf(_shownState->state());
 }
 
-QWidget *PhotoTabPane::addTile(const QString &text)
+QWidget *PhotoTabPane::addTile(const QString &text, const QString &tileName)
 {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->addStretch(1);
-    column->addWidget(new UploadedAddTile(text, [this](const QPoint &pos) {
-                          if (uploadAllowed())
-                              showUploadMenu(pos);
-                      }),
-                      0, Qt::AlignCenter);
+    auto *tile = new UploadedAddTile(text, [this](const QPoint &pos) {
+        if (uploadAllowed())
+            showUploadMenu(pos);
+    });
+    tile->setObjectName(tileName);
+    column->addWidget(tile, 0, Qt::AlignCenter);
     column->addStretch(2);
     return page;
 }
@@ -268,29 +276,31 @@ void PhotoTabPane::showUploadMenu(const QPoint &globalPos)
 {
     QPointer<PhotoTabPane> self(this);
     ImageFiles::openMenu(
-        this, globalPos, [self] { if (self) self->_chooseFolder(); },
-        [self] {
-            if (self)
-                ImageFiles::choose(self, [self](const QStringList &files) {
-                    if (self)
-                        self->showUploadingDialog(files);
-                });
-        });
+        this, globalPos, [self] { if (self) self->chooseFolder(); }, [self] { if (self) self->chooseFiles(); });
 }
 
-void PhotoTabPane::_chooseFolder()
+void PhotoTabPane::chooseFolder()
 {
     FileDialogs *dialogs = platform::fileDialogs();
     if (!dialogs)
         return;
     dialogs->openFolder(QStringLiteral("选择文件夹"), {}, this, [this](const QString &path) {
-        if (path.isEmpty())
-            return;
-        ImageFiles::scanFolder(this, path,
-                   _kind == PhotoViewerKind::finals ? QStringLiteral("未找到任何相应的图片文件")
-                                                    : QStringLiteral("未找到相应的图片文件"),
-                   [this](const QStringList &files) { showUploadingDialog(files); });
+        if (!path.isEmpty())
+            addFolder(path);
     });
+}
+
+void PhotoTabPane::addFolder(const QString &path)
+{
+    ImageFiles::scanFolder(this, path,
+                           _kind == PhotoViewerKind::finals ? QStringLiteral("未找到任何相应的图片文件")
+                                                            : QStringLiteral("未找到相应的图片文件"),
+                           [this](const QStringList &files) { showUploadingDialog(files); });
+}
+
+void PhotoTabPane::chooseFiles()
+{
+    ImageFiles::choose(this, [this](const QStringList &files) { showUploadingDialog(files); });
 }
 
 void PhotoTabPane::dragEnterEvent(QDragEnterEvent *event)

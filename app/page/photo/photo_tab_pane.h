@@ -29,9 +29,9 @@ class ProjectDetailController;
 class TrailerController;
 class WaitSelectDrawer;
 
-// What the picks, finals and trailers tabs share: the lock bar, a bar of
-// the tab's own above the grid, the grid (with an upload cell in the
-// finals and trailers tabs) or the empty state, the floating tools, the
+// What the drafts, picks, finals and trailers tabs share: the lock bar, a
+// bar of the tab's own above the grid, the grid (with an upload cell in
+// every tab but the picks) or the empty state, the floating tools, the
 // drawer, the viewer, and for uploads the menu, the folder scan and the
 // drop of files. The tab's controller is leased here unless the project
 // page holds one.
@@ -45,19 +45,38 @@ public:
     WaitSelectDrawer *drawer() const { return _drawer; }
     PhotoGridView *grid() const { return _grid; }
     QWidget *tools() const { return _tools; }
+    LockedTipsBar *lockBar() const { return _lockBar; }
     // "loading", "empty" or "grid".
     QString state() const;
 
+    // The upload menu, and its two ways: a folder (scanned for its images)
+    // or files.
     void showUploadMenu(const QPoint &globalPos);
+    void chooseFolder();
+    void chooseFiles();
+    void addFolder(const QString &path);
     void dropPaths(const QStringList &paths);
-    void showUploadingDialog(const QStringList &files);
+    virtual void showUploadingDialog(const QStringList &files);
     virtual void showRightClickMenu(int index, const QPoint &globalPos) = 0;
     void openViewer(int index);
 
 protected:
+    // The object names of the main column, the grid and the tools box, the
+    // tools' height (0: as tall as their content), and whether the grid
+    // takes the focus.
+    struct Parts
+    {
+        QString main = QStringLiteral("photoTabMain");
+        QString grid = QStringLiteral("photoTabGrid");
+        QString tools = QStringLiteral("photoTabTools");
+        int toolsHeight = 60;
+        bool focusGrid = true;
+    };
+
     PhotoTabPane(qint64 pid, PhotoViewerKind kind, QWidget *parent);
     // Builds the parts once the controller is known.
     void build(PhotoTabController *controller, ControllerLease lease);
+    void build(PhotoTabController *controller, ControllerLease lease, const Parts &parts);
     virtual bool uploadAllowed() const { return false; }
     // The empty state, and the content of the floating tools.
     virtual QWidget *buildEmpty() = 0;
@@ -73,7 +92,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     // The 236 tile with a plus and its text; a click opens the upload menu.
-    QWidget *addTile(const QString &text);
+    QWidget *addTile(const QString &text, const QString &tileName = QStringLiteral("uploadTile"));
     // A centred symbol, title and line.
     static QWidget *emptyNotice(const QString &symbol, const QString &title, const QString &text);
     void placeTools();
@@ -93,9 +112,6 @@ protected:
     PhotoGridView *_grid = nullptr;
     QWidget *_tools = nullptr;
     WaitSelectDrawer *_drawer = nullptr;
-
-private:
-    void _chooseFolder();
 };
 
 // The finals tab ("精修片"): the empty state by status, the upload cell's

@@ -81,6 +81,9 @@ QPushButton *selectedToolButton(const QString &text, const QString &tip, const Q
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedHeight(36);
     button->setFont(Theme::font(13));
+    // Never narrower than its text with a margin each side, whatever the
+    // box's share would give it.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(text) + 2 * 14);
     return button;
 }
 
@@ -137,7 +140,8 @@ QWidget *SelectedPane::buildEmpty()
 
 void SelectedPane::buildTools(QWidget *box)
 {
-    box->setFixedWidth(420);
+    // 420 wide, or wider where the buttons' texts need it.
+    box->setMinimumWidth(420);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(8);

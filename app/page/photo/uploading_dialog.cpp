@@ -4,6 +4,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/photo/over_limit_dialog.h"
+#include "platform/background_work.h"
 #include "platform/overlay_host.h"
 #include "utils/common_util.h"
 #include "widget/cached_image/cached_image_reader.h"
@@ -15,7 +16,6 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QCursor>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -557,10 +557,8 @@ void UploadingDialog::_pump()
         const auto [path, width] = _queue.front();
         _queue.pop_front();
         ++_decoding;
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, width] {
-            const QImage image = watcher->result();
-            watcher->deleteLater();
+        BackgroundWork::whenReady(this, QtConcurrent::run(uploadDecode, path, width),
+                                  [this, path = path, width = width](const QImage &image) {
             --_decoding;
             const QString key = path + QLatin1Char('#') + QString::number(width);
             _pending.remove(key);
@@ -575,7 +573,6 @@ void UploadingDialog::_pump()
             }
             _pump();
         });
-        watcher->setFuture(QtConcurrent::run(uploadDecode, path, width));
     }
 }
 

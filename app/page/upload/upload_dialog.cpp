@@ -30,6 +30,22 @@ CommonDialogOptions uploadDialogOptions()
 
 const QString kRemoveContent = QStringLiteral("移除后将不再上传");
 
+// A removal confirmed once the photos were in the project, or on their way
+// into it: they stay listed as the backend holds them, and the dialog says so.
+void tellKept(QWidget *dialog, UploadController::Removal removal, int count = 1)
+{
+    if (count <= 0 || !dialog || removal == UploadController::Removal::removed)
+        return;
+    const QString photos = count == 1 ? QStringLiteral("该照片") : QStringLiteral("%1张照片").arg(count);
+    if (removal == UploadController::Removal::done)
+        ViewUtil::showInfoBar(dialog, photos + QStringLiteral("已上传完成，未移除"),
+                              QStringLiteral("照片已在项目中，列在「已完成」里；如需删除，请在项目中删除"),
+                              InfoBarSeverity::warning, 4);
+    else
+        ViewUtil::showInfoBar(dialog, photos + QStringLiteral("正在加入项目，未移除"),
+                              QStringLiteral("加入后列在「已完成」里；如需删除，请在项目中删除"), InfoBarSeverity::warning, 4);
+}
+
 } // namespace
 
 UploadDialog::UploadDialog(QWidget *parent) : UploadDialog(new QWidget, parent) {}
@@ -76,8 +92,12 @@ UploadDialog::UploadDialog(QWidget *body, QWidget *parent)
     };
     _stack = new QStackedWidget;
     _pages[0] = new UploadTabPage(UploadTableModel::Uploading, QStringLiteral("当前没有正在上传的任务哦"),
-                                  {{QStringLiteral("全部移除"), [this, call] {
-                                        _confirm(QStringLiteral("确定全部移除吗？"), call(&UploadController::removeAllUploading));
+                                  {{QStringLiteral("全部移除"), [this, controller] {
+                                        _confirm(QStringLiteral("确定全部移除吗？"), [self = QPointer<QWidget>(this), controller] {
+                                            if (controller)
+                                                tellKept(self, UploadController::Removal::registering,
+                                                         controller->removeAllUploading());
+                                        });
                                     }}});
     _pages[1] = new UploadTabPage(UploadTableModel::Complete, QStringLiteral("当前没有已完成的任务哦"),
                                   {{QStringLiteral("清除全部记录"), call(&UploadController::removeAllComplete)}});
@@ -153,9 +173,9 @@ void UploadDialog::_onAction(int tab, int row, const QString &action)
     } else if (action == QStringLiteral("重试")) {
         controller->retryItem(item);
     } else {
-        _confirm(QStringLiteral("确定移除该任务吗？"), [controller, item] {
+        _confirm(QStringLiteral("确定移除该任务吗？"), [self = QPointer<QWidget>(this), controller, item] {
             if (controller)
-                controller->removeItem(item);
+                tellKept(self, controller->removeItem(item));
         });
     }
 }
