@@ -207,6 +207,42 @@ TEST_F(TeamScreensTest, PaneShowsRingOnlyFirstThenCardsEmptyOrError)
     shoot(QStringLiteral("role-pane-empty"));
 }
 
+// A list read again with the same roles sets the new values on the cards in
+// place: the cards stay (no flicker, nothing under the pointer replaced),
+// and each shows what its role now holds.
+TEST_F(TeamScreensTest, ARereadListUpdatesTheRoleCardsInPlace)
+{
+    signInWith(mainSession());
+    auto *pane = new RolePane(page);
+    pane->resize(page->size());
+    pane->show();
+    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
+    settle();
+    QList<QPointer<QWidget>> cards;
+    for (QWidget *card : pane->findChildren<QWidget *>(QStringLiteral("roleCard")))
+        cards << card;
+    ASSERT_FALSE(cards.isEmpty());
+    const qint64 rid = roleId(QStringLiteral("摄像师"));
+    ASSERT_GT(rid, 0);
+    standIn().database().exec(QStringLiteral("UPDATE roles SET title = '摄像', \"desc\" = '跟拍与剪辑' WHERE id = ?"),
+                              {rid});
+    pane->refresh();
+    QLabel *title = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QLabel *label : pane->findChildren<QLabel *>(QStringLiteral("roleTitle")))
+            if (label->text() == QStringLiteral("摄像") && label->isVisible())
+                title = label;
+        return title != nullptr;
+    }));
+    settle();
+    for (const QPointer<QWidget> &card : cards)
+        EXPECT_TRUE(card) << "a card was built again";
+    auto *desc = title->parentWidget()->findChild<QLabel *>(QStringLiteral("roleDesc"));
+    ASSERT_TRUE(desc);
+    EXPECT_TRUE(desc->isVisible());
+    EXPECT_EQ(desc->text(), QStringLiteral("跟拍与剪辑"));
+}
+
 TEST_F(TeamScreensTest, FailedRefreshShowsTheErrorBarNotSuccess)
 {
     signInWith(mainSession());
