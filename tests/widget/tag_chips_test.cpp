@@ -1,6 +1,10 @@
-// The tag chips of the tags-and-remark fields: a new selection of the same
-// tags shows on the chips that stand, and new tags bring new chips.
+// Rows of chips that show a choice (the tags of a photo's remark, the
+// columns over a project list): a new choice among the same chips shows on
+// the chips that stand, and other chips offered bring new ones.
+#include "widget/project_group_tag_item.h"
+#include "widget/tag_filter_bar.h"
 #include "widget/tag_remark_fields.h"
+#include "widget/theme.h"
 
 #include "look.h"
 
@@ -12,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace vantrel {
 namespace {
@@ -72,6 +78,52 @@ TEST(TagRemarkFieldsTest, ANewSelectionShowsOnTheChipsThatStand)
     for (QPushButton *c : fields->findChildren<QPushButton *>(QStringLiteral("tagChip")))
         shown << c->text();
     EXPECT_EQ(shown, QStringList{QStringLiteral("调色")});
+}
+
+TEST(TagFilterBarTest, ANewChoiceMovesTheOutlineOnTheChipsThatStand)
+{
+    test::applyDarkTheme();
+    QWidget window;
+    window.resize(600, 120);
+    auto *bar = new TagFilterBar(QStringLiteral("columnChip"), &window);
+    bar->resize(580, 100);
+    QList<ProjectGroupTag> tags;
+    for (const auto &[id, title] : {std::pair{0, "全部"}, std::pair{11, "婚纱"}, std::pair{12, "亲子"}}) {
+        ProjectGroupTag tag;
+        tag.id = id;
+        tag.title = QString::fromUtf8(title);
+        tag.count = 3;
+        tags << tag;
+    }
+    bar->setTags(tags, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QList<QPointer<ProjectGroupTagItem>> chips;
+    for (ProjectGroupTagItem *chip : bar->findChildren<ProjectGroupTagItem *>())
+        chips << chip;
+    ASSERT_EQ(chips.size(), 3);
+    // Drawn chosen: the outline in the accent colour at the chip's left edge.
+    const auto outlined = [](ProjectGroupTagItem *chip) {
+        const QImage shot = chip->grab().toImage();
+        const QColor edge = shot.pixelColor(0, shot.height() / 2);
+        return edge.green() > 150 && edge.red() < 80;
+    };
+    EXPECT_TRUE(outlined(chips[0]));
+    EXPECT_FALSE(outlined(chips[2]));
+
+    bar->setTags(tags, 12);
+    for (const QPointer<ProjectGroupTagItem> &chip : chips)
+        ASSERT_TRUE(chip) << "a chip was built again";
+    EXPECT_FALSE(outlined(chips[0]));
+    EXPECT_TRUE(outlined(chips[2]));
+
+    // A count that changed brings chips that read it.
+    tags[2].count = 5;
+    bar->setTags(tags, 12);
+    QStringList read;
+    for (ProjectGroupTagItem *chip : bar->findChildren<ProjectGroupTagItem *>())
+        read << chip->text();
+    EXPECT_TRUE(read.last().endsWith(QStringLiteral("5"))) << read.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
