@@ -7,7 +7,8 @@
 // reads are answered and drawn (at least `dwell` ms). The resident memory
 // (VmRSS) is printed every 20 cycles; the summary gives it at cycles 20, 100
 // and the last, and the growth per cycle after cycle 100 (goal: below
-// 0.05 MB a cycle, and at most 250 MB at cycle 300).
+// 0.05 MB a cycle, and at most 250 MB at cycle 300), and how long a menu
+// choice takes on the UI thread (median and 90th percentile).
 //
 //   scripts/bench navigation_soak_bench [cycles=300] [dwell ms=60]
 #include "controller/dashboard/dashboard_controller.h"
@@ -36,9 +37,11 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 using namespace vantrel;
 
@@ -85,7 +88,7 @@ HomePage *soakHome()
 
 // Chooses the side menu's entry at `index` as a click on it does, and waits
 // for its pane, its reads and the work they started.
-bool soakShow(int index, int dwellMs)
+bool soakShow(int index, int dwellMs, double *choiceMs = nullptr)
 {
     HomePage *page = soakHome();
     HomeController *home = HomeController::find();
@@ -95,10 +98,15 @@ bool soakShow(int index, int dwellMs)
     auto *button = qobject_cast<QAbstractButton *>(view);
     if (!button && view)
         button = view->findChild<QAbstractButton *>();
+    QElapsedTimer chosen;
+    chosen.start();
     if (button && button->isVisible())
         button->click();
     else
         home->changeIndex(index);
+    // The choice itself: the side menu and the pane shown for it.
+    if (choiceMs)
+        *choiceMs = chosen.nsecsElapsed() / 1e6;
     if (!soakWait([&] { return home->index() == index && page->currentPane(); }, 10000))
         return false;
     QElapsedTimer shown;
@@ -193,18 +201,23 @@ int main(int argc, char **argv)
     std::map<int, double> rss;
     // What each entry's showing added to the resident memory after cycle 20.
     std::map<int, double> added;
+    // How long each menu choice takes on the UI thread, after the first cycle.
+    std::vector<double> choices;
     QElapsedTimer clock;
     clock.start();
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         for (const int index : entries) {
             const double before = residentMb();
-            if (!soakShow(index, dwellMs)) {
+            double choiceMs = 0;
+            if (!soakShow(index, dwellMs, &choiceMs)) {
                 std::fprintf(stderr, "navigation soak: entry %s never showed (cycle %d)\n",
                              qPrintable(labels.at(index)), cycle);
                 return 1;
             }
             if (cycle > 20)
                 added[index] += residentMb() - before;
+            if (cycle > 1)
+                choices.push_back(choiceMs);
         }
         rss[cycle] = residentMb();
         if (cycle % 20 == 0 || cycle == cycles) {
@@ -223,5 +236,10 @@ int main(int argc, char **argv)
     }
     if (cycles > 100)
         std::printf("growth after cycle 100: %.4f MB a cycle\n", (at(cycles) - at(100)) / (cycles - 100));
+    if (!choices.empty()) {
+        std::sort(choices.begin(), choices.end());
+        std::printf("menu choice: median %.2f ms, 90th percentile %.2f ms (%zu choices)\n",
+                    choices[choices.size() / 2], choices[choices.size() * 9 / 10], choices.size());
+    }
     return 0;
 }

@@ -75,6 +75,11 @@ void followPointerAfterScroll(QWidget *viewport)
     const QPoint global = QCursor::pos();
     const QPoint local = viewport->mapFromGlobal(global);
     QWidget *under = viewport->rect().contains(local) ? viewport->childAt(local) : nullptr;
+    // What the window shows at the pointer: a dialog or a menu over the
+    // view takes the pointer from its rows.
+    QWidget *top = QApplication::widgetAt(global);
+    if (under && top != under && !under->isAncestorOf(top))
+        under = nullptr;
     QList<QWidget *> entered; // outermost first
     for (QWidget *w = under; w && w != viewport; w = w->parentWidget())
         entered.prepend(w);
@@ -301,6 +306,12 @@ public:
 };
 
 } // namespace
+
+void ControlGuards::followPointer(QWidget *viewport)
+{
+    if (viewport && viewport->isVisible())
+        followPointerAfterScroll(viewport);
+}
 
 QStyle *ControlGuards::literalStyle(QStyle *base)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 class QStyle;
 
 namespace vantrel {
@@ -21,6 +22,11 @@ public:
     static QStyle *literalStyle(QStyle *base);
     // The wheel rule and the mnemonic shortcuts off; once per application.
     static void install(QApplication *app);
+    // The widgets of `viewport` hear that a still pointer left them or came
+    // in, after they moved under it (a scroll, a rebuilt list): what a move
+    // of the pointer would have told them. Over a view that covers
+    // `viewport` (a dialog, a menu) none of them is under the pointer.
+    static void followPointer(QWidget *viewport);
 };
 
 } // namespace vantrel

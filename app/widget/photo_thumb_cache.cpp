@@ -1,11 +1,11 @@
 #include "widget/photo_thumb_cache.h"
 
+#include "platform/background_work.h"
 #include "widget/cached_image/application_owned.h"
 #include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -150,10 +150,8 @@ void PhotoThumbCache::_pump()
 
 void PhotoThumbCache::_decode(const Request &request, const QString &path, const QByteArray &bytes)
 {
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, request] {
-        QImage image = watcher->isCanceled() ? QImage() : watcher->result();
-        watcher->deleteLater();
+    const QFuture<QImage> decoded = QtConcurrent::run(thumbDecode, path, bytes, request.key.pixels);
+    BackgroundWork::whenReady(this, decoded, [this, request](QImage image) {
         --_running;
         _pending.remove(request.key);
         if (image.isNull()) {
@@ -167,7 +165,6 @@ void PhotoThumbCache::_decode(const Request &request, const QString &path, const
         }
         _pump();
     });
-    watcher->setFuture(QtConcurrent::run(thumbDecode, path, bytes, request.key.pixels));
 }
 
 } // namespace vantrel

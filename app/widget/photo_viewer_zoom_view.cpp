@@ -1,12 +1,12 @@
 #include "widget/photo_viewer_zoom_view.h"
 
+#include "platform/background_work.h"
 #include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/progress_ring.h"
 
 #include <QCache>
-#include <QFutureWatcher>
 #include <QMouseEvent>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
@@ -73,15 +73,13 @@ void zoomViewFetch(const QString &address, QSize box, QObject *context, std::fun
             done(QImage());
             return;
         }
-        auto *watcher = new QFutureWatcher<QImage>(context);
-        QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, key, done] {
-            const QImage image = watcher->result();
-            watcher->deleteLater();
-            if (!image.isNull())
-                zoomViewDecoded().insert(key, new QImage(image), std::max(1, int(image.sizeInBytes() / 1024)));
-            done(image);
-        });
-        watcher->setFuture(QtConcurrent::run(zoomViewDecode, file.path, file.bytes, box));
+        BackgroundWork::whenReady(context, QtConcurrent::run(zoomViewDecode, file.path, file.bytes, box),
+                                  [key, done](const QImage &image) {
+                                      if (!image.isNull())
+                                          zoomViewDecoded().insert(key, new QImage(image),
+                                                                   std::max(1, int(image.sizeInBytes() / 1024)));
+                                      done(image);
+                                  });
     });
 }
 

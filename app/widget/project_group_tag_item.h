@@ -13,7 +13,8 @@ namespace vantrel {
 // The chip of one project column: a pill reading "#  " and the title (and,
 // when asked, the count the screen gives), outlined in the border colour
 // while selected. The text is in the accent colour when selected, white
-// when light, else white at 50 %. It keeps no state.
+// when light, else white at 50 %. It keeps no state but whether it is
+// selected, which its owner may change in place.
 class ProjectGroupTagItem : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,13 @@ public:
 
     const ProjectGroupTag &tag() const { return _options.tag; }
     bool isSelected() const { return _options.selected; }
+    void setSelected(bool selected)
+    {
+        if (_options.selected == selected)
+            return;
+        _options.selected = selected;
+        update();
+    }
     // What the chip reads.
     QString text() const;
     QColor textColor() const;

@@ -18,11 +18,15 @@ TagFilterBar::TagFilterBar(QString chipName, QWidget *parent) : QWidget(parent),
 
 void TagFilterBar::setTags(const QList<ProjectGroupTag> &tags, qint64 chosenId)
 {
-    QString signature = QString::number(chosenId) + QLatin1Char('!') + _failure + QLatin1Char(_reading ? '~' : '!');
+    QString signature = _failure + QLatin1Char(_reading ? '~' : '!');
     for (const ProjectGroupTag &tag : tags)
         signature += QStringLiteral("|%1:%2:%3").arg(tag.id).arg(tag.title).arg(tag.count);
-    if (signature == _shown)
+    if (signature == _shown) {
+        // The same chips: only the outline moves to the chosen one.
+        for (ProjectGroupTagItem *chip : findChildren<ProjectGroupTagItem *>(QString(), Qt::FindDirectChildrenOnly))
+            chip->setSelected(chip->tag().id == chosenId);
         return;
+    }
     _shown = signature;
     QLayout *flow = layout();
     clearLayout(flow, WidgetLifetime::endsNow);

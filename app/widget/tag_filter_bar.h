@@ -24,7 +24,8 @@ public:
     // `chipName` names every chip (the screen tests look for it).
     explicit TagFilterBar(QString chipName, QWidget *parent = nullptr);
 
-    // Redraws only when a column, a count or the choice changed.
+    // Builds its chips again only when a column or a count changed; a new
+    // choice moves the outline on the chips that stand.
     void setTags(const QList<ProjectGroupTag> &tags, qint64 chosenId);
     // The last read of the columns failed (or nothing when it did not);
     // `reading` while a read of them is on its way; `retry` reads them

@@ -62,14 +62,27 @@ TagRemarkFields::TagRemarkFields(const Look &look, const QString &remark, QWidge
 
 void TagRemarkFields::setTags(const QStringList &offered, const QStringList &selected)
 {
-    // Later: the chip clicked may be the one that asked for this.
-    clearLayout(_chips, WidgetLifetime::endsLater);
-    for (const QString &tag : offered) {
-        auto *chip = new QPushButton(tag);
-        chip->setObjectName(_look.chipName);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setFixedHeight(28);
-        const bool on = selected.contains(tag);
+    // The same tags offered: each chip shows whether it is chosen now, and no
+    // chip is built again (the one clicked stays under the pointer).
+    if (offered != _offered) {
+        _offered = offered;
+        // Later: the chip clicked may be the one that asked for this.
+        clearLayout(_chips, WidgetLifetime::endsLater);
+        _chipButtons.clear();
+        for (const QString &tag : offered) {
+            auto *chip = new QPushButton(tag);
+            chip->setObjectName(_look.chipName);
+            chip->setCursor(Qt::PointingHandCursor);
+            chip->setFixedHeight(28);
+            connect(chip, &QPushButton::clicked, this, [this, tag] { emit tagClicked(tag); });
+            _chips->addWidget(chip);
+            _chipButtons.append(chip);
+        }
+    }
+    for (QPushButton *chip : std::as_const(_chipButtons)) {
+        const bool on = selected.contains(chip->text());
+        if (chip->property("selectedTag").isValid() && chip->property("selectedTag").toBool() == on)
+            continue;
         chip->setProperty("selectedTag", on);
         chip->setStyleSheet(on ? QStringLiteral("QPushButton { color: #00E64B; border: 1px solid #00E64B;"
                                                 " border-radius: 4px; background: %1; padding: 0 12px; }")
@@ -77,8 +90,6 @@ void TagRemarkFields::setTags(const QStringList &offered, const QStringList &sel
                                : QStringLiteral("QPushButton { color: rgba(255,255,255,0.5); border: none;"
                                                 " border-radius: 4px; background: %1; padding: 0 12px; }")
                                      .arg(_look.chipGround));
-        connect(chip, &QPushButton::clicked, this, [this, tag] { emit tagClicked(tag); });
-        _chips->addWidget(chip);
     }
 }
 

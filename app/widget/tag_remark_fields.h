@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace vantrel {
 
@@ -52,6 +53,9 @@ private:
     QString _remark;
     QWidget *_tagsPart;
     FlowLayout *_chips;
+    // The tags the chips offer, and the chips, in that order.
+    QStringList _offered;
+    QList<QPushButton *> _chipButtons;
     QWidget *_remarkPart;
     QPlainTextEdit *_box;
 };

@@ -2,7 +2,7 @@
 // the partial saves of the home page record, paging and the screenshots.
 
 #include "support/layout_checks.h"
-#include "support/service_fixture.h"
+#include "support/screen_fixture.h"
 
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
@@ -57,62 +57,28 @@
 namespace vantrel::standin {
 namespace {
 
-class ShowcaseScreens : public ServiceFixture
+class ShowcaseScreens : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ServiceFixture::SetUp();
+        ScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        useApplicationLook();
-        ASSERT_TRUE(AppSettings::shared().setWsUrl(webSocketUrl().toString()));
         // Pictures the application names by path come from the stand-in too.
         ASSERT_TRUE(AppSettings::shared().setCdnBaseUrl(baseUrl().toString() + QStringLiteral("/cdn/")));
-        services = std::make_unique<PlatformServices>();
-        auto dialogs = std::make_unique<FakeFileDialogs>();
-        files = dialogs.get();
-        services->registerFileDialogs(std::move(dialogs));
-        PlatformServices::setShared(services.get());
-        stack = std::make_unique<QStackedWidget>();
-        stack->resize(1318, 720);
-        router = std::make_unique<Router>(stack.get());
-        router->addRoute(QStringLiteral("home"), QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
-        router->addRoute(QStringLiteral("login"), QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
-        Router::setShared(router.get());
-        router->clearAndReplace(QStringLiteral("home"));
-        page = router->currentPage();
-        OverlayHost::install(page);
-        ViewUtil::setGlobalContext(page);
-        stack->show();
-        Registry::shared().emplace<MainController>();
         ShowcaseRules::setStorageSetup([this](Storage &storage) {
             storage.config().defaultHostProvider()->setRegionQueryEndpoint(baseUrl().toString() + "/qiniu-uc");
         });
-        signIn(mainSession());
-        auto controller = std::make_unique<HomeController>(page, 0);
-        HomeController::Timing timing;
-        timing.versionReloadMs = 600000;
-        timing.uploadOverlayMs = 600000;
-        controller->setTiming(timing);
-        home = Registry::shared().put(std::move(controller));
-        ASSERT_TRUE(waitFor([this] { return home->photog() != nullptr; }));
+        home = openSignedInHome(mainSession());
+        ASSERT_TRUE(home);
     }
 
     void TearDown() override
     {
         ShowcaseRules::setStorageSetup({});
         delete shown.data();
-        Registry::shared().removeAll();
-        ViewUtil::setGlobalContext(nullptr);
-        Router::setShared(nullptr);
-        router.reset();
-        stack.reset();
-        QApplication::processEvents();
-        PlatformServices::setShared(nullptr);
-        services.reset();
-        AppSettings::shared().resetToDefaults();
-        ServiceFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     // Puts a view on the page, filling it.
@@ -126,41 +92,19 @@ protected:
         return view;
     }
 
-    QWidget *topDialog() const
-    {
-        OverlayHost *host = OverlayHost::of(page);
-        return host && host->topmost() > 0 ? host->dialog(host->topmost()) : nullptr;
-    }
-
     QUrlQuery body(const QString &path) { return QUrlQuery(QString::fromUtf8(wire(lastRequest(path)))); }
     int count(const QString &path) { return int(requestLog().forPath(path).size()); }
 
     // Renders the window to build/shots/showcase at 1318 x 720 and 1920 x 1080.
     void shoot(const QString &name, bool both = true)
     {
-        const QString dir = QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/showcase");
-        QDir().mkpath(dir);
-        const QList<QSize> sizes = both ? QList<QSize>{QSize(1318, 720), QSize(1920, 1080)} : QList<QSize>{QSize(1318, 720)};
-        for (const QSize size : sizes) {
-            stack->resize(size);
+        shootWindow(QStringLiteral("showcase"), name, both ? bothSizes() : QList<QSize>{QSize(1318, 720)}, [this] {
             if (shown)
                 shown->setGeometry(page->rect());
-            // The pictures a new size asks for arrive before the grab.
-            settleRequests(100);
-            QImage image(stack->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Theme::pageBackground());
-            stack->render(&image);
-            image.save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(size.width()));
-        }
-        stack->resize(1318, 720);
+        });
     }
 
-    std::unique_ptr<QStackedWidget> stack;
-    std::unique_ptr<Router> router;
-    QPointer<QWidget> page;
     QPointer<QWidget> shown;
-    std::unique_ptr<PlatformServices> services;
-    FakeFileDialogs *files = nullptr;
     HomeController *home = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // in-process stand-in, with pictures of every screen (build/shots/).
 
 #include "support/fake_file_dialogs.h"
+#include "support/top_dialog.h"
 #include "support/service_fixture.h"
 
 #include "controller/photo/photo_upload_controller.h"
@@ -239,8 +240,7 @@ protected:
 
     static QWidget *topDialog(QWidget *inside)
     {
-        OverlayHost *host = OverlayHost::of(inside);
-        return host && host->topmost() > 0 ? host->dialog(host->topmost()) : nullptr;
+        return test::topDialog(inside);
     }
 
     MessageDialog *topMessage()

@@ -3,6 +3,7 @@
 // showcase home editor's buttons and tiles, as the studio's owner and as a
 // member who may only view (whose writes those screens refuse).
 #include "home_fixture.h"
+#include "support/top_dialog.h"
 
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/combo/showcase_category_controller.h"
@@ -92,8 +93,7 @@ public:
 
     QWidget *topDialog() const
     {
-        OverlayHost *host = OverlayHost::of(router->currentPage());
-        return host && host->count() ? host->dialog(host->topmost()) : nullptr;
+        return test::topDialog(router->currentPage());
     }
 
     // What is on top: a page of a package or portfolio, or the dialog by

@@ -10,6 +10,7 @@
 #include "widget/pane/pane_entry.h"
 #include "widget/pane/pane_hover_box.h"
 #include "widget/control_guards.h"
+#include "widget/theme.h"
 
 #include "support/pointer.h"
 
@@ -21,10 +22,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -145,6 +148,107 @@ TEST(PaneItems, HoverFollowsTheRowUnderAStillPointerAfterAWheel)
         const bool under = row->rect().contains(row->mapFromGlobal(at));
         EXPECT_EQ(row->isHovered(), under) << row->y();
     }
+}
+
+// The selection marks its row where a person sees it (the accent bar at
+// the row's start) and moves to a newly chosen row without building any row
+// again: the rows stay the same views, the list where it was scrolled.
+TEST(PaneItems, ANewSelectionRedrawsTwoRowsAndRebuildsNone)
+{
+    MyNavigationPane pane;
+    showThirtyEntries(pane);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    pane.setSelectedIndex(1);
+    const auto marked = [&](int index) {
+        QWidget *row = pane.viewAt(index);
+        const QImage shot = row->grab().toImage();
+        return shot.pixelColor(4, shot.height() / 2) == Theme::accent();
+    };
+    QList<QPointer<QWidget>> rows;
+    for (const int index : pane.indexes())
+        rows << pane.viewAt(index);
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(2));
+
+    pane.setSelectedIndex(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < rows.size(); ++i) {
+        ASSERT_TRUE(rows[i]) << "row " << i << " was built again";
+        EXPECT_EQ(pane.viewAt(pane.indexes()[i]), rows[i].data());
+    }
+    EXPECT_FALSE(marked(1));
+    EXPECT_TRUE(marked(2));
+}
+
+// The rows drawn with the hover band, by title, and the row a person's
+// pointer is over (what the window would deliver a click to).
+QStringList rowsDrawnHovered(const MyNavigationPane &pane)
+{
+    QStringList titles;
+    for (PaneHoverBox *box : pane.findChildren<PaneHoverBox *>())
+        if (box->isVisible() && !box->isMarkedSelected() && box->background() == PaneHoverBox::hoveredColor())
+            titles << box->text();
+    return titles;
+}
+
+QStringList rowUnderPointer()
+{
+    for (QWidget *w = QApplication::widgetAt(QCursor::pos()); w; w = w->parentWidget())
+        if (auto *box = qobject_cast<PaneHoverBox *>(w))
+            return {box->text()};
+    return {};
+}
+
+// The pointer moved onto `row` and resting there, as the window system
+// tells it.
+void restPointerOn(QWidget *row)
+{
+    const QPoint at = row->mapToGlobal(row->rect().center());
+    QCursor::setPos(at);
+    QWindow *window = row->window()->windowHandle();
+    QTest::mouseMove(window, window->mapFromGlobal(at));
+}
+
+// The list moved under a still pointer by its bar, and a group folded from
+// the end of a scrolled list (the list shrinks and scrolls back): the band
+// is on the row under the pointer and on no other.
+TEST(PaneItems, HoverFollowsThePointerAfterTheBarScrollsAndAfterAFold)
+{
+    MyNavigationPane pane;
+    PaneItems body;
+    for (int i = 0; i < 20; ++i)
+        body.push_back(make<PaneEntry>(QStringLiteral("\u2302"), QStringLiteral("条目%1").arg(i)));
+    PaneItems children;
+    for (int i = 0; i < 6; ++i)
+        children.push_back(make<PaneEntry>(QString(), QStringLiteral("子项%1").arg(i)));
+    body.push_back(make<PaneEntry>(QStringLiteral("\u25A3"), QStringLiteral("在线选片"), children));
+    pane.setItems(body, {});
+    pane.resize(pane.width(), 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    auto *area = pane.findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+
+    restPointerOn(pane.viewAt(2));
+    ASSERT_EQ(rowsDrawnHovered(pane), QStringList{QStringLiteral("条目2")});
+    bar->setValue(bar->value() + 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsDrawnHovered(pane) == rowUnderPointer(); }))
+        << "drawn hovered: " << rowsDrawnHovered(pane).join(QLatin1Char(',')).toStdString()
+        << ", under the pointer: " << rowUnderPointer().join(QLatin1Char(',')).toStdString();
+    EXPECT_NE(rowUnderPointer(), QStringList{QStringLiteral("条目2")});
+
+    // To the end, the pointer on the group's header, a click folds it.
+    bar->setValue(bar->maximum());
+    QWidget *header = pane.viewAt(20);
+    ASSERT_TRUE(header && header->isVisible());
+    restPointerOn(header);
+    QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+    ASSERT_FALSE(pane.isExpanded(body.back().get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rowUnderPointer().isEmpty() && rowsDrawnHovered(pane) == rowUnderPointer(); }))
+        << "drawn hovered: " << rowsDrawnHovered(pane).join(QLatin1Char(',')).toStdString()
+        << ", under the pointer: " << rowUnderPointer().join(QLatin1Char(',')).toStdString();
 }
 
 TEST(PaneItems, TextItemCountAndColoursByState)

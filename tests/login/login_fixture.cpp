@@ -1,4 +1,5 @@
 #include "login_fixture.h"
+#include "support/top_dialog.h"
 
 #include "controller/main/main_controller.h"
 #include "widget/theme.h"
@@ -141,7 +142,7 @@ void LoginFixture::clearInfoBars()
 QWidget *LoginFixture::topDialog() const
 {
     OverlayHost *overlay = host();
-    return overlay ? overlay->dialog(overlay->topmost()) : nullptr;
+    return overlay ? test::topDialog(overlay) : nullptr;
 }
 
 void LoginFixture::settle(int rounds)

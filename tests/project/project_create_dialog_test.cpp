@@ -2,6 +2,7 @@
 // new-column dialog, against the in-process stand-in with presets and
 // columns of each test's own. Shots go to build/shots/.
 #include "support/service_fixture.h"
+#include "support/top_dialog.h"
 
 #include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
@@ -179,8 +180,7 @@ protected:
 
     QWidget *topDialog()
     {
-        OverlayHost *host = OverlayHost::of(page.get());
-        return host ? host->dialog(host->topmost()) : nullptr;
+        return test::topDialog(page.get());
     }
 
     QVariantMap confirmed()

@@ -6,6 +6,7 @@
 // made on the stand-in.
 
 #include "support/service_fixture.h"
+#include "support/top_dialog.h"
 
 #include "controller/project/project_detail_controller.h"
 #include "platform/event_bus.h"
@@ -152,8 +153,7 @@ protected:
     // The topmost dialog of the page's overlay.
     static QWidget *topDialog(QWidget *page)
     {
-        OverlayHost *host = OverlayHost::of(page);
-        return host && host->topmost() > 0 ? host->dialog(host->topmost()) : nullptr;
+        return test::topDialog(page);
     }
 
     static void savePng(QWidget *widget, const QString &name)

@@ -1,4 +1,5 @@
 #include "support/service_fixture.h"
+#include "support/top_dialog.h"
 
 #include "cdn/cdn_pictures.h"
 #include "demo_data.h"
@@ -143,8 +144,7 @@ protected:
 
     QWidget *topDialog()
     {
-        OverlayHost *host = OverlayHost::of(page.get());
-        return host ? host->dialog(host->topmost()) : nullptr;
+        return test::topDialog(page.get());
     }
 
     // The creation dialog on top, with the kind it was opened for; none: 0.

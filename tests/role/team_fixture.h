@@ -1,32 +1,18 @@
 #pragma once
 
-// The demo studio's team on the in-process stand-in: a dark page set as the
-// global context (info bars and dialogs land on it), the MainController of
-// the signed-in account, fake file dialogs, and helpers that find seeded
-// members and roles by what the seed gave them.
+// The demo studio's team on the screens of a signed-in studio, with helpers
+// that find seeded members and roles by what the seed gave them.
 
-#include "support/service_fixture.h"
+#include "support/screen_fixture.h"
 
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
-#include "platform/platform_services.h"
-#include "platform/router.h"
-#include "support/fake_file_dialogs.h"
-
-#include <QPointer>
-#include <QStackedWidget>
-#include <QWidget>
-
-#include <memory>
 
 namespace vantrel::standin {
 
-class TeamFixture : public ServiceFixture
+class TeamFixture : public ScreenFixture
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Signs the application in with the session and reads its permissions.
     void signInWith(const DemoSession &session);
     void loadPermissions();
@@ -49,13 +35,7 @@ protected:
     // The dialog of this object name open on the page, or nullptr.
     QWidget *openDialog(const QString &objectName) const;
     // Renders the page at each of the two window sizes to build/shots/team.
-    void shoot(const QString &name);
-
-    std::unique_ptr<QStackedWidget> stack;
-    std::unique_ptr<Router> router;
-    QPointer<QWidget> page;
-    std::unique_ptr<PlatformServices> services;
-    FakeFileDialogs *files = nullptr;
+    void shoot(const QString &name) { shootWindow(QStringLiteral("team"), name, bothSizes()); }
 };
 
 } // namespace vantrel::standin

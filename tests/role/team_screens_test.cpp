@@ -13,12 +13,14 @@
 #include "platform/registry.h"
 #include "qiniu/base/storage/storage.h"
 #include "widget/common_dialog.h"
+#include "widget/info_bar.h"
 #include "widget/message_dialog.h"
 #include "widget/my_drop_down_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCompleter>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -203,6 +205,42 @@ TEST_F(TeamScreensTest, PaneShowsRingOnlyFirstThenCardsEmptyOrError)
     EXPECT_NE(pane->findChild<QWidget *>(QStringLiteral("roleCreationCard")), nullptr);
     settle();
     shoot(QStringLiteral("role-pane-empty"));
+}
+
+// A list read again with the same roles sets the new values on the cards in
+// place: the cards stay (no flicker, nothing under the pointer replaced),
+// and each shows what its role now holds.
+TEST_F(TeamScreensTest, ARereadListUpdatesTheRoleCardsInPlace)
+{
+    signInWith(mainSession());
+    auto *pane = new RolePane(page);
+    pane->resize(page->size());
+    pane->show();
+    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
+    settle();
+    QList<QPointer<QWidget>> cards;
+    for (QWidget *card : pane->findChildren<QWidget *>(QStringLiteral("roleCard")))
+        cards << card;
+    ASSERT_FALSE(cards.isEmpty());
+    const qint64 rid = roleId(QStringLiteral("摄像师"));
+    ASSERT_GT(rid, 0);
+    standIn().database().exec(QStringLiteral("UPDATE roles SET title = '摄像', \"desc\" = '跟拍与剪辑' WHERE id = ?"),
+                              {rid});
+    pane->refresh();
+    QLabel *title = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QLabel *label : pane->findChildren<QLabel *>(QStringLiteral("roleTitle")))
+            if (label->text() == QStringLiteral("摄像") && label->isVisible())
+                title = label;
+        return title != nullptr;
+    }));
+    settle();
+    for (const QPointer<QWidget> &card : cards)
+        EXPECT_TRUE(card) << "a card was built again";
+    auto *desc = title->parentWidget()->findChild<QLabel *>(QStringLiteral("roleDesc"));
+    ASSERT_TRUE(desc);
+    EXPECT_TRUE(desc->isVisible());
+    EXPECT_EQ(desc->text(), QStringLiteral("跟拍与剪辑"));
 }
 
 TEST_F(TeamScreensTest, FailedRefreshShowsTheErrorBarNotSuccess)
@@ -752,6 +790,54 @@ TEST_F(TeamScreensTest, MemberFormRefusalsStayOpen)
     EXPECT_EQ(topBody<StaffEditDialog>(), form);
     EXPECT_EQ(form->nameBox()->text(), QStringLiteral("小李"));
     EXPECT_TRUE(form->confirmButton()->isEnabled());
+}
+
+// A refusal told while the member form is open stands where it covers none
+// of the form's buttons, at both window sizes: a click aimed at "确定"
+// during the bar's two seconds reaches the button.
+TEST_F(TeamScreensTest, MemberFormBarCoversNoButton)
+{
+    signInWith(mainSession());
+    for (const QSize size : {QSize(1318, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        stack->resize(size);
+        StaffEditDialog::openCreate(page);
+        auto *form = topBody<StaffEditDialog>();
+        ASSERT_NE(form, nullptr);
+        settle();
+        takeBars();
+        form->mobileBox()->setText(QStringLiteral("12345"));
+        form->submit();
+        QList<InfoBar *> bars;
+        ASSERT_TRUE(waitFor([&] {
+            bars = host()->infoBarLayer()->findChildren<InfoBar *>();
+            // Shown: the layer lets it through where it stands.
+            const QRegion through = host()->infoBarLayer()->mask();
+            bars.removeIf([&](InfoBar *bar) {
+                return !bar->isVisible() || (through & bar->geometry()) != QRegion(bar->geometry());
+            });
+            return !bars.isEmpty();
+        }));
+        QWidget *dialog = host()->dialog(host()->topmost());
+        QList<QPushButton *> buttons;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->isVisible() && (button->text() == QStringLiteral("取消") || button->text() == QStringLiteral("确定")))
+                buttons << button;
+        ASSERT_EQ(buttons.size(), 2);
+        for (InfoBar *bar : bars) {
+            const QRect shown(bar->mapToGlobal(QPoint()), bar->size());
+            EXPECT_TRUE(stack->rect().contains(QRect(stack->mapFromGlobal(shown.topLeft()), shown.size())));
+            for (QPushButton *button : buttons)
+                EXPECT_FALSE(shown.intersects(QRect(button->mapToGlobal(QPoint()), button->size())))
+                    << bar->content().toStdString() << " lies over " << button->text().toStdString();
+        }
+        QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/team"));
+        stack->grab().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/team/member_form_bar_%1.png").arg(size.width()));
+        for (InfoBar *bar : bars)
+            bar->dismiss();
+        host()->closeAll();
+        settle();
+    }
 }
 
 // --- what a change does to a signed-in member ---------------------------------

@@ -3,6 +3,7 @@
 // the plan card and the plan detail.
 
 #include "support/layout_checks.h"
+#include "support/top_dialog.h"
 #include "support/service_fixture.h"
 #include "demo_data.h"
 
@@ -130,8 +131,7 @@ protected:
 
     QWidget *topDialog()
     {
-        OverlayHost *host = OverlayHost::of(page.get());
-        return host && host->count() ? host->dialog(host->topmost()) : nullptr;
+        return test::topDialog(page.get());
     }
 
     QString topName()

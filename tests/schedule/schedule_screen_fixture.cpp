@@ -1,4 +1,5 @@
 #include "schedule/schedule_screen_fixture.h"
+#include "support/top_dialog.h"
 
 #include "page/schedule/plan_dialogs.h"
 #include "platform/overlay_host.h"
@@ -55,8 +56,7 @@ int ScheduleScreenTest::requests(const QString &path)
 
 QWidget *ScheduleScreenTest::top()
 {
-    OverlayHost *host = OverlayHost::of(page.get());
-    return host && host->count() ? host->dialog(host->topmost()) : nullptr;
+    return test::topDialog(page.get());
 }
 
 QString ScheduleScreenTest::topName()

@@ -287,6 +287,43 @@ TEST_F(SettingDialogTest, ARightClickOnACardOpensItsMenuAtThePointer)
     }
 }
 
+// A click anywhere on a card, on its title, its lines or its edge, opens
+// that preset for editing, as "编辑" in its menu does.
+TEST_F(SettingDialogTest, AClickOnACardOpensItsPresetForEditing)
+{
+    SettingListDialog *list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->cards().size(), 3);
+    QWidget *card = list->cards()[1];
+    const ProjectSetting preset = list->presets()[1];
+    const QList<QLabel *> lines = card->findChildren<QLabel *>();
+    ASSERT_GE(lines.size(), 3);
+    struct Place
+    {
+        const char *name;
+        QWidget *widget;
+    };
+    for (const Place &place :
+         {Place{"the card's edge", card}, Place{"the title", lines.first()}, Place{"a line of the card", lines.last()}}) {
+        SCOPED_TRACE(place.name);
+        const QPoint inside(place.widget == card ? 6 : 8, place.widget->height() / 2);
+        // Through the window, as the system's clicks come: the window gives
+        // the click to what stands at the pointer.
+        QWindow *shown = place.widget->window()->windowHandle();
+        ASSERT_TRUE(shown);
+        QTest::mouseClick(shown, Qt::LeftButton, {}, place.widget->mapTo(place.widget->window(), inside));
+        ProjectSettingEditDialog *editor = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            editor = window->findChild<ProjectSettingEditDialog *>();
+            return editor && editor->isLoaded();
+        })) << "no preset editor after a click";
+        EXPECT_EQ(editor->nameBox()->text(), preset.title);
+        OverlayHost *host = OverlayHost::of(list);
+        ASSERT_TRUE(host && host->closeDialog(editor));
+        ASSERT_TRUE(waitFor([&] { return !window->findChild<ProjectSettingEditDialog *>(); }));
+    }
+}
+
 TEST_F(SettingDialogTest, SetDefaultAndRemoveConfirmThenReload)
 {
     SettingListDialog *list = openList();
@@ -577,6 +614,63 @@ TEST_F(SettingDialogTest, PresetDialogSavesAndTheListShowsIt)
     EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("已保存|")));
     EXPECT_EQ(titlesOf(list), (QStringList{"标准套餐（30张）*", "婚纱全套（改）", "精修优选（20张）"}));
     EXPECT_EQ(Registry::shared().find<GlobalProjectSettingController>(), nullptr);
+}
+
+// Closing the preset editor with edits not saved asks first: "取消" keeps
+// the dialog and what was typed; confirming closes it. Unchanged, or once
+// saved, it closes at once. Esc goes the way of the close buttons.
+TEST_F(SettingDialogTest, PresetDialogAsksBeforeDroppingUnsavedEdits)
+{
+    struct Row
+    {
+        const char *name;
+        bool edit;
+        bool escape;
+    };
+    for (const Row &row : {Row{"unchanged, the close button", false, false}, Row{"unchanged, Esc", false, true},
+                           Row{"edited, the close button", true, false}, Row{"edited, Esc", true, true}}) {
+        SCOPED_TRACE(row.name);
+        ProjectSettingEditDialog *dialog = openEditor(std::nullopt);
+        ASSERT_NE(dialog, nullptr);
+        QPointer<ProjectSettingEditDialog> alive(dialog);
+        CommonDialog *frame = nullptr;
+        for (QWidget *w = dialog->parentWidget(); w && !frame; w = w->parentWidget())
+            frame = qobject_cast<CommonDialog *>(w);
+        ASSERT_NE(frame, nullptr);
+        if (row.edit) {
+            dialog->nameBox()->edit()->setFocus();
+            dialog->nameBox()->edit()->insert(QStringLiteral("夜景"));
+        }
+        const auto pressClose = [&] {
+            if (row.escape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_Escape);
+            else
+                QTest::mouseClick(frame->titleBar()->closeButton(), Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        pressClose();
+        if (!row.edit) {
+            ASSERT_TRUE(waitFor([&] { return alive.isNull(); })) << "an unchanged preset closes at once";
+            continue;
+        }
+        auto *question = qobject_cast<MessageDialog *>(topDialog(router->currentPage()));
+        ASSERT_NE(question, nullptr) << "closed without asking";
+        QStringList texts;
+        for (QLabel *label : question->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("确定放弃未保存的修改吗？"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(question->cancelButton()->text(), QStringLiteral("取消"));
+        question->cancel();
+        settle();
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(dialog->nameBox()->text(), QStringLiteral("夜景"));
+        pressClose();
+        question = qobject_cast<MessageDialog *>(topDialog(router->currentPage()));
+        ASSERT_NE(question, nullptr);
+        question->confirm();
+        ASSERT_TRUE(waitFor([&] { return alive.isNull(); }));
+    }
 }
 
 TEST_F(SettingDialogTest, PresetDialogRefusalsKeepItOpenAndSendNothing)

@@ -19,6 +19,8 @@
 #include "platform/platform_services.h"
 #include "support/fake_file_dialogs.h"
 #include "utils/common_util.h"
+#include "widget/common_dialog.h"
+#include "widget/dialog_panel.h"
 #include "widget/message_dialog.h"
 #include "widget/number_box/my_num_text_box.h"
 
@@ -195,6 +197,37 @@ TEST_F(SettingPaneTest, TagDialogConfirmsOnceAndRefusesABlankName)
     EXPECT_EQ(answers[0].first, QStringLiteral("婚纱精修"));
     EXPECT_EQ(answers[0].second, 3);
     EXPECT_FALSE(handle.isOpen());
+}
+
+// The count hint has its room from the start: "确定" stands where it stood
+// before the hint appeared (a click aimed at it lands on it), and the panel
+// ends at the button's margin, with no empty band under it.
+TEST_F(SettingPaneTest, TagDialogButtonStaysPutWhenTheHintAppears)
+{
+    const DialogHandle handle = TagInput::open(window.get(), {});
+    QWidget *dialog = handle.dialog();
+    auto *input = dialog ? dialog->findChild<TagInput *>() : nullptr;
+    ASSERT_TRUE(input);
+    auto *ok = input->findChild<QPushButton *>(QStringLiteral("tagConfirm"));
+    ASSERT_TRUE(ok);
+    const auto placeOf = [&] {
+        QApplication::processEvents();
+        return QRect(ok->mapTo(window.get(), QPoint()), ok->size());
+    };
+    const QRect before = placeOf();
+    settingType(input->countBox(), QStringLiteral("12"));
+    ASSERT_TRUE(input->hint()->isVisible());
+    EXPECT_EQ(placeOf(), before) << "the button moved when the hint appeared";
+    const QRect hint(input->hint()->mapTo(window.get(), QPoint()), input->hint()->size());
+    EXPECT_LE(hint.bottom(), before.top()) << "the hint lies over the button";
+    input->countBox()->clear();
+    settingType(input->countBox(), QString());
+    EXPECT_EQ(placeOf(), before);
+    auto *frame = qobject_cast<CommonDialog *>(dialog);
+    ASSERT_TRUE(frame);
+    QWidget *panel = frame->panel();
+    const int under = panel->mapTo(window.get(), QPoint(0, panel->height())).y() - before.bottom() - 1;
+    EXPECT_LE(under, 24) << "an empty band under the button";
 }
 
 TEST_F(SettingPaneTest, TabsAndPageEntriesMoveTogether)

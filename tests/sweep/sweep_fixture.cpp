@@ -1,4 +1,5 @@
 #include "sweep_fixture.h"
+#include "support/top_dialog.h"
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
@@ -244,7 +245,7 @@ OverlayHost *SweepFixture::topHost() const
 QWidget *SweepFixture::topDialog() const
 {
     OverlayHost *host = topHost();
-    return host && host->count() > 0 ? host->dialog(host->topmost()) : nullptr;
+    return host ? test::topDialog(host) : nullptr;
 }
 
 bool SweepFixture::showPane(const QString &label)

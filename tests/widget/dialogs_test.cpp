@@ -2,15 +2,19 @@
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
 #include "widget/home_btn.h"
+#include "widget/info_bar.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/my_floating_dialog.h"
 #include "widget/my_title_bar.h"
 
 #include "iconfont/icon_font.h"
 #include "page_fixture.h"
+#include "support/wait.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -101,6 +105,74 @@ TEST_F(FloatingDialogTest, DragToMoveAreaAsksForAWindowDragAndLetsClicksThrough)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(started.count(), 1);
+}
+
+// A member form 500 wide: fields over "取消" and "确定", as tall as asked.
+QWidget *memberForm(int height)
+{
+    auto *form = new QWidget;
+    form->setFixedSize(500, height);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(28, 10, 28, 20);
+    for (const char *hint : {"输入手机号", "输入成员姓名"}) {
+        auto *field = new QLineEdit(form);
+        field->setPlaceholderText(QString::fromUtf8(hint));
+        field->setFixedHeight(40);
+        column->addWidget(field);
+    }
+    column->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const char *text : {"取消", "确定"}) {
+        auto *button = new QPushButton(QString::fromUtf8(text), form);
+        button->setFixedSize(120, 36);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    return form;
+}
+
+// A refusal told in a dialog lies over none of its controls, whether the
+// page has room below the dialog, only above it, or none beside it (a dialog
+// nearly as tall as the page): a click aimed at "确定" during the bar's two
+// seconds reaches it.
+TEST_F(CommonDialogTest, ABarToldInADialogCoversNoneOfItsControls)
+{
+    for (const int height : {420, 600, 640}) {
+        SCOPED_TRACE(height);
+        CommonDialogOptions options;
+        options.title = QStringLiteral("新增成员");
+        options.maxWidth = 500;
+        options.maxHeight = 720;
+        QWidget *form = memberForm(height);
+        auto *dialog = new CommonDialog(form, options);
+        dialog->setFixedWidth(500);
+        const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+        settle();
+        InfoBar *bar = ViewUtil::showInfoBar(form, QStringLiteral("无效的手机号码"));
+        ASSERT_NE(bar, nullptr);
+        // Shown: the layer lets it through where it stands.
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QRegion through = host->infoBarLayer()->mask();
+            return bar->isVisible() && (through & bar->geometry()) == QRegion(bar->geometry());
+        }));
+        const QRect shown(bar->mapTo(page.get(), QPoint()), bar->size());
+        EXPECT_TRUE(page->rect().contains(shown)) << "the bar leaves the page";
+        QStringList controls;
+        for (QWidget *control : dialog->findChildren<QWidget *>()) {
+            if (!control->isVisible() || (!qobject_cast<QAbstractButton *>(control) && !qobject_cast<QLineEdit *>(control)))
+                continue;
+            const QRect at(control->mapTo(page.get(), QPoint()), control->size());
+            if (at.intersects(shown))
+                controls << (qobject_cast<QAbstractButton *>(control) ? qobject_cast<QAbstractButton *>(control)->text()
+                                                                      : control->objectName());
+        }
+        EXPECT_TRUE(controls.isEmpty()) << "the bar lies over: " << controls.join(QLatin1Char(',')).toStdString();
+        bar->dismiss();
+        handle.close();
+        settle();
+    }
 }
 
 TEST_F(CommonDialogTest, CloseButtonsCloseTheDialogOrRunTheCloseAction)

@@ -296,6 +296,7 @@ void GlobalProjectSettingController::save(Answer done)
                                      _closeLoading();
                                      if (!saved)
                                          return answer(false);
+                                     _edited = false;
                                      bus().emitEvent(Events::globalSettingUpdated);
                                      ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
                                                                  InfoBarSeverity::success);

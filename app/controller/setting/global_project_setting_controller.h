@@ -39,6 +39,9 @@ public:
     bool isEditing() const { return _isEditing; }
 
     bool isPreset() const override { return true; }
+    // The user changed the form since it was filled or last saved (and no
+    // save or upload is under way): closing the dialog would lose them.
+    bool hasUnsavedEdits() const { return _edited && !_loading; }
     QString savedWatermarkUrl() const override;
     void changeMarkCheck(bool on) override;
     void uploadWatermark(const QString &file, Answer done = {}) override;
@@ -59,6 +62,7 @@ public:
 
 protected:
     QString savedMusicUrl() const override;
+    void markChanged() override { _edited = true; }
 
 private:
     void _fill(const ProjectSetting &preset);
@@ -68,6 +72,7 @@ private:
     std::optional<ProjectSetting> _given;
     std::optional<ProjectSetting> _workingPreset;
     bool _isEditing = false;
+    bool _edited = false;
     std::shared_ptr<DialogHandle> _loading; // the loading dialog of a save or upload under way
 };
 

@@ -199,16 +199,27 @@ void HomePage::_refresh()
 void HomePage::_refreshNavigation()
 {
     const MainController *main = MainController::find();
+    NavigationShape shape;
+    shape.labels = main ? main->menuLabels() : QStringList();
+    shape.open = !_controller || _controller->isDrawerOpen();
+    shape.expanded = _controller && _controller->isDrawerExpanded();
+    shape.showStorage = _controller && _controller->photog() && _controller->storageUsed() > 0;
+    shape.account = _controller ? _controller->photog().get() : nullptr;
+    const int selected = _controller ? _controller->index() : 0;
+    if (_navigationShape == shape) {
+        _pane->setSelectedIndex(selected);
+        return;
+    }
     HomeNavigation::Input input;
-    input.labels = main ? main->menuLabels() : QStringList();
-    const bool open = !_controller || _controller->isDrawerOpen();
-    input.expanded = _controller && _controller->isDrawerExpanded();
-    input.showStorage = _controller && _controller->photog() && _controller->storageUsed() > 0;
+    input.labels = shape.labels;
+    input.expanded = shape.expanded;
+    input.showStorage = shape.showStorage;
     input.accountCard = [this](bool) { return _accountCard(false); };
     input.storageBar = [this] { return _storageBar(); };
     HomeNavigation::Items items = HomeNavigation::build(input);
-    _pane->setDisplayMode(open ? MyNavigationPane::DisplayMode::open : MyNavigationPane::DisplayMode::compact);
-    _pane->setSelectedIndex(_controller ? _controller->index() : 0);
+    _navigationShape = shape;
+    _pane->setDisplayMode(shape.open ? MyNavigationPane::DisplayMode::open : MyNavigationPane::DisplayMode::compact);
+    _pane->setSelectedIndex(selected);
     _pane->setItems(std::move(items.body), std::move(items.footer));
 }
 

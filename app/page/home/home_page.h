@@ -9,8 +9,10 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,18 @@ private:
     QPointer<HomeMenuBar> _menuBar;
     QPointer<QWidget> _uploadOverlay;
     int _expandGeneration = 0;
+    // What the side pane's rows were built from: a refresh that changes none
+    // of it moves the selection in place and builds no row again.
+    struct NavigationShape
+    {
+        QStringList labels;
+        bool open = true;
+        bool expanded = true;
+        bool showStorage = false;
+        const void *account = nullptr;
+        bool operator==(const NavigationShape &) const = default;
+    };
+    std::optional<NavigationShape> _navigationShape;
     bool _opened = false;
 };
 

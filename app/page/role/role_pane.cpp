@@ -25,12 +25,113 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace vantrel {
 
 namespace {
 
 constexpr int kCardWidth = 260;
 constexpr int kCardHeight = 228;
+
+// A role as a card: its title and "配置权限", its description, how many
+// members it has, "查看权限", and "添加成员" / "管理成员". A card shows
+// the role it was last given: a list read again sets the new values on the
+// cards it has.
+class RoleCardView : public QFrame
+{
+public:
+    struct Actions
+    {
+        std::function<void(const Role &)> configure;
+        std::function<void(const Role &)> view;
+        std::function<void(const Role &)> add;
+        std::function<void(const Role &)> manage;
+    };
+
+    RoleCardView(const Role &role, Actions actions) : _actions(std::move(actions))
+    {
+        setObjectName(QStringLiteral("roleCard"));
+        setFixedSize(kCardWidth, kCardHeight);
+        setStyleSheet(QStringLiteral("#roleCard { %1 }").arg(Theme::fillStyle(Theme::surface(), 8)));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(20, 18, 20, 18);
+        column->setSpacing(10);
+
+        auto *top = new QHBoxLayout;
+        _title = Theme::label(QString(), 16, Theme::text(), true);
+        _title->setObjectName(QStringLiteral("roleTitle"));
+        top->addWidget(_title, 1);
+        top->addWidget(_button(TeamWidgets::link(QStringLiteral("配置权限"), true, true), &Actions::configure));
+        column->addLayout(top);
+
+        _desc = Theme::label(QString(), 13, Theme::secondaryText());
+        _desc->setObjectName(QStringLiteral("roleDesc"));
+        _desc->setWordWrap(true);
+        _desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        _desc->setFixedHeight(60);
+        column->addWidget(_desc);
+
+        _count = Theme::label(QString(), 13);
+        _count->setObjectName(QStringLiteral("roleCount"));
+        column->addWidget(_count);
+
+        auto *viewRow = new QHBoxLayout;
+        viewRow->setSpacing(4);
+        QPushButton *view = _button(TeamWidgets::link(QStringLiteral("查看权限"), false, true), &Actions::view);
+        view->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
+        viewRow->addWidget(view);
+        auto *question = new IconFont(IconNames::icon_question, 15, Theme::text().name());
+        question->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
+        viewRow->addWidget(question);
+        viewRow->addStretch(1);
+        column->addLayout(viewRow);
+        column->addStretch(1);
+
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(15);
+        for (const auto &[text, action] : {std::pair{QStringLiteral("添加成员"), &Actions::add},
+                                           std::pair{QStringLiteral("管理成员"), &Actions::manage}}) {
+            QPushButton *button = _button(new QPushButton(text), action);
+            button->setFixedHeight(32);
+            buttons->addWidget(button, 1);
+        }
+        column->addLayout(buttons);
+        setRole(role);
+    }
+
+    qint64 roleId() const { return _role.id; }
+
+    void setRole(const Role &role)
+    {
+        _role = role;
+        _title->setText(role.title);
+        const QString desc = role.desc.value_or(QString());
+        _desc->setText(desc);
+        _desc->setVisible(!desc.isEmpty());
+        _count->setText(QStringLiteral("该角色目前已配置<span style=\"color:%1\"> %2 </span>个成员")
+                            .arg(Theme::accent().name())
+                            .arg(role.staffCount));
+    }
+
+private:
+    // The button runs its action with the role shown when it is pressed.
+    QPushButton *_button(QPushButton *button, std::function<void(const Role &)> Actions::*action)
+    {
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (_actions.*action)
+                (_actions.*action)(_role);
+        });
+        return button;
+    }
+
+    Role _role;
+    Actions _actions;
+    QLabel *_title;
+    QLabel *_desc;
+    QLabel *_count;
+};
 
 // The creation card: a click opens the editor; the ground lightens under
 // the pointer.
@@ -183,85 +284,49 @@ void RolePane::editRole(const std::optional<Role> &role)
 
 void RolePane::_rebuild()
 {
-    clearLayout(_flow, WidgetLifetime::endsNow);
     const QList<Role> roles = _controller ? _controller->roleList() : QList<Role>();
     const auto state = _controller ? _controller->state() : RoleController::ListState::failed;
-    if (state == RoleController::ListState::firstLoad) {
-        _area->setCurrentIndex(int(AreaState::ring));
-        return;
-    }
-    if (state == RoleController::ListState::failed) {
+    if (state == RoleController::ListState::firstLoad || state == RoleController::ListState::failed) {
+        clearLayout(_flow, WidgetLifetime::endsNow);
+        _roleCards.clear();
+        if (state == RoleController::ListState::firstLoad) {
+            _area->setCurrentIndex(int(AreaState::ring));
+            return;
+        }
         if (_controller)
             static_cast<ReadFailedView *>(_area->widget(int(AreaState::error)))->setStatus(_controller->lastStatus());
         _area->setCurrentIndex(int(AreaState::error));
         return;
     }
-    for (const Role &role : roles)
-        _flow->addWidget(_roleCard(role));
+    // The same roles in the same order: the cards take the new values.
+    bool same = _roleCards.size() == roles.size();
+    for (int i = 0; same && i < roles.size(); ++i)
+        same = _roleCards[i] && static_cast<RoleCardView *>(_roleCards[i].data())->roleId() == roles[i].id;
+    if (same) {
+        for (int i = 0; i < roles.size(); ++i)
+            static_cast<RoleCardView *>(_roleCards[i].data())->setRole(roles[i]);
+        _area->setCurrentIndex(int(AreaState::cards));
+        return;
+    }
+    clearLayout(_flow, WidgetLifetime::endsNow);
+    _roleCards.clear();
+    for (const Role &role : roles) {
+        QWidget *card = _roleCard(role);
+        _roleCards.append(card);
+        _flow->addWidget(card);
+    }
     _flow->addWidget(_creationCard());
     _area->setCurrentIndex(int(AreaState::cards));
 }
 
 QWidget *RolePane::_roleCard(const Role &role)
 {
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("roleCard"));
-    card->setFixedSize(kCardWidth, kCardHeight);
-    card->setStyleSheet(QStringLiteral("#roleCard { %1 }").arg(Theme::fillStyle(Theme::surface(), 8)));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(10);
-
-    auto *top = new QHBoxLayout;
-    auto *title = Theme::label(role.title, 16, Theme::text(), true);
-    title->setObjectName(QStringLiteral("roleTitle"));
-    top->addWidget(title, 1);
-    QPushButton *configure = TeamWidgets::link(QStringLiteral("配置权限"), true, true);
-    connect(configure, &QPushButton::clicked, this, [this, role] { editRole(role); });
-    top->addWidget(configure);
-    column->addLayout(top);
-
-    if (role.desc && !role.desc->isEmpty()) {
-        auto *desc = Theme::label(*role.desc, 13, Theme::secondaryText());
-        desc->setObjectName(QStringLiteral("roleDesc"));
-        desc->setWordWrap(true);
-        desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        desc->setFixedHeight(60);
-        column->addWidget(desc);
-    }
-
-    QLabel *count = Theme::label(QStringLiteral("该角色目前已配置<span style=\"color:%1\"> %2 </span>个成员")
-                                     .arg(Theme::accent().name())
-                                     .arg(role.staffCount),
-                                 13);
-    count->setObjectName(QStringLiteral("roleCount"));
-    column->addWidget(count);
-
-    auto *viewRow = new QHBoxLayout;
-    viewRow->setSpacing(4);
-    QPushButton *view = TeamWidgets::link(QStringLiteral("查看权限"), false, true);
-    view->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
-    connect(view, &QPushButton::clicked, this, [this, role] { PermissionListDialog::open(this, role); });
-    viewRow->addWidget(view);
-    auto *question = new IconFont(IconNames::icon_question, 15, Theme::text().name());
-    question->setToolTip(QStringLiteral("查看角色拥有的权限清单"));
-    viewRow->addWidget(question);
-    viewRow->addStretch(1);
-    column->addLayout(viewRow);
-    column->addStretch(1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(15);
-    auto *add = new QPushButton(QStringLiteral("添加成员"));
-    add->setFixedHeight(32);
-    connect(add, &QPushButton::clicked, this, [this, role] { AssignRoleDialog::open(this, role); });
-    auto *manage = new QPushButton(QStringLiteral("管理成员"));
-    manage->setFixedHeight(32);
-    connect(manage, &QPushButton::clicked, this, [this, role] { StaffListDialog::open(this, role); });
-    buttons->addWidget(add, 1);
-    buttons->addWidget(manage, 1);
-    column->addLayout(buttons);
-    return card;
+    RoleCardView::Actions actions;
+    actions.configure = [this](const Role &shown) { editRole(shown); };
+    actions.view = [this](const Role &shown) { PermissionListDialog::open(this, shown); };
+    actions.add = [this](const Role &shown) { AssignRoleDialog::open(this, shown); };
+    actions.manage = [this](const Role &shown) { StaffListDialog::open(this, shown); };
+    return new RoleCardView(role, std::move(actions));
 }
 
 QWidget *RolePane::_creationCard()

@@ -3,6 +3,7 @@
 #include "model/role.h"
 #include "platform/registry.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,6 +55,8 @@ private:
     QStackedWidget *_area = nullptr;
     QWidget *_cards = nullptr;
     FlowLayout *_flow = nullptr;
+    // The role cards shown, in the list's order (the creation card follows).
+    QList<QPointer<QWidget>> _roleCards;
 };
 
 } // namespace vantrel

@@ -44,7 +44,21 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     setObjectName(QStringLiteral("downloadSetting"));
     const bool preset = controller && controller->isPreset();
     QVBoxLayout *column = SettingRows::scrollingColumn(this);
+    _buildRetouched(column, preset);
+    QVBoxLayout *on = _buildNegatives(column);
+    _buildWay(on);
+    _buildCharge(on, preset);
+    _buildNetDisk(on);
+    column->addStretch(1);
 
+    if (controller)
+        connect(controller, &SettingStateController::stateChanged, this, &DownloadSetting::_sync);
+    _sync();
+}
+
+// The preset's note, the comparison switch and the retouched photos' rows.
+void DownloadSetting::_buildRetouched(QVBoxLayout *column, bool preset)
+{
     if (preset) {
         auto *strip = new QLabel(QStringLiteral("注：交付设置对 “极速选片” 模式不生效"));
         strip->setObjectName(QStringLiteral("downloadPresetNote"));
@@ -80,7 +94,12 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     _finalPrice = SettingRows::moneyBox(QStringLiteral("若无需付费可不填"));
     SettingRows::bind(_finalPrice, this, [this] { return _controller.data(); }, &SettingState::finalPrice);
     column->addWidget(_row(QStringLiteral("付费金额："), _finalPrice));
+}
 
+// The negatives' heading and timing; answers the box of the rows that show
+// while negatives may be downloaded.
+QVBoxLayout *DownloadSetting::_buildNegatives(QVBoxLayout *column)
+{
     // Negatives.
     column->addWidget(SettingForm::divider());
     {
@@ -107,7 +126,12 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     on->setContentsMargins(0, 0, 0, 0);
     on->setSpacing(SettingRows::kSpacing);
     column->addWidget(_onBlock);
+    return on;
+}
 
+// The way (net disk or direct) and the share link box.
+void DownloadSetting::_buildWay(QVBoxLayout *on)
+{
     // Way: radios whose texts press them too.
     {
         auto *radios = new QWidget;
@@ -130,7 +154,7 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     _share->setObjectName(QStringLiteral("downloadShareBox"));
     _share->setPlaceholderText(QStringLiteral("粘贴并识别网盘分享链接"));
     _share->setFixedHeight(_share->fontMetrics().lineSpacing() * 3 + 16);
-    _share->setPlainText(controller ? controller->savedShareText() : QString());
+    _share->setPlainText(_controller ? _controller->savedShareText() : QString());
     connect(_share, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = _share->toPlainText();
         if (text.size() > kDownloadShareMax) {
@@ -141,7 +165,11 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
         recogniseShareText(_share->toPlainText());
     });
     on->addWidget(_row(QStringLiteral("分享链接："), _share));
+}
 
+// The range, the password, the free count and the prices.
+void DownloadSetting::_buildCharge(QVBoxLayout *on, bool preset)
+{
     _range = SettingRows::codeBox(
         {{QStringLiteral("已选底片"), 1}, {QStringLiteral("全部底片"), 2}, {QStringLiteral("按张购买"), 3}});
     connect(_range, &QComboBox::activated, this, [this](int index) { chooseRange(_range->itemData(index).toInt()); });
@@ -173,8 +201,11 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     if (preset)
         on->addWidget(_row(QStringLiteral("下载密码："), _password));
     on->addWidget(_row(QStringLiteral("打包价："), _packPrice));
+}
 
-    // The net-disk rows (way 1 with a recognised link).
+// The net-disk rows (way 1 with a recognised link).
+void DownloadSetting::_buildNetDisk(QVBoxLayout *on)
+{
     _netDiskBlock = new QWidget;
     auto *disk = new QVBoxLayout(_netDiskBlock);
     disk->setContentsMargins(0, 0, 0, 0);
@@ -196,11 +227,6 @@ DownloadSetting::DownloadSetting(SettingStateController *controller, QWidget *pa
     _code->edit()->setReadOnly(true);
     disk->addWidget(_row(QStringLiteral("提取码："), _code));
     on->addWidget(_netDiskBlock);
-    column->addStretch(1);
-
-    if (controller)
-        connect(controller, &SettingStateController::stateChanged, this, &DownloadSetting::_sync);
-    _sync();
 }
 
 DownloadSetting::~DownloadSetting() = default;

@@ -8,6 +8,7 @@ class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -60,6 +61,11 @@ public:
     void recogniseShareText(const QString &text);
 
 private:
+    void _buildRetouched(QVBoxLayout *column, bool preset);
+    QVBoxLayout *_buildNegatives(QVBoxLayout *column);
+    void _buildWay(QVBoxLayout *on);
+    void _buildCharge(QVBoxLayout *on, bool preset);
+    void _buildNetDisk(QVBoxLayout *on);
     void _sync();
     QWidget *_row(const QString &label, QWidget *field, int indent = 20);
 

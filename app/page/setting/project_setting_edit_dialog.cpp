@@ -9,11 +9,13 @@
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_rows.h"
 #include "page/setting/setting_tab_bar.h"
+#include "platform/overlay_host.h"
 #include "widget/common_dialog.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,6 +25,34 @@
 
 namespace vantrel {
 
+namespace {
+
+// Esc on the preset dialog goes where its close buttons go.
+class PresetEscapeAsks : public QObject
+{
+public:
+    PresetEscapeAsks(QWidget *frame, ProjectSettingEditDialog *body) : QObject(frame), _body(body)
+    {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !_body)
+            return false;
+        _body->requestClose();
+        return true;
+    }
+
+private:
+    QPointer<ProjectSettingEditDialog> _body;
+};
+
+} // namespace
 
 ProjectSettingEditDialog::ProjectSettingEditDialog(const std::optional<ProjectSetting> &preset, int windowHeight,
                                                    QWidget *parent)
@@ -64,7 +94,16 @@ DialogHandle ProjectSettingEditDialog::open(QWidget *context, const std::optiona
     options.maxHeight = windowHeight;
     options.title = titleFor(preset);
     auto *body = new ProjectSettingEditDialog(preset, windowHeight);
-    const DialogHandle handle = ViewUtil::showMyDialog(context, new CommonDialog(body, options));
+    options.onClose = [body = QPointer<ProjectSettingEditDialog>(body)] {
+        if (body)
+            body->requestClose();
+    };
+    auto *frame = new CommonDialog(body, options);
+    MyDialogOptions shown;
+    // Esc asks as the close buttons do.
+    shown.dismissWithEsc = false;
+    const DialogHandle handle = ViewUtil::showMyDialog(context, frame, shown);
+    new PresetEscapeAsks(frame, body);
     // The controller goes as soon as the dialog is closed, while its views
     // still stand: what it closes then (its loading dialog) hands the focus
     // back to living widgets.
@@ -155,11 +194,25 @@ void ProjectSettingEditDialog::save()
     });
 }
 
+void ProjectSettingEditDialog::requestClose()
+{
+    const GlobalProjectSettingController *c = _lease.get();
+    if (!c || !c->hasUnsavedEdits())
+        return _close();
+    QPointer<ProjectSettingEditDialog> self(this);
+    ConfirmDialogOptions options;
+    options.cancelText = QStringLiteral("取消");
+    options.callback = [self] {
+        if (self)
+            self->_close();
+    };
+    ViewUtil::showConfirmDialog(this, QStringLiteral("确定放弃未保存的修改吗？"), std::move(options));
+}
+
 void ProjectSettingEditDialog::_close()
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *frame = qobject_cast<CommonDialog *>(w))
-            return frame->close();
+    if (OverlayHost *host = OverlayHost::of(this))
+        host->closeDialog(this);
 }
 
 } // namespace vantrel

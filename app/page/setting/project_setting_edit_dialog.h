@@ -51,6 +51,9 @@ public:
     void showTab(int index);
     // "保存": the controller checks and sends; a stored preset closes the dialog.
     void save();
+    // The close buttons and Esc: with unsaved edits, asks first and stays
+    // open on "取消".
+    void requestClose();
 
 private:
     void _build();

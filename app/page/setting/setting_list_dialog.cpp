@@ -78,6 +78,9 @@ public:
             text->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span>")
                               .arg(Theme::css(Theme::whiteAt(0.6)), label.toHtmlEscaped(),
                                    highlighted ? accent : Theme::text().name(), value.toHtmlEscaped()));
+            // The line only shows: a click on it is a click on the card (a
+            // label with rich text would keep the press for its links).
+            text->setAttribute(Qt::WA_TransparentForMouseEvents);
             column->addWidget(text);
         }
     }

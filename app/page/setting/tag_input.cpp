@@ -60,8 +60,11 @@ TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onC
     _hint = Theme::label(QString(), 12, Theme::secondaryText());
     _hint->setObjectName(QStringLiteral("tagCountHint"));
     _hint->setTextFormat(Qt::RichText);
+    // Hidden, the hint keeps its line: "确定" below it never moves.
+    QSizePolicy keep = _hint->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    _hint->setSizePolicy(keep);
     column->addWidget(_hint);
-    column->addStretch(1);
 
     QPushButton *ok = MessageDialog::makeButton(QStringLiteral("确定"), true, 38);
     ok->setObjectName(QStringLiteral("tagConfirm"));
@@ -157,7 +160,8 @@ DialogHandle TagInput::open(QWidget *context, OnConfirm onConfirm)
     options.maxHeight = 300;
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(QStringLiteral("tagInputDialog"));
-    dialog->setFixedSize(400, 300);
+    // As tall as the form: no empty band under the button.
+    dialog->setFixedWidth(400);
     auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog));
     connect(body, &TagInput::confirmed, body, [handle] { handle->close(); });
     QTimer::singleShot(0, body->nameBox(), [box = body->nameBox()] { box->setFocus(Qt::OtherFocusReason); });

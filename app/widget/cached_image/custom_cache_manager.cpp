@@ -1,6 +1,7 @@
 #include "widget/cached_image/custom_cache_manager.h"
 
 #include "model/json_reader.h"
+#include "platform/background_work.h"
 #include "platform/network_access.h"
 #include "platform/whole_file.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -96,12 +96,7 @@ CustomCacheManager::CustomCacheManager(CustomCacheConfig config, QObject *parent
     // A full folder holds a thousand files to look at: read in the files'
     // thread, before any file is written there, while the window paints.
     _loading = QtConcurrent::run(&_files, &CustomCacheManager::_read, _folder, _config.maxEntries);
-    auto *watcher = new QFutureWatcher<Loaded>(this);
-    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        _ensureLoaded();
-    });
-    watcher->setFuture(_loading);
+    BackgroundWork::whenReady(this, _loading, [this](const Loaded &) { _ensureLoaded(); });
 }
 
 CustomCacheManager::~CustomCacheManager()
@@ -260,14 +255,11 @@ void CustomCacheManager::_saveInBackground()
         return;
     }
     _saveAgain = false;
-    auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
-        watcher->deleteLater();
+    _saving = QtConcurrent::run(&_indexWriter, &CustomCacheManager::_writeIndex, _folder, _entries);
+    BackgroundWork::whenReady(this, _saving, [this] {
         if (_saveAgain)
             _scheduleSave();
     });
-    _saving = QtConcurrent::run(&_indexWriter, &CustomCacheManager::_writeIndex, _folder, _entries);
-    watcher->setFuture(_saving);
 }
 
 void CustomCacheManager::_scheduleSave()
@@ -378,10 +370,12 @@ void CustomCacheManager::_finished(const QString &url, QNetworkReply *reply)
     const QStringList excess = _takeExcess(_entries.contains(_keyOf(url)) ? 0 : 1);
     if (!excess.isEmpty())
         _scheduleSave();
-    auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, url, path, file]() mutable {
-        watcher->deleteLater();
-        if (watcher->result()) {
+    const QFuture<bool> stored = QtConcurrent::run(&_files, [folder = _folder, excess, path, bytes = file.bytes] {
+        _remove(folder, excess);
+        return _store(path, bytes);
+    });
+    BackgroundWork::whenReady(this, stored, [this, url, path, file](bool written) mutable {
+        if (written) {
             const qint64 now = _nowMs();
             _entries.insert(_keyOf(url), Entry{now, now});
             file.path = path;
@@ -390,10 +384,6 @@ void CustomCacheManager::_finished(const QString &url, QNetworkReply *reply)
         // A disk that can't take it still shows the picture this time.
         _deliver(url, file);
     });
-    watcher->setFuture(QtConcurrent::run(&_files, [folder = _folder, excess, path, bytes = file.bytes] {
-        _remove(folder, excess);
-        return _store(path, bytes);
-    }));
     _startQueued();
 }
 

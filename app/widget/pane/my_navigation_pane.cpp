@@ -1,5 +1,6 @@
 #include "widget/pane/my_navigation_pane.h"
 
+#include "widget/control_guards.h"
 #include "widget/theme.h"
 #include "widget/pane/pane_entry.h"
 
@@ -31,6 +32,22 @@ MyNavigationPane::MyNavigationPane(QWidget *parent) : QWidget(parent)
     footerLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_footerBox);
     setFixedWidth(openWidth);
+    // Rows moved under a still pointer (the list scrolled by its bar or
+    // the keyboard, a group folded, the pane built anew) take the hover
+    // look from where the pointer is, once they stand in their places.
+    _followTimer = new QTimer(this);
+    _followTimer->setSingleShot(true);
+    _followTimer->setInterval(0);
+    connect(_followTimer, &QTimer::timeout, this, &MyNavigationPane::_followPointer);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &MyNavigationPane::_followPointer);
+}
+
+void MyNavigationPane::_followPointer()
+{
+    if (!isVisible())
+        return;
+    ControlGuards::followPointer(_scroll->viewport());
+    ControlGuards::followPointer(_footerBox);
 }
 
 void MyNavigationPane::setItems(PaneItems body, PaneItems footer)
@@ -44,8 +61,17 @@ void MyNavigationPane::setSelectedIndex(int index)
 {
     if (_selected == index)
         return;
+    const int previous = _selected;
     _selected = index;
-    _rebuild();
+    // The rows that were and are now selected change their look; the rest
+    // stay as they are. An item that cannot show it in place is built anew.
+    for (const int changed : {previous, index}) {
+        const auto built = _selectables.constFind(changed);
+        if (built != _selectables.constEnd() && !built->first->showSelected(built->second, changed == index)) {
+            _rebuild();
+            return;
+        }
+    }
 }
 
 void MyNavigationPane::setDisplayMode(DisplayMode mode)
@@ -81,6 +107,7 @@ void MyNavigationPane::_rebuild()
         }
     }
     _views.clear();
+    _selectables.clear();
     _indexOrder.clear();
     _built.clear();
     int counter = 0;
@@ -115,6 +142,7 @@ void MyNavigationPane::_rebuild()
     _addItems(_footer, footerLayout, counter);
     _footerBox->layout()->addWidget(footerContent);
     _footerContent = footerContent;
+    _followTimer->start();
 }
 
 void MyNavigationPane::_addItems(const PaneItems &items, QVBoxLayout *into, int &counter)
@@ -146,6 +174,7 @@ void MyNavigationPane::_addItems(const PaneItems &items, QVBoxLayout *into, int 
         _built.append({item.get(), view});
         if (index >= 0) {
             _views.insert(index, view);
+            _selectables.insert(index, {item.get(), view});
             _indexOrder.append(index);
         }
         if (context.expanded)

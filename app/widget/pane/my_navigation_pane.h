@@ -8,13 +8,15 @@
 #include <QWidget>
 
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace vantrel {
 
 // A side pane of items: the body (scrolling) over the footer. Open, it is
 // wide with texts; compact, it shows glyphs only. The pane turns its items
-// into views each time they are set; choosing a selectable item reports its
+// into views each time they are set; a new selection changes the look of
+// the two rows concerned in place. Choosing a selectable item reports its
 // index and changes nothing by itself (the owner selects).
 class MyNavigationPane : public QWidget
 {
@@ -48,6 +50,7 @@ signals:
 
 private:
     void _rebuild();
+    void _followPointer();
     void _addItems(const PaneItems &items, QVBoxLayout *into, int &counter);
     void _toggle(const QString &key);
     QString _groupKey(const PaneItem *group) const;
@@ -58,9 +61,11 @@ private:
     DisplayMode _mode = DisplayMode::open;
     QScrollArea *_scroll;
     QWidget *_footerBox;
+    QTimer *_followTimer;
     QPointer<QWidget> _bodyContent;
     QPointer<QWidget> _footerContent;
     QHash<int, QWidget *> _views;
+    QHash<int, QPair<const PaneItem *, QWidget *>> _selectables;
     QList<int> _indexOrder;
     QList<QPair<const PaneItem *, QWidget *>> _built;
     QSet<QString> _collapsed;

@@ -25,4 +25,17 @@ QWidget *MyPaneItem::build(const PaneItemContext &context) const
     return outer;
 }
 
+bool MyPaneItem::showSelected(QWidget *view, bool selected) const
+{
+    // Compact, the view is the glyph's entry; open, the hover box holds the
+    // content.
+    if (PaneEntry(_glyph, QString()).showSelected(view, selected))
+        return true;
+    auto *box = view ? view->findChild<PaneHoverBox *>() : nullptr;
+    if (!box)
+        return false;
+    box->setMarkedSelected(selected);
+    return true;
+}
+
 } // namespace vantrel

@@ -23,6 +23,7 @@ public:
     QString glyph() const { return _glyph; }
     Kind kind() const override { return Kind::selectable; }
     QWidget *build(const PaneItemContext &context) const override;
+    bool showSelected(QWidget *view, bool selected) const override;
 
 private:
     std::function<QWidget *()> _content;

@@ -21,6 +21,14 @@ public:
         setToolTip(_title);
     }
 
+    void setSelected(bool selected)
+    {
+        if (_selected == selected)
+            return;
+        _selected = selected;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *event) override
     {
@@ -97,6 +105,15 @@ QFont PaneEntry::glyphFont()
     font.setFamilies({QStringLiteral("DejaVu Sans"), Theme::fontFamily()});
     font.setPixelSize(16);
     return font;
+}
+
+bool PaneEntry::showSelected(QWidget *view, bool selected) const
+{
+    auto *button = dynamic_cast<EntryButton *>(view);
+    if (!button)
+        return false;
+    button->setSelected(selected);
+    return true;
 }
 
 QWidget *PaneEntry::build(const PaneItemContext &context) const

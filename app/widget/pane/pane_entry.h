@@ -26,6 +26,7 @@ public:
     Kind kind() const override { return Kind::selectable; }
     const PaneItems &children() const override { return _children; }
     QWidget *build(const PaneItemContext &context) const override;
+    bool showSelected(QWidget *view, bool selected) const override;
 
     // The font of the entries' titles and the one their glyphs are drawn in.
     static QFont titleFont();

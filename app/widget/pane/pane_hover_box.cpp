@@ -81,16 +81,6 @@ void PaneHoverBox::hideEvent(QHideEvent *event)
     QAbstractButton::hideEvent(event);
 }
 
-void PaneHoverBox::showEvent(QShowEvent *event)
-{
-    QAbstractButton::showEvent(event);
-    const bool under = rect().contains(mapFromGlobal(QCursor::pos()));
-    if (_hovered != under) {
-        _hovered = under;
-        update();
-    }
-}
-
 void PaneHoverBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

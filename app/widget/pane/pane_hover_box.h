@@ -10,7 +10,10 @@ namespace vantrel {
 // The background of pane items that react to the pointer: the pane item's
 // hovered colour while the pointer is over it (or while it is marked
 // selected), its rest colour otherwise. Holds one content view; clickable
-// boxes have a hand cursor and report clicks.
+// boxes have a hand cursor and report clicks. The hover is what the pointer
+// was told (enter, leave): a box shown or moved under a still pointer waits
+// for its owner to follow the pointer (ControlGuards::followPointer), once
+// the box stands where it is drawn.
 class PaneHoverBox : public QAbstractButton
 {
     Q_OBJECT
@@ -39,7 +42,6 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

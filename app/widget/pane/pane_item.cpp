@@ -4,6 +4,11 @@ namespace vantrel {
 
 PaneItem::~PaneItem() = default;
 
+bool PaneItem::showSelected(QWidget *, bool) const
+{
+    return false;
+}
+
 const std::vector<std::shared_ptr<PaneItem>> &PaneItem::children() const
 {
     static const std::vector<std::shared_ptr<PaneItem>> none;

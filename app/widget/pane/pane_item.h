@@ -32,6 +32,9 @@ public:
 
     virtual Kind kind() const = 0;
     virtual QWidget *build(const PaneItemContext &context) const = 0;
+    // Shows `view` (built by this item) selected or not, in place; false
+    // when only a view built anew can show it.
+    virtual bool showSelected(QWidget *view, bool selected) const;
     // Items shown under this one, selectable ones counting after it.
     virtual const std::vector<std::shared_ptr<PaneItem>> &children() const;
 
