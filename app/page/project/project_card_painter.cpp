@@ -428,11 +428,35 @@ QString ProjectCardPainter::timeText(const Project &project, const QDateTime &no
 }
 
 void ProjectCardPainter::paintTimeText(QPainter &painter, const QRectF &rect, const Project &project,
-                                       const QString &text)
+                                       const QString &text, PreparedTexts *prepared)
 {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawTimeText(painter, CardGeometry(rect, project), text);
+    const CardGeometry g(rect, project);
+    if (!prepared) {
+        drawTimeText(painter, g, text);
+        painter.restore();
+        return;
+    }
+    // The few texts of the time line, laid out once and drawn from their
+    // layout after, where drawTimeText() would place them.
+    const QFont font = cardFont(12);
+    const qreal width = std::max<qreal>(0, g.avatar.left() - 8 - g.timeLine.left());
+    const QString key = text + QLatin1Char('@') + QString::number(width);
+    auto it = prepared->find(key);
+    if (it == prepared->end()) {
+        if (prepared->size() >= 256)
+            prepared->clear();
+        QStaticText laid(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(painter.transform(), font);
+        it = prepared->insert(key, laid);
+    }
+    painter.setFont(font);
+    painter.setPen(Theme::secondaryText());
+    const qreal top = g.timeLine.top() + (g.timeLine.height() - QFontMetricsF(font).height()) / 2;
+    painter.drawStaticText(QPointF(g.timeLine.left(), top), *it);
     painter.restore();
 }
 

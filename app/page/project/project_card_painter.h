@@ -5,6 +5,8 @@
 #include "utils/date_format_util.h"
 
 #include <QColor>
+#include <QHash>
+#include <QStaticText>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -84,8 +86,12 @@ public:
     static QString timeText(const Project &project);
     // Against one clock reading, converted in `zone`.
     static QString timeText(const Project &project, const QDateTime &now, const DateFormatUtil::LocalZone &zone);
-    // Writes that text where a card painted without its time shows it.
-    static void paintTimeText(QPainter &painter, const QRectF &rect, const Project &project, const QString &text);
+    // Texts laid out once for drawing again, by text and width.
+    using PreparedTexts = QHash<QString, QStaticText>;
+    // Writes that text where a card painted without its time shows it;
+    // `prepared` keeps its layout for the next card that shows it.
+    static void paintTimeText(QPainter &painter, const QRectF &rect, const Project &project, const QString &text,
+                              PreparedTexts *prepared = nullptr);
 
     static constexpr qreal kRadius = 4;
     static constexpr qreal kAvatarSize = 18;
