@@ -195,12 +195,6 @@ void TagsBuilder::_reloadProject()
     });
 }
 
-void TagsBuilder::_setGroupTags(QList<ProjectGroupTag> tags)
-{
-    if (_controller)
-        _controller->setGroupTags(std::move(tags));
-}
-
 void TagsBuilder::_rebuildChips()
 {
     clearLayout(_chips, WidgetLifetime::endsLater, 1);
@@ -331,26 +325,12 @@ void TagsBuilder::openEditor()
 
 void TagsBuilder::attach(const ProjectGroupTag &tag)
 {
-    if (!_controller || attachedIds().contains(tag.id))
+    if (!_controller)
         return;
-    if (!_controller->requirePermission(PermissionKeys::manageProject))
-        return;
-    QList<ProjectGroupTag> tags = _controller->project().groupTags;
-    tags.prepend(tag);
-    _setGroupTags(tags);
-    ProjectGroupTagService::Target target;
-    target.pid = _controller->project().id;
-    ProjectGroupTagService().mapAddV2(target, {tag.id}, this, [this, id = tag.id](bool ok, const CallStatus &) {
-        if (ok) {
-            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-        } else if (_controller) {
-            // The backend kept it unfiled: so does the screen.
-            QList<ProjectGroupTag> now = _controller->project().groupTags;
-            now.removeIf([id](const ProjectGroupTag &t) { return t.id == id; });
-            _setGroupTags(now);
-        }
-        if (unattached().isEmpty() && _flyout)
-            _flyout->requestClose();
+    QPointer<TagsBuilder> self(this);
+    _controller->attachGroupTag(tag, [self](const CallStatus &) {
+        if (self && self->unattached().isEmpty() && self->_flyout)
+            self->_flyout->requestClose();
     });
 }
 
@@ -362,32 +342,8 @@ void TagsBuilder::detach(const ProjectGroupTag &tag)
     ConfirmDialogOptions options;
     options.content = QStringLiteral("“") + tag.title + QStringLiteral("”只是移除与这个栏目的关联,\n不会删除栏目");
     options.callback = [self, tag] {
-        if (!self || !self->_controller)
-            return;
-        QList<ProjectGroupTag> tags = self->_controller->project().groupTags;
-        const qsizetype at = std::find_if(tags.cbegin(), tags.cend(), [&](const ProjectGroupTag &t) { return t.id == tag.id; })
-                             - tags.cbegin();
-        if (at >= tags.size())
-            return;
-        tags.removeAt(at);
-        self->_setGroupTags(tags);
-        ProjectGroupTagService::Target target;
-        target.pid = self->_controller->project().id;
-        ProjectGroupTagService().removeMap(target, tag.id, self, [self, tag, at](bool ok, const CallStatus &) {
-            if (ok) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("移除栏目成功"), {}, InfoBarSeverity::success);
-                bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-                return;
-            }
-            if (!self->_controller)
-                return;
-            // The backend kept it filed: it comes back where it was.
-            QList<ProjectGroupTag> now = self->_controller->project().groupTags;
-            if (std::any_of(now.cbegin(), now.cend(), [&](const ProjectGroupTag &t) { return t.id == tag.id; }))
-                return;
-            now.insert(qMin(at, now.size()), tag);
-            self->_setGroupTags(now);
-        });
+        if (self && self->_controller)
+            self->_controller->detachGroupTag(tag);
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定移除这个关联栏目吗？"), std::move(options));
 }

@@ -61,7 +61,6 @@ private:
     void _reloadProject();
     void _rebuildChips();
     void _rebuildPicker();
-    void _setGroupTags(QList<ProjectGroupTag> tags);
     QWidget *_pickerContent();
 
     QPointer<ProjectDetailController> _controller;
