@@ -79,6 +79,8 @@ TagsBuilder::TagsBuilder(ProjectDetailController *controller, QWidget *titleBar,
     _chips->addStretch(1);
     _row->setWidget(content);
     _row->viewport()->installEventFilter(this);
+    if (_titleBar)
+        _titleBar->installEventFilter(this);
     line->addWidget(_row);
 
     _createAndMapedCallback = bus().on(
@@ -107,6 +109,13 @@ bool TagsBuilder::eventFilter(QObject *watched, QEvent *event)
 {
     // The row of attached columns also scrolls by dragging it sideways.
     const QEvent::Type type = event->type();
+    if (watched == _titleBar && (type == QEvent::Resize || type == QEvent::Show) && _titleBar->isVisible()) {
+        if (_titleBar->width() != _laidTitleBarWidth) {
+            _laidTitleBarWidth = _titleBar->width();
+            _fitRow();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == _row->viewport()
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -124,9 +133,21 @@ bool TagsBuilder::eventFilter(QObject *watched, QEvent *event)
 
 int TagsBuilder::rowCap() const
 {
-    return rowWidthCap(_titleBar && _titleBar->testAttribute(Qt::WA_WState_Created) && _titleBar->isVisible()
-                           ? _titleBar->width()
-                           : 0);
+    // A title bar hidden under another page (the photo viewer) keeps the
+    // width it was last laid out at.
+    return rowWidthCap(_laidTitleBarWidth);
+}
+
+void TagsBuilder::_fitRow()
+{
+    int width = 0;
+    for (int i = 0; i < _chips->count(); ++i) {
+        if (QWidget *chip = _chips->itemAt(i)->widget()) {
+            chip->ensurePolished();
+            width += chip->sizeHint().width() + _chips->spacing();
+        }
+    }
+    _row->setFixedSize(qMin(width, rowCap()), 42);
 }
 
 QList<qint64> TagsBuilder::attachedIds() const
@@ -199,17 +220,14 @@ void TagsBuilder::_rebuildChips()
 {
     clearLayout(_chips, WidgetLifetime::endsLater, 1);
     const QList<ProjectGroupTag> tags = _controller ? _controller->project().groupTags : QList<ProjectGroupTag>();
-    int width = 0;
     for (int i = 0; i < tags.size(); ++i) {
         QWidget *chip = ProjectGroupTagItem::attached(tags[i], [this, tag = tags[i]] { detach(tag); });
         // Measured in the row, with the row's font and style: a chip measured
         // before was cut short, its remove button outside the row.
         _chips->insertWidget(i, chip);
-        chip->ensurePolished();
-        width += chip->sizeHint().width() + _chips->spacing();
     }
     _row->setVisible(!tags.isEmpty());
-    _row->setFixedSize(qMin(width, rowCap()), 42);
+    _fitRow();
     _rebuildPicker();
 }
 
