@@ -465,6 +465,42 @@ TEST_F(GroupScreenFixture, GroupPageAndItsDialogs)
     EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))), nullptr);
 }
 
+// Every filled cover slot of a group card shows its ground and the photo
+// mark until its picture is there; slots past the member count stay empty.
+TEST(GroupScreenRules, CoverSlotsShowTheirPlaceholderWhileThePicturesLoad)
+{
+    const struct
+    {
+        qint64 members;
+        int marks;
+    } cases[] = {{1, 1}, {2, 2}, {5, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.members);
+        QWidget host;
+        host.resize(500, 300);
+        ProjectGroup group;
+        group.id = 5;
+        group.title = QStringLiteral("华章中学 毕业照");
+        // Addresses nothing answers: the pictures never come.
+        group.cover = QStringLiteral("http://127.0.0.1:9/a.jpg,http://127.0.0.1:9/b.jpg");
+        group.projectCount = c.members;
+        auto *card = new ProjectGroupItem(group, 400, &host);
+        host.show();
+        QApplication::processEvents();
+        int marks = 0;
+        for (QWidget *slot : card->findChildren<QWidget *>(QStringLiteral("groupCover"))) {
+            auto *mark = slot->findChild<QLabel *>(QStringLiteral("groupCoverPlaceholder"));
+            if (!slot->isVisible() || !mark || !mark->isVisible())
+                continue;
+            EXPECT_TRUE(slot->testAttribute(Qt::WA_StyledBackground)) << "the slot's ground is drawn";
+            EXPECT_FALSE(mark->pixmap().isNull());
+            EXPECT_TRUE(QRect(QPoint(0, 0), slot->size()).contains(mark->geometry()));
+            ++marks;
+        }
+        EXPECT_EQ(marks, c.marks);
+    }
+}
+
 // The columns of member cards a person sees: the distinct left edges.
 int groupShownColumns(ProjectGroupPage *groupPage)
 {
