@@ -5,8 +5,6 @@
 #include "utils/date_format_util.h"
 
 #include <QColor>
-#include <QHash>
-#include <QStaticText>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -86,12 +84,8 @@ public:
     static QString timeText(const Project &project);
     // Against one clock reading, converted in `zone`.
     static QString timeText(const Project &project, const QDateTime &now, const DateFormatUtil::LocalZone &zone);
-    // Texts laid out once for drawing again, by text and width.
-    using PreparedTexts = QHash<QString, QStaticText>;
-    // Writes that text where a card painted without its time shows it;
-    // `prepared` keeps its layout for the next card that shows it.
-    static void paintTimeText(QPainter &painter, const QRectF &rect, const Project &project, const QString &text,
-                              PreparedTexts *prepared = nullptr);
+    // Writes that text where a card painted without its time shows it.
+    static void paintTimeText(QPainter &painter, const QRectF &rect, const Project &project, const QString &text);
 
     static constexpr qreal kRadius = 4;
     static constexpr qreal kAvatarSize = 18;

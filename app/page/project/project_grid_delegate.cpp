@@ -252,8 +252,7 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
             continue;
         }
         _paintResting(painter, cell, project, images, look, ratio);
-        ProjectCardPainter::paintTimeText(*painter, cell, project, ProjectCardPainter::timeText(project, _now, _zone),
-                                          &_timeTexts);
+        ProjectCardPainter::paintTimeText(*painter, cell, project, ProjectCardPainter::timeText(project, _now, _zone));
     }
 }
 

@@ -75,7 +75,6 @@ private:
     mutable QDateTime _now;
     mutable QHash<QString, PendingCard> _toKeep; // by cache slot
     mutable bool _keepScheduled = false;
-    mutable ProjectCardPainter::PreparedTexts _timeTexts;
 };
 
 } // namespace vantrel
