@@ -19,6 +19,7 @@
 #include <QStaticText>
 
 #include <algorithm>
+#include <array>
 
 namespace vantrel {
 
@@ -222,6 +223,49 @@ void drawMoreButton(QPainter &p, const CardGeometry &g, bool hovered)
     p.restore();
 }
 
+// The rectangle less the rounded card, in the colour behind it: its four
+// corners. On whole pixels each corner is the same picture, kept by colour
+// and pixel ratio; elsewhere the outline is filled (odd-even fill).
+void drawCorners(QPainter &p, const QRectF &rect, const QColor &colour)
+{
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPointF device = p.transform().map(rect.topLeft());
+    const bool whole = p.transform().isAffine() && p.transform().type() <= QTransform::TxTranslate
+                       && device == device.toPoint() && rect.size() == rect.size().toSize() && ratio == 1.0;
+    constexpr int side = int(ProjectCardPainter::kRadius) + 1;
+    if (!whole || rect.width() < 2 * side || rect.height() < 2 * side) {
+        QPainterPath corners;
+        corners.addRect(rect);
+        corners.addRoundedRect(rect, ProjectCardPainter::kRadius, ProjectCardPainter::kRadius);
+        p.fillPath(corners, colour);
+        return;
+    }
+    // One picture a corner, cut from the corners of a small card.
+    static QCache<QRgb, std::array<QPixmap, 4>> kept(8);
+    std::array<QPixmap, 4> *pieces = kept.object(colour.rgba());
+    if (!pieces) {
+        const QRectF small(0, 0, 2 * side, 2 * side);
+        QImage image(small.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter q(&image);
+        q.setRenderHint(QPainter::Antialiasing);
+        QPainterPath corners;
+        corners.addRect(small);
+        corners.addRoundedRect(small, ProjectCardPainter::kRadius, ProjectCardPainter::kRadius);
+        q.fillPath(corners, colour);
+        q.end();
+        pieces = new std::array<QPixmap, 4>{
+            QPixmap::fromImage(image.copy(0, 0, side, side)), QPixmap::fromImage(image.copy(side, 0, side, side)),
+            QPixmap::fromImage(image.copy(0, side, side, side)), QPixmap::fromImage(image.copy(side, side, side, side))};
+        kept.insert(colour.rgba(), pieces);
+    }
+    const QRect r = rect.toRect();
+    p.drawPixmap(r.left(), r.top(), (*pieces)[0]);
+    p.drawPixmap(r.right() + 1 - side, r.top(), (*pieces)[1]);
+    p.drawPixmap(r.left(), r.bottom() + 1 - side, (*pieces)[2]);
+    p.drawPixmap(r.right() + 1 - side, r.bottom() + 1 - side, (*pieces)[3]);
+}
+
 void drawTitleLine(QPainter &p, const CardGeometry &g, const Project &project)
 {
     qreal left = g.titleLine.left();
@@ -322,11 +366,7 @@ void ProjectCardPainter::paint(QPainter &painter, const QRectF &rect, const Proj
     if (clipped) {
         painter.setClipping(false);
     } else {
-        // The rectangle less the rounded card: its four corners (odd-even fill).
-        QPainterPath corners;
-        corners.addRect(rect);
-        corners.addRoundedRect(rect, kRadius, kRadius);
-        painter.fillPath(corners, look.corners);
+        drawCorners(painter, rect, look.corners);
     }
     if (look.hovered) {
         painter.setPen(QPen(Theme::accent(), 1));
