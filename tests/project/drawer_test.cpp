@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace vantrel::standin {
@@ -130,6 +132,71 @@ TEST(DrawerRules, SectionsAndRowsFollowTheProject)
         EXPECT_EQ(drawerSeparators(&drawer), c.separators);
         EXPECT_FALSE(drawerShows(&drawer, "pickersHeading")) << "no pickers: no section at all";
     }
+}
+
+// A changed record is shown in the drawer's own rows: the same rows carry
+// the new values, and rows that no longer apply are hidden, not left over.
+TEST(DrawerRules, AChangedRecordUpdatesTheRowsInPlace)
+{
+    Project project;
+    project.id = 78;
+    project.status = 1;
+    project.draftPhotoCount = 4;
+    project.staff = StaffSimple();
+    project.staff->nickname = QStringLiteral("小王");
+    ProjectDetailController controller(nullptr, project);
+    controller.setPermissionTest([](PermissionKey) { return true; });
+    ProjectDrawer drawer(&controller);
+    const QList<QWidget *> rowsBefore = drawer.findChildren<QWidget *>(QStringLiteral("projectDrawerRow"));
+    ASSERT_EQ(drawerValue(&drawer, QStringLiteral("照片数")), QStringLiteral("4"));
+
+    struct Step
+    {
+        const char *name;
+        std::function<void(Project &)> change;
+        QStringList rows;
+        QString photos;
+        QString password;
+        QString status;
+    };
+    const QStringList head{QStringLiteral("创建者"), QStringLiteral("照片数"), QStringLiteral("大小")};
+    const Step steps[] = {
+        {"picked, with a password and a limit",
+         [](Project &p) {
+             p.status = 3;
+             p.draftPhotoCount = 9;
+             p.password = QStringLiteral("8888");
+             p.limit = 2;
+         },
+         head + QStringList{QStringLiteral("选片密码"), QStringLiteral("最大选片人数"), QStringLiteral("当前状态")},
+         QStringLiteral("9"), QStringLiteral("8888"), QStringLiteral("已选片")},
+        {"the password taken off",
+         [](Project &p) {
+             p.password.reset();
+             p.status = 6;
+         },
+         head + QStringList{QStringLiteral("最大选片人数"), QStringLiteral("当前状态")}, QStringLiteral("9"), QString(),
+         QStringLiteral("已交片")},
+        {"back to waiting",
+         [](Project &p) {
+             p.status = 1;
+             p.limit.reset();
+             p.draftPhotoCount = 0;
+         },
+         head, QStringLiteral("0"), QString(), QString()},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(project);
+        controller.setProject(project);
+        EXPECT_EQ(drawerLabels(&drawer), step.rows);
+        EXPECT_EQ(drawerValue(&drawer, QStringLiteral("照片数")), step.photos);
+        EXPECT_EQ(drawerValue(&drawer, QStringLiteral("选片密码")), step.password);
+        EXPECT_EQ(drawerValue(&drawer, QStringLiteral("当前状态")), step.status);
+    }
+    const QList<QWidget *> rowsAfter = drawer.findChildren<QWidget *>(QStringLiteral("projectDrawerRow"));
+    for (qsizetype i = 0; i < rowsBefore.size(); ++i)
+        EXPECT_TRUE(rowsAfter.contains(rowsBefore[i])) << "row " << i << " was made again";
 }
 
 TEST(DrawerRules, StatusTextsAndCounts)

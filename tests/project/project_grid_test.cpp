@@ -3,6 +3,7 @@
 #include "page/project/project_grid_columns.h"
 #include "page/project/project_grid_view.h"
 #include "page/project/project_month_model.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -207,7 +208,9 @@ TEST(ProjectGridView, AChangedRecordRepaintsItsCard)
             p.statusLocked = 1;
         ShownGrid grid(groups, &covers);
         const QImage before = grid.shot();
-        // Painted again unchanged, the grid looks the same.
+        // Painted again unchanged, from the pictures kept once the view
+        // was idle, the grid looks the same as drawn afresh.
+        test::handlePosted();
         ASSERT_EQ(grid.shot(), before);
 
         Project changed = groups[0].projects[1];
@@ -235,8 +238,9 @@ TEST(ProjectGridView, AProjectHoldsOneRestingCardHoweverOftenItChanges)
         p.lastUpdateTime = now - 3 * 60000;
     ShownGrid grid(groups, &covers);
     grid.shot();
+    ASSERT_TRUE(test::waitUntil([] { return ProjectGridDelegate::heldCardCount() >= 3; }))
+        << "the cards drawn were never kept";
     const int held = ProjectGridDelegate::heldCardCount();
-    ASSERT_GE(held, 3);
     QImage previous = grid.shot();
     for (int minutes = 4; minutes < 10; ++minutes) {
         SCOPED_TRACE(minutes);
@@ -245,6 +249,7 @@ TEST(ProjectGridView, AProjectHoldsOneRestingCardHoweverOftenItChanges)
         changed.title = QStringLiteral("改名%1").arg(minutes);
         grid.model.replaceProject(changed);
         const QImage shot = grid.shot();
+        test::handlePosted();
         EXPECT_NE(shot, previous);
         EXPECT_EQ(ProjectGridDelegate::heldCardCount(), held);
         previous = shot;

@@ -4,6 +4,8 @@
 #include "page/project/project_tags_builder.h"
 #include "page/project/project_title_bar.h"
 #include "page/project/project_group_tag_edit_dialog.h"
+#include "page/photo/photo_gallery_page.h"
+#include "widget/project_group_tag_item.h"
 #include "widget/flyout/flyout.h"
 #include "widget/message_dialog.h"
 
@@ -101,6 +103,73 @@ TEST_F(TagsBarTest, DoubleTapAttachesOnceAndTheLastColumnClosesThePicker)
     bar->tapAdd();
     EXPECT_FALSE(bar->flyout());
     EXPECT_TRUE(waitFor([&] { return !window->findChildren<ProjectGroupTagEditDialog *>().isEmpty(); }));
+}
+
+// The attached chips as a person sees them: the text of each chip that is
+// drawn whole inside the row, and whether its × lies inside the row too.
+struct ShownChip
+{
+    QString text;
+    bool removeShown = false;
+};
+
+QList<ShownChip> shownChips(TagsBuilder *bar)
+{
+    QList<ShownChip> out;
+    QWidget *viewport = bar->row()->viewport();
+    const QRect seen = viewport->rect();
+    for (auto *chip : bar->row()->findChildren<ProjectGroupTagItem *>()) {
+        if (!chip->isVisible())
+            continue;
+        const QRect at(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
+        const bool whole = seen.contains(at) && chip->width() >= chip->sizeHint().width();
+        ShownChip shown;
+        shown.text = whole ? chip->text() : QStringLiteral("(cut)");
+        if (auto *remove = chip->parentWidget()->findChild<TagRemoveButton *>())
+            shown.removeShown = remove->isVisible()
+                                && seen.contains(QRect(remove->mapTo(viewport, QPoint(0, 0)), remove->size()));
+        out << shown;
+    }
+    return out;
+}
+
+TEST_F(TagsBarTest, AnAttachedChipStaysWholeAfterThePhotoViewerCloses)
+{
+    router->addRoute(PhotoGalleryPage::routeName(), QStringLiteral("/photo/gallery"), [](const QVariantMap &a) {
+        return new PhotoGalleryPage(a.value(PhotoGalleryPage::argsArgument()).value<PhotoGalleryArgs>());
+    });
+    const Project project = makeProject(Kind::standard);
+    ProjectPage *page = openAllowedPage(project);
+    TagsBuilder *bar = barOf(page);
+    ASSERT_TRUE(bar);
+    const ProjectGroupTag tag = bar->offered().first();
+    bar->attach(tag);
+    settle();
+    ASSERT_EQ(bar->attachedIds(), QList<qint64>{tag.id});
+    ASSERT_TRUE(waitFor([&] { return shownChips(bar).size() == 1; }));
+    const QString name = QStringLiteral("#  ") + tag.title;
+    ASSERT_EQ(shownChips(bar).first().text, name) << "whole before the viewer opens";
+
+    PhotoDraft draft;
+    draft.id = 1;
+    PhotoGalleryArgs args;
+    args.projectId = project.id;
+    args.photos = {makePhotoRecord(draft)};
+    args.totalCount = 1;
+    ASSERT_TRUE(PhotoGalleryPage::open(args));
+    ASSERT_TRUE(waitFor([&] { return !page->isVisible(); })) << "the viewer covers the project page";
+    // What the viewer changed is read again while the page lies under it.
+    bool reloaded = false;
+    page->controller()->loadProject([&] { reloaded = true; });
+    ASSERT_TRUE(waitFor([&] { return reloaded; }));
+    router->pop();
+    ASSERT_TRUE(waitFor([&] { return page->isVisible(); })) << "back on the project page";
+
+    ASSERT_TRUE(waitFor([&] { return shownChips(bar).size() == 1; }));
+    const ShownChip chip = shownChips(bar).first();
+    EXPECT_EQ(chip.text, name);
+    EXPECT_TRUE(chip.removeShown) << "its × is in view";
+    savePng(window.get(), QStringLiteral("tags_bar_after_viewer"));
 }
 
 TEST_F(TagsBarTest, RefusedAttachAndDetachRollBack)

@@ -28,12 +28,15 @@
 #include "widget/theme.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+#include "page/project/project_item.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QSet>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -460,6 +463,83 @@ TEST_F(GroupScreenFixture, GroupPageAndItsDialogs)
     shot(QStringLiteral("group-tag-picker.png"));
     delete groupPage;
     EXPECT_EQ(Registry::shared().find<ProjectGroupDetailController>(Registry::tagFor(QString::number(group.id))), nullptr);
+}
+
+// Every filled cover slot of a group card shows its ground and the photo
+// mark until its picture is there; slots past the member count stay empty.
+TEST(GroupScreenRules, CoverSlotsShowTheirPlaceholderWhileThePicturesLoad)
+{
+    const struct
+    {
+        qint64 members;
+        int marks;
+    } cases[] = {{1, 1}, {2, 2}, {5, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.members);
+        QWidget host;
+        host.resize(500, 300);
+        ProjectGroup group;
+        group.id = 5;
+        group.title = QStringLiteral("华章中学 毕业照");
+        // Addresses nothing answers: the pictures never come.
+        group.cover = QStringLiteral("http://127.0.0.1:9/a.jpg,http://127.0.0.1:9/b.jpg");
+        group.projectCount = c.members;
+        auto *card = new ProjectGroupItem(group, 400, &host);
+        host.show();
+        QApplication::processEvents();
+        int marks = 0;
+        for (QWidget *slot : card->findChildren<QWidget *>(QStringLiteral("groupCover"))) {
+            auto *mark = slot->findChild<QLabel *>(QStringLiteral("groupCoverPlaceholder"));
+            if (!slot->isVisible() || !mark || !mark->isVisible())
+                continue;
+            EXPECT_TRUE(slot->testAttribute(Qt::WA_StyledBackground)) << "the slot's ground is drawn";
+            EXPECT_FALSE(mark->pixmap().isNull());
+            EXPECT_TRUE(QRect(QPoint(0, 0), slot->size()).contains(mark->geometry()));
+            ++marks;
+        }
+        EXPECT_EQ(marks, c.marks);
+    }
+}
+
+// The columns of member cards a person sees: the distinct left edges.
+int groupShownColumns(ProjectGroupPage *groupPage)
+{
+    QSet<int> lefts;
+    for (ProjectItem *card : groupPage->cards())
+        if (card->isVisible())
+            lefts.insert(card->mapTo(groupPage, QPoint(0, 0)).x());
+    return int(lefts.size());
+}
+
+// A member's page covers the group page and the group is read again under
+// it; back on the group page, the grid has the columns its width allows.
+TEST_F(GroupScreenFixture, BackFromAMemberPageTheGridKeepsItsColumns)
+{
+    open(1318, 720);
+    ProjectGroupPage *groupPage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(groupPage = openDemoGroup());
+    // The pages of the window's stack, as the router holds them.
+    auto *stack = new QStackedWidget(page.get());
+    stack->setGeometry(0, 0, page->width(), page->height());
+    stack->addWidget(groupPage);
+    auto *memberPage = new QWidget;
+    stack->addWidget(memberPage);
+    stack->show();
+    ASSERT_GE(groupPage->cards().size(), 5);
+    const int expected = 5;
+    ASSERT_TRUE(waitFor([&] { return groupShownColumns(groupPage) == expected; }))
+        << groupShownColumns(groupPage) << " columns at first";
+
+    bus().emitEvent(Events::projectDetailPageOpen, true);
+    stack->setCurrentWidget(memberPage);
+    groupPage->controller()->loadProjects();
+    settleRequests(300, 8000);
+    bus().emitEvent(Events::projectDetailPageOpen, false);
+    stack->setCurrentWidget(groupPage);
+    ASSERT_TRUE(waitFor([&] { return groupShownColumns(groupPage) == expected; }))
+        << groupShownColumns(groupPage) << " columns after the member page";
+    shot(QStringLiteral("group-page-after-member.png"));
+    delete groupPage;
 }
 
 // The first read of the members failing, or carrying one member that cannot

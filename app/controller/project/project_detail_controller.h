@@ -32,6 +32,7 @@ public:
     using Finished = std::function<void()>;
     using Answer = std::function<void(bool ok)>;
     using PermissionTest = std::function<bool(PermissionKey key)>;
+    using StatusAnswer = std::function<void(const CallStatus &status)>;
     // Saves the project's settings and answers whether that worked.
     using SettingsSaver = std::function<void(Answer done)>;
 
@@ -96,6 +97,12 @@ public:
     bool requirePermission(PermissionKey key) const { return _allowed(key); }
     // The column bar files and unfiles columns on the record held at once.
     void setGroupTags(QList<ProjectGroupTag> tags);
+    // Files the project under a column ("管理项目" first), shown at once; a
+    // refusal takes it off again, an unknown outcome reads the record again.
+    void attachGroupTag(const ProjectGroupTag &tag, StatusAnswer done = {});
+    // Takes it off the column, shown at once, "移除栏目成功" on success; a
+    // refusal puts it back where it was.
+    void detachGroupTag(const ProjectGroupTag &tag, StatusAnswer done = {});
 
     // The picking codes of the project: the mini-program code as PNG bytes
     // and the web link.

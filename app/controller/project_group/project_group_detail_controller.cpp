@@ -7,6 +7,7 @@
 #include "controller/project_group/project_group_controller.h"
 #include "controller/project_group/project_group_util.h"
 #include "model/project_group_tag_event_type.h"
+#include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "service/api_session.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QtConcurrent>
@@ -550,19 +550,15 @@ GroupPhotoCollection ProjectGroupDetailController::collectDropped(const QStringL
 void ProjectGroupDetailController::collectAsync(const QStringList &paths, bool asDrop, QObject *context,
                                                 std::function<void(GroupPhotoCollection)> done)
 {
-    auto *watcher = new QFutureWatcher<GroupPhotoCollection>(context);
-    QObject::connect(watcher, &QFutureWatcher<GroupPhotoCollection>::finished, context, [watcher, done] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([paths, asDrop] {
+    const auto collected = QtConcurrent::run([paths, asDrop] {
         if (asDrop)
             return collectDropped(paths);
         GroupPhotoCollection folder;
         folder.sourceFolder = paths.value(0);
         folder.photos = collectPhotos(folder.sourceFolder);
         return folder;
-    }));
+    });
+    BackgroundWork::whenReady(context, collected, [done](GroupPhotoCollection collection) { done(std::move(collection)); });
 }
 
 } // namespace vantrel

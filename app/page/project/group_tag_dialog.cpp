@@ -2,7 +2,6 @@
 
 #include "iconfont/icon_font.h"
 #include "page/project/project_group_tag_edit_dialog.h"
-#include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
@@ -27,31 +26,23 @@ namespace {
 class GroupTagRow : public QWidget
 {
 public:
-    GroupTagRow(GroupTagDialog *dialog, int index, const ProjectGroupTag &tag, QWidget *parent)
-        : QWidget(parent), _dialog(dialog), _index(index), _tag(tag)
+    GroupTagRow(GroupTagDialog *dialog, QWidget *parent) : QWidget(parent), _dialog(dialog)
     {
+        // Its look comes from the list's one sheet.
         setObjectName(QStringLiteral("groupTagRow"));
         setAttribute(Qt::WA_StyledBackground);
         setMinimumHeight(45);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#groupTagRow { %1 } #groupTagRow:hover { %2 }")
-                          .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), 4), Theme::fillStyle(Theme::whiteAt(26 / 255.0))));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 6, 10, 6);
         row->setSpacing(10);
-        auto *title = new QLabel(this);
-        title->setObjectName(QStringLiteral("groupTagRowTitle"));
-        Theme::styleLabel(title, 14, Theme::text());
-        title->setText(title->fontMetrics().elidedText(QStringLiteral("#  ") + tag.title, Qt::ElideRight, 300));
-        row->addWidget(title, 1);
-        const QString small = Theme::textStyle(Theme::faintText(), 12);
-        const QStringList counts{QString::number(tag.projectCount) + QStringLiteral(" 标准项目"),
-                                 QString::number(tag.fastProjectCount) + QStringLiteral(" 极速项目"),
-                                 QString::number(tag.groupProjectCount) + QStringLiteral(" 团体项目")};
-        auto *countLabel = new QLabel(counts.join(QStringLiteral("  |  ")), this);
-        countLabel->setObjectName(QStringLiteral("groupTagRowCounts"));
-        countLabel->setStyleSheet(small);
-        row->addWidget(countLabel);
+        _title = new QLabel(this);
+        _title->setObjectName(QStringLiteral("groupTagRowTitle"));
+        Theme::styleLabel(_title, 14, Theme::text());
+        row->addWidget(_title, 1);
+        _counts = new QLabel(this);
+        _counts->setObjectName(QStringLiteral("groupTagRowCounts"));
+        row->addWidget(_counts);
         const auto iconButton = [this, row](IconNames icon, const QString &name) {
             auto *button = new QToolButton(this);
             button->setObjectName(name);
@@ -65,6 +56,18 @@ public:
                 [this] { _dialog->editTag(_tag); });
         connect(iconButton(IconNames::guanbi, QStringLiteral("groupTagDelete")), &QToolButton::clicked, this,
                 [this] { _dialog->askRemove(_tag); });
+    }
+
+    // Shows the tag at this place of the list.
+    void showTag(int index, const ProjectGroupTag &tag)
+    {
+        _index = index;
+        _tag = tag;
+        _title->setText(_title->fontMetrics().elidedText(QStringLiteral("#  ") + tag.title, Qt::ElideRight, 300));
+        const QStringList counts{QString::number(tag.projectCount) + QStringLiteral(" 标准项目"),
+                                 QString::number(tag.fastProjectCount) + QStringLiteral(" 极速项目"),
+                                 QString::number(tag.groupProjectCount) + QStringLiteral(" 团体项目")};
+        _counts->setText(counts.join(QStringLiteral("  |  ")));
     }
 
 protected:
@@ -93,7 +96,9 @@ protected:
 
 private:
     GroupTagDialog *_dialog;
-    int _index;
+    QLabel *_title;
+    QLabel *_counts;
+    int _index = 0;
     ProjectGroupTag _tag;
     QPoint _pressAt;
     bool _dragging = false;
@@ -151,6 +156,12 @@ GroupTagDialog::GroupTagDialog(std::optional<int> type, QWidget *parent) : QWidg
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     _list = new QWidget;
+    _list->setObjectName(QStringLiteral("groupTagList"));
+    // One sheet for every row of the list.
+    _list->setStyleSheet(QStringLiteral("#groupTagRow { %1 } #groupTagRow:hover { %2 } #groupTagRowCounts { %3 }")
+                             .arg(Theme::fillStyle(Theme::whiteAt(20 / 255.0), 4),
+                                  Theme::fillStyle(Theme::whiteAt(26 / 255.0)),
+                                  Theme::textStyle(Theme::faintText(), 12)));
     _rows = new QVBoxLayout(_list);
     _rows->setContentsMargins(0, 0, 0, 0);
     _rows->setSpacing(10);
@@ -191,15 +202,29 @@ void GroupTagDialog::_sync()
 {
     if (!_controller)
         return;
-    clearLayout(_rows, WidgetLifetime::endsLater, 1);
     const QList<ProjectGroupTag> &tags = _controller->tagList();
     const bool failed = _controller->loadFailed() && !_controller->isLoading();
     _failed->setVisible(failed);
     _failed->setStatus(_controller->readStatus());
     _state->setVisible(!failed && (_controller->isLoading() || tags.isEmpty()));
     _state->setText(_controller->isLoading() ? QStringLiteral("加载中…") : QStringLiteral("尚未创建栏目"));
-    for (int i = 0; i < tags.size(); ++i)
-        _rows->insertWidget(i, new GroupTagRow(this, i, tags.at(i), _list));
+    // The rows shown are kept and show the tags in their new order; the
+    // stretch stays last.
+    QList<QWidget *> shown = rows();
+    for (qsizetype i = tags.size(); i < shown.size(); ++i) {
+        // The row may hold the button whose press led here: it goes later.
+        _rows->removeWidget(shown[i]);
+        shown[i]->hide();
+        shown[i]->deleteLater();
+    }
+    for (int i = 0; i < tags.size(); ++i) {
+        auto *row = i < shown.size() ? static_cast<GroupTagRow *>(shown[i]) : nullptr;
+        if (!row) {
+            row = new GroupTagRow(this, _list);
+            _rows->insertWidget(i, row);
+        }
+        row->showTag(i, tags.at(i));
+    }
 }
 
 DialogHandle GroupTagDialog::editTag(const std::optional<ProjectGroupTag> &tag)

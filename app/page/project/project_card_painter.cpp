@@ -14,9 +14,12 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QCache>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
+#include <array>
 
 namespace vantrel {
 
@@ -68,6 +71,33 @@ QFont cardFont(int pixelSize, QFont::Weight weight = QFont::Normal)
     return font;
 }
 
+// A line of a card's text as laid out once: the titles, tags and times of
+// a grid are drawn many times over, and shaping them is the costly part.
+// `width` at or above 0 elides it to that width.
+const QStaticText &cardLine(const QString &text, const QFont &font, qreal width = -1)
+{
+    static QCache<QString, QStaticText> lines(4000);
+    const QString key = text + QChar(0x1f) + font.key() + QChar(0x1f) + QString::number(width);
+    if (const QStaticText *held = lines.object(key))
+        return *held;
+    auto *laid = new QStaticText(width >= 0 ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, width) : text);
+    laid->setTextFormat(Qt::PlainText);
+    laid->setPerformanceHint(QStaticText::AggressiveCaching);
+    laid->prepare(QTransform(), font);
+    lines.insert(key, laid);
+    return *lines.object(key);
+}
+
+// Draws the line where drawText() with this alignment would: centred
+// vertically, at the left or centred across the box.
+void drawCardLine(QPainter &p, const QRectF &box, Qt::Alignment align, const QStaticText &line, const QFont &font)
+{
+    p.setFont(font);
+    const qreal x = align & Qt::AlignHCenter ? box.left() + (box.width() - line.size().width()) / 2 : box.left();
+    const qreal y = box.top() + (box.height() - QFontMetricsF(font).height()) / 2;
+    p.drawStaticText(QPointF(x, y), line);
+}
+
 // The picture scaled to fill the frame, cut evenly where it overflows.
 void drawCovering(QPainter &p, const QRectF &frame, const QPixmap &pixmap)
 {
@@ -114,9 +144,10 @@ void drawFastBadge(QPainter &p, const CardGeometry &g)
     p.translate(g.cover.topLeft() + QPointF(kCoverInset, kCoverInset));
     SlantedRectanglePainterForFast::paint(p, size);
     drawIcon(p, IconNames::lightningbshandian, QRectF(5, 3, 12, 12), Theme::text().name());
-    p.setFont(cardFont(11, QFont::DemiBold));
+    const QFont font = cardFont(11, QFont::DemiBold);
     p.setPen(Qt::white);
-    p.drawText(QRectF(17, 0, size.width() - 21, size.height()), Qt::AlignCenter, QStringLiteral("极速"));
+    drawCardLine(p, QRectF(17, 0, size.width() - 21, size.height()), Qt::AlignCenter,
+                 cardLine(QStringLiteral("极速"), font), font);
     p.restore();
 }
 
@@ -127,12 +158,10 @@ void drawGroupBadge(QPainter &p, const CardGeometry &g, const QString &title)
     p.translate(g.cover.topLeft());
     SlantedRectanglePainterForGroup::paint(p, size);
     const QFont font = cardFont(12);
-    p.setFont(font);
     p.setPen(Qt::white);
     // The slant takes the right end: keep the text clear of it.
     const QRectF box(10, 0, size.width() - 24, size.height());
-    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(font).elidedText(title, Qt::ElideRight, box.width()));
+    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(title, font, box.width()), font);
     p.restore();
 }
 
@@ -141,15 +170,15 @@ void drawCountPill(QPainter &p, const CardGeometry &g, qint64 count)
     const QFont font = cardFont(12);
     const QString text = QString::number(count);
     const qreal height = 20;
-    const qreal width = 8 + 12 + 4 + QFontMetricsF(font).horizontalAdvance(text) + 8;
+    const QStaticText &line = cardLine(text, font);
+    const qreal width = 8 + 12 + 4 + line.size().width() + 8;
     const QRectF pill(g.cover.right() - kCoverInset - width, g.cover.bottom() - kCoverInset - height, width, height);
     QPainterPath path;
     path.addRoundedRect(pill, height / 2, height / 2);
     p.fillPath(path, Theme::blackAt(0.5));
     drawIcon(p, IconNames::zhaopian, QRectF(pill.left() + 8, pill.center().y() - 6, 12, 12), Theme::text().name());
-    p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(pill.left() + 24, pill.top(), width - 32, height), Qt::AlignCenter, text);
+    drawCardLine(p, QRectF(pill.left() + 24, pill.top(), width - 32, height), Qt::AlignCenter, line, font);
 }
 
 void drawLockButton(QPainter &p, const CardGeometry &g, const ProjectCardLook &look)
@@ -194,28 +223,70 @@ void drawMoreButton(QPainter &p, const CardGeometry &g, bool hovered)
     p.restore();
 }
 
+// The rectangle less the rounded card, in the colour behind it: its four
+// corners. On whole pixels each corner is the same picture, kept by colour
+// and pixel ratio; elsewhere the outline is filled (odd-even fill).
+void drawCorners(QPainter &p, const QRectF &rect, const QColor &colour)
+{
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPointF device = p.transform().map(rect.topLeft());
+    const bool whole = p.transform().isAffine() && p.transform().type() <= QTransform::TxTranslate
+                       && device == device.toPoint() && rect.size() == rect.size().toSize() && ratio == 1.0;
+    constexpr int side = int(ProjectCardPainter::kRadius) + 1;
+    if (!whole || rect.width() < 2 * side || rect.height() < 2 * side) {
+        QPainterPath corners;
+        corners.addRect(rect);
+        corners.addRoundedRect(rect, ProjectCardPainter::kRadius, ProjectCardPainter::kRadius);
+        p.fillPath(corners, colour);
+        return;
+    }
+    // One picture a corner, cut from the corners of a small card.
+    static QCache<QRgb, std::array<QPixmap, 4>> kept(8);
+    std::array<QPixmap, 4> *pieces = kept.object(colour.rgba());
+    if (!pieces) {
+        const QRectF small(0, 0, 2 * side, 2 * side);
+        QImage image(small.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter q(&image);
+        q.setRenderHint(QPainter::Antialiasing);
+        QPainterPath corners;
+        corners.addRect(small);
+        corners.addRoundedRect(small, ProjectCardPainter::kRadius, ProjectCardPainter::kRadius);
+        q.fillPath(corners, colour);
+        q.end();
+        pieces = new std::array<QPixmap, 4>{
+            QPixmap::fromImage(image.copy(0, 0, side, side)), QPixmap::fromImage(image.copy(side, 0, side, side)),
+            QPixmap::fromImage(image.copy(0, side, side, side)), QPixmap::fromImage(image.copy(side, side, side, side))};
+        kept.insert(colour.rgba(), pieces);
+    }
+    const QRect r = rect.toRect();
+    p.drawPixmap(r.left(), r.top(), (*pieces)[0]);
+    p.drawPixmap(r.right() + 1 - side, r.top(), (*pieces)[1]);
+    p.drawPixmap(r.left(), r.bottom() + 1 - side, (*pieces)[2]);
+    p.drawPixmap(r.right() + 1 - side, r.bottom() + 1 - side, (*pieces)[3]);
+}
+
 void drawTitleLine(QPainter &p, const CardGeometry &g, const Project &project)
 {
     qreal left = g.titleLine.left();
     if (ProjectCardPainter::showsStatusTag(project)) {
         const QFont font = cardFont(11);
         const QString text = projectStatusText(project.status);
-        const qreal width = text.isEmpty() ? 24 : QFontMetricsF(font).horizontalAdvance(text) + 8;
+        const QStaticText &line = cardLine(text, font);
+        const qreal width = text.isEmpty() ? 24 : line.size().width() + 8;
         const QRectF tag(left, g.titleLine.center().y() - 9, width, 18);
         QPainterPath path;
         path.addRoundedRect(tag, 2, 2);
         p.fillPath(path, project.statusColor());
-        p.setFont(font);
         p.setPen(Qt::black);
-        p.drawText(tag, Qt::AlignCenter, text);
+        drawCardLine(p, tag, Qt::AlignCenter, line, font);
         left = tag.right() + 6;
     }
     const QFont font = cardFont(14, QFont::DemiBold);
     const QRectF box(left, g.titleLine.top(), g.titleLine.right() - left, g.titleLine.height());
-    p.setFont(font);
     p.setPen(Theme::text());
-    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(font).elidedText(project.title, Qt::ElideRight, std::max<qreal>(0, box.width())));
+    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(project.title, font, std::max<qreal>(0, box.width())),
+                 font);
 }
 
 void drawTimeText(QPainter &p, const CardGeometry &g, const QString &text)
@@ -223,10 +294,8 @@ void drawTimeText(QPainter &p, const CardGeometry &g, const QString &text)
     const QFont font = cardFont(12);
     const QRectF box(g.timeLine.left(), g.timeLine.top(), g.avatar.left() - 8 - g.timeLine.left(),
                      g.timeLine.height());
-    p.setFont(font);
     p.setPen(Theme::secondaryText());
-    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(0, box.width())));
+    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(text, font, std::max<qreal>(0, box.width())), font);
 }
 
 void drawTimeLine(QPainter &p, const CardGeometry &g, const Project &project, const QPixmap &avatar,
@@ -297,11 +366,7 @@ void ProjectCardPainter::paint(QPainter &painter, const QRectF &rect, const Proj
     if (clipped) {
         painter.setClipping(false);
     } else {
-        // The rectangle less the rounded card: its four corners (odd-even fill).
-        QPainterPath corners;
-        corners.addRect(rect);
-        corners.addRoundedRect(rect, kRadius, kRadius);
-        painter.fillPath(corners, look.corners);
+        drawCorners(painter, rect, look.corners);
     }
     if (look.hovered) {
         painter.setPen(QPen(Theme::accent(), 1));

@@ -5,7 +5,8 @@
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 
-#include <QFutureWatcher>
+#include "platform/background_work.h"
+
 #include <QImage>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -74,10 +75,8 @@ QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWi
             _failed.insert(key);
             return;
         }
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, url] {
-            const QImage image = watcher->isCanceled() ? QImage() : watcher->result();
-            watcher->deleteLater();
+        const auto decoded = QtConcurrent::run(coverDecode, file.path, file.bytes, size, whole);
+        BackgroundWork::whenReady(this, decoded, [this, key, url](const QImage &image) {
             _pending.remove(key);
             if (image.isNull()) {
                 _failed.insert(key);
@@ -87,7 +86,6 @@ QPixmap ProjectCoverCache::picture(const QString &url, QSize size, int requestWi
             _pixmaps.insert(key, pixmap, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
             emit ready(url);
         });
-        watcher->setFuture(QtConcurrent::run(coverDecode, file.path, file.bytes, size, whole));
     });
     return {};
 }

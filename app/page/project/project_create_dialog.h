@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/event_bus.h"
+#include "controller/project/project_create_controller.h"
 #include "model/plan.h"
 #include "model/project_group.h"
 #include "model/project_group_tag.h"
@@ -71,8 +71,8 @@ public:
                              std::function<void(const QVariant &result)> onClosed);
 
     // The two entries every list of common names keeps.
-    static QString dateEntry() { return QStringLiteral("日期"); }
-    static QString addEntry() { return QStringLiteral("+添加常用名称"); }
+    static QString dateEntry() { return ProjectCreateController::dateEntry(); }
+    static QString addEntry() { return ProjectCreateController::addEntry(); }
 
     explicit ProjectCreateDialog(const ProjectCreateOptions &options, QWidget *parent = nullptr);
     ~ProjectCreateDialog() override;
@@ -83,7 +83,7 @@ public:
 
     // The name box and its drop-down of common names.
     QLineEdit *nameBox() const { return _nameBox; }
-    QStringList commonTitles() const { return _commonTitles; }
+    QStringList commonTitles() const { return _controller->commonTitles(); }
     // The entries the drop-down shows now (empty while it is closed).
     QStringList shownSuggestions() const;
     bool isSuggestionListOpen() const;
@@ -92,7 +92,7 @@ public:
     // Asks before removing the entry from the common names.
     void askRemoveSuggestion(const QString &entry);
 
-    const QList<ProjectSetting> &presets() const { return _presets; }
+    const QList<ProjectSetting> &presets() const { return _controller->presets(); }
     std::optional<qint64> chosenPreset() const { return _presetId; }
     bool isPresetRowShown() const;
     void choosePreset(qint64 id);
@@ -100,7 +100,7 @@ public:
     Flyout *presetMenu() const { return _presetMenu; }
     void openPresetMenu();
 
-    const QList<ProjectGroupTag> &tags() const { return _tags; }
+    const QList<ProjectGroupTag> &tags() const { return _controller->tags(); }
     QList<qint64> chosenTagIds() const { return _chosen; }
     bool isTagRowShown() const;
     bool isChosenRowShown() const;
@@ -132,10 +132,7 @@ private:
     QWidget *_buttons();
 
     void _start();
-    void _loadPresets();
-    void _loadTags(std::function<void()> then = {});
-    void _onCreated(const QVariant &argument);
-    void _storeCommonTitles();
+    void _onCreated(const ProjectGroupTag &created);
     void _addCommonTitle();
     void _openSuggestions();
     void _closeSuggestions();
@@ -146,19 +143,17 @@ private:
     void _redrawPicker();
     QWidget *_pickerContent();
     QWidget *_pickerInner();
+    QWidget *_pickerHeader();
+    QWidget *_pickerList();
     void _scrollChosenToStart();
     void _close(const QVariant &result);
 
     ProjectCreateOptions _options;
     int _type = 1;
     bool _memberMode = false;
-    QList<ProjectSetting> _presets;
     std::optional<qint64> _presetId;
-    QList<ProjectGroupTag> _tags;
     QList<qint64> _chosen;
-    QStringList _commonTitles;
-    int _tagGeneration = 0;
-    EventBus::ListenerId _listener = 0;
+    ProjectCreateController *_controller;
 
     QLineEdit *_nameBox = nullptr;
     QFrame *_suggestions = nullptr;

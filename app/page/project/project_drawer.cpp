@@ -213,6 +213,42 @@ QLabel *ProjectDrawer::link(const QString &text, QObject *context, std::function
     return label;
 }
 
+void ProjectDrawer::_fillHead(const Project &p)
+{
+    // Made once; a change sets their texts and which of them show.
+    if (!_photosValue) {
+        const auto value = [] { return Theme::label(QString(), 13, Theme::text()); };
+        auto *counts = static_cast<QVBoxLayout *>(_counts->layout());
+        _photosValue = value();
+        counts->addWidget(row(QStringLiteral("照片数"), _photosValue));
+        _sizeValue = value();
+        counts->addWidget(row(QStringLiteral("大小"), _sizeValue));
+        _countsSeparator = drawerSeparator();
+        counts->addWidget(_countsSeparator);
+        _passwordValue = value();
+        _passwordRow = row(QStringLiteral("选片密码"), _passwordValue);
+        counts->addWidget(_passwordRow);
+        _limitValue = value();
+        _limitRow = row(QStringLiteral("最大选片人数"), _limitValue);
+        counts->addWidget(_limitRow);
+        auto *status = static_cast<QVBoxLayout *>(_status->layout());
+        status->addWidget(drawerSeparator());
+        _statusValue = Theme::label(QString(), 13, Theme::accent());
+        status->addWidget(row(QStringLiteral("当前状态"), _statusValue));
+    }
+    const qint64 photos = p.trailerPhotoCount + p.draftPhotoCount + p.finalPhotoCount;
+    _photosValue->setText(QString::number(photos));
+    _sizeValue->setText(CommonUtil::getStorageSize(p.size));
+    const bool password = p.password && !p.password->isEmpty();
+    _countsSeparator->setVisible(password || p.limit);
+    _passwordRow->setVisible(password);
+    _passwordValue->setText(password ? *p.password : QString());
+    _limitRow->setVisible(p.limit.has_value());
+    _limitValue->setText(p.limit ? QString::number(*p.limit) : QString());
+    _status->setVisible(p.status > 1);
+    _statusValue->setText(drawerStatusText(p.status));
+}
+
 void ProjectDrawer::rebuild()
 {
     if (!_controller)
@@ -244,40 +280,17 @@ void ProjectDrawer::rebuild()
         }
     }
     const QString creatorTip = nickname + QStringLiteral("(") + CommonUtil::formatStarMobile(mobile) + QStringLiteral(")");
-    const QString head = QStringList{creatorTip, avatar, QString::number(studio), QString::number(p.trailerPhotoCount),
-                                     QString::number(p.draftPhotoCount), QString::number(p.finalPhotoCount),
-                                     QString::number(p.size), p.password.value_or(QString()),
-                                     p.limit ? QString::number(*p.limit) : QStringLiteral("-"),
-                                     QString::number(p.status)}
-                             .join(QChar(0x1f));
-    if (head != _headState) {
-        _headState = head;
+    const QString creatorState = QStringList{creatorTip, avatar, QString::number(studio)}.join(QChar(0x1f));
+    if (creatorState != _headState) {
+        _headState = creatorState;
         QVBoxLayout *creator = drawerReset(_creator);
         // The studio's picture is asked at 200 wide; a staff member's as stored.
         QWidget *picture = new CharAvatar(studio ? CommonUtil::scaleImage(avatar, 200) : avatar, nickname, kDrawerAvatar);
         picture->setObjectName(QStringLiteral("creatorAvatar"));
         picture->setToolTip(creatorTip);
         creator->addWidget(row(QStringLiteral("创建者"), picture));
-
-        QVBoxLayout *counts = drawerReset(_counts);
-        const qint64 photos = p.trailerPhotoCount + p.draftPhotoCount + p.finalPhotoCount;
-        counts->addWidget(row(QStringLiteral("照片数"), Theme::label(QString::number(photos), 13, Theme::text())));
-        counts->addWidget(row(QStringLiteral("大小"), Theme::label(CommonUtil::getStorageSize(p.size), 13, Theme::text())));
-        const bool password = p.password && !p.password->isEmpty();
-        if (password || p.limit)
-            counts->addWidget(drawerSeparator());
-        if (password)
-            counts->addWidget(row(QStringLiteral("选片密码"), Theme::label(*p.password, 13, Theme::text())));
-        if (p.limit)
-            counts->addWidget(row(QStringLiteral("最大选片人数"), Theme::label(QString::number(*p.limit), 13, Theme::text())));
-
-        QVBoxLayout *status = drawerReset(_status);
-        _status->setVisible(p.status > 1);
-        if (p.status > 1) {
-            status->addWidget(drawerSeparator());
-            status->addWidget(row(QStringLiteral("当前状态"), Theme::label(drawerStatusText(p.status), 13, Theme::accent())));
-        }
     }
+    _fillHead(p);
 
     // Pickers: rows are made again only when the list has changed.
     const QList<UserProject> &users = _controller->selectUsers();

@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class Project;
+
 class ProjectDetailController;
 class UserProject;
 
@@ -66,6 +68,8 @@ private:
     QWidget *_section(QVBoxLayout **layout, const char *name);
     // Fills the sections once, when the drawer is made.
     void _fillSections();
+    // The counts and the status, kept and set again on every change.
+    void _fillHead(const Project &p);
 
     QPointer<ProjectDetailController> _controller;
     QWidget *_creator = nullptr;
@@ -75,7 +79,15 @@ private:
     // What the pickers list was last built from: a redraw of the same list
     // keeps its rows.
     QString _pickersState;
-    QString _headState;
+    QString _headState; // the creator shown
+    QLabel *_photosValue = nullptr;
+    QLabel *_sizeValue = nullptr;
+    QWidget *_countsSeparator = nullptr;
+    QWidget *_passwordRow = nullptr;
+    QLabel *_passwordValue = nullptr;
+    QWidget *_limitRow = nullptr;
+    QLabel *_limitValue = nullptr;
+    QLabel *_statusValue = nullptr;
     QWidget *_plan = nullptr;
     QVBoxLayout *_planLayout = nullptr;
     QWidget *_log = nullptr;

@@ -14,8 +14,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace vantrel {
 
@@ -87,11 +89,45 @@ void gridPaintCreationTile(QPainter *painter, const QRect &cell, bool hovered)
                       QStringLiteral("创建项目"));
 }
 
+// Loads the faces, glyphs and icons a card is drawn with, once in the
+// process, into a throw-away picture: a grid is made before its first page
+// arrives, so its first paint does not wait for them.
+void gridPrepareLook()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    Project sample;
+    sample.title = QStringLiteral("项目 0123456789");
+    sample.status = 2;
+    sample.statusLocked = 1;
+    sample.type = 3;
+    sample.finalPhotoCount = 1;
+    const QSize size(200, 260);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Theme::pageBackground());
+    QPainter painter(&image);
+    ProjectCardLook look;
+    look.corners = Theme::pageBackground();
+    ProjectCardPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), sample, {}, look);
+    ProjectCardPainter::paintTimeText(painter, QRectF(QPointF(0, 0), QSizeF(size)), sample,
+                                      QStringLiteral("更新于 刚刚 1分钟前 1小时前 1天前"));
+    gridPaintCreationTile(&painter, QRect(QPoint(0, 0), size), false);
+    QFont large = Theme::font(30);
+    large.setBold(true);
+    painter.setFont(large);
+    painter.drawText(QPoint(0, 40), QStringLiteral("0123456789"));
+    painter.setFont(Theme::font(14));
+    painter.drawText(QPoint(0, 60), QStringLiteral("0123456789"));
+}
+
 } // namespace
 
 ProjectGridDelegate::ProjectGridDelegate(ProjectGridView *view)
     : QStyledItemDelegate(view), _view(view)
 {
+    gridPrepareLook();
 }
 
 void ProjectGridDelegate::beginPaint()
@@ -215,35 +251,58 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
             ProjectCardPainter::paint(*painter, cell, project, images, look);
             continue;
         }
-        painter->drawPixmap(cell.topLeft(), _restingCard(project, images, look, cell.size(), ratio));
+        _paintResting(painter, cell, project, images, look, ratio);
         ProjectCardPainter::paintTimeText(*painter, cell, project, ProjectCardPainter::timeText(project, _now, _zone));
     }
 }
 
-QPixmap ProjectGridDelegate::_restingCard(const Project &project, const ProjectCardImages &images,
-                                          const ProjectCardLook &look, QSize size, qreal ratio) const
+void ProjectGridDelegate::_paintResting(QPainter *painter, const QRect &cell, const Project &project,
+                                         const ProjectCardImages &images, const ProjectCardLook &look, qreal ratio) const
 {
     // Over a known background the card is kept opaque: drawn, it is a copy.
-    const QColor background = _view->options().background;
     ProjectCardLook resting = look;
-    resting.corners = background;
+    resting.corners = _view->options().background;
     resting.withTime = false;
     QCache<QString, GridCard> &cards = gridCards().cards;
-    const QString slot = gridCardSlot(project, size, ratio, resting);
+    QString slot = gridCardSlot(project, cell.size(), ratio, resting);
     QString content = gridCardContent(project, images);
-    if (const GridCard *held = cards.object(slot); held && held->content == content)
-        return held->pixmap;
-    QImage image((QSizeF(size) * ratio).toSize(),
-                 background.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(background.isValid() ? background : QColor(Qt::transparent));
-    QPainter painter(&image);
-    ProjectCardPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), project, images, resting);
-    painter.end();
-    const QPixmap card = QPixmap::fromImage(std::move(image));
-    const qsizetype kilobytes = std::max<qsizetype>(1, qsizetype(card.width()) * card.height() * 4 / 1024);
-    cards.insert(slot, new GridCard{std::move(content), card}, kilobytes);
-    return card;
+    if (const GridCard *held = cards.object(slot); held && held->content == content) {
+        painter->drawPixmap(cell.topLeft(), held->pixmap);
+        return;
+    }
+    // A miss is drawn straight onto the view: a picture of the card is made
+    // once the view is idle, so the next paint copies it.
+    ProjectCardPainter::paint(*painter, cell, project, images, resting);
+    _toKeep.insert(slot, PendingCard{project, images, resting, cell.size(), ratio, std::move(content)});
+    if (!_keepScheduled) {
+        _keepScheduled = true;
+        QTimer::singleShot(0, const_cast<ProjectGridDelegate *>(this), [this] { _keepPending(); });
+    }
+}
+
+void ProjectGridDelegate::_keepPending() const
+{
+    _keepScheduled = false;
+    QCache<QString, GridCard> &cards = gridCards().cards;
+    const QHash<QString, PendingCard> pending = std::exchange(_toKeep, {});
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        const PendingCard &card = it.value();
+        if (const GridCard *held = cards.object(it.key()); held && held->content == card.content)
+            continue;
+        const QColor background = card.look.corners;
+        QImage image((QSizeF(card.size) * card.ratio).toSize(),
+                     background.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(card.ratio);
+        image.fill(background.isValid() ? background : QColor(Qt::transparent));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ProjectCardPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(card.size)), card.project, card.images,
+                                  card.look);
+        painter.end();
+        QPixmap picture = QPixmap::fromImage(std::move(image));
+        const qsizetype kilobytes = std::max<qsizetype>(1, qsizetype(picture.width()) * picture.height() * 4 / 1024);
+        cards.insert(it.key(), new GridCard{card.content, std::move(picture)}, kilobytes);
+    }
 }
 
 int ProjectGridDelegate::heldCardKilobytes()

@@ -1,24 +1,26 @@
 #pragma once
 
 #include "model/photog.h"
+#include "page/project/project_card_painter.h"
 #include "page/project/project_grid_view.h"
 #include "utils/date_format_util.h"
 
 #include <optional>
+
+#include <QHash>
 
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace vantrel {
 
-struct ProjectCardImages;
-struct ProjectCardLook;
 
 // Paints the rows of a ProjectGridView: month headers (month large, year
 // small and faded on the same baseline), rows of cards with the creation
 // tile, and the footer (progress ring while more may come, else its text).
-// Cards at rest are painted once, without their time line, and drawn from
-// the cache all grids share after; the time is written over them live.
+// A card at rest is drawn straight onto the view the first time, without
+// its time line; once the view is idle its picture is kept in the cache all
+// grids share and copied from there after. The time is written over it live.
 class ProjectGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -49,15 +51,30 @@ private:
     void _paintHeader(QPainter *painter, const QRect &rect, const QString &key) const;
     void _paintCards(QPainter *painter, const QRect &rect, int row) const;
     void _paintFooter(QPainter *painter, const QRect &rect) const;
-    // A card at rest (not under the pointer) as painted once, kept in the
-    // shared cache by project and look, with everything it shows but its time.
-    QPixmap _restingCard(const Project &project, const ProjectCardImages &images, const ProjectCardLook &look,
-                         QSize size, qreal ratio) const;
+    // A card at rest (not under the pointer), with everything it shows but
+    // its time: copied from the shared cache, or drawn and then kept there.
+    void _paintResting(QPainter *painter, const QRect &cell, const Project &project, const ProjectCardImages &images,
+                       const ProjectCardLook &look, qreal ratio) const;
+    // Makes the pictures of the cards last drawn afresh, for the next paint.
+    void _keepPending() const;
+
+    // A card drawn afresh whose picture is still to be kept.
+    struct PendingCard
+    {
+        Project project;
+        ProjectCardImages images;
+        ProjectCardLook look;
+        QSize size;
+        qreal ratio = 1;
+        QString content;
+    };
 
     ProjectGridView *_view;
     // The times are converted in the zone as read when the grid was made.
     DateFormatUtil::LocalZone _zone;
     mutable QDateTime _now;
+    mutable QHash<QString, PendingCard> _toKeep; // by cache slot
+    mutable bool _keepScheduled = false;
 };
 
 } // namespace vantrel

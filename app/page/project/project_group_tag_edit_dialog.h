@@ -9,18 +9,18 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
 namespace vantrel {
 
-// "新增栏目": asks for the name of a new project column and creates it,
-// filed at once on the group project (pgid) or project (pid) when one is
-// given. A column filed on nothing is announced with
-// ProjectGroupTagEventType::created and the new column, one filed on
-// something with createAndMaped. "编辑栏目" renames a column instead and
-// announces ProjectGroupTagEventType::updated with the renamed one. "取消"
-// closes with false, a successful save without a result.
+class ProjectGroupTagEditController;
+
+// "新增栏目": asks for the name of a new project column; its controller
+// creates it, filed at once on the group project (pgid) or project (pid)
+// when one is given. "编辑栏目" renames a column instead. "取消" closes with
+// false, a successful save without a result.
 class ProjectGroupTagEditDialog : public TextEntryPanel
 {
     Q_OBJECT
@@ -44,18 +44,10 @@ private:
     void _close(const QVariant &result);
     static DialogHandle _open(ProjectGroupTagEditDialog *body, QWidget *context, const QString &title,
                               std::function<void(const QVariant &result)> onClosed);
+    ProjectGroupTagEditDialog(qint64 pgid, qint64 pid, std::optional<ProjectGroupTag> renamed, QWidget *parent);
     void _saved(const QString &message);
-    void _announceCreated(const ProjectGroupTag &tag);
-    // After a save of unknown outcome (or "已存在"): the columns are read
-    // again, and a column of the typed name (that `which` accepts) ends the
-    // save as done; else the dialog stays as typed.
-    void _settle(const CallStatus &status, const QString &title, std::function<bool(const ProjectGroupTag &)> which,
-                 const QString &saved, bool created);
 
-    qint64 _pgid;
-    qint64 _pid;
-    std::optional<ProjectGroupTag> _renamed;
-    bool _sending = false;
+    ProjectGroupTagEditController *_controller;
 };
 
 } // namespace vantrel

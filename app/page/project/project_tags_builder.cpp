@@ -79,6 +79,8 @@ TagsBuilder::TagsBuilder(ProjectDetailController *controller, QWidget *titleBar,
     _chips->addStretch(1);
     _row->setWidget(content);
     _row->viewport()->installEventFilter(this);
+    if (_titleBar)
+        _titleBar->installEventFilter(this);
     line->addWidget(_row);
 
     _createAndMapedCallback = bus().on(
@@ -107,6 +109,13 @@ bool TagsBuilder::eventFilter(QObject *watched, QEvent *event)
 {
     // The row of attached columns also scrolls by dragging it sideways.
     const QEvent::Type type = event->type();
+    if (watched == _titleBar && (type == QEvent::Resize || type == QEvent::Show) && _titleBar->isVisible()) {
+        if (_titleBar->width() != _laidTitleBarWidth) {
+            _laidTitleBarWidth = _titleBar->width();
+            _fitRow();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == _row->viewport()
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -124,9 +133,21 @@ bool TagsBuilder::eventFilter(QObject *watched, QEvent *event)
 
 int TagsBuilder::rowCap() const
 {
-    return rowWidthCap(_titleBar && _titleBar->testAttribute(Qt::WA_WState_Created) && _titleBar->isVisible()
-                           ? _titleBar->width()
-                           : 0);
+    // A title bar hidden under another page (the photo viewer) keeps the
+    // width it was last laid out at.
+    return rowWidthCap(_laidTitleBarWidth);
+}
+
+void TagsBuilder::_fitRow()
+{
+    int width = 0;
+    for (int i = 0; i < _chips->count(); ++i) {
+        if (QWidget *chip = _chips->itemAt(i)->widget()) {
+            chip->ensurePolished();
+            width += chip->sizeHint().width() + _chips->spacing();
+        }
+    }
+    _row->setFixedSize(qMin(width, rowCap()), 42);
 }
 
 QList<qint64> TagsBuilder::attachedIds() const
@@ -195,27 +216,18 @@ void TagsBuilder::_reloadProject()
     });
 }
 
-void TagsBuilder::_setGroupTags(QList<ProjectGroupTag> tags)
-{
-    if (_controller)
-        _controller->setGroupTags(std::move(tags));
-}
-
 void TagsBuilder::_rebuildChips()
 {
     clearLayout(_chips, WidgetLifetime::endsLater, 1);
     const QList<ProjectGroupTag> tags = _controller ? _controller->project().groupTags : QList<ProjectGroupTag>();
-    int width = 0;
     for (int i = 0; i < tags.size(); ++i) {
         QWidget *chip = ProjectGroupTagItem::attached(tags[i], [this, tag = tags[i]] { detach(tag); });
         // Measured in the row, with the row's font and style: a chip measured
         // before was cut short, its remove button outside the row.
         _chips->insertWidget(i, chip);
-        chip->ensurePolished();
-        width += chip->sizeHint().width() + _chips->spacing();
     }
     _row->setVisible(!tags.isEmpty());
-    _row->setFixedSize(qMin(width, rowCap()), 42);
+    _fitRow();
     _rebuildPicker();
 }
 
@@ -331,26 +343,12 @@ void TagsBuilder::openEditor()
 
 void TagsBuilder::attach(const ProjectGroupTag &tag)
 {
-    if (!_controller || attachedIds().contains(tag.id))
+    if (!_controller)
         return;
-    if (!_controller->requirePermission(PermissionKeys::manageProject))
-        return;
-    QList<ProjectGroupTag> tags = _controller->project().groupTags;
-    tags.prepend(tag);
-    _setGroupTags(tags);
-    ProjectGroupTagService::Target target;
-    target.pid = _controller->project().id;
-    ProjectGroupTagService().mapAddV2(target, {tag.id}, this, [this, id = tag.id](bool ok, const CallStatus &) {
-        if (ok) {
-            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-        } else if (_controller) {
-            // The backend kept it unfiled: so does the screen.
-            QList<ProjectGroupTag> now = _controller->project().groupTags;
-            now.removeIf([id](const ProjectGroupTag &t) { return t.id == id; });
-            _setGroupTags(now);
-        }
-        if (unattached().isEmpty() && _flyout)
-            _flyout->requestClose();
+    QPointer<TagsBuilder> self(this);
+    _controller->attachGroupTag(tag, [self](const CallStatus &) {
+        if (self && self->unattached().isEmpty() && self->_flyout)
+            self->_flyout->requestClose();
     });
 }
 
@@ -362,32 +360,8 @@ void TagsBuilder::detach(const ProjectGroupTag &tag)
     ConfirmDialogOptions options;
     options.content = QStringLiteral("“") + tag.title + QStringLiteral("”只是移除与这个栏目的关联,\n不会删除栏目");
     options.callback = [self, tag] {
-        if (!self || !self->_controller)
-            return;
-        QList<ProjectGroupTag> tags = self->_controller->project().groupTags;
-        const qsizetype at = std::find_if(tags.cbegin(), tags.cend(), [&](const ProjectGroupTag &t) { return t.id == tag.id; })
-                             - tags.cbegin();
-        if (at >= tags.size())
-            return;
-        tags.removeAt(at);
-        self->_setGroupTags(tags);
-        ProjectGroupTagService::Target target;
-        target.pid = self->_controller->project().id;
-        ProjectGroupTagService().removeMap(target, tag.id, self, [self, tag, at](bool ok, const CallStatus &) {
-            if (ok) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("移除栏目成功"), {}, InfoBarSeverity::success);
-                bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-                return;
-            }
-            if (!self->_controller)
-                return;
-            // The backend kept it filed: it comes back where it was.
-            QList<ProjectGroupTag> now = self->_controller->project().groupTags;
-            if (std::any_of(now.cbegin(), now.cend(), [&](const ProjectGroupTag &t) { return t.id == tag.id; }))
-                return;
-            now.insert(qMin(at, now.size()), tag);
-            self->_setGroupTags(now);
-        });
+        if (self && self->_controller)
+            self->_controller->detachGroupTag(tag);
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定移除这个关联栏目吗？"), std::move(options));
 }

@@ -60,12 +60,14 @@ private:
     void _loadOffered();
     void _reloadProject();
     void _rebuildChips();
+    // The row as wide as its chips, within the cap.
+    void _fitRow();
     void _rebuildPicker();
-    void _setGroupTags(QList<ProjectGroupTag> tags);
     QWidget *_pickerContent();
 
     QPointer<ProjectDetailController> _controller;
     QPointer<QWidget> _titleBar;
+    int _laidTitleBarWidth = 0; // 0 until the title bar is first shown
     QList<ProjectGroupTag> _offered;
     QWidget *_addChip;
     QScrollArea *_row;

@@ -20,7 +20,6 @@
 #include "widget/view_util.h"
 #include "utils/file/file_names.h"
 
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -341,10 +340,8 @@ void GroupQrcodeMultipleDialog::saveAllTo(const QString &folder)
         used << name;
         cards.append({folder + QLatin1Char('/') + name, cardImage(i)});
     }
-    auto *watcher = new QFutureWatcher<int>(this);
-    connect(watcher, &QFutureWatcher<int>::finished, this, [watcher, loading, failedCodes] {
-        const int failedWrites = watcher->result();
-        watcher->deleteLater();
+    const auto written = BackgroundWork::runFiles([cards] { return groupQrWrite(cards); });
+    BackgroundWork::whenReady(this, written, [loading, failedCodes](int failedWrites) {
         ViewUtil::hideLoading(loading);
         if (failedCodes + failedWrites == 0) {
             ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
@@ -357,7 +354,6 @@ void GroupQrcodeMultipleDialog::saveAllTo(const QString &folder)
             why << QStringLiteral("%1张写入失败").arg(failedWrites);
         ViewUtil::showGlobalInfoBar(QStringLiteral("部分未保存"), why.join(QStringLiteral("，")), InfoBarSeverity::warning);
     });
-    watcher->setFuture(BackgroundWork::runFiles([cards] { return groupQrWrite(cards); }));
 }
 
 // ---- assist naming ---------------------------------------------------------

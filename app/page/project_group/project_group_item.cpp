@@ -9,6 +9,7 @@
 #include "service/project_group_service.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
+#include "iconfont/icon_font.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
@@ -22,16 +23,39 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vantrel {
 
 namespace {
+
+// What a cover slot shows while its picture loads, or when it cannot be
+// had: the photo mark, dimmed, in the middle of the slot's ground.
+QWidget *groupCoverPlaceholder(int side, qreal ratio)
+{
+    auto *mark = new QLabel;
+    mark->setObjectName(QStringLiteral("groupCoverPlaceholder"));
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int size = std::clamp(side / 4, 12, 40);
+    const QPixmap icon = IconFont::pixmap(IconNames::zhaopian, size, {}, ratio);
+    QPixmap dimmed(icon.size());
+    dimmed.setDevicePixelRatio(icon.devicePixelRatio());
+    dimmed.fill(Qt::transparent);
+    QPainter painter(&dimmed);
+    painter.setOpacity(0.3);
+    painter.drawPixmap(0, 0, icon);
+    painter.end();
+    mark->setPixmap(dimmed);
+    return mark;
+}
 
 constexpr int kGroupCardFooter = 64;
 
@@ -163,13 +187,18 @@ void ProjectGroupItem::_build()
             image.requestWidth = 200;
             image.width = side;
             image.height = side;
+            image.radius = 4;
+            image.placeholder = groupCoverPlaceholder(side, devicePixelRatioF());
             auto *picture = new CustomCachedNetworkImage(image, strip);
             picture->setObjectName(QStringLiteral("groupCover"));
             picture->setFixedSize(side, side);
-            picture->setStyleSheet(Theme::fillStyle(Theme::whiteAt(13 / 255.0), 4));
+            // The slot's ground shows until the picture is there, and stays
+            // under one that cannot be had.
+            picture->setAttribute(Qt::WA_StyledBackground);
+            picture->setStyleSheet(QStringLiteral("#groupCover { %1 }").arg(Theme::fillStyle(Theme::whiteAt(13 / 255.0), 4)));
             if (i == 2 && !moreText(_group).isEmpty()) {
                 auto *veil = groupCardLabel(moreText(_group), 24, Theme::text(), picture, true);
-                veil->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 153)) + Theme::textStyle(Theme::text()));
+                veil->setStyleSheet(Theme::fillStyle(QColor(0, 0, 0, 153), 4) + Theme::textStyle(Theme::text()));
                 veil->setObjectName(QStringLiteral("groupCoverMore"));
                 veil->setAlignment(Qt::AlignCenter);
                 veil->setGeometry(0, 0, side, side);
