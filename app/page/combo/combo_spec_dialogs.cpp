@@ -275,7 +275,7 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
         const auto reload = weak.lock();
         if (!guard || !owner || !reload)
             return;
-        owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all) {
+        owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all, const CallStatus &) {
             if (!guard || !owner)
                 return;
             clearLayout(grid, WidgetLifetime::endsNow);
@@ -297,7 +297,7 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
                         }
                         openSpecName(guard, spec.title, [owner, spec, reload](const QString &name) {
                             if (owner)
-                                owner->saveStudioSpec(name, spec.id, [reload](bool ok) {
+                                owner->saveStudioSpec(name, spec.id, [reload](bool ok, const CallStatus &) {
                                     if (!ok)
                                         return;
                                     (*reload)();
@@ -313,7 +313,7 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
                                                         InfoBarSeverity::warning);
                             return;
                         }
-                        owner->removeStudioSpec(spec.id, [reload](bool ok) {
+                        owner->removeStudioSpec(spec.id, [reload](bool ok, const CallStatus &) {
                             if (!ok)
                                 return;
                             (*reload)();
@@ -341,7 +341,7 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
                     return;
                 openSpecName(guard, {}, [owner, reload](const QString &name) {
                     if (owner)
-                        owner->saveStudioSpec(name, std::nullopt, [reload](bool ok) {
+                        owner->saveStudioSpec(name, std::nullopt, [reload](bool ok, const CallStatus &) {
                             if (!ok)
                                 return;
                             (*reload)();

@@ -192,7 +192,7 @@ void ShowcaseEditorPage::requestClose()
         if (!self)
             return;
         // The same checks as "保存" before anything is sent.
-        self->_editor->save([self](bool ok) {
+        self->_editor->save([self](bool ok, const CallStatus &) {
             if (self && ok)
                 self->_closePage();
         });
@@ -226,7 +226,7 @@ void ShowcaseEditorPage::requestShare()
     options.callback = [self, openCode] {
         if (!self)
             return;
-        self->_editor->save([self, openCode](bool ok) {
+        self->_editor->save([self, openCode](bool ok, const CallStatus &) {
             if (self && ok)
                 openCode();
         });
