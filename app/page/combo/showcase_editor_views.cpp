@@ -4,6 +4,7 @@
 #include "model/showcase_photo.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_phone_view.h"
+#include "page/combo/showcase_form.h"
 #include "page/project/project_cover_cache.h"
 #include "page/upload/upload_overlay.h"
 #include "platform/file_dialogs.h"
@@ -647,6 +648,52 @@ ShowcaseSettingsView::ShowcaseSettingsView(const ShowcaseEditorKind &kind,
 }
 
 ShowcaseSettingsView::~ShowcaseSettingsView() = default;
+
+void ShowcaseSettingsView::_followEditor()
+{
+    ShowcaseEditorController *c = editor();
+    if (!c)
+        return;
+    connect(c, &ShowcaseEditorController::formReloaded, this, [this] { _build(); });
+    connect(c, &ShowcaseEditorController::changed, this, [this] {
+        _syncCats();
+        _syncTags();
+        _editorChanged();
+    });
+    if (!c->isLoading())
+        _build();
+}
+
+QWidget *ShowcaseSettingsView::_formOf(const QString &name, int bottomMargin, std::initializer_list<QWidget *> cards)
+{
+    auto *form = new QWidget;
+    form->setObjectName(name);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(30, 20, 30, bottomMargin);
+    column->setSpacing(16);
+    for (QWidget *card : cards)
+        column->addWidget(card);
+    column->addStretch(1);
+    _showForm(form);
+    return form;
+}
+
+QWidget *ShowcaseSettingsView::_makeMarkBlock(MarkBlockSetup setup)
+{
+    setup.custom = [this] {
+        FileDialogs *dialogs = platform::fileDialogs();
+        if (!dialogs)
+            return;
+        OpenFilesOptions options;
+        options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
+        options.multiple = false;
+        dialogs->openFiles(options, this, [this](const QStringList &paths) {
+            if (!paths.isEmpty())
+                useWatermarkFile(paths.first());
+        });
+    };
+    return markBlock(setup);
+}
 
 void ShowcaseSettingsView::_showForm(QWidget *form)
 {

@@ -3,6 +3,7 @@
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_mark_preview.h"
 #include "widget/theme.h"
+#include "widget/toggle_switch.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -112,6 +113,19 @@ QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> 
     row->addStretch(1);
     QObject::connect(group, &QButtonGroup::idClicked, holder, [chosen](int id) { chosen(id); });
     return holder;
+}
+
+QWidget *onOffSwitch(bool on, std::function<void(bool on)> changed)
+{
+    auto *toggle = new ToggleSwitch;
+    toggle->setOn(on);
+    QLabel *text = Theme::label(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
+    QObject::connect(toggle, &ToggleSwitch::requested, toggle, [toggle, text, changed](bool next) {
+        toggle->setOn(next);
+        text->setText(next ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
+        changed(next);
+    });
+    return hbox({toggle, text});
 }
 
 QWidget *markBlock(const MarkBlockSetup &setup)

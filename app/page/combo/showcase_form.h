@@ -33,6 +33,8 @@ QWidget *checkedBox(QWidget *box, const QString &message, std::function<bool()> 
 QWidget *hbox(std::initializer_list<QWidget *> widgets, int spacing = 10);
 // Radios of one choice; `checked` -1 ticks none.
 QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> chosen);
+// A switch with "已开启"/"已关闭" beside it; a press turns it and tells `changed`.
+QWidget *onOffSwitch(bool on, std::function<void(bool on)> changed);
 
 } // namespace vantrel
 
