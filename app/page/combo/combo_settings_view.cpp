@@ -11,8 +11,6 @@
 #include "page/combo/showcase_form.h"
 #include "widget/toggle_switch.h"
 #include "page/project/project_cover_cache.h"
-#include "platform/file_dialogs.h"
-#include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "utils/common_util.h"

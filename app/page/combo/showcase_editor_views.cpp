@@ -680,18 +680,7 @@ QWidget *ShowcaseSettingsView::_formOf(const QString &name, int bottomMargin, st
 
 QWidget *ShowcaseSettingsView::_makeMarkBlock(MarkBlockSetup setup)
 {
-    setup.custom = [this] {
-        FileDialogs *dialogs = platform::fileDialogs();
-        if (!dialogs)
-            return;
-        OpenFilesOptions options;
-        options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
-        options.multiple = false;
-        dialogs->openFiles(options, this, [this](const QStringList &paths) {
-            if (!paths.isEmpty())
-                useWatermarkFile(paths.first());
-        });
-    };
+    setup.custom = [this] { chooseMarkFile(this, [this](const QString &file) { useWatermarkFile(file); }); };
     return markBlock(setup);
 }
 

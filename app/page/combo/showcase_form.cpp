@@ -2,6 +2,8 @@
 
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_mark_preview.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
 #include "widget/theme.h"
 #include "widget/toggle_switch.h"
 
@@ -172,6 +174,20 @@ QWidget *markBlock(const MarkBlockSetup &setup)
     mark->addWidget(hbox({custom, Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12, Theme::disabledText())}),
                     2, 1);
     return block;
+}
+
+void chooseMarkFile(QObject *context, std::function<void(const QString &file)> chosen)
+{
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
+        return;
+    OpenFilesOptions options;
+    options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
+    options.multiple = false;
+    dialogs->openFiles(options, context, [chosen](const QStringList &paths) {
+        if (!paths.isEmpty())
+            chosen(paths.first());
+    });
 }
 
 } // namespace vantrel

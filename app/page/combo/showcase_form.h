@@ -56,5 +56,8 @@ struct MarkBlockSetup
     std::function<void()> custom;
 };
 QWidget *markBlock(const MarkBlockSetup &setup);
+// The file dialog for a custom mark (one jpg, jpeg or png); `chosen` is
+// called with the file while `context` lives.
+void chooseMarkFile(QObject *context, std::function<void(const QString &file)> chosen);
 
 } // namespace vantrel

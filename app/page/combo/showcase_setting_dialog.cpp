@@ -11,9 +11,7 @@
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
 #include "widget/toggle_switch.h"
-#include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
-#include "platform/platform_services.h"
 #include "widget/common_dialog.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
@@ -148,21 +146,15 @@ void ShowcaseSettingDialog::_build()
                 c->values().watermarkOpacity = opacity;
         };
         setup.custom = [this] {
-            FileDialogs *dialogs = platform::fileDialogs();
-            if (!dialogs)
-                return;
-            OpenFilesOptions options;
-            options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
-            options.multiple = false;
             QPointer<ShowcaseSettingDialog> self = this;
-            dialogs->openFiles(options, this, [self](const QStringList &paths) {
-                if (!self || paths.isEmpty())
+            chooseMarkFile(this, [self](const QString &file) {
+                if (!self)
                     return;
-                if (QFileInfo(paths.first()).size() / 1000 >= 200) {
+                if (QFileInfo(file).size() / 1000 >= 200) {
                     ViewUtil::showInfoBar(self, QStringLiteral("水印大小不能超过200K"));
                     return;
                 }
-                self->_controller->uploadWatermark(paths.first());
+                self->_controller->uploadWatermark(file);
             });
         };
         column->addWidget(markBlock(setup));

@@ -6,8 +6,6 @@
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
 #include "widget/toggle_switch.h"
-#include "platform/file_dialogs.h"
-#include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
