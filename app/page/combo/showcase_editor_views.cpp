@@ -4,6 +4,7 @@
 #include "model/showcase_photo.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_phone_view.h"
+#include "page/combo/kept_widgets.h"
 #include "page/combo/showcase_form.h"
 #include "page/project/project_cover_cache.h"
 #include "page/upload/upload_overlay.h"
@@ -713,6 +714,12 @@ QPushButton *ShowcaseSettingsView::_makeCatButton()
     _catButton->setObjectName(_kind.name + QStringLiteral("CatButton"));
     _catButton->setFixedSize(300, 32);
     _catButton->setCursor(Qt::PointingHandCursor);
+    // Muted while no category is ticked ("chosen" set by the refresh).
+    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                             " border-radius: 4px; text-align: left; padding: 0 10px; }"
+                                             " QPushButton[chosen=\"true\"] { color: %4; }")
+                                  .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::mutedText()),
+                                       Theme::css(Theme::inputBorder()), Theme::css(Theme::text())));
     connect(_catButton, &QPushButton::clicked, this, [this] { openCategoryMenu(); });
     _syncCats();
     return _catButton;
@@ -722,6 +729,8 @@ void ShowcaseSettingsView::_setTagRow(QWidget *row, FlowLayout *tags)
 {
     _tagRow = row;
     _tags = tags;
+    // The boxes of the form before went with it.
+    _tagBoxes.clear();
     _syncTags();
 }
 
@@ -768,11 +777,7 @@ void ShowcaseSettingsView::_syncCats()
             chosen << cat.title;
     _catButton->setText(chosen.isEmpty() ? QStringLiteral("选择%1分类").arg(_kind.noun)
                                          : chosen.join(QStringLiteral("  ·  ")));
-    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                             " border-radius: 4px; text-align: left; padding: 0 10px; }")
-                                  .arg(Theme::css(Theme::surfaceRaised()),
-                                       Theme::css(chosen.isEmpty() ? Theme::mutedText() : Theme::text()),
-                                       Theme::css(Theme::inputBorder())));
+    setStyleProperty(_catButton, "chosen", !chosen.isEmpty());
 }
 
 void ShowcaseSettingsView::_syncTags()
@@ -780,19 +785,25 @@ void ShowcaseSettingsView::_syncTags()
     ShowcaseEditorController *c = editor();
     if (!c || !_tags)
         return;
-    // Later: the box may be the one whose click got here.
-    clearLayout(_tags, WidgetLifetime::endsLater);
     const QList<ShowcaseEditorController::Choice> tags = c->tagChoices();
-    for (const ShowcaseEditorController::Choice &tag : tags) {
-        auto *box = new QCheckBox(tag.title);
+    // Later: the box may be the one whose click got here.
+    keepWidgets(_tags, _tagBoxes, tags.size(), WidgetLifetime::endsLater, [this](qsizetype i) {
+        auto *box = new QCheckBox;
         box->setFont(Theme::font(14));
-        box->setChecked(c->tagIds().contains(tag.id));
-        const qint64 id = tag.id;
-        connect(box, &QCheckBox::clicked, this, [this, id] {
-            if (ShowcaseEditorController *c = editor())
-                c->changeTag(id);
+        connect(box, &QCheckBox::clicked, this, [this, i] {
+            ShowcaseEditorController *c = editor();
+            if (!c)
+                return;
+            const QList<ShowcaseEditorController::Choice> now = c->tagChoices();
+            if (i < now.size())
+                c->changeTag(now[i].id);
         });
-        _tags->addWidget(box);
+        return box;
+    });
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        _tagBoxes[i]->setText(tags[i].title);
+        // What the editor holds, also when it kept a click from changing it.
+        _tagBoxes[i]->setChecked(c->tagIds().contains(tags[i].id));
     }
     const bool shown = !tags.isEmpty();
     _tagRow->setVisible(shown);

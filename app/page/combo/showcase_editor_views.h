@@ -4,10 +4,12 @@
 #include "platform/events.h"
 #include "platform/registry.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -236,6 +238,7 @@ protected:
     QPushButton *_catButton = nullptr;
     QWidget *_tagRow = nullptr;
     FlowLayout *_tags = nullptr;
+    QList<QCheckBox *> _tagBoxes;
     QPushButton *_tab = nullptr;
 
 private:
