@@ -4,6 +4,7 @@
 #include "constants/my_strings.h"
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "model/portfolio.h"
+#include "platform/background_work.h"
 #include "utils/common_util.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/my_floating_dialog.h"
@@ -14,7 +15,6 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -351,14 +351,12 @@ void ComboUploadingDialog::_syncFirst()
     const auto found = _firstThumbs.constFind(path);
     if (found == _firstThumbs.constEnd()) {
         _firstThumbs.insert(path, QImage());
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
-            _firstThumbs.insert(path, watcher->result());
-            watcher->deleteLater();
-            _syncFirst();
-        });
-        watcher->setFuture(
-            QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
+        BackgroundWork::whenReady(
+            this, QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }),
+            [this, path](const QImage &image) {
+                _firstThumbs.insert(path, image);
+                _syncFirst();
+            });
         return present({});
     }
     // Until it is decoded (or when it cannot be), the plain stack.
@@ -376,15 +374,13 @@ QImage ComboUploadingDialog::thumbnail(const QString &path)
         return *found;
     if (!_pending.contains(path)) {
         _pending.insert(path);
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
-            _thumbs.insert(path, watcher->result());
-            _pending.remove(path);
-            watcher->deleteLater();
-            _grid->viewport()->update();
-        });
         const int pixels = int(std::ceil(kUploadTile * devicePixelRatioF()));
-        watcher->setFuture(QtConcurrent::run(_decoders, [path, pixels] { return uploadTileImage(path, pixels); }));
+        BackgroundWork::whenReady(this, QtConcurrent::run(_decoders, [path, pixels] { return uploadTileImage(path, pixels); }),
+                                  [this, path](const QImage &image) {
+                                      _thumbs.insert(path, image);
+                                      _pending.remove(path);
+                                      _grid->viewport()->update();
+                                  });
     }
     return {};
 }
