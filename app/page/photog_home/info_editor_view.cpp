@@ -4,6 +4,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/photog_info_controller.h"
 #include "controller/photog_home/showcase_rules.h"
+#include "page/combo/kept_widgets.h"
 #include "page/photog_home/showcase_tiles.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "service/photog_service.h"
@@ -527,6 +528,8 @@ PhotogLocationDialog::PhotogLocationDialog(const QString &province, const QStrin
     setFixedSize(600, 580);
     auto *column = new QVBoxLayout(this);
     auto *list = new QWidget;
+    list->setStyleSheet(QStringLiteral("QRadioButton { padding: 10px; color: %1; } QRadioButton:hover { %2 }")
+                            .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.06))));
     _rows = new QVBoxLayout(list);
     _rows->setAlignment(Qt::AlignTop);
     auto *scroll = new QScrollArea;
@@ -575,17 +578,21 @@ void PhotogLocationDialog::select(int row)
 
 void PhotogLocationDialog::_rebuild()
 {
-    clearLayout(_rows, WidgetLifetime::endsNow);
-    for (int i = 0; i < _results.size(); ++i) {
-        const LbsLocation &place = _results[i];
-        auto *radio = new QRadioButton(place.address);
+    // Later: the row may be the one whose click got here.
+    keepWidgets(_rows, _radios, _results.size(), WidgetLifetime::endsLater, [this](qsizetype i) {
+        auto *radio = new QRadioButton;
         radio->setObjectName(QStringLiteral("locationRow%1").arg(i));
         radio->setCursor(Qt::PointingHandCursor);
-        radio->setChecked(_selected && _selected->lat == place.location.lat && _selected->lng == place.location.lng);
-        radio->setStyleSheet(QStringLiteral("QRadioButton { padding: 10px; color: %1; } QRadioButton:hover { %2 }")
-                                 .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.06))));
-        connect(radio, &QRadioButton::clicked, this, [this, i] { select(i); });
-        _rows->addWidget(radio);
+        // The rows are not exclusive by themselves: the dialog ticks the chosen one.
+        radio->setAutoExclusive(false);
+        connect(radio, &QRadioButton::clicked, this, [this, i] { select(int(i)); });
+        return radio;
+    });
+    for (int i = 0; i < _results.size(); ++i) {
+        const LbsLocation &place = _results[i];
+        _radios[i]->setText(place.address);
+        _radios[i]->setChecked(_selected && _selected->lat == place.location.lat
+                               && _selected->lng == place.location.lng);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
+#include <QList>
 #include <QMap>
 #include <QStringList>
 #include <QWidget>
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -105,6 +107,7 @@ private:
     QList<LbsLocation> _results;
     std::optional<Location> _selected;
     QVBoxLayout *_rows = nullptr;
+    QList<QRadioButton *> _radios;
 };
 
 // "编辑成员介绍": one member's photo, nickname, job title and introduction.
