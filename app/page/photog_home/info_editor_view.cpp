@@ -133,6 +133,26 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     column->setContentsMargins(20, 0, 20, 30);
     column->setSpacing(14);
 
+    _addBasicSection(column);
+    _addContactSection(column);
+    _addAddressSection(column);
+    if (!_inDialog)
+        _addMemberSection(column);
+    column->addStretch();
+
+    auto *scroll = showcaseScroll(form);
+    outer->addWidget(scroll, 1);
+    if (_inDialog)
+        _addSaveBar(outer);
+    connect(c, &PhotogInfoController::changed, this, &InfoEditorView::_refresh);
+    if (HomeController *home = HomeController::find())
+        connect(home, &HomeController::changed, this, &InfoEditorView::_refresh);
+    _refresh();
+}
+
+void InfoEditorView::_addBasicSection(QVBoxLayout *column)
+{
+    PhotogInfoController *c = controller();
     column->addWidget(infoHeading(QStringLiteral("基本信息")));
     auto *avatarField = new QWidget;
     auto *avatarRow = new QHBoxLayout(avatarField);
@@ -176,6 +196,11 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     });
     column->addWidget(profileRow(QStringLiteral("简介："), _intro, _introError));
 
+}
+
+void InfoEditorView::_addContactSection(QVBoxLayout *column)
+{
+    PhotogInfoController *c = controller();
     column->addWidget(infoHeading(QStringLiteral("联系信息")));
     _phone = new QLineEdit(c->contactNum.value_or(QString()));
     _phone->setObjectName(QStringLiteral("infoPhone"));
@@ -204,6 +229,11 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     });
     column->addWidget(profileRow(QStringLiteral("小红书号："), _redBook));
 
+}
+
+void InfoEditorView::_addAddressSection(QVBoxLayout *column)
+{
+    PhotogInfoController *c = controller();
     column->addWidget(infoHeading(QStringLiteral("地址信息")));
     auto *cityField = new QWidget;
     auto *cityRow = new QHBoxLayout(cityField);
@@ -246,43 +276,39 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     positionRow->addStretch();
     column->addWidget(profileRow(QStringLiteral("位置定位："), positionField));
 
-    if (!_inDialog) {
-        auto *memberHead = new QHBoxLayout;
-        memberHead->addWidget(infoHeading(QStringLiteral("成员介绍")));
-        _memberHint = Theme::label(QString(), 12, Theme::faintText());
-        memberHead->addWidget(_memberHint, 0, Qt::AlignBottom);
-        memberHead->addStretch();
-        column->addLayout(memberHead);
-        _members = new ShowcaseTileGrid(20);
-        _members->setObjectName(QStringLiteral("infoMembers"));
-        connect(_members, &ShowcaseTileGrid::moved, this, [this](int from, int to) {
-            controller()->reorderMember(from, to);
-        });
-        column->addWidget(_members);
-    }
-    column->addStretch();
+}
 
-    auto *scroll = showcaseScroll(form);
-    outer->addWidget(scroll, 1);
-    if (_inDialog) {
-        _saveBar = new QWidget;
-        auto *bar = new QHBoxLayout(_saveBar);
-        bar->addStretch();
-        auto *cancel = new QPushButton(QStringLiteral("取消"));
-        cancel->setFixedSize(90, 34);
-        cancel->setCursor(Qt::PointingHandCursor);
-        connect(cancel, &QPushButton::clicked, this, [this] {
-            if (CommonDialog *frame = infoFrameOf(this))
-                frame->close();
-        });
-        bar->addWidget(cancel);
-        bar->addWidget(_save);
-        outer->addWidget(_saveBar);
-    }
-    connect(c, &PhotogInfoController::changed, this, &InfoEditorView::_refresh);
-    if (HomeController *home = HomeController::find())
-        connect(home, &HomeController::changed, this, &InfoEditorView::_refresh);
-    _refresh();
+void InfoEditorView::_addMemberSection(QVBoxLayout *column)
+{
+    auto *memberHead = new QHBoxLayout;
+    memberHead->addWidget(infoHeading(QStringLiteral("成员介绍")));
+    _memberHint = Theme::label(QString(), 12, Theme::faintText());
+    memberHead->addWidget(_memberHint, 0, Qt::AlignBottom);
+    memberHead->addStretch();
+    column->addLayout(memberHead);
+    _members = new ShowcaseTileGrid(20);
+    _members->setObjectName(QStringLiteral("infoMembers"));
+    connect(_members, &ShowcaseTileGrid::moved, this, [this](int from, int to) {
+        controller()->reorderMember(from, to);
+    });
+    column->addWidget(_members);
+}
+
+void InfoEditorView::_addSaveBar(QVBoxLayout *outer)
+{
+    _saveBar = new QWidget;
+    auto *bar = new QHBoxLayout(_saveBar);
+    bar->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setFixedSize(90, 34);
+    cancel->setCursor(Qt::PointingHandCursor);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (CommonDialog *frame = infoFrameOf(this))
+            frame->close();
+    });
+    bar->addWidget(cancel);
+    bar->addWidget(_save);
+    outer->addWidget(_saveBar);
 }
 
 InfoEditorView::~InfoEditorView()

@@ -55,6 +55,13 @@ public:
     void pickLocation();
 
 private:
+    // The form's sections, in their order down the page.
+    void _addBasicSection(QVBoxLayout *column);
+    void _addContactSection(QVBoxLayout *column);
+    void _addAddressSection(QVBoxLayout *column);
+    void _addMemberSection(QVBoxLayout *column);
+    // "取消" and "保存" at the foot, in the dialog form.
+    void _addSaveBar(QVBoxLayout *outer);
     void _refresh();
     void _refreshMembers();
     QWidget *_avatarTile();
