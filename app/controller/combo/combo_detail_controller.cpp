@@ -444,14 +444,8 @@ Json ComboDetailController::saveBody() const
 
 void ComboDetailController::save(Done<bool> done, bool fieldsChecked)
 {
-    const auto finish = [done](bool ok, const CallStatus &status) {
-        if (done)
-            done(ok, status);
-    };
-    if (_saving || !mayManage() || _refusedUnread()) {
-        _refuseHere(done);
+    if (_saveRefused(done))
         return;
-    }
     std::optional<Refusal> refusal = fieldsChecked ? std::nullopt : fieldRefusal();
     if (!refusal)
         refusal = saveRefusal();
@@ -462,27 +456,17 @@ void ComboDetailController::save(Done<bool> done, bool fieldsChecked)
     }
     const Json body = saveBody();
     const QString sentCats = QString::fromStdString(body["cats"].get<std::string>());
-    _saving = true;
-    const DialogHandle loading = ViewUtil::showLoading();
-    ComboService().updateSetting(body, this, [this, loading, sentCats, finish](std::optional<Combo> combo,
-                                                                                 const CallStatus &status) {
-        _saving = false;
-        ViewUtil::hideLoading(loading);
-        if (!combo) {
-            finish(false, status);
-            return;
-        }
-        _combo = *combo;
+    const auto stored = [this, sentCats](const Combo &combo) {
+        _combo = combo;
         _saved();
         QList<qint64> returned;
-        for (const ComboCategory &cat : combo->cats)
+        for (const ComboCategory &cat : combo.cats)
             returned << cat.id;
         bus().emitEvent(Events::comboUpdated, _combo.id);
         if (ServiceRules::joinIds(returned) != sentCats)
             bus().emitEvent(Events::catChanged);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        finish(true, status);
-    });
+    };
+    ComboService().updateSetting(body, this, _saveAnswer<Combo>(stored, std::move(done)));
 }
 
 // --- cover and watermark ------------------------------------------------------------

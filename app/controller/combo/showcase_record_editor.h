@@ -5,6 +5,7 @@
 #include "platform/events.h"
 #include "service/call_status.h"
 #include "utils/clock.h"
+#include "widget/view_util.h"
 
 #include <QList>
 #include <QSize>
@@ -122,6 +123,35 @@ public:
 
 protected:
     using ShowcaseEditorController::ShowcaseEditorController;
+
+    // The checks every save passes first: one at a time, the permission, and
+    // every part read. True after `done` was told of the refusal.
+    bool _saveRefused(const Done<bool> &done)
+    {
+        if (!_saving && mayManage() && !_refusedUnread())
+            return false;
+        _refuseHere(done);
+        return true;
+    }
+    // A save sent under the loading sign: its answer ends it. `stored` takes
+    // the record the backend stored (and marks the edits saved), then "已保存"
+    // is shown; `done` is told how the call ended either way.
+    template <class Record>
+    Done<std::optional<Record>> _saveAnswer(std::function<void(const Record &)> stored, Done<bool> done)
+    {
+        _saving = true;
+        const DialogHandle loading = ViewUtil::showLoading();
+        return [this, loading, stored, done](std::optional<Record> saved, const CallStatus &status) {
+            _saving = false;
+            ViewUtil::hideLoading(loading);
+            if (saved) {
+                stored(*saved);
+                ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+            }
+            if (done)
+                done(saved.has_value(), status);
+        };
+    }
 
     // The id of the record edited.
     virtual qint64 _ownerId() const = 0;

@@ -166,14 +166,8 @@ Json PortfolioDetailController::saveBody() const
 
 void PortfolioDetailController::save(Done<bool> done)
 {
-    const auto finish = [done](bool ok, const CallStatus &status) {
-        if (done)
-            done(ok, status);
-    };
-    if (_saving || !mayManage() || _refusedUnread()) {
-        _refuseHere(done);
+    if (_saveRefused(done))
         return;
-    }
     if (const auto refusal = formRefusal()) {
         ViewUtil::showGlobalInfoBar({}, *refusal);
         _refuseHere(done);
@@ -182,29 +176,19 @@ void PortfolioDetailController::save(Done<bool> done)
     const Json body = saveBody();
     const QString sentCats = QString::fromStdString(body["cats"].get<std::string>());
     const QString before = ServiceRules::joinIds(idsOf(_portfolio.cats));
-    _saving = true;
-    const DialogHandle loading = ViewUtil::showLoading();
-    PortfolioService().save(body, this, [this, loading, sentCats, before, finish](std::optional<Portfolio> saved,
-                                                                                   const CallStatus &status) {
-        _saving = false;
-        ViewUtil::hideLoading(loading);
-        if (!saved) {
-            finish(false, status);
-            return;
-        }
-        _portfolio = *saved;
+    const auto stored = [this, sentCats, before](const Portfolio &saved) {
+        _portfolio = saved;
         _formSource.reset();
         _saved();
         emit changed();
         bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
         // The filing changed (set or order), or the backend filed it
         // otherwise than sent: the lists read their categories again.
-        const QString after = ServiceRules::joinIds(idsOf(saved->cats));
+        const QString after = ServiceRules::joinIds(idsOf(saved.cats));
         if (after != sentCats || after != before)
             bus().emitEvent(Events::catChanged);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        finish(true, status);
-    });
+    };
+    PortfolioService().save(body, this, _saveAnswer<Portfolio>(stored, std::move(done)));
 }
 
 // --- watermark -------------------------------------------------------------------
