@@ -318,37 +318,7 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     _coverColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_coverBox);
 
-    auto *photoHead = new QHBoxLayout;
-    photoHead->addWidget(Theme::label(look.photoHeading, 15, Theme::text(), true));
-    auto *sort = new QPushButton(look.sortText);
-    sort->setObjectName(name + QStringLiteral("SortByName"));
-    sort->setToolTip(QStringLiteral("按文件名排序"));
-    sort->setFixedHeight(24);
-    sort->setMinimumWidth(24);
-    sort->setCursor(Qt::PointingHandCursor);
-    sort->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                        " font-size: 13px; padding: 0 4px; min-width: 0; }"
-                                        " QPushButton:hover { color: %2; }")
-                            .arg(Theme::css(Theme::whiteAt(0.78)), Theme::css(Theme::accent())));
-    connect(sort, &QPushButton::clicked, this, [this] {
-        QPointer<ShowcasePhoneView> self = this;
-        ConfirmDialogOptions options;
-        options.content = QStringLiteral("将按文件名升序排列");
-        options.callback = [self] {
-            ShowcaseEditorController *c = self ? self->editor() : nullptr;
-            if (!c)
-                return;
-            const DialogHandle loading = ViewUtil::showLoading();
-            c->reorderByName([loading] { ViewUtil::hideLoading(loading); });
-        };
-        ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定按文件名排序"), std::move(options));
-    });
-    photoHead->addWidget(sort);
-    photoHead->addStretch(1);
-    _count = Theme::label(QString(), 12, Theme::disabledText());
-    _count->setObjectName(name + QStringLiteral("PhotoCount"));
-    photoHead->addWidget(_count);
-    column->addLayout(photoHead);
+    _addPhotoHead(column, name, look);
 
     _grid = new ComboPhotoGrid;
     _grid->setObjectName(name + QStringLiteral("PhotoGrid"));
@@ -382,6 +352,41 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
             showUploadingDialog(files);
     });
     connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, [this] { _syncCover(); });
+}
+
+void ShowcasePhoneView::_addPhotoHead(QVBoxLayout *column, const QString &name, const Look &look)
+{
+    auto *photoHead = new QHBoxLayout;
+    photoHead->addWidget(Theme::label(look.photoHeading, 15, Theme::text(), true));
+    auto *sort = new QPushButton(look.sortText);
+    sort->setObjectName(name + QStringLiteral("SortByName"));
+    sort->setToolTip(QStringLiteral("按文件名排序"));
+    sort->setFixedHeight(24);
+    sort->setMinimumWidth(24);
+    sort->setCursor(Qt::PointingHandCursor);
+    sort->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                        " font-size: 13px; padding: 0 4px; min-width: 0; }"
+                                        " QPushButton:hover { color: %2; }")
+                            .arg(Theme::css(Theme::whiteAt(0.78)), Theme::css(Theme::accent())));
+    connect(sort, &QPushButton::clicked, this, [this] {
+        QPointer<ShowcasePhoneView> self = this;
+        ConfirmDialogOptions options;
+        options.content = QStringLiteral("将按文件名升序排列");
+        options.callback = [self] {
+            ShowcaseEditorController *c = self ? self->editor() : nullptr;
+            if (!c)
+                return;
+            const DialogHandle loading = ViewUtil::showLoading();
+            c->reorderByName([loading] { ViewUtil::hideLoading(loading); });
+        };
+        ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定按文件名排序"), std::move(options));
+    });
+    photoHead->addWidget(sort);
+    photoHead->addStretch(1);
+    _count = Theme::label(QString(), 12, Theme::disabledText());
+    _count->setObjectName(name + QStringLiteral("PhotoCount"));
+    photoHead->addWidget(_count);
+    column->addLayout(photoHead);
 }
 
 ShowcasePhoneView::~ShowcasePhoneView() = default;

@@ -175,6 +175,8 @@ protected:
     QVBoxLayout *_coverColumn = nullptr;
 
 private:
+    // The photos' heading: its title, the sort button and the count.
+    void _addPhotoHead(QVBoxLayout *column, const QString &name, const Look &look);
     std::function<ShowcaseEditorController *()> _find;
     Look _look;
     bool _expanded = false;
