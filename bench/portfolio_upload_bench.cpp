@@ -399,6 +399,151 @@ private:
     QString _path;
 };
 
+// `count` photos of 4000 x 3000 in `photoFolder`, made in parallel; their
+// sizes are printed.
+QStringList benchPhotos(const QString &photoFolder, int count)
+{
+    QElapsedTimer made;
+    made.start();
+    QList<int> indexes;
+    for (int i = 0; i < count; ++i)
+        indexes << i;
+    const QStringList files = QtConcurrent::blockingMapped<QStringList>(
+        indexes, [photoFolder](int i) { return benchPhoto(photoFolder, i); });
+    qint64 bytes = 0;
+    qint64 least = std::numeric_limits<qint64>::max();
+    qint64 most = 0;
+    for (const QString &file : files) {
+        const qint64 size = QFileInfo(file).size();
+        bytes += size;
+        least = std::min(least, size);
+        most = std::max(most, size);
+    }
+    std::printf("%d photos of 4000 x 3000, %.1f MB on average (%.1f to %.1f), made in %.1f s\n", count,
+                bytes / 1e6 / std::max(1, count), least / 1e6, most / 1e6, made.elapsed() / 1000.0);
+    return files;
+}
+
+// What the run with the editor open measured.
+struct EditorRun
+{
+    double allMs = 0;        // every thumbnail of the dialog decoded
+    double withEditorMs = 0; // the upload until the editor lists every photo
+};
+
+// The upload dialog over the open editor of a new portfolio: its
+// thumbnails, then the upload until the editor lists every photo; the
+// figures are printed.
+std::optional<EditorRun> editorRun(const QString &endpoint, const QStringList &files, BenchFrames &frames,
+                                   const ReadCounter &portfolioReads)
+{
+    bench::resetPeakResident();
+    const std::optional<Portfolio> work = benchCreate(QStringLiteral("基准作品"));
+    if (!work) {
+        std::fprintf(stderr, "portfolio upload bench: no portfolio\n");
+        return std::nullopt;
+    }
+    // The queue the dialog hands over to: the registered one.
+    Lease<UploadController> queueLease = Registry::shared().leaseNew<UploadController>();
+    queueLease->setStorageSetup([endpoint](Storage &storage) {
+        storage.config().defaultHostProvider()->setRegionQueryEndpoint(endpoint);
+    });
+    benchWait([&] { return queueLease->notifyTimer().isActive(); }, 10000);
+    QWidget window;
+    window.resize(1318, 720);
+    auto *editorPage = new PortfolioPage(*work, &window);
+    editorPage->setGeometry(window.rect());
+    window.show();
+    PortfolioDetailController *editor = editorPage->controller();
+    benchWait([&] { return !editor->isLoading(); }, 10000);
+    frames.start();
+    QElapsedTimer dialogClock;
+    dialogClock.start();
+    auto *dialog = new ComboUploadingDialog(*work, files, &window);
+    dialog->show();
+    // The first screen as the grid asks for it, then the rest as if scrolled to.
+    const int count = int(files.size());
+    const int firstScreen = std::min(count, 20);
+    // Asks for the pictures up to `upTo` once, then looks only past the last
+    // one found decoded: the poll itself costs the UI thread next to nothing.
+    int decoded = 0;
+    int asked = 0;
+    const auto ready = [&](int upTo) {
+        for (; asked < upTo; ++asked)
+            dialog->thumbnail(files[asked]);
+        while (decoded < upTo && !dialog->thumbnail(files[decoded]).isNull())
+            ++decoded;
+        return decoded >= upTo;
+    };
+    benchWait([&] { return ready(firstScreen); }, 600000);
+    const double firstMs = dialogClock.nsecsElapsed() / 1e6;
+    benchWait([&] { return ready(count); }, 600000);
+    const double allMs = dialogClock.nsecsElapsed() / 1e6;
+    frames.stop();
+    const QByteArray dialogFrames = frames.figures();
+    const int readsBefore = portfolioReads.count;
+    QElapsedTimer uploadClock;
+    uploadClock.start();
+    frames.start();
+    dialog->controller()->upload();
+    benchWait([&] { return editor->photoCount() >= count; }, 1800000);
+    const double withEditorMs = uploadClock.nsecsElapsed() / 1e6;
+    frames.stop();
+    const int reads = portfolioReads.count - readsBefore;
+    const QByteArray uploadFrames = frames.figures();
+    const qint64 peakKiB = bench::peakResidentKiB();
+    const qint64 restingKiB = bench::statusKb("VmRSS:");
+    delete editorPage;
+    queueLease.release();
+    std::printf("dialog: first %d thumbnails %.0f ms, all %d %.0f ms, %s\n", firstScreen, firstMs, count, allMs,
+                dialogFrames.constData());
+    std::printf("upload with the editor open: %.1f s, %s, portfolio reads %d (flushes about %.0f)\n", withEditorMs / 1000,
+                uploadFrames.constData(), reads, withEditorMs / UploadController::kNotifyIntervalMs);
+    std::printf("memory: peak %.0f MB over the dialog and the upload, %.0f MB resident at its end\n", peakKiB / 1024.0,
+                restingKiB / 1024.0);
+    return EditorRun{allMs, withEditorMs};
+}
+
+// vipsthumbnail over the files with `jobs` at once, a new one starting as
+// soon as one ends: its time, or none when it is not available.
+std::optional<double> vipsRun(QObject *app, const QStringList &files, const QString &outFolder, int jobs)
+{
+    const int count = int(files.size());
+    QElapsedTimer vipsClock;
+    vipsClock.start();
+    bool vips = true;
+    int next = 0;
+    int running = 0;
+    const std::function<void()> startNext = [&] {
+        while (vips && running < jobs && next < count) {
+            auto *process = new QProcess(app);
+            ++running;
+            QObject::connect(process, &QProcess::finished, app, [&, process](int code, QProcess::ExitStatus status) {
+                vips = vips && code == 0 && status == QProcess::NormalExit;
+                --running;
+                process->deleteLater();
+                startNext();
+            });
+            QObject::connect(process, &QProcess::errorOccurred, app, [&, process](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                vips = false;
+                --running;
+                process->deleteLater();
+            });
+            process->start(QStringLiteral("vipsthumbnail"),
+                           {QStringLiteral("-s"), QStringLiteral("200"), files[next++], QStringLiteral("-o"),
+                            outFolder + QStringLiteral("/tn_%s.jpg")});
+        }
+    };
+    startNext();
+    benchWait([&] { return running == 0 && (next >= count || !vips); }, 1800000);
+    const double vipsMs = vipsClock.nsecsElapsed() / 1e6;
+    if (!vips)
+        return std::nullopt;
+    return vipsMs;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -443,25 +588,7 @@ int main(int argc, char **argv)
     benchWait([&] { return stored; }, 5000);
     const QString endpoint = base + "/qiniu-uc";
 
-    QElapsedTimer made;
-    made.start();
-    QList<int> indexes;
-    for (int i = 0; i < count; ++i)
-        indexes << i;
-    const QString photoFolder = folder.path();
-    const QStringList files = QtConcurrent::blockingMapped<QStringList>(
-        indexes, [photoFolder](int i) { return benchPhoto(photoFolder, i); });
-    qint64 bytes = 0;
-    qint64 least = std::numeric_limits<qint64>::max();
-    qint64 most = 0;
-    for (const QString &file : files) {
-        const qint64 size = QFileInfo(file).size();
-        bytes += size;
-        least = std::min(least, size);
-        most = std::max(most, size);
-    }
-    std::printf("%d photos of 4000 x 3000, %.1f MB on average (%.1f to %.1f), made in %.1f s\n", count,
-                bytes / 1e6 / std::max(1, count), least / 1e6, most / 1e6, made.elapsed() / 1000.0);
+    const QStringList files = benchPhotos(folder.path(), count);
 
     // 1. The bare queue before and after the run with the editor: their mean
     //    is what the machine gave while the editor ran, on a shared machine too.
@@ -470,69 +597,9 @@ int main(int argc, char **argv)
     const double bareBeforeMs = bareRun(endpoint, files, QStringLiteral("基准作品 1"), frames);
 
     // 2. The dialog with the editor open, then the queue until the editor lists all.
-    bench::resetPeakResident();
-    const std::optional<Portfolio> work = benchCreate(QStringLiteral("基准作品"));
-    if (!work) {
-        std::fprintf(stderr, "portfolio upload bench: no portfolio\n");
+    const std::optional<EditorRun> run = editorRun(endpoint, files, frames, portfolioReads);
+    if (!run)
         return 1;
-    }
-    // The queue the dialog hands over to: the registered one.
-    Lease<UploadController> queueLease = Registry::shared().leaseNew<UploadController>();
-    queueLease->setStorageSetup([endpoint](Storage &storage) {
-        storage.config().defaultHostProvider()->setRegionQueryEndpoint(endpoint);
-    });
-    benchWait([&] { return queueLease->notifyTimer().isActive(); }, 10000);
-    QWidget window;
-    window.resize(1318, 720);
-    auto *editorPage = new PortfolioPage(*work, &window);
-    editorPage->setGeometry(window.rect());
-    window.show();
-    PortfolioDetailController *editor = editorPage->controller();
-    benchWait([&] { return !editor->isLoading(); }, 10000);
-    frames.start();
-    QElapsedTimer dialogClock;
-    dialogClock.start();
-    auto *dialog = new ComboUploadingDialog(*work, files, &window);
-    dialog->show();
-    // The first screen as the grid asks for it, then the rest as if scrolled to.
-    const int firstScreen = std::min(count, 20);
-    // Asks for the pictures up to `upTo` once, then looks only past the last
-    // one found decoded: the poll itself costs the UI thread next to nothing.
-    int decoded = 0;
-    int asked = 0;
-    const auto ready = [&](int upTo) {
-        for (; asked < upTo; ++asked)
-            dialog->thumbnail(files[asked]);
-        while (decoded < upTo && !dialog->thumbnail(files[decoded]).isNull())
-            ++decoded;
-        return decoded >= upTo;
-    };
-    benchWait([&] { return ready(firstScreen); }, 600000);
-    const double firstMs = dialogClock.nsecsElapsed() / 1e6;
-    benchWait([&] { return ready(count); }, 600000);
-    const double allMs = dialogClock.nsecsElapsed() / 1e6;
-    frames.stop();
-    const QByteArray dialogFrames = frames.figures();
-    const int readsBefore = portfolioReads.count;
-    QElapsedTimer uploadClock;
-    uploadClock.start();
-    frames.start();
-    dialog->controller()->upload();
-    benchWait([&] { return editor->photoCount() >= count; }, 1800000);
-    const double withEditorMs = uploadClock.nsecsElapsed() / 1e6;
-    frames.stop();
-    const int reads = portfolioReads.count - readsBefore;
-    const QByteArray uploadFrames = frames.figures();
-    const qint64 peakKiB = bench::peakResidentKiB();
-    const qint64 restingKiB = bench::statusKb("VmRSS:");
-    delete editorPage;
-    queueLease.release();
-    std::printf("dialog: first %d thumbnails %.0f ms, all %d %.0f ms, %s\n", firstScreen, firstMs, count, allMs,
-                dialogFrames.constData());
-    std::printf("upload with the editor open: %.1f s, %s, portfolio reads %d (flushes about %.0f)\n", withEditorMs / 1000,
-                uploadFrames.constData(), reads, withEditorMs / UploadController::kNotifyIntervalMs);
-    std::printf("memory: peak %.0f MB over the dialog and the upload, %.0f MB resident at its end\n", peakKiB / 1024.0,
-                restingKiB / 1024.0);
 
     const double bareAfterMs = bareRun(endpoint, files, QStringLiteral("基准作品 3"), frames);
     if (bareBeforeMs <= 0 || bareAfterMs <= 0) {
@@ -541,45 +608,14 @@ int main(int argc, char **argv)
     }
     const double bareMs = (bareBeforeMs + bareAfterMs) / 2;
 
-    // 3. vipsthumbnail with as many jobs as the dialog has decoding workers,
-    //    a new one starting as soon as one ends.
+    // 3. vipsthumbnail with as many jobs as the dialog has decoding workers.
     const int jobs = ComboUploadingDialog::decoderCount();
-    QElapsedTimer vipsClock;
-    vipsClock.start();
-    bool vips = true;
-    int next = 0;
-    int running = 0;
-    const std::function<void()> startNext = [&] {
-        while (vips && running < jobs && next < count) {
-            auto *process = new QProcess(&app);
-            ++running;
-            QObject::connect(process, &QProcess::finished, &app, [&, process](int code, QProcess::ExitStatus status) {
-                vips = vips && code == 0 && status == QProcess::NormalExit;
-                --running;
-                process->deleteLater();
-                startNext();
-            });
-            QObject::connect(process, &QProcess::errorOccurred, &app, [&, process](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart)
-                    return;
-                vips = false;
-                --running;
-                process->deleteLater();
-            });
-            process->start(QStringLiteral("vipsthumbnail"),
-                           {QStringLiteral("-s"), QStringLiteral("200"), files[next++], QStringLiteral("-o"),
-                            folder.path() + QStringLiteral("/tn_%s.jpg")});
-        }
-    };
-    startNext();
-    benchWait([&] { return running == 0 && (next >= count || !vips); }, 1800000);
-    const double vipsMs = vipsClock.nsecsElapsed() / 1e6;
-    if (vips)
-        std::printf("vipsthumbnail -s 200, %d jobs: %.0f ms; dialog all decoded / vips: %.2f\n", jobs, vipsMs,
-                    allMs / vipsMs);
+    if (const std::optional<double> vipsMs = vipsRun(&app, files, folder.path(), jobs))
+        std::printf("vipsthumbnail -s 200, %d jobs: %.0f ms; dialog all decoded / vips: %.2f\n", jobs, *vipsMs,
+                    run->allMs / *vipsMs);
     else
         std::printf("vipsthumbnail: not available\n");
     std::printf("bare queue, mean of before and after: %.1f s\n", bareMs / 1000);
-    std::printf("portfolio upload vs bare queue: %.2f\n", withEditorMs / bareMs);
+    std::printf("portfolio upload vs bare queue: %.2f\n", run->withEditorMs / bareMs);
     return 0;
 }

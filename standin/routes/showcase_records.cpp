@@ -13,67 +13,61 @@ using Json = nlohmann::ordered_json;
 using Kind = RouteHelpers::Kind;
 using Columns = RouteHelpers::Columns;
 
-const Columns kComboColumns = {
-    {"id", "i.id"},
-    {"photogId", "i.gid"},
-    {"isMultiple", "i.is_multiple"},
-    {"cover", "i.cover", Kind::Text},
-    {"title", "i.title", Kind::Text},
-    {"price", "i.price"},
-    {"priceDiscuss", "i.price_discuss"},
-    {"desc", "i.\"desc\"", Kind::Text},
-    {"tips", "i.tips", Kind::Text},
-    {"time", "i.hours"},
-    {"duration", "i.duration", Kind::Text},
-    {"address", "i.address", Kind::Text},
-    {"photoCount", "(SELECT COUNT(*) FROM showcase_photos p WHERE p.owner_id = i.id)"},
-    {"size", "(SELECT COALESCE(SUM(p.size), 0) FROM showcase_photos p WHERE p.owner_id = i.id)"},
-    {"draftCount", "i.draft_count"},
-    {"draftFree", "i.draft_free"},
-    {"finalCount", "i.final_count"},
-    {"isOfferClothing", "i.is_offer_clothing"},
-    {"clothingNum", "i.clothing_num"},
-    {"isOfferMake", "i.is_offer_make"},
-    {"isOfferAlbum", "i.is_offer_album"},
-    {"status", "i.status"},
-    {"readCount", "i.read_count"},
-    {"orderNum", "i.order_num"},
-    {"needPay", "i.need_pay"},
-    {"payRate", "i.pay_rate"},
-    {"deposit", "i.deposit"},
-    {"watermark", "i.watermark", Kind::Text},
-    {"watermarkType", "i.watermark_type"},
-    {"watermarkOpacity", "i.watermark_opacity"},
-    {"statusCapture", "i.status_capture"},
-    {"displayMode", "i.display_mode"},
-    {"isPublic", "i.is_public"},
-    {"downEnable", "i.down_enable"},
-    // The backend writes this one as a numeric text.
-    {"lastUpdateTime", "i.update_time", Kind::NumericText},
-    {"createTime", "i.create_time"},
-};
+using Column = RouteHelpers::Column;
 
-const Columns kPortfolioColumns = {
-    {"id", "i.id"},
-    {"photogId", "i.gid"},
-    {"cover", "i.cover", Kind::Text},
-    {"title", "i.title", Kind::Text},
-    {"desc", "i.\"desc\"", Kind::Text},
-    {"photoCount", "(SELECT COUNT(*) FROM showcase_photos p WHERE p.owner_id = i.id)"},
-    {"size", "(SELECT COALESCE(SUM(p.size), 0) FROM showcase_photos p WHERE p.owner_id = i.id)"},
-    {"status", "i.status"},
-    {"readCount", "i.read_count"},
-    {"orderNum", "i.order_num"},
-    {"watermark", "i.watermark", Kind::Text},
-    {"watermarkType", "i.watermark_type"},
-    {"watermarkOpacity", "i.watermark_opacity"},
-    {"statusCapture", "i.status_capture"},
-    {"displayMode", "i.display_mode"},
-    {"isPublic", "i.is_public"},
-    {"downEnable", "i.down_enable"},
-    {"lastUpdateTime", "i.update_time", Kind::NumericText},
-    {"createTime", "i.create_time"},
-};
+// The item record (`Combo` or `Portfolio`): the fields both kinds have, in
+// their order, with the package's own fields in their places.
+Columns showcaseItemColumns(bool combo)
+{
+    Columns columns;
+    const auto add = [&columns](std::initializer_list<Column> more) { columns += Columns(more); };
+    const auto comboOnly = [&add, combo](std::initializer_list<Column> more) {
+        if (combo)
+            add(more);
+    };
+    add({{"id", "i.id"}, {"photogId", "i.gid"}});
+    comboOnly({{"isMultiple", "i.is_multiple"}});
+    add({{"cover", "i.cover", Kind::Text}, {"title", "i.title", Kind::Text}});
+    comboOnly({{"price", "i.price"}, {"priceDiscuss", "i.price_discuss"}});
+    add({{"desc", "i.\"desc\"", Kind::Text}});
+    comboOnly({
+        {"tips", "i.tips", Kind::Text},
+        {"time", "i.hours"},
+        {"duration", "i.duration", Kind::Text},
+        {"address", "i.address", Kind::Text},
+    });
+    add({
+        {"photoCount", "(SELECT COUNT(*) FROM showcase_photos p WHERE p.owner_id = i.id)"},
+        {"size", "(SELECT COALESCE(SUM(p.size), 0) FROM showcase_photos p WHERE p.owner_id = i.id)"},
+    });
+    comboOnly({
+        {"draftCount", "i.draft_count"},
+        {"draftFree", "i.draft_free"},
+        {"finalCount", "i.final_count"},
+        {"isOfferClothing", "i.is_offer_clothing"},
+        {"clothingNum", "i.clothing_num"},
+        {"isOfferMake", "i.is_offer_make"},
+        {"isOfferAlbum", "i.is_offer_album"},
+    });
+    add({{"status", "i.status"}, {"readCount", "i.read_count"}, {"orderNum", "i.order_num"}});
+    comboOnly({{"needPay", "i.need_pay"}, {"payRate", "i.pay_rate"}, {"deposit", "i.deposit"}});
+    add({
+        {"watermark", "i.watermark", Kind::Text},
+        {"watermarkType", "i.watermark_type"},
+        {"watermarkOpacity", "i.watermark_opacity"},
+        {"statusCapture", "i.status_capture"},
+        {"displayMode", "i.display_mode"},
+        {"isPublic", "i.is_public"},
+        {"downEnable", "i.down_enable"},
+        // The backend writes this one as a numeric text.
+        {"lastUpdateTime", "i.update_time", Kind::NumericText},
+        {"createTime", "i.create_time"},
+    });
+    return columns;
+}
+
+const Columns kComboColumns = showcaseItemColumns(true);
+const Columns kPortfolioColumns = showcaseItemColumns(false);
 
 const Columns kComboSimpleColumns = {
     {"id", "i.id"},
@@ -146,25 +140,25 @@ const Columns kSpecValueColumns = {
     {"content", "content", Kind::Text},
 };
 
-const Columns kComboSettingColumns = {
-    {"photogId", "gid"},
-    {"watermark", "watermark", Kind::Text},
-    {"watermarkType", "watermark_type"},
-    {"watermarkOpacity", "watermark_opacity"},
-    {"statusCapture", "status_capture"},
-    {"needPay", "need_pay"},
-    {"payRate", "pay_rate"},
-};
+// `ComboSetting` or `PortfolioSetting`: the mark's fields, then the kind's own.
+Columns showcaseSettingColumns(bool combo)
+{
+    Columns columns{
+        {"photogId", "gid"},
+        {"watermark", "watermark", Kind::Text},
+        {"watermarkType", "watermark_type"},
+        {"watermarkOpacity", "watermark_opacity"},
+        {"statusCapture", "status_capture"},
+    };
+    if (combo)
+        columns += Columns{{"needPay", "need_pay"}, {"payRate", "pay_rate"}};
+    else
+        columns += Columns{{"hiddenDisplay", "hidden_display"}, {"hiddenPassword", "hidden_password", Kind::Text}};
+    return columns;
+}
 
-const Columns kPortfolioSettingColumns = {
-    {"photogId", "gid"},
-    {"watermark", "watermark", Kind::Text},
-    {"watermarkType", "watermark_type"},
-    {"watermarkOpacity", "watermark_opacity"},
-    {"statusCapture", "status_capture"},
-    {"hiddenDisplay", "hidden_display"},
-    {"hiddenPassword", "hidden_password", Kind::Text},
-};
+const Columns kComboSettingColumns = showcaseSettingColumns(true);
+const Columns kPortfolioSettingColumns = showcaseSettingColumns(false);
 
 QString kindOf(const ShowcaseKind &kind)
 {
@@ -206,31 +200,39 @@ Json ShowcaseRecords::withUrls(Json record) const
     return record;
 }
 
+Json ShowcaseRecords::_one(const Columns &columns, const QString &rest, const QVariantList &values, bool urls) const
+{
+    Json row = RouteHelpers::selectOne(_db, QStringLiteral("SELECT %1 ").arg(RouteHelpers::select(columns)) + rest,
+                                       values, columns);
+    return urls && !row.is_discarded() ? withUrls(row) : row;
+}
+
+Json ShowcaseRecords::_list(const Columns &columns, const QString &rest, const QVariantList &values, bool urls) const
+{
+    Json list = RouteHelpers::selectList(_db, QStringLiteral("SELECT %1 ").arg(RouteHelpers::select(columns)) + rest,
+                                         values, columns);
+    if (urls)
+        for (Json &record : list)
+            record = withUrls(record);
+    return list;
+}
+
 Json ShowcaseRecords::item(const ShowcaseKind &kind, qint64 gid, qint64 id) const
 {
     const Columns &columns = kind.isCombo() ? kComboColumns : kPortfolioColumns;
-    Json row = RouteHelpers::selectOne(_db,
-                                       QStringLiteral("SELECT %1 FROM showcase_items i WHERE i.id = ? AND i.gid = ?"
-                                                      " AND i.kind = ?")
-                                           .arg(RouteHelpers::select(columns)),
-                                       {id, gid, kindOf(kind)}, columns);
+    Json row = _one(columns, QStringLiteral("FROM showcase_items i WHERE i.id = ? AND i.gid = ? AND i.kind = ?"),
+                    {id, gid, kindOf(kind)}, false);
     if (row.is_discarded())
         return row;
     Json out = Json::object();
-    out["cats"] = RouteHelpers::selectList(
-        _db,
-        QStringLiteral("SELECT %1 FROM showcase_categories c JOIN showcase_item_categories l ON l.category_id = c.id"
-                       " WHERE l.item_id = ? ORDER BY c.order_num DESC, c.id DESC")
-            .arg(RouteHelpers::select(kCategoryColumns)),
-        {id}, kCategoryColumns);
-    for (Json &category : out["cats"])
-        category = withUrls(category);
-    out["tags"] = RouteHelpers::selectList(
-        _db,
-        QStringLiteral("SELECT %1 FROM showcase_tags t JOIN showcase_item_tags l ON l.tag_id = t.id"
-                       " WHERE l.item_id = ? ORDER BY t.order_num DESC, t.id DESC")
-            .arg(RouteHelpers::select(kTagColumns)),
-        {id}, kTagColumns);
+    out["cats"] = _list(kCategoryColumns,
+                        QStringLiteral("FROM showcase_categories c JOIN showcase_item_categories l ON l.category_id = c.id"
+                                       " WHERE l.item_id = ? ORDER BY c.order_num DESC, c.id DESC"),
+                        {id}, true);
+    out["tags"] = _list(kTagColumns,
+                        QStringLiteral("FROM showcase_tags t JOIN showcase_item_tags l ON l.tag_id = t.id"
+                                       " WHERE l.item_id = ? ORDER BY t.order_num DESC, t.id DESC"),
+                        {id}, false);
     for (auto &[key, value] : row.items())
         out[key] = value;
     return withUrls(out);
@@ -268,51 +270,34 @@ Json ShowcaseRecords::items(const ShowcaseKind &kind, qint64 gid, const Filter &
 
 Json ShowcaseRecords::simple(const ShowcaseKind &kind, qint64 gid, qint64 id) const
 {
-    const Columns &columns = kind.isCombo() ? kComboSimpleColumns : kSimplePortfolioColumns;
-    Json row = RouteHelpers::selectOne(
-        _db,
-        QStringLiteral("SELECT %1 FROM showcase_items i WHERE i.id = ? AND i.gid = ? AND i.kind = ?")
-            .arg(RouteHelpers::select(columns)),
-        {id, gid, kindOf(kind)}, columns);
-    return row.is_discarded() ? row : withUrls(row);
+    return _one(kind.isCombo() ? kComboSimpleColumns : kSimplePortfolioColumns,
+                QStringLiteral("FROM showcase_items i WHERE i.id = ? AND i.gid = ? AND i.kind = ?"),
+                {id, gid, kindOf(kind)}, true);
 }
 
 Json ShowcaseRecords::category(qint64 gid, qint64 id) const
 {
-    Json row = RouteHelpers::selectOne(
-        _db,
-        QStringLiteral("SELECT %1 FROM showcase_categories c WHERE c.id = ? AND c.gid = ?")
-            .arg(RouteHelpers::select(kCategoryColumns)),
-        {id, gid}, kCategoryColumns);
-    return row.is_discarded() ? row : withUrls(row);
+    return _one(kCategoryColumns, QStringLiteral("FROM showcase_categories c WHERE c.id = ? AND c.gid = ?"), {id, gid},
+                true);
 }
 
 Json ShowcaseRecords::categories(const ShowcaseKind &kind, qint64 gid) const
 {
-    Json list = RouteHelpers::selectList(
-        _db,
-        QStringLiteral("SELECT %1 FROM showcase_categories c WHERE c.gid = ? AND c.kind = ?"
-                       " ORDER BY c.order_num DESC, c.id DESC")
-            .arg(RouteHelpers::select(kCategoryColumns)),
-        {gid, kindOf(kind)}, kCategoryColumns);
-    for (Json &category : list)
-        category = withUrls(category);
-    return list;
+    return _list(kCategoryColumns,
+                 QStringLiteral("FROM showcase_categories c WHERE c.gid = ? AND c.kind = ?"
+                                " ORDER BY c.order_num DESC, c.id DESC"),
+                 {gid, kindOf(kind)}, true);
 }
 
 Json ShowcaseRecords::tag(qint64 gid, qint64 id) const
 {
-    return RouteHelpers::selectOne(_db,
-                                   QStringLiteral("SELECT %1 FROM showcase_tags t WHERE t.id = ? AND t.gid = ?")
-                                       .arg(RouteHelpers::select(kTagColumns)),
-                                   {id, gid}, kTagColumns);
+    return _one(kTagColumns, QStringLiteral("FROM showcase_tags t WHERE t.id = ? AND t.gid = ?"), {id, gid}, false);
 }
 
 Json ShowcaseRecords::tags(const ShowcaseKind &kind, qint64 gid, const std::optional<QList<qint64>> &categoryIds) const
 {
-    QString sql = QStringLiteral("SELECT %1 FROM showcase_tags t JOIN showcase_categories c ON c.id = t.category_id"
-                                 " WHERE t.gid = ? AND t.kind = ?")
-                      .arg(RouteHelpers::select(kTagColumns));
+    QString rest = QStringLiteral("FROM showcase_tags t JOIN showcase_categories c ON c.id = t.category_id"
+                                  " WHERE t.gid = ? AND t.kind = ?");
     QVariantList values{gid, kindOf(kind)};
     if (categoryIds) {
         if (categoryIds->isEmpty())
@@ -322,60 +307,42 @@ Json ShowcaseRecords::tags(const ShowcaseKind &kind, qint64 gid, const std::opti
             marks << QStringLiteral("?");
             values << id;
         }
-        sql += QStringLiteral(" AND t.category_id IN (%1)").arg(marks.join(QLatin1Char(',')));
+        rest += QStringLiteral(" AND t.category_id IN (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    sql += QStringLiteral(" ORDER BY c.order_num DESC, c.id DESC, t.order_num DESC, t.id DESC");
-    return RouteHelpers::selectList(_db, sql, values, kTagColumns);
+    rest += QStringLiteral(" ORDER BY c.order_num DESC, c.id DESC, t.order_num DESC, t.id DESC");
+    return _list(kTagColumns, rest, values, false);
 }
 
 Json ShowcaseRecords::photo(const ShowcaseKind &kind, qint64 gid, qint64 id) const
 {
-    const Columns columns = photoColumns(kind);
-    Json row = RouteHelpers::selectOne(
-        _db,
-        QStringLiteral("SELECT %1 FROM showcase_photos p WHERE p.id = ? AND p.gid = ? AND p.kind = ?")
-            .arg(RouteHelpers::select(columns)),
-        {id, gid, kindOf(kind)}, columns);
-    return row.is_discarded() ? row : withUrls(row);
+    return _one(photoColumns(kind), QStringLiteral("FROM showcase_photos p WHERE p.id = ? AND p.gid = ? AND p.kind = ?"),
+                {id, gid, kindOf(kind)}, true);
 }
 
 Json ShowcaseRecords::photos(const ShowcaseKind &kind, qint64 gid, qint64 ownerId, qint64 offset, qint64 limit) const
 {
-    const Columns columns = photoColumns(kind);
-    Json list = RouteHelpers::selectList(
-        _db,
-        QStringLiteral("SELECT %1 FROM showcase_photos p WHERE p.owner_id = ? AND p.gid = ? AND p.kind = ?"
-                       " ORDER BY p.order_num DESC, p.id DESC LIMIT ? OFFSET ?")
-            .arg(RouteHelpers::select(columns)),
-        {ownerId, gid, kindOf(kind), limit, offset}, columns);
-    for (Json &photo : list)
-        photo = withUrls(photo);
-    return list;
+    return _list(photoColumns(kind),
+                 QStringLiteral("FROM showcase_photos p WHERE p.owner_id = ? AND p.gid = ? AND p.kind = ?"
+                                " ORDER BY p.order_num DESC, p.id DESC LIMIT ? OFFSET ?"),
+                 {ownerId, gid, kindOf(kind), limit, offset}, true);
 }
 
 Json ShowcaseRecords::skus(qint64 comboId) const
 {
-    return RouteHelpers::selectList(_db,
-                                    QStringLiteral("SELECT %1 FROM combo_skus WHERE combo_id = ? ORDER BY id")
-                                        .arg(RouteHelpers::select(kSkuColumns)),
-                                    {comboId}, kSkuColumns);
+    return _list(kSkuColumns, QStringLiteral("FROM combo_skus WHERE combo_id = ? ORDER BY id"), {comboId}, false);
 }
 
 Json ShowcaseRecords::specs(qint64 gid) const
 {
-    Json list = RouteHelpers::selectList(
-        _db,
-        QStringLiteral("SELECT %1 FROM combo_specs WHERE gid IN (0, ?) ORDER BY is_system DESC, order_num, id")
-            .arg(RouteHelpers::select(kSpecColumns)),
-        {gid}, kSpecColumns);
+    const Json list = _list(kSpecColumns,
+                            QStringLiteral("FROM combo_specs WHERE gid IN (0, ?) ORDER BY is_system DESC, order_num, id"),
+                            {gid}, false);
     Json out = Json::array();
     for (const Json &spec : list) {
         Json withValues = Json::object();
-        withValues["values"] = RouteHelpers::selectList(
-            _db,
-            QStringLiteral("SELECT %1 FROM combo_spec_values WHERE spec_id = ? AND gid IN (0, ?) ORDER BY id")
-                .arg(RouteHelpers::select(kSpecValueColumns)),
-            {spec["id"].get<qint64>(), gid}, kSpecValueColumns);
+        withValues["values"] = _list(kSpecValueColumns,
+                                     QStringLiteral("FROM combo_spec_values WHERE spec_id = ? AND gid IN (0, ?) ORDER BY id"),
+                                     {spec["id"].get<qint64>(), gid}, false);
         for (const auto &[key, value] : spec.items())
             withValues[key] = value;
         out.push_back(withValues);
@@ -385,21 +352,14 @@ Json ShowcaseRecords::specs(qint64 gid) const
 
 Json ShowcaseRecords::specValue(qint64 id) const
 {
-    return RouteHelpers::selectOne(_db,
-                                   QStringLiteral("SELECT %1 FROM combo_spec_values WHERE id = ?")
-                                       .arg(RouteHelpers::select(kSpecValueColumns)),
-                                   {id}, kSpecValueColumns);
+    return _one(kSpecValueColumns, QStringLiteral("FROM combo_spec_values WHERE id = ?"), {id}, false);
 }
 
 Json ShowcaseRecords::setting(const ShowcaseKind &kind, qint64 gid) const
 {
     _db.exec(QStringLiteral("INSERT OR IGNORE INTO showcase_settings (gid, kind) VALUES (?, ?)"), {gid, kindOf(kind)});
-    const Columns &columns = kind.isCombo() ? kComboSettingColumns : kPortfolioSettingColumns;
-    Json row = RouteHelpers::selectOne(_db,
-                                       QStringLiteral("SELECT %1 FROM showcase_settings WHERE gid = ? AND kind = ?")
-                                           .arg(RouteHelpers::select(columns)),
-                                       {gid, kindOf(kind)}, columns);
-    return row.is_discarded() ? row : withUrls(row);
+    return _one(kind.isCombo() ? kComboSettingColumns : kPortfolioSettingColumns,
+                QStringLiteral("FROM showcase_settings WHERE gid = ? AND kind = ?"), {gid, kindOf(kind)}, true);
 }
 
 bool ShowcaseRecords::owns(const char *table, const ShowcaseKind *kind, qint64 gid, qint64 id) const

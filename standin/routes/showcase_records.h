@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routes/route_helpers.h"
 #include "routes/showcase_kind.h"
 
 #include <QList>
@@ -73,7 +74,13 @@ public:
     bool owns(const char *table, const ShowcaseKind *kind, qint64 gid, qint64 id) const;
 
 private:
+    using Columns = RouteHelpers::Columns;
     Json withUrls(Json record) const;
+    // "SELECT <columns> <rest>" with its values bound: the first row's
+    // record (discarded when there is none), or every row's; with their
+    // images as addresses where `urls`.
+    Json _one(const Columns &columns, const QString &rest, const QVariantList &values, bool urls) const;
+    Json _list(const Columns &columns, const QString &rest, const QVariantList &values, bool urls) const;
 
     const Database &_db;
     QString _cdnBase;

@@ -499,7 +499,13 @@ struct ShowcaseSeeder
         return id;
     }
 
-    void run()
+    // The packages' categories and tags, the ones the later seeds file under.
+    struct PackageSeeds
+    {
+        qint64 wedding, portrait, family, outdoor, retro;
+        QList<qint64> ids;
+    };
+    PackageSeeds seedPackages()
     {
         // Packages.
         const qint64 wedding = category("combo", QStringLiteral("婚纱照"), 1);
@@ -550,7 +556,17 @@ struct ShowcaseSeeder
                 price += 30000;
             }
         }
+        return {wedding, portrait, family, outdoor, retro, comboIds};
+    }
 
+    struct PortfolioSeeds
+    {
+        qint64 wedding, portrait, kids;
+        QList<qint64> weddingTags;
+        QList<qint64> ids;
+    };
+    PortfolioSeeds seedPortfolios()
+    {
         // Portfolios.
         const qint64 weddingWorks = category("portfolio", QStringLiteral("婚纱"), 1);
         const qint64 portraitWorks = category("portfolio", QStringLiteral("个人写真"), 2);
@@ -576,14 +592,21 @@ struct ShowcaseSeeder
         file(portfolioIds[3], weddingWorks, 0);
         for (int i = 0; i < 4; ++i)
             photos("portfolio", portfolioIds[i], 4);
+        return {weddingWorks, portraitWorks, kids, weddingTags, portfolioIds};
+    }
 
+    void seedSettings()
+    {
         insert(QStringLiteral("INSERT INTO showcase_settings (gid, kind, watermark_type, watermark_opacity,"
                               " status_capture, need_pay, pay_rate) VALUES (?, 'combo', 1, 50, 0, 2, 20)"),
                {gid});
         insert(QStringLiteral("INSERT INTO showcase_settings (gid, kind, watermark_type, watermark_opacity,"
                               " status_capture, hidden_display, hidden_password) VALUES (?, 'portfolio', 1, 50, 0, 2, ?)"),
                {gid, QStringLiteral("sample 2026")});
+    }
 
+    void seedHomePage(const QList<qint64> &comboIds, const QList<qint64> &portfolioIds)
+    {
         // The home page.
         const Json tabs = Json::array({{{"title", "首页"}, {"action", 1}},
                                        {{"title", "套系"}, {"action", 2}},
@@ -620,7 +643,10 @@ struct ShowcaseSeeder
                {gid, picture(QStringLiteral("swiper-3"))});
         insert(QStringLiteral("INSERT INTO mp_bindings (gid, open_id, msg_open) VALUES (?, ?, 0)"),
                {gid, QStringLiteral("demo-open-id-%1").arg(gid)});
+    }
 
+    void seedTemplates()
+    {
         // What the backend offers every studio.
         insert(QStringLiteral("INSERT INTO home_template_categories (id, title, order_num) VALUES (1, ?, 1)"),
                {QStringLiteral("简约")});
@@ -653,10 +679,18 @@ struct ShowcaseSeeder
             for (int i = 1; i <= 3; ++i)
                 ok = ok && CdnPictures::declare(db, QStringLiteral("static/img/temp_%1_%2.jpg").arg(QLatin1String(layout)).arg(i),
                                                 {PictureKind::Cover, {239, 462}, QStringLiteral("%1-layout-%2").arg(QLatin1String(layout)).arg(i)});
+    }
 
+    void run()
+    {
+        const PackageSeeds packages = seedPackages();
+        const PortfolioSeeds works = seedPortfolios();
+        seedSettings();
+        seedHomePage(packages.ids, works.ids);
+        seedTemplates();
         // Packages of every state; seeded last, so that the ids above stay.
-        morePackages({wedding, portrait, family}, {outdoor, retro});
-        morePortfolios({weddingWorks, portraitWorks, kids}, weddingTags);
+        morePackages({packages.wedding, packages.portrait, packages.family}, {packages.outdoor, packages.retro});
+        morePortfolios({works.wedding, works.portrait, works.kids}, works.weddingTags);
     }
 };
 

@@ -138,7 +138,7 @@ protected:
     {
         bool finished = false;
         bool saved = false;
-        editor->save([&](bool ok) {
+        editor->save([&](bool ok, const CallStatus &) {
             finished = true;
             saved = ok;
         }, fieldsChecked);
@@ -616,7 +616,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
     image.save(&buffer, "JPG");
     bool done = false;
     bool ok = false;
-    editor->uploadCover(jpeg, [&](bool good) {
+    editor->uploadCover(jpeg, [&](bool good, const CallStatus &) {
         ok = good;
         done = true;
     });
@@ -629,7 +629,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
     // Undecodable bytes stop before anything is sent.
     requestLog().clear();
     done = false;
-    editor->uploadCover(QByteArray("not a picture"), [&](bool) { done = true; });
+    editor->uploadCover(QByteArray("not a picture"), [&](bool, const CallStatus &) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(requestLog().forPath("/combo/cover/upload").isEmpty());
     EXPECT_TRUE(takeInfoBars(page.get()).contains("图片解析失败|"));
@@ -679,18 +679,18 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
 TEST_F(ComboControllerTest, PhotoMovesAndDeletion)
 {
     ComboDetailController *editor = openEditor(1);
-    ASSERT_TRUE(waitFor([editor] { return !editor->photoList().isEmpty(); }));
-    ASSERT_GE(editor->photoList().size(), 3);
-    const qint64 first = editor->photoList()[0].id;
-    const qint64 third = editor->photoList()[2].id;
+    ASSERT_TRUE(waitFor([editor] { return !editor->photos().isEmpty(); }));
+    ASSERT_GE(editor->photos().size(), 3);
+    const qint64 first = editor->photos()[0].id;
+    const qint64 third = editor->photos()[2].id;
     editor->reorder(0, 2);
-    EXPECT_EQ(editor->photoList()[2].id, first);
+    EXPECT_EQ(editor->photos()[2].id, first);
     settleRequests(200);
     // A refused move is put back.
     faults().add("/photo/combo/reorder", Fault::bodyCode("1001", "不能移动"));
     editor->reorder(2, 0);
     settleRequests(300);
-    EXPECT_EQ(editor->photoList()[2].id, first);
+    EXPECT_EQ(editor->photos()[2].id, first);
     // The selection survives a reload by id.
     editor->select(2);
     editor->loadPhotos();
@@ -699,7 +699,7 @@ TEST_F(ComboControllerTest, PhotoMovesAndDeletion)
     (void)third;
     bool done = false;
     bool ok = false;
-    editor->deleteSelected([&](bool good) {
+    editor->deleteSelected([&](bool good, const CallStatus &) {
         ok = good;
         done = true;
     });

@@ -271,7 +271,7 @@ TEST(ComboRules, ShiftSelectsFromTheHighestSelected)
     photo.id = 3;
     controller.addPhotoItem(photo);
     controller.addPhotoItem(photo);
-    EXPECT_EQ(controller.photoList().size(), 1);
+    EXPECT_EQ(controller.photos().size(), 1);
 }
 
 TEST(ComboRules, PhotosArrivingTogetherRedrawTheGridOnce)
@@ -289,7 +289,7 @@ TEST(ComboRules, PhotosArrivingTogetherRedrawTheGridOnce)
         controller.addPhotoItem(photo);
     }
     QList<qint64> ids;
-    for (const PhotoCombo &photo : controller.photoList())
+    for (const PhotoCombo &photo : controller.photos())
         ids << photo.id;
     EXPECT_EQ(ids, (QList<qint64>{24, 23, 22, 21}));
     EXPECT_EQ(redraws.count(), 0);

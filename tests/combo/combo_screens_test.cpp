@@ -359,7 +359,7 @@ TEST_F(ComboScreensTest, PreviewClicksAndDrops)
     show(page, QSize(1318, 720));
     ComboPhoneView *phone = page->findChild<ComboPhoneView *>();
     ComboDetailController *editor = page->controller();
-    ASSERT_TRUE(waitFor([editor] { return editor->photoList().size() >= 3; }));
+    ASSERT_TRUE(waitFor([editor] { return editor->photos().size() >= 3; }));
     shot(QStringLiteral("combo_preview_photos"));
     struct Click
     {
@@ -373,7 +373,7 @@ TEST_F(ComboScreensTest, PreviewClicksAndDrops)
                                  {2, 9000, false}, {1, 9100, false}};
     for (const Click &c : clicks)
         EXPECT_EQ(phone->clickPhoto(c.index, Qt::NoModifier, c.at), c.opens) << c.at;
-    EXPECT_EQ(editor->selectedIds(), QList<qint64>{editor->photoList()[1].id});
+    EXPECT_EQ(editor->selectedIds(), QList<qint64>{editor->photos()[1].id});
     // Either side's Control adds to the selection.
     phone->clickPhoto(3, Qt::ControlModifier, 20000);
     EXPECT_EQ(editor->selectedIds().size(), 2);

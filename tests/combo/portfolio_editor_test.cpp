@@ -97,7 +97,7 @@ protected:
     {
         bool finished = false;
         bool saved = false;
-        editor->save([&](bool ok) {
+        editor->save([&](bool ok, const CallStatus &) {
             finished = true;
             saved = ok;
         });
@@ -335,7 +335,7 @@ TEST_F(PortfolioEditorTest, AReloadWhileEditedKeepsTheEdits)
     const PhotoPort first = editor->photos().first();
     // Another editor's cover change reloads this one.
     bool done = false;
-    editor->setCover(editor->photos().last(), [&](bool) { done = true; });
+    editor->setCover(editor->photos().last(), [&](bool, const CallStatus &) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     settleRequests(300);
     EXPECT_EQ(editor->title, "改过的名字");
@@ -358,7 +358,7 @@ TEST_F(PortfolioEditorTest, AReloadRebuildsTheFormOnlyWhenTheRecordChangedIt)
     int rebuilt = 0;
     QObject::connect(editor, &ShowcaseEditorController::formReloaded, editor, [&] { ++rebuilt; });
     bool done = false;
-    editor->setCover(editor->photos().last(), [&](bool) { done = true; });
+    editor->setCover(editor->photos().last(), [&](bool, const CallStatus &) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     settleRequests(300);
     EXPECT_EQ(rebuilt, 0);
@@ -417,7 +417,7 @@ TEST_F(PortfolioEditorTest, PhotosListSelectMoveAndDelete)
     settleRequests(400);
     ASSERT_EQ(editor->selectedIds(), QList<qint64>{doomed});
     bool done = false;
-    editor->deleteSelected([&](bool) { done = true; });
+    editor->deleteSelected([&](bool, const CallStatus &) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(wire(lastRequest("/photo/port/remove")),
               QStringLiteral("pid=%1&ids=%2").arg(editor->portfolioId()).arg(doomed).toUtf8());

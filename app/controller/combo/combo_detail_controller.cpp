@@ -1,23 +1,18 @@
 #include "controller/combo/combo_detail_controller.h"
 
-#include "controller/combo/showcase_order.h"
 #include "controller/combo/showcase_access.h"
+#include "platform/background_work.h"
 #include "service/cloud_put.h"
-#include "service/combo_category_service.h"
 #include "service/combo_service.h"
 #include "service/combo_sku_service.h"
 #include "service/combo_spec_service.h"
 #include "service/combo_spec_val_service.h"
-#include "service/combo_tag_service.h"
-#include "service/photo_combo_service.h"
 #include "service/service_rules.h"
-#include "utils/clock.h"
 #include "utils/common_util.h"
 #include "widget/view_util.h"
 
 #include <QFileInfo>
 #include <QSize>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QUuid>
@@ -54,56 +49,16 @@ std::optional<QString> comboSkuKey(const ComboSku &sku, const QStringList &title
 } // namespace
 
 ComboDetailController::ComboDetailController(const Combo &combo)
-    : ShowcaseEditorController(PermissionKeys::manageCombo), _combo(combo)
+    : ShowcaseRecordEditor(PermissionKeys::manageCombo), _combo(combo)
 {
     _initSetting();
 }
 
 ComboDetailController::~ComboDetailController() = default;
 
-void ComboDetailController::onInit()
-{
-    _listeners.push_back(bus().on(Events::comboUpdated, [this](const QVariant &id) {
-        if (id.isValid() && id.toLongLong() == _combo.id)
-            loadCombo();
-    }, this));
-    _listeners.push_back(bus().on(Events::uploadComboSuccess, [this](const QVariant &argument) {
-        const QVariantMap map = argument.toMap();
-        if (map.value(QStringLiteral("comboId")).toLongLong() != _combo.id)
-            return;
-        const QVariant photo = map.value(QStringLiteral("photo"));
-        if (photo.canConvert<PhotoCombo>())
-            addPhotoItem(photo.value<PhotoCombo>());
-    }, this));
-    loadCombo();
-    loadCatList();
-    loadPhotos();
-}
-
 QString ComboDetailController::recordCover() const
 {
     return _combo.firstCover();
-}
-
-QList<ShowcaseEditorController::Choice> ComboDetailController::catChoices() const
-{
-    QList<Choice> choices;
-    for (const ComboCategory &cat : _catList)
-        choices.append({cat.id, cat.title});
-    return choices;
-}
-
-QList<ShowcaseEditorController::Choice> ComboDetailController::tagChoices() const
-{
-    QList<Choice> choices;
-    for (const ComboTag &tag : _tagList)
-        choices.append({tag.id, tag.title});
-    return choices;
-}
-
-const ShowcasePhoto *ComboDetailController::photoAt(int index) const
-{
-    return index >= 0 && index < _photoList.size() ? &_photoList[index] : nullptr;
 }
 
 // --- reads ---------------------------------------------------------------------
@@ -134,15 +89,8 @@ void ComboDetailController::_readRecord(quint64 generation)
 
 void ComboDetailController::_applyCombo(const Combo &combo, const QList<ComboSku> &skus)
 {
-    if (_isEdited && !_isLoading && _formRead) {
-        // Unsaved edits stay as typed; what the page shows of the record
-        // besides the form follows the backend.
-        _combo.cover = combo.cover;
-        _combo.photoCount = combo.photoCount;
-        _combo.size = combo.size;
-        emit changed();
+    if (_keepEditsOver(_combo, combo))
         return;
-    }
     _combo = combo;
     _skuList = skus;
     if (!_skuList.isEmpty())
@@ -190,46 +138,6 @@ void ComboDetailController::_initSetting()
     _tagIds.clear();
     for (const ComboTag &tag : c.tags)
         _tagIds << tag.id;
-}
-
-void ComboDetailController::_readTags(quint64 generation)
-{
-    ComboTagService().getListByCats(_catIds, this, [this, generation](QList<ComboTag> tags, const CallStatus &status) {
-        if (!_isCurrentTags(generation))
-            return;
-        // The save sends the ticked tags that are listed: a list not read
-        // would drop them all.
-        if (!_partRead(Part::tags, status))
-            return;
-        _tagList = std::move(tags);
-        emit changed();
-    });
-}
-
-void ComboDetailController::loadCatList()
-{
-    ComboCategoryService().getList(this, [this](QList<ComboCategory> cats, const CallStatus &status) {
-        if (!_partRead(Part::categories, status))
-            return;
-        _catList = std::move(cats);
-        emit changed();
-    });
-}
-
-void ComboDetailController::loadPhotos()
-{
-    const quint64 generation = _nextPhotoGeneration();
-    PhotoComboService().getList(_combo.id, 0, photoLimit, this,
-                                [this, generation](QList<PhotoCombo> photos, const CallStatus &status) {
-                                    if (!_isCurrentPhotos(generation))
-                                        return;
-                                    if (!_partRead(Part::photos, status))
-                                        return;
-                                    _photoList = std::move(photos);
-                                    // The selection is kept by id, for the photos still there.
-                                    _keepSelection();
-                                    emit photosChanged();
-                                });
 }
 
 // --- option groups and SKUs -----------------------------------------------------
@@ -304,10 +212,10 @@ void ComboDetailController::updateSkuList()
 }
 
 void ComboDetailController::saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
-                                          std::function<void(bool ok)> done)
+                                          Done<bool> done)
 {
     if (specIndex < 0 || specIndex >= _specList.size() || !mayManage()) {
-        done(false);
+        _refuseHere(done);
         return;
     }
     const ComboSpec &spec = _specList[specIndex];
@@ -317,12 +225,13 @@ void ComboDetailController::saveSpecValue(int specIndex, const QString &text, st
     const QString title = spec.title;
     const DialogHandle loading = ViewUtil::showLoading();
     ComboSpecValService().save(spec.id, text, id, this, [this, title, valueIndex, loading, done](
-                                                          std::optional<ComboSpecVal> value, const CallStatus &) {
+                                                          std::optional<ComboSpecVal> value,
+                                                          const CallStatus &status) {
         ViewUtil::hideLoading(loading);
         // The list may have moved meanwhile: the option group is found by its title.
         auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
         if (!value || spec == _specList.end()) {
-            done(false);
+            done(false, status);
             return;
         }
         if (valueIndex && *valueIndex >= 0 && *valueIndex < spec->values.size())
@@ -331,27 +240,27 @@ void ComboDetailController::saveSpecValue(int specIndex, const QString &text, st
             spec->values.append(*value);
         updateSkuList();
         emit changed();
-        done(true);
+        done(true, status);
     });
 }
 
-void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, std::function<void(bool ok)> done)
+void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, Done<bool> done)
 {
     if (specIndex < 0 || specIndex >= _specList.size() || valueIndex < 0
         || valueIndex >= _specList[specIndex].values.size() || !mayManage()) {
-        done(false);
+        _refuseHere(done);
         return;
     }
     const ComboSpec &spec = _specList[specIndex];
     const QString title = spec.title;
     const QString content = spec.values[valueIndex].content;
     const DialogHandle loading = ViewUtil::showLoading();
-    ComboSpecValService().remove(spec.id, content, this, [this, title, content, loading, done](bool ok,
-                                                                                               const CallStatus &) {
+    ComboSpecValService().remove(spec.id, content, this, [this, title, content, loading, done](
+                                                             bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
         auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
         if (!ok || spec == _specList.end()) {
-            done(false);
+            done(false, status);
             return;
         }
         ComboSpecVal gone;
@@ -359,39 +268,38 @@ void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, std::
         spec->values.removeAll(gone);
         updateSkuList();
         emit changed();
-        done(true);
+        done(true, status);
     });
 }
 
-void ComboDetailController::loadStudioSpecs(std::function<void(QList<ComboSpec>)> done)
+void ComboDetailController::loadStudioSpecs(Done<QList<ComboSpec>> done)
 {
-    ComboSpecService().getList(this, [done](QList<ComboSpec> specs, const CallStatus &) { done(std::move(specs)); });
+    ComboSpecService().getList(this, std::move(done));
 }
 
-void ComboDetailController::saveStudioSpec(const QString &title, std::optional<qint64> id,
-                                           std::function<void(bool ok)> done)
+void ComboDetailController::saveStudioSpec(const QString &title, std::optional<qint64> id, Done<bool> done)
 {
     if (!mayManage()) {
-        done(false);
+        _refuseHere(done);
         return;
     }
     const DialogHandle loading = ViewUtil::showLoading();
-    ComboSpecService().save(title, id, this, [loading, done](bool ok, const CallStatus &) {
+    ComboSpecService().save(title, id, this, [loading, done](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
-        done(ok);
+        done(ok, status);
     });
 }
 
-void ComboDetailController::removeStudioSpec(qint64 id, std::function<void(bool ok)> done)
+void ComboDetailController::removeStudioSpec(qint64 id, Done<bool> done)
 {
     if (!mayManage()) {
-        done(false);
+        _refuseHere(done);
         return;
     }
     const DialogHandle loading = ViewUtil::showLoading();
-    ComboSpecService().remove(id, this, [loading, done](bool ok, const CallStatus &) {
+    ComboSpecService().remove(id, this, [loading, done](bool ok, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
-        done(ok);
+        done(ok, status);
     });
 }
 
@@ -502,11 +410,7 @@ Json ComboDetailController::saveBody() const
     body["isOfferAlbum"] = f.isOfferAlbum;
     body["status"] = f.status;
     body["cats"] = ServiceRules::joinIds(_catIds).toStdString();
-    QList<qint64> tags;
-    for (const ComboTag &tag : _tagList)
-        if (_tagIds.contains(tag.id))
-            tags << tag.id;
-    body["tags"] = ServiceRules::joinIds(tags).toStdString();
+    body["tags"] = ServiceRules::joinIds(_listedTagIds()).toStdString();
     body["isMultiple"] = f.isMultiple;
     if (f.clothingNum)
         body["clothingNum"] = *f.clothingNum;
@@ -538,51 +442,31 @@ Json ComboDetailController::saveBody() const
     return body;
 }
 
-void ComboDetailController::save(std::function<void(bool ok)> done, bool fieldsChecked)
+void ComboDetailController::save(Done<bool> done, bool fieldsChecked)
 {
-    const auto finish = [done](bool ok) {
-        if (done)
-            done(ok);
-    };
-    if (_saving) {
-        finish(false);
+    if (_saveRefused(done))
         return;
-    }
-    if (!mayManage() || _refusedUnread()) {
-        finish(false);
-        return;
-    }
     std::optional<Refusal> refusal = fieldsChecked ? std::nullopt : fieldRefusal();
     if (!refusal)
         refusal = saveRefusal();
     if (refusal) {
         ViewUtil::showGlobalInfoBar(refusal->title, refusal->content);
-        finish(false);
+        _refuseHere(done);
         return;
     }
     const Json body = saveBody();
     const QString sentCats = QString::fromStdString(body["cats"].get<std::string>());
-    _saving = true;
-    const DialogHandle loading = ViewUtil::showLoading();
-    ComboService().updateSetting(body, this, [this, loading, sentCats, finish](std::optional<Combo> combo,
-                                                                                 const CallStatus &) {
-        _saving = false;
-        ViewUtil::hideLoading(loading);
-        if (!combo) {
-            finish(false);
-            return;
-        }
-        _combo = *combo;
+    const auto stored = [this, sentCats](const Combo &combo) {
+        _combo = combo;
         _saved();
         QList<qint64> returned;
-        for (const ComboCategory &cat : combo->cats)
+        for (const ComboCategory &cat : combo.cats)
             returned << cat.id;
         bus().emitEvent(Events::comboUpdated, _combo.id);
         if (ServiceRules::joinIds(returned) != sentCats)
             bus().emitEvent(Events::catChanged);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        finish(true);
-    });
+    };
+    ComboService().updateSetting(body, this, _saveAnswer<Combo>(stored, std::move(done)));
 }
 
 // --- cover and watermark ------------------------------------------------------------
@@ -603,113 +487,57 @@ QString ComboDetailController::watermarkKey(qint64 comboId, const QString &file,
     return QStringLiteral("image/watermark/combo-%1-%2-%3x%4-.%5").arg(comboId).arg(ms).arg(width).arg(height).arg(suffix);
 }
 
-void ComboDetailController::uploadCover(const QByteArray &bytes, std::function<void(bool ok)> done)
+void ComboDetailController::uploadCover(const QByteArray &bytes, Done<bool> done)
 {
-    const auto finish = [done](bool ok) {
-        if (done)
-            done(ok);
-    };
     if (!mayManage()) {
-        finish(false);
+        _refuseHere(done);
         return;
     }
+    const auto fail = [done](const DialogHandle &loading, const QString &message) {
+        ViewUtil::hideLoading(loading);
+        ViewUtil::showGlobalInfoBar(message);
+        _refuseHere(done);
+    };
     const DialogHandle loading = ViewUtil::showLoading();
-    auto *watcher = new QFutureWatcher<QSize>(this);
-    connect(watcher, &QFutureWatcher<QSize>::finished, this, [this, watcher, bytes, loading, finish] {
-        const QSize size = watcher->result();
-        watcher->deleteLater();
+    const auto decoded = QtConcurrent::run([bytes] {
+        QImage image;
+        return image.loadFromData(bytes) ? image.size() : QSize();
+    });
+    BackgroundWork::whenReady(this, decoded, [this, bytes, loading, fail, done](const QSize &size) {
         if (!size.isValid() || size.isEmpty()) {
-            ViewUtil::hideLoading(loading);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("图片解析失败"));
-            finish(false);
+            fail(loading, QStringLiteral("图片解析失败"));
             return;
         }
         const QString key = coverKey(_combo.id, QUuid::createUuid().toString(QUuid::Id128), size.width(),
                                      size.height());
         const qint64 id = _combo.id;
-        CloudPut{_storageSetup, key}.bytes(bytes, this, [this, key, id, loading, finish](std::optional<QString> stored) {
+        CloudPut{_storageSetup, key}.bytes(bytes, this, [this, key, id, loading, fail, done](std::optional<QString> stored) {
             if (!stored) {
-                ViewUtil::hideLoading(loading);
-                ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
-                finish(false);
+                fail(loading, QStringLiteral("封面上传失败"));
                 return;
             }
-            ComboService().uploadCover(key, id, this, [id, loading, finish](bool ok, const CallStatus &) {
+            ComboService().uploadCover(key, id, this, [id, loading, done](bool ok, const CallStatus &status) {
                 ViewUtil::hideLoading(loading);
                 if (ok)
                     bus().emitEvent(Events::comboUpdated, id);
                 else
                     ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
-                finish(ok);
+                if (done)
+                    done(ok, status);
             });
         });
     });
-    watcher->setFuture(QtConcurrent::run([bytes] {
-        QImage image;
-        return image.loadFromData(bytes) ? image.size() : QSize();
-    }));
 }
 
-void ComboDetailController::uploadWatermark(const QString &file, std::function<void(bool ok)> done)
+QString ComboDetailController::_markKey(const QString &file, qint64 ms, const QSize &size) const
 {
-    const qint64 id = _combo.id;
-    const auto keyOf = [id, file](const QSize &size) {
-        return watermarkKey(id, file, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
-    };
-    _putWatermark(file, keyOf, [this, file, done](std::optional<QString> stored) {
-        // The mark shows once it is stored; a failure keeps the old key.
-        if (stored) {
-            _form.watermark = *stored;
-            _form.watermarkFile = file;
-            markEdited();
-            emit changed();
-        }
-        if (done)
-            done(stored.has_value());
-    });
+    return watermarkKey(_combo.id, file, ms, size.width(), size.height());
 }
 
-// --- photos ----------------------------------------------------------------------------
-
-void ComboDetailController::_sortPhotos()
+void ComboDetailController::_keepMark(const QString &key, const QString &file)
 {
-    ShowcaseOrder::sort(_photoList);
-}
-
-void ComboDetailController::_erasePhotos(const QList<qint64> &ids)
-{
-    _photoList.erase(std::remove_if(_photoList.begin(), _photoList.end(),
-                                    [&ids](const PhotoCombo &p) { return ids.contains(p.id); }),
-                     _photoList.end());
-}
-
-void ComboDetailController::_sendReorder(qint64 movedId, qint64 targetId, Done<bool> done)
-{
-    PhotoComboService().reorder(_combo.id, movedId, targetId, this, std::move(done));
-}
-
-void ComboDetailController::_sendReorderByName(Done<bool> done)
-{
-    PhotoComboService().reorderByName(_combo.id, this, std::move(done));
-}
-
-void ComboDetailController::_sendRemove(const QList<qint64> &ids, Done<bool> done)
-{
-    PhotoComboService().remove(_combo.id, ids, this, std::move(done));
-}
-
-void ComboDetailController::_emitUpdated()
-{
-    bus().emitEvent(Events::comboUpdated, _combo.id);
-}
-
-void ComboDetailController::addPhotoItem(const PhotoCombo &photo)
-{
-    // A reload may have brought it already.
-    if (_holdsPhoto(photo.id))
-        return;
-    _photoList.prepend(photo);
-    _photoAdded();
+    _form.watermark = key;
+    _form.watermarkFile = file;
 }
 
 } // namespace vantrel

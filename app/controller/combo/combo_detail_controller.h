@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/combo/showcase_editor_controller.h"
+#include "controller/combo/showcase_record_editor.h"
 #include "model/combo.h"
 #include "model/combo_category.h"
 #include "model/combo_sku.h"
@@ -8,6 +8,9 @@
 #include "model/combo_tag.h"
 #include "model/json.h"
 #include "model/photo_combo.h"
+#include "service/combo_category_service.h"
+#include "service/combo_tag_service.h"
+#include "service/photo_combo_service.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,13 +54,26 @@ struct ComboForm
     bool payDeposit = false;
 };
 
+struct ComboEditorKind
+{
+    using Photo = PhotoCombo;
+    using Category = ComboCategory;
+    using Tag = ComboTag;
+    using PhotoService = PhotoComboService;
+    using CategoryService = ComboCategoryService;
+    using TagService = ComboTagService;
+    static constexpr EventName updated = Events::comboUpdated;
+    static constexpr EventName uploaded = Events::uploadComboSuccess;
+    static QString uploadOwnerKey() { return QStringLiteral("comboId"); }
+};
+
 // The package editor's state (registered under "id-" + the package id):
 // the package, the edited values, categories and tags, option groups and
 // SKUs, and the sample photos with their selection. While there are
 // unsaved edits, a reload of the package (every "comboUpdated", also the
 // upload queue's) refreshes only the cover and the photo count; the edits
 // stay as typed.
-class ComboDetailController : public ShowcaseEditorController
+class ComboDetailController : public ShowcaseRecordEditor<ComboEditorKind>
 {
     Q_OBJECT
 public:
@@ -66,8 +82,6 @@ public:
     explicit ComboDetailController(const Combo &combo);
     ~ComboDetailController() override;
 
-    void onInit() override;
-
     qint64 comboId() const { return _combo.id; }
     const Combo &combo() const { return _combo; }
     ComboForm &form() { return _form; }
@@ -75,22 +89,13 @@ public:
     QString recordTitle() const override { return _combo.title; }
     QString recordCover() const override;
     qint64 storedPhotoCount() const override { return _combo.photoCount; }
-    QList<Choice> catChoices() const override;
-    QList<Choice> tagChoices() const override;
 
-    const QList<ComboCategory> &catList() const { return _catList; }
-    const QList<ComboTag> &tagList() const { return _tagList; }
     QList<ComboSpec> &specList() { return _specList; }
     QList<ComboSku> &skuList() { return _skuList; }
-    const QList<PhotoCombo> &photoList() const { return _photoList; }
-    int photoCount() const override { return int(_photoList.size()); }
-    const ShowcasePhoto *photoAt(int index) const override;
 
     // Reads. Each read carries a generation; a reload asked while one runs
     // is run once after it (the reads coalesce).
     void loadCombo() { loadRecord(); }
-    void loadCatList() override;
-    void loadPhotos() override;
 
     // The SKUs of the option groups with values, from `old`: every
     // combination, the first option group varying slowest; a combination
@@ -102,13 +107,12 @@ public:
     // A value of the option group at `specIndex` written at once (a new one,
     // or the text of the value at `valueIndex`; its id is sent only when it
     // has one), then the SKUs; `done` tells whether it was stored.
-    void saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
-                       std::function<void(bool ok)> done);
-    void removeSpecValue(int specIndex, int valueIndex, std::function<void(bool ok)> done);
+    void saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex, Done<bool> done);
+    void removeSpecValue(int specIndex, int valueIndex, Done<bool> done);
     // The studio's option groups (for the selector) and their writes.
-    void loadStudioSpecs(std::function<void(QList<ComboSpec>)> done);
-    void saveStudioSpec(const QString &title, std::optional<qint64> id, std::function<void(bool ok)> done);
-    void removeStudioSpec(qint64 id, std::function<void(bool ok)> done);
+    void loadStudioSpecs(Done<QList<ComboSpec>> done);
+    void saveStudioSpec(const QString &title, std::optional<qint64> id, Done<bool> done);
+    void removeStudioSpec(qint64 id, Done<bool> done);
     // The option groups of a SKU list, in the order they first appear.
     static QList<ComboSpec> specsFromSkus(const QList<ComboSku> &skus, QList<ComboSpec> into = {});
     // "0 when it cannot be read": the cents of a yuan text.
@@ -129,19 +133,15 @@ public:
     Json saveBody() const;
     // Checks (fields first unless `fieldsChecked`), then sends; a failed
     // check shows its bar and sends nothing. One save at a time.
-    void save(std::function<void(bool ok)> done, bool fieldsChecked);
-    void save(std::function<void(bool ok)> done) override { save(std::move(done), false); }
+    void save(Done<bool> done, bool fieldsChecked);
+    void save(Done<bool> done) override { save(std::move(done), false); }
 
     // The cropped cover: decoded for its size, put under
     // "photo/combo/<id>_<uuid32>-WxH-.jpg", registered, then "comboUpdated".
-    void uploadCover(const QByteArray &bytes, std::function<void(bool ok)> done = {});
+    void uploadCover(const QByteArray &bytes, Done<bool> done = {});
     static QString coverKey(qint64 comboId, const QString &uuid32, int width, int height);
-    // A custom watermark file (under 200,000 bytes): put, then kept as the
-    // form's watermark; "水印上传失败" when the put fails.
-    void uploadWatermark(const QString &file, std::function<void(bool ok)> done = {});
+    // A custom watermark file is kept as the form's watermark.
     static QString watermarkKey(qint64 comboId, const QString &file, qint64 ms, int width, int height);
-
-    void addPhotoItem(const PhotoCombo &photo);
 
 signals:
     void skusChanged();
@@ -150,23 +150,14 @@ private:
     void _initSetting();
     void _applyCombo(const Combo &combo, const QList<ComboSku> &skus);
     void _readRecord(quint64 generation) override;
-    void _readTags(quint64 generation) override;
-    void _clearTags() override { _tagList.clear(); }
-    ShowcasePhoto *_photoRef(int index) override { return &_photoList[index]; }
-    void _sortPhotos() override;
-    void _erasePhotos(const QList<qint64> &ids) override;
-    void _sendReorder(qint64 movedId, qint64 targetId, Done<bool> done) override;
-    void _sendReorderByName(Done<bool> done) override;
-    void _sendRemove(const QList<qint64> &ids, Done<bool> done) override;
-    void _emitUpdated() override;
+    qint64 _ownerId() const override { return _combo.id; }
+    QString _markKey(const QString &file, qint64 ms, const QSize &size) const override;
+    void _keepMark(const QString &key, const QString &file) override;
 
     Combo _combo;
     ComboForm _form;
-    QList<ComboCategory> _catList;
-    QList<ComboTag> _tagList;
     QList<ComboSpec> _specList;
     QList<ComboSku> _skuList;
-    QList<PhotoCombo> _photoList;
 };
 
 } // namespace vantrel

@@ -43,12 +43,18 @@ void ShowcaseEditorController::_saved()
     emit editedChanged(false);
 }
 
+void ShowcaseEditorController::_refuseHere(const Done<bool> &done)
+{
+    if (done)
+        done(false, CallStatus::refused(QString(), QString()));
+}
+
 void ShowcaseEditorController::removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context,
                                               Done<bool> done)
 {
     const PermissionKey key = portfolio ? PermissionKeys::managePortfolio : PermissionKeys::manageCombo;
     if (!ShowcaseAccess::check({}, key, true)) {
-        done(false, CallStatus::refused(QString(), QString()));
+        _refuseHere(done);
         return;
     }
     if (portfolio)
@@ -316,14 +322,14 @@ void ShowcaseEditorController::reorderByName(std::function<void()> done)
     });
 }
 
-void ShowcaseEditorController::deleteSelected(std::function<void(bool ok)> done)
+void ShowcaseEditorController::deleteSelected(Done<bool> done)
 {
-    const auto finish = [done](bool ok) {
+    const auto finish = [done](bool ok, const CallStatus &status) {
         if (done)
-            done(ok);
+            done(ok, status);
     };
     if (_selectedIds.isEmpty() || !mayManage()) {
-        finish(false);
+        _refuseHere(done);
         return;
     }
     const QList<qint64> ids = _selectedIds;
@@ -338,7 +344,7 @@ void ShowcaseEditorController::deleteSelected(std::function<void(bool ok)> done)
                 _emitUpdated();
                 bus().emitEvent(Events::storageUpdated);
             });
-            finish(false);
+            finish(false, status);
             return;
         }
         _selectedIds.clear();
@@ -347,7 +353,7 @@ void ShowcaseEditorController::deleteSelected(std::function<void(bool ok)> done)
         _emitUpdated();
         bus().emitEvent(Events::storageUpdated);
         ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
-        finish(true);
+        finish(true, status);
     });
 }
 

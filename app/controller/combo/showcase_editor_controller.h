@@ -77,7 +77,9 @@ public:
     void loadRecord();
     virtual void loadPhotos() = 0;
     // Checks the permission and the form, then sends; one save at a time.
-    virtual void save(std::function<void(bool ok)> done) = 0;
+    // `done` gets how the save ended (a check that failed here is a refusal
+    // with no code: its bar has been shown).
+    virtual void save(Done<bool> done) = 0;
     bool isSaving() const { return _saving; }
     // The record's title and first cover, for the page's title bar.
     virtual QString recordTitle() const = 0;
@@ -98,7 +100,7 @@ public:
     void reorderToTop(qint64 photoId);
     void reorderByName(std::function<void()> done = {});
     // Removes the selected photos (the view asks first).
-    void deleteSelected(std::function<void(bool ok)> done = {});
+    void deleteSelected(Done<bool> done = {});
 
     // The preview's cover section and its double-click memory.
     bool showCover = true;
@@ -175,6 +177,9 @@ protected:
                        std::function<void(std::optional<QString> key)> done);
     // The save went through: the flag goes.
     void _saved();
+    // `done`, when there is one, told of a check that failed here (its bar
+    // has been shown).
+    static void _refuseHere(const Done<bool> &done);
 
     bool _isLoading = true;
     // The form has been filled from a complete read once: only then do

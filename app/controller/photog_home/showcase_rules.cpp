@@ -11,9 +11,9 @@
 #include "utils/image/jpeg_codec.h"
 #include "utils/image/photo_decoder.h"
 #include "utils/image/photo_prepare.h"
+#include "platform/background_work.h"
 
 #include <QFile>
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <charconv>
@@ -154,11 +154,10 @@ void ShowcaseRules::put(QObject *context, const QString &key, const QByteArray &
 void ShowcaseRules::compressAndPut(QObject *context, const QString &file, qint64 pixelCap, const QString &key,
                                    std::function<void(const PutPicture &)> done)
 {
-    auto *watcher = new QFutureWatcher<Compressed>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [context, watcher, key, done] {
-        const Compressed result = watcher->result();
-        watcher->deleteLater();
-        if (result.error != CompressError::none) {
+    const auto compressed = QtConcurrent::run([file, pixelCap] { return compressImage(file, pixelCap); });
+    BackgroundWork::whenReady(context, compressed, [context, key, done](const Compressed &result) {
+        // A work that never ran hands back no picture: nothing is sent.
+        if (result.error != CompressError::none || result.jpeg.isEmpty()) {
             // A picture that does not decode says why; nothing of it is sent.
             const bool notAPhoto = result.failure == FileFailure::notAPicture || result.failure == FileFailure::damagedPicture;
             done({std::nullopt, {},
@@ -171,7 +170,6 @@ void ShowcaseRules::compressAndPut(QObject *context, const QString &file, qint64
             done({stored, jpeg, stored ? QString() : QStringLiteral("上传失败")});
         });
     });
-    watcher->setFuture(QtConcurrent::run([file, pixelCap] { return compressImage(file, pixelCap); }));
 }
 
 QString ShowcaseRules::objectKey(const QString &prefix, qint64 owner, qint64 ms, const QString &ext)

@@ -1,13 +1,8 @@
 #include "controller/portfolio/portfolio_detail_controller.h"
 
 #include "controller/combo/showcase_access.h"
-#include "controller/combo/showcase_order.h"
-#include "service/photo_port_service.h"
-#include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
-#include "service/portfolio_tag_service.h"
 #include "service/service_rules.h"
-#include "utils/clock.h"
 #include "widget/view_util.h"
 
 #include <QFileInfo>
@@ -41,31 +36,12 @@ bool sameForm(const Portfolio &a, const Portfolio &b)
 } // namespace
 
 PortfolioDetailController::PortfolioDetailController(const Portfolio &portfolio)
-    : ShowcaseEditorController(PermissionKeys::managePortfolio), _portfolio(portfolio)
+    : ShowcaseRecordEditor(PermissionKeys::managePortfolio), _portfolio(portfolio)
 {
     _initSetting();
 }
 
 PortfolioDetailController::~PortfolioDetailController() = default;
-
-void PortfolioDetailController::onInit()
-{
-    _listeners.push_back(bus().on(Events::portfolioUpdated, [this](const QVariant &id) {
-        if (id.isValid() && id.toLongLong() == _portfolio.id)
-            loadPortfolio();
-    }, this));
-    _listeners.push_back(bus().on(Events::uploadPortSuccess, [this](const QVariant &argument) {
-        const QVariantMap map = argument.toMap();
-        if (map.value(QStringLiteral("portfolioId")).toLongLong() != _portfolio.id)
-            return;
-        const QVariant photo = map.value(QStringLiteral("photo"));
-        if (photo.canConvert<PhotoPort>())
-            addPhotoItem(photo.value<PhotoPort>());
-    }, this));
-    loadPortfolio();
-    loadCatList();
-    loadPhotos();
-}
 
 void PortfolioDetailController::setWatermarkCheck(bool on)
 {
@@ -92,30 +68,9 @@ QList<PhotoPort> PortfolioDetailController::selectedPhotos() const
     return chosen;
 }
 
-const ShowcasePhoto *PortfolioDetailController::photoAt(int index) const
-{
-    return index >= 0 && index < _photos.size() ? &_photos[index] : nullptr;
-}
-
 QString PortfolioDetailController::recordCover() const
 {
     return _portfolio.firstCover();
-}
-
-QList<ShowcaseEditorController::Choice> PortfolioDetailController::catChoices() const
-{
-    QList<Choice> choices;
-    for (const PortfolioCategory &cat : _catList)
-        choices.append({cat.id, cat.title});
-    return choices;
-}
-
-QList<ShowcaseEditorController::Choice> PortfolioDetailController::tagChoices() const
-{
-    QList<Choice> choices;
-    for (const PortfolioTag &tag : _tagList)
-        choices.append({tag.id, tag.title});
-    return choices;
 }
 
 // --- reads ---------------------------------------------------------------------
@@ -136,14 +91,8 @@ void PortfolioDetailController::_readRecord(quint64 generation)
 
 void PortfolioDetailController::_applyPortfolio(const Portfolio &portfolio)
 {
-    if (_isEdited && !_isLoading && _formRead) {
-        // Unsaved edits stay as typed; the record's cover and count follow.
-        _portfolio.cover = portfolio.cover;
-        _portfolio.photoCount = portfolio.photoCount;
-        _portfolio.size = portfolio.size;
-        emit changed();
+    if (_keepEditsOver(_portfolio, portfolio))
         return;
-    }
     if (!_isLoading && _formSource && sameForm(*_formSource, portfolio)) {
         // A read for the count and cover (each flush of the upload queue
         // brings one) keeps the form as built: rebuilding it would stall
@@ -182,45 +131,6 @@ void PortfolioDetailController::_initSetting()
     _tagIds = idsOf(p.tags);
 }
 
-void PortfolioDetailController::_readTags(quint64 generation)
-{
-    PortfolioTagService().getListByCats(_catIds, this,
-                                        [this, generation](QList<PortfolioTag> tags, const CallStatus &status) {
-                                            if (!_isCurrentTags(generation))
-                                                return;
-                                            // The save sends the ticked tags that are listed.
-                                            if (!_partRead(Part::tags, status))
-                                                return;
-                                            _tagList = std::move(tags);
-                                            emit changed();
-                                        });
-}
-
-void PortfolioDetailController::loadCatList()
-{
-    PortfolioCategoryService().getList(this, [this](QList<PortfolioCategory> cats, const CallStatus &status) {
-        if (!_partRead(Part::categories, status))
-            return;
-        _catList = std::move(cats);
-        emit changed();
-    });
-}
-
-void PortfolioDetailController::loadPhotos()
-{
-    const quint64 generation = _nextPhotoGeneration();
-    PhotoPortService().getList(_portfolio.id, 0, photoLimit, this,
-                               [this, generation](QList<PhotoPort> photos, const CallStatus &status) {
-                                   if (!_isCurrentPhotos(generation))
-                                       return;
-                                   if (!_partRead(Part::photos, status))
-                                       return;
-                                   _photos = std::move(photos);
-                                   _keepSelection();
-                                   emit photosChanged();
-                               });
-}
-
 // --- save ------------------------------------------------------------------------
 
 std::optional<QString> PortfolioDetailController::formRefusal() const
@@ -244,12 +154,7 @@ Json PortfolioDetailController::saveBody() const
     body["downEnable"] = downEnable ? 1 : 0;
     body["displayMode"] = displayMode;
     body["cats"] = ServiceRules::joinIds(_catIds).toStdString();
-    // Ticked tags of an unticked category stay ticked but are not sent.
-    QList<qint64> tags;
-    for (const PortfolioTag &tag : _tagList)
-        if (_tagIds.contains(tag.id))
-            tags << tag.id;
-    body["tags"] = ServiceRules::joinIds(tags).toStdString();
+    body["tags"] = ServiceRules::joinIds(_listedTagIds()).toStdString();
     if (watermarkCheck) {
         body["watermarkType"] = watermarkType;
         body["watermarkOpacity"] = watermarkOpacity;
@@ -259,47 +164,31 @@ Json PortfolioDetailController::saveBody() const
     return body;
 }
 
-void PortfolioDetailController::save(std::function<void(bool ok)> done)
+void PortfolioDetailController::save(Done<bool> done)
 {
-    const auto finish = [done](bool ok) {
-        if (done)
-            done(ok);
-    };
-    if (_saving || !mayManage() || _refusedUnread()) {
-        finish(false);
+    if (_saveRefused(done))
         return;
-    }
     if (const auto refusal = formRefusal()) {
         ViewUtil::showGlobalInfoBar({}, *refusal);
-        finish(false);
+        _refuseHere(done);
         return;
     }
     const Json body = saveBody();
     const QString sentCats = QString::fromStdString(body["cats"].get<std::string>());
     const QString before = ServiceRules::joinIds(idsOf(_portfolio.cats));
-    _saving = true;
-    const DialogHandle loading = ViewUtil::showLoading();
-    PortfolioService().save(body, this, [this, loading, sentCats, before, finish](std::optional<Portfolio> saved,
-                                                                                   const CallStatus &) {
-        _saving = false;
-        ViewUtil::hideLoading(loading);
-        if (!saved) {
-            finish(false);
-            return;
-        }
-        _portfolio = *saved;
+    const auto stored = [this, sentCats, before](const Portfolio &saved) {
+        _portfolio = saved;
         _formSource.reset();
         _saved();
         emit changed();
         bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
         // The filing changed (set or order), or the backend filed it
         // otherwise than sent: the lists read their categories again.
-        const QString after = ServiceRules::joinIds(idsOf(saved->cats));
+        const QString after = ServiceRules::joinIds(idsOf(saved.cats));
         if (after != sentCats || after != before)
             bus().emitEvent(Events::catChanged);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        finish(true);
-    });
+    };
+    PortfolioService().save(body, this, _saveAnswer<Portfolio>(stored, std::move(done)));
 }
 
 // --- watermark -------------------------------------------------------------------
@@ -315,86 +204,34 @@ QString PortfolioDetailController::watermarkKey(qint64 portfolioId, const QStrin
         .arg(QFileInfo(file).suffix());
 }
 
-void PortfolioDetailController::uploadWatermark(const QString &file, std::function<void(bool ok)> done)
+QString PortfolioDetailController::_markKey(const QString &file, qint64 ms, const QSize &size) const
 {
-    const qint64 id = _portfolio.id;
-    const auto keyOf = [id, file](const QSize &size) {
-        return watermarkKey(id, file, Clock::now().toMSecsSinceEpoch(), size.width(), size.height());
-    };
-    _putWatermark(file, keyOf, [this, file, done](std::optional<QString> stored) {
-        // The mark shows once it is stored; a failure keeps the old key.
-        if (stored) {
-            watermark = *stored;
-            watermarkFile = file;
-            markEdited();
-            emit changed();
-        }
-        if (done)
-            done(stored.has_value());
-    });
+    return watermarkKey(_portfolio.id, file, ms, size.width(), size.height());
+}
+
+void PortfolioDetailController::_keepMark(const QString &key, const QString &file)
+{
+    watermark = key;
+    watermarkFile = file;
 }
 
 // --- photos ----------------------------------------------------------------------
 
-void PortfolioDetailController::_sortPhotos()
+void PortfolioDetailController::setCover(const PhotoPort &photo, Done<bool> done)
 {
-    ShowcaseOrder::sort(_photos);
-}
-
-void PortfolioDetailController::_erasePhotos(const QList<qint64> &ids)
-{
-    _photos.erase(std::remove_if(_photos.begin(), _photos.end(),
-                                 [&ids](const PhotoPort &p) { return ids.contains(p.id); }),
-                  _photos.end());
-}
-
-void PortfolioDetailController::_sendReorder(qint64 movedId, qint64 targetId, Done<bool> done)
-{
-    PhotoPortService().reorder(_portfolio.id, movedId, targetId, this, std::move(done));
-}
-
-void PortfolioDetailController::_sendReorderByName(Done<bool> done)
-{
-    PhotoPortService().reorderByName(_portfolio.id, this, std::move(done));
-}
-
-void PortfolioDetailController::_sendRemove(const QList<qint64> &ids, Done<bool> done)
-{
-    PhotoPortService().remove(_portfolio.id, ids, this, std::move(done));
-}
-
-void PortfolioDetailController::_emitUpdated()
-{
-    bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
-}
-
-void PortfolioDetailController::setCover(const PhotoPort &photo, std::function<void(bool ok)> done)
-{
-    const auto finish = [done](bool ok) {
-        if (done)
-            done(ok);
-    };
     if (!mayManage()) {
-        finish(false);
+        _refuseHere(done);
         return;
     }
     const qint64 id = _portfolio.id;
-    PortfolioService().setCover(photo.url, id, this, [id, finish](bool ok, const CallStatus &) {
+    PortfolioService().setCover(photo.url, id, this, [id, done](bool ok, const CallStatus &status) {
         if (ok) {
             bus().emitEvent(Events::portfolioUpdated, id);
             ViewUtil::showGlobalInfoBar({}, QStringLiteral("设置成功"), InfoBarSeverity::success);
         }
-        finish(ok);
+        if (done)
+            done(ok, status);
     });
-}
-
-void PortfolioDetailController::addPhotoItem(const PhotoPort &photo)
-{
-    // A reload may have brought it already.
-    if (_holdsPhoto(photo.id))
-        return;
-    _photos.prepend(photo);
-    _photoAdded();
 }
 
 void PortfolioDetailController::photosRemovedElsewhere()

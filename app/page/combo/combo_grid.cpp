@@ -124,13 +124,7 @@ void ShowcaseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->drawPath(outline);
     }
     if (index.row() == 0) {
-        painter->setPen(Theme::accent());
-        painter->setFont(Theme::font(40));
-        painter->drawText(cell.adjusted(0, 0, 0, -30), Qt::AlignCenter, QStringLiteral("+"));
-        painter->setPen(Theme::secondaryText());
-        painter->setFont(Theme::font(14));
-        painter->drawText(cell.adjusted(0, 50, 0, 0), Qt::AlignCenter,
-                          static_cast<const ShowcaseCardModel *>(index.model())->createText());
+        _paintCreateTile(painter, cell, static_cast<const ShowcaseCardModel *>(index.model())->createText());
         painter->restore();
         return;
     }
@@ -146,14 +140,34 @@ void ShowcaseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QPainterPath coverPath;
     coverPath.addRoundedRect(QRectF(cover), kComboCardRadius, kComboCardRadius);
     painter->fillPath(coverPath, Theme::rowGround());
-    const QPixmap picture = _covers->picture(card->cover, cover.size(), kComboCoverRequestWidth);
+    _paintCover(painter, cover, coverPath, *card);
+    _paintTexts(painter, cell, cover, *card);
+    if (hovered)
+        _paintMore(painter, cell);
+    painter->restore();
+}
+
+void ShowcaseCardDelegate::_paintCreateTile(QPainter *painter, const QRect &cell, const QString &createText) const
+{
+    painter->setPen(Theme::accent());
+    painter->setFont(Theme::font(40));
+    painter->drawText(cell.adjusted(0, 0, 0, -30), Qt::AlignCenter, QStringLiteral("+"));
+    painter->setPen(Theme::secondaryText());
+    painter->setFont(Theme::font(14));
+    painter->drawText(cell.adjusted(0, 50, 0, 0), Qt::AlignCenter, createText);
+}
+
+void ShowcaseCardDelegate::_paintCover(QPainter *painter, const QRect &cover, const QPainterPath &coverPath,
+                                      const ShowcaseCard &card) const
+{
+    const QPixmap picture = _covers->picture(card.cover, cover.size(), kComboCoverRequestWidth);
     if (!picture.isNull()) {
         painter->save();
         painter->setClipPath(coverPath);
         painter->drawPixmap(cover, picture);
         painter->restore();
     }
-    if (!card->band.isEmpty()) {
+    if (!card.band.isEmpty()) {
         painter->save();
         painter->setClipPath(coverPath);
         painter->translate(cover.topLeft() + QPoint(28, 28));
@@ -164,19 +178,19 @@ void ShowcaseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         bold.setBold(true);
         painter->setFont(bold);
         painter->setPen(Qt::white);
-        painter->drawText(band, Qt::AlignCenter, card->band);
+        painter->drawText(band, Qt::AlignCenter, card.band);
         painter->restore();
     }
-    if (card->busy) {
+    if (card.busy) {
         // The delete on its way: the cover dimmed under "删除中…".
         painter->fillPath(coverPath, QColor(0, 0, 0, 150));
         painter->setFont(Theme::font(14));
         painter->setPen(Qt::white);
         painter->drawText(cover, Qt::AlignCenter, QStringLiteral("删除中…"));
     }
-    if (card->photoCount > 0) {
+    if (card.photoCount > 0) {
         painter->setFont(Theme::font(12));
-        const QString count = QStringLiteral("\u25A3 ") + QString::number(card->photoCount);
+        const QString count = QStringLiteral("\u25A3 ") + QString::number(card.photoCount);
         const int w = painter->fontMetrics().horizontalAdvance(count) + 16;
         const QRect pill(cover.right() - w - 8, cover.bottom() - 30, w, 22);
         QPainterPath pillPath;
@@ -185,42 +199,47 @@ void ShowcaseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->setPen(Qt::white);
         painter->drawText(pill, Qt::AlignCenter, count);
     }
+}
+
+void ShowcaseCardDelegate::_paintTexts(QPainter *painter, const QRect &cell, const QRect &cover, const ShowcaseCard &card) const
+{
     const QRect text = QRect(cell.left() + 12, cover.bottom() + 6, cell.width() - 24, cell.bottom() - cover.bottom() - 10);
     painter->setFont(Theme::font(14));
     painter->setPen(Theme::text());
     const int line = painter->fontMetrics().height();
     painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(card->title, Qt::ElideRight, text.width()));
-    const QString date = DateFormatUtil::formatSimple(card->createTime);
+                      painter->fontMetrics().elidedText(card.title, Qt::ElideRight, text.width()));
+    const QString date = DateFormatUtil::formatSimple(card.createTime);
     painter->setFont(Theme::font(11));
     const int dateWidth = painter->fontMetrics().horizontalAdvance(date);
     painter->setPen(Theme::disabledText());
     const QRect second(text.left(), text.top() + line + 4, text.width(), text.bottom() - text.top() - line - 4);
     painter->drawText(second, Qt::AlignRight | Qt::AlignTop, date);
-    if (card->factsAreViews) {
+    if (card.factsAreViews) {
         // The view count, a 20-pixel gap, then the date.
         painter->setFont(Theme::font(11));
         painter->setPen(QColor(255, 255, 255, 128));
         const QRect views(second.left(), second.top(), second.width() - dateWidth - 20, second.height());
         painter->drawText(views, Qt::AlignLeft | Qt::AlignTop,
-                          painter->fontMetrics().elidedText(card->facts, Qt::ElideRight, views.width()));
+                          painter->fontMetrics().elidedText(card.facts, Qt::ElideRight, views.width()));
     } else {
         painter->setFont(Theme::font(13));
         painter->setPen(Theme::accent());
         const QRect priceRect(second.left(), second.top(), second.width() - dateWidth - 8, second.height());
         painter->drawText(priceRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                          painter->fontMetrics().elidedText(card->facts, Qt::ElideRight, priceRect.width() * 2));
+                          painter->fontMetrics().elidedText(card.facts, Qt::ElideRight, priceRect.width() * 2));
     }
-    if (hovered) {
-        const QRect more = moreRect(cell);
-        QPainterPath morePath;
-        morePath.addRoundedRect(QRectF(more), 4, 4);
-        painter->fillPath(morePath, QColor(0, 0, 0, 140));
-        painter->setPen(Qt::white);
-        painter->setFont(Theme::font(14));
-        painter->drawText(more, Qt::AlignCenter, QStringLiteral("\u22EF"));
-    }
-    painter->restore();
+}
+
+void ShowcaseCardDelegate::_paintMore(QPainter *painter, const QRect &cell) const
+{
+    const QRect more = moreRect(cell);
+    QPainterPath morePath;
+    morePath.addRoundedRect(QRectF(more), 4, 4);
+    painter->fillPath(morePath, QColor(0, 0, 0, 140));
+    painter->setPen(Qt::white);
+    painter->setFont(Theme::font(14));
+    painter->drawText(more, Qt::AlignCenter, QStringLiteral("\u22EF"));
 }
 
 // --- view --------------------------------------------------------------------

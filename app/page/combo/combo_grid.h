@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QPainterPath;
+
 namespace vantrel {
 
 class ProjectCoverCache;
@@ -86,6 +88,12 @@ public:
     QSize cellSize;
 
 private:
+    // The "+" tile, a card's cover with its band, busy veil and photo
+    // count, its title, facts and date, and the "⋯" of a hovered card.
+    void _paintCreateTile(QPainter *painter, const QRect &cell, const QString &createText) const;
+    void _paintCover(QPainter *painter, const QRect &cover, const QPainterPath &coverPath, const ShowcaseCard &card) const;
+    void _paintTexts(QPainter *painter, const QRect &cell, const QRect &cover, const ShowcaseCard &card) const;
+    void _paintMore(QPainter *painter, const QRect &cell) const;
     ProjectCoverCache *_covers;
 };
 

@@ -251,7 +251,7 @@ void ComboMulSpecView::removeSpec(int index)
 void ComboMulSpecView::addSpecValue(int specIndex, const QString &text)
 {
     QPointer<ComboMulSpecView> self = this;
-    _controller->saveSpecValue(specIndex, text, std::nullopt, [self](bool ok) {
+    _controller->saveSpecValue(specIndex, text, std::nullopt, [self](bool ok, const CallStatus &) {
         if (self && ok)
             self->_rebuildCards();
     });
@@ -260,7 +260,7 @@ void ComboMulSpecView::addSpecValue(int specIndex, const QString &text)
 void ComboMulSpecView::editSpecValue(int specIndex, int valueIndex, const QString &text)
 {
     QPointer<ComboMulSpecView> self = this;
-    _controller->saveSpecValue(specIndex, text, valueIndex, [self](bool ok) {
+    _controller->saveSpecValue(specIndex, text, valueIndex, [self](bool ok, const CallStatus &) {
         if (self && ok)
             self->_rebuildCards();
     });
@@ -269,7 +269,7 @@ void ComboMulSpecView::editSpecValue(int specIndex, int valueIndex, const QStrin
 void ComboMulSpecView::removeSpecValue(int specIndex, int valueIndex)
 {
     QPointer<ComboMulSpecView> self = this;
-    _controller->removeSpecValue(specIndex, valueIndex, [self](bool ok) {
+    _controller->removeSpecValue(specIndex, valueIndex, [self](bool ok, const CallStatus &) {
         if (self && ok)
             QMetaObject::invokeMethod(self, &ComboMulSpecView::_rebuildCards, Qt::QueuedConnection);
     });

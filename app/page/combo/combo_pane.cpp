@@ -7,6 +7,7 @@
 #include "page/combo/showcase_category_dialog.h"
 #include "page/combo/combo_grid.h"
 #include "page/combo/combo_page.h"
+#include "page/combo/kept_widgets.h"
 #include "page/combo/combo_share_dialogs.h"
 #include "service/combo_service.h"
 #include "widget/clear_layout.h"
@@ -126,6 +127,14 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     tagRow->setSpacing(10);
     tagRow->addWidget(Theme::label(QStringLiteral("二级分类："), 14, Theme::text()), 0, Qt::AlignTop);
     auto *chips = new QWidget;
+    // One sheet for every chip: a refresh sets a chip's "selected" and text.
+    const QString chip = QStringLiteral("QPushButton#") + _name + QStringLiteral("TagChip");
+    chips->setStyleSheet(QStringLiteral("%1 { color: %2; border: 1px solid %3; border-radius: 4px;"
+                                        " padding: 4px 12px; background: transparent; }"
+                                        " %1:hover { color: %4; }"
+                                        " %1[selected=\"true\"] { color: %5; border-color: %5; }")
+                             .arg(chip, Theme::css(Theme::faintText()), Theme::css(Theme::whiteAt(0.16)),
+                                  Theme::css(Theme::text()), Theme::css(Theme::accent())));
     _tags = new FlowLayout(10, chips);
     _tags->setContentsMargins(0, 0, 0, 0);
     tagRow->addWidget(chips, 1);
@@ -222,27 +231,20 @@ void ShowcasePane::_syncFilter()
             _cats->addItem(cat.title);
         _cats->setCurrentIndex(_controller->catIndex());
     }
-    clearLayout(_tags, WidgetLifetime::endsNow);
     const QList<ShowcaseTag> &tags = _controller->tagList();
     const qint64 current = _controller->currentTagId();
-    for (int i = 0; i < tags.size(); ++i) {
-        auto *chip = new QPushButton(tags[i].title);
+    // Later: the chip may be the one whose click got here.
+    keepWidgets(_tags, _tagChips, tags.size(), WidgetLifetime::endsLater, [this](qsizetype i) {
+        auto *chip = new QPushButton;
         chip->setObjectName(_name + QStringLiteral("TagChip"));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFont(Theme::font(13));
-        const bool selected = tags[i].id == current;
-        chip->setProperty("selected", selected);
-        chip->setStyleSheet(selected
-                                ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px;"
-                                                 " padding: 4px 12px; background: transparent; }")
-                                      .arg(Theme::css(Theme::accent()))
-                                : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 4px;"
-                                                 " padding: 4px 12px; background: transparent; }"
-                                                 " QPushButton:hover { color: %3; }")
-                                      .arg(Theme::css(Theme::faintText()), Theme::css(Theme::whiteAt(0.16)),
-                                           Theme::css(Theme::text())));
-        connect(chip, &QPushButton::clicked, this, [this, i] { _controller->changeCurrentTag(i); });
-        _tags->addWidget(chip);
+        connect(chip, &QPushButton::clicked, this, [this, i] { _controller->changeCurrentTag(int(i)); });
+        return chip;
+    });
+    for (int i = 0; i < tags.size(); ++i) {
+        _tagChips[i]->setText(tags[i].title);
+        setStyleProperty(_tagChips[i], "selected", tags[i].id == current);
     }
     _tagRow->setVisible(!tags.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "controller/combo/showcase_list_controller.h"
 #include "platform/registry.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,6 +65,7 @@ private:
     QComboBox *_cats = nullptr;
     QWidget *_tagRow = nullptr;
     FlowLayout *_tags = nullptr;
+    QList<QPushButton *> _tagChips;
     QStackedWidget *_body = nullptr;
     ShowcaseGridView *_grid = nullptr;
     ReadFailedView *_failed = nullptr;

@@ -350,12 +350,12 @@ void ComboPhoneView::_syncCover()
 void ComboPhoneView::openViewer(int index)
 {
     ComboDetailController *c = controller();
-    if (!c || index < 0 || index >= c->photoList().size())
+    if (!c || index < 0 || index >= c->photos().size())
         return;
     ShowcaseGalleryArgs args;
     args.portfolio = false;
     args.ownerId = _comboId;
-    for (const PhotoCombo &photo : c->photoList())
+    for (const PhotoCombo &photo : c->photos())
         args.photos << photo;
     args.start = index;
     args.total = c->combo().photoCount;

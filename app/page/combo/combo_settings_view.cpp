@@ -11,8 +11,6 @@
 #include "page/combo/showcase_form.h"
 #include "widget/toggle_switch.h"
 #include "page/project/project_cover_cache.h"
-#include "platform/file_dialogs.h"
-#include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "utils/common_util.h"
@@ -48,23 +46,15 @@ namespace vantrel {
 
 ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     : ShowcaseSettingsView({QStringLiteral("combo"), QStringLiteral("套系"), Events::comboExpandChanged},
-                           [comboId]() -> ShowcaseEditorController * {
-                               return Registry::shared().find<ComboDetailController>(
-                                   Registry::tagFor(QString::number(comboId)));
-                           },
-                           parent)
+                           _editorOf<ComboDetailController>(comboId), parent)
 {
-    if (ComboDetailController *c = controller()) {
-        connect(c, &ComboDetailController::formReloaded, this, &ComboSettingsView::_build);
-        connect(c, &ComboDetailController::changed, this, [this] {
-            _syncTags();
-            _syncCats();
-            if (_markPreview)
-                _markPreview->update();
-        });
-        if (!c->isLoading())
-            _build();
-    }
+    _followEditor();
+}
+
+void ComboSettingsView::_editorChanged()
+{
+    if (_markPreview)
+        _markPreview->update();
 }
 
 ComboSettingsView::~ComboSettingsView() = default;
@@ -105,20 +95,9 @@ QLineEdit *ComboSettingsView::countBox(const QString &placeholder, int width, in
 
 void ComboSettingsView::_build()
 {
-    ComboDetailController *c = controller();
-    if (!c)
+    if (!controller())
         return;
-    _form = new QWidget;
-    _form->setObjectName(QStringLiteral("comboSettingsForm"));
-    auto *column = new QVBoxLayout(_form);
-    column->setContentsMargins(30, 20, 30, 40);
-    column->setSpacing(16);
-    column->addWidget(_basicCard());
-    column->addWidget(_specCard());
-    column->addWidget(_serviceCard());
-    column->addWidget(_settingCard());
-    column->addStretch(1);
-    _showForm(_form);
+    _form = _formOf(QStringLiteral("comboSettingsForm"), 40, {_basicCard(), _specCard(), _serviceCard(), _settingCard()});
     _syncTags();
     _syncCats();
     _syncVisibility();
@@ -342,15 +321,7 @@ QWidget *ComboSettingsView::_settingCard()
     ComboForm &f = c->form();
     auto *card = new SettingsCard(QStringLiteral("设置"));
     const auto toggle = [&](const QString &label, bool on, std::function<void(bool)> changed) {
-        auto *sw = new ToggleSwitch;
-        sw->setOn(on);
-        QLabel *text = Theme::label(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
-        connect(sw, &ToggleSwitch::requested, this, [sw, text, changed](bool to) {
-            sw->setOn(to);
-            text->setText(to ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
-            changed(to);
-        });
-        card->row(label, hbox({sw, text}));
+        card->row(label, onOffSwitch(on, std::move(changed)));
     };
     toggle(QStringLiteral("对外公开"), f.isPublic == 1, [c](bool on) {
         c->form().isPublic = on ? 1 : 0;
@@ -370,11 +341,6 @@ QWidget *ComboSettingsView::_settingCard()
         _build();
     });
 
-    _markBlock = new QWidget;
-    auto *mark = new QGridLayout(_markBlock);
-    mark->setContentsMargins(0, 0, 0, 0);
-    mark->setHorizontalSpacing(16);
-    mark->setVerticalSpacing(10);
     auto *preview = new ShowcaseMarkPreview([c] {
         const ComboForm &form = c->form();
         return ShowcaseMarkPreview::Mark{form.watermarkFile,
@@ -383,49 +349,19 @@ QWidget *ComboSettingsView::_settingCard()
     });
     preview->setObjectName(QStringLiteral("comboWatermarkPreview"));
     _markPreview = preview;
-    mark->addWidget(preview, 0, 0, 3, 1, Qt::AlignTop);
-    mark->addWidget(hbox({Theme::label(QStringLiteral("分布"), 13, Theme::secondaryText()),
-                          radios({QStringLiteral("居中"), QStringLiteral("平铺")}, f.watermarkType == 2 ? 1 : 0,
-                                 [c, preview](int chosen) {
-                                     c->form().watermarkType = chosen + 1;
-                                     c->markEdited();
-                                     preview->update();
-                                 })}),
-                    0, 1);
-    auto *slider = new QSlider(Qt::Horizontal);
-    slider->setRange(0, 100);
-    slider->setFixedWidth(140);
-    slider->setValue(int(f.watermarkOpacity));
-    auto *number = new QSpinBox;
-    number->setRange(0, 100);
-    number->setValue(int(f.watermarkOpacity));
-    connect(slider, &QSlider::valueChanged, this, [c, number, preview](int v) {
-        const QSignalBlocker quiet(number);
-        number->setValue(v);
-        c->form().watermarkOpacity = v;
+    MarkBlockSetup setup;
+    setup.preview = preview;
+    setup.type = f.watermarkType;
+    setup.opacity = f.watermarkOpacity;
+    setup.setType = [c](qint64 type) {
+        c->form().watermarkType = type;
         c->markEdited();
-        preview->update();
-    });
-    connect(number, &QSpinBox::valueChanged, this, [slider](int v) { slider->setValue(v); });
-    mark->addWidget(hbox({Theme::label(QStringLiteral("不透明度"), 13, Theme::secondaryText()), slider, number}), 1, 1);
-    auto *custom = new QPushButton(QStringLiteral("自定义水印"));
-    custom->setObjectName(QStringLiteral("comboCustomMark"));
-    custom->setCursor(Qt::PointingHandCursor);
-    connect(custom, &QPushButton::clicked, this, [this] {
-        FileDialogs *dialogs = platform::fileDialogs();
-        if (!dialogs)
-            return;
-        OpenFilesOptions options;
-        options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
-        options.multiple = false;
-        dialogs->openFiles(options, this, [this](const QStringList &paths) {
-            if (!paths.isEmpty())
-                useWatermarkFile(paths.first());
-        });
-    });
-    mark->addWidget(hbox({custom, Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12,
-                                                Theme::disabledText())}),
-                    2, 1);
+    };
+    setup.setOpacity = [c](qint64 opacity) {
+        c->form().watermarkOpacity = opacity;
+        c->markEdited();
+    };
+    _markBlock = _makeMarkBlock(setup);
     card->full(_markBlock);
 
     auto *divider = new QFrame;

@@ -35,14 +35,14 @@ public:
     // A box for a whole number of at most `digits` digits.
     static QLineEdit *countBox(const QString &placeholder, int width, int digits, QWidget *parent = nullptr);
 
-    // "自定义水印" with a chosen file (the file dialog's part is done).
-    void useWatermarkFile(const QString &file);
+    void useWatermarkFile(const QString &file) override;
     // "支付定金" / "支付全款": asks for the merchant verification first when
     // the studio has none.
     void choosePayment(int needPay);
 
 private:
-    void _build();
+    void _build() override;
+    void _editorChanged() override;
     void _syncVisibility();
     QWidget *_basicCard();
     QWidget *_specCard();

@@ -242,6 +242,82 @@ DialogHandle ComboSpecDialogs::openSpecName(QWidget *context, const QString &ini
     return handle;
 }
 
+namespace {
+
+// After a write of a studio's option group: the grid is read again and the
+// bar tells `done`.
+Done<bool> comboSpecWritten(const std::shared_ptr<std::function<void()>> &reload, const QString &done)
+{
+    return [reload, done](bool ok, const CallStatus &) {
+        if (!ok)
+            return;
+        (*reload)();
+        ViewUtil::showGlobalInfoBar(done, {}, InfoBarSeverity::success);
+    };
+}
+
+// The menu of a studio's option group card: "编辑" and "删除" (refused for
+// the system's own).
+std::function<void(const QPoint &)> comboSpecCardMenu(QPointer<QWidget> guard, QPointer<ComboDetailController> owner,
+                                                      const ComboSpec &spec,
+                                                      std::shared_ptr<std::function<void()>> reload)
+{
+    return [guard, owner, spec, reload](const QPoint &at) {
+        if (!guard)
+            return;
+        QList<MenuFlyoutItem> items;
+        items << MenuFlyoutItem::entry(QStringLiteral("编辑"), [guard, owner, spec, reload] {
+            if (!guard || !owner)
+                return;
+            if (spec.isSystem >= 1) {
+                ViewUtil::showGlobalInfoBar({}, QStringLiteral("系统自带规格项，不支持编辑"), InfoBarSeverity::warning);
+                return;
+            }
+            ComboSpecDialogs::openSpecName(guard, spec.title, [owner, spec, reload](const QString &name) {
+                if (owner)
+                    owner->saveStudioSpec(name, spec.id, comboSpecWritten(reload, QStringLiteral("已保存")));
+            });
+        });
+        items << MenuFlyoutItem::entry(QStringLiteral("删除"), [owner, spec, reload] {
+            if (!owner)
+                return;
+            if (spec.isSystem >= 1) {
+                ViewUtil::showGlobalInfoBar({}, QStringLiteral("系统自带规格项，不允许删除"), InfoBarSeverity::warning);
+                return;
+            }
+            owner->removeStudioSpec(spec.id, comboSpecWritten(reload, QStringLiteral("已删除")));
+        });
+        FlyoutOptions options;
+        options.at = guard->window()->mapFromGlobal(at);
+        options.distance = 0;
+        MenuFlyout::open(guard, items, options);
+    };
+}
+
+// "+ 自定义": a new option group of the studio, named in a dialog.
+QPushButton *comboSpecCustomButton(QPointer<QWidget> guard, QPointer<ComboDetailController> owner,
+                                   std::shared_ptr<std::function<void()>> reload)
+{
+    auto *custom = new QPushButton(QStringLiteral("+ 自定义\n添加自定义规格项"));
+    custom->setObjectName(QStringLiteral("comboSpecCustom"));
+    custom->setFixedHeight(70);
+    custom->setCursor(Qt::PointingHandCursor);
+    custom->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px dashed %1;"
+                                         " border-radius: 6px; }")
+                              .arg(Theme::css(Theme::accent()), Theme::css(Theme::surfaceRaised())));
+    QObject::connect(custom, &QPushButton::clicked, custom, [guard, owner, reload] {
+        if (!guard)
+            return;
+        ComboSpecDialogs::openSpecName(guard, {}, [owner, reload](const QString &name) {
+            if (owner)
+                owner->saveStudioSpec(name, std::nullopt, comboSpecWritten(reload, QStringLiteral("已保存")));
+        });
+    });
+    return custom;
+}
+
+} // namespace
+
 DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailController *controller,
                                             std::function<void(const ComboSpec &spec)> done)
 {
@@ -275,7 +351,7 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
         const auto reload = weak.lock();
         if (!guard || !owner || !reload)
             return;
-        owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all) {
+        owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all, const CallStatus &) {
             if (!guard || !owner)
                 return;
             clearLayout(grid, WidgetLifetime::endsNow);
@@ -283,72 +359,12 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
             for (const ComboSpec &spec : all) {
                 if (owner->specList().contains(spec))
                     continue;
-                const auto menu = [guard, owner, spec, reload](const QPoint &at) {
-                    if (!guard)
-                        return;
-                    QList<MenuFlyoutItem> items;
-                    items << MenuFlyoutItem::entry(QStringLiteral("编辑"), [guard, owner, spec, reload] {
-                        if (!guard || !owner)
-                            return;
-                        if (spec.isSystem >= 1) {
-                            ViewUtil::showGlobalInfoBar({}, QStringLiteral("系统自带规格项，不支持编辑"),
-                                                        InfoBarSeverity::warning);
-                            return;
-                        }
-                        openSpecName(guard, spec.title, [owner, spec, reload](const QString &name) {
-                            if (owner)
-                                owner->saveStudioSpec(name, spec.id, [reload](bool ok) {
-                                    if (!ok)
-                                        return;
-                                    (*reload)();
-                                    ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-                                });
-                        });
-                    });
-                    items << MenuFlyoutItem::entry(QStringLiteral("删除"), [owner, spec, reload] {
-                        if (!owner)
-                            return;
-                        if (spec.isSystem >= 1) {
-                            ViewUtil::showGlobalInfoBar({}, QStringLiteral("系统自带规格项，不允许删除"),
-                                                        InfoBarSeverity::warning);
-                            return;
-                        }
-                        owner->removeStudioSpec(spec.id, [reload](bool ok) {
-                            if (!ok)
-                                return;
-                            (*reload)();
-                            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-                        });
-                    });
-                    FlyoutOptions options;
-                    options.at = guard->window()->mapFromGlobal(at);
-                    options.distance = 0;
-                    MenuFlyout::open(guard, items, options);
-                };
+                const auto menu = comboSpecCardMenu(guard, owner, spec, reload);
                 auto *card = new SpecCard(spec, [body, spec] { specDialogClose(body, QVariant::fromValue(spec)); }, menu);
                 grid->addWidget(card, n / 3, n % 3);
                 ++n;
             }
-            auto *custom = new QPushButton(QStringLiteral("+ 自定义\n添加自定义规格项"));
-            custom->setObjectName(QStringLiteral("comboSpecCustom"));
-            custom->setFixedHeight(70);
-            custom->setCursor(Qt::PointingHandCursor);
-            custom->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px dashed %1;"
-                                                 " border-radius: 6px; }")
-                                      .arg(Theme::css(Theme::accent()), Theme::css(Theme::surfaceRaised())));
-            QObject::connect(custom, &QPushButton::clicked, custom, [guard, owner, reload] {
-                if (!guard)
-                    return;
-                openSpecName(guard, {}, [owner, reload](const QString &name) {
-                    if (owner)
-                        owner->saveStudioSpec(name, std::nullopt, [reload](bool ok) {
-                            if (!ok)
-                                return;
-                            (*reload)();
-                            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-                        });
-                });
-            });
+            QPushButton *custom = comboSpecCustomButton(guard, owner, reload);
             grid->addWidget(custom, n / 3, n % 3);
             for (int c = 0; c < 3; ++c)
                 grid->setColumnStretch(c, 1);

@@ -4,6 +4,7 @@
 #include "constants/my_strings.h"
 #include "controller/combo/photo_combo_upload_controller.h"
 #include "model/portfolio.h"
+#include "platform/background_work.h"
 #include "utils/common_util.h"
 #include "utils/image/local_thumb_loader.h"
 #include "widget/my_floating_dialog.h"
@@ -14,7 +15,6 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -194,26 +194,7 @@ void ComboUploadingDialog::_build()
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(20);
-    _grid = new QListView;
-    _grid->setObjectName(QStringLiteral("comboUploadGrid"));
-    auto *model = new UploadFilesModel(_controller, _grid);
-    _grid->setModel(model);
-    _grid->setItemDelegate(new UploadThumbDelegate(this, _grid));
-    _grid->setViewMode(QListView::IconMode);
-    _grid->setResizeMode(QListView::Adjust);
-    _grid->setMovement(QListView::Static);
-    _grid->setUniformItemSizes(true);
-    _grid->setGridSize(QSize(128, 128));
-    _grid->setMouseTracking(true);
-    _grid->setSelectionMode(QAbstractItemView::NoSelection);
-    _grid->setFrameShape(QFrame::NoFrame);
-    _grid->setFixedWidth(5 * 128 + 12);
-    _grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
-        const QRect tile = _grid->visualRect(index).adjusted(4, 4, -4, -4);
-        if (UploadThumbDelegate::deleteRect(tile).contains(_grid->viewport()->mapFromGlobal(QCursor::pos())))
-            removeAt(index.row());
-    });
+    _makeGrid();
     row->addWidget(_grid);
 
     auto *side = new QVBoxLayout;
@@ -245,6 +226,52 @@ void ComboUploadingDialog::_build()
     divider->setFixedHeight(1);
     divider->setStyleSheet(Theme::fillStyle(Theme::divider()));
     side->addWidget(divider);
+    _addQualityRow(side);
+    _addSizeRows(side);
+    side->addStretch(1);
+    QPushButton *go = TextEntryPanel::actionButton(QStringLiteral("立即上传"), true);
+    go->setObjectName(QStringLiteral("comboUploadStart"));
+    go->setFixedHeight(40);
+    connect(go, &QPushButton::clicked, this, [this] { _controller->upload(); });
+    side->addWidget(go);
+    row->addLayout(side, 1);
+
+    connect(_controller, &ShowcaseUploadController::changed, this, &ComboUploadingDialog::_sync);
+    connect(_controller, &ShowcaseUploadController::handedOver, this, [this] {
+        if (OverlayHost *host = OverlayHost::of(this))
+            host->closeDialog(this, QVariant());
+    });
+    _sync();
+}
+
+void ComboUploadingDialog::_makeGrid()
+{
+    _grid = new QListView;
+    _grid->setObjectName(QStringLiteral("comboUploadGrid"));
+    auto *model = new UploadFilesModel(_controller, _grid);
+    _grid->setModel(model);
+    _grid->setItemDelegate(new UploadThumbDelegate(this, _grid));
+    _grid->setViewMode(QListView::IconMode);
+    _grid->setResizeMode(QListView::Adjust);
+    _grid->setMovement(QListView::Static);
+    _grid->setUniformItemSizes(true);
+    _grid->setGridSize(QSize(128, 128));
+    _grid->setMouseTracking(true);
+    _grid->setSelectionMode(QAbstractItemView::NoSelection);
+    _grid->setFrameShape(QFrame::NoFrame);
+    _grid->setFixedWidth(5 * 128 + 12);
+    _grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const QRect tile = _grid->visualRect(index).adjusted(4, 4, -4, -4);
+        if (UploadThumbDelegate::deleteRect(tile).contains(_grid->viewport()->mapFromGlobal(QCursor::pos())))
+            removeAt(index.row());
+    });
+    // The tiles follow a change before the side's figures do.
+    connect(_controller, &ShowcaseUploadController::changed, model, [model] { model->reset(); });
+}
+
+void ComboUploadingDialog::_addQualityRow(QVBoxLayout *side)
+{
     QLabel *qualityLabel = Theme::label(QStringLiteral("照片质量 \u24D8"), 13, Theme::secondaryText());
     qualityLabel->setToolTip(QStringLiteral("照片质量影响上传速度、小程序的加载速度。质量越高，速度越慢。"));
     side->addWidget(qualityLabel);
@@ -254,6 +281,10 @@ void ComboUploadingDialog::_build()
         _quality->addItem(name, value);
     connect(_quality, &QComboBox::activated, this, [this](int) { _controller->setQuality(_quality->currentData().toInt()); });
     side->addWidget(_quality);
+}
+
+void ComboUploadingDialog::_addSizeRows(QVBoxLayout *side)
+{
     QLabel *sizeLabel = Theme::label(QStringLiteral("照片尺寸 \u24D8"), 13, Theme::secondaryText());
     sizeLabel->setToolTip(QStringLiteral("照片尺寸影响上传速度、小程序的加载速度。尺寸越大，速度越慢。"));
     side->addWidget(sizeLabel);
@@ -284,23 +315,6 @@ void ComboUploadingDialog::_build()
     _sliderLabel = Theme::label(QString(), 12, Theme::secondaryText());
     side->addWidget(_sliderLabel);
     side->addWidget(Theme::label(QStringLiteral("最高800万像素"), 12, Theme::disabledText()));
-    side->addStretch(1);
-    QPushButton *go = TextEntryPanel::actionButton(QStringLiteral("立即上传"), true);
-    go->setObjectName(QStringLiteral("comboUploadStart"));
-    go->setFixedHeight(40);
-    connect(go, &QPushButton::clicked, this, [this] { _controller->upload(); });
-    side->addWidget(go);
-    row->addLayout(side, 1);
-
-    connect(_controller, &ShowcaseUploadController::changed, this, [this, model] {
-        model->reset();
-        _sync();
-    });
-    connect(_controller, &ShowcaseUploadController::handedOver, this, [this] {
-        if (OverlayHost *host = OverlayHost::of(this))
-            host->closeDialog(this, QVariant());
-    });
-    _sync();
 }
 
 ComboUploadingDialog::~ComboUploadingDialog()
@@ -351,14 +365,12 @@ void ComboUploadingDialog::_syncFirst()
     const auto found = _firstThumbs.constFind(path);
     if (found == _firstThumbs.constEnd()) {
         _firstThumbs.insert(path, QImage());
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
-            _firstThumbs.insert(path, watcher->result());
-            watcher->deleteLater();
-            _syncFirst();
-        });
-        watcher->setFuture(
-            QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }));
+        BackgroundWork::whenReady(
+            this, QtConcurrent::run(_decoders, [path] { return LocalThumbLoader::decodeFile(path, kFirstThumbWidth); }),
+            [this, path](const QImage &image) {
+                _firstThumbs.insert(path, image);
+                _syncFirst();
+            });
         return present({});
     }
     // Until it is decoded (or when it cannot be), the plain stack.
@@ -376,15 +388,13 @@ QImage ComboUploadingDialog::thumbnail(const QString &path)
         return *found;
     if (!_pending.contains(path)) {
         _pending.insert(path);
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
-            _thumbs.insert(path, watcher->result());
-            _pending.remove(path);
-            watcher->deleteLater();
-            _grid->viewport()->update();
-        });
         const int pixels = int(std::ceil(kUploadTile * devicePixelRatioF()));
-        watcher->setFuture(QtConcurrent::run(_decoders, [path, pixels] { return uploadTileImage(path, pixels); }));
+        BackgroundWork::whenReady(this, QtConcurrent::run(_decoders, [path, pixels] { return uploadTileImage(path, pixels); }),
+                                  [this, path](const QImage &image) {
+                                      _thumbs.insert(path, image);
+                                      _pending.remove(path);
+                                      _grid->viewport()->update();
+                                  });
     }
     return {};
 }

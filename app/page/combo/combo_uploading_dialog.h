@@ -15,6 +15,7 @@ class QSlider;
 class QSpinBox;
 class QComboBox;
 class QThreadPool;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -51,6 +52,10 @@ public:
 private:
     static DialogHandle _show(QWidget *context, ComboUploadingDialog *dialog);
     void _build();
+    // The grid of the chosen files, and the side's settings.
+    void _makeGrid();
+    void _addQualityRow(QVBoxLayout *side);
+    void _addSizeRows(QVBoxLayout *side);
     void _sync();
     void _syncFirst();
 

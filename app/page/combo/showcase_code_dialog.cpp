@@ -98,6 +98,30 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
     auto *card = new QVBoxLayout(_poster);
     card->setContentsMargins(20, 20, 20, 15);
     card->setSpacing(15);
+    _addPosterCover(card);
+
+    _addPosterFoot(card);
+    column->addWidget(_poster);
+
+    _addButtons(column);
+    // The whole dialog drags the window.
+    auto *drag = new MyMoveWindow(this);
+    drag->lower();
+    drag->setGeometry(rect());
+
+    QPointer<ShowcaseCodeDialog> self = this;
+    const auto answered = [self](std::optional<QString> code, const CallStatus &) {
+        if (self)
+            self->setCode(code);
+    };
+    if (_record.portfolio)
+        PortfolioService().getMiniCode(_record.id, this, answered);
+    else
+        ComboService().getMiniCode(_record.id, this, answered);
+}
+
+void ShowcaseCodeDialog::_addPosterCover(QVBoxLayout *card)
+{
     auto *cover = new QLabel;
     cover->setObjectName(QStringLiteral("showcasePosterCover"));
     const int height = coverHeight(_record.cover);
@@ -118,7 +142,10 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
     };
     connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, showCover);
     showCover();
+}
 
+void ShowcaseCodeDialog::_addPosterFoot(QVBoxLayout *card)
+{
     auto *row = new QHBoxLayout;
     row->setSpacing(20);
     auto *texts = new QVBoxLayout;
@@ -163,8 +190,10 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
     _ring->move(40, 40);
     row->addWidget(codeBox, 0, Qt::AlignTop);
     card->addLayout(row);
-    column->addWidget(_poster);
+}
 
+void ShowcaseCodeDialog::_addButtons(QVBoxLayout *column)
+{
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     QPushButton *copyButton = TextEntryPanel::actionButton(QStringLiteral("复制"), false);
@@ -176,20 +205,6 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
     column->addLayout(buttons);
     connect(copyButton, &QPushButton::clicked, this, &ShowcaseCodeDialog::copy);
     connect(saveButton, &QPushButton::clicked, this, &ShowcaseCodeDialog::save);
-    // The whole dialog drags the window.
-    auto *drag = new MyMoveWindow(this);
-    drag->lower();
-    drag->setGeometry(rect());
-
-    QPointer<ShowcaseCodeDialog> self = this;
-    const auto answered = [self](std::optional<QString> code, const CallStatus &) {
-        if (self)
-            self->setCode(code);
-    };
-    if (_record.portfolio)
-        PortfolioService().getMiniCode(_record.id, this, answered);
-    else
-        ComboService().getMiniCode(_record.id, this, answered);
 }
 
 ShowcaseCodeDialog::~ShowcaseCodeDialog() = default;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -56,6 +57,11 @@ public:
     void save();
 
 private:
+    // The poster's cover, its foot (title, introduction, studio and code),
+    // and the buttons under it.
+    void _addPosterCover(QVBoxLayout *card);
+    void _addPosterFoot(QVBoxLayout *card);
+    void _addButtons(QVBoxLayout *column);
     void _report(const QString &text, bool good);
 
     Record _record;

@@ -4,6 +4,8 @@
 #include "model/showcase_photo.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_phone_view.h"
+#include "page/combo/kept_widgets.h"
+#include "page/combo/showcase_form.h"
 #include "page/project/project_cover_cache.h"
 #include "page/upload/upload_overlay.h"
 #include "platform/file_dialogs.h"
@@ -192,7 +194,7 @@ void ShowcaseEditorPage::requestClose()
         if (!self)
             return;
         // The same checks as "保存" before anything is sent.
-        self->_editor->save([self](bool ok) {
+        self->_editor->save([self](bool ok, const CallStatus &) {
             if (self && ok)
                 self->_closePage();
         });
@@ -226,7 +228,7 @@ void ShowcaseEditorPage::requestShare()
     options.callback = [self, openCode] {
         if (!self)
             return;
-        self->_editor->save([self, openCode](bool ok) {
+        self->_editor->save([self, openCode](bool ok, const CallStatus &) {
             if (self && ok)
                 openCode();
         });
@@ -316,37 +318,7 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
     _coverColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_coverBox);
 
-    auto *photoHead = new QHBoxLayout;
-    photoHead->addWidget(Theme::label(look.photoHeading, 15, Theme::text(), true));
-    auto *sort = new QPushButton(look.sortText);
-    sort->setObjectName(name + QStringLiteral("SortByName"));
-    sort->setToolTip(QStringLiteral("按文件名排序"));
-    sort->setFixedHeight(24);
-    sort->setMinimumWidth(24);
-    sort->setCursor(Qt::PointingHandCursor);
-    sort->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                        " font-size: 13px; padding: 0 4px; min-width: 0; }"
-                                        " QPushButton:hover { color: %2; }")
-                            .arg(Theme::css(Theme::whiteAt(0.78)), Theme::css(Theme::accent())));
-    connect(sort, &QPushButton::clicked, this, [this] {
-        QPointer<ShowcasePhoneView> self = this;
-        ConfirmDialogOptions options;
-        options.content = QStringLiteral("将按文件名升序排列");
-        options.callback = [self] {
-            ShowcaseEditorController *c = self ? self->editor() : nullptr;
-            if (!c)
-                return;
-            const DialogHandle loading = ViewUtil::showLoading();
-            c->reorderByName([loading] { ViewUtil::hideLoading(loading); });
-        };
-        ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定按文件名排序"), std::move(options));
-    });
-    photoHead->addWidget(sort);
-    photoHead->addStretch(1);
-    _count = Theme::label(QString(), 12, Theme::disabledText());
-    _count->setObjectName(name + QStringLiteral("PhotoCount"));
-    photoHead->addWidget(_count);
-    column->addLayout(photoHead);
+    _addPhotoHead(column, name, look);
 
     _grid = new ComboPhotoGrid;
     _grid->setObjectName(name + QStringLiteral("PhotoGrid"));
@@ -380,6 +352,41 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
             showUploadingDialog(files);
     });
     connect(&ProjectCoverCache::shared(), &ProjectCoverCache::ready, this, [this] { _syncCover(); });
+}
+
+void ShowcasePhoneView::_addPhotoHead(QVBoxLayout *column, const QString &name, const Look &look)
+{
+    auto *photoHead = new QHBoxLayout;
+    photoHead->addWidget(Theme::label(look.photoHeading, 15, Theme::text(), true));
+    auto *sort = new QPushButton(look.sortText);
+    sort->setObjectName(name + QStringLiteral("SortByName"));
+    sort->setToolTip(QStringLiteral("按文件名排序"));
+    sort->setFixedHeight(24);
+    sort->setMinimumWidth(24);
+    sort->setCursor(Qt::PointingHandCursor);
+    sort->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                        " font-size: 13px; padding: 0 4px; min-width: 0; }"
+                                        " QPushButton:hover { color: %2; }")
+                            .arg(Theme::css(Theme::whiteAt(0.78)), Theme::css(Theme::accent())));
+    connect(sort, &QPushButton::clicked, this, [this] {
+        QPointer<ShowcasePhoneView> self = this;
+        ConfirmDialogOptions options;
+        options.content = QStringLiteral("将按文件名升序排列");
+        options.callback = [self] {
+            ShowcaseEditorController *c = self ? self->editor() : nullptr;
+            if (!c)
+                return;
+            const DialogHandle loading = ViewUtil::showLoading();
+            c->reorderByName([loading] { ViewUtil::hideLoading(loading); });
+        };
+        ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定按文件名排序"), std::move(options));
+    });
+    photoHead->addWidget(sort);
+    photoHead->addStretch(1);
+    _count = Theme::label(QString(), 12, Theme::disabledText());
+    _count->setObjectName(name + QStringLiteral("PhotoCount"));
+    photoHead->addWidget(_count);
+    column->addLayout(photoHead);
 }
 
 ShowcasePhoneView::~ShowcasePhoneView() = default;
@@ -648,6 +655,41 @@ ShowcaseSettingsView::ShowcaseSettingsView(const ShowcaseEditorKind &kind,
 
 ShowcaseSettingsView::~ShowcaseSettingsView() = default;
 
+void ShowcaseSettingsView::_followEditor()
+{
+    ShowcaseEditorController *c = editor();
+    if (!c)
+        return;
+    connect(c, &ShowcaseEditorController::formReloaded, this, [this] { _build(); });
+    connect(c, &ShowcaseEditorController::changed, this, [this] {
+        _syncCats();
+        _syncTags();
+        _editorChanged();
+    });
+    if (!c->isLoading())
+        _build();
+}
+
+QWidget *ShowcaseSettingsView::_formOf(const QString &name, int bottomMargin, std::initializer_list<QWidget *> cards)
+{
+    auto *form = new QWidget;
+    form->setObjectName(name);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(30, 20, 30, bottomMargin);
+    column->setSpacing(16);
+    for (QWidget *card : cards)
+        column->addWidget(card);
+    column->addStretch(1);
+    _showForm(form);
+    return form;
+}
+
+QWidget *ShowcaseSettingsView::_makeMarkBlock(MarkBlockSetup setup)
+{
+    setup.custom = [this] { chooseMarkFile(this, [this](const QString &file) { useWatermarkFile(file); }); };
+    return markBlock(setup);
+}
+
 void ShowcaseSettingsView::_showForm(QWidget *form)
 {
     // The rebuilt form stays where it was scrolled, with the focused box.
@@ -677,6 +719,12 @@ QPushButton *ShowcaseSettingsView::_makeCatButton()
     _catButton->setObjectName(_kind.name + QStringLiteral("CatButton"));
     _catButton->setFixedSize(300, 32);
     _catButton->setCursor(Qt::PointingHandCursor);
+    // Muted while no category is ticked ("chosen" set by the refresh).
+    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                             " border-radius: 4px; text-align: left; padding: 0 10px; }"
+                                             " QPushButton[chosen=\"true\"] { color: %4; }")
+                                  .arg(Theme::css(Theme::surfaceRaised()), Theme::css(Theme::mutedText()),
+                                       Theme::css(Theme::inputBorder()), Theme::css(Theme::text())));
     connect(_catButton, &QPushButton::clicked, this, [this] { openCategoryMenu(); });
     _syncCats();
     return _catButton;
@@ -686,6 +734,8 @@ void ShowcaseSettingsView::_setTagRow(QWidget *row, FlowLayout *tags)
 {
     _tagRow = row;
     _tags = tags;
+    // The boxes of the form before went with it.
+    _tagBoxes.clear();
     _syncTags();
 }
 
@@ -732,11 +782,7 @@ void ShowcaseSettingsView::_syncCats()
             chosen << cat.title;
     _catButton->setText(chosen.isEmpty() ? QStringLiteral("选择%1分类").arg(_kind.noun)
                                          : chosen.join(QStringLiteral("  ·  ")));
-    _catButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                             " border-radius: 4px; text-align: left; padding: 0 10px; }")
-                                  .arg(Theme::css(Theme::surfaceRaised()),
-                                       Theme::css(chosen.isEmpty() ? Theme::mutedText() : Theme::text()),
-                                       Theme::css(Theme::inputBorder())));
+    setStyleProperty(_catButton, "chosen", !chosen.isEmpty());
 }
 
 void ShowcaseSettingsView::_syncTags()
@@ -744,19 +790,25 @@ void ShowcaseSettingsView::_syncTags()
     ShowcaseEditorController *c = editor();
     if (!c || !_tags)
         return;
-    // Later: the box may be the one whose click got here.
-    clearLayout(_tags, WidgetLifetime::endsLater);
     const QList<ShowcaseEditorController::Choice> tags = c->tagChoices();
-    for (const ShowcaseEditorController::Choice &tag : tags) {
-        auto *box = new QCheckBox(tag.title);
+    // Later: the box may be the one whose click got here.
+    keepWidgets(_tags, _tagBoxes, tags.size(), WidgetLifetime::endsLater, [this](qsizetype i) {
+        auto *box = new QCheckBox;
         box->setFont(Theme::font(14));
-        box->setChecked(c->tagIds().contains(tag.id));
-        const qint64 id = tag.id;
-        connect(box, &QCheckBox::clicked, this, [this, id] {
-            if (ShowcaseEditorController *c = editor())
-                c->changeTag(id);
+        connect(box, &QCheckBox::clicked, this, [this, i] {
+            ShowcaseEditorController *c = editor();
+            if (!c)
+                return;
+            const QList<ShowcaseEditorController::Choice> now = c->tagChoices();
+            if (i < now.size())
+                c->changeTag(now[i].id);
         });
-        _tags->addWidget(box);
+        return box;
+    });
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        _tagBoxes[i]->setText(tags[i].title);
+        // What the editor holds, also when it kept a click from changing it.
+        _tagBoxes[i]->setChecked(c->tagIds().contains(tags[i].id));
     }
     const bool shown = !tags.isEmpty();
     _tagRow->setVisible(shown);

@@ -2,11 +2,14 @@
 
 #include "platform/event_bus.h"
 #include "platform/events.h"
+#include "platform/registry.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -21,6 +24,7 @@ class FlowLayout;
 class ReadFailedView;
 class ShowcaseEditorController;
 struct MenuFlyoutItem;
+struct MarkBlockSetup;
 
 // What tells the package's and the portfolio's editor screens apart: the
 // object names' prefix ("combo", "portfolio"), the record's noun in the
@@ -171,6 +175,8 @@ protected:
     QVBoxLayout *_coverColumn = nullptr;
 
 private:
+    // The photos' heading: its title, the sort button and the count.
+    void _addPhotoHead(QVBoxLayout *column, const QString &name, const Look &look);
     std::function<ShowcaseEditorController *()> _find;
     Look _look;
     bool _expanded = false;
@@ -192,10 +198,30 @@ public:
     ShowcaseEditorController *editor() const { return _find(); }
     // The category menu below its button.
     QWidget *openCategoryMenu();
+    // "自定义水印" with a chosen file (the file dialog's part is done).
+    virtual void useWatermarkFile(const QString &file) = 0;
 
 protected:
     ShowcaseSettingsView(const ShowcaseEditorKind &kind, std::function<ShowcaseEditorController *()> find,
                          QWidget *parent);
+    // The editor of the kind registered for the record `id`.
+    template <class Editor> static std::function<ShowcaseEditorController *()> _editorOf(qint64 id)
+    {
+        return [id]() -> ShowcaseEditorController * {
+            return Registry::shared().find<Editor>(Registry::tagFor(QString::number(id)));
+        };
+    }
+    // Builds the form once the editor has read it, again whenever a read
+    // replaces its values, and brings the categories, the tags and
+    // `_editorChanged` up to date on every change.
+    void _followEditor();
+    virtual void _build() = 0;
+    virtual void _editorChanged() = 0;
+    // The form's column of cards, shown in the scroll area.
+    QWidget *_formOf(const QString &name, int bottomMargin, std::initializer_list<QWidget *> cards);
+    // The mark's block, whose "自定义水印" opens the file dialog for
+    // `useWatermarkFile`.
+    QWidget *_makeMarkBlock(MarkBlockSetup setup);
     void resizeEvent(QResizeEvent *event) override;
     // The category button ("选择" + the noun + "分类" while none is ticked).
     QPushButton *_makeCatButton();
@@ -214,6 +240,7 @@ protected:
     QPushButton *_catButton = nullptr;
     QWidget *_tagRow = nullptr;
     FlowLayout *_tags = nullptr;
+    QList<QCheckBox *> _tagBoxes;
     QPushButton *_tab = nullptr;
 
 private:

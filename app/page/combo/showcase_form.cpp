@@ -2,7 +2,10 @@
 
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_mark_preview.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform_services.h"
 #include "widget/theme.h"
+#include "widget/toggle_switch.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -114,6 +117,19 @@ QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> 
     return holder;
 }
 
+QWidget *onOffSwitch(bool on, std::function<void(bool on)> changed)
+{
+    auto *toggle = new ToggleSwitch;
+    toggle->setOn(on);
+    QLabel *text = Theme::label(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
+    QObject::connect(toggle, &ToggleSwitch::requested, toggle, [toggle, text, changed](bool next) {
+        toggle->setOn(next);
+        text->setText(next ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
+        changed(next);
+    });
+    return hbox({toggle, text});
+}
+
 QWidget *markBlock(const MarkBlockSetup &setup)
 {
     auto *block = new QWidget;
@@ -158,6 +174,20 @@ QWidget *markBlock(const MarkBlockSetup &setup)
     mark->addWidget(hbox({custom, Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), 12, Theme::disabledText())}),
                     2, 1);
     return block;
+}
+
+void chooseMarkFile(QObject *context, std::function<void(const QString &file)> chosen)
+{
+    FileDialogs *dialogs = platform::fileDialogs();
+    if (!dialogs)
+        return;
+    OpenFilesOptions options;
+    options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
+    options.multiple = false;
+    dialogs->openFiles(options, context, [chosen](const QStringList &paths) {
+        if (!paths.isEmpty())
+            chosen(paths.first());
+    });
 }
 
 } // namespace vantrel

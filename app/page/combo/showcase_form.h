@@ -33,6 +33,8 @@ QWidget *checkedBox(QWidget *box, const QString &message, std::function<bool()> 
 QWidget *hbox(std::initializer_list<QWidget *> widgets, int spacing = 10);
 // Radios of one choice; `checked` -1 ticks none.
 QWidget *radios(const QStringList &texts, int checked, std::function<void(int)> chosen);
+// A switch with "已开启"/"已关闭" beside it; a press turns it and tells `changed`.
+QWidget *onOffSwitch(bool on, std::function<void(bool on)> changed);
 
 } // namespace vantrel
 
@@ -54,5 +56,8 @@ struct MarkBlockSetup
     std::function<void()> custom;
 };
 QWidget *markBlock(const MarkBlockSetup &setup);
+// The file dialog for a custom mark (one jpg, jpeg or png); `chosen` is
+// called with the file while `context` lives.
+void chooseMarkFile(QObject *context, std::function<void(const QString &file)> chosen);
 
 } // namespace vantrel

@@ -11,9 +11,7 @@
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
 #include "widget/toggle_switch.h"
-#include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
-#include "platform/platform_services.h"
 #include "widget/common_dialog.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
@@ -97,7 +95,6 @@ void ShowcaseSettingDialog::_build()
         return;
     }
     const bool portfolio = _controller->kind() == ShowcaseSettingController::Kind::portfolio;
-    ShowcaseSettingController::Values &v = _controller->values();
     auto *outer = new QVBoxLayout(_content);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
@@ -112,6 +109,20 @@ void ShowcaseSettingDialog::_build()
     column->setSpacing(14);
     scroll->setWidget(form);
 
+    _addMarkSection(column, portfolio);
+
+    if (portfolio)
+        _addPrivacySection(column);
+    else
+        _addPaymentSection(column);
+    column->addStretch(1);
+
+    _addFooter(outer, portfolio);
+}
+
+void ShowcaseSettingDialog::_addMarkSection(QVBoxLayout *column, bool portfolio)
+{
+    ShowcaseSettingController::Values &v = _controller->values();
     auto *toggle = new ToggleSwitch;
     toggle->setObjectName(QStringLiteral("presetMarkSwitch"));
     toggle->setOn(_controller->markCheck());
@@ -148,67 +159,69 @@ void ShowcaseSettingDialog::_build()
                 c->values().watermarkOpacity = opacity;
         };
         setup.custom = [this] {
-            FileDialogs *dialogs = platform::fileDialogs();
-            if (!dialogs)
-                return;
-            OpenFilesOptions options;
-            options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
-            options.multiple = false;
             QPointer<ShowcaseSettingDialog> self = this;
-            dialogs->openFiles(options, this, [self](const QStringList &paths) {
-                if (!self || paths.isEmpty())
+            chooseMarkFile(this, [self](const QString &file) {
+                if (!self)
                     return;
-                if (QFileInfo(paths.first()).size() / 1000 >= 200) {
+                if (QFileInfo(file).size() / 1000 >= 200) {
                     ViewUtil::showInfoBar(self, QStringLiteral("水印大小不能超过200K"));
                     return;
                 }
-                self->_controller->uploadWatermark(paths.first());
+                self->_controller->uploadWatermark(file);
             });
         };
         column->addWidget(markBlock(setup));
     }
+}
 
-    if (portfolio) {
-        column->addWidget(Theme::label(QStringLiteral("隐私设置"), 16, Theme::text(), true));
-        column->addWidget(hbox({Theme::label(QStringLiteral("非公开作品："), 14, Theme::secondaryText()),
-                                radios({QStringLiteral("隐藏"), QStringLiteral("展示，但访问需要密码")},
-                                       int(v.hiddenDisplay) - 1, [this](int chosen) {
-                                           _controller->values().hiddenDisplay = chosen + 1;
-                                           QMetaObject::invokeMethod(this, &ShowcaseSettingDialog::_build,
-                                                                     Qt::QueuedConnection);
-                                       })}));
-        if (v.hiddenDisplay == 2) {
-            auto *password = new QLineEdit(v.hiddenPassword);
-            password->setObjectName(QStringLiteral("presetPassword"));
-            password->setMaxLength(20);
-            password->setPlaceholderText(QStringLiteral("输入非公开作品的访问密码"));
-            password->setFixedSize(260, 32);
-            password->setStyleSheet(settingsBoxStyle());
-            connect(password, &QLineEdit::textChanged, this,
-                    [this](const QString &text) { _controller->values().hiddenPassword = text; });
-            column->addWidget(hbox({Theme::label(QStringLiteral("访问密码："), 14, Theme::secondaryText()), password}));
-        }
-    } else {
-        column->addWidget(Theme::label(QStringLiteral("支付设置"), 16, Theme::text(), true));
-        column->addWidget(hbox({Theme::label(QStringLiteral("预约是否需要支付："), 14, Theme::secondaryText()),
-                                radios({QStringLiteral("不需要"), QStringLiteral("需支付定金"), QStringLiteral("需支付全款")},
-                                       int(v.needPay) - 1, [this](int chosen) { choosePayment(chosen + 1); })}));
-        if (v.needPay == 2) {
-            auto *rates = new QComboBox;
-            rates->setObjectName(QStringLiteral("presetPayRate"));
-            const QList<int> values{1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90};
-            for (int rate : values)
-                rates->addItem(QString::number(rate), rate);
-            rates->setCurrentIndex(std::max(0, int(values.indexOf(int(v.payRate.value_or(10))))));
-            connect(rates, &QComboBox::activated, this,
-                    [this, rates](int) { _controller->values().payRate = rates->currentData().toLongLong(); });
-            column->addWidget(hbox({Theme::label(QStringLiteral("支付定金的比例："), 14, Theme::secondaryText()), rates,
-                                    Theme::label(QStringLiteral("%"), 14, Theme::text()),
-                                    Theme::label(QStringLiteral("*最低不会少于0.1元"), 12, Theme::disabledText())}));
-        }
+void ShowcaseSettingDialog::_addPrivacySection(QVBoxLayout *column)
+{
+    ShowcaseSettingController::Values &v = _controller->values();
+    column->addWidget(Theme::label(QStringLiteral("隐私设置"), 16, Theme::text(), true));
+    column->addWidget(hbox({Theme::label(QStringLiteral("非公开作品："), 14, Theme::secondaryText()),
+                            radios({QStringLiteral("隐藏"), QStringLiteral("展示，但访问需要密码")},
+                                   int(v.hiddenDisplay) - 1, [this](int chosen) {
+                                       _controller->values().hiddenDisplay = chosen + 1;
+                                       QMetaObject::invokeMethod(this, &ShowcaseSettingDialog::_build,
+                                                                 Qt::QueuedConnection);
+                                   })}));
+    if (v.hiddenDisplay == 2) {
+        auto *password = new QLineEdit(v.hiddenPassword);
+        password->setObjectName(QStringLiteral("presetPassword"));
+        password->setMaxLength(20);
+        password->setPlaceholderText(QStringLiteral("输入非公开作品的访问密码"));
+        password->setFixedSize(260, 32);
+        password->setStyleSheet(settingsBoxStyle());
+        connect(password, &QLineEdit::textChanged, this,
+                [this](const QString &text) { _controller->values().hiddenPassword = text; });
+        column->addWidget(hbox({Theme::label(QStringLiteral("访问密码："), 14, Theme::secondaryText()), password}));
     }
-    column->addStretch(1);
+}
 
+void ShowcaseSettingDialog::_addPaymentSection(QVBoxLayout *column)
+{
+    ShowcaseSettingController::Values &v = _controller->values();
+    column->addWidget(Theme::label(QStringLiteral("支付设置"), 16, Theme::text(), true));
+    column->addWidget(hbox({Theme::label(QStringLiteral("预约是否需要支付："), 14, Theme::secondaryText()),
+                            radios({QStringLiteral("不需要"), QStringLiteral("需支付定金"), QStringLiteral("需支付全款")},
+                                   int(v.needPay) - 1, [this](int chosen) { choosePayment(chosen + 1); })}));
+    if (v.needPay == 2) {
+        auto *rates = new QComboBox;
+        rates->setObjectName(QStringLiteral("presetPayRate"));
+        const QList<int> values{1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+        for (int rate : values)
+            rates->addItem(QString::number(rate), rate);
+        rates->setCurrentIndex(std::max(0, int(values.indexOf(int(v.payRate.value_or(10))))));
+        connect(rates, &QComboBox::activated, this,
+                [this, rates](int) { _controller->values().payRate = rates->currentData().toLongLong(); });
+        column->addWidget(hbox({Theme::label(QStringLiteral("支付定金的比例："), 14, Theme::secondaryText()), rates,
+                                Theme::label(QStringLiteral("%"), 14, Theme::text()),
+                                Theme::label(QStringLiteral("*最低不会少于0.1元"), 12, Theme::disabledText())}));
+    }
+}
+
+void ShowcaseSettingDialog::_addFooter(QVBoxLayout *outer, bool portfolio)
+{
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 8, 24, 16);
     if (!portfolio)

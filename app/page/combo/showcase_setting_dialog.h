@@ -32,6 +32,12 @@ public:
 
 private:
     void _build();
+    // The form's parts: the mark, then the kind's privacy or payment
+    // settings, and the foot with "保存".
+    void _addMarkSection(QVBoxLayout *column, bool portfolio);
+    void _addPrivacySection(QVBoxLayout *column);
+    void _addPaymentSection(QVBoxLayout *column);
+    void _addFooter(QVBoxLayout *outer, bool portfolio);
 
     Lease<GlobalComboSettingController> _comboLease;
     Lease<GlobalPortSettingController> _portLease;

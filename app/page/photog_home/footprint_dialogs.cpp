@@ -85,7 +85,8 @@ public:
             for (int i = 0; i < prints.size(); ++i) {
                 const QRect card(option.rect.left() + i * (kFootCardWidth + kFootGap), option.rect.top(),
                                  kFootCardWidth, kFootCardHeight);
-                _paintCard(*p, card, all[prints[i]], (option.state & QStyle::State_MouseOver) && card.contains(pointer));
+                _paintCard(*p, card, all[prints[i]], (option.state & QStyle::State_MouseOver) && card.contains(pointer),
+                           _model->hoveredSharer() == prints[i]);
             }
         }
         p->restore();
@@ -99,7 +100,7 @@ private:
         p.drawText(rect.adjusted(0, 0, 0, -6), Qt::AlignLeft | Qt::AlignBottom, label);
     }
 
-    void _paintCard(QPainter &p, const QRect &card, const UserFootprint &print, bool hovered) const
+    void _paintCard(QPainter &p, const QRect &card, const UserFootprint &print, bool hovered, bool sharerHovered) const
     {
         QPainterPath shape;
         shape.addRoundedRect(card, 8, 8);
@@ -125,8 +126,14 @@ private:
             const int ax = x + p.fontMetrics().horizontalAdvance(prefix);
             footAvatar(p, _model->avatar(print.sourceUser->avatar), QRect(ax, line.top() + 2, 14, 14));
             const QRect name = footSharerRect(card, print.sourceUser->nickname);
+            // The name is a link: underlined while the pointer is on it.
+            QFont link = p.font();
+            link.setUnderline(sharerHovered);
+            p.setFont(link);
             p.setPen(Theme::accent());
             p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, print.sourceUser->nickname);
+            link.setUnderline(false);
+            p.setFont(link);
             p.setPen(footDim());
             p.drawText(QRect(name.right() + 2, line.top(), 60, 18), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("的分享"));
@@ -280,7 +287,12 @@ UserFootprintDialog::UserFootprintDialog(QWidget *parent) : QWidget(parent)
     _view = footListView(_model);
     column->addWidget(_view);
     _stack->addWidget(host);
-    _view->viewport()->setCursor(Qt::PointingHandCursor);
+    _view->viewport()->installEventFilter(this);
+    // A scroll moves the cards under a pointer that stays where it is.
+    connect(_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (_view->viewport()->underMouse())
+            _pointerAt(_view->viewport()->mapFromGlobal(QCursor::pos()));
+    });
     connect(_view, &QListView::pressed, this, [this](const QModelIndex &) {
         pressAt(_view->viewport()->mapFromGlobal(QCursor::pos()));
     });
@@ -302,11 +314,11 @@ DialogHandle UserFootprintDialog::open(QWidget *context)
     return ViewUtil::showMyDialog(context, new CommonDialog(new UserFootprintDialog, options));
 }
 
-void UserFootprintDialog::pressAt(const QPoint &viewPos)
+UserFootprintDialog::Hit UserFootprintDialog::_hitAt(const QPoint &viewPos) const
 {
     const QModelIndex index = _view->indexAt(viewPos);
     if (!index.isValid())
-        return;
+        return {};
     const QList<int> prints = index.data(FootprintRowsModel::PrintsRole).value<QList<int>>();
     const QRect row = _view->visualRect(index);
     for (int i = 0; i < prints.size(); ++i) {
@@ -314,12 +326,45 @@ void UserFootprintDialog::pressAt(const QPoint &viewPos)
         if (!card.contains(viewPos))
             continue;
         const UserFootprint &print = _list->prints()[prints[i]];
-        if (print.source == 3 && print.sourceUser && footSharerRect(card, print.sourceUser->nickname).contains(viewPos))
-            UserFootprintDetailDialog::open(this, *print.sourceUser);
-        else
-            UserFootprintDetailDialog::open(this, print.user);
-        return;
+        const bool sharer = print.source == 3 && print.sourceUser
+                            && footSharerRect(card, print.sourceUser->nickname).contains(viewPos);
+        return {prints[i], sharer};
     }
+    return {};
+}
+
+void UserFootprintDialog::pressAt(const QPoint &viewPos)
+{
+    const Hit hit = _hitAt(viewPos);
+    if (hit.print < 0)
+        return;
+    const UserFootprint &print = _list->prints()[hit.print];
+    if (hit.sharer)
+        UserFootprintDetailDialog::open(this, *print.sourceUser);
+    else
+        UserFootprintDetailDialog::open(this, print.user);
+}
+
+void UserFootprintDialog::_pointerAt(std::optional<QPoint> viewPos)
+{
+    const Hit hit = viewPos ? _hitAt(*viewPos) : Hit{};
+    _view->viewport()->setCursor(hit.print >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int sharer = hit.sharer ? hit.print : -1;
+    if (sharer == _model->hoveredSharer())
+        return;
+    _model->setHoveredSharer(sharer);
+    _view->viewport()->update();
+}
+
+bool UserFootprintDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _view->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            _pointerAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        else if (event->type() == QEvent::Leave)
+            _pointerAt(std::nullopt);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UserFootprintDialog::_refresh()

@@ -42,6 +42,10 @@ public:
     // The avatar picture, asked for on first use.
     QImage avatar(const QString &url) const;
     void rebuild();
+    // The footprint whose sharer's name is under the pointer (its name is
+    // drawn underlined), or -1.
+    int hoveredSharer() const { return _hoveredSharer; }
+    void setHoveredSharer(int print) { _hoveredSharer = print; }
 
 private:
     struct Row
@@ -53,6 +57,7 @@ private:
     FootprintList *_list;
     bool _timeline;
     QList<Row> _rows;
+    int _hoveredSharer = -1;
     mutable QHash<QString, QImage> _avatars;
 };
 
@@ -70,7 +75,21 @@ public:
     // A press on a card (or on its sharer's name) of the list.
     void pressAt(const QPoint &viewPos);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // What lies under a point of the list: a footprint's card, or the
+    // sharer's name on it.
+    struct Hit
+    {
+        int print = -1;
+        bool sharer = false;
+    };
+    Hit _hitAt(const QPoint &viewPos) const;
+    // The pointer moved to `viewPos` (none: it left the list): the hand
+    // over a card, the sharer's name underlined under it.
+    void _pointerAt(std::optional<QPoint> viewPos);
     void _refresh();
 
     FootprintList *_list = nullptr;

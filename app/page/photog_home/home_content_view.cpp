@@ -88,6 +88,27 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 10, 20, 30);
     column->setSpacing(16);
 
+    _addReservableRow(column);
+    _addSwiperSection(column);
+    _addShowcaseSection(column, true);
+    _addShowcaseSection(column, false);
+    column->addStretch();
+
+    auto *scroll = showcaseScroll(content);
+    _stack->addWidget(scroll);
+    _homeFailed = new ReadFailedView([this] { loadPhotogHome(); });
+    _homeFailed->setObjectName(QStringLiteral("contentHomeFailed"));
+    _stack->addWidget(_homeFailed);
+
+    _combosListener = bus().on(Events::hotCombosUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
+    _worksListener = bus().on(Events::representativeWorkUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
+    loadPhotogHome();
+    loadSwiperList();
+    _refresh();
+}
+
+void HomePageContentView::_addReservableRow(QVBoxLayout *column)
+{
     auto *reservable = new QHBoxLayout;
     reservable->addWidget(Theme::label(QStringLiteral("快捷预约"), 16));
     _reservable = new ToggleSwitch;
@@ -99,7 +120,10 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
     reservable->addWidget(_reservableText);
     reservable->addStretch();
     column->addLayout(reservable);
+}
 
+void HomePageContentView::_addSwiperSection(QVBoxLayout *column)
+{
     auto *swiperHead = new QHBoxLayout;
     swiperHead->addWidget(Theme::label(QStringLiteral("轮播图"), 16));
     _swiperHint = Theme::label(QString(), 12, Theme::faintText());
@@ -116,76 +140,64 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
     _swiperGrid->setObjectName(QStringLiteral("contentSwipers"));
     connect(_swiperGrid, &ShowcaseTileGrid::moved, this, [this](int from, int to) { reorderSwiper(from, to); });
     column->addWidget(_swiperGrid);
+}
 
-    const auto section = [this, column](const QString &catTitle, const QString &heading,
-                                        QLabel *&hint, QWidget *&tools, QPushButton *&batch, ShowcaseTileGrid *&grid,
-                                        bool combos) {
-        column->addWidget(contentDivider());
-        auto *catRow = new QHBoxLayout;
-        catRow->addWidget(Theme::label(catTitle, 16));
-        auto *edit = contentButton(QStringLiteral("\u270E 编辑"), false, combos ? QStringLiteral("contentComboCats")
-                                                                              : QStringLiteral("contentWorkCats"));
-        connect(edit, &QPushButton::clicked, this, [this, combos] {
-            combos ? ShowcaseCategoryDialog::openCombo(this) : ShowcaseCategoryDialog::openPortfolio(this);
-        });
-        catRow->addWidget(edit);
-        catRow->addStretch();
-        column->addLayout(catRow);
-        auto *head = new QHBoxLayout;
-        head->addWidget(Theme::label(heading, 16));
-        hint = Theme::label(QString(), 12, Theme::faintText());
-        head->addWidget(hint);
-        head->addStretch();
-        batch = contentButton(QStringLiteral("批量编辑"), false, combos ? QStringLiteral("contentComboBatch")
-                                                                     : QStringLiteral("contentWorkBatch"));
-        connect(batch, &QPushButton::clicked, this, [this, combos] {
-            combos ? setComboEditing(true) : setWorksEditing(true);
-        });
-        head->addWidget(batch);
-        tools = new QWidget;
-        auto *toolRow = new QHBoxLayout(tools);
-        toolRow->setContentsMargins(0, 0, 0, 0);
-        toolRow->addWidget(Theme::label(combos ? QStringLiteral("* 套系可拖动排序") : QStringLiteral("* 作品可拖动排序"), 12,
-                                        Theme::faintText()));
-        auto *cancel = contentButton(QStringLiteral("取消"), false, combos ? QStringLiteral("contentComboCancel")
-                                                                         : QStringLiteral("contentWorkCancel"));
-        auto *save = contentButton(QStringLiteral("保存"), true, combos ? QStringLiteral("contentComboSave")
-                                                                      : QStringLiteral("contentWorkSave"));
-        connect(cancel, &QPushButton::clicked, this, [this, combos] { combos ? cancelCombosEdit() : cancelWorksEdit(); });
-        connect(save, &QPushButton::clicked, this, [this, combos] {
-            if (combos)
-                saveCombos();
-            else
-                saveWorks();
-        });
-        toolRow->addWidget(cancel);
-        toolRow->addWidget(save);
-        head->addWidget(tools);
-        column->addLayout(head);
-        grid = new ShowcaseTileGrid(20);
-        grid->setObjectName(combos ? QStringLiteral("contentCombos") : QStringLiteral("contentWorks"));
-        connect(grid, &ShowcaseTileGrid::moved, this, [this, combos](int from, int to) {
-            combos ? reorderCombos(from, to) : reorderPortfolio(from, to);
-        });
-        column->addWidget(grid);
-    };
-    section(QStringLiteral("套系分类"), QStringLiteral("热门套系"), _comboHint,
-            _comboTools, _comboBatch, _comboGrid, true);
-    section(QStringLiteral("作品分类"), QStringLiteral("代表作品"), _worksHint,
-            _worksTools, _worksBatch, _worksGrid, false);
-    column->addStretch();
-
-    auto *scroll = showcaseScroll(content);
-    _stack->addWidget(scroll);
-    _homeFailed = new ReadFailedView([this] { loadPhotogHome(); });
-    _homeFailed->setObjectName(QStringLiteral("contentHomeFailed"));
-    _stack->addWidget(_homeFailed);
-
-    _combosListener = bus().on(Events::hotCombosUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
-    _worksListener = bus().on(Events::representativeWorkUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
-    loadPhotogHome();
-    loadSwiperList();
-    _refresh();
+void HomePageContentView::_addShowcaseSection(QVBoxLayout *column, bool combos)
+{
+    const QString catTitle = combos ? QStringLiteral("套系分类") : QStringLiteral("作品分类");
+    const QString heading = combos ? QStringLiteral("热门套系") : QStringLiteral("代表作品");
+    QLabel *&hint = combos ? _comboHint : _worksHint;
+    QWidget *&tools = combos ? _comboTools : _worksTools;
+    QPushButton *&batch = combos ? _comboBatch : _worksBatch;
+    ShowcaseTileGrid *&grid = combos ? _comboGrid : _worksGrid;
+    column->addWidget(contentDivider());
+    auto *catRow = new QHBoxLayout;
+    catRow->addWidget(Theme::label(catTitle, 16));
+    auto *edit = contentButton(QStringLiteral("\u270E 编辑"), false, combos ? QStringLiteral("contentComboCats")
+                                                                          : QStringLiteral("contentWorkCats"));
+    connect(edit, &QPushButton::clicked, this, [this, combos] {
+        combos ? ShowcaseCategoryDialog::openCombo(this) : ShowcaseCategoryDialog::openPortfolio(this);
+    });
+    catRow->addWidget(edit);
+    catRow->addStretch();
+    column->addLayout(catRow);
+    auto *head = new QHBoxLayout;
+    head->addWidget(Theme::label(heading, 16));
+    hint = Theme::label(QString(), 12, Theme::faintText());
+    head->addWidget(hint);
+    head->addStretch();
+    batch = contentButton(QStringLiteral("批量编辑"), false, combos ? QStringLiteral("contentComboBatch")
+                                                                 : QStringLiteral("contentWorkBatch"));
+    connect(batch, &QPushButton::clicked, this, [this, combos] {
+        combos ? setComboEditing(true) : setWorksEditing(true);
+    });
+    head->addWidget(batch);
+    tools = new QWidget;
+    auto *toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    toolRow->addWidget(Theme::label(combos ? QStringLiteral("* 套系可拖动排序") : QStringLiteral("* 作品可拖动排序"), 12,
+                                    Theme::faintText()));
+    auto *cancel = contentButton(QStringLiteral("取消"), false, combos ? QStringLiteral("contentComboCancel")
+                                                                     : QStringLiteral("contentWorkCancel"));
+    auto *save = contentButton(QStringLiteral("保存"), true, combos ? QStringLiteral("contentComboSave")
+                                                                  : QStringLiteral("contentWorkSave"));
+    connect(cancel, &QPushButton::clicked, this, [this, combos] { combos ? cancelCombosEdit() : cancelWorksEdit(); });
+    connect(save, &QPushButton::clicked, this, [this, combos] {
+        if (combos)
+            saveCombos();
+        else
+            saveWorks();
+    });
+    toolRow->addWidget(cancel);
+    toolRow->addWidget(save);
+    head->addWidget(tools);
+    column->addLayout(head);
+    grid = new ShowcaseTileGrid(20);
+    grid->setObjectName(combos ? QStringLiteral("contentCombos") : QStringLiteral("contentWorks"));
+    connect(grid, &ShowcaseTileGrid::moved, this, [this, combos](int from, int to) {
+        combos ? reorderCombos(from, to) : reorderPortfolio(from, to);
+    });
+    column->addWidget(grid);
 }
 
 HomePageContentView::~HomePageContentView()

@@ -18,6 +18,7 @@
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -70,6 +71,11 @@ public:
 
 private:
     void _applyHome();
+    // The page's sections, top down: the quick reservation switch, the
+    // swipers, then the packages' and the portfolios' choice.
+    void _addReservableRow(QVBoxLayout *column);
+    void _addSwiperSection(QVBoxLayout *column);
+    void _addShowcaseSection(QVBoxLayout *column, bool combos);
     void _refresh();
     void _refreshSwipers();
     void _refreshCombos();

@@ -4,6 +4,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/photog_info_controller.h"
 #include "controller/photog_home/showcase_rules.h"
+#include "page/combo/kept_widgets.h"
 #include "page/photog_home/showcase_tiles.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "service/photog_service.h"
@@ -132,6 +133,26 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     column->setContentsMargins(20, 0, 20, 30);
     column->setSpacing(14);
 
+    _addBasicSection(column);
+    _addContactSection(column);
+    _addAddressSection(column);
+    if (!_inDialog)
+        _addMemberSection(column);
+    column->addStretch();
+
+    auto *scroll = showcaseScroll(form);
+    outer->addWidget(scroll, 1);
+    if (_inDialog)
+        _addSaveBar(outer);
+    connect(c, &PhotogInfoController::changed, this, &InfoEditorView::_refresh);
+    if (HomeController *home = HomeController::find())
+        connect(home, &HomeController::changed, this, &InfoEditorView::_refresh);
+    _refresh();
+}
+
+void InfoEditorView::_addBasicSection(QVBoxLayout *column)
+{
+    PhotogInfoController *c = controller();
     column->addWidget(infoHeading(QStringLiteral("基本信息")));
     auto *avatarField = new QWidget;
     auto *avatarRow = new QHBoxLayout(avatarField);
@@ -175,6 +196,11 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     });
     column->addWidget(profileRow(QStringLiteral("简介："), _intro, _introError));
 
+}
+
+void InfoEditorView::_addContactSection(QVBoxLayout *column)
+{
+    PhotogInfoController *c = controller();
     column->addWidget(infoHeading(QStringLiteral("联系信息")));
     _phone = new QLineEdit(c->contactNum.value_or(QString()));
     _phone->setObjectName(QStringLiteral("infoPhone"));
@@ -203,6 +229,11 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     });
     column->addWidget(profileRow(QStringLiteral("小红书号："), _redBook));
 
+}
+
+void InfoEditorView::_addAddressSection(QVBoxLayout *column)
+{
+    PhotogInfoController *c = controller();
     column->addWidget(infoHeading(QStringLiteral("地址信息")));
     auto *cityField = new QWidget;
     auto *cityRow = new QHBoxLayout(cityField);
@@ -245,43 +276,39 @@ InfoEditorView::InfoEditorView(bool inDialog, QWidget *parent) : QWidget(parent)
     positionRow->addStretch();
     column->addWidget(profileRow(QStringLiteral("位置定位："), positionField));
 
-    if (!_inDialog) {
-        auto *memberHead = new QHBoxLayout;
-        memberHead->addWidget(infoHeading(QStringLiteral("成员介绍")));
-        _memberHint = Theme::label(QString(), 12, Theme::faintText());
-        memberHead->addWidget(_memberHint, 0, Qt::AlignBottom);
-        memberHead->addStretch();
-        column->addLayout(memberHead);
-        _members = new ShowcaseTileGrid(20);
-        _members->setObjectName(QStringLiteral("infoMembers"));
-        connect(_members, &ShowcaseTileGrid::moved, this, [this](int from, int to) {
-            controller()->reorderMember(from, to);
-        });
-        column->addWidget(_members);
-    }
-    column->addStretch();
+}
 
-    auto *scroll = showcaseScroll(form);
-    outer->addWidget(scroll, 1);
-    if (_inDialog) {
-        _saveBar = new QWidget;
-        auto *bar = new QHBoxLayout(_saveBar);
-        bar->addStretch();
-        auto *cancel = new QPushButton(QStringLiteral("取消"));
-        cancel->setFixedSize(90, 34);
-        cancel->setCursor(Qt::PointingHandCursor);
-        connect(cancel, &QPushButton::clicked, this, [this] {
-            if (CommonDialog *frame = infoFrameOf(this))
-                frame->close();
-        });
-        bar->addWidget(cancel);
-        bar->addWidget(_save);
-        outer->addWidget(_saveBar);
-    }
-    connect(c, &PhotogInfoController::changed, this, &InfoEditorView::_refresh);
-    if (HomeController *home = HomeController::find())
-        connect(home, &HomeController::changed, this, &InfoEditorView::_refresh);
-    _refresh();
+void InfoEditorView::_addMemberSection(QVBoxLayout *column)
+{
+    auto *memberHead = new QHBoxLayout;
+    memberHead->addWidget(infoHeading(QStringLiteral("成员介绍")));
+    _memberHint = Theme::label(QString(), 12, Theme::faintText());
+    memberHead->addWidget(_memberHint, 0, Qt::AlignBottom);
+    memberHead->addStretch();
+    column->addLayout(memberHead);
+    _members = new ShowcaseTileGrid(20);
+    _members->setObjectName(QStringLiteral("infoMembers"));
+    connect(_members, &ShowcaseTileGrid::moved, this, [this](int from, int to) {
+        controller()->reorderMember(from, to);
+    });
+    column->addWidget(_members);
+}
+
+void InfoEditorView::_addSaveBar(QVBoxLayout *outer)
+{
+    _saveBar = new QWidget;
+    auto *bar = new QHBoxLayout(_saveBar);
+    bar->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setFixedSize(90, 34);
+    cancel->setCursor(Qt::PointingHandCursor);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (CommonDialog *frame = infoFrameOf(this))
+            frame->close();
+    });
+    bar->addWidget(cancel);
+    bar->addWidget(_save);
+    outer->addWidget(_saveBar);
 }
 
 InfoEditorView::~InfoEditorView()
@@ -527,6 +554,8 @@ PhotogLocationDialog::PhotogLocationDialog(const QString &province, const QStrin
     setFixedSize(600, 580);
     auto *column = new QVBoxLayout(this);
     auto *list = new QWidget;
+    list->setStyleSheet(QStringLiteral("QRadioButton { padding: 10px; color: %1; } QRadioButton:hover { %2 }")
+                            .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.06))));
     _rows = new QVBoxLayout(list);
     _rows->setAlignment(Qt::AlignTop);
     auto *scroll = new QScrollArea;
@@ -575,17 +604,21 @@ void PhotogLocationDialog::select(int row)
 
 void PhotogLocationDialog::_rebuild()
 {
-    clearLayout(_rows, WidgetLifetime::endsNow);
-    for (int i = 0; i < _results.size(); ++i) {
-        const LbsLocation &place = _results[i];
-        auto *radio = new QRadioButton(place.address);
+    // Later: the row may be the one whose click got here.
+    keepWidgets(_rows, _radios, _results.size(), WidgetLifetime::endsLater, [this](qsizetype i) {
+        auto *radio = new QRadioButton;
         radio->setObjectName(QStringLiteral("locationRow%1").arg(i));
         radio->setCursor(Qt::PointingHandCursor);
-        radio->setChecked(_selected && _selected->lat == place.location.lat && _selected->lng == place.location.lng);
-        radio->setStyleSheet(QStringLiteral("QRadioButton { padding: 10px; color: %1; } QRadioButton:hover { %2 }")
-                                 .arg(Theme::css(Theme::text()), Theme::fillStyle(Theme::whiteAt(0.06))));
-        connect(radio, &QRadioButton::clicked, this, [this, i] { select(i); });
-        _rows->addWidget(radio);
+        // The rows are not exclusive by themselves: the dialog ticks the chosen one.
+        radio->setAutoExclusive(false);
+        connect(radio, &QRadioButton::clicked, this, [this, i] { select(int(i)); });
+        return radio;
+    });
+    for (int i = 0; i < _results.size(); ++i) {
+        const LbsLocation &place = _results[i];
+        _radios[i]->setText(place.address);
+        _radios[i]->setChecked(_selected && _selected->lat == place.location.lat
+                               && _selected->lng == place.location.lng);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "widget/dialog_handle.h"
 
+#include <QList>
 #include <QMap>
 #include <QStringList>
 #include <QWidget>
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -53,6 +55,13 @@ public:
     void pickLocation();
 
 private:
+    // The form's sections, in their order down the page.
+    void _addBasicSection(QVBoxLayout *column);
+    void _addContactSection(QVBoxLayout *column);
+    void _addAddressSection(QVBoxLayout *column);
+    void _addMemberSection(QVBoxLayout *column);
+    // "取消" and "保存" at the foot, in the dialog form.
+    void _addSaveBar(QVBoxLayout *outer);
     void _refresh();
     void _refreshMembers();
     QWidget *_avatarTile();
@@ -105,6 +114,7 @@ private:
     QList<LbsLocation> _results;
     std::optional<Location> _selected;
     QVBoxLayout *_rows = nullptr;
+    QList<QRadioButton *> _radios;
 };
 
 // "编辑成员介绍": one member's photo, nickname, job title and introduction.

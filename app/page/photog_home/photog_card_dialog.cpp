@@ -268,6 +268,19 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    QWidget *left = _makeCardSide();
+    row->addWidget(left);
+
+    QWidget *panel = _makeSettingsPanel();
+    row->addWidget(panel);
+
+    connect(controller(), &PhotogInfoCardController::changed, this, &PhotogInfoCardDialog::_refresh);
+    connect(_card, &PhotogCard::readyChanged, this, &PhotogInfoCardDialog::_refresh);
+    _refresh();
+}
+
+QWidget *PhotogInfoCardDialog::_makeCardSide()
+{
     auto *left = new QWidget;
     left->setFixedSize(480, 720);
     auto *leftColumn = new QVBoxLayout(left);
@@ -287,8 +300,11 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     buttons->addWidget(_download);
     leftColumn->addLayout(buttons);
     leftColumn->addStretch();
-    row->addWidget(left);
+    return left;
+}
 
+QWidget *PhotogInfoCardDialog::_makeSettingsPanel()
+{
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("cardSettings"));
     panel->setFixedSize(400, 720);
@@ -340,6 +356,14 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     };
     switchRow(QStringLiteral("联系电话："), _phone, _phoneText, true);
     switchRow(QStringLiteral("微信二维码："), _wx, _wxText, false);
+    _addCoverRow(column);
+    column->addStretch();
+    _addActions(column);
+    return panel;
+}
+
+void PhotogInfoCardDialog::_addCoverRow(QVBoxLayout *column)
+{
     auto *coverRow = new QHBoxLayout;
     auto *coverLabel = Theme::label(QStringLiteral("背景图："), 16);
     coverLabel->setFixedWidth(100);
@@ -366,7 +390,10 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     coverRow->addLayout(coverColumn);
     coverRow->addStretch();
     column->addLayout(coverRow);
-    column->addStretch();
+}
+
+void PhotogInfoCardDialog::_addActions(QVBoxLayout *column)
+{
     _actions = new QWidget;
     auto *actions = new QHBoxLayout(_actions);
     actions->setContentsMargins(0, 0, 0, 0);
@@ -382,11 +409,6 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
     actions->addWidget(save);
     actions->addStretch();
     column->addWidget(_actions);
-    row->addWidget(panel);
-
-    connect(controller(), &PhotogInfoCardController::changed, this, &PhotogInfoCardDialog::_refresh);
-    connect(_card, &PhotogCard::readyChanged, this, &PhotogInfoCardDialog::_refresh);
-    _refresh();
 }
 
 PhotogInfoCardDialog::~PhotogInfoCardDialog() = default;

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -92,6 +93,11 @@ public:
     bool writeCard(const QString &path);
 
 private:
+    // The card with its two buttons, and the settings beside it.
+    QWidget *_makeCardSide();
+    QWidget *_makeSettingsPanel();
+    void _addCoverRow(QVBoxLayout *column);
+    void _addActions(QVBoxLayout *column);
     void _refresh();
 
     Lease<PhotogInfoCardController> _lease;

@@ -143,6 +143,29 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 10, 0, 10);
+    _addHead(column);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(40);
+    QWidget *left = _makePreviewSide();
+    row->addWidget(left, 0, Qt::AlignTop);
+
+    _makePanel();
+    row->addWidget(_panel, 0, Qt::AlignTop);
+    row->addStretch();
+    column->addLayout(row);
+    column->addStretch();
+    // The preview is taller than a window of the smallest size leaves.
+    _stack->addWidget(showcaseScroll(content));
+
+    connect(_model, &MenuListModel::stateChanged, this, &TabsEditorView::_refresh);
+    connect(_model, &QAbstractItemModel::dataChanged, _preview, qOverload<>(&QWidget::update));
+    loadPhotogHome();
+    _refresh();
+}
+
+void TabsEditorView::_addHead(QVBoxLayout *column)
+{
     auto *head = new QHBoxLayout;
     QLabel *title = Theme::label(QStringLiteral("自定义菜单"), 18);
     head->addWidget(title);
@@ -155,9 +178,10 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     connect(_publish, &QPushButton::clicked, this, [this] { savePhotogHome(); });
     head->addWidget(_publish);
     column->addLayout(head);
+}
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(40);
+QWidget *TabsEditorView::_makePreviewSide()
+{
     auto *left = new QWidget;
     left->setFixedSize(kMenuPreviewWidth, kMenuPreviewHeight + 40);
     _preview = new Preview(_model, left);
@@ -183,8 +207,11 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     toolRow->addWidget(toLeft);
     toolRow->addWidget(remove);
     toolRow->addWidget(toRight);
-    row->addWidget(left, 0, Qt::AlignTop);
+    return left;
+}
 
+void TabsEditorView::_makePanel()
+{
     _panel = new QWidget;
     _panel->setObjectName(QStringLiteral("menuPanel"));
     _panel->setFixedSize(612, 500);
@@ -196,6 +223,13 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     panel->addWidget(panelTitle);
     _none = Theme::label(QStringLiteral("未添加任何菜单"), 14, Theme::faintText());
     panel->addWidget(_none);
+    _makeFields();
+    panel->addWidget(_fields);
+    panel->addStretch();
+}
+
+void TabsEditorView::_makeFields()
+{
     _fields = new QWidget;
     auto *fields = new QVBoxLayout(_fields);
     fields->setContentsMargins(0, 0, 0, 0);
@@ -237,19 +271,6 @@ TabsEditorView::TabsEditorView(QWidget *parent) : QWidget(parent)
     deleteLink->setObjectName(QStringLiteral("menuDeleteLink"));
     connect(deleteLink, &QPushButton::clicked, this, &TabsEditorView::deleteMenu);
     fields->addWidget(deleteLink, 0, Qt::AlignLeft);
-    panel->addWidget(_fields);
-    panel->addStretch();
-    row->addWidget(_panel, 0, Qt::AlignTop);
-    row->addStretch();
-    column->addLayout(row);
-    column->addStretch();
-    // The preview is taller than a window of the smallest size leaves.
-    _stack->addWidget(showcaseScroll(content));
-
-    connect(_model, &MenuListModel::stateChanged, this, &TabsEditorView::_refresh);
-    connect(_model, &QAbstractItemModel::dataChanged, _preview, qOverload<>(&QWidget::update));
-    loadPhotogHome();
-    _refresh();
 }
 
 TabsEditorView::~TabsEditorView() = default;

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -40,6 +41,12 @@ public:
     class Preview;
 
 private:
+    // The heading with "保存并发布", the phone preview with its tools, and
+    // the panel of the chosen menu's fields.
+    void _addHead(QVBoxLayout *column);
+    QWidget *_makePreviewSide();
+    void _makePanel();
+    void _makeFields();
     void _refresh();
 
     MenuListModel *_model = nullptr;

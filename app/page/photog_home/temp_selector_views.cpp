@@ -9,6 +9,7 @@
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/showcase_rules.h"
 #include "page/combo/combo_share_dialogs.h"
+#include "page/combo/kept_widgets.h"
 #include "service/combo_service.h"
 #include "service/home_case_service.h"
 #include "service/home_template_service.h"
@@ -318,6 +319,12 @@ TempSelectorView::TempSelectorView(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 10, 20, 20);
     column->setSpacing(20);
     _chips = new QWidget;
+    // One sheet for every chip: a refresh sets a chip's "on" and text.
+    _chips->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 16px; border-radius: 15px; background: transparent;"
+                                         " border: 1px solid %1; color: %1; } QPushButton:hover { color: %2; }"
+                                         " QPushButton[on=\"true\"] { border-color: %3; color: %3; }")
+                              .arg(Theme::css(Theme::whiteAt(0.35)), Theme::css(Theme::text()),
+                                   Theme::css(Theme::accent())));
     new FlowLayout(12, 12, _chips);
     column->addWidget(_chips);
     _grid = new ShowcaseGrid(&ShowcaseRules::templateColumns, 40);
@@ -394,19 +401,22 @@ void TempSelectorView::choose(const HomeTemplate &item, std::function<void(bool)
 
 void TempSelectorView::_rebuildChips()
 {
-    QLayout *flow = _chips->layout();
-    clearLayout(flow, WidgetLifetime::endsNow);
-    for (const HomeTemplateCategory &category : std::as_const(_categories)) {
-        auto *chip = new QPushButton(category.title);
-        chip->setObjectName(QStringLiteral("tempChip%1").arg(category.id));
+    // Later: the chip may be the one whose click got here.
+    keepWidgets(_chips->layout(), _chipButtons, _categories.size(), WidgetLifetime::endsLater, [this](qsizetype i) {
+        auto *chip = new QPushButton;
         chip->setCursor(Qt::PointingHandCursor);
-        const bool on = category.id == _categoryId;
-        chip->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 16px; border-radius: 15px; background: transparent;"
-                                           " border: 1px solid %1; color: %1; } QPushButton:hover { color: %2; }")
-                                .arg(Theme::css(on ? Theme::accent() : Theme::whiteAt(0.35)),
-                                     Theme::css(on ? Theme::accent() : Theme::text())));
-        connect(chip, &QPushButton::clicked, this, [this, id = category.id] { changeCat(id); });
-        flow->addWidget(chip);
+        connect(chip, &QPushButton::clicked, this, [this, i] {
+            if (i < _categories.size())
+                changeCat(_categories[i].id);
+        });
+        return chip;
+    });
+    for (qsizetype i = 0; i < _categories.size(); ++i) {
+        const HomeTemplateCategory &category = _categories[i];
+        QPushButton *chip = _chipButtons[i];
+        chip->setText(category.title);
+        chip->setObjectName(QStringLiteral("tempChip%1").arg(category.id));
+        setStyleProperty(chip, "on", category.id == _categoryId);
     }
 }
 

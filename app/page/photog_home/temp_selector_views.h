@@ -6,6 +6,7 @@
 #include "model/photog_home.h"
 #include "widget/dialog_handle.h"
 
+#include <QList>
 #include <QPixmap>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QPushButton;
 class QScrollArea;
 class QStackedLayout;
 
@@ -128,6 +130,7 @@ private:
     QStackedLayout *_stack = nullptr;
     ReadFailedView *_failed = nullptr;
     QWidget *_chips = nullptr;
+    QList<QPushButton *> _chipButtons;
     ShowcaseGrid *_grid = nullptr;
 };
 

@@ -90,14 +90,14 @@ public:
     ~PortfolioSettingsView() override;
 
     PortfolioDetailController *controller() const;
-    // "自定义水印" with a chosen file (the file dialog's part is done).
-    void useWatermarkFile(const QString &file);
+    void useWatermarkFile(const QString &file) override;
 
     // Removes & = / \ ? from a box's text.
     static QString filtered(QString text);
 
 private:
-    void _build();
+    void _build() override;
+    void _editorChanged() override { _syncMark(); }
     void _syncMark();
     QWidget *_basicCard();
     QWidget *_settingCard();

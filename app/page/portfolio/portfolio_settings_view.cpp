@@ -6,8 +6,6 @@
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
 #include "widget/toggle_switch.h"
-#include "platform/file_dialogs.h"
-#include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
@@ -28,42 +26,11 @@
 
 namespace vantrel {
 
-namespace {
-
-// A switch with "已开启"/"已关闭" beside it.
-QWidget *portSwitch(bool on, std::function<void(bool on)> changed)
-{
-    auto *toggle = new ToggleSwitch;
-    toggle->setOn(on);
-    QLabel *text = Theme::label(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"), 14, Theme::secondaryText());
-    QObject::connect(toggle, &ToggleSwitch::requested, toggle, [toggle, text, changed](bool next) {
-        toggle->setOn(next);
-        text->setText(next ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
-        changed(next);
-    });
-    return hbox({toggle, text});
-}
-
-} // namespace
-
 PortfolioSettingsView::PortfolioSettingsView(qint64 portfolioId, QWidget *parent)
     : ShowcaseSettingsView({QStringLiteral("portfolio"), QStringLiteral("作品"), Events::portfolioExpandChanged},
-                           [portfolioId]() -> ShowcaseEditorController * {
-                               return Registry::shared().find<PortfolioDetailController>(
-                                   Registry::tagFor(QString::number(portfolioId)));
-                           },
-                           parent)
+                           _editorOf<PortfolioDetailController>(portfolioId), parent)
 {
-    if (PortfolioDetailController *c = controller()) {
-        connect(c, &PortfolioDetailController::formReloaded, this, &PortfolioSettingsView::_build);
-        connect(c, &PortfolioDetailController::changed, this, [this] {
-            _syncCats();
-            _syncTags();
-            _syncMark();
-        });
-        if (!c->isLoading())
-            _build();
-    }
+    _followEditor();
 }
 
 PortfolioSettingsView::~PortfolioSettingsView() = default;
@@ -80,16 +47,8 @@ QString PortfolioSettingsView::filtered(QString text)
 
 void PortfolioSettingsView::_build()
 {
-    _form = new QWidget;
-    _form->setObjectName(QStringLiteral("portfolioSettingsForm"));
+    _form = _formOf(QStringLiteral("portfolioSettingsForm"), 30, {_basicCard(), _settingCard()});
     _form->setStyleSheet(QStringLiteral("#portfolioSettingsForm { background: transparent; }"));
-    auto *column = new QVBoxLayout(_form);
-    column->setContentsMargins(30, 20, 30, 30);
-    column->setSpacing(16);
-    column->addWidget(_basicCard());
-    column->addWidget(_settingCard());
-    column->addStretch(1);
-    _showForm(_form);
     _syncCats();
     _syncTags();
     _syncMark();
@@ -162,13 +121,13 @@ QWidget *PortfolioSettingsView::_settingCard()
 {
     PortfolioDetailController *c = controller();
     auto *card = new SettingsCard(QStringLiteral("设置"));
-    card->row(QStringLiteral("对外公开"), portSwitch(c->publicCheck, [this](bool on) {
+    card->row(QStringLiteral("对外公开"), onOffSwitch(c->publicCheck, [this](bool on) {
                   if (PortfolioDetailController *c = controller()) {
                       c->publicCheck = on;
                       c->markEdited();
                   }
               }));
-    card->row(QStringLiteral("照片水印"), portSwitch(c->watermarkCheck, [this](bool on) {
+    card->row(QStringLiteral("照片水印"), onOffSwitch(c->watermarkCheck, [this](bool on) {
                   if (PortfolioDetailController *c = controller())
                       c->setWatermarkCheck(on);
               }));
@@ -199,22 +158,10 @@ QWidget *PortfolioSettingsView::_settingCard()
             c->markEdited();
         }
     };
-    setup.custom = [this] {
-        FileDialogs *dialogs = platform::fileDialogs();
-        if (!dialogs)
-            return;
-        OpenFilesOptions options;
-        options.filters = {{QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}}};
-        options.multiple = false;
-        dialogs->openFiles(options, this, [this](const QStringList &paths) {
-            if (!paths.isEmpty())
-                useWatermarkFile(paths.first());
-        });
-    };
-    _markBlock = markBlock(setup);
+    _markBlock = _makeMarkBlock(setup);
     card->full(_markBlock);
 
-    QWidget *down = portSwitch(c->downEnable, [this](bool on) {
+    QWidget *down = onOffSwitch(c->downEnable, [this](bool on) {
         if (PortfolioDetailController *c = controller()) {
             c->downEnable = on;
             c->markEdited();
