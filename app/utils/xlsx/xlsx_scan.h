@@ -57,9 +57,7 @@ public:
             if (c == '/')
                 return _endTag();
             if (c == '?') {
-                if (_end - _at >= 6 && memcmp(_at, "<?xml", 5) == 0 && !xlsxNameChar(_at[5]))
-                    _malformed("declaration not at the start");
-                _skipPast("?>", 2);
+                _skipInstruction();
                 continue;
             }
             if (c == '!') {
@@ -145,6 +143,25 @@ private:
     {
         const size_t n = strlen(literal);
         return size_t(_end - _at) >= n && memcmp(_at, literal, n) == 0;
+    }
+
+    // A processing instruction: "<?", its target's name, then "?>" or a
+    // space and anything up to "?>". A target named "xml" is a declaration
+    // out of its place.
+    void _skipInstruction()
+    {
+        const char *target = _at + 2;
+        const char *p = target;
+        if (p >= _end || !xlsxNameStart(*p))
+            _malformed("bad processing instruction");
+        while (p < _end && xlsxNameChar(*p))
+            ++p;
+        if (p - target == 3 && memcmp(target, "xml", 3) == 0)
+            _malformed("declaration not at the start");
+        const bool closes = _end - p >= 2 && p[0] == '?' && p[1] == '>';
+        if (!closes && !(p < _end && xlsxSpace(*p)))
+            _malformed("bad processing instruction");
+        _skipPast("?>", 2);
     }
 
     void _skipPast(const char *close, size_t n)
