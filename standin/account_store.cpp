@@ -190,9 +190,10 @@ bool seedDemo(StandInContext &context)
                                            QString::fromUtf8(DemoData::studioName), DemoData::studioId);
     if (!gid)
         return false;
-    // The CDN's seed paints the default avatars.
+    // The demo studio has not chosen a picture yet: it carries the backend's
+    // default one (the CDN's seed paints it).
     context.database.exec(QStringLiteral("UPDATE studios SET avatar = ? WHERE id = ?"),
-                          {CdnPictures::defaultAvatarKey(3), *gid});
+                          {CdnPictures::accountDefaultAvatarKey(), *gid});
     const auto photographer = accounts.addRole(
         *gid, QString::fromUtf8(DemoData::staffRole),
         {StaffKey::viewProjects, StaffKey::viewProject, StaffKey::manageProject, StaffKey::manageDraft,

@@ -43,7 +43,7 @@ bool seed(StandInContext &context)
                                   {PictureKind::Document, {640, 400}});
     for (int n = 1; ok && n <= CdnPictures::defaultAvatarCount; ++n)
         ok = CdnPictures::declare(db, CdnPictures::defaultAvatarKey(n), {PictureKind::Avatar, {200, 200}});
-    return ok;
+    return ok && CdnPictures::declare(db, CdnPictures::accountDefaultAvatarKey(), {PictureKind::Avatar, {200, 200}});
 }
 
 } // namespace
@@ -79,6 +79,11 @@ SchemaModule CdnPictures::schema()
 QString CdnPictures::defaultAvatarKey(int n)
 {
     return QStringLiteral("image/u/dafault_avatars/u-default-avatar-%1.jpg").arg(n);
+}
+
+QString CdnPictures::accountDefaultAvatarKey()
+{
+    return QStringLiteral("image/u/default_avatar.jpg");
 }
 
 bool CdnPictures::declare(const Database &db, const QString &key, const PictureSpec &spec)

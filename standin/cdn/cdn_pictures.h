@@ -38,9 +38,14 @@ public:
     // The encoded picture a PictureSpec describes (JPEG with its EXIF, or PNG).
     static QByteArray render(const PictureSpec &spec);
 
-    // The default avatars are numbered 1 to this.
+    // The default avatars are numbered 1 to this. These are the visitors'
+    // stand-ins (the footprint card shows them as pictures).
     static constexpr int defaultAvatarCount = 14;
     static QString defaultAvatarKey(int n);
+
+    // The picture a studio or member has until they choose one. Its key
+    // carries "default_", which is how the client knows to draw initials.
+    static QString accountDefaultAvatarKey();
 
 private:
     static QByteArray paintedAndEncoded(const PictureSpec &spec);

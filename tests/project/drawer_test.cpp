@@ -4,6 +4,7 @@
 #include "page/project/project_drawer.h"
 #include "page/project/project_title_bar.h"
 #include "utils/common_util.h"
+#include "widget/avatar/char_avatar.h"
 #include "widget/flyout/menu_flyout.h"
 
 #include <QAbstractButton>
@@ -237,6 +238,10 @@ TEST_F(DrawerTest, CreatorIsTheStaffMemberOrTheStudio)
     auto *avatar = drawer.findChild<QWidget *>(QStringLiteral("creatorAvatar"));
     ASSERT_TRUE(avatar);
     EXPECT_EQ(avatar->toolTip(), QString::fromUtf8(DemoData::studioName) + QStringLiteral("(138****0000)"));
+    // The demo studio still has the backend's default picture: its initials show, not a stock face.
+    auto *drawn = qobject_cast<CharAvatar *>(avatar);
+    ASSERT_TRUE(drawn);
+    EXPECT_FALSE(drawn->showsPicture());
 }
 
 // Opens the seeded demo projects by title.
