@@ -31,6 +31,7 @@
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
 #include "widget/common_dialog.h"
+#include "widget/elided_label.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
@@ -1280,6 +1281,29 @@ TEST_F(ScheduleTest, TheCustomerSearchPagesToItsEnd)
     ASSERT_TRUE(waitFor([&] { return !dialog.isLoading(); }));
     ASSERT_EQ(dialog.customers().size(), 50);
     EXPECT_EQ(dialog.footerText(), QStringLiteral("点击加载更多"));
+
+    // A row shows its customer's name and each tag as a chip of its own.
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QPushButton *> rows = dialog.findChildren<QPushButton *>(QStringLiteral("customerRow"));
+    ASSERT_EQ(rows.size(), dialog.customers().size());
+    int tagged = 0;
+    for (int i = 0; i < rows.size() && tagged < 3; ++i) {
+        const Customer &c = dialog.customers().at(i);
+        const QList<CustomerDataDic> tags = c.tags.value_or(QList<CustomerDataDic>());
+        if (tags.isEmpty())
+            continue;
+        ++tagged;
+        const auto *name = rows.at(i)->findChild<ElidedLabel *>();
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->fullText(), c.nickname);
+        const QList<QLabel *> chips = rows.at(i)->findChildren<QLabel *>(QStringLiteral("customerTagChip"));
+        ASSERT_EQ(chips.size(), tags.size()) << c.nickname.toStdString();
+        EXPECT_EQ(chips.first()->text(), tags.first().name.value_or(QString()));
+        EXPECT_TRUE(chips.first()->isVisible());
+        EXPECT_GT(chips.first()->width(), chips.first()->fontMetrics().horizontalAdvance(chips.first()->text()));
+    }
+    EXPECT_GT(tagged, 0);
     while (dialog.hasMore()) {
         const qsizetype held = dialog.customers().size();
         dialog.loadMore();

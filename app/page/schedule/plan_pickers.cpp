@@ -12,6 +12,7 @@
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
+#include "widget/elided_label.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
@@ -514,6 +515,34 @@ void CustomerSearchDialog::loadMore()
                                  });
 }
 
+namespace {
+
+// A customer's tags as outlined chips on one line, each at its whole width;
+// what does not fit the column is cut at the column's edge.
+QWidget *customerTagChips(const Customer &c)
+{
+    auto *chips = new QWidget;
+    chips->setObjectName(QStringLiteral("customerTags"));
+    chips->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chips->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    chips->setStyleSheet(QStringLiteral("QLabel#customerTagChip { color: %1; background: transparent;"
+                                        " font-size: 12px; border: 1px solid #666666; border-radius: 10px; padding: 0 7px; }")
+                             .arg(Theme::css(Theme::text())));
+    constexpr int kChipHeight = 20;
+    constexpr int kRowHeight = 44;
+    int x = 0;
+    for (const CustomerDataDic &tag : c.tags.value_or(QList<CustomerDataDic>())) {
+        auto *chip = new QLabel(tag.name.value_or(QString()), chips);
+        chip->setObjectName(QStringLiteral("customerTagChip"));
+        chip->ensurePolished();
+        chip->setGeometry(x, (kRowHeight - kChipHeight) / 2, chip->sizeHint().width(), kChipHeight);
+        x += chip->width() + 6;
+    }
+    return chips;
+}
+
+} // namespace
+
 QString CustomerSearchDialog::footerText() const
 {
     return _footer;
@@ -553,9 +582,6 @@ void CustomerSearchDialog::_rebuild()
         auto *cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 0, 0, 0);
         cells->setSpacing(20);
-        QStringList tags;
-        for (const CustomerDataDic &tag : c.tags.value_or(QList<CustomerDataDic>()))
-            tags << tag.name.value_or(QString());
         const QList<QPair<QString, int>> values = {
             {c.nickname, 2},
             {c.mobileNum.value_or(QString()), 3},
@@ -564,14 +590,16 @@ void CustomerSearchDialog::_rebuild()
             {QString::number(c.countSummary), 1},
             {CommonUtil::formatPrice(double(c.amountSummary) / 100), 1},
             {c.sourceChannelName.value_or(QString()), 2},
-            {c.vipLevelName.value_or(QString()), 2},
-            {tags.join(QStringLiteral(" ")), 4}};
+            {c.vipLevelName.value_or(QString()), 2}};
         for (const auto &v : values) {
-            auto *label = Theme::label(v.first, 13);
+            auto *label = new ElidedLabel(Qt::ElideRight);
+            Theme::styleLabel(label, 13, Theme::text());
+            label->setFullText(v.first);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             cells->addWidget(label, v.second);
         }
+        cells->addWidget(customerTagChips(c), 4);
         connect(row, &QPushButton::clicked, this, [this, i] { pick(i); });
         _rows->addWidget(row);
     }
