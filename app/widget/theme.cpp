@@ -120,9 +120,12 @@ QString Theme::transparentScrollStyle()
 
 QString Theme::accentButtonStyle(int radius)
 {
-    return QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: %2px; }")
+    // A button that waits for its answer, or may not be pressed yet, looks so.
+    return QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: %2px; }"
+                          "QPushButton:disabled { background: %3; color: %4; }")
         .arg(rgba(accent()))
-        .arg(radius);
+        .arg(radius)
+        .arg(rgba(disabledFill()), rgba(disabledText()));
 }
 
 QString Theme::linkButtonStyle(const QColor &colour, bool underline)

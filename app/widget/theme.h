@@ -70,7 +70,7 @@ public:
     static QString fillStyle(const QColor &fill, int radius = 0);
     // A scroll area and its viewport that show the ground beneath them.
     static QString transparentScrollStyle();
-    // A push button filled with the accent and black text.
+    // A push button filled with the accent and black text, grey while disabled.
     static QString accentButtonStyle(int radius = buttonRadius());
     // A push button drawn as a bare text in colour, underlined when asked.
     static QString linkButtonStyle(const QColor &colour = Theme::accent(), bool underline = false);

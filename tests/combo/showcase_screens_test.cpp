@@ -669,15 +669,17 @@ TEST_F(ShowcaseScreens, ProfileAndCardDialogsKeepTheirButtonsInTheWindow)
     auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("photogCardScroll"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(page->rect().contains(test::rectIn(scroll, page))) << "the card dialog within the window";
-    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the card is taller than the window leaves";
-    const QRect before = test::rectIn(close, page);
+    // The dialog gives up its room around the card: the card and its two
+    // buttons stand whole without a scroll, and so does the settings panel.
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the card dialog needs a scroll at 1318x720";
+    for (const char *name : {"cardCopy", "cardDownload"}) {
+        auto *button = card->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(test::outside(button, scroll->viewport()), "") << name;
+        EXPECT_EQ(test::outside(button, page), "") << name;
+    }
+    EXPECT_EQ(test::outside(card->card(), scroll->viewport()), "");
     EXPECT_EQ(test::outside(close, page), "");
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QApplication::processEvents();
-    EXPECT_EQ(test::rectIn(close, page), before) << "the close button scrolled away";
-    EXPECT_EQ(test::outside(close, page), "");
-    EXPECT_LT(test::rectIn(close, page).right(), test::rectIn(scroll->verticalScrollBar(), page).left())
-        << "beside the scroll bar, not under it";
     close->click();
     EXPECT_TRUE(waitFor([&] { return page->findChild<PhotogInfoCardDialog *>() == nullptr; })) << "it closes the card";
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextFragment>
 
@@ -54,6 +55,26 @@ TEST_F(ThemePiecesTest, ChipShowsItsTextOnItsFillInsideItsPadding)
             if (qGray(shot.pixel(x, y)) < 60)
                 ++dark;
     EXPECT_GT(dark, 10) << "no black text on the chip";
+}
+
+// An accent button that waits for its answer must not look pressable.
+TEST_F(ThemePiecesTest, AccentButtonTurnsGreyWhileDisabled)
+{
+    for (const QString &extra : {QString(), QStringLiteral("QPushButton { padding: 0 16px; font-weight: bold; }")}) {
+        SCOPED_TRACE(extra.toStdString());
+        QPushButton button(QStringLiteral("保存"));
+        button.setStyleSheet(Theme::accentButtonStyle() + extra);
+        button.resize(88, 34);
+        const auto middleLeft = [&] {
+            const QImage shot = button.grab().toImage();
+            return shot.pixel(int(6 * shot.devicePixelRatio()), shot.height() / 2);
+        };
+        EXPECT_TRUE(near(middleLeft(), Theme::accent()));
+        button.setEnabled(false);
+        EXPECT_TRUE(near(middleLeft(), Theme::disabledFill()));
+        button.setEnabled(true);
+        EXPECT_TRUE(near(middleLeft(), Theme::accent()));
+    }
 }
 
 TEST_F(ThemePiecesTest, LinkLabelIsUnderlinedInItsColourAndSize)

@@ -282,7 +282,7 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent) : QWidget(parent)
 QWidget *PhotogInfoCardDialog::_makeCardSide()
 {
     auto *left = new QWidget;
-    left->setFixedSize(480, 720);
+    left->setFixedWidth(480);
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(62, 0, 62, 0);
     leftColumn->addStretch();
@@ -307,7 +307,7 @@ QWidget *PhotogInfoCardDialog::_makeSettingsPanel()
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("cardSettings"));
-    panel->setFixedSize(400, 720);
+    panel->setFixedWidth(400);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#cardSettings { %1 border-top-right-radius: 8px;"
                                         " border-bottom-right-radius: 8px; }")
@@ -421,10 +421,12 @@ PhotogInfoCardController *PhotogInfoCardDialog::controller() const
 DialogHandle PhotogInfoCardDialog::open(QWidget *context)
 {
     auto *card = new PhotogInfoCardDialog;
-    // The row scrolls when the window is lower than the dialog, so its
-    // buttons and settings stay reachable.
+    // In a window lower than the dialog the dialog gives up the room around
+    // the card first, so the card and its buttons stand whole; only a window
+    // lower than that makes the row scroll, keeping everything reachable.
     const QWidget *window = context ? context->window() : nullptr;
     const int room = window ? std::clamp(window->height() - 60, 300, card->height()) : card->height();
+    card->setFixedHeight(std::max(room, kShortestHeight));
     QScrollArea *scroll = plainScrollArea(card);
     scroll->setObjectName(QStringLiteral("photogCardScroll"));
     scroll->viewport()->setAutoFillBackground(false);

@@ -93,6 +93,9 @@ public:
     bool writeCard(const QString &path);
 
 private:
+    // The card, the gap above its buttons and the buttons, with a little
+    // room above and below: the dialog is never made lower than this.
+    static constexpr int kShortestHeight = PhotogCard::kSize.height() + 40 + 32 + 2 * 16;
     // The card with its two buttons, and the settings beside it.
     QWidget *_makeCardSide();
     QWidget *_makeSettingsPanel();
