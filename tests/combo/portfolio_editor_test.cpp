@@ -515,16 +515,24 @@ TEST_F(ShowcaseCategoryTest, CategoriesListWithTheirTagsAndMove)
               QStringLiteral("oldId=%1&newId=%2").arg(wedding).arg(portrait).toUtf8());
     EXPECT_EQ(titles(cats), (QStringList{"婚纱", "个人写真", "儿童"}));
 
-    // A refused move stays until the next load.
+    // A refused move, and one whose answer is lost after it was carried
+    // out: the rows are read again and stand as the backend holds them.
     faults().add("/portfolio/category/reorder", Fault::bodyCode("1001", "不能移动"));
     cats->reorder(0, 2);
+    EXPECT_EQ(titles(cats), (QStringList{"个人写真", "儿童", "婚纱"}));
+    ASSERT_TRUE(waitFor([&] { return titles(cats) == QStringList{"婚纱", "个人写真", "儿童"}; }));
+    settleRequests(300);
+    EXPECT_EQ(titles(cats), (QStringList{"婚纱", "个人写真", "儿童"}));
+    EXPECT_EQ(catEvents, 3) << "the lists beside it read the categories again too";
+    faults().clear();
+    faults().add("/portfolio/category/reorder", Fault::afterApplying(Fault::closeConnection()));
+    cats->reorder(0, 2);
+    ASSERT_TRUE(waitFor([&] { return catEvents == 4; }));
     settleRequests(300);
     EXPECT_EQ(titles(cats), (QStringList{"个人写真", "儿童", "婚纱"}));
-    EXPECT_EQ(catEvents, 2);
-    faults().clear();
-    bool loaded = false;
-    cats->loadCatList([&] { loaded = true; });
-    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    cats->reorder(2, 0);
+    ASSERT_TRUE(waitFor([&] { return catEvents == 5; }));
+    settleRequests(300);
     EXPECT_EQ(titles(cats), (QStringList{"婚纱", "个人写真", "儿童"}));
 
     // A tag move reloads but announces nothing.
@@ -535,7 +543,7 @@ TEST_F(ShowcaseCategoryTest, CategoriesListWithTheirTagsAndMove)
     EXPECT_EQ(wire(lastRequest("/portfolio/tag/reorder")),
               QStringLiteral("oldId=%1&newId=%2").arg(tags[0].id).arg(tags[2].id).toUtf8());
     EXPECT_EQ(cats->rows()[0].tags[2].id, tags[0].id);
-    EXPECT_EQ(catEvents, 2);
+    EXPECT_EQ(catEvents, 5);
     bus().off(listener);
 }
 

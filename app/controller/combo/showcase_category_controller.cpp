@@ -43,10 +43,6 @@ template <class Cats, class Tags> struct ShowcaseCategoryCalls
     {
         return [done](const auto &record, const CallStatus &) { done(record.has_value()); };
     }
-    static auto flagDone(std::function<void(bool)> done)
-    {
-        return [done](bool ok, const CallStatus &) { done(ok); };
-    }
     // The writes' answers, with their status.
     static auto recordStatus(Done<bool> done)
     {
@@ -120,12 +116,8 @@ void ShowcaseCategoryController::reorder(int oldIndex, int newIndex)
             }
     _rows = std::move(moved);
     emit changed();
-    const auto answered = [this](bool ok) {
-        if (ok)
-            _written(true, {});
-    };
-    showcaseWithCalls(_kind, [&](auto calls, auto catService, auto) {
-        catService.reorder(movedId, targetId, this, calls.flagDone(answered));
+    showcaseWithCalls(_kind, [&](auto, auto catService, auto) {
+        catService.reorder(movedId, targetId, this, _moved(true));
     });
 }
 
@@ -142,13 +134,27 @@ void ShowcaseCategoryController::reorderTag(int rowIndex, int oldIndex, int newI
     const qint64 targetId = tags[newIndex].id;
     ShowcaseOrder::move(tags, oldIndex, newIndex);
     emit changed();
-    const auto answered = [this](bool ok) {
-        if (ok)
-            _written(false, {});
-    };
-    showcaseWithCalls(_kind, [&](auto calls, auto, auto tagService) {
-        tagService.reorder(movedId, targetId, this, calls.flagDone(answered));
+    showcaseWithCalls(_kind, [&](auto, auto, auto tagService) {
+        tagService.reorder(movedId, targetId, this, _moved(false));
     });
+}
+
+Done<bool> ShowcaseCategoryController::_moved(bool category)
+{
+    // The rows were moved before the answer. A refused or failed move reads
+    // the list again so the rows stand as the backend holds them (the bar
+    // has told why); one of unknown outcome does so once it has ended.
+    return [this, category](bool ok, const CallStatus &status) {
+        if (ok) {
+            _written(category, {});
+            return;
+        }
+        WriteOutcome::afterSettled(status, this, [this, category] {
+            loadCatList();
+            if (category)
+                bus().emitEvent(Events::catChanged);
+        });
+    };
 }
 
 void ShowcaseCategoryController::_written(bool category, const QString &success)

@@ -79,6 +79,8 @@ protected:
     explicit ShowcaseCategoryController(Kind kind);
 
 private:
+    // The answer to a drag that has moved the rows already.
+    Done<bool> _moved(bool category);
     // After a good write: reload, and for categories announce it.
     void _written(bool category, const QString &success);
     // One write: the permission first; `send` calls the backend with the
