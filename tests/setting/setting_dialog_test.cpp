@@ -347,6 +347,40 @@ TEST_F(SettingDialogTest, SetDefaultAndRemoveConfirmThenReload)
     EXPECT_EQ(list->cards().size(), 2);
 }
 
+// A list write whose answer is lost after it was carried out is told as of
+// unknown outcome and the list is read again: it shows what the backend holds.
+TEST_F(SettingDialogTest, ListWritesOfUnknownOutcomeReadTheListAgain)
+{
+    SettingListDialog *list = openList();
+    ASSERT_NE(list, nullptr);
+    // Each on the second card of the list as it then stands.
+    const struct
+    {
+        const char *path, *menu, *success;
+        QStringList after;
+    } writes[] = {
+        {"/project/settings/default/set", "设为默认", "设置成功|",
+         {"婚纱全套（60张）*", "标准套餐（30张）", "精修优选（20张）"}},
+        {"/project/settings/remove", "删除", "已删除|", {"婚纱全套（60张）*", "精修优选（20张）"}},
+    };
+    int expectedUpdates = 0;
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.menu);
+        warnings.clear();
+        faults().add(QLatin1String(w.path), Fault::afterApplying(Fault::closeConnection()));
+        list->chooseMenu(list->presets()[1], QString::fromUtf8(w.menu));
+        confirmTop();
+        ++expectedUpdates;
+        ASSERT_TRUE(waitFor([&] { return updates == expectedUpdates; }));
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+        settle();
+        EXPECT_EQ(titlesOf(list), w.after);
+        EXPECT_EQ(list->cards().size(), w.after.size());
+        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+        EXPECT_FALSE(takeInfoBars().contains(QString::fromUtf8(w.success)));
+    }
+}
+
 TEST_F(SettingDialogTest, ListWritesAreRefusedWithoutTheRightAndNothingIsSent)
 {
     signInAsViewer();

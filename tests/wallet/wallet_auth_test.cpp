@@ -16,6 +16,7 @@
 #include "platform/router.h"
 #include "routes/auth_routes.h"
 #include "support/fake_file_dialogs.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -321,6 +322,41 @@ TEST_F(AuthFlowTest, StaffMemberIsTurnedAwayAndNothingIsAsked)
     QPointer<AuthPage> guard(page);
     ok->click();
     ASSERT_TRUE(waitFor([&] { return router->currentPage() != guard.data(); }));
+    EXPECT_EQ(requestsTo(QStringLiteral("/auth/save")), 0);
+}
+
+// A failed read of the application is not a studio without one: the page
+// says that it could not read and offers to read again, never a fresh start
+// that would make a second application.
+TEST_F(AuthFlowTest, AFailedReadOffersToReadAgainNotAFreshApplication)
+{
+    openHome(mainSession());
+    ASSERT_TRUE(AuthRoutes::setState(standIn().context(), mainSession().gid, 2,
+                                     QStringLiteral("{\"applyment_state\":\"NEED_SIGN\",\"sign_url\":\"https://example.com/sign?id=1\"}")));
+    const qint64 before = applications();
+    for (const Fault &fault : {Fault::httpStatus(503), Fault::notJson()}) {
+        faults().add(QStringLiteral("/auth/info"), fault);
+        AuthPage *page = openPage();
+        ASSERT_TRUE(page && page->controller());
+        // A rebuild shows its new view, and lets the one it replaced go, on the next turn.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("authSubjectChoice")));
+        auto *failed = page->findChild<ReadFailedView *>(QStringLiteral("authReadFailed"));
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->isVisibleTo(page));
+        EXPECT_FALSE(failed->reason().isEmpty());
+        auto *retry = failed->findChild<QAbstractButton *>();
+        ASSERT_TRUE(retry);
+        retry->click();
+        ASSERT_TRUE(waitFor([&] { return page->findChild<QWidget *>(QStringLiteral("authProgress")) != nullptr; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(page->findChild<ReadFailedView *>(QStringLiteral("authReadFailed")));
+        router->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(applications(), before);
     EXPECT_EQ(requestsTo(QStringLiteral("/auth/save")), 0);
 }
 

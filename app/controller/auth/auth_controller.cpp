@@ -8,6 +8,7 @@
 #include "platform/events.h"
 #include "platform/registry.h"
 #include "service/auth_service.h"
+#include "service/write_outcome.h"
 #include "utils/clock.h"
 #include "widget/view_util.h"
 
@@ -146,7 +147,18 @@ void AuthController::loadCities(const QStringList &lines)
 
 void AuthController::initData()
 {
-    AuthService().getLastInfo(this, [this](std::optional<AuthApplyment> record, const CallStatus &) {
+    if (!_isLoading) {
+        _isLoading = true;
+        emit changed();
+    }
+    AuthService().getLastInfo(this, [this](std::optional<AuthApplyment> record, const CallStatus &status) {
+        _loadStatus = status;
+        if (!status.ok()) {
+            // What was shown stays; a first read that failed shows no form.
+            _isLoading = false;
+            emit changed();
+            return;
+        }
         _applyment = std::move(record);
         _province.reset();
         _city.reset();
@@ -536,12 +548,15 @@ void AuthController::submitApplyment(std::function<void(std::optional<AuthApplym
             return;
         }
         AuthService().submit(self->_applyment->id, self, [self, loading, done](std::optional<AuthApplyment> record,
-                                                                              const CallStatus &) {
+                                                                              const CallStatus &status) {
             ViewUtil::hideLoading(loading);
             if (record) {
                 self->_applyment = record;
                 emit self->changed();
                 bus().emitEvent(Events::authUpdated);
+            } else if (self) {
+                // Perhaps submitted: the page shows the state the backend holds.
+                WriteOutcome::reread(status, self, [self] { self->initData(); });
             }
             done(record);
         });
@@ -553,10 +568,13 @@ void AuthController::newApply()
     if (!_applyment)
         return;
     const DialogHandle loading = ViewUtil::showLoading();
-    AuthService().newApply(_applyment->id, this, [this, loading](std::optional<AuthApplyment> record, const CallStatus &) {
+    AuthService().newApply(_applyment->id, this, [this, loading](std::optional<AuthApplyment> record,
+                                                                 const CallStatus &status) {
         ViewUtil::hideLoading(loading);
-        if (!record)
+        if (!record) {
+            WriteOutcome::reread(status, this, [this] { initData(); });
             return;
+        }
         _applyment = record;
         bus().emitEvent(Events::authUpdated);
         emit changed();

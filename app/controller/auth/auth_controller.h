@@ -3,6 +3,7 @@
 #include "model/auth_applyment.h"
 #include "model/json.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -48,6 +49,9 @@ public:
 
     const std::optional<AuthApplyment> &applyment() const { return _applyment; }
     bool isLoading() const { return _isLoading; }
+    // How the last read of the application went. After a failed one there is
+    // nothing to show and nothing to start from: the page offers to read again.
+    const CallStatus &loadStatus() const { return _loadStatus; }
     int menuIndex() const { return _menuIndex; }
     bool hasError() const { return _hasError; }
     bool isDraft() const { return _applyment && _applyment->status == 0; }
@@ -129,6 +133,7 @@ private:
 
     std::optional<AuthApplyment> _applyment;
     bool _isLoading = true;
+    CallStatus _loadStatus;
     int _menuIndex = 0;
     bool _hasError = false;
     QMap<QString, QString> _errors;

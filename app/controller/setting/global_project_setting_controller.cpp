@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include "model/record_error.h"
 #include "service/project_setting_service.h"
+#include "service/write_outcome.h"
 #include "utils/setting_text.h"
 #include "widget/dialog_handle.h"
 #include "widget/view_util.h"
@@ -313,24 +314,35 @@ void GlobalProjectSettingController::_closeLoading()
     _loading.reset();
 }
 
+namespace {
+
+// The answer to a preset list's write. One whose outcome is not known (or a
+// refusal that says it is so already) has the lists read again, so they
+// show what the backend holds; the bar has told the rest.
+Done<bool> presetWritten(QObject *context, GlobalProjectSettingController::Answer done)
+{
+    return [context = QPointer<QObject>(context), done = std::move(done)](bool ok, const CallStatus &status) {
+        if (!ok && context)
+            WriteOutcome::reread(status, context, [] { bus().emitEvent(Events::globalSettingUpdated); });
+        if (done)
+            done(ok);
+    };
+}
+
+} // namespace
+
 void GlobalProjectSettingController::setDefault(qint64 id, QObject *context, Answer done)
 {
     if (!presetMayManage())
         return done ? done(false) : void();
-    ProjectSettingService().setDefault(id, context, [done](bool ok, const CallStatus &) {
-        if (done)
-            done(ok);
-    });
+    ProjectSettingService().setDefault(id, context, presetWritten(context, std::move(done)));
 }
 
 void GlobalProjectSettingController::remove(qint64 id, QObject *context, Answer done)
 {
     if (!presetMayManage())
         return done ? done(false) : void();
-    ProjectSettingService().remove(id, context, [done](bool ok, const CallStatus &) {
-        if (done)
-            done(ok);
-    });
+    ProjectSettingService().remove(id, context, presetWritten(context, std::move(done)));
 }
 
 } // namespace vantrel

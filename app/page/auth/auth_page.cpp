@@ -17,6 +17,7 @@
 #include "widget/my_drag_to_move_area.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/rebuild_keeper.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -282,6 +283,15 @@ void AuthPage::_rebuild()
         _body = new QWidget;
         auto *center = new QVBoxLayout(_body);
         center->addWidget(new ProgressRing(36), 0, Qt::AlignCenter);
+    } else if (!record && !_controller->loadStatus().ok()) {
+        // Nothing was read: no fresh application is offered in its place.
+        auto *failed = new ReadFailedView([this] {
+            if (_controller)
+                _controller->initData();
+        });
+        failed->setObjectName(QStringLiteral("authReadFailed"));
+        failed->setStatus(_controller->loadStatus());
+        _body = failed;
     } else if (!hasType) {
         _body = _subjectChoice();
     } else if (record->status == 2 && record->wxInfo) {

@@ -396,7 +396,10 @@ void SettingListDialog::askRemove(const ProjectSetting &preset)
     options.callback = [self, id] {
         if (!self)
             return;
-        GlobalProjectSettingController::remove(id, settingListContext(self), [](bool ok) {
+        // A delete shows that it is on its way until it is answered.
+        const DialogHandle loading = ViewUtil::showLoading();
+        GlobalProjectSettingController::remove(id, settingListContext(self), [loading](bool ok) {
+            ViewUtil::hideLoading(loading);
             if (!ok)
                 return;
             bus().emitEvent(Events::globalSettingUpdated);
