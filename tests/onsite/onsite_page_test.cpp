@@ -220,6 +220,25 @@ TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
     EXPECT_EQ(backendStatus(project.id, photo->id), 1);
     EXPECT_EQ(c->project().draftPhotoSelectCount, backendPicks(project.id));
 
+    // A tick carried out whose answer is lost: the photos are read again and
+    // show the pick the backend holds, with its count.
+    const OnsitePhoto other = firstWhere(c->photoList(), [](const PhotoDraft &p) { return p.status == 0; });
+    ASSERT_TRUE(other);
+    const qint64 otherId = other->id;
+    faults().add(QStringLiteral("/photo/draft/check"), Fault::afterApplying(Fault::closeConnection()));
+    answer.reset();
+    c->check(*other, [&](bool ok) { answer = ok; });
+    ASSERT_TRUE(waitLong([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    const auto shownStatus = [&] {
+        const OnsitePhoto shown = firstWhere(c->photoList(), [&](const PhotoDraft &p) { return p.id == otherId; });
+        return shown ? shown->status : -1;
+    };
+    ASSERT_TRUE(waitLong([&] { return shownStatus() == 1; }));
+    settle();
+    EXPECT_EQ(backendStatus(project.id, otherId), 1);
+    EXPECT_EQ(c->project().draftPhotoSelectCount, backendPicks(project.id));
+
     // A picked must-pick tile refuses its tick.
     const int locked = int(c->filteredPhotos().indexOf(
         firstWhere(c->filteredPhotos(), [](const PhotoDraft &p) { return p.status == 1 && p.lockStatus == 1; })));

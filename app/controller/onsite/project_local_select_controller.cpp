@@ -1,4 +1,5 @@
 #include "controller/onsite/project_local_select_controller.h"
+#include "service/write_outcome.h"
 
 #include "controller/project/project_detail_controller.h"
 #include "platform/events.h"
@@ -364,12 +365,15 @@ void ProjectLocalSelectController::check(const PhotoDraft &given, Answer done)
     _checking.insert(photo->id);
     emit changed();
     PhotoDraft sent = *photo;
-    onsiteDraftService().check(sent, this, [this, photo, before, step, done](bool ok, const CallStatus &) {
+    onsiteDraftService().check(sent, this, [this, photo, before, step, done](bool ok, const CallStatus &status) {
         _checking.remove(photo->id);
         if (!ok) {
             photo->status = before;
             _project.draftPhotoSelectCount -= step;
             emit changed();
+            // Perhaps picked after all: the grid and the count show what the
+            // backend holds once the project and its photos are read again.
+            WriteOutcome::reread(status, this, [this] { refreshData(); });
             if (done)
                 done(false);
             return;
