@@ -216,6 +216,32 @@ TEST_F(FinalsTabTest, DeletesTheSelectionOnlyWhenTheBackendSaysSo)
     EXPECT_EQ(c->drawerIndex(), 0);
 }
 
+// A delete carried out whose answer is lost is told as of unknown outcome,
+// never as failed, and the list is read again: the photos are gone from it.
+TEST_F(FinalsTabTest, ADeleteWhoseAnswerIsLostReadsTheListAgain)
+{
+    FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
+    ASSERT_TRUE(pane);
+    FinalController *c = pane->controller();
+    const int before = c->count();
+    c->selectRange(0, 1);
+    const QList<qint64> sent = c->selectedIds();
+    ASSERT_EQ(sent.size(), 2);
+    faults().add(QStringLiteral("/photo/final/remove"), Fault::afterApplying(Fault::closeConnection()));
+    takeInfoBars();
+    warnings.clear();
+    requestLog().clear();
+    c->removeSelected();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photo/final/list")) > 0; }));
+    settle();
+    EXPECT_EQ(c->count(), before - 2);
+    for (qint64 id : sent)
+        EXPECT_LT(c->indexOfId(id), 0);
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+    for (const QString &bar : takeInfoBars())
+        EXPECT_FALSE(bar.startsWith(QStringLiteral("失败："))) << bar.toStdString();
+}
+
 TEST_F(FinalsTabTest, TrailerCopyChecksInOrderAndReloadsBothTabs)
 {
     TrailerPane *pane = trailers();

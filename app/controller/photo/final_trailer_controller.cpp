@@ -6,6 +6,8 @@
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
 #include "service/project_service.h"
+#include "service/error_bar.h"
+#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <QPointer>
@@ -101,11 +103,17 @@ void FinalController::removeSelected()
     _removing = true;
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
     const DialogHandle loading = ViewUtil::showLoading();
-    PhotoFinalService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &) {
+    PhotoFinalService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result,
+                                                                                   const CallStatus &status) {
         _removing = false;
         ViewUtil::hideLoading(loading);
         if (!result.data.value_or(false)) {
-            ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), result.message);
+            // Perhaps deleted after all: told as such, and the list read again.
+            ErrorBar::standard().show(status.ok() ? CallStatus::refused(result.code, result.message) : status);
+            WriteOutcome::reread(status, this, [this] {
+                loadPhotos();
+                finalTrailerAnnounce(pid(), true);
+            });
             return;
         }
         removePhotos(sent);
@@ -250,7 +258,8 @@ void TrailerController::removeSelected()
     _removing = true;
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
     const DialogHandle loading = ViewUtil::showLoading();
-    PhotoTrailerService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &) {
+    PhotoTrailerService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result,
+                                                                                     const CallStatus &status) {
         _removing = false;
         ViewUtil::hideLoading(loading);
         if (result.code == QLatin1String("0000")) {
@@ -264,7 +273,13 @@ void TrailerController::removeSelected()
             loadPhotos();
             ViewUtil::showGlobalInfoBar(QStringLiteral("部分成功："), result.message, InfoBarSeverity::warning);
         } else {
-            ViewUtil::showGlobalInfoBar(QStringLiteral("删除失败："), result.message);
+            ErrorBar::titled(QStringLiteral("删除失败：")).show(status.ok() ? CallStatus::refused(result.code, result.message)
+                                                                         : status);
+            WriteOutcome::reread(status, this, [this] {
+                clearSelect();
+                loadPhotos();
+                finalTrailerAnnounce(pid(), true);
+            });
             return;
         }
         finalTrailerAnnounce(pid(), true);
@@ -326,11 +341,16 @@ void TrailerController::copySelected(qint64 action, const QStringList &keep)
     const DialogHandle loading = ViewUtil::showLoading();
     const auto copyAction = action == 2 ? PhotoTrailerService::CopyAsMustPick : PhotoTrailerService::Copy;
     PhotoTrailerService().copyToDraft(pid(), ids.join(QLatin1Char(',')), copyAction, this,
-                                      [this, loading](Result<bool> result, const CallStatus &) {
+                                      [this, loading](Result<bool> result, const CallStatus &status) {
                                           _copying = false;
                                           ViewUtil::hideLoading(loading);
                                           if (result.code != QLatin1String("0000")) {
-                                              ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), result.message);
+                                              ErrorBar::standard().show(
+                                                  status.ok() ? CallStatus::refused(result.code, result.message) : status);
+                                              // Perhaps copied: this tab and the drafts read again.
+                                              WriteOutcome::reread(status, this, [this] {
+                                                  bus().emitEvent(Events::refreshProject, pid());
+                                              });
                                               return;
                                           }
                                           finalTrailerAnnounce(pid(), true);

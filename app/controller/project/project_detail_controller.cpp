@@ -259,9 +259,12 @@ Confirmation ProjectDetailController::trailerSaveQuestion()
     auto yes = [self, on] {
         if (!self)
             return;
-        ProjectService().setTrailerStatus(self->_project.id, on ? 0 : 1, self, [self, on](bool ok, const CallStatus &) {
-            if (!ok)
+        ProjectService().setTrailerStatus(self->_project.id, on ? 0 : 1, self, [self, on](bool ok,
+                                                                                         const CallStatus &status) {
+            if (!ok) {
+                WriteOutcome::reread(status, self, [self] { self->loadProject(); });
                 return;
+            }
             self->loadProject();
             ViewUtil::showGlobalInfoBar(on ? QStringLiteral("已关闭") : QStringLiteral("已开启"), {},
                                         InfoBarSeverity::success);
@@ -272,15 +275,18 @@ Confirmation ProjectDetailController::trailerSaveQuestion()
     return {title, content, std::move(yes)};
 }
 
-void ProjectDetailController::_restoreOnRefusal(bool ok, qint64 Project::*field, qint64 sent, qint64 old,
-                                                const Answer &done)
+void ProjectDetailController::_restoreOnRefusal(bool ok, const CallStatus &status, qint64 Project::*field,
+                                                qint64 sent, qint64 old, const Answer &done)
 {
     // A value the backend refused goes back, unless a reload or a later
-    // change has set another one since.
+    // change has set another one since. One whose outcome is not known is
+    // read again instead: it may well stand.
     if (!ok && _project.*field == sent) {
         _project.*field = old;
         emit changed();
     }
+    if (!ok)
+        WriteOutcome::reread(status, this, [this] { loadProject(); });
     detailAnswer(done, ok);
 }
 
@@ -289,8 +295,8 @@ void ProjectDetailController::changeRecommendTop(qint64 topStatus, Answer done)
     const qint64 old = _project.recommendTop;
     _project.recommendTop = topStatus;
     emit changed();
-    ProjectService().changeRecommendTop(_project.id, topStatus, this, [this, topStatus, old, done](bool ok, const CallStatus &) {
-        _restoreOnRefusal(ok, &Project::recommendTop, topStatus, old, done);
+    ProjectService().changeRecommendTop(_project.id, topStatus, this, [this, topStatus, old, done](bool ok, const CallStatus &status) {
+        _restoreOnRefusal(ok, status, &Project::recommendTop, topStatus, old, done);
     });
 }
 
@@ -299,16 +305,18 @@ void ProjectDetailController::changeOrderType(qint64 orderType, bool force, Answ
     const qint64 old = _project.orderType;
     _project.orderType = orderType;
     emit changed();
-    ProjectService().changeOrderType(_project.id, orderType, force, this, [this, orderType, old, done](bool ok, const CallStatus &) {
-        _restoreOnRefusal(ok, &Project::orderType, orderType, old, done);
+    ProjectService().changeOrderType(_project.id, orderType, force, this, [this, orderType, old, done](bool ok, const CallStatus &status) {
+        _restoreOnRefusal(ok, status, &Project::orderType, orderType, old, done);
     });
 }
 
 void ProjectDetailController::addTrailer(Answer done)
 {
-    ProjectService().addTrailer(_project.id, this, [this, done](bool ok, const CallStatus &) {
-        if (!ok)
+    ProjectService().addTrailer(_project.id, this, [this, done](bool ok, const CallStatus &status) {
+        if (!ok) {
+            WriteOutcome::reread(status, this, [this] { loadProject(); });
             return detailAnswer(done, false);
+        }
         loadProject([done] { detailAnswer(done, true); });
     });
 }

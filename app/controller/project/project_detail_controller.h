@@ -168,7 +168,8 @@ signals:
 private:
     // The permission test before a write: a refusal shows "抱歉：".
     bool _allowed(PermissionKey key) const;
-    void _restoreOnRefusal(bool ok, qint64 Project::*field, qint64 sent, qint64 old, const Answer &done);
+    void _restoreOnRefusal(bool ok, const CallStatus &status, qint64 Project::*field, qint64 sent, qint64 old,
+                           const Answer &done);
 
     QPointer<QWidget> _context;
     PermissionTest _permissionTest;

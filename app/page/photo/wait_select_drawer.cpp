@@ -135,7 +135,9 @@ void WaitSelectDrawer::rebuild()
     _body->setVisible(tab != 0);
     if (!_controller || tab == 0)
         return;
-    const int selected = int(_controller->selectedIds().size());
+    // What of the selection the list holds: a list read again may have lost
+    // selected photos before the selection has been told.
+    const int selected = int(_controller->selectedPhotos().size());
     if (selected == 0) {
         auto *none = Theme::label(QStringLiteral("未选择任何照片"), 13, Theme::disabledText());
         none->setObjectName(QStringLiteral("drawerNone"));
@@ -235,6 +237,8 @@ void WaitSelectDrawer::_details(QVBoxLayout *column)
 void WaitSelectDrawer::_summary(QVBoxLayout *column)
 {
     const PhotoRecords photos = _controller->selectedPhotos();
+    if (photos.isEmpty())
+        return;
     const ProjectPhoto &last = photoOf(*photos.last());
     const QStringList size = CommonUtil::getSizeStr(last.url).split(QLatin1Char('x'));
     const bool wide = size.size() == 2 && size[0].toInt() > size[1].toInt();
