@@ -312,6 +312,28 @@ TEST_F(ShowcaseScreens, MiniCodesAreQrCodesOfTheirPages)
         << first.toString().toStdString();
 }
 
+// A member tile moved whose answer is lost after the move was made: the
+// tiles are read again and stand in the backend's order.
+TEST_F(ShowcaseScreens, AMemberMoveOfUnknownOutcomeReadsTheTilesAgain)
+{
+    auto hold = PhotogInfoController::acquire();
+    PhotogInfoController *c = hold->get();
+    ASSERT_TRUE(waitFor([&] { return c->membersLoaded(); }));
+    // The first tile is the one that adds a member; the members follow it.
+    ASSERT_GE(c->members().size(), 3);
+    const qint64 first = c->members().at(1).id;
+    const qint64 second = c->members().at(2).id;
+    faults().add(QStringLiteral("/home/member/reorder"), Fault::afterApplying(Fault::closeConnection()));
+    std::optional<bool> answer;
+    c->reorderMember(1, 2, [&](bool ok) { answer = ok; });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(count(QStringLiteral("/home/member/reorder")), 1);
+    ASSERT_TRUE(waitFor([&] { return c->members().size() >= 3 && c->members().at(1).id == second; }));
+    EXPECT_EQ(c->members().at(2).id, first);
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+}
+
 TEST_F(ShowcaseScreens, AFailedSaveKeepsTheEditorOpenWithItsPicture)
 {
     // Each editor puts its new picture, then its owner saves: a refused

@@ -1,4 +1,5 @@
 #include "controller/photog_home/photog_info_card_controller.h"
+#include "service/write_outcome.h"
 
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/showcase_rules.h"
@@ -83,12 +84,18 @@ void PhotogInfoCardController::save(std::function<void(bool)> done)
 {
     const DialogHandle loading = ViewUtil::showLoading();
     PhotogService().updateInfoSetting(_infoCover, _showContactNum, _showWxQrCode, this,
-                                      [this, loading, done](bool ok, const CallStatus &) {
+                                      [this, loading, done](bool ok, const CallStatus &status) {
                                           if (ok) {
                                               if (HomeController *home = HomeController::find())
                                                   home->loadPhotog();
                                               _changed = false;
                                               emit changed();
+                                          } else {
+                                              // Perhaps saved: the card shows the account read again.
+                                              WriteOutcome::reread(status, this, [] {
+                                                  if (HomeController *home = HomeController::find())
+                                                      home->loadPhotog();
+                                              });
                                           }
                                           ViewUtil::hideLoading(loading);
                                           if (ok)

@@ -1,4 +1,5 @@
 #include "controller/photog_home/photog_info_controller.h"
+#include "service/write_outcome.h"
 
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/showcase_rules.h"
@@ -123,12 +124,19 @@ void PhotogInfoController::save(Finished done)
     update.contactNum = contactNum;
     update.wxQrCode = _qrCodeKey;
     update.redBookId = redBookId.value_or(QString());
-    PhotogService().updateInfo(update, this, [this, done](bool ok, const CallStatus &) {
+    PhotogService().updateInfo(update, this, [this, done](bool ok, const CallStatus &status) {
         if (ok) {
             if (HomeController *home = HomeController::find())
                 home->loadPhotog();
             _changed = false;
             emit changed();
+        } else {
+            // Perhaps saved: what the account shows is read again; the form
+            // keeps what was typed, so saving again sends the same.
+            WriteOutcome::reread(status, this, [] {
+                if (HomeController *home = HomeController::find())
+                    home->loadPhotog();
+            });
         }
         if (done)
             done(ok);
@@ -254,8 +262,12 @@ void PhotogInfoController::reorderMember(int from, int to, Finished done)
     const qint64 oldId = _members[from].id;
     const qint64 newId = _members[to].id;
     const quint64 generation = _memberGeneration;
-    HomeMemberService().reorder(oldId, newId, this, [this, loading, done, from, to, generation](bool ok, const CallStatus &) {
+    HomeMemberService().reorder(oldId, newId, this, [this, loading, done, from, to, generation](bool ok,
+                                                                                              const CallStatus &status) {
         ViewUtil::hideLoading(loading);
+        // Perhaps moved: the tiles stand as the backend holds them.
+        if (!ok)
+            WriteOutcome::reread(status, this, [this] { loadMemberList(); });
         // A reload that answered meanwhile holds the order already.
         if (ok && generation == _memberGeneration && from < _members.size() && to < _members.size()) {
             _members.move(from, to);
